@@ -1,0 +1,28 @@
+# tavrilen_collect_sources(VAR dir... [EXCLUDE_UI|ONLY_UI]): the .cpp files below the folders.
+# A folder named "ui" holds the widget code of a core subsystem and belongs to tavrilen_ui.
+function(tavrilen_collect_sources var)
+  cmake_parse_arguments(ARG "EXCLUDE_UI;ONLY_UI" "" "" ${ARGN})
+  set(result)
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    foreach(f IN LISTS found)
+      string(REGEX MATCH "/ui/" in_ui "${f}")
+      if(ARG_EXCLUDE_UI AND in_ui)
+        continue()
+      endif()
+      if(ARG_ONLY_UI AND NOT in_ui)
+        continue()
+      endif()
+      list(APPEND result ${f})
+    endforeach()
+  endforeach()
+  # A library whose folders hold no code yet still needs one translation unit.
+  if(NOT result)
+    set(empty ${CMAKE_BINARY_DIR}/generated/empty_${var}.cpp)
+    file(WRITE ${empty} "// This library has no code yet.\n")
+    set(result ${empty})
+  endif()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()

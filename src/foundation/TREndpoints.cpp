@@ -1,0 +1,131 @@
+#include "foundation/TREndpoints.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
+
+TREndpoints& TREndpoints::instance()
+{
+    static TREndpoints endpoints = [] {
+        TREndpoints e;
+        const QString file = qEnvironmentVariable("TAVRILEN_ENDPOINTS");
+        if (!file.isEmpty()) {
+            QString error;
+            if (!e.applyOverrideFile(file, &error))
+                qWarning("Endpoints file %s not used: %s", qPrintable(file), qPrintable(error));
+        }
+        e.installTrust();
+        return e;
+    }();
+    return endpoints;
+}
+
+TREndpoints::TREndpoints()
+{
+    m_entries = {
+        {makerApi, QUrl(QStringLiteral("https://api.tavrilen.com/v1"))},
+        {makerSite, QUrl(QStringLiteral("https://tavrilen.com"))},
+        {shortLinks, QUrl(QStringLiteral("https://tvrln.com"))},
+        {zemlaApi, QUrl(QStringLiteral("https://api.zemla.app"))},
+        {analytics, QUrl(QStringLiteral("https://www.google-analytics.com/collect"))},
+        {dropboxApi, QUrl(QStringLiteral("https://api.dropboxapi.com/2"))},
+        {dropboxContent, QUrl(QStringLiteral("https://content.dropboxapi.com/2"))},
+        {dropboxAuth, QUrl(QStringLiteral("https://www.dropbox.com/oauth2"))},
+        {googleAuth, QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"))},
+        {googleToken, QUrl(QStringLiteral("https://oauth2.googleapis.com/token"))},
+        {googleDrive, QUrl(QStringLiteral("https://www.googleapis.com/drive/v3"))},
+        {googleUpload, QUrl(QStringLiteral("https://www.googleapis.com/upload"))},
+        {youtube, QUrl(QStringLiteral("https://www.googleapis.com/youtube/v3"))},
+        {boxApi, QUrl(QStringLiteral("https://api.box.com/2.0"))},
+        {boxUpload, QUrl(QStringLiteral("https://upload.box.com/api/2.0"))},
+        {boxAuth, QUrl(QStringLiteral("https://account.box.com/api/oauth2"))},
+        {yandexDisk, QUrl(QStringLiteral("https://cloud-api.yandex.net/v1/disk"))},
+        {yandexAuth, QUrl(QStringLiteral("https://oauth.yandex.ru"))},
+        {evernote, QUrl(QStringLiteral("https://www.evernote.com"))},
+        {cloudApp, QUrl(QStringLiteral("https://my.cl.ly"))},
+    };
+}
+
+bool TREndpoints::applyOverrideFile(const QString& path, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject())
+        return fail(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not a JSON object"));
+    const QJsonObject root = doc.object();
+    if (root.contains(QStringLiteral("entries")) && !root.value(QStringLiteral("entries")).isObject())
+        return fail(QStringLiteral("\"entries\" is not an object"));
+
+    QMap<QString, QUrl> entries = m_entries;
+    const QJsonObject overrides = root.value(QStringLiteral("entries")).toObject();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const QUrl url(it.value().toString(), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty())
+            return fail(QStringLiteral("entry \"%1\" is not an address").arg(it.key()));
+        entries[it.key()] = url;
+    }
+
+    QList<QSslCertificate> trust = m_trust;
+    const QString trustPath = root.value(QStringLiteral("trust")).toString();
+    if (!trustPath.isEmpty()) {
+        const QString full = QFileInfo(trustPath).isAbsolute()
+            ? trustPath
+            : QFileInfo(path).absolutePath() + QLatin1Char('/') + trustPath;
+        const QList<QSslCertificate> certs = QSslCertificate::fromPath(full, QSsl::Pem);
+        if (certs.isEmpty())
+            return fail(QStringLiteral("no certificate in %1").arg(full));
+        trust += certs;
+    }
+    m_entries = entries;
+    m_trust = trust;
+    return true;
+}
+
+QUrl TREndpoints::url(const QString& name) const
+{
+    return m_entries.value(name);
+}
+
+QUrl TREndpoints::url(const QString& name, const QString& path) const
+{
+    QUrl base = url(name);
+    if (base.isEmpty())
+        return base;
+    QString joined = base.path();
+    if (joined.endsWith(QLatin1Char('/')) && path.startsWith(QLatin1Char('/')))
+        joined.chop(1);
+    else if (!joined.endsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('/')) && !path.isEmpty())
+        joined += QLatin1Char('/');
+    base.setPath(joined + path);
+    return base;
+}
+
+void TREndpoints::setUrl(const QString& name, const QUrl& url)
+{
+    m_entries[name] = url;
+}
+
+QStringList TREndpoints::names() const
+{
+    return m_entries.keys();
+}
+
+void TREndpoints::installTrust() const
+{
+    if (m_trust.isEmpty())
+        return;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(m_trust);
+    QSslConfiguration::setDefaultConfiguration(config);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMap>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+// Base addresses of every remote service the program talks to, by name. The defaults are the
+// real addresses; the file named by TAVRILEN_ENDPOINTS, {"entries": {name: url}, "trust":
+// "ca.pem"}, overrides some of them and adds a certificate authority to trust (a relative
+// "trust" path is taken from the file's folder). Certificate checks stay on in every case.
+class TREndpoints {
+public:
+    // Names of the entries.
+    static inline const QString makerApi = QStringLiteral("maker.api");
+    static inline const QString makerSite = QStringLiteral("maker.site");
+    static inline const QString shortLinks = QStringLiteral("maker.shortlinks");
+    static inline const QString zemlaApi = QStringLiteral("zemla.api");
+    static inline const QString analytics = QStringLiteral("analytics.collect");
+    static inline const QString dropboxApi = QStringLiteral("dropbox.api");
+    static inline const QString dropboxContent = QStringLiteral("dropbox.content");
+    static inline const QString dropboxAuth = QStringLiteral("dropbox.oauth");
+    static inline const QString googleAuth = QStringLiteral("google.oauth");
+    static inline const QString googleToken = QStringLiteral("google.token");
+    static inline const QString googleDrive = QStringLiteral("google.drive");
+    static inline const QString googleUpload = QStringLiteral("google.upload");
+    static inline const QString youtube = QStringLiteral("youtube.api");
+    static inline const QString boxApi = QStringLiteral("box.api");
+    static inline const QString boxUpload = QStringLiteral("box.upload");
+    static inline const QString boxAuth = QStringLiteral("box.oauth");
+    static inline const QString yandexDisk = QStringLiteral("yandex.disk");
+    static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
+    static inline const QString evernote = QStringLiteral("evernote.api");
+    static inline const QString cloudApp = QStringLiteral("cloudapp.api");
+
+    // The process-wide table: defaults with the TAVRILEN_ENDPOINTS file applied.
+    static TREndpoints& instance();
+
+    // The defaults only.
+    TREndpoints();
+    // Applies an override file; false (and the table unchanged) when it cannot be read or
+    // is not of the expected form, with the reason in *error.
+    bool applyOverrideFile(const QString& path, QString* error = nullptr);
+
+    // The address of the entry; an empty URL for an unknown name.
+    QUrl url(const QString& name) const;
+    // The address of the entry joined with a path ("/files/upload").
+    QUrl url(const QString& name, const QString& path) const;
+    void setUrl(const QString& name, const QUrl& url);
+    QStringList names() const;
+
+    // Extra certificate authorities to trust besides the system's.
+    QList<QSslCertificate> extraTrust() const { return m_trust; }
+    // Makes the extra authorities part of Qt's default TLS configuration, so every request of
+    // the process trusts them.
+    void installTrust() const;
+
+private:
+    QMap<QString, QUrl> m_entries;
+    QList<QSslCertificate> m_trust;
+};

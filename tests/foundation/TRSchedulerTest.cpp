@@ -1,0 +1,113 @@
+#include "foundation/TRScheduler.h"
+#include "support/ManualScheduler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Spins the real event loop until the predicate holds or the limit passes.
+bool processUntil(const std::function<bool()>& done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+} // namespace
+
+TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
+{
+    auto& scheduler = TRScheduler::instance();
+    std::atomic<int> fired = 0;
+    QThread* firedOn = nullptr;
+    const auto id = scheduler.singleShot(20ms, [&] { ++fired; firedOn = QThread::currentThread(); });
+    EXPECT_TRUE(scheduler.isActive(id));
+    ASSERT_TRUE(processUntil([&] { return fired > 0; }));
+    processUntil([] { return false; }, 100);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(firedOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(scheduler.isActive(id));
+}
+
+TEST(SystemScheduler, RepeatingTimerRepeatsUntilCancelledAndNeverAfter)
+{
+    auto& scheduler = TRScheduler::instance();
+    int fired = 0;
+    const auto id = scheduler.repeating(5ms, [&] { ++fired; });
+    ASSERT_TRUE(processUntil([&] { return fired >= 3; }));
+    scheduler.cancel(id);
+    const int atCancel = fired;
+    processUntil([] { return false; }, 60);
+    EXPECT_EQ(fired, atCancel);
+}
+
+TEST(SystemScheduler, TimerScheduledFromWorkerFiresOnMainThreadAndCancelFromWorkerWins)
+{
+    auto& scheduler = TRScheduler::instance();
+    std::atomic<bool> fired = false;
+    QThread* firedOn = nullptr;
+    std::atomic<bool> cancelledFired = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        scheduler.singleShot(10ms, [&] { firedOn = QThread::currentThread(); fired = true; });
+        const auto doomed = scheduler.singleShot(10ms, [&] { cancelledFired = true; });
+        scheduler.cancel(doomed);
+    }));
+    worker->start();
+    worker->wait();
+    ASSERT_TRUE(processUntil([&] { return fired.load(); }));
+    processUntil([] { return false; }, 50);
+    EXPECT_EQ(firedOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(cancelledFired);
+}
+
+TEST(SystemScheduler, CancelledBeforeFiringNeverFires)
+{
+    auto& scheduler = TRScheduler::instance();
+    bool fired = false;
+    const auto id = scheduler.scheduledTimer(0.01, [&] { fired = true; }, false);
+    scheduler.cancel(id);
+    processUntil([] { return false; }, 60);
+    EXPECT_FALSE(fired);
+}
+
+TEST(ManualScheduler, FiresDueTimersInTimeOrderAtTheirOwnMoment)
+{
+    tavrilen::test::ManualScheduler scheduler;
+    std::vector<std::pair<int, long long>> log;
+    scheduler.singleShot(300ms, [&] { log.emplace_back(3, scheduler.monotonicNow().count()); });
+    scheduler.singleShot(100ms, [&] { log.emplace_back(1, scheduler.monotonicNow().count()); });
+    const auto repeat = scheduler.repeating(150ms, [&] { log.emplace_back(2, scheduler.monotonicNow().count()); });
+    scheduler.advance(310ms);
+    scheduler.cancel(repeat);
+    scheduler.advance(1000ms);
+    const std::vector<std::pair<int, long long>> expected{{1, 100}, {2, 150}, {3, 300}, {2, 300}};
+    // Two timers due at 300: either order is a valid one; compare as multisets past index 1.
+    ASSERT_EQ(log.size(), expected.size());
+    EXPECT_EQ(log[0], expected[0]);
+    EXPECT_EQ(log[1], expected[1]);
+    EXPECT_EQ(log[2].second, 300);
+    EXPECT_EQ(log[3].second, 300);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST(ManualScheduler, WallClockFollowsAdvance)
+{
+    tavrilen::test::ManualScheduler scheduler(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    scheduler.advance(90s);
+    EXPECT_EQ(scheduler.now(), QDateTime(QDate(2024, 1, 1), QTime(0, 1, 30)));
+}
+
+TEST(SchedulerSeconds, ConvertsProtocolIntervals)
+{
+    EXPECT_EQ(trSeconds(0.5), 500ms);
+    EXPECT_EQ(trSeconds(4.0), 4000ms);
+    EXPECT_EQ(trSeconds(-1), 0ms);
+    EXPECT_EQ(trSeconds(std::nan("")), 0ms);
+}

@@ -1,0 +1,13 @@
+// Test main for widget tests, run inside their own headless desktop (tools/headless-desktop).
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    tavrilen::test::useFreshHome();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
