@@ -1,0 +1,210 @@
+#include "foundation/TRLogManager.h"
+
+#include "foundation/TRFolders.h"
+#include "foundation/TRScheduler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace {
+const QString nameKey = QStringLiteral("Name");
+const QString timeKey = QStringLiteral("Time");
+const QString methodKey = QStringLiteral("Method");
+const QString reasonKey = QStringLiteral("Reason");
+const QString stackKey = QStringLiteral("Call stack");
+
+QString fromIcu(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The older text form: "[yyyy.MM.dd HH:mm:ss]  text" per line, oldest first.
+QJsonArray parseTextLog(const QByteArray& content)
+{
+    QJsonArray entries;
+    const QList<QByteArray> lines = content.split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.size() <= 22)
+            continue;
+        if (line.at(0) != QLatin1Char('[') || line.mid(20, 3) != QLatin1String("]  "))
+            continue;
+        const QDateTime when = QDateTime::fromString(line.mid(1, 19), QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+        if (!when.isValid())
+            continue;
+        QJsonObject entry{{timeKey, TRLogManager::formatTime(when)}, {nameKey, line.mid(23)}};
+        entries.prepend(entry);
+    }
+    return entries;
+}
+
+void moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".bad-") + stamp;
+    for (int n = 1; QFile::exists(target); ++n)
+        target = path + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n);
+    QFile::rename(path, target);
+}
+} // namespace
+
+TRLogManager& TRLogManager::instance()
+{
+    // The logs take their folder from the folder functions, not from the settings: the
+    // settings manager logs while it starts, and must not wait for itself.
+    static TRLogManager manager(TRFolders::stateDir(), TRScheduler::instance());
+    return manager;
+}
+
+TRLogManager::TRLogManager(const QString& logFolder, TRScheduler& scheduler)
+    : m_scheduler(scheduler)
+    , m_activityPath(logFolder + QStringLiteral("/activity.log"))
+    , m_errorPath(logFolder + QStringLiteral("/error.log"))
+{
+    retrieveError();
+    retrieveActivity();
+}
+
+TRLogManager::~TRLogManager()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_activityTimer)
+        m_scheduler.cancel(m_activityTimer);
+}
+
+void TRLogManager::addActivity(const QString& text, const QString& from)
+{
+    const QJsonObject entry{{nameKey, text.isNull() ? QString(QLatin1String("")) : text}, {timeKey, time()}, {methodKey, from}};
+    std::lock_guard lock(m_mutex);
+    m_activityLog.prepend(entry);
+    if (!m_activityTimer)
+        m_activityTimer = m_scheduler.scheduledTimer(activityWriteDelaySeconds, [this] { flushActivity(); }, false);
+}
+
+void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                            const QString& from)
+{
+    QJsonObject entry{{nameKey, name.isNull() ? QString(QLatin1String("")) : name},
+                      {timeKey, time()},
+                      {reasonKey, reason.isNull() ? QString(QLatin1String("")) : reason},
+                      {methodKey, from}};
+    if (stack)
+        entry.insert(stackKey, QJsonArray::fromStringList(*stack));
+    else
+        entry.insert(stackKey, QStringLiteral("Not available"));
+    {
+        std::lock_guard lock(m_mutex);
+        m_errorLog.prepend(entry);
+    }
+    flushError();
+}
+
+bool TRLogManager::flushActivity()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_activityTimer) {
+        m_scheduler.cancel(m_activityTimer);
+        m_activityTimer = 0;
+    }
+    return write(m_activityPath, m_activityLog);
+}
+
+bool TRLogManager::flushError()
+{
+    std::lock_guard lock(m_mutex);
+    return write(m_errorPath, m_errorLog);
+}
+
+bool TRLogManager::write(const QString& path, const QJsonArray& entries)
+{
+    // Called with the lock held, so two writes of one file never interleave.
+    if (!TRFolders::ensureDir(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray data = QJsonDocument(entries).toJson(QJsonDocument::Indented);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QJsonArray TRLogManager::activityLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_activityLog;
+}
+
+QJsonArray TRLogManager::errorLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_errorLog;
+}
+
+QString TRLogManager::time() const
+{
+    return formatTime(m_scheduler.now());
+}
+
+QString TRLogManager::formatTime(const QDateTime& when)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(icu::UnicodeString("yyyy.MM.dd HH:mm:ss OOOO (VVVV)"), icu::Locale::getDefault(), status);
+    if (U_FAILURE(status))
+        return when.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss t"));
+    icu::UnicodeString text;
+    format.format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
+    return fromIcu(text);
+}
+
+QJsonArray TRLogManager::retrieveLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    file.close();
+    if (content.trimmed().isEmpty())
+        return {};
+
+    QJsonArray entries;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    if (error.error == QJsonParseError::NoError && doc.isArray()) {
+        entries = doc.array();
+    } else {
+        entries = parseTextLog(content);
+        if (entries.isEmpty())
+            moveAside(path); // neither form: keep it for the user, never overwrite it
+    }
+    while (entries.size() > maxLoadedEntries)
+        entries.removeLast();
+    return entries;
+}
+
+bool TRLogManager::retrieveActivity()
+{
+    QJsonArray entries = retrieveLog(m_activityPath);
+    std::lock_guard lock(m_mutex);
+    m_activityLog = std::move(entries);
+    return true;
+}
+
+bool TRLogManager::retrieveError()
+{
+    QJsonArray entries = retrieveLog(m_errorPath);
+    std::lock_guard lock(m_mutex);
+    m_errorLog = std::move(entries);
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+class TRScheduler;
+
+// The origin of a log entry: the calling function's signature and its line.
+#define TR_LOG_ORIGIN (QStringLiteral("%1: %2").arg(QString::fromUtf8(Q_FUNC_INFO)).arg(__LINE__))
+
+// The activity log and the error log of the process: lists of entries, newest first, kept in
+// memory and written as JSON arrays to activity.log and error.log. Activities are written a
+// few seconds after the first unsaved one; errors at once. Safe to call from any thread; the
+// delayed write runs on the main thread.
+class TRLogManager {
+public:
+    // The shared log manager, over the program's state folder and the real clock.
+    static TRLogManager& instance();
+
+    TRLogManager(const QString& logFolder, TRScheduler& scheduler);
+    ~TRLogManager();
+
+    void addActivity(const QString& text, const QString& from);
+    // A stack of std::nullopt is written as "Not available".
+    void addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                  const QString& from);
+
+    // Write the whole list now; false when the file could not be written.
+    bool flushActivity();
+    bool flushError();
+
+    QJsonArray activityLog() const;
+    QJsonArray errorLog() const;
+    QString activityLogPath() const { return m_activityPath; }
+    QString errorLogPath() const { return m_errorPath; }
+
+    // The current time in the entries' format, "yyyy.MM.dd HH:mm:ss OOOO (VVVV)".
+    QString time() const;
+    static QString formatTime(const QDateTime& when);
+
+    // The entries of a log file, newest first, at most 200. An unreadable file in neither the
+    // JSON form nor the older text form is moved aside ("<name>.bad-<time>") so that the next
+    // write cannot destroy it.
+    static QJsonArray retrieveLog(const QString& path);
+    bool retrieveActivity();
+    bool retrieveError();
+
+    static constexpr int maxLoadedEntries = 200;
+    static constexpr double activityWriteDelaySeconds = 4.0;
+
+private:
+    bool write(const QString& path, const QJsonArray& entries);
+
+    TRScheduler& m_scheduler;
+    QString m_activityPath;
+    QString m_errorPath;
+    mutable std::mutex m_mutex;
+    QJsonArray m_activityLog;
+    QJsonArray m_errorLog;
+    std::uint64_t m_activityTimer = 0;
+};
