@@ -246,16 +246,15 @@ QString filenameTranslit(const QString& text)
     return result;
 }
 
-QString randomStringOfLength(int count, const std::function<std::uint32_t()>& source)
+QString randomTextOver(const QString& alphabet, int count, const std::function<std::uint32_t()>& source)
 {
-    static const QLatin1String alphabet("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    constexpr std::uint64_t size = 62;
-    // The largest multiple of 62 that 32 bits can hold; numbers at or above it are drawn again
-    // so that every character has the same number of values mapping to it.
-    constexpr std::uint64_t limit = (std::uint64_t(1) << 32) / size * size;
+    const std::uint64_t size = static_cast<std::uint64_t>(alphabet.size());
     QString result;
-    if (count <= 0)
+    if (count <= 0 || size == 0)
         return result;
+    // The largest multiple of the alphabet's size that 32 bits can hold; numbers at or above it
+    // are drawn again so that every character has the same number of values mapping to it.
+    const std::uint64_t limit = (std::uint64_t(1) << 32) / size * size;
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
         std::uint32_t value = source();
@@ -264,6 +263,16 @@ QString randomStringOfLength(int count, const std::function<std::uint32_t()>& so
         result.append(alphabet.at(static_cast<qsizetype>(value % size)));
     }
     return result;
+}
+
+QString randomTextOver(const QString& alphabet, int count)
+{
+    return randomTextOver(alphabet, count, [] { return QRandomGenerator::system()->generate(); });
+}
+
+QString randomStringOfLength(int count, const std::function<std::uint32_t()>& source)
+{
+    return randomTextOver(QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), count, source);
 }
 
 QString randomStringOfLength(int count)

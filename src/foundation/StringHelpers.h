@@ -60,6 +60,11 @@ QString filenameSanitize(const QString& text);
 // when longer than 230.
 QString filenameTranslit(const QString& text);
 
+// Random text of the alphabet's characters from the system's secure random source (or the
+// given source of 32-bit numbers), each character uniform.
+QString randomTextOver(const QString& alphabet, int count);
+QString randomTextOver(const QString& alphabet, int count, const std::function<std::uint32_t()>& source);
+
 // Random text over "0-9a-zA-Z" from the system's secure random source. Each character is
 // uniform: numbers that would favour some characters are drawn again, not reduced modulo 62.
 QString randomStringOfLength(int count);

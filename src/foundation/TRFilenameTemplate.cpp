@@ -3,9 +3,9 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
+#include "foundation/StringHelpers.h"
 
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 TRFilenameTemplate& TRFilenameTemplate::instance()
@@ -93,13 +93,7 @@ QString TRFilenameTemplate::extractItemName(const QString& name) const
 
 QString TRFilenameTemplate::randomSeq()
 {
-    // bounded() draws without the bias a plain modulo would give.
-    QString sequence;
-    sequence.reserve(randomLength);
-    auto* random = QRandomGenerator::system();
-    for (int i = 0; i < randomLength; ++i)
-        sequence += randomAlphabet.at(static_cast<qsizetype>(random->bounded(static_cast<quint32>(randomAlphabet.size()))));
-    return sequence;
+    return TRString::randomTextOver(randomAlphabet, randomLength);
 }
 
 QString TRFilenameTemplate::pattern_Y() { return QStringLiteral("\\d{4}"); }
