@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// PNG encoding that uses every core: the rows are filtered and deflated in independent bands,
+// joined into one zlib stream (each band ends on a byte boundary with a full flush, and the
+// checksums are combined), which is a valid PNG any decoder reads.
+namespace TRPngEncoder {
+
+// The PNG file of the image: RGB when it is opaque, RGBA otherwise. An empty array for a null
+// or zero-sized image. threads <= 0 uses the ideal thread count.
+QByteArray encode(const QImage& image, int threads = 0, int level = 6);
+
+} // namespace TRPngEncoder
