@@ -26,8 +26,9 @@ QVariant trUnwrapVariant(QVariant value)
 
 TRDesktopColorScheme& TRDesktopColorScheme::instance()
 {
-    static TRDesktopColorScheme scheme;
-    return scheme;
+    // Never destroyed: it must not outlive the D-Bus connection at exit.
+    static auto* scheme = new TRDesktopColorScheme;
+    return *scheme;
 }
 
 TRDesktopColorScheme::TRDesktopColorScheme()

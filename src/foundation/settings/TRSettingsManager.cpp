@@ -169,7 +169,7 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
 void TRSettingsManager::flushSettings()
 {
     if (!trOnMainThread()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { flushSettings(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_mainThreadContext, [this] { flushSettings(); }, Qt::QueuedConnection);
         return;
     }
     if (!m_saveBlocked)

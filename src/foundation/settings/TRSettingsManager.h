@@ -14,6 +14,8 @@
 #include "foundation/settings/TRTavrilenHotkeysSettingsItem.h"
 #include "foundation/settings/TRVideoSettingItem.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -243,6 +245,8 @@ private:
     void setAsideDamagedFile(const QString& reason);
 
     Environment m_environment;
+    // Lives on the main thread: saves asked for elsewhere are queued to it, and dropped with it.
+    QObject m_mainThreadContext;
     mutable std::mutex m_childrenMutex;
     Children m_children;
     std::atomic<bool> m_urlSchemesActive{false};

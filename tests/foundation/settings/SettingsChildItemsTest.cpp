@@ -29,7 +29,7 @@ QJsonObject childObject(const char* text)
     return QJsonDocument::fromJson(text).object();
 }
 
-QJsonObject written(const TRSettingItem& item)
+QJsonObject childWritten(const TRSettingItem& item)
 {
     return item.toJSONObject()->toObject();
 }
@@ -37,7 +37,7 @@ QJsonObject written(const TRSettingItem& item)
 TEST(ChildItems, ImageEditorDefaultsAndRefusals)
 {
     TRImageEditorSettingItem item(QStringLiteral("Image Editor"));
-    EXPECT_EQ(written(item), childObject(R"({"Primitive": "btnEditor_arrow", "Drawing Type": "Solid", "Color": "FF0000",
+    EXPECT_EQ(childWritten(item), childObject(R"({"Primitive": "btnEditor_arrow", "Drawing Type": "Solid", "Color": "FF0000",
                                             "Shadow": true, "Line Width": 6, "hightLight": true})"));
     SettingsConsoleCapture console;
     item.setPrimitive(QStringLiteral("btnEditor_star"));
@@ -55,7 +55,7 @@ TEST(ChildItems, ImageEditorDefaultsAndRefusals)
 TEST(ChildItems, GeneralDefaultsAndCodeRanges)
 {
     TRGeneralSettingItem item(QStringLiteral("General"), QStringLiteral("/usr/share/applications/viewer.desktop"), nullptr);
-    EXPECT_EQ(written(item), childObject(R"({"after screenshot": 0, "sound effects": false, "after upload": 1,
+    EXPECT_EQ(childWritten(item), childObject(R"({"after screenshot": 0, "sound effects": false, "after upload": 1,
         "open in slack": true, "open in browser": true, "close after upload": true, "short links": false,
         "external image editor": "/usr/share/applications/viewer.desktop", "start at launch": false,
         "slack team name": "", "show hint": true, "show links": "YES", "Google drive links": false,
@@ -75,7 +75,7 @@ TEST(ChildItems, GeneralDefaultsAndCodeRanges)
         EXPECT_FALSE(item.showLinksForUploadedFile());
     }
     item.setShowLinksForUploadedFile(true);
-    EXPECT_EQ(written(item)[QStringLiteral("show links")].toString(), QStringLiteral("YES"));
+    EXPECT_EQ(childWritten(item)[QStringLiteral("show links")].toString(), QStringLiteral("YES"));
 }
 
 TEST(ChildItems, GeneralPreviousCaptureIsNeverWritten)
@@ -84,7 +84,7 @@ TEST(ChildItems, GeneralPreviousCaptureIsNeverWritten)
     item.setPrevCropRect(QRectF(1, 2, 3, 4));
     item.setHasPrevCropArea(true);
     item.setPrevCropWindowID(77);
-    const QJsonObject object = written(item);
+    const QJsonObject object = childWritten(item);
     EXPECT_EQ(object.size(), 14);
     for (const QString& key : object.keys())
         EXPECT_FALSE(key.startsWith(QLatin1String("prev"))) << key.toStdString();
@@ -113,7 +113,7 @@ TEST(ChildItems, GeneralStartAtLaunchFollowsTheAutostartEntry)
 TEST(ChildItems, AdvancedDefaultsRangesAndFormatTables)
 {
     TRAdvancedSettingsItem item(QStringLiteral("Advanced"));
-    EXPECT_EQ(written(item), childObject(R"({"Image File Format": 1, "JPEG Quality": 100, "Always Save": false,
+    EXPECT_EQ(childWritten(item), childObject(R"({"Image File Format": 1, "JPEG Quality": 100, "Always Save": false,
         "Always Save Movie": true, "Shrink Retina": false, "Video File Format": 0, "GIF Frames per second": 10,
         "GIF Image quality": 100, "ClipboardCopyFlags": 1, "DragAndDropCopyFlags": 7,
         "Filename Template": "%W %Y-%m-%d %H-%M-%S", "Apply template to opened files": false, "icloud actions": 0,
@@ -136,9 +136,9 @@ TEST(ChildItems, AdvancedDefaultsRangesAndFormatTables)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
         TRAdvancedSettingsItem fresh(QStringLiteral("Advanced"));
-        const QJsonValue before = written(fresh).value(QString::fromUtf8(c.key));
+        const QJsonValue before = childWritten(fresh).value(QString::fromUtf8(c.key));
         fresh.fromJSONObject(QJsonObject{{QString::fromUtf8(c.key), c.value}});
-        const QJsonValue after = written(fresh).value(QString::fromUtf8(c.key));
+        const QJsonValue after = childWritten(fresh).value(QString::fromUtf8(c.key));
         EXPECT_EQ(after, c.accepted ? QJsonValue(c.value) : before);
     }
 
@@ -155,7 +155,7 @@ TEST(ChildItems, AdvancedDefaultsRangesAndFormatTables)
 TEST(ChildItems, AppearanceAndVideoDefaults)
 {
     TRAppearanceSettingItem appearance(QStringLiteral("Appearance"));
-    EXPECT_EQ(written(appearance), childObject(R"({"Show Tooltip": true, "Show Magnifier": true,
+    EXPECT_EQ(childWritten(appearance), childObject(R"({"Show Tooltip": true, "Show Magnifier": true,
         "Highlight Windows": true, "Window Shadow": true, "Realtime Crop": true, "Show Startup Tooltip": true,
         "Lite Mode": false, "Show tooltip editor": true, "Show animation progress": false,
         "Simple share window": false, "Upload button type": 0, "shot on click": true, "Image shadow": false})"));
@@ -163,7 +163,7 @@ TEST(ChildItems, AppearanceAndVideoDefaults)
     EXPECT_EQ(appearance.uploadButtonType(), 0);
 
     TRVideoSettingItem video(QStringLiteral("Video"));
-    EXPECT_EQ(written(video),
+    EXPECT_EQ(childWritten(video),
               childObject(R"({"Capture Mouse Clicks": true, "Capture Mouse Cursor": true, "Framerate": 60})"));
     for (int fps : {4, 61})
         video.setFramerate(fps);
@@ -172,8 +172,8 @@ TEST(ChildItems, AppearanceAndVideoDefaults)
     EXPECT_EQ(video.framerate(), 5u);
     video.setQuality(QStringLiteral("high"));
     video.setFullscreenSettingsWindowRect(QRectF(1, 2, 3, 4));
-    EXPECT_TRUE(written(video).contains(QStringLiteral("Quality")));
-    EXPECT_TRUE(written(video).contains(QStringLiteral("Fullscreen Settings Window Rect")));
+    EXPECT_TRUE(childWritten(video).contains(QStringLiteral("Quality")));
+    EXPECT_TRUE(childWritten(video).contains(QStringLiteral("Fullscreen Settings Window Rect")));
 }
 
 TEST(ChildItems, VideoRunStateNeverReachesTheFile)
@@ -181,7 +181,7 @@ TEST(ChildItems, VideoRunStateNeverReachesTheFile)
     TRVideoSettingItem video(QStringLiteral("Video"));
     video.setRecordingWindowRect(QRectF(5, 5, 50, 50));
     video.setIsRecordingFullscreen(true);
-    const QJsonObject object = written(video);
+    const QJsonObject object = childWritten(video);
     EXPECT_FALSE(object.contains(QStringLiteral("Recording Window Rect")));
     EXPECT_FALSE(object.contains(QStringLiteral("Is Recording Fullscreen")));
 
@@ -200,7 +200,7 @@ TEST(ChildItems, FontsSlotsFollowTheFile)
 
     fonts.fromJSONObject(QJsonObject{});
     EXPECT_TRUE(fonts.getCurrentPathes().isEmpty());
-    EXPECT_EQ(written(fonts), QJsonObject{});
+    EXPECT_EQ(childWritten(fonts), QJsonObject{});
 
     fonts.fromJSONObject(childObject(R"({"fonts0": "Main", "fontsPathes0": "", "fonts2": "Extra",
                                          "fontsPathes2": "/fonts/extra.ttf", "fontsPathes1": 5})"));
@@ -228,13 +228,13 @@ TEST(ChildItems, FontsFindTheInstalledFontFiles)
     file.close();
     TRFontsSettingsItem fonts(QStringLiteral("Fonts"));
     EXPECT_EQ(fonts.fontsPathes()[1], file.fileName());
-    EXPECT_EQ(written(fonts)[QStringLiteral("fontsPathes1")].toString(), file.fileName());
+    EXPECT_EQ(childWritten(fonts)[QStringLiteral("fontsPathes1")].toString(), file.fileName());
 }
 
 TEST(ChildItems, LaunchCounterStopsAtFour)
 {
     TRSystemAndAppSettingItem item(QStringLiteral("System and App Info"));
-    EXPECT_EQ(written(item), (QJsonObject{{QStringLiteral("Launch Count"), 0},
+    EXPECT_EQ(childWritten(item), (QJsonObject{{QStringLiteral("Launch Count"), 0},
                                           {QStringLiteral("Current Version"), TRSystemAndAppSettingItem::runningVersion()},
                                           {QStringLiteral("Prev version"), QStringLiteral("0")}}));
     int changes = 0;
@@ -291,7 +291,7 @@ TEST(ChildItems, LocationsNameTheDesktopFolders)
     EXPECT_EQ(item.defaultSaveDir(), home + "/Pictures/Tavrilen");
     EXPECT_EQ(item.movieDir(), home + "/Videos/Tavrilen");
     EXPECT_EQ(item.downloadsDir(), home + "/Downloads/Tavrilen");
-    EXPECT_EQ(written(item), (QJsonObject{{QStringLiteral("Save Directory"), home + "/Pictures/Tavrilen"}}));
+    EXPECT_EQ(childWritten(item), (QJsonObject{{QStringLiteral("Save Directory"), home + "/Pictures/Tavrilen"}}));
 
     item.fromJSONObject(QJsonObject{{QStringLiteral("Save Directory"), QStringLiteral("/data/shots")}});
     EXPECT_EQ(item.saveDir()->string(), QStringLiteral("/data/shots"));

@@ -67,7 +67,7 @@ void managerDiff(const QJsonValue& expected, const QJsonValue& actual, const QSt
                    + QJsonDocument(QJsonArray{actual}).toJson(QJsonDocument::Compact);
 }
 
-class FakeDrive final : public TRGoogleDriveAuth {
+class SettingsFakeDrive final : public TRGoogleDriveAuth {
 public:
     bool isSignedIn() const override { return signedIn; }
     void signOut() override
@@ -79,7 +79,7 @@ public:
     int signOuts = 0;
 };
 
-class FakeDropbox final : public TRDropboxSignIn {
+class SettingsFakeDropbox final : public TRDropboxSignIn {
 public:
     void unlinkAndReset() override { ++unlinks; }
     int unlinks = 0;
@@ -121,8 +121,8 @@ protected:
     std::unique_ptr<TRLogManager> log;
     std::unique_ptr<TRLoginItem> loginItem;
     TRNotificationCenter center;
-    FakeDrive drive;
-    FakeDropbox dropbox;
+    SettingsFakeDrive drive;
+    SettingsFakeDropbox dropbox;
     int shortLinkPosts = 0;
     int uploadServicePosts = 0;
 };
@@ -304,6 +304,21 @@ TEST_F(SettingsManagerTest, AReadOnlyFolderKeepsThePreviousFile)
     EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings not saved"));
 }
 
+TEST_F(SettingsManagerTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    placeSettingsFile(QStringLiteral("truncated.json"));
+    const QByteArray original = managerRead(settingsFile());
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    auto manager = makeManager();
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    manager->setAfterShot(1);
+    manager->flushSettings();
+    EXPECT_EQ(managerRead(settingsFile()), original);
+    EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings file damaged"));
+}
+
 TEST_F(SettingsManagerTest, ASaveAskedForOnAWorkerIsDoneOnTheMainThread)
 {
     auto manager = makeManager();
@@ -445,6 +460,18 @@ TEST(SettingsManagerEscape, UploadTitlesLoseWhatLinksStumbleOn)
         SCOPED_TRACE(c.input);
         EXPECT_EQ(TRSettingsManager::escapeString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsManagerShared, OneManagerOverTheProgramsFolders)
+{
+    TRSettingsManager& shared = TRSettingsManager::instance();
+    EXPECT_EQ(&shared, &TRSettingsManager::instance());
+    EXPECT_EQ(shared.settingsDir(), QFileInfo(shared.settingsFilePath()).path());
+    EXPECT_TRUE(shared.settingsFilePath().endsWith(QStringLiteral("/Tavrilen/settings.json")));
 }
 
 } // namespace
