@@ -1,0 +1,103 @@
+#include "platform/TRKeyMapping.h"
+
+#include <QKeySequence>
+#include <QStringList>
+
+#include <utility>
+
+namespace TRKeyMapping {
+
+namespace {
+constexpr std::uint64_t trCommand = 0x100000;
+constexpr std::uint64_t trOption = 0x80000;
+constexpr std::uint64_t trControl = 0x40000;
+constexpr std::uint64_t trShift = 0x20000;
+
+// Stored key codes (the positions of the US keyboard) and the keys they name.
+constexpr std::pair<std::uint16_t, Qt::Key> trKeyTable[] = {
+    {0, Qt::Key_A},           {1, Qt::Key_S},          {2, Qt::Key_D},           {3, Qt::Key_F},
+    {4, Qt::Key_H},           {5, Qt::Key_G},          {6, Qt::Key_Z},           {7, Qt::Key_X},
+    {8, Qt::Key_C},           {9, Qt::Key_V},          {11, Qt::Key_B},          {12, Qt::Key_Q},
+    {13, Qt::Key_W},          {14, Qt::Key_E},         {15, Qt::Key_R},          {16, Qt::Key_Y},
+    {17, Qt::Key_T},          {18, Qt::Key_1},         {19, Qt::Key_2},          {20, Qt::Key_3},
+    {21, Qt::Key_4},          {22, Qt::Key_6},         {23, Qt::Key_5},          {24, Qt::Key_Equal},
+    {25, Qt::Key_9},          {26, Qt::Key_7},         {27, Qt::Key_Minus},      {28, Qt::Key_8},
+    {29, Qt::Key_0},          {30, Qt::Key_BracketRight}, {31, Qt::Key_O},       {32, Qt::Key_U},
+    {33, Qt::Key_BracketLeft}, {34, Qt::Key_I},        {35, Qt::Key_P},          {36, Qt::Key_Return},
+    {37, Qt::Key_L},          {38, Qt::Key_J},         {39, Qt::Key_Apostrophe}, {40, Qt::Key_K},
+    {41, Qt::Key_Semicolon},  {42, Qt::Key_Backslash}, {43, Qt::Key_Comma},      {44, Qt::Key_Slash},
+    {45, Qt::Key_N},          {46, Qt::Key_M},         {47, Qt::Key_Period},     {48, Qt::Key_Tab},
+    {49, Qt::Key_Space},      {50, Qt::Key_QuoteLeft}, {51, Qt::Key_Backspace},  {53, Qt::Key_Escape},
+    {64, Qt::Key_F17},        {79, Qt::Key_F18},       {80, Qt::Key_F19},        {90, Qt::Key_F20},
+    {96, Qt::Key_F5},         {97, Qt::Key_F6},        {98, Qt::Key_F7},         {99, Qt::Key_F3},
+    {100, Qt::Key_F8},        {101, Qt::Key_F9},       {103, Qt::Key_F11},       {105, Qt::Key_F13},
+    {106, Qt::Key_F16},       {107, Qt::Key_F14},      {109, Qt::Key_F10},       {111, Qt::Key_F12},
+    {113, Qt::Key_F15},       {114, Qt::Key_Insert},     {115, Qt::Key_Home},      {116, Qt::Key_PageUp},
+    {117, Qt::Key_Delete},    {118, Qt::Key_F4},       {119, Qt::Key_End},       {120, Qt::Key_F2},
+    {121, Qt::Key_PageDown},  {122, Qt::Key_F1},       {123, Qt::Key_Left},      {124, Qt::Key_Right},
+    {125, Qt::Key_Down},      {126, Qt::Key_Up},       {76, Qt::Key_Enter},
+    {57, Qt::Key_CapsLock},
+};
+} // namespace
+
+Qt::KeyboardModifiers modifiersFromMask(std::uint64_t mask)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (mask & trCommand)
+        modifiers |= Qt::ControlModifier;
+    if (mask & trOption)
+        modifiers |= Qt::AltModifier;
+    if (mask & trControl)
+        modifiers |= Qt::MetaModifier;
+    if (mask & trShift)
+        modifiers |= Qt::ShiftModifier;
+    return modifiers;
+}
+
+std::uint64_t maskFromModifiers(Qt::KeyboardModifiers modifiers)
+{
+    std::uint64_t mask = 0;
+    if (modifiers & Qt::ControlModifier)
+        mask |= trCommand;
+    if (modifiers & Qt::AltModifier)
+        mask |= trOption;
+    if (modifiers & Qt::MetaModifier)
+        mask |= trControl;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= trShift;
+    return mask;
+}
+
+std::optional<Qt::Key> keyFromCode(std::uint16_t code)
+{
+    for (const auto& [c, key] : trKeyTable)
+        if (c == code)
+            return key;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> codeFromKey(Qt::Key key)
+{
+    for (const auto& [code, k] : trKeyTable)
+        if (k == key)
+            return code;
+    return std::nullopt;
+}
+
+QString menuText(std::uint16_t code, std::uint64_t mask, const QString& characters)
+{
+    QStringList parts;
+    if (mask & trCommand)
+        parts << QStringLiteral("Ctrl");
+    if (mask & trOption)
+        parts << QStringLiteral("Alt");
+    if (mask & trShift)
+        parts << QStringLiteral("Shift");
+    if (mask & trControl)
+        parts << QStringLiteral("Super");
+    const auto key = keyFromCode(code);
+    parts << (key ? QKeySequence(*key).toString(QKeySequence::PortableText) : characters.toUpper());
+    return parts.join(QLatin1Char('+'));
+}
+
+} // namespace TRKeyMapping

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <Qt>
+
+#include <cstdint>
+#include <optional>
+
+// Stored hot keys keep the key codes and modifier masks the settings file has always used;
+// on this desktop they mean: Command = Ctrl, Option = Alt, Control = Super, Shift = Shift.
+namespace TRKeyMapping {
+
+Qt::KeyboardModifiers modifiersFromMask(std::uint64_t mask);
+std::uint64_t maskFromModifiers(Qt::KeyboardModifiers modifiers);
+
+// The Qt key of a stored key code (letters, digits, punctuation, function, arrow and editing
+// keys of the US layout); none for codes without one.
+std::optional<Qt::Key> keyFromCode(std::uint16_t code);
+std::optional<std::uint16_t> codeFromKey(Qt::Key key);
+
+// The hot key as menus on this desktop show it: "Ctrl+Alt+5".
+QString menuText(std::uint16_t code, std::uint64_t mask, const QString& characters);
+
+} // namespace TRKeyMapping
