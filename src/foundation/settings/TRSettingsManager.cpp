@@ -8,7 +8,7 @@
 #include "foundation/settings/TRGoogleDriveAuth.h"
 #include "foundation/settings/TRSettingsLog.h"
 #include "platform/TRDesktopApps.h"
-#include "platform/TRDesktopColorScheme.h"
+#include "foundation/TRDarkTheme.h"
 #include "platform/TRLoginItem.h"
 
 #include <QCoreApplication>
@@ -301,7 +301,7 @@ int TRSettingsManager::getSystemLanguage()
 
 bool TRSettingsManager::isDarkMode() const
 {
-    return TRDesktopColorScheme::instance().isDark();
+    return TRDarkTheme::isDarkMode();
 }
 
 std::unique_ptr<QNetworkAccessManager> TRSettingsManager::networkSession()
