@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -34,7 +35,10 @@ TEST(HeadlessDesktop, WindowManagerFramesWindows)
     QWidget window;
     window.resize(200, 100);
     window.show();
-    for (int i = 0; i < 200 && window.frameGeometry() == window.geometry(); ++i)
+    // The frame arrives once the window manager has reparented the window.
+    QElapsedTimer clock;
+    clock.start();
+    while (window.frameGeometry().height() <= window.geometry().height() && clock.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(window.isVisible());
     // jwm decorates the window: the frame is larger than the client area.
