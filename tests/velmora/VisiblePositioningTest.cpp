@@ -143,6 +143,15 @@ TEST(VisiblePositioning, UnchangedImageScaleFactorNotifiesNobody) {
   EXPECT_EQ(view.spy->calls, 1);
 }
 
+TEST(VisiblePositioning, ImageScaleFactorThatIsNotPositiveIsRefusedAndChangesNothing) {
+  View view(Size(400, 300), Size(1000, 1000));
+  EXPECT_EQ(view.positioning->SetImageScaleFactor(0.0f), result::kBadArgument);
+  EXPECT_EQ(view.positioning->SetImageScaleFactor(-2.0f), result::kBadArgument);
+  EXPECT_FLOAT_EQ(view.positioning->GetImageScaleFactor(), 1.0f);
+  EXPECT_EQ(view.positioning->SetImageScaleFactor(2.0f), result::kDone);
+  EXPECT_FLOAT_EQ(view.positioning->GetZoom(), 2.0f);
+}
+
 TEST(VisiblePositioning, MeasuresOfAFittedSmallImage) {
   View view(Size(400, 300), Size(1000, 1000));
   view.positioning->Fit();

@@ -38,6 +38,8 @@ class IVisiblePositioning : public IFrameRectChangedHandler,
   // The inverses of Measures' x and y.
   virtual ResultCode SetBaseX(std::int32_t base_x) = 0;
   virtual ResultCode SetBaseY(std::int32_t base_y) = 0;
+  // The zoom that counts as 1:1; the zoom keeps its ratio to it. 17 for a factor that is not
+  // positive.
   virtual ResultCode SetImageScaleFactor(float factor) = 0;
   // 17 for 0.1 or less.
   virtual ResultCode SetBackingScaleFactor(float factor) = 0;

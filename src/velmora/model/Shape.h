@@ -23,6 +23,18 @@ namespace velmora {
 //   - NotifyNeedRefreshMarkers after every change of its geometry when it has markers;
 //   - modifier triggers are read from the keyboard block only while drawing or resizing;
 //   - it never records undo commands itself: the editing states do that around its operations.
+//
+// Which mixins each shape combines (a capability not listed comes from the shape itself):
+//   line, arrow, rectangle, oval: Shape, NotEditable, NotHasTarget, Manipulable
+//   pencil stroke:                Shape, NotEditable, Manipulable, NotHasTarget
+//   text:                         Shape, Manipulable, NotHasTarget, NotInputReceiver
+//   blur:    IShape, ShapeIdBase, Changeable, NotEditable, NotHasProperties, NotHasTarget,
+//            NotMovable, ZOrdered, Manipulable
+//   picture: IShape, ShapeIdBase, NotEditable, Manipulable, NotHasTarget, NotInputReceiver,
+//            NotHasProperties, Changeable, ZOrdered
+// RaisesOnSelect is true for line, arrow, rectangle, oval, pencil, text and bubble; false for
+// picture and blur (the picture is draggable but not movable). Selection frames are drawn 3 view
+// pixels outside the frame rectangle for the pencil and the text, on it for blur and picture.
 class Shape : public IShape, public ShapeIdBase, public Changeable, public ZOrdered {
  public:
   Shape(std::uint16_t id, const ShapeProperties& properties);

@@ -145,7 +145,9 @@ ResultCode VisiblePositioning::SetBaseY(std::int32_t base_y) {
 }
 
 ResultCode VisiblePositioning::SetImageScaleFactor(float factor) {
-  if (!(image_scale_factor_ > 0.0f)) return result::kBadArgument;
+  // A factor that is not positive is refused before it is stored: kept, it would make every
+  // later change answer 17 and leave the zoom stuck.
+  if (!(image_scale_factor_ > 0.0f) || !(factor > 0.0f)) return result::kBadArgument;
   if (std::fabs(factor - image_scale_factor_) < 1e-6f) return result::kDone;
   const float old_factor = image_scale_factor_;
   image_scale_factor_ = factor;
