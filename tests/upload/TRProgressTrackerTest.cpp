@@ -1,0 +1,195 @@
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
+#include "support/ManualScheduler.h"
+#include "support/QtPrinters.h"
+#include "upload/TRProgressDisplay.h"
+#include "upload/TRProgressTracker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+struct FakeDisplay : TRProgressDisplay {
+    QString title;
+    bool lineVisible = false, lineEnabled = true, cancelVisible = false, animating = false;
+    int stops = 0;
+    void showProgressLine(const QString& t, bool enabled) override { title = t; lineVisible = true; lineEnabled = enabled; }
+    void hideProgressLine() override { lineVisible = false; }
+    void setCancelVisible(bool visible) override { cancelVisible = visible; }
+    void startLoadingAnimation() override { animating = true; }
+    void stopLoadingAnimation() override { animating = false; ++stops; }
+};
+
+struct FakeSource : TRProgressItem {
+    TRProgress progress;
+    bool cancellable = true, uncancellable = false;
+    int cancels = 0;
+    TRProgress currentProgress() const override { return progress; }
+    bool cancelProgress() override { if (cancellable) ++cancels; return cancellable; }
+    bool holdsUncancellableWork() const override { return uncancellable; }
+};
+
+TRProgress job(std::int64_t count, const char* action, const char* object, double value, int type)
+{
+    return TRProgress{count, type, value, action, object};
+}
+
+class ProgressTrackerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TRStrings::forceLanguage(TRStrings::Language::English);
+        tracker.setDisplay(&display);
+        TRNotificationCenter::instance().addObserver(TRNotificationName::updateStatusBarMenuWithProgress, &owner,
+                                                     [this](const QString&, const QObject*, const QVariantMap& info) {
+                                                         posted << info.value("text").toString();
+                                                     });
+    }
+    void TearDown() override { TRNotificationCenter::instance().removeObserver(&owner); }
+    void refresh() { scheduler.advance(1ms); }
+
+    tavrilen::test::ManualScheduler scheduler;
+    TRProgressTracker tracker{scheduler, TRNotificationCenter::instance()};
+    FakeDisplay display;
+    QObject owner;
+    QStringList posted;
+};
+} // namespace
+
+TEST_F(ProgressTrackerTest, OneJobShowsItsWordsAndRoundedPercent)
+{
+    FakeSource upload;
+    upload.progress = job(1, "Uploading", "image", 0.426, TRProgress::Determinate);
+    tracker.addItem(&upload);
+    refresh();
+    EXPECT_EQ(display.title, "Uploading image: 43%");
+    EXPECT_TRUE(display.lineVisible);
+    EXPECT_FALSE(display.lineEnabled);
+    EXPECT_TRUE(display.cancelVisible);
+    EXPECT_TRUE(display.animating);
+    EXPECT_EQ(posted, QStringList{"Uploading image: 43%"});
+
+    upload.progress = job(1, "Waiting", "", 0, TRProgress::Indeterminate);
+    tracker.progressChanged();
+    refresh();
+    EXPECT_EQ(display.title, "Waiting");
+}
+
+TEST_F(ProgressTrackerTest, SeveralJobsAreCountedWithThePluralOfRequest)
+{
+    struct Case { std::int64_t total; const char* english; const char* russian; };
+    const Case cases[] = {
+        {3, "Processing 3 requests", "Обработка 3 запросов"},
+        {21, "Processing 21 requests", "Обработка 21 запроса"},
+        {11, "Processing 11 requests", "Обработка 11 запросов"},
+    };
+    for (const auto& c : cases) {
+        TRStrings::forceLanguage(TRStrings::Language::English);
+        EXPECT_EQ(TRProgressTracker::textForJobs(c.total), c.english);
+        TRStrings::forceLanguage(TRStrings::Language::Russian);
+        EXPECT_EQ(TRProgressTracker::textForJobs(c.total), QString::fromUtf8(c.russian));
+    }
+    TRStrings::forceLanguage(TRStrings::Language::English);
+
+    FakeSource queue, recorder;
+    queue.progress = job(2, "Processing", "request", 0, TRProgress::Indeterminate);
+    recorder.progress = job(1, "Converting", "video", 0.5, TRProgress::Determinate);
+    tracker.addItem(&queue);
+    tracker.addItem(&recorder);
+    refresh();
+    EXPECT_EQ(display.title, "Processing 3 requests");
+    EXPECT_TRUE(display.cancelVisible);
+}
+
+TEST_F(ProgressTrackerTest, UncancellableWorkHidesCancelButKeepsTheLine)
+{
+    FakeSource queue;
+    queue.progress = job(1, "Uploading", "file", 0.1, TRProgress::Determinate);
+    queue.uncancellable = true;
+    tracker.addItem(&queue);
+    refresh();
+    EXPECT_TRUE(display.lineVisible);
+    EXPECT_FALSE(display.cancelVisible);
+}
+
+TEST_F(ProgressTrackerTest, IdleHidesEverythingAndStopsTheAnimation)
+{
+    FakeSource upload;
+    upload.progress = job(1, "Uploading", "image", 0.5, TRProgress::Determinate);
+    tracker.addItem(&upload);
+    tracker.addItem(&upload); // added twice: removal takes both
+    refresh();
+    ASSERT_TRUE(display.animating);
+    posted.clear();
+    tracker.removeItem(&upload);
+    refresh();
+    EXPECT_FALSE(display.lineVisible);
+    EXPECT_FALSE(display.cancelVisible);
+    EXPECT_FALSE(display.animating);
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+TEST_F(ProgressTrackerTest, CancelAsksEverySourceAndStopsTwice)
+{
+    FakeSource a, b;
+    b.cancellable = false;
+    a.progress = b.progress = job(1, "Uploading", "image", 0.5, TRProgress::Determinate);
+    tracker.addItem(&a);
+    tracker.addItem(&b);
+    refresh();
+    const int stopsBefore = display.stops;
+    tracker.cancelProgress();
+    EXPECT_EQ(a.cancels, 1);
+    EXPECT_EQ(display.stops, stopsBefore + 1);
+    scheduler.advance(500ms);
+    EXPECT_EQ(display.stops, stopsBefore + 2);
+}
+
+TEST_F(ProgressTrackerTest, SetProgressCutsThePercent)
+{
+    tracker.setProgress(0.999);
+    refresh();
+    EXPECT_EQ(posted, QStringList{"Processing : 99%"});
+    TRStrings::forceLanguage(TRStrings::Language::Russian);
+    tracker.setProgress(0.5);
+    refresh();
+    EXPECT_EQ(posted.last(), QString::fromUtf8("Обработка : 50%"));
+    TRStrings::forceLanguage(TRStrings::Language::English);
+}
+
+TEST(ProgressTrackerThreads, ReportsFromWorkersRefreshOnTheMainThreadOnce)
+{
+    TRProgressTracker tracker(TRScheduler::instance(), TRNotificationCenter::instance());
+    struct CountingDisplay : FakeDisplay {
+        QThread* shownOn = nullptr;
+        int shows = 0;
+        void showProgressLine(const QString& t, bool enabled) override
+        {
+            FakeDisplay::showProgressLine(t, enabled);
+            shownOn = QThread::currentThread();
+            ++shows;
+        }
+    } display;
+    tracker.setDisplay(&display);
+    FakeSource source;
+    source.progress = job(1, "Uploading", "image", 0.5, TRProgress::Determinate);
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        tracker.addItem(&source);
+        for (int i = 0; i < 100; ++i)
+            tracker.progressChanged();
+    }));
+    worker->start();
+    worker->wait();
+    QElapsedTimer clock;
+    clock.start();
+    while (display.shows == 0 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display.shows, 1);
+    EXPECT_EQ(display.shownOn, QCoreApplication::instance()->thread());
+}
