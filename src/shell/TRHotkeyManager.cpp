@@ -1,0 +1,61 @@
+#include "shell/TRHotkeyManager.h"
+
+#include "foundation/settings/TRHotkey.h"
+#include "foundation/settings/TRSettingsManager.h"
+#include "platform/TRGlobalHotkeyRegistrar.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys")
+}
+
+TRHotkeyManager& TRHotkeyManager::instance()
+{
+    static TRHotkeyManager manager(TRGlobalHotkeyRegistrar::instance(),
+                                   [] { return TRSettingsManager::instance().allHotkeys(); });
+    return manager;
+}
+
+TRHotkeyManager::TRHotkeyManager(TRGlobalHotkeyRegistrar& hotkeyCenter, std::function<HotkeyList()> allHotkeys)
+    : m_hotkeyCenter(hotkeyCenter)
+    , m_allHotkeys(std::move(allHotkeys))
+{
+}
+
+bool TRHotkeyManager::isRecorderHotkey(const TRHotkey& hotkey)
+{
+    const QString key = hotkey.key();
+    return key == QLatin1String("Record/Pause") || key == QLatin1String("Stop") || key == QLatin1String("Arrow")
+        || key == QLatin1String("Rectangle");
+}
+
+bool TRHotkeyManager::turnOnHotkey(const TRHotkey& hotkey)
+{
+    return m_hotkeyCenter.registerHotkey(hotkey.code(), hotkey.mask(), hotkey.action());
+}
+
+void TRHotkeyManager::turnOffHotkey(const TRHotkey& hotkey)
+{
+    m_hotkeyCenter.unregisterHotkey(hotkey.code(), hotkey.mask());
+}
+
+TRHotkeyManager::HotkeyList TRHotkeyManager::turnOn()
+{
+    HotkeyList refused;
+    for (const auto& hotkey : m_allHotkeys()) {
+        if (!hotkey || isRecorderHotkey(*hotkey))
+            continue;
+        qCInfo(hotkeyLog) << hotkey->key();
+        if (hotkey->isActive() && !turnOnHotkey(*hotkey))
+            refused.push_back(hotkey);
+    }
+    return refused;
+}
+
+void TRHotkeyManager::turnOff()
+{
+    for (const auto& hotkey : m_allHotkeys())
+        if (hotkey && hotkey->isActive())
+            turnOffHotkey(*hotkey);
+}

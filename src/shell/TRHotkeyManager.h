@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TRGlobalHotkeyRegistrar;
+class TRHotkey;
+
+// Registers the settings' hot keys with the system. The recorder's four keys are registered
+// by the recorder itself while it records, never by turnOn().
+class TRHotkeyManager {
+public:
+    using HotkeyList = std::vector<std::shared_ptr<TRHotkey>>;
+
+    // The shared manager over the session's registrar and the settings' hot keys.
+    static TRHotkeyManager& instance();
+
+    TRHotkeyManager(TRGlobalHotkeyRegistrar& hotkeyCenter, std::function<HotkeyList()> allHotkeys);
+
+    // False when the combination could not be had (taken by another program or by an earlier
+    // record of ours, or no key on this keyboard).
+    bool turnOnHotkey(const TRHotkey& hotkey);
+    void turnOffHotkey(const TRHotkey& hotkey);
+    // Registers every active record but the recorder's; answers those that were refused, so
+    // the user can be told which keys another program holds.
+    HotkeyList turnOn();
+    // Unregisters every active record, the recorder's included.
+    void turnOff();
+
+    static bool isRecorderHotkey(const TRHotkey& hotkey);
+
+private:
+    TRGlobalHotkeyRegistrar& m_hotkeyCenter;
+    std::function<HotkeyList()> m_allHotkeys;
+};
