@@ -1,0 +1,78 @@
+#include "shell/TRTagTooltipView.h"
+#include "shell/TRTagTooltipWindow.h"
+#include "support/ManualScheduler.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+TEST(TagTooltip, SizedByItsTextAndPlacedUnderTheTrayIcon)
+{
+    tavrilen::test::ManualScheduler scheduler;
+    TRTagTooltipWindow tooltip(scheduler);
+    tooltip.setText("");
+    EXPECT_EQ(tooltip.view()->requiredSize(), QSize(40, 29));
+    tooltip.setText("Image saved");
+    const int textWidth = QFontMetrics(TRTagTooltipView::textFont()).horizontalAdvance("Image saved");
+    EXPECT_EQ(tooltip.view()->requiredSize(), QSize(24 + textWidth, 29));
+
+    tooltip.setStatusItem([] { return QRect(1800, 0, 24, 24); });
+    tooltip.show();
+    EXPECT_TRUE(tooltip.isVisible());
+    const QRect frame = tooltip.geometry();
+    EXPECT_EQ(frame.top(), 24);
+    EXPECT_EQ(frame.left() + frame.width() / 2, 1812);
+    EXPECT_FALSE(QApplication::activeWindow() == &tooltip); // never takes the focus
+}
+
+TEST(TagTooltip, WithoutTrayGeometryItSitsInTheTopRightCorner)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect placed = TRTagTooltipWindow::placement(QRect(), QSize(100, 29), screen);
+    EXPECT_EQ(placed.right(), screen.right());
+    EXPECT_EQ(placed.top(), 0);
+}
+
+TEST(TagTooltip, HidesSixSecondsAfterTheLastShow)
+{
+    tavrilen::test::ManualScheduler scheduler;
+    TRTagTooltipWindow tooltip(scheduler);
+    tooltip.setText("Drop here");
+    tooltip.show();
+    scheduler.advance(4s);
+    tooltip.show();
+    scheduler.advance(5s); // 9 s after the first show, 5 after the second
+    EXPECT_TRUE(tooltip.isVisible());
+    scheduler.advance(1s);
+    EXPECT_FALSE(tooltip.isVisible());
+
+    tooltip.showAD();
+    EXPECT_FALSE(tooltip.isVisible());
+    scheduler.advance(300ms);
+    EXPECT_TRUE(tooltip.isVisible());
+}
+
+TEST(TagTooltip, AClickRunsTheActionAndHides)
+{
+    tavrilen::test::ManualScheduler scheduler;
+    TRTagTooltipWindow tooltip(scheduler);
+    tooltip.setText("Image saved");
+    int ran = 0;
+    tooltip.setAction([&] { ++ran; });
+    tooltip.show();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 15), QPointF(10, 15), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(tooltip.view(), &release);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(tooltip.isVisible());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    tooltip.setAction({});
+    tooltip.show();
+    QApplication::sendEvent(tooltip.view(), &release);
+    EXPECT_FALSE(tooltip.isVisible());
+}
