@@ -22,8 +22,8 @@ namespace modifier = velmora::modifier;
 
 namespace arrow_test {
 
-struct Fixture {
-  explicit Fixture(bool shadow = false) {
+struct ArrowFixture {
+  explicit ArrowFixture(bool shadow = false) {
     velmora::ShapeProperties properties;
     properties.line_width = 2;
     properties.shadow = shadow;
@@ -43,14 +43,14 @@ using Ends = std::pair<Point, Point>;
 }  // namespace arrow_test
 
 using arrow_test::Ends;
-using arrow_test::Fixture;
+using arrow_test::ArrowFixture;
 
 TEST(Arrow, CommandAtTheStartPutsTheHeadAtTheStartPoint) {
-  Fixture plain;
+  ArrowFixture plain;
   DrawByDrag(*plain.arrow, Point{0, 0}, Point{10, 0});
   EXPECT_EQ(plain.Drawn(), (Ends{{0, 0}, {10, 0}}));
 
-  Fixture reversed;
+  ArrowFixture reversed;
   DrawByDrag(*reversed.arrow, Point{0, 0}, Point{10, 0}, modifier::kCommand);
   EXPECT_EQ(reversed.Drawn(), (Ends{{10, 0}, {0, 0}}));
   // The start marker stays where the drag began.
@@ -58,7 +58,7 @@ TEST(Arrow, CommandAtTheStartPutsTheHeadAtTheStartPoint) {
 }
 
 TEST(Arrow, TheDirectionFollowsModifierChangesButNotDragSteps) {
-  Fixture f;
+  ArrowFixture f;
   f.arrow->Begin(Point{0, 0}, HeldKeys());
   f.arrow->Drag(Point{10, 0}, HeldKeys(modifier::kCommand));
   EXPECT_EQ(f.Drawn(), (Ends{{0, 0}, {10, 0}}));
@@ -72,7 +72,7 @@ TEST(Arrow, TheDirectionFollowsModifierChangesButNotDragSteps) {
 
 TEST(Arrow, ShiftSnapsTheDraggedEndWhicheverEndCarriesTheHead) {
   for (const std::uint32_t direction : {0u, modifier::kCommand}) {
-    Fixture f;
+    ArrowFixture f;
     DrawByDrag(*f.arrow, Point{0, 0}, Point{10, 6}, modifier::kShift | direction);
     EXPECT_EQ(f.arrow->GetEndMarkerPosition(), (Point{8, 8})) << direction;
   }
@@ -91,7 +91,7 @@ TEST(Arrow, BoundsCoverTheOutlineAtTheHead) {
       {0, true, Rect(-3, -7, 18, 8)},                    // shadow: one lower, rounded down
   };
   for (const Case& c : cases) {
-    Fixture f(c.shadow);
+    ArrowFixture f(c.shadow);
     DrawByDrag(*f.arrow, Point{0, 0}, Point{10, 0}, c.modifiers);
     EXPECT_EQ(f.arrow->GetBounds(ConversionsAtZoom()), c.bounds) << c.modifiers << c.shadow;
   }
@@ -99,7 +99,7 @@ TEST(Arrow, BoundsCoverTheOutlineAtTheHead) {
 
 TEST(Arrow, UndoOfAnEndMarkerDragKeepsTheArrowReversed) {
   velmora_test::ModelFixture model;
-  Fixture f;
+  ArrowFixture f;
   DrawByDrag(*f.arrow, Point{0, 0}, Point{10, 0}, modifier::kCommand);
   const velmora::InternalState before = f.arrow->GetInternalState();
   EXPECT_TRUE(before.arrow);
@@ -115,7 +115,7 @@ TEST(Arrow, UndoOfAnEndMarkerDragKeepsTheArrowReversed) {
 }
 
 TEST(Arrow, SettingTheInternalStateTakesTheDirectionToo) {
-  Fixture f;
+  ArrowFixture f;
   DrawByDrag(*f.arrow, Point{0, 0}, Point{10, 0});
   velmora::InternalState state;
   state.first_point = Point{1, 1};
@@ -138,7 +138,7 @@ TEST(Arrow, TooShortForAnOutlineAtThisZoomIsDegenerate) {
       {{2, 0}, 1, false},   {{1, 1}, 1, true},     {{40, 0}, 0.04f, true},
   };
   for (const Case& c : cases) {
-    Fixture f;
+    ArrowFixture f;
     DrawByDrag(*f.arrow, Point{0, 0}, c.end);
     EXPECT_EQ(f.arrow->IsDegenerate(ConversionsAtZoom(c.zoom)), c.degenerate)
         << c.end.x << "," << c.end.y << " at zoom " << c.zoom;
@@ -147,7 +147,7 @@ TEST(Arrow, TooShortForAnOutlineAtThisZoomIsDegenerate) {
 
 TEST(Arrow, IdentityAndReadiness) {
   velmora_test::ScopedLogger logger;
-  Fixture f;
+  ArrowFixture f;
   f.arrow->RenderForHit(ConversionsAtZoom());
   EXPECT_EQ(f.renderer->hit, (velmora_test::HitKey{1, 4, 0}));
   EXPECT_EQ(f.arrow->GetVisualKind(), 100);

@@ -30,8 +30,8 @@ namespace modifier = velmora::modifier;
 
 namespace line_test {
 
-struct Fixture {
-  explicit Fixture(float width = 4.0f, bool shadow = false) {
+struct LineFixture {
+  explicit LineFixture(float width = 4.0f, bool shadow = false) {
     velmora::ShapeProperties properties;
     properties.line_width = width;
     properties.shadow = shadow;
@@ -48,19 +48,19 @@ struct SnapCase {
 
 }  // namespace line_test
 
-using line_test::Fixture;
+using line_test::LineFixture;
 
 class LineSnapping : public testing::TestWithParam<line_test::SnapCase> {};
 
 // Shift snaps the dragged end onto eight directions; the sectors change at slopes 1/2 and 2 and a
 // point on a limit takes the earlier direction.
 TEST_P(LineSnapping, ShiftSnapsTheDraggedEnd) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{0, 0}, GetParam().to, modifier::kShift);
   EXPECT_EQ(f.line->GetStartMarkerPosition(), (Point{0, 0}));
   EXPECT_EQ(f.line->GetEndMarkerPosition(), GetParam().snapped);
 
-  Fixture unsnapped;
+  LineFixture unsnapped;
   DrawByDrag(*unsnapped.line, Point{0, 0}, GetParam().to);
   EXPECT_EQ(unsnapped.line->GetEndMarkerPosition(), GetParam().to);
 }
@@ -86,7 +86,7 @@ TEST(LineSnapping, ANumberlessPointGivesTheAnchor) {
 }
 
 TEST(Line, ReleasingShiftMidDragPutsTheEndBackOnThePointer) {
-  Fixture f;
+  LineFixture f;
   auto watcher = ShapeWatcher::On(*f.line);
   f.line->Begin(Point{0, 0}, HeldKeys(modifier::kShift));
   EXPECT_EQ(watcher->events, "");
@@ -117,7 +117,7 @@ TEST(Line, BoundsCoverTheWidthTheShadowAndThePaintMargins) {
       {{0, 0.5f}, {10, 0.5f}, 1, true, Rect(-3.5f, -4, 15.5f, 6)},
   };
   for (const Case& c : cases) {
-    Fixture f(c.width, c.shadow);
+    LineFixture f(c.width, c.shadow);
     DrawByDrag(*f.line, c.start, c.end);
     EXPECT_EQ(f.line->GetBounds(ConversionsAtZoom()), c.bounds)
         << c.start.x << "," << c.start.y << " width " << c.width << " shadow " << c.shadow;
@@ -126,7 +126,7 @@ TEST(Line, BoundsCoverTheWidthTheShadowAndThePaintMargins) {
 }
 
 TEST(Line, DrawsItsEndsAndHitsWithItsIdentity) {
-  Fixture f(3, true);
+  LineFixture f(3, true);
   DrawByDrag(*f.line, Point{1, 2}, Point{30, 40});
   const auto conversions = ConversionsAtZoom();
   f.line->Render(conversions);
@@ -142,7 +142,7 @@ TEST(Line, DrawsItsEndsAndHitsWithItsIdentity) {
 }
 
 TEST(Line, MarkerDragSnapsAroundTheOtherEndAndCancelRestoresBothEnds) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{0, 0}, Point{20, 0});
   auto watcher = ShapeWatcher::On(*f.line);
   f.line->BeginMarkerMove();
@@ -162,7 +162,7 @@ TEST(Line, MarkerDragSnapsAroundTheOtherEndAndCancelRestoresBothEnds) {
 }
 
 TEST(Line, MovingKeepsLengthAndDirectionExactly) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{0.1f, 0.3f}, Point{20.7f, -3.9f});
   const Point start = f.line->GetStartMarkerPosition();
   const Point end = f.line->GetEndMarkerPosition();
@@ -180,7 +180,7 @@ TEST(Line, MovingKeepsLengthAndDirectionExactly) {
 }
 
 TEST(Line, QuarterTurnMovesTheEndsWithoutReportingAChange) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{10, 0}, Point{20, 5});
   auto watcher = ShapeWatcher::On(*f.line);
   f.line->RotateCounterclockwise(Matrix4::MakeQuarterTurnCounterclockwise(0, 0));
@@ -192,7 +192,7 @@ TEST(Line, QuarterTurnMovesTheEndsWithoutReportingAChange) {
 }
 
 TEST(Line, InternalStateIsTheTwoEnds) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{1, 2}, Point{3, 4});
   ASSERT_TRUE(f.line->HasInternalState());
   const velmora::InternalState state = f.line->GetInternalState();
@@ -208,7 +208,7 @@ TEST(Line, InternalStateIsTheTwoEnds) {
 }
 
 TEST(Line, MarkersSitOnTheEndsAndReportTheParentWhileItLives) {
-  Fixture f;
+  LineFixture f;
   DrawByDrag(*f.line, Point{1, 2}, Point{3, 4});
   auto factory = std::make_shared<FakeVisualsFactory>();
   auto markers = f.line->CreateMarkers(factory);
@@ -233,7 +233,7 @@ TEST(Line, MarkersSitOnTheEndsAndReportTheParentWhileItLives) {
 
 TEST(Line, MarkerFailuresNameTheMarkerAndGiveNoMarkers) {
   velmora_test::ScopedLogger logger;
-  Fixture f;
+  LineFixture f;
   auto factory = std::make_shared<FakeVisualsFactory>();
   factory->unready_at = 2;
   EXPECT_TRUE(f.line->CreateMarkers(factory).empty());
@@ -245,7 +245,7 @@ TEST(Line, MarkerFailuresNameTheMarkerAndGiveNoMarkers) {
 
 TEST(Line, NotReadyWithoutAReadyRenderer) {
   velmora_test::ScopedLogger logger;
-  Fixture f;
+  LineFixture f;
   EXPECT_TRUE(f.line->IsReady());
   f.renderer->ready = false;
   EXPECT_FALSE(f.line->IsReady());
