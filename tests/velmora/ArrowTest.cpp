@@ -42,8 +42,8 @@ using Ends = std::pair<Point, Point>;
 
 }  // namespace arrow_test
 
-using arrow_test::Ends;
 using arrow_test::ArrowFixture;
+using arrow_test::Ends;
 
 TEST(Arrow, CommandAtTheStartPutsTheHeadAtTheStartPoint) {
   ArrowFixture plain;
@@ -134,8 +134,8 @@ TEST(Arrow, TooShortForAnOutlineAtThisZoomIsDegenerate) {
     bool degenerate;
   };
   const Case cases[] = {
-      {{0, 0}, 1, true},    {{1.5f, 0}, 1, true},  {{1.5f, 0}, 2, false},
-      {{2, 0}, 1, false},   {{1, 1}, 1, true},     {{40, 0}, 0.04f, true},
+      {{0, 0}, 1, true},  {{1.5f, 0}, 1, true}, {{1.5f, 0}, 2, false},
+      {{2, 0}, 1, false}, {{1, 1}, 1, true},    {{40, 0}, 0.04f, true},
   };
   for (const Case& c : cases) {
     ArrowFixture f;

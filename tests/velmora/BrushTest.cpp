@@ -156,8 +156,8 @@ TEST(Brush, AMoveShiftsTheDrawingUntilItEnds) {
   f.brush->Move(Point{4, 5});
   EXPECT_EQ(f.Drawn(), before);
   EXPECT_EQ(f.renderer->move_offset, (Point{3, 4}));
-  EXPECT_EQ(f.brush->GetBounds(ConversionsAtZoom()), Rect(bounds.min.x + 3, bounds.min.y + 4,
-                                                          bounds.max.x + 3, bounds.max.y + 4));
+  EXPECT_EQ(f.brush->GetBounds(ConversionsAtZoom()),
+            Rect(bounds.min.x + 3, bounds.min.y + 4, bounds.max.x + 3, bounds.max.y + 4));
   f.brush->CancelMove();
   EXPECT_EQ(f.Drawn(), before);
   EXPECT_EQ(f.renderer->move_offset, (Point{0, 0}));

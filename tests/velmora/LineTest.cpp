@@ -67,18 +67,16 @@ TEST_P(LineSnapping, ShiftSnapsTheDraggedEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, LineSnapping,
-    testing::Values(line_test::SnapCase{{10, 5}, {10, 0}},     // limit: east before north-east
+    testing::Values(line_test::SnapCase{{10, 5}, {10, 0}},  // limit: east before north-east
                     line_test::SnapCase{{10, 6}, {8, 8}},
-                    line_test::SnapCase{{10, 20}, {15, 15}},   // limit: north-east before north
-                    line_test::SnapCase{{10, 21}, {0, 21}},
-                    line_test::SnapCase{{-10, 4}, {-10, 0}},
+                    line_test::SnapCase{{10, 20}, {15, 15}},  // limit: north-east before north
+                    line_test::SnapCase{{10, 21}, {0, 21}}, line_test::SnapCase{{-10, 4}, {-10, 0}},
                     line_test::SnapCase{{-10, 5}, {-7.5f, 7.5f}},  // north-west before west
                     line_test::SnapCase{{-10, 19}, {-14.5f, 14.5f}},
-                    line_test::SnapCase{{-10, 20}, {0, 20}},   // north before north-west
+                    line_test::SnapCase{{-10, 20}, {0, 20}},  // north before north-west
                     line_test::SnapCase{{-10, -12}, {-11, -11}},
                     line_test::SnapCase{{3, -30}, {0, -30}},
-                    line_test::SnapCase{{12, -8}, {10, -10}},
-                    line_test::SnapCase{{0, 0}, {0, 0}}));
+                    line_test::SnapCase{{12, -8}, {10, -10}}, line_test::SnapCase{{0, 0}, {0, 0}}));
 
 TEST(LineSnapping, ANumberlessPointGivesTheAnchor) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -113,7 +111,7 @@ TEST(Line, BoundsCoverTheWidthTheShadowAndThePaintMargins) {
       {{0, 0}, {10, 0}, 4, false, Rect(-5, -5, 17, 7)},
       {{0, 0}, {10, 0}, 4, true, Rect(-5, -6, 17, 7)},
       {{10, 0}, {0, 0}, 4, true, Rect(-5, -6, 17, 7)},  // the order of the ends does not matter
-      {{5, 5}, {5, 5}, 2, false, Rect(1, 1, 11, 11)},    // a zero-length line is a dot
+      {{5, 5}, {5, 5}, 2, false, Rect(1, 1, 11, 11)},   // a zero-length line is a dot
       {{0, 0.5f}, {10, 0.5f}, 1, true, Rect(-3.5f, -4, 15.5f, 6)},
   };
   for (const Case& c : cases) {

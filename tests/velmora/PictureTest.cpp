@@ -71,7 +71,7 @@ TEST(Picture, CornerDragsKeepTheAspectRatioAndTheMinimumSize) {
     PictureFixture f(c.start);
     auto watcher = ShapeWatcher::On(*f.picture);
     f.picture->BeginMarkerMove();
-    ((*f.picture).*c.setter)(Point{1, 1}, HeldKeys());  // an earlier step does not matter
+    ((*f.picture).*c.setter)(Point{1, 1}, HeldKeys());           // an earlier step does not matter
     ((*f.picture).*c.setter)(c.to, HeldKeys(modifier::kShift));  // nor does any modifier
     EXPECT_EQ(f.Drawn(), c.rect) << c.to.x << "," << c.to.y;
     EXPECT_EQ(watcher->events, "mrmr");

@@ -206,8 +206,7 @@ TEST(Rectangle, FourCornerMarkersFollowTheCorners) {
   for (std::size_t i = 0; i < markers.size(); ++i) {
     auto* marker = dynamic_cast<FakeFollower*>(markers[i].get());
     EXPECT_EQ(marker->visual_kind, expected[i].kind);
-    EXPECT_EQ(marker->position,
-              (Point{expected[i].position.x + 1, expected[i].position.y + 1}));
+    EXPECT_EQ(marker->position, (Point{expected[i].position.x + 1, expected[i].position.y + 1}));
   }
   EXPECT_EQ(factory->last_marker_target.lock(), f.rectangle);
 }

@@ -43,11 +43,23 @@ namespace result = velmora::result;
 
 namespace shape_commands_test {
 
-enum class Edit { kAdd, kRemove, kMove, kNudge, kMarker, kColor, kShadow, kWidth, kRaise,
-                  kRotate, kResize, kCount };
+enum class Edit {
+  kAdd,
+  kRemove,
+  kMove,
+  kNudge,
+  kMarker,
+  kColor,
+  kShadow,
+  kWidth,
+  kRaise,
+  kRotate,
+  kResize,
+  kCount
+};
 
 const char* EditName(Edit edit) {
-  static const char* const names[] = {"add",    "remove", "move",  "nudge", "marker", "colour",
+  static const char* const names[] = {"add",    "remove", "move",  "nudge",  "marker", "colour",
                                       "shadow", "width",  "raise", "rotate", "resize"};
   return names[static_cast<int>(edit)];
 }
@@ -103,18 +115,30 @@ class EditedDocument {
  private:
   bool Perform(Edit edit) {
     switch (edit) {
-      case Edit::kAdd: return AddShape();
-      case Edit::kRemove: return RemoveShape();
-      case Edit::kMove: return MoveShape();
-      case Edit::kNudge: return NudgeShape();
-      case Edit::kMarker: return DragMarker();
-      case Edit::kColor: return ChangeColor();
-      case Edit::kShadow: return SwitchShadow();
-      case Edit::kWidth: return ChangeWidth();
-      case Edit::kRaise: return Raise();
-      case Edit::kRotate: return Rotate();
-      case Edit::kResize: return Resize();
-      case Edit::kCount: break;
+      case Edit::kAdd:
+        return AddShape();
+      case Edit::kRemove:
+        return RemoveShape();
+      case Edit::kMove:
+        return MoveShape();
+      case Edit::kNudge:
+        return NudgeShape();
+      case Edit::kMarker:
+        return DragMarker();
+      case Edit::kColor:
+        return ChangeColor();
+      case Edit::kShadow:
+        return SwitchShadow();
+      case Edit::kWidth:
+        return ChangeWidth();
+      case Edit::kRaise:
+        return Raise();
+      case Edit::kRotate:
+        return Rotate();
+      case Edit::kResize:
+        return Resize();
+      case Edit::kCount:
+        break;
     }
     return false;
   }
@@ -157,7 +181,8 @@ class EditedDocument {
       if (wanted(*shape)) candidates.push_back(shape);
     }
     if (candidates.empty()) return {};
-    return candidates[static_cast<std::size_t>(Between(0, static_cast<int>(candidates.size()) - 1))];
+    return candidates[static_cast<std::size_t>(
+        Between(0, static_cast<int>(candidates.size()) - 1))];
   }
 
   template <class ShapeType, class Renderer, class... Args>
@@ -201,8 +226,8 @@ class EditedDocument {
         break;
       }
       case 5:
-        shape = Make<velmora::Blur, velmora_test::FakeBlurRenderer>(
-            model_.measures->GetFrameRect());
+        shape =
+            Make<velmora::Blur, velmora_test::FakeBlurRenderer>(model_.measures->GetFrameRect());
         break;
       default: {
         const float side = static_cast<float>(Between(4, 60));
@@ -243,8 +268,8 @@ class EditedDocument {
     shape->Move(Near(grab, 20));
     shape->Move(to);
     shape->EndMove();
-    model_.holder->AddCommand(std::make_shared<velmora::MoveCommand>(
-        shape, Point{to.x - grab.x, to.y - grab.y}));
+    model_.holder->AddCommand(
+        std::make_shared<velmora::MoveCommand>(shape, Point{to.x - grab.x, to.y - grab.y}));
     return true;
   }
 
@@ -281,10 +306,11 @@ class EditedDocument {
   static std::vector<velmora::MarkerSetter> SettersOf(IShape& shape) {
     switch (shape.GetVisualKind()) {
       case 100:
-      case 102: return {&IManipulable::MoveStartMarker, &IManipulable::MoveEndMarker};
+      case 102:
+        return {&IManipulable::MoveStartMarker, &IManipulable::MoveEndMarker};
       case 103:
-        return {&IManipulable::MoveNMarker, &IManipulable::MoveSMarker,
-                &IManipulable::MoveWMarker, &IManipulable::MoveEMarker};
+        return {&IManipulable::MoveNMarker, &IManipulable::MoveSMarker, &IManipulable::MoveWMarker,
+                &IManipulable::MoveEMarker};
       default:
         return {&IManipulable::MoveNWMarker, &IManipulable::MoveNEMarker,
                 &IManipulable::MoveSWMarker, &IManipulable::MoveSEMarker};

@@ -134,8 +134,8 @@ bool Brush::RaisesOnSelect() const { return true; }
 
 std::vector<std::shared_ptr<ISceneElement>> Brush::CreateMarkers(
     const std::shared_ptr<IVisualsFactory>& visuals_factory) {
-  auto frame = CreateSelectionFrame(visuals_factory, kBrushSelectionFrameStyle,
-                                    shared_from_this(), &IManipulable::GetFrameRect);
+  auto frame = CreateSelectionFrame(visuals_factory, kBrushSelectionFrameStyle, shared_from_this(),
+                                    &IManipulable::GetFrameRect);
   if (!frame) return {};
   return {frame};
 }
@@ -143,11 +143,10 @@ std::vector<std::shared_ptr<ISceneElement>> Brush::CreateMarkers(
 Rect Brush::GetFrameRect() const {
   float half = GetLineWidth() * 0.5f;
   if (highlighter_) half *= 2.0f;
-  Rect box = Rect::Normalized(
-      Point{cached_bounds_.min.x + move_offset_.x - half,
-            cached_bounds_.min.y + move_offset_.y - half},
-      Point{cached_bounds_.max.x + move_offset_.x + half,
-            cached_bounds_.max.y + move_offset_.y + half});
+  Rect box = Rect::Normalized(Point{cached_bounds_.min.x + move_offset_.x - half,
+                                    cached_bounds_.min.y + move_offset_.y - half},
+                              Point{cached_bounds_.max.x + move_offset_.x + half,
+                                    cached_bounds_.max.y + move_offset_.y + half});
   if (GetShadowKind() != 0) box = AddShadowOffset(box);
   return box;
 }

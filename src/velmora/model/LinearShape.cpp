@@ -94,12 +94,11 @@ std::vector<std::shared_ptr<ISceneElement>> LinearShape::CreateMarkers(
   auto self = shared_from_this();
   std::shared_ptr<ISceneElement> target = parent_.lock();
   if (!target) target = self;
-  return CreateMarkerSet(
-      visuals_factory, target, self, "LinearShape",
-      {{marker_kind::kLineEnd, &IManipulable::MoveStartMarker,
-        &IManipulable::GetStartMarkerPosition, "start"},
-       {marker_kind::kLineEnd, &IManipulable::MoveEndMarker, &IManipulable::GetEndMarkerPosition,
-        "end"}});
+  return CreateMarkerSet(visuals_factory, target, self, "LinearShape",
+                         {{marker_kind::kLineEnd, &IManipulable::MoveStartMarker,
+                           &IManipulable::GetStartMarkerPosition, "start"},
+                          {marker_kind::kLineEnd, &IManipulable::MoveEndMarker,
+                           &IManipulable::GetEndMarkerPosition, "end"}});
 }
 
 void LinearShape::MoveStartMarker(const Point& point, const IKeyboardInputBlock& keyboard) {

@@ -154,40 +154,30 @@ std::vector<std::shared_ptr<ISceneElement>> Oval::CreateMarkers(
 }
 
 void Oval::MoveNMarker(const Point& point, const IKeyboardInputBlock& keyboard) {
-  MoveVerticalSide(centre_at_marker_start_.y - vertical_radius_at_marker_start_, point.y,
-                   keyboard);
+  MoveVerticalSide(centre_at_marker_start_.y - vertical_radius_at_marker_start_, point.y, keyboard);
 }
 
-Point Oval::GetNMarkerPosition() const {
-  return Point{centre_.x, centre_.y + vertical_radius_};
-}
+Point Oval::GetNMarkerPosition() const { return Point{centre_.x, centre_.y + vertical_radius_}; }
 
 void Oval::MoveSMarker(const Point& point, const IKeyboardInputBlock& keyboard) {
-  MoveVerticalSide(centre_at_marker_start_.y + vertical_radius_at_marker_start_, point.y,
-                   keyboard);
+  MoveVerticalSide(centre_at_marker_start_.y + vertical_radius_at_marker_start_, point.y, keyboard);
 }
 
-Point Oval::GetSMarkerPosition() const {
-  return Point{centre_.x, centre_.y - vertical_radius_};
-}
+Point Oval::GetSMarkerPosition() const { return Point{centre_.x, centre_.y - vertical_radius_}; }
 
 void Oval::MoveWMarker(const Point& point, const IKeyboardInputBlock& keyboard) {
   MoveHorizontalSide(centre_at_marker_start_.x + horizontal_radius_at_marker_start_, point.x,
                      keyboard);
 }
 
-Point Oval::GetWMarkerPosition() const {
-  return Point{centre_.x - horizontal_radius_, centre_.y};
-}
+Point Oval::GetWMarkerPosition() const { return Point{centre_.x - horizontal_radius_, centre_.y}; }
 
 void Oval::MoveEMarker(const Point& point, const IKeyboardInputBlock& keyboard) {
   MoveHorizontalSide(centre_at_marker_start_.x - horizontal_radius_at_marker_start_, point.x,
                      keyboard);
 }
 
-Point Oval::GetEMarkerPosition() const {
-  return Point{centre_.x + horizontal_radius_, centre_.y};
-}
+Point Oval::GetEMarkerPosition() const { return Point{centre_.x + horizontal_radius_, centre_.y}; }
 
 void Oval::BeginMarkerMove() {
   centre_at_marker_start_ = centre_;
@@ -247,8 +237,7 @@ void Oval::MoveVerticalSide(float fixed_y, float dragged_y, const IKeyboardInput
   NotifyNeedRefreshMarkers();
 }
 
-void Oval::MoveHorizontalSide(float fixed_x, float dragged_x,
-                              const IKeyboardInputBlock& keyboard) {
+void Oval::MoveHorizontalSide(float fixed_x, float dragged_x, const IKeyboardInputBlock& keyboard) {
   centre_.x = (dragged_x + fixed_x) / 2.0f;
   horizontal_radius_ = std::fabs(dragged_x - centre_.x);
   if (keyboard.GetBindings().oval.first.Matches(keyboard.GetModifiers())) {

@@ -190,8 +190,8 @@ void Picture::ResizeFromCorner(const Point& point, float x_side, float y_side) {
     new_height = std::max((point.y - fixed.y) * y_side, minimum_height_);
     new_width = new_height * width / height;
   }
-  rect_ = Rect::Normalized(fixed,
-                           Point{fixed.x + x_side * new_width, fixed.y + y_side * new_height});
+  rect_ =
+      Rect::Normalized(fixed, Point{fixed.x + x_side * new_width, fixed.y + y_side * new_height});
   NotifyNeedRefreshMarkers();
   NotifyChangedForRender();
 }

@@ -101,8 +101,7 @@ void Rectangle::BeginMove(const Point& point) {
 }
 
 void Rectangle::Move(const Point& point) {
-  rect_ = RectangleShiftedBy(rect_at_move_start_, point.x - move_start_.x,
-                             point.y - move_start_.y);
+  rect_ = RectangleShiftedBy(rect_at_move_start_, point.x - move_start_.x, point.y - move_start_.y);
   NotifyChangedForRender();
   NotifyNeedRefreshMarkers();
 }
@@ -200,7 +199,8 @@ void Rectangle::Recompute(const IKeyboardInputBlock& keyboard) {
   } else {
     style_ = RectangleStyle::Frame;
   }
-  const Point corner = bindings.first.Matches(held) ? ConstrainToSquare(anchor_, current_) : current_;
+  const Point corner =
+      bindings.first.Matches(held) ? ConstrainToSquare(anchor_, current_) : current_;
   rect_ = Rect::Normalized(anchor_, corner);
 }
 

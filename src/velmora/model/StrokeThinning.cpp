@@ -45,8 +45,8 @@ std::vector<Point> ThinOutStroke(const std::vector<Point>& points) {
     while (hi < want_hi) window_sum += segment(++hi);
     while (lo < want_lo) window_sum -= segment(lo++);
     const std::ptrdiff_t count = hi - lo + 1;
-    const float average = count > 0 ? static_cast<float>(window_sum / static_cast<double>(count))
-                                    : 0.0f;
+    const float average =
+        count > 0 ? static_cast<float>(window_sum / static_cast<double>(count)) : 0.0f;
     const float threshold = (average * 10.0f + 51.0f) / 10.0f;
     const Point& at = points[static_cast<std::size_t>(j)];
     const bool is_last = j == n - 1;

@@ -20,8 +20,8 @@ void FakeLineRenderer::Render(const Point& start_point, const Point& end_point,
   last = "line " + ExactText(start) + ExactText(end) + " " + ExactText(properties);
 }
 
-void FakeLineRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
-                                 const Point&, const Point&, const ShapeProperties&,
+void FakeLineRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id, const Point&,
+                                 const Point&, const ShapeProperties&,
                                  const velmora::IConversions&) {
   hit = HitKey{hit_kind, id, sub_id};
 }
@@ -34,8 +34,8 @@ void FakeArrowRenderer::Render(const Point& tail_point, const Point& head_point,
   last = "arrow " + ExactText(tail) + "->" + ExactText(head) + " " + ExactText(properties);
 }
 
-void FakeArrowRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
-                                  const Point&, const Point&, const ShapeProperties&,
+void FakeArrowRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id, const Point&,
+                                  const Point&, const ShapeProperties&,
                                   const velmora::IConversions&) {
   hit = HitKey{hit_kind, id, sub_id};
 }
@@ -105,8 +105,8 @@ void FakeOvalRenderer::Render(const Point& oval_centre, bool oval_filled,
          (filled ? " filled " : " ") + ExactText(properties);
 }
 
-void FakeOvalRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
-                                 const Point&, bool, float, float, const ShapeProperties&,
+void FakeOvalRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id, const Point&,
+                                 bool, float, float, const ShapeProperties&,
                                  const velmora::IConversions&) {
   hit = HitKey{hit_kind, id, sub_id};
 }
@@ -122,7 +122,8 @@ void FakeBlurRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t su
   hit = HitKey{hit_kind, id, sub_id};
 }
 
-void FakePictureRenderer::Render(const Rect& picture_rect, const velmora::Rotation& picture_rotation,
+void FakePictureRenderer::Render(const Rect& picture_rect,
+                                 const velmora::Rotation& picture_rotation,
                                  const velmora::IConversions&) {
   ++renders;
   rect = picture_rect;

@@ -118,8 +118,7 @@ class FakeOvalRenderer : public velmora::IOvalRenderer {
               float vertical_radius) override;
   void RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id, const velmora::Point& centre,
                  bool filled, float horizontal_radius, float vertical_radius,
-                 const velmora::ShapeProperties& properties,
-                 const velmora::IConversions&) override;
+                 const velmora::ShapeProperties& properties, const velmora::IConversions&) override;
 
   bool ready = true;
   int renders = 0;

@@ -17,7 +17,8 @@ class ShapeWatcher : public velmora::IChangedForRenderObserverHelper,
                      public velmora::IChangedPermanentlyObserverHelper,
                      public velmora::INeedRefreshMarkersObserverHelper {
  public:
-  // Subscribes a new watcher to the shape's change lists and, when it has markers, its refresh list.
+  // Subscribes a new watcher to the shape's change lists and, when it has markers, its refresh
+  // list.
   template <class ShapeType>
   static std::shared_ptr<ShapeWatcher> On(ShapeType& shape) {
     auto watcher = std::make_shared<ShapeWatcher>();
