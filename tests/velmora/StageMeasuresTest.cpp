@@ -101,6 +101,25 @@ TEST(StageMeasures, ScaledSizeSetsTheScalesAndSwapsWithQuarterTurns) {
   EXPECT_FLOAT_EQ(measures.GetScaleX(), 0.5f);
 }
 
+// The scale is a rounded quotient: 31 / 7 * 7 comes out a little below 31 in floats, and a plain
+// truncation reported 30 pixels, so undoing a resize restored an image one pixel too small.
+TEST(StageMeasures, ASizeJustSetComesBackWhole) {
+  for (std::uint32_t frame = 1; frame <= 60; ++frame) {
+    StageMeasures measures(Size(frame, frame + 1));
+    for (std::uint32_t width = 1; width <= 400; ++width) {
+      ASSERT_EQ(measures.SetScaledSize(Size(width, width + 3)), velmora::result::kDone);
+      ASSERT_EQ(measures.GetScaledSize(), Size(width, width + 3)) << width << " over " << frame;
+    }
+  }
+  // A genuinely fractional size is still cut to whole pixels.
+  StageMeasures measures(Size(10, 10));
+  measures.SetScaledSize(Size(15, 15));
+  measures.SetFrameRect(Rect(0, 0, 11, 11), false);
+  EXPECT_EQ(measures.GetScaledSize(), Size(16, 16));
+  measures.SetFrameRect(Rect(0, 0, 9, 9), false);
+  EXPECT_EQ(measures.GetScaledSize(), Size(13, 13));
+}
+
 // A zero scale would make every image-to-stage conversion divide by zero.
 TEST(StageMeasures, EmptyScaledSizeOrEmptyFrameIsRefusedWith17) {
   velmora_test::ScopedLogger logger;

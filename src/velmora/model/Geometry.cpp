@@ -62,6 +62,27 @@ Point EnforceMinimumSize(const Point& anchor, const Point& dragged, float minimu
   return result;
 }
 
+Point SnapToDirection(const Point& anchor, const Point& point) {
+  const float dx = point.x - anchor.x;
+  const float dy = point.y - anchor.y;
+  const auto at = [&anchor](float x, float y) { return Point{anchor.x + x, anchor.y + y}; };
+  if (dx >= 0 && -dx / 2 <= dy && dy <= dx / 2) return at(dx, 0);
+  if (dx >= 0 && dx / 2 <= dy && dy <= 2 * dx) return at((dx + dy) / 2, (dx + dy) / 2);
+  if (dy >= 0 && dy >= 2 * dx && dy >= -2 * dx) return at(0, dy);
+  if (dx <= 0 && -dx / 2 <= dy && dy <= -2 * dx) return at((dx - dy) / 2, (dy - dx) / 2);
+  if (dx <= 0 && dx / 2 <= dy && dy <= -dx / 2) return at(dx, 0);
+  if (dx <= 0 && 2 * dx <= dy && dy <= dx / 2) return at((dx + dy) / 2, (dx + dy) / 2);
+  if (dy <= 0 && dy <= 2 * dx && dy <= -2 * dx) return at(0, dy);
+  if (dx >= 0 && -2 * dx <= dy && dy <= -dx / 2) return at((dx - dy) / 2, (dy - dx) / 2);
+  return anchor;
+}
+
+Rect AddShadowOffset(const Rect& box) {
+  Rect result = box;
+  ExtendRectFloored(result, Rect(box.min.x, box.min.y - 1.0f, box.max.x, box.max.y - 1.0f));
+  return result;
+}
+
 void ExtendRectFloored(Rect& target, const Rect& extra) {
   if (extra.min.x < target.min.x) target.min.x = std::floor(extra.min.x);
   if (extra.min.y < target.min.y) target.min.y = std::floor(extra.min.y);

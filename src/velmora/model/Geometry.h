@@ -30,6 +30,17 @@ Rect TransformRect(const Rect& rect, const Matrix4& matrix);
 Point EnforceMinimumSize(const Point& anchor, const Point& dragged, float minimum_width,
                          float minimum_height);
 
+// While a linear shape's snap binding is held: the dragged end projected onto the nearest of
+// the eight directions at multiples of 45 degrees through the anchor. The sectors change at
+// slopes 1/2 and 2, and a point exactly on a limit takes the direction listed first (east,
+// north-east, north, north-west, west, south-west, south, south-east). A coordinate that is not
+// a number gives the anchor.
+Point SnapToDirection(const Point& anchor, const Point& point);
+
+// The shadow step of a shape's bounds: the box united with itself moved one unit down, the
+// edge this extends taken down to a whole number (the minimum y becomes floor(min y - 1)).
+Rect AddShadowOffset(const Rect& box);
+
 // Grows target by extra: every coordinate of extra that lies outside target (a smaller
 // minimum or a larger maximum) replaces target's, taken down to a whole number. This is how
 // the scene keeps the image frame on whole pixels while it grows.

@@ -25,7 +25,8 @@ class IStageMeasures : public virtual IRenderConsiderable {
   virtual Rect GetFrameRect() const = 0;
   // With record true the change becomes an undo step.
   virtual void SetFrameRect(const Rect& rect, bool record) = 0;
-  // The result image's size: frame size times scale, truncated.
+  // The result image's size: frame size times scale, truncated (a size just set comes back
+  // whole, despite the rounding of the scale).
   virtual Size GetScaledSize() const = 0;
   // Sets the scales so that the frame maps onto size. 17 for an empty size or an empty frame:
   // a zero scale would later divide by zero. Records nothing.

@@ -1,5 +1,6 @@
 #include "velmora/model/Manipulable.h"
 
+#include "velmora/ICheckable.h"
 #include "velmora/Log.h"
 #include "velmora/model/ISceneElement.h"
 #include "velmora/model/IVisualsFactory.h"
@@ -87,6 +88,30 @@ std::shared_ptr<ISceneElement> Manipulable::CreateImageFrame(
   }
   SubscribeFollower(frame);
   return frame;
+}
+
+std::vector<std::shared_ptr<ISceneElement>> Manipulable::CreateMarkerSet(
+    const std::shared_ptr<IVisualsFactory>& visuals_factory,
+    const std::shared_ptr<ISceneElement>& target,
+    const std::shared_ptr<IManipulable>& manipulable_target, const std::string& owner_name,
+    const std::vector<MarkerSpec>& specs) {
+  std::vector<std::shared_ptr<ISceneElement>> markers;
+  for (const MarkerSpec& spec : specs) {
+    auto marker = CreateMarker(visuals_factory, spec.kind, target, manipulable_target,
+                               spec.setter, spec.getter);
+    if (!IsMadeAndReady(marker)) {
+      LogCritical("[" + owner_name + "] Can't create " + spec.name + " marker");
+      return {};
+    }
+    markers.push_back(marker);
+  }
+  return markers;
+}
+
+bool Manipulable::IsMadeAndReady(const std::shared_ptr<ISceneElement>& element) {
+  if (!element) return false;
+  const auto* checkable = dynamic_cast<const ICheckable*>(element.get());
+  return checkable == nullptr || checkable->IsReady();
 }
 
 void Manipulable::SubscribeFollower(const std::shared_ptr<ISceneElement>& follower) {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "velmora/model/IManipulable.h"
+#include "velmora/model/MarkerSpec.h"
 
 namespace velmora {
 
@@ -69,6 +72,19 @@ class Manipulable : public IManipulable {
   std::shared_ptr<ISceneElement> CreateImageFrame(
       const std::shared_ptr<IVisualsFactory>& visuals_factory,
       const std::shared_ptr<IManipulable>& target, RectGetter getter);
+
+ protected:
+  // The markers of specs, made in order with CreateMarker. When one is missing or not ready
+  // it logs "[owner_name] Can't create NAME marker" and answers an empty list; the markers made
+  // before it are released with the list.
+  std::vector<std::shared_ptr<ISceneElement>> CreateMarkerSet(
+      const std::shared_ptr<IVisualsFactory>& visuals_factory,
+      const std::shared_ptr<ISceneElement>& target,
+      const std::shared_ptr<IManipulable>& manipulable_target, const std::string& owner_name,
+      const std::vector<MarkerSpec>& specs);
+  // A made marker or frame that reports itself ready (elements without a readiness check count
+  // as ready).
+  static bool IsMadeAndReady(const std::shared_ptr<ISceneElement>& element);
 
  private:
   void SubscribeFollower(const std::shared_ptr<ISceneElement>& follower);

@@ -11,6 +11,7 @@ class NotInputReceiver : public virtual IInputReceiver {
   void Drag(const Point&, const IKeyboardInputBlock&) override {}
   void End(const Point&, const IKeyboardInputBlock&) override {}
   void ModifiersChanged(const IKeyboardInputBlock&) override {}
+  bool IsDegenerate(const IConversions&) const override { return false; }
 };
 
 }  // namespace velmora

@@ -11,6 +11,16 @@
 
 namespace velmora {
 
+namespace {
+// A size times its own scale (31 / 7 * 7) can land a rounding error below the whole number it
+// stands for; truncating that would lose a pixel, so the product is first raised by more than
+// such an error (a few float steps) before it is cut to whole pixels.
+std::uint32_t StageMeasuresWholePixels(float length) {
+  if (!(length > 0.0f)) return 0;
+  return static_cast<std::uint32_t>(length * (1.0f + 1e-6f));
+}
+}  // namespace
+
 StageMeasures::StageMeasures(const Size& image_size)
     : frame_rect_(0.0f, 0.0f, static_cast<float>(image_size.GetWidth()),
                   static_cast<float>(image_size.GetHeight())) {}
@@ -55,10 +65,8 @@ void StageMeasures::SetFrameRect(const Rect& rect, bool record) {
 }
 
 Size StageMeasures::GetScaledSize() const {
-  const float width = frame_rect_.Width() * scale_x_;
-  const float height = frame_rect_.Height() * scale_y_;
-  return Size(width > 0.0f ? static_cast<std::uint32_t>(width) : 0u,
-              height > 0.0f ? static_cast<std::uint32_t>(height) : 0u);
+  return Size(StageMeasuresWholePixels(frame_rect_.Width() * scale_x_),
+              StageMeasuresWholePixels(frame_rect_.Height() * scale_y_));
 }
 
 ResultCode StageMeasures::SetScaledSize(const Size& size) {

@@ -38,7 +38,7 @@ class FakeFollower : public velmora::ICheckable,
                const std::shared_ptr<velmora::IManipulable>& owner,
                velmora::MarkerGetter point_getter, velmora::RectGetter rect_getter);
 
-  bool IsReady() const override { return true; }
+  bool IsReady() const override { return ready; }
   int GetHitKind() const override { return hit_kind; }
   std::uint16_t GetId() const override { return id; }
   std::uint8_t GetSubId() const override { return 0; }
@@ -63,6 +63,7 @@ class FakeFollower : public velmora::ICheckable,
   velmora::Point position;
   velmora::Rect rect;
   int refresh_count = 0;
+  bool ready = true;
 
  protected:
   void HandleNeedRefreshMarkers() override;

@@ -9,13 +9,16 @@ namespace velmora_test {
 
 std::shared_ptr<velmora::ISceneElement> FakeVisualsFactory::CreateMarker(
     int marker_kind, const std::shared_ptr<velmora::IManipulable>& owner,
-    const std::shared_ptr<velmora::ISceneElement>&, velmora::MarkerSetter setter,
+    const std::shared_ptr<velmora::ISceneElement>& target, velmora::MarkerSetter setter,
     velmora::MarkerGetter getter) {
   if (fail) return {};
   ++markers_made;
   last_setter = setter;
-  return std::make_shared<FakeFollower>(velmora::hit_kind::kMarker, next_marker_id++, marker_kind,
-                                        owner, getter, nullptr);
+  last_marker_target = target;
+  auto marker = std::make_shared<FakeFollower>(velmora::hit_kind::kMarker, next_marker_id++,
+                                               marker_kind, owner, getter, nullptr);
+  marker->ready = markers_made + frames_made != unready_at;
+  return marker;
 }
 
 std::shared_ptr<velmora::ISceneElement> FakeVisualsFactory::CreateSelectionFrame(
@@ -24,7 +27,10 @@ std::shared_ptr<velmora::ISceneElement> FakeVisualsFactory::CreateSelectionFrame
   if (fail) return {};
   ++frames_made;
   last_style = style;
-  return std::make_shared<FakeFollower>(velmora::hit_kind::kNone, 1, 0, target, nullptr, getter);
+  auto frame =
+      std::make_shared<FakeFollower>(velmora::hit_kind::kNone, 1, 0, target, nullptr, getter);
+  frame->ready = markers_made + frames_made != unready_at;
+  return frame;
 }
 
 std::shared_ptr<velmora::ISceneElement> FakeVisualsFactory::CreateImageFrame(

@@ -8,7 +8,8 @@
 namespace velmora_test {
 
 // Makes markers and selection frames as FakeFollower elements and image frames as real ones;
-// with fail set it makes nothing. Shapes are not made here.
+// with fail set it makes nothing, and the follower numbered unready_at (1 for the first made)
+// reports itself not ready. Shapes are not made here.
 class FakeVisualsFactory : public velmora::IVisualsFactory {
  public:
   bool IsReady() const override { return true; }
@@ -65,6 +66,8 @@ class FakeVisualsFactory : public velmora::IVisualsFactory {
   void ResetMarkerIds() override { next_marker_id = 1; }
 
   bool fail = false;
+  int unready_at = 0;
+  std::weak_ptr<velmora::ISceneElement> last_marker_target;
   std::uint16_t next_marker_id = 1;
   int markers_made = 0;
   int frames_made = 0;

@@ -1,0 +1,16 @@
+#include "velmora/model/MarkerSpec.h"
+
+#include "velmora/model/MarkerKind.h"
+
+namespace velmora {
+
+std::vector<MarkerSpec> CornerMarkerSpecs() {
+  return {
+      {marker_kind::kNW, &IManipulable::MoveNWMarker, &IManipulable::GetNWMarkerPosition, "NW"},
+      {marker_kind::kNE, &IManipulable::MoveNEMarker, &IManipulable::GetNEMarkerPosition, "NE"},
+      {marker_kind::kSW, &IManipulable::MoveSWMarker, &IManipulable::GetSWMarkerPosition, "SW"},
+      {marker_kind::kSE, &IManipulable::MoveSEMarker, &IManipulable::GetSEMarkerPosition, "SE"},
+  };
+}
+
+}  // namespace velmora
