@@ -381,6 +381,54 @@ TEST_F(SettingsManagerTest, ResetRestoresEveryDefaultAndSignsOutOfTheCloudDrives
     EXPECT_EQ(uploadServicePosts, postsBefore + 3);
 }
 
+TEST_F(SettingsManagerTest, ResetRemovesTheSecretsOfEveryAccount)
+{
+    auto manager = makeManager();
+    const auto accounts = manager->accounts();
+    accounts->tavrilen()->setIsNull(false);
+    ASSERT_TRUE(accounts->tavrilen()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t1")).ok());
+    ASSERT_TRUE(accounts->ftp()->setHost(QStringLiteral("ftp.example.test")).ok());
+    ASSERT_TRUE(accounts->ftp()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->ftp()->setPassword(QStringLiteral("t2")).ok());
+    ASSERT_TRUE(accounts->s3()->setAccessKey(QStringLiteral("AKIA1")).ok());
+    ASSERT_TRUE(accounts->s3()->setSecretKey(QStringLiteral("t3")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setToken(QStringLiteral("t4")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setRefreshToken(QStringLiteral("t5")).ok());
+    ASSERT_TRUE(accounts->dropbox()->setToken(QStringLiteral("t6")).ok());
+    ASSERT_TRUE(accounts->googleDrive()->setLimitedToken(QStringLiteral("t7")).ok());
+    auto team = std::make_shared<TRZemlaAccount>(QStringLiteral("slack"), &keychain, nullptr);
+    team->setUsername(QStringLiteral("ann"));
+    team->setTeamID(QStringLiteral("T1"));
+    ASSERT_TRUE(team->preapareCredentinals().ok());
+    ASSERT_TRUE(team->setAccessToken(QStringLiteral("t8")).ok());
+    team->setIsNull(false);
+    accounts->zemla()->addAccount(team, QStringLiteral("slack"));
+    manager->flushSettings();
+    ASSERT_EQ(keychain.entryCount(), 8u);
+
+    manager->resetDefaultSettings();
+    EXPECT_EQ(keychain.entryCount(), 0u) << keychain.allSecrets().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(manager->isServiceConfigured(0));
+    EXPECT_FALSE(manager->accounts()->zemla()->isHaveAccounts());
+}
+
+TEST_F(SettingsManagerTest, AResetOnALockedKeyringSaysWhichSecretsStayed)
+{
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setUserName(QStringLiteral("ann@example.test")).ok());
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setPassword(QStringLiteral("pw")).ok());
+    keychain.refuseWith = TRKeychain::Status::KeyringLocked;
+    manager->resetDefaultSettings();
+    EXPECT_TRUE(manager->accounts()->cloudApp()->isNull()) << "the reset itself goes ahead";
+    ASSERT_FALSE(log->errorLog().isEmpty());
+    const QJsonObject entry = log->errorLog().at(0).toObject();
+    EXPECT_EQ(entry[QStringLiteral("Name")].toString(), QStringLiteral("Accounts not signed out"));
+    EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(QStringLiteral("CloudApp: The keyring is locked")))
+        << entry[QStringLiteral("Reason")].toString().toStdString();
+}
+
 TEST_F(SettingsManagerTest, RootChildrenAreReplacedInPlace)
 {
     auto manager = makeManager();
