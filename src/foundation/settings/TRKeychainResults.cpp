@@ -19,9 +19,4 @@ bool isDone(const TRKeychain::Result& result)
     return result.status == TRKeychain::Status::Ok || result.status == TRKeychain::Status::NotFound;
 }
 
-TRKeychain::Result firstFailure(const TRKeychain::Result& first, const TRKeychain::Result& second)
-{
-    return isDone(first) ? second : first;
-}
-
 } // namespace TRKeychainResults

@@ -13,7 +13,5 @@ TRKeychain::Result ok();
 TRKeychain::Result orNoKeyring(TRKeychain* keychain, const std::function<TRKeychain::Result(TRKeychain&)>& call);
 // True when the keyring answered (found or not): nothing was refused.
 bool isDone(const TRKeychain::Result& result);
-// The first refusal of the two, or the second answer when neither was refused.
-TRKeychain::Result firstFailure(const TRKeychain::Result& first, const TRKeychain::Result& second);
 
 } // namespace TRKeychainResults

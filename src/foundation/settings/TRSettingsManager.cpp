@@ -190,7 +190,6 @@ void TRSettingsManager::migrateLegacyFile()
                                 : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
                 std::nullopt, TR_LOG_ORIGIN);
     }
-    TRFolders::ensureDir(saveDir(), 0755);
     restoreLegacyFromString(text);
     // The old file goes only once the new one holds what it said.
     if (saveSettings() && text)
