@@ -1,4 +1,4 @@
-#include "KeyringControl.h"
+#include "support/KeyringControl.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/QtPrinters.h"
 

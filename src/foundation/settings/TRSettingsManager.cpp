@@ -4,12 +4,16 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRUserDefaults.h"
 #include "foundation/settings/TRDropboxSignIn.h"
 #include "foundation/settings/TRGoogleDriveAuth.h"
+#include "foundation/settings/TRLegacySettingsImport.h"
 #include "foundation/settings/TRSettingsLog.h"
 #include "platform/TRDesktopApps.h"
 #include "foundation/TRDarkTheme.h"
+#include "platform/TRKeychain.h"
 #include "platform/TRLoginItem.h"
+#include "teamsharing/TRTeamIconLoader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,11 +22,13 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
 namespace {
 const QString trSettingsFileName = QStringLiteral("settings.json");
+const QString trLegacySettingsFileName = QStringLiteral("settings.cfg");
 
 bool trOnMainThread()
 {
@@ -41,6 +47,9 @@ TRSettingsManager& TRSettingsManager::instance()
         TRDesktopApps::defaultImageEditor(),
         [] { return TRGoogleDriveAuth::instance(); },
         [] { return TRDropboxSignIn::instance(); },
+        &TRKeychain::instance(),
+        TRFolders::defaultsFile(),
+        &TRTeamIconLoader::instance(),
     });
     return manager;
 }
@@ -60,6 +69,11 @@ QString TRSettingsManager::settingsFilePath() const
     return m_environment.settingsDir + QLatin1Char('/') + trSettingsFileName;
 }
 
+QString TRSettingsManager::legacySettingsFilePath() const
+{
+    return m_environment.settingsDir + QLatin1Char('/') + trLegacySettingsFileName;
+}
+
 void TRSettingsManager::initDefaults()
 {
     Children fresh;
@@ -70,7 +84,9 @@ void TRSettingsManager::initDefaults()
     fresh.advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
     fresh.appearance = std::make_shared<TRAppearanceSettingItem>(QStringLiteral("Appearance"));
     fresh.hotkeys = std::make_shared<TRTavrilenHotkeysSettingsItem>(QStringLiteral("Tavrilen Hotkeys"));
-    fresh.accounts = std::make_shared<TRAccountsSettingItem>(QStringLiteral("Accounts"));
+    fresh.accounts = std::make_shared<TRAccountsSettingItem>(
+        QStringLiteral("Accounts"),
+        TRAccountsSettingItem::Environment{m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons});
     fresh.accounts->defaultUploadService()->setValue(0);
     fresh.video = std::make_shared<TRVideoSettingItem>(QStringLiteral("Video"));
     fresh.imageEditor = std::make_shared<TRImageEditorSettingItem>(QStringLiteral("Image Editor"));
@@ -132,22 +148,78 @@ void TRSettingsManager::restoreSettings()
         flushSettings(); // the file takes the current form
         return;
     }
-    // First installation. (A legacy settings.cfg is left where it is for its import.)
+    if (QFileInfo(legacySettingsFilePath()).exists()) {
+        migrateLegacyFile();
+        return;
+    }
+    // First installation.
     TRFolders::ensureDir(m_environment.settingsDir, 0700);
     TRFolders::ensureDir(saveDir(), 0755);
+    if (!m_environment.defaultsFile.isEmpty()) {
+        TRUserDefaults defaults(m_environment.defaultsFile);
+        TRLegacySettingsImport(*this, &defaults).importS3FromUserDefaults();
+    }
     flushSettings();
+}
+
+void TRSettingsManager::migrateLegacyFile()
+{
+    const QString path = legacySettingsFilePath();
+    std::optional<QString> text;
+    QString unreadable;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.readAll();
+        file.close();
+        auto decode = QStringDecoder(QStringDecoder::Utf8);
+        QString decoded = decode(data);
+        if (decode.hasError())
+            unreadable = QStringLiteral("is not UTF-8 text");
+        else
+            text = decoded;
+    } else {
+        unreadable = QStringLiteral("could not be read (%1)").arg(file.errorString());
+    }
+    if (!text) {
+        // Nothing of it can be imported: it is kept aside for the user, never deleted.
+        const QString aside = setAside(path);
+        if (m_environment.log)
+            m_environment.log->addError(
+                QStringLiteral("Old settings file unreadable"),
+                aside.isEmpty() ? QStringLiteral("%1 %2 and could not be moved aside; it is left in place").arg(path, unreadable)
+                                : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
+                std::nullopt, TR_LOG_ORIGIN);
+    }
+    restoreLegacyFromString(text);
+    // The old file goes only once the new one holds what it said.
+    if (saveSettings() && text)
+        QFile::remove(path);
+}
+
+void TRSettingsManager::restoreLegacyFromString(const std::optional<QString>& text)
+{
+    std::unique_ptr<TRUserDefaults> defaults;
+    if (!m_environment.defaultsFile.isEmpty())
+        defaults = std::make_unique<TRUserDefaults>(m_environment.defaultsFile);
+    TRLegacySettingsImport(*this, defaults.get()).restoreLegacyFromString(text);
+}
+
+QString TRSettingsManager::setAside(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 1; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n);
+    return QFile::rename(path, aside) ? aside : QString();
 }
 
 void TRSettingsManager::setAsideDamagedFile(const QString& reason)
 {
     // The user's file is moved aside before anything can be saved over it.
     const QString path = settingsFilePath();
-    const QString stem = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = stem;
-    for (int n = 1; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-        aside = stem + QStringLiteral("-%1").arg(n);
+    const QString aside = setAside(path);
     const QString name = QStringLiteral("Settings file damaged");
-    if (!QFile::rename(path, aside)) {
+    if (aside.isEmpty()) {
         m_saveBlocked = true;
         if (m_environment.log)
             m_environment.log->addError(
@@ -172,12 +244,17 @@ void TRSettingsManager::flushSettings()
         QMetaObject::invokeMethod(&m_mainThreadContext, [this] { flushSettings(); }, Qt::QueuedConnection);
         return;
     }
-    if (!m_saveBlocked)
-        writeSettingsFile();
+    saveSettings();
+}
+
+bool TRSettingsManager::saveSettings()
+{
+    const bool written = !m_saveBlocked && writeSettingsFile();
     if (m_environment.notifications) {
         m_environment.notifications->post(TRNotificationName::checkForShortLinks);
         m_environment.notifications->post(TRNotificationName::updateUploadServices);
     }
+    return written;
 }
 
 bool TRSettingsManager::writeSettingsFile()
@@ -229,6 +306,12 @@ bool TRSettingsManager::writeSettingsFile()
 
 void TRSettingsManager::resetDefaultSettings()
 {
+    // The fresh tree would forget the old accounts while their secrets stayed in the keyring.
+    const QStringList kept = accounts()->clearAllAccounts();
+    if (!kept.isEmpty() && m_environment.log)
+        m_environment.log->addError(QStringLiteral("Accounts not signed out"),
+                                    QStringLiteral("The keyring kept the secrets of: %1").arg(kept.join(QStringLiteral("; "))),
+                                    std::nullopt, TR_LOG_ORIGIN);
     initDefaults();
     flushSettings();
     if (m_environment.dropbox)
@@ -278,7 +361,31 @@ void TRSettingsManager::setShowHintOnStartForShareMenu(bool show)
 
 bool TRSettingsManager::isServiceConfigured(unsigned service) const
 {
+    const auto all = accounts();
     switch (service) {
+    case 0:
+        return !all->tavrilen()->isNull();
+    case 1:
+        return !all->sftp()->isNull();
+    case 2:
+        return !all->ftp()->isNull();
+    case 3: {
+        const auto webDAV = all->webDAV();
+        return !webDAV->userName().value_or(QString()).isEmpty() && !webDAV->host().value_or(QString()).isEmpty()
+            && !webDAV->password().value_or(QString()).isEmpty();
+    }
+    case 4:
+        return !all->s3()->isNull();
+    case 5:
+        return !all->dropbox()->isNull();
+    case 6:
+        return !all->evernote()->isNull();
+    case 7:
+        return !all->yandexDisk()->isNull();
+    case 8:
+        return !all->boxCom()->isNull();
+    case 9:
+        return !all->cloudApp()->isNull();
     case 10: {
         auto* drive = m_environment.googleDrive ? m_environment.googleDrive() : nullptr;
         return drive && drive->isSignedIn();
@@ -289,8 +396,10 @@ bool TRSettingsManager::isServiceConfigured(unsigned service) const
     case 12:
     case 13:
         return true;
+    case 23:
+        return !all->zemla()->isNull();
     default:
-        return service <= 255 && accounts()->isAccountConfigured(static_cast<int>(service));
+        return false;
     }
 }
 

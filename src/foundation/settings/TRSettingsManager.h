@@ -22,9 +22,11 @@
 class QNetworkAccessManager;
 class TRDropboxSignIn;
 class TRGoogleDriveAuth;
+class TRKeychain;
 class TRLogManager;
 class TRLoginItem;
 class TRNotificationCenter;
+class TRTeamIconLoader;
 
 // The user's preferences: the root of the settings tree, restored from and written to
 // settings.json in the settings folder.
@@ -42,6 +44,9 @@ public:
         QString defaultExternalEditor;             // the desktop's image application
         std::function<TRGoogleDriveAuth*()> googleDrive; // may answer null: not signed in
         std::function<TRDropboxSignIn*()> dropbox;       // may answer null
+        TRKeychain* keychain = nullptr;            // the accounts' secrets; none: they cannot be kept
+        QString defaultsFile;                      // the user defaults (QSettings); empty: none
+        TRTeamIconLoader* teamIcons = nullptr;     // may be null: no team icons
     };
 
     // The shared manager over the real folders; the product name must be set before.
@@ -52,13 +57,20 @@ public:
     ~TRSettingsManager() override;
 
     QString settingsFilePath() const;
+    // The settings file of older versions, imported once when there is no settings.json.
+    QString legacySettingsFilePath() const;
 
     // A fresh tree with every default, replacing all children.
     void initDefaults();
     void restoreSettings();
+    // Imports the lines of an old settings.cfg (none: it could not be read) and the old user
+    // defaults into the tree; does not save.
+    void restoreLegacyFromString(const std::optional<QString>& text);
     // Writes settings.json atomically (mode 0600), then posts "Check for short links" and
     // "Update Upload services". A failed write leaves the previous file and is logged.
     void flushSettings();
+    // Every setting back to its default; every account is signed out first, so that none of
+    // their secrets stays in the keyring.
     void resetDefaultSettings();
     // A fresh hot-key child with the default keys, in place; not saved.
     void resetHotkeysToDefault();
@@ -241,8 +253,12 @@ private:
     };
 
     Children children() const;
+    // Writes the file and posts the two notifications; true when the file was written.
+    bool saveSettings();
     bool writeSettingsFile();
     void setAsideDamagedFile(const QString& reason);
+    void migrateLegacyFile();
+    QString setAside(const QString& path);
 
     Environment m_environment;
     // Lives on the main thread: saves asked for elsewhere are queued to it, and dropped with it.

@@ -7,6 +7,7 @@
 #include "foundation/settings/TRGoogleDriveAuth.h"
 #include "foundation/settings/TRSettingsManager.h"
 #include "platform/TRLoginItem.h"
+#include "support/FakeKeychain.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <csignal>
 #include <thread>
 
@@ -102,7 +104,7 @@ protected:
         return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
             folder.isEmpty() ? settingsDir : folder, &center, log.get(), loginItem.get(), managerEditor,
             [this] { return static_cast<TRGoogleDriveAuth*>(&drive); },
-            [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }});
+            [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }, &keychain, TRFolders::defaultsFile(), nullptr});
     }
 
     QString settingsFile() const { return settingsDir + QStringLiteral("/settings.json"); }
@@ -123,6 +125,7 @@ protected:
     TRNotificationCenter center;
     SettingsFakeDrive drive;
     SettingsFakeDropbox dropbox;
+    tavrilen::test::FakeKeychain keychain;
     int shortLinkPosts = 0;
     int uploadServicePosts = 0;
 };
@@ -213,10 +216,9 @@ TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
     }
 }
 
-TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndKeepsTheAccounts)
+TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndItsSecretsMoveIntoTheKeyring)
 {
     placeSettingsFile(QStringLiteral("older-version.json"));
-    const QJsonObject original = QJsonDocument::fromJson(managerRead(settingsFile())).object();
     auto manager = makeManager();
 
     EXPECT_EQ(manager->launchCount(), 2u);
@@ -239,18 +241,24 @@ TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndKeepsTheAccounts)
     EXPECT_FALSE(manager->showHintOnStartForShareMenu());
     EXPECT_EQ(manager->defaultUploadService(), 5);
 
+    // The Dropbox token that the old file held as a user name is now the keyring's secret.
+    EXPECT_EQ(manager->accounts()->dropbox()->token(), QStringLiteral("dbid:AAA"));
+    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
+              QStringLiteral("dbid:AAA"));
+    EXPECT_EQ(manager->accounts()->s3()->accessKey(), QStringLiteral("AKIA0"));
+    EXPECT_EQ(manager->accounts()->s3()->bucket(), QStringLiteral("b"));
+
     const QJsonObject saved = savedObject();
     EXPECT_FALSE(saved.contains(QStringLiteral("unknown root key")));
     EXPECT_EQ(saved.value(QStringLiteral("show hint")), QJsonValue(false));
-    // The accounts come back exactly as they were, less the S3 secret.
-    QJsonObject expectedAccounts = original.value(QStringLiteral("Accounts")).toObject();
-    QJsonObject s3 = expectedAccounts.value(QStringLiteral("S3")).toObject();
-    QJsonObject credentials = s3.value(QStringLiteral("Credentials")).toObject();
-    credentials.remove(QStringLiteral("secret_access_key"));
-    s3.insert(QStringLiteral("Credentials"), credentials);
-    expectedAccounts.insert(QStringLiteral("S3"), s3);
-    EXPECT_EQ(saved.value(QStringLiteral("Accounts")).toObject(), expectedAccounts);
-    EXPECT_FALSE(managerRead(settingsFile()).contains("do-not-keep"));
+    const QJsonObject accounts = saved.value(QStringLiteral("Accounts")).toObject();
+    EXPECT_EQ(accounts.value(QStringLiteral("Upload service")), 2);
+    EXPECT_EQ(accounts.value(QStringLiteral("Dropbox"))[QStringLiteral("Credentials")][QStringLiteral("User Name")],
+              QStringLiteral("access token"));
+    EXPECT_FALSE(accounts.contains(QStringLiteral("Zemla accounts")));
+    const QByteArray file = managerRead(settingsFile());
+    EXPECT_FALSE(file.contains("dbid:AAA"));
+    EXPECT_FALSE(file.contains("do-not-keep"));
 }
 
 TEST_F(SettingsManagerTest, AFailedSaveKeepsThePreviousFileAndIsLogged)
@@ -373,6 +381,54 @@ TEST_F(SettingsManagerTest, ResetRestoresEveryDefaultAndSignsOutOfTheCloudDrives
     EXPECT_EQ(uploadServicePosts, postsBefore + 3);
 }
 
+TEST_F(SettingsManagerTest, ResetRemovesTheSecretsOfEveryAccount)
+{
+    auto manager = makeManager();
+    const auto accounts = manager->accounts();
+    accounts->tavrilen()->setIsNull(false);
+    ASSERT_TRUE(accounts->tavrilen()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t1")).ok());
+    ASSERT_TRUE(accounts->ftp()->setHost(QStringLiteral("ftp.example.test")).ok());
+    ASSERT_TRUE(accounts->ftp()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->ftp()->setPassword(QStringLiteral("t2")).ok());
+    ASSERT_TRUE(accounts->s3()->setAccessKey(QStringLiteral("AKIA1")).ok());
+    ASSERT_TRUE(accounts->s3()->setSecretKey(QStringLiteral("t3")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setToken(QStringLiteral("t4")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setRefreshToken(QStringLiteral("t5")).ok());
+    ASSERT_TRUE(accounts->dropbox()->setToken(QStringLiteral("t6")).ok());
+    ASSERT_TRUE(accounts->googleDrive()->setLimitedToken(QStringLiteral("t7")).ok());
+    auto team = std::make_shared<TRZemlaAccount>(QStringLiteral("slack"), &keychain, nullptr);
+    team->setUsername(QStringLiteral("ann"));
+    team->setTeamID(QStringLiteral("T1"));
+    ASSERT_TRUE(team->preapareCredentinals().ok());
+    ASSERT_TRUE(team->setAccessToken(QStringLiteral("t8")).ok());
+    team->setIsNull(false);
+    accounts->zemla()->addAccount(team, QStringLiteral("slack"));
+    manager->flushSettings();
+    ASSERT_EQ(keychain.entryCount(), 8u);
+
+    manager->resetDefaultSettings();
+    EXPECT_EQ(keychain.entryCount(), 0u) << keychain.allSecrets().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(manager->isServiceConfigured(0));
+    EXPECT_FALSE(manager->accounts()->zemla()->isHaveAccounts());
+}
+
+TEST_F(SettingsManagerTest, AResetOnALockedKeyringSaysWhichSecretsStayed)
+{
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setUserName(QStringLiteral("ann@example.test")).ok());
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setPassword(QStringLiteral("pw")).ok());
+    keychain.refuseWith = TRKeychain::Status::KeyringLocked;
+    manager->resetDefaultSettings();
+    EXPECT_TRUE(manager->accounts()->cloudApp()->isNull()) << "the reset itself goes ahead";
+    ASSERT_FALSE(log->errorLog().isEmpty());
+    const QJsonObject entry = log->errorLog().at(0).toObject();
+    EXPECT_EQ(entry[QStringLiteral("Name")].toString(), QStringLiteral("Accounts not signed out"));
+    EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(QStringLiteral("CloudApp: The keyring is locked")))
+        << entry[QStringLiteral("Reason")].toString().toStdString();
+}
+
 TEST_F(SettingsManagerTest, RootChildrenAreReplacedInPlace)
 {
     auto manager = makeManager();
@@ -397,17 +453,53 @@ TEST_F(SettingsManagerTest, RootChildrenAreReplacedInPlace)
 TEST_F(SettingsManagerTest, WhichServicesAreConfigured)
 {
     auto manager = makeManager();
+    const auto accounts = manager->accounts();
     SettingsConsoleCapture console;
-    for (unsigned service : {12u, 13u})
-        EXPECT_TRUE(manager->isServiceConfigured(service)) << service;
-    for (unsigned service : {0u, 1u, 3u, 4u, 10u, 11u, 14u, 22u, 23u, 24u, 255u, 256u})
-        EXPECT_FALSE(manager->isServiceConfigured(service)) << service;
+
+    // A fresh tree: only YouTube, iCloud Drive and the team-sharing accounts item (in use
+    // from the start) answer yes.
+    std::map<unsigned, bool> expected;
+    for (unsigned service = 0; service <= 256; ++service)
+        expected[service] = service == 12 || service == 13 || service == 23;
+    auto check = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const auto& [service, configured] : expected)
+            EXPECT_EQ(manager->isServiceConfigured(service), configured) << "service " << service;
+    };
+    check("fresh");
     EXPECT_TRUE(console.contains(QStringLiteral("ServiceCount selected???")));
 
+    // Each service with its account in use; WebDAV needs user name, host and password.
+    ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t")).ok());
+    accounts->tavrilen()->setIsNull(false);
+    accounts->sftp()->setIsNull(false);
+    accounts->ftp()->setIsNull(false);
+    accounts->webDAV()->setIsNull(false);
+    accounts->s3()->setIsNull(false);
+    accounts->dropbox()->setIsNull(false);
+    accounts->evernote()->setIsNull(false);
+    accounts->yandexDisk()->setIsNull(false);
+    accounts->boxCom()->setIsNull(false);
+    accounts->cloudApp()->setIsNull(false);
     drive.signedIn = true;
-    EXPECT_TRUE(manager->isServiceConfigured(10));
-    manager->accounts()->fromJSONObject(QJsonObject{{QStringLiteral("Tavrilen"), QJsonObject{{QStringLiteral("e-mail"), QStringLiteral("a@b")}}}});
-    EXPECT_TRUE(manager->isServiceConfigured(0));
+    for (unsigned service : {0u, 1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
+        expected[service] = true;
+    check("in use");
+
+    const auto webDAV = accounts->webDAV();
+    ASSERT_TRUE(webDAV->setHost(QStringLiteral("dav.example.test")).ok());
+    ASSERT_TRUE(webDAV->setUserName(QStringLiteral("ann")).ok());
+    check("WebDAV without password");
+    ASSERT_TRUE(webDAV->setPassword(QStringLiteral("pw")).ok());
+    expected[3] = true;
+    check("WebDAV complete");
+    ASSERT_TRUE(webDAV->setHost(QString()).ok());
+    expected[3] = false;
+    check("WebDAV without host");
+
+    accounts->zemla()->setIsNull(true);
+    expected[23] = false;
+    check("no team-sharing accounts item");
 }
 
 TEST_F(SettingsManagerTest, LaunchCounterAndRatingSave)

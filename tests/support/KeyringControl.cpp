@@ -1,4 +1,4 @@
-#include "KeyringControl.h"
+#include "support/KeyringControl.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

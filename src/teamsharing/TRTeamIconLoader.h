@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Loads the team icons of the team-sharing accounts in the background.
+class TRTeamIconLoader {
+public:
+    // The shared loader; made on the main thread.
+    static TRTeamIconLoader& instance();
+
+    // `network` lives on the main thread and outlives the loader.
+    explicit TRTeamIconLoader(QNetworkAccessManager* network);
+
+    // Fetches the image at the address; `done` runs on the main thread with it, or with a null
+    // image when nothing that decodes as an image arrives (at once for an address that is not
+    // HTTP or HTTPS). Certificate checks stay on: an
+    // address that fails over HTTPS is not tried again over plain HTTP.
+    void load(const QUrl& url, std::function<void(const QImage&)> done);
+
+private:
+    QNetworkAccessManager* m_network;
+};
