@@ -1,9 +1,12 @@
 #include "CaptureFixture.h"
 
 #include "foundation/TRFolders.h"
+#include "platform/TRX11Connection.h"
+#include "platform/TRX11ScreenSource.h"
+#include "platform/TRX11WindowSource.h"
 #include "support/TestEnvironment.h"
 
-CaptureFixture::CaptureFixture()
+CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock) : clock(otherClock ? *otherClock : scheduler)
 {
     const QString home = tavrilen::test::freshHome();
     log = std::make_unique<TRLogManager>(home + QStringLiteral("/capture-logs"), scheduler);
@@ -16,8 +19,17 @@ CaptureFixture::CaptureFixture()
     for (const QString& name : {QStringLiteral("close status bar menus"), QStringLiteral("after crop screen add menu"),
                                 QStringLiteral("Crop one more time"), QStringLiteral("update selected rect")})
         notifications.addObserver(name, nullptr, [this](const QString& n, auto&&...) { posted << n; });
+    TRScreenSource* screenSource = &screens;
+    TRWindowSource* windowSource = &windows;
+    if (display == Display::X11) {
+        x = std::make_unique<TRX11Connection>();
+        x11Screens = std::make_unique<TRX11ScreenSource>(*x);
+        x11Windows = std::make_unique<TRX11WindowSource>(*x);
+        screenSource = x11Screens.get();
+        windowSource = x11Windows.get();
+    }
     m_maker = std::make_unique<TRScreenMaker>(TRScreenMaker::Environment{
-        screens, windows, scheduler, *settings, notifications, *titles, *log, *feedback});
+        *screenSource, *windowSource, clock, *settings, notifications, *titles, *log, *feedback});
 }
 
 CaptureFixture::~CaptureFixture() = default;

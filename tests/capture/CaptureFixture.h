@@ -13,11 +13,17 @@
 
 #include <memory>
 
-// A capture service over a fake display, with its own settings, logs, clock and notifications.
-// It records the messages and sounds the service asks for and the notifications it posts.
+class TRX11Connection;
+class TRX11ScreenSource;
+class TRX11WindowSource;
+
+// A capture service over a fake display (or the real X display), with its own settings, logs,
+// clock and notifications. It records the messages and sounds the service asks for and the
+// notifications it posts.
 class CaptureFixture {
 public:
-    CaptureFixture();
+    enum class Display { Fake, X11 };
+    explicit CaptureFixture(Display display = Display::Fake, TRScheduler* clock = nullptr);
     ~CaptureFixture();
 
     TRScreenMaker& maker() { return *m_maker; }
@@ -25,6 +31,8 @@ public:
     static QString title(const QString& item) { return item + QStringLiteral(" T"); }
 
     tavrilen::test::ManualScheduler scheduler;
+    // The clock the service runs on: the manual one unless another was given.
+    TRScheduler& clock;
     FakeScreenSource screens;
     FakeWindowSource windows;
     TRNotificationCenter notifications;
@@ -35,6 +43,10 @@ public:
     QStringList messages;
     QStringList sounds;
     QStringList posted;
+
+    std::unique_ptr<TRX11Connection> x;
+    std::unique_ptr<TRX11ScreenSource> x11Screens;
+    std::unique_ptr<TRX11WindowSource> x11Windows;
 
 private:
     std::unique_ptr<TRScreenMaker> m_maker;
