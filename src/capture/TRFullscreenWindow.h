@@ -56,7 +56,7 @@ public:
     void setFull(std::uint64_t full, std::uint64_t degrees);
     void clearTiming();
     void updateContentViewInMainThread();
-    void freeClicks();
+    static void freeClicks();
     static bool isMoved();
 
     // Holds the keyboard and the pointer until releaseInput(), hiding or destruction.
