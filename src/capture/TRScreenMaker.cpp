@@ -22,6 +22,7 @@
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -81,6 +82,9 @@ TRScreenMaker::TRScreenMaker(Environment environment) : m_env(environment), m_st
 
 TRScreenMaker::~TRScreenMaker()
 {
+    // The shared service outlives the application object; windows cannot be destroyed then.
+    if (!QCoreApplication::instance())
+        (void)m_counterWindow.release();
     if (m_screenTimer)
         m_env.scheduler.cancel(m_screenTimer);
     if (m_observesCounter)
@@ -333,10 +337,8 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
             return nullptr;
     }
     image->setIsWindowScreen(true);
-    if (andMouse) {
+    if (andMouse)
         image = withCursor(image, visible.topLeft(), d, false);
-        image->setIsWindowScreen(true);
-    }
     return image;
 }
 
