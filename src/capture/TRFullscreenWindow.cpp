@@ -64,6 +64,14 @@ TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment env
     m_view->setGeometry(0, 0, contentRect.width(), contentRect.height());
 }
 
+std::unique_ptr<TRFullscreenWindow> TRFullscreenWindow::windowWithScreen(const std::shared_ptr<TRImage>& screen,
+                                                                         const QRect& contentRect, Environment environment)
+{
+    auto window = std::make_unique<TRFullscreenWindow>(contentRect, environment);
+    window->setScreen(screen);
+    return window;
+}
+
 TRFullscreenWindow::~TRFullscreenWindow()
 {
     m_grab.reset();

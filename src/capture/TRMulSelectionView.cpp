@@ -467,3 +467,15 @@ void TRMulSelectionView::drawTimer(QPainter& painter) const
                      Qt::AlignLeft | Qt::AlignTop, text);
     painter.restore();
 }
+
+void TRMulSelectionView::drawCoords(QPainter& painter, const QString& text, const QRectF& rect) const
+{
+    const QFont font = overlayFont(QStringLiteral("Helvetica"), 13);
+    const QSizeF size = QFontMetricsF(font).size(0, text);
+    const QRectF box(rect.center().x() - size.width() / 2 - 8, rect.center().y() - size.height() / 2 - 8,
+                     size.width() + 16, size.height() + 16);
+    fill(painter, box, TRCaptureColors::textBackgroundColor());
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(toWidget(box), Qt::AlignCenter, text);
+}

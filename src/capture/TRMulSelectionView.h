@@ -55,6 +55,8 @@ public:
     QPointF pointer() const { return QPointF(m_x, m_y); }
     // Where the magnifier was drawn last (its frame, y upwards), for any overlay.
     static QRectF lastMagnifierFrame();
+    // Draws a text centred in the rectangle (y upwards) on a dark box with an 8-point margin.
+    void drawCoords(QPainter& painter, const QString& text, const QRectF& rect) const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
