@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -118,9 +119,8 @@ void compressBand(const QImage& pixels, int bpp, int level, bool last, Band* ban
     band->deflated.resize(static_cast<qsizetype>(stream.total_out));
     deflateEnd(&stream);
 }
-} // namespace
 
-QByteArray encode(const QImage& image, int threads, int level)
+QByteArray pngEncodeImage(const QImage& image, int threads, int level)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
@@ -142,17 +142,28 @@ QByteArray encode(const QImage& image, int threads, int level)
         row += rows;
     }
 
-    // Workers take bands in order from a shared counter.
+    // Workers take bands in order from a shared counter. A band that runs out of memory stays
+    // unfinished (and fails the whole image); the others go on.
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < bandCount; i = next++)
-            compressBand(pixels, bpp, level, i == bandCount - 1, &bands[static_cast<size_t>(i)]);
+        for (int i = next++; i < bandCount; i = next++) {
+            try {
+                compressBand(pixels, bpp, level, i == bandCount - 1, &bands[static_cast<size_t>(i)]);
+            } catch (const std::exception&) {
+                bands[static_cast<size_t>(i)].ok = false;
+            }
+        }
     };
     std::vector<std::thread> workers;
     const int workerCount = std::min(threads, bandCount) - 1;
     workers.reserve(static_cast<size_t>(std::max(0, workerCount)));
-    for (int i = 0; i < workerCount; ++i)
-        workers.emplace_back(work);
+    for (int i = 0; i < workerCount; ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: fewer workers do the same work
+        }
+    }
     work();
     for (auto& worker : workers)
         worker.join();
@@ -191,6 +202,16 @@ QByteArray encode(const QImage& image, int threads, int level)
         appendChunk(png, "IDAT", stream.constData() + at, std::min<qsizetype>(idatChunkSize, stream.size() - at));
     appendChunk(png, "IEND", nullptr, 0);
     return png;
+}
+} // namespace
+
+QByteArray encode(const QImage& image, int threads, int level)
+{
+    try {
+        return pngEncodeImage(image, threads, level);
+    } catch (const std::exception&) {
+        return {}; // out of memory: no PNG rather than a crash
+    }
 }
 
 } // namespace TRPngEncoder

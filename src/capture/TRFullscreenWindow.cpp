@@ -1,0 +1,300 @@
+#include "capture/TRFullscreenWindow.h"
+
+#include "capture/TRFullscreenWindowDelegate.h"
+#include "capture/TRInputGrab.h"
+#include "capture/TRMulSelectionView.h"
+#include "capture/TRScreenMaker.h"
+#include "foundation/TRGeometry.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/settings/TRSettingsManager.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+
+namespace TRFullscreenWindowDetail {
+
+// What every overlay window shares: one press-and-release sequence for all screens.
+struct PressState {
+    bool moved = false;
+    bool buttonDown = false;
+    bool suppressEnd = false;
+    std::optional<std::chrono::milliseconds> lastPress;
+    std::optional<std::chrono::milliseconds> lastStart;
+    std::optional<std::chrono::milliseconds> lastRelease;
+};
+
+PressState& pressState()
+{
+    static PressState state;
+    return state;
+}
+
+constexpr std::chrono::milliseconds quickRepeat{500};
+
+bool within(const std::optional<std::chrono::milliseconds>& then, std::chrono::milliseconds now)
+{
+    return then && now - *then < quickRepeat;
+}
+
+} // namespace TRFullscreenWindowDetail
+
+using namespace TRFullscreenWindowDetail;
+
+TRFullscreenWindow::Environment TRFullscreenWindow::Environment::shared()
+{
+    return Environment{TRScreenMaker::instance(), TRSettingsManager::instance(), TRNotificationCenter::instance(),
+                       TRScheduler::instance()};
+}
+
+TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment environment)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
+      m_env(environment)
+{
+    pressState().moved = false;
+    setWindowTitle(TRScreenMaker::overlayMarkerTitle);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setGeometry(contentRect);
+    m_view = new TRMulSelectionView(TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications},
+                                    this);
+    m_view->setGeometry(0, 0, contentRect.width(), contentRect.height());
+}
+
+std::unique_ptr<TRFullscreenWindow> TRFullscreenWindow::windowWithScreen(const std::shared_ptr<TRImage>& screen,
+                                                                         const QRect& contentRect, Environment environment)
+{
+    auto window = std::make_unique<TRFullscreenWindow>(contentRect, environment);
+    window->setScreen(screen);
+    return window;
+}
+
+TRFullscreenWindow::~TRFullscreenWindow()
+{
+    m_grab.reset();
+}
+
+std::chrono::milliseconds TRFullscreenWindow::now() const
+{
+    return m_env.scheduler.monotonicNow();
+}
+
+QPointF TRFullscreenWindow::globalPointerLocation() const
+{
+    return TRGeometry::flipped(QPointF(QCursor::pos()), m_env.screenMaker.flipHeight());
+}
+
+void TRFullscreenWindow::grabInput()
+{
+    if (!m_grab)
+        m_grab = std::make_unique<TRInputGrab>(this);
+}
+
+void TRFullscreenWindow::releaseInput()
+{
+    m_grab.reset();
+}
+
+void TRFullscreenWindow::hideEvent(QHideEvent* event)
+{
+    releaseInput();
+    QWidget::hideEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void TRFullscreenWindow::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Space && m_deleg)
+        m_deleg->croppedScreenSpacePressed(globalPointerLocation());
+}
+
+void TRFullscreenWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    // The key repeats while held; only letting go counts.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_deleg)
+        m_deleg->croppedScreenSpaceUnpressed(globalPointerLocation());
+}
+
+void TRFullscreenWindow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        mouseDown();
+    else if (event->button() == Qt::RightButton)
+        rightMouseDown();
+}
+
+void TRFullscreenWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    // Moves without a button arrive through the view (mouseMoved), once each.
+    if ((event->buttons() & Qt::LeftButton) && !m_timing && m_deleg)
+        m_deleg->croppedScreenDragged(globalPointerLocation());
+}
+
+void TRFullscreenWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        mouseUp();
+}
+
+void TRFullscreenWindow::mouseDown()
+{
+    PressState& state = pressState();
+    if (state.buttonDown) {
+        if (m_deleg)
+            m_deleg->cancelCrop();
+        return;
+    }
+    state.buttonDown = true;
+    std::unique_lock lock(m_lock);
+    const auto t = now();
+    // A double click cancels the selection.
+    if (within(state.lastPress, t)) {
+        lock.unlock();
+        if (m_deleg)
+            m_deleg->cancelCrop();
+        return;
+    }
+    state.lastPress = t;
+    state.suppressEnd = false;
+    if (m_timing)
+        return;
+    if (within(state.lastStart, t)) {
+        state.suppressEnd = true;
+        lock.unlock();
+        if (m_deleg)
+            m_deleg->cancelCrop();
+        return;
+    }
+    state.lastStart = t;
+    lock.unlock();
+    if (m_deleg)
+        m_deleg->croppedScreenStarted(globalPointerLocation());
+}
+
+void TRFullscreenWindow::mouseUp()
+{
+    PressState& state = pressState();
+    if (!state.buttonDown) {
+        if (m_deleg)
+            m_deleg->cancelCrop();
+        return;
+    }
+    state.buttonDown = false;
+    std::unique_lock lock(m_lock);
+    const auto t = now();
+    if (within(state.lastRelease, t)) {
+        lock.unlock();
+        if (m_deleg)
+            m_deleg->cancelCrop();
+        return;
+    }
+    state.lastRelease = t;
+    const bool report = !state.suppressEnd && !m_timing;
+    lock.unlock();
+    if (report && m_deleg)
+        m_deleg->croppedScreenEnded(globalPointerLocation());
+}
+
+void TRFullscreenWindow::rightMouseDown()
+{
+    std::unique_lock lock(m_lock);
+    pressState().lastRelease = now();
+    const bool cancel = !m_timing;
+    lock.unlock();
+    if (cancel && m_deleg)
+        m_deleg->cancelCrop();
+}
+
+void TRFullscreenWindow::mouseMoved()
+{
+    if (!m_timing && m_deleg)
+        m_deleg->croppedScreenMoved(globalPointerLocation());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing orders
+
+void TRFullscreenWindow::selectArea(const QRectF& rect, std::int32_t corner)
+{
+    pressState().moved = true;
+    m_view->selectArea(QRectF(rect.topLeft() - m_coordFix, rect.size()), corner);
+}
+
+void TRFullscreenWindow::clearSelection()
+{
+    m_view->clearSelection();
+}
+
+void TRFullscreenWindow::clearHighlight()
+{
+    m_view->clearHighlight();
+}
+
+void TRFullscreenWindow::highlightArea(const QRectF& rect)
+{
+    // To the desktop's bottom-left origin, then into this window.
+    const double h0 = std::trunc(m_env.screenMaker.flipHeight());
+    const QRectF desktop(rect.x(), h0 - rect.height() - rect.y(), rect.width(), rect.height());
+    const QRectF frame = TRGeometry::flipped(QRectF(geometry()), m_env.screenMaker.flipHeight());
+    m_view->highlightArea(desktop.translated(-frame.topLeft()));
+}
+
+void TRFullscreenWindow::setX(int x, int y)
+{
+    m_view->setX(int(x - m_coordFix.x()), int(y - m_coordFix.y()));
+}
+
+void TRFullscreenWindow::setScreen(const std::shared_ptr<TRImage>& image)
+{
+    m_view->setScreen(image);
+    redraw();
+}
+
+void TRFullscreenWindow::setFull(std::uint64_t full, std::uint64_t degrees)
+{
+    m_timing = true;
+    m_view->setTiming(true);
+    m_view->setTimingFull(full);
+    m_view->setTimingDegrees(degrees);
+    redraw();
+}
+
+void TRFullscreenWindow::clearTiming()
+{
+    m_timing = false;
+    m_view->setTiming(false);
+    redraw();
+}
+
+void TRFullscreenWindow::updateContentViewInMainThread()
+{
+    m_view->update();
+}
+
+void TRFullscreenWindow::redraw()
+{
+    if (QThread::currentThread() == thread())
+        updateContentViewInMainThread();
+    else
+        QMetaObject::invokeMethod(this, [this] { updateContentViewInMainThread(); }, Qt::BlockingQueuedConnection);
+}
+
+void TRFullscreenWindow::freeClicks()
+{
+    pressState().buttonDown = false;
+}
+
+bool TRFullscreenWindow::isMoved()
+{
+    return pressState().moved;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TRFullscreenWindowDelegate;
+class TRImage;
+class TRInputGrab;
+class TRMulSelectionView;
+class TRNotificationCenter;
+class TRScheduler;
+class TRScreenMaker;
+class TRSettingsManager;
+
+// The borderless overlay that covers one screen during an area selection. It turns presses,
+// drags, releases, moves and the space bar into calls to its delegate (the selection) and passes
+// the selection's drawing orders to its view. Points from and to the selection are in points
+// with the bottom-left origin; the view's are its own, also y upwards.
+class TRFullscreenWindow : public QWidget {
+public:
+    struct Environment {
+        TRScreenMaker& screenMaker;
+        TRSettingsManager& settings;
+        TRNotificationCenter& notifications;
+        TRScheduler& scheduler;
+
+        static Environment shared();
+    };
+
+    // contentRect: the screen, in top-left desktop points.
+    TRFullscreenWindow(const QRect& contentRect, Environment environment);
+    // An overlay that shows the picture from the start.
+    static std::unique_ptr<TRFullscreenWindow> windowWithScreen(const std::shared_ptr<TRImage>& screen,
+                                                               const QRect& contentRect, Environment environment);
+    ~TRFullscreenWindow() override;
+
+    TRFullscreenWindowDelegate* deleg() const { return m_deleg; }
+    void setDeleg(TRFullscreenWindowDelegate* delegate) { m_deleg = delegate; }
+    QPointF coordFix() const { return m_coordFix; }
+    void setCoordFix(const QPointF& fix) { m_coordFix = fix; }
+    TRMulSelectionView* view() const { return m_view; }
+    bool timing() const { return m_timing; }
+
+    void selectArea(const QRectF& rect, std::int32_t corner);
+    void clearSelection();
+    void clearHighlight();
+    // rect: top-left desktop points, as the window look-ups give them.
+    void highlightArea(const QRectF& rect);
+    void setX(int x, int y);
+    // Safe from any thread.
+    void setScreen(const std::shared_ptr<TRImage>& image);
+    void setFull(std::uint64_t full, std::uint64_t degrees);
+    void clearTiming();
+    void updateContentViewInMainThread();
+    static void freeClicks();
+    static bool isMoved();
+
+    // Holds the keyboard and the pointer until releaseInput(), hiding or destruction.
+    void grabInput();
+    void releaseInput();
+    bool holdsInput() const { return m_grab != nullptr; }
+
+    // A move reported by the view (the window ignores the move events it gets itself).
+    void mouseMoved();
+    // The pointer on the desktop: points, bottom-left origin.
+    QPointF globalPointerLocation() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void mouseDown();
+    void rightMouseDown();
+    void mouseUp();
+    void redraw();
+    std::chrono::milliseconds now() const;
+
+    Environment m_env;
+    TRFullscreenWindowDelegate* m_deleg = nullptr;
+    TRMulSelectionView* m_view;
+    QPointF m_coordFix;
+    bool m_timing = false;
+    std::mutex m_lock;
+    std::unique_ptr<TRInputGrab> m_grab;
+};

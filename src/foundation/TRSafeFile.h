@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/TRError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Writing files so that a reader never sees half of one and nothing is overwritten by
+// accident: the bytes go to a temporary file in the target's folder, are flushed to disk, and
+// the finished file is renamed into place.
+namespace TRSafeFile {
+
+inline const QString errorDomain = QStringLiteral("TRSafeFile");
+
+// Replaces (or creates) the file at the path atomically. An existing file keeps its
+// permissions; a new one gets the user's default. False (and the error) when the bytes could
+// not all be written: the previous file is then untouched and no temporary file is left.
+bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr);
+
+// Offers file names for a new file: the name for each attempt (0, 1, ...), nothing when there
+// are no more.
+using NameSource = std::function<std::optional<QString>(int attempt)>;
+
+// Writes a new file into an existing folder under the first name the source offers that no
+// file or link holds yet; an existing file is never replaced, even one that appears while
+// this runs. Answers the path, or nothing (and the error).
+std::optional<QString> writeNew(const QString& folder, const NameSource& names, const QByteArray& data,
+                                TRError* error = nullptr);
+
+// Puts a finished file (in the same file system) in place under the first free name the
+// source offers, without replacing anything. The file is gone from its old place on success.
+std::optional<QString> moveNew(const QString& file, const QString& folder, const NameSource& names,
+                               TRError* error = nullptr);
+
+// Creates an empty hidden temporary file in the folder, exclusively, for a writer that
+// places it afterwards (replaceWith, moveNew). Answers its path.
+std::optional<QString> makeTemporaryFile(const QString& folder, TRError* error = nullptr);
+// Renames a finished file over the target (same file system), atomically.
+bool replaceWith(const QString& file, const QString& target, TRError* error = nullptr);
+
+// Flushes a written file to disk; false when that fails.
+bool flushToDisk(const QString& path);
+
+// Makes a new folder only this user can enter (0700), with a unique name, inside the parent.
+std::optional<QString> makeUniqueFolder(const QString& parent, TRError* error = nullptr);
+
+} // namespace TRSafeFile

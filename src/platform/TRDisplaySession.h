@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// The kind of graphical session the program runs in, from its environment.
+namespace TRDisplaySession {
+
+enum class Kind { X11, Wayland, None };
+
+// Wayland when the session says so (XDG_SESSION_TYPE=wayland or WAYLAND_DISPLAY set), even
+// when an X server for older programs is reachable too; X11 when DISPLAY is set.
+Kind detect(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Why the screen cannot be captured in a session of this kind, for the user; empty when it can.
+// Through the X compatibility server of a Wayland session only that server's own windows are
+// visible and the rest reads as black, so capture refuses there instead of returning black.
+QString captureRefusal(Kind kind);
+
+} // namespace TRDisplaySession

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/TRError.h"
+#include "platform/TRScreenInfo.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+
+#include <optional>
+
+// The pointer as the display shows it.
+struct TRCursorImage {
+    QImage image;        // premultiplied ARGB, one pixel per device pixel
+    QPoint hotSpot;      // inside the image
+    QPoint position;     // the hot spot on the desktop, in device pixels
+};
+
+// What the display shows: its monitors, their pixels and the pointer. The capture service reads
+// the screens through this interface, so its logic runs over a real display server or a fake.
+// Safe to call from any thread.
+class TRScreenSource {
+public:
+    struct Grab {
+        QImage image;   // one pixel per device pixel; null on failure
+        TRError error;  // why there is no image
+
+        bool ok() const { return !image.isNull(); }
+    };
+
+    virtual ~TRScreenSource() = default;
+
+    // The monitors as they are now, the primary one first. Read anew on every call: monitors
+    // come and go while the program runs.
+    virtual QList<TRScreenInfo> screens() = 0;
+    // The pixels of a rectangle of the desktop, in device pixels. Parts outside the desktop are
+    // black. Fails (with a reason for the user) rather than returning an image that is not what
+    // the screen shows.
+    virtual Grab grab(const QRect& area) = 0;
+    // The pointer's image and place, or nothing when the display cannot tell.
+    virtual std::optional<TRCursorImage> cursor() = 0;
+};

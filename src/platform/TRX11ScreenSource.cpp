@@ -1,0 +1,330 @@
+#include "platform/TRX11ScreenSource.h"
+
+#include "foundation/TRStrings.h"
+#include "platform/TRX11Connection.h"
+#include "platform/TRX11Reply.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace TRX11ScreenSourceDetail {
+
+QString atomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    TRX11Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return {};
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+QRect rootRect(xcb_connection_t* c, xcb_window_t root)
+{
+    TRX11Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
+    if (!reply)
+        return {};
+    return QRect(0, 0, reply->width, reply->height);
+}
+
+} // namespace TRX11ScreenSourceDetail
+
+using namespace TRX11ScreenSourceDetail;
+
+TRX11ScreenSource::TRX11ScreenSource(TRX11Connection& x, QString refusal, ScaleLookup scale)
+    : m_x(x), m_refusal(std::move(refusal)), m_scale(scale ? std::move(scale) : ScaleLookup(&toolkitScale))
+{
+}
+
+TRX11ScreenSource::~TRX11ScreenSource()
+{
+    std::lock_guard lock(m_mutex);
+    dropSegment();
+}
+
+qreal TRX11ScreenSource::toolkitScale(const QString& monitorName)
+{
+    static std::mutex mutex;
+    static QHash<QString, qreal> known;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app && QThread::currentThread() == app->thread()) {
+        QHash<QString, qreal> now;
+        for (QScreen* screen : QGuiApplication::screens())
+            now.insert(screen->name(), screen->devicePixelRatio());
+        std::lock_guard lock(mutex);
+        known = now;
+    }
+    std::lock_guard lock(mutex);
+    return std::max<qreal>(1.0, known.value(monitorName, 1.0));
+}
+
+QList<TRScreenInfo> TRX11ScreenSource::screens()
+{
+    QList<TRScreenInfo> result;
+    if (!m_x.isOpen())
+        return result;
+    xcb_connection_t* c = m_x.connection();
+    TRX11Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, m_x.root(), 1), nullptr));
+    if (reply) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* monitor = it.data;
+            TRScreenInfo info;
+            info.number = monitor->name;
+            info.name = atomName(c, monitor->name);
+            info.geometry = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
+            info.primary = monitor->primary;
+            info.devicePixelRatio = std::max<qreal>(1.0, m_scale(info.name));
+            result.append(info);
+        }
+    }
+    if (result.isEmpty()) {
+        // No RandR: the root window is the one screen.
+        TRScreenInfo info;
+        info.number = m_x.root();
+        info.name = QStringLiteral("root");
+        info.geometry = rootRect(c, m_x.root());
+        info.primary = true;
+        info.devicePixelRatio = std::max<qreal>(1.0, m_scale(info.name));
+        if (!info.geometry.isEmpty())
+            result.append(info);
+    }
+    std::stable_partition(result.begin(), result.end(), [](const TRScreenInfo& s) { return s.primary; });
+    return result;
+}
+
+TRScreenSource::Grab TRX11ScreenSource::failure(const QString& reason) const
+{
+    Grab grab;
+    grab.error.domain = QStringLiteral("TRScreenCapture");
+    grab.error.code = 1;
+    grab.error.description = reason;
+    return grab;
+}
+
+TRX11ScreenSource::PixelFormat TRX11ScreenSource::pixelFormat() const
+{
+    PixelFormat result;
+    const xcb_setup_t* setup = xcb_get_setup(m_x.connection());
+    const xcb_screen_t* screen = m_x.screen();
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return result;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+        if (it.data->depth == screen->root_depth) {
+            result.bitsPerPixel = it.data->bits_per_pixel;
+            result.scanlinePad = it.data->scanline_pad;
+        }
+    }
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem > 0 && !visual; xcb_depth_next(&depth)) {
+        for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem > 0; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) {
+                visual = v.data;
+                break;
+            }
+        }
+    }
+    if (!visual)
+        return result;
+    if (result.bitsPerPixel == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00
+        && visual->blue_mask == 0xff)
+        result.format = QImage::Format_RGB32;
+    else if (result.bitsPerPixel == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0
+             && visual->blue_mask == 0x1f)
+        result.format = QImage::Format_RGB16;
+    return result;
+}
+
+bool TRX11ScreenSource::ensureSegment(std::size_t bytes)
+{
+    xcb_connection_t* c = m_x.connection();
+    if (!m_shmChecked) {
+        m_shmChecked = true;
+        TRX11Reply<xcb_shm_query_version_reply_t> version(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+        m_shmUsable = version != nullptr;
+    }
+    if (!m_shmUsable)
+        return false;
+    if (m_shmAddress && m_shmSize >= bytes)
+        return true;
+    dropSegment();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        m_shmUsable = false;
+        return false;
+    }
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        m_shmUsable = false;
+        return false;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    TRX11Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
+    // Marked for removal at once: the segment then disappears with the last detach, even when the
+    // program dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        shmdt(address);
+        m_shmUsable = false; // a remote server cannot reach our memory
+        return false;
+    }
+    m_segment = segment;
+    m_shmId = id;
+    m_shmAddress = address;
+    m_shmSize = bytes;
+    return true;
+}
+
+void TRX11ScreenSource::dropSegment()
+{
+    if (!m_shmAddress)
+        return;
+    if (m_x.isOpen()) {
+        xcb_shm_detach(m_x.connection(), m_segment);
+        xcb_flush(m_x.connection());
+    }
+    shmdt(m_shmAddress);
+    m_shmAddress = nullptr;
+    m_shmSize = 0;
+    m_shmId = -1;
+    m_segment = 0;
+}
+
+void TRX11ScreenSource::disableSharedMemory()
+{
+    std::lock_guard lock(m_mutex);
+    dropSegment();
+    m_shmChecked = true;
+    m_shmUsable = false;
+}
+
+bool TRX11ScreenSource::lastGrabUsedSharedMemory() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastGrabShared;
+}
+
+void TRX11ScreenSource::copyRows(QImage& target, const QPoint& at, const uchar* data, int width, int height,
+                                 const PixelFormat& format)
+{
+    const qsizetype sourceStride = ((qsizetype(width) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
+        * (format.scanlinePad / 8);
+    const int bytesPerPixel = format.bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        const uchar* from = data + y * sourceStride;
+        uchar* to = target.scanLine(at.y() + y) + at.x() * bytesPerPixel;
+        if (format.format == QImage::Format_RGB32) {
+            // The server leaves the unused top byte undefined; the image wants it opaque.
+            const auto* in = reinterpret_cast<const quint32*>(from);
+            auto* out = reinterpret_cast<quint32*>(to);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] | 0xff000000u;
+        } else {
+            std::memcpy(to, from, std::size_t(width) * bytesPerPixel);
+        }
+    }
+}
+
+TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
+{
+    if (!m_refusal.isEmpty())
+        return failure(m_refusal);
+    if (!m_x.isOpen())
+        return failure(m_x.error());
+    if (area.isEmpty())
+        return failure(QStringLiteral("An empty area cannot be captured."));
+    const PixelFormat format = pixelFormat();
+    if (format.format == QImage::Format_Invalid)
+        return failure(QStringLiteral("The display's pixel format is not supported (depth %1).").arg(m_x.screen()->root_depth));
+
+    xcb_connection_t* c = m_x.connection();
+    const QRect part = area.intersected(rootRect(c, m_x.root()));
+    QImage image(area.size(), format.format);
+    if (image.isNull())
+        return failure(QStringLiteral("Not enough memory for an image of %1 × %2 pixels.").arg(area.width()).arg(area.height()));
+    if (part != area)
+        image.fill(Qt::black);
+    if (part.isEmpty())
+        return Grab{image, {}};
+    const QPoint at = part.topLeft() - area.topLeft();
+
+    std::lock_guard lock(m_mutex);
+    m_lastGrabShared = false;
+    const qsizetype stride = ((qsizetype(part.width()) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
+        * (format.scanlinePad / 8);
+    const std::size_t bytes = std::size_t(stride) * part.height();
+    if (ensureSegment(bytes)) {
+        xcb_generic_error_t* rawError = nullptr;
+        TRX11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            c,
+            xcb_shm_get_image(c, m_x.root(), int16_t(part.x()), int16_t(part.y()), uint16_t(part.width()),
+                              uint16_t(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+            &rawError));
+        TRX11Reply<xcb_generic_error_t> error(rawError);
+        if (reply) {
+            copyRows(image, at, static_cast<const uchar*>(m_shmAddress), part.width(), part.height(), format);
+            m_lastGrabShared = true;
+            return Grab{image, {}};
+        }
+    }
+    xcb_generic_error_t* rawError = nullptr;
+    TRX11Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), int16_t(part.x()), int16_t(part.y()),
+                      uint16_t(part.width()), uint16_t(part.height()), ~0u),
+        &rawError));
+    TRX11Reply<xcb_generic_error_t> error(rawError);
+    if (!reply)
+        return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"),
+                                         {QStringLiteral("X error %1").arg(error ? error->error_code : 0)}));
+    if (qsizetype(xcb_get_image_data_length(reply.get())) < stride * part.height())
+        return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"),
+                                         {QStringLiteral("short reply")}));
+    copyRows(image, at, xcb_get_image_data(reply.get()), part.width(), part.height(), format);
+    return Grab{image, {}};
+}
+
+std::optional<TRCursorImage> TRX11ScreenSource::cursor()
+{
+    if (!m_refusal.isEmpty() || !m_x.isOpen())
+        return std::nullopt;
+    xcb_connection_t* c = m_x.connection();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_xfixesChecked) {
+            m_xfixesChecked = true;
+            TRX11Reply<xcb_xfixes_query_version_reply_t> version(
+                xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+            m_xfixesUsable = version && version->major_version >= 1;
+        }
+        if (!m_xfixesUsable)
+            return std::nullopt;
+    }
+    TRX11Reply<xcb_xfixes_get_cursor_image_reply_t> reply(
+        xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    if (!reply || reply->width == 0 || reply->height == 0)
+        return std::nullopt;
+    QImage image(reply->width, reply->height, QImage::Format_ARGB32_Premultiplied);
+    const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply.get());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), pixels + y * image.width(), std::size_t(image.width()) * 4);
+    TRCursorImage cursor;
+    cursor.image = image;
+    cursor.hotSpot = QPoint(reply->xhot, reply->yhot);
+    cursor.position = QPoint(reply->x, reply->y);
+    return cursor;
+}

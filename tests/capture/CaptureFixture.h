@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FakeDisplay.h"
+#include "capture/TRCaptureFeedback.h"
+#include "capture/TRScreenMaker.h"
+#include "foundation/TRFilenameTemplate.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/settings/TRSettingsManager.h"
+#include "support/ManualScheduler.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class TRX11Connection;
+class TRX11ScreenSource;
+class TRX11WindowSource;
+
+// A capture service over a fake display (or the real X display), with its own settings, logs,
+// clock and notifications. It records the messages and sounds the service asks for and the
+// notifications it posts.
+class CaptureFixture {
+public:
+    enum class Display { Fake, X11 };
+    explicit CaptureFixture(Display display = Display::Fake, TRScheduler* clock = nullptr);
+    ~CaptureFixture();
+
+    TRScreenMaker& maker() { return *m_maker; }
+    // Titles are the item name followed by " T" (a template without dates).
+    static QString title(const QString& item) { return item + QStringLiteral(" T"); }
+
+    tavrilen::test::ManualScheduler scheduler;
+    // The clock the service runs on: the manual one unless another was given.
+    TRScheduler& clock;
+    FakeScreenSource screens;
+    FakeWindowSource windows;
+    TRNotificationCenter notifications;
+    std::unique_ptr<TRLogManager> log;
+    std::unique_ptr<TRSettingsManager> settings;
+    std::unique_ptr<TRFilenameTemplate> titles;
+    std::unique_ptr<TRCaptureFeedback> feedback;
+    QStringList messages;
+    QStringList sounds;
+    QStringList posted;
+
+    std::unique_ptr<TRX11Connection> x;
+    std::unique_ptr<TRX11ScreenSource> x11Screens;
+    std::unique_ptr<TRX11WindowSource> x11Windows;
+
+private:
+    std::unique_ptr<TRScreenMaker> m_maker;
+};

@@ -1,0 +1,45 @@
+#include "platform/TRDisplaySession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment environmentWith(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    QProcessEnvironment environment;
+    for (const auto& [name, value] : values)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    return environment;
+}
+
+} // namespace
+
+TEST(DisplaySession, KindFromTheEnvironment)
+{
+    using Kind = TRDisplaySession::Kind;
+    struct Case {
+        QProcessEnvironment environment;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {environmentWith({{"DISPLAY", ":0"}}), Kind::X11},
+        {environmentWith({{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}), Kind::X11},
+        // A Wayland session offers an X server for older programs; capture must not use it.
+        {environmentWith({{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}), Kind::Wayland},
+        {environmentWith({{"DISPLAY", ":1"}, {"XDG_SESSION_TYPE", "wayland"}}), Kind::Wayland},
+        {environmentWith({{"XDG_SESSION_TYPE", "Wayland"}}), Kind::Wayland},
+        {environmentWith({{"XDG_SESSION_TYPE", "tty"}}), Kind::None},
+        {QProcessEnvironment(), Kind::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TRDisplaySession::detect(c.environment), c.kind) << c.environment.toStringList().join(u' ').toStdString();
+}
+
+TEST(DisplaySession, OnlyX11CapturesAndTheRefusalSaysWhy)
+{
+    EXPECT_TRUE(TRDisplaySession::captureRefusal(TRDisplaySession::Kind::X11).isEmpty());
+    const QString wayland = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland);
+    EXPECT_TRUE(wayland.contains(QLatin1String("Wayland"))) << wayland.toStdString();
+    EXPECT_TRUE(wayland.contains(QLatin1String("X11"))) << wayland.toStdString();
+    EXPECT_FALSE(TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None).isEmpty());
+}

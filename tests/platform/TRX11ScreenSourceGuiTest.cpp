@@ -1,0 +1,167 @@
+#include "platform/TRDisplaySession.h"
+#include "platform/TRX11Connection.h"
+#include "platform/TRX11ScreenSource.h"
+#include "support/GuiTestWindow.h"
+#include "support/QtPrinters.h"
+
+#include <QCursor>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using tavrilen::test::GuiTestWindow;
+
+class X11ScreenSource : public ::testing::Test {
+protected:
+    void TearDown() override { tavrilen::test::resetMonitors(); }
+
+    // Every pixel of the image against what the window painted, from a point of its client area.
+    static int mismatches(const QImage& image, const GuiTestWindow& window, const QPoint& clientOrigin)
+    {
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                wrong += image.pixelColor(x, y) != window.expectedColor(clientOrigin + QPoint(x, y));
+        return wrong;
+    }
+
+    // Shared-memory segments this process created that still exist.
+    static int ownSegments()
+    {
+        QFile file(QStringLiteral("/proc/sysvipc/shm"));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray& line : lines.mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // key shmid perms size cpid ...
+            if (fields.size() > 4 && fields.at(4).toLongLong() == getpid())
+                ++count;
+        }
+        return count;
+    }
+
+    TRX11Connection x;
+};
+
+TEST_F(X11ScreenSource, ReadsTheMonitorsAnewOnEveryCall)
+{
+    ASSERT_TRUE(x.isOpen()) << x.error().toStdString();
+    TRX11ScreenSource source(x);
+    const QList<TRScreenInfo> before = source.screens();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before.first().geometry, QRect(0, 0, 1920, 1080));
+
+    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
+                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    const QList<TRScreenInfo> after = source.screens();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0].name, QStringLiteral("L"));
+    EXPECT_TRUE(after[0].primary);
+    EXPECT_EQ(after[0].geometry, QRect(0, 0, 1280, 1080));
+    EXPECT_EQ(after[1].name, QStringLiteral("R"));
+    EXPECT_EQ(after[1].geometry, QRect(1280, 300, 640, 480));
+    EXPECT_DOUBLE_EQ(after[1].devicePixelRatio, 1.0);
+    EXPECT_NE(after[0].number, after[1].number);
+
+    ASSERT_TRUE(tavrilen::test::resetMonitors());
+    EXPECT_EQ(source.screens().size(), 1);
+}
+
+TEST_F(X11ScreenSource, GrabsWhatWindowsPaintedAlsoOnAnOffsetMonitor)
+{
+    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
+                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    GuiTestWindow solid(QStringLiteral("Solid"), QColor(200, 30, 60), QRect(100, 120, 300, 200));
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(1350, 380, 256, 200)));
+    ASSERT_TRUE(solid.showAndWait());
+    ASSERT_TRUE(gradient->showAndWait());
+
+    TRX11ScreenSource source(x);
+    const TRScreenSource::Grab first = source.grab(solid.clientRect());
+    ASSERT_TRUE(first.ok()) << first.error.description.toStdString();
+    EXPECT_EQ(first.image.size(), QSize(300, 200));
+    EXPECT_EQ(mismatches(first.image, solid, QPoint(0, 0)), 0);
+
+    // A part of the gradient, away from the window's corner, on the second monitor.
+    const QRect part(gradient->clientRect().topLeft() + QPoint(17, 9), QSize(200, 150));
+    const TRScreenSource::Grab second = source.grab(part);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.image.size(), QSize(200, 150));
+    EXPECT_EQ(mismatches(second.image, *gradient, QPoint(17, 9)), 0);
+    EXPECT_TRUE(source.lastGrabUsedSharedMemory());
+
+    // Without shared memory the same pixels come back.
+    source.disableSharedMemory();
+    const TRScreenSource::Grab plain = source.grab(part);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(source.lastGrabUsedSharedMemory());
+    EXPECT_EQ(plain.image, second.image);
+}
+
+TEST_F(X11ScreenSource, AreaBeyondTheDesktopIsBlackThere)
+{
+    GuiTestWindow corner(QStringLiteral("Corner"), QColor(10, 220, 40), QRect(1800, 900, 200, 200));
+    ASSERT_TRUE(corner.showAndWait());
+    const QRect client = corner.clientRect();
+    ASSERT_LT(client.x() + 20, 1920);
+    ASSERT_LT(client.y() + 20, 1080);
+
+    TRX11ScreenSource source(x);
+    const QRect area(client.x() + 10, client.y() + 10, 1920 - client.x(), 1080 - client.y());
+    const TRScreenSource::Grab grab = source.grab(area);
+    ASSERT_TRUE(grab.ok());
+    EXPECT_EQ(grab.image.size(), area.size());
+    EXPECT_EQ(grab.image.pixelColor(0, 0), QColor(10, 220, 40));
+    EXPECT_EQ(grab.image.pixelColor(area.width() - 1, area.height() - 1), QColor(Qt::black));
+    EXPECT_EQ(grab.image.pixelColor(area.width() - 1, 0), QColor(Qt::black));
+}
+
+TEST_F(X11ScreenSource, KeepsOneSharedSegmentAcrossGrabs)
+{
+    TRX11ScreenSource source(x);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(source.grab(QRect(0, 0, 1920, 1080)).ok());
+    ASSERT_TRUE(source.grab(QRect(0, 0, 200, 100)).ok());
+    EXPECT_EQ(ownSegments(), 1);
+}
+
+TEST_F(X11ScreenSource, RefusesWithTheReasonAndNoPixels)
+{
+    const QString refusal = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland);
+    TRX11ScreenSource source(x, refusal);
+    const TRScreenSource::Grab grab = source.grab(QRect(0, 0, 100, 100));
+    EXPECT_FALSE(grab.ok());
+    EXPECT_TRUE(grab.image.isNull());
+    EXPECT_EQ(grab.error.description, refusal);
+    EXPECT_FALSE(source.cursor().has_value());
+}
+
+TEST_F(X11ScreenSource, EmptyAreaAndClosedDisplayFail)
+{
+    TRX11ScreenSource source(x);
+    EXPECT_FALSE(source.grab(QRect(10, 10, 0, 5)).ok());
+
+    TRX11Connection nowhere(QByteArrayLiteral(":4097"));
+    EXPECT_FALSE(nowhere.isOpen());
+    TRX11ScreenSource unreachable(nowhere);
+    const TRScreenSource::Grab grab = unreachable.grab(QRect(0, 0, 10, 10));
+    EXPECT_FALSE(grab.ok());
+    EXPECT_FALSE(grab.error.description.isEmpty());
+    EXPECT_TRUE(unreachable.screens().isEmpty());
+}
+
+TEST_F(X11ScreenSource, ReportsThePointer)
+{
+    TRX11ScreenSource source(x);
+    QCursor::setPos(QPoint(345, 456));
+    tavrilen::test::syncToolkitDisplay();
+    const std::optional<TRCursorImage> cursor = source.cursor();
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ(cursor->position, QPoint(345, 456));
+    EXPECT_FALSE(cursor->image.isNull());
+    EXPECT_TRUE(cursor->image.rect().contains(cursor->hotSpot));
+}

@@ -1,0 +1,165 @@
+#include "support/GuiTestWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace tavrilen::test {
+
+GuiTestWindow::GuiTestWindow(const QString& title, const QColor& color, const QRect& clientGeometry)
+    : m_pixels(clientGeometry.size(), QImage::Format_RGB32)
+{
+    m_pixels.fill(color);
+    setWindowTitle(title);
+    setGeometry(clientGeometry);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+GuiTestWindow* GuiTestWindow::gradient(const QString& title, const QRect& clientGeometry)
+{
+    auto* window = new GuiTestWindow(title, Qt::black, clientGeometry);
+    const int w = clientGeometry.width();
+    const int h = clientGeometry.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            window->m_pixels.setPixel(x, y, qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), 90));
+    return window;
+}
+
+QColor GuiTestWindow::expectedColor(const QPoint& clientPixel) const
+{
+    return m_pixels.pixelColor(clientPixel);
+}
+
+void GuiTestWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_pixels);
+    m_painted = true;
+}
+
+bool GuiTestWindow::showAndWait()
+{
+    show();
+    raise();
+    activateWindow();
+    const bool ready = waitUntil([this] {
+        return m_painted && windowHandle() && windowHandle()->isExposed()
+            && frameGeometry().height() > geometry().height();
+    });
+    // One more turn lets the toolkit flush what it painted; then the server has it.
+    QApplication::processEvents();
+    syncToolkitDisplay();
+    return ready;
+}
+
+QRect GuiTestWindow::clientRect() const
+{
+    return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+QRect GuiTestWindow::frameRect() const
+{
+    return frameGeometry();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return condition();
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void syncToolkitDisplay()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* c = x11->connection();
+    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+namespace {
+bool runXrandr(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xrandr"), arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString millimetres(const QRect& r)
+{
+    // xrandr wants the physical size too; 96 dpi.
+    return QStringLiteral("%1/%2x%3/%4+%5+%6")
+        .arg(r.width())
+        .arg(r.width() * 254 / 960)
+        .arg(r.height())
+        .arg(r.height() * 254 / 960)
+        .arg(r.x())
+        .arg(r.y());
+}
+} // namespace
+
+bool setMonitors(const QList<QPair<QString, QRect>>& monitors)
+{
+    resetMonitors();
+    for (int i = 0; i < monitors.size(); ++i) {
+        // The first monitor takes over the display's one output, the others have none.
+        // A leading "*" makes the monitor the primary one.
+        const QString name = i == 0 ? QStringLiteral("*") + monitors[i].first : monitors[i].first;
+        if (!runXrandr({QStringLiteral("--setmonitor"), name, millimetres(monitors[i].second),
+                        i == 0 ? QStringLiteral("screen") : QStringLiteral("none")}))
+            return false;
+    }
+    return waitUntil([&] {
+        const auto screens = QGuiApplication::screens();
+        if (screens.size() != monitors.size())
+            return false;
+        for (const auto& monitor : monitors) {
+            bool found = false;
+            for (QScreen* screen : screens)
+                found = found || (screen->name() == monitor.first && screen->geometry() == monitor.second);
+            if (!found)
+                return false;
+        }
+        return true;
+    });
+}
+
+bool resetMonitors()
+{
+    QProcess list;
+    list.start(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")});
+    list.waitForFinished(10000);
+    const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 2)
+            continue;
+        QString name = fields.at(1);
+        if (name.startsWith(QLatin1Char('+')))
+            continue; // the display's own monitor
+        if (name.startsWith(QLatin1Char('*')))
+            name.remove(0, 1);
+        runXrandr({QStringLiteral("--delmonitor"), name});
+    }
+    return waitUntil([] { return QGuiApplication::screens().size() == 1; });
+}
+
+} // namespace tavrilen::test
