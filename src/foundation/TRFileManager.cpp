@@ -29,10 +29,10 @@
 Q_LOGGING_CATEGORY(lcTRFiles, "tavrilen.files")
 
 namespace {
-constexpr int maxNumberedName = 255;
-constexpr int timeStampedTries = 16;
-constexpr qsizetype maxNameBytes = 200;
-const QString fallbackName = QStringLiteral("sanitized_name");
+constexpr int fileMaxNumberedName = 255;
+constexpr int fileTimeStampedTries = 16;
+constexpr qsizetype fileMaxNameBytes = 200;
+const QString fileFallbackName = QStringLiteral("sanitized_name");
 
 std::optional<QByteArray> fileJpeg(const QImage& image, unsigned quality)
 {
@@ -373,11 +373,11 @@ QString TRFileManager::safeFileName(const QString& name)
         ++first;
     kept.remove(0, first);
     // File names are limited in bytes; leave room for a number or a time stamp and an extension.
-    while (kept.toUtf8().size() > maxNameBytes)
+    while (kept.toUtf8().size() > fileMaxNameBytes)
         kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
     while (!kept.isEmpty() && fileIsBlank(kept.back()))
         kept.chop(1);
-    return kept.isEmpty() ? fallbackName : kept;
+    return kept.isEmpty() ? fileFallbackName : kept;
 }
 
 std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QString& base, const QString& extension) const
@@ -388,12 +388,12 @@ std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QStr
     return [base, dotted, stamp](int attempt) -> std::optional<QString> {
         if (attempt == 0)
             return base + dotted;
-        if (attempt <= maxNumberedName)
+        if (attempt <= fileMaxNumberedName)
             return QStringLiteral("%1(%2)%3").arg(base).arg(attempt).arg(dotted);
         // Every numbered name is taken: a time stamp, then a stamp with a random tail.
-        if (attempt == maxNumberedName + 1)
+        if (attempt == fileMaxNumberedName + 1)
             return QStringLiteral("%1 %2%3").arg(base, stamp, dotted);
-        if (attempt <= maxNumberedName + 1 + timeStampedTries)
+        if (attempt <= fileMaxNumberedName + 1 + fileTimeStampedTries)
             return QStringLiteral("%1 %2-%3%4").arg(base, stamp, TRString::randomStringOfLength(5), dotted);
         return std::nullopt;
     };
