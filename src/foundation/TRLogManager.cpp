@@ -1,13 +1,13 @@
 #include "foundation/TRLogManager.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -128,16 +128,7 @@ bool TRLogManager::write(const QString& path, const QJsonArray& entries)
     // Called with the lock held, so two writes of one file never interleave.
     if (!TRFolders::ensureDir(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = QJsonDocument(entries).toJson(QJsonDocument::Indented);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TRSafeFile::writeReplacing(path, QJsonDocument(entries).toJson(QJsonDocument::Indented), nullptr, 0600);
 }
 
 QJsonArray TRLogManager::activityLog() const
