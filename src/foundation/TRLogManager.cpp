@@ -92,8 +92,14 @@ void TRLogManager::addActivity(const QString& text, const QString& from)
 void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
                             const QString& from)
 {
+    addError(name, reason, stack, from, m_scheduler.now());
+}
+
+void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                            const QString& from, const QDateTime& when)
+{
     QJsonObject entry{{nameKey, name.isNull() ? QString(QLatin1String("")) : name},
-                      {timeKey, time()},
+                      {timeKey, formatTime(when)},
                       {reasonKey, reason.isNull() ? QString(QLatin1String("")) : reason},
                       {methodKey, from}};
     if (stack)

@@ -30,6 +30,9 @@ public:
     // A stack of std::nullopt is written as "Not available".
     void addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
                   const QString& from);
+    // The same for an error that happened earlier (a crash recorded by the previous run).
+    void addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                  const QString& from, const QDateTime& when);
 
     // Write the whole list now; false when the file could not be written.
     bool flushActivity();

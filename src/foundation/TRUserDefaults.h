@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+// Run state kept outside the settings tree (analytics client id, version bookkeeping, prompts),
+// under the key names the program has always used. Stored as an INI file beside
+// settings.json; a "/" in a key is part of the name, not a group separator.
+class TRUserDefaults {
+public:
+    // The program's defaults file (TRFolders::defaultsFile()); the product name must be set.
+    static TRUserDefaults& instance();
+
+    explicit TRUserDefaults(const QString& path);
+    ~TRUserDefaults();
+
+    QString path() const { return m_path; }
+
+    bool contains(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Writes pending changes and reads changes made by others; false when the file could not
+    // be written or read.
+    bool sync();
+
+private:
+    QString m_path;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+};
