@@ -235,8 +235,13 @@ bool TRAppDelegate::applicationDidFinishLaunching()
         m_hooks.attachProgressTracker();
 
     step(QStringLiteral("show the start-up tooltip"));
-    if (settings.appearance()->showStartupTooltip() && m_hooks.showStartupTooltip)
-        m_hooks.showStartupTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Drop here")));
+    if (settings.appearance()->showStartupTooltip()) {
+        const QString text = TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Drop here"));
+        m_services.scheduler->singleShot(std::chrono::milliseconds(0), [this, text] {
+            if (m_hooks.showStartupTooltip)
+                m_hooks.showStartupTooltip(text);
+        });
+    }
 
     step(QStringLiteral("create the analytics client id"));
     if (!defaults.contains(trClientIdKey)) {

@@ -309,8 +309,10 @@ int TRCrashLog::mergeRecords(const QString& recordPath, TRLogManager& log)
 bool TRCrashLog::install(const QString& recordPath, TRLogManager& log)
 {
     using namespace trcrash;
-    if (installed.load())
+    if (installed.load()) {
+        errorLog = &log; // installed once; the log may change hands
         return true;
+    }
     TRFolders::ensureDir(QFileInfo(recordPath).absolutePath(), 0700);
     const QByteArray nativePath = QFile::encodeName(recordPath);
     recordFd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

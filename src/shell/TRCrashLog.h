@@ -41,9 +41,9 @@ public:
     // crash ends up first) and empties the file. The count of entries added.
     static int mergeRecords(const QString& recordPath, TRLogManager& log);
 
-    // Installs the exception and the signal handlers, once per process; records go to
-    // recordPath, and entries of signals the process survives to the log. False when the
-    // record file cannot be opened (nothing is installed then).
+    // Installs the exception and the signal handlers, once per process (a later call only
+    // changes the log); records go to recordPath, and entries of signals the process survives
+    // to the log. False when the record file cannot be opened (nothing is installed then).
     static bool install(const QString& recordPath, TRLogManager& log);
     static bool isInstalled();
 
