@@ -1,5 +1,6 @@
 #include "platform/TRDesktopWorkspace.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -7,13 +8,8 @@
 
 TRWorkspace& TRWorkspace::instance()
 {
-    static TRDesktopWorkspace workspace(QDBusConnection::sessionBus());
+    static TRDesktopWorkspace workspace;
     return workspace;
-}
-
-TRDesktopWorkspace::TRDesktopWorkspace(const QDBusConnection& bus)
-    : m_bus(bus)
-{
 }
 
 bool TRDesktopWorkspace::openURL(const QUrl& url)
@@ -28,7 +24,7 @@ void TRDesktopWorkspace::selectFile(const QString& path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [absolute](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (finished->isError()) // no file manager offers it: its folder at least

@@ -2,18 +2,11 @@
 
 #include "platform/TRWorkspace.h"
 
-#include <QDBusConnection>
-
 // URLs through QDesktopServices (the desktop's URL opener, xdg-open's rules); files shown
 // through the file manager's org.freedesktop.FileManager1 service, or by opening their folder
 // when no file manager offers it.
 class TRDesktopWorkspace final : public TRWorkspace {
 public:
-    explicit TRDesktopWorkspace(const QDBusConnection& bus);
-
     bool openURL(const QUrl& url) override;
     void selectFile(const QString& path) override;
-
-private:
-    QDBusConnection m_bus;
 };

@@ -2,11 +2,13 @@
 
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRStrings.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QThread>
 
 #include <utility>
 
@@ -16,14 +18,15 @@ const QString trNotificationsInterface = QStringLiteral("org.freedesktop.Notific
 // The label of the body-click action; most services never show it.
 QString trOpenLabel()
 {
-    return QStringLiteral("Open");
+    return TRStrings::systemLanguage() == TRStrings::Language::Russian ? QStringLiteral("Открыть") : QStringLiteral("Open");
 }
 } // namespace
 
 TRFreedesktopNotifications& TRFreedesktopNotifications::instance()
 {
-    static TRFreedesktopNotifications center(QDBusConnection::sessionBus(), TRLogManager::instance());
-    return center;
+    // Lives as long as the process: it must not go before the bus connection it uses.
+    static auto* center = new TRFreedesktopNotifications(QDBusConnection::sessionBus(), TRLogManager::instance());
+    return *center;
 }
 
 TRFreedesktopNotifications::TRFreedesktopNotifications(const QDBusConnection& bus, TRLogManager& log, QObject* parent)
@@ -42,6 +45,11 @@ TRFreedesktopNotifications::~TRFreedesktopNotifications() = default;
 
 void TRFreedesktopNotifications::deliverNotification(const TRUserNotification& notification)
 {
+    // Reports also come from worker threads; the calls and their answers stay on this object's.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, notification] { deliverNotification(notification); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_capabilities) {
         send(notification);
         return;
@@ -112,6 +120,10 @@ void TRFreedesktopNotifications::send(const TRUserNotification& notification)
 
 void TRFreedesktopNotifications::removeDeliveredNotification(quint32 identifier)
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, identifier] { removeDeliveredNotification(identifier); }, Qt::QueuedConnection);
+        return;
+    }
     if (!m_delivered.remove(identifier))
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, trNotificationsInterface,

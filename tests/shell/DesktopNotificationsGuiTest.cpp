@@ -111,7 +111,7 @@ protected:
     tavrilen::test::ManualScheduler scheduler;
     std::unique_ptr<TRLogManager> log;
     std::unique_ptr<TRFreedesktopNotifications> center;
-    TRDesktopWorkspace workspace{QDBusConnection::sessionBus()};
+    TRDesktopWorkspace workspace;
     std::unique_ptr<TRNotificationRouter> router;
     std::unique_ptr<NotificationRouting> routing;
     std::unique_ptr<TRNotificationWindow> window;
