@@ -93,6 +93,7 @@ public:
     void goAndRateUs();
     void rateUs();
     void openVideoAtPath(const QString& path);
+    QWidget* getRecordingWindow() const { return m_hooks.recordingWindow ? m_hooks.recordingWindow() : nullptr; }
     void restoreDefaultMenu();
     void sendGAMessage(const QString& category, const QString& action, const QString& label, qint64 value);
 

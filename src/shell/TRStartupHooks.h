@@ -6,6 +6,7 @@
 #include <functional>
 
 class QSystemTrayIcon;
+class QWidget;
 
 // The steps of start-up, wake, activity changes and quit that belong to the parts built on the
 // shell (editor, capture, status menu, URL schemes, analytics, request queue, server notices,
@@ -43,6 +44,7 @@ struct TRStartupHooks {
     std::function<void()> showGlobalOpenFileDialog;
     std::function<void()> goAndRateUs;
     std::function<void(const QString& path)> openVideo; // the viewer gets the movie and shows
+    std::function<QWidget*()> recordingWindow;        // the status menu's screen-recording frame
 
     // Wake, losing the active state, quit.
     std::function<void()> awakeFromSleep;             // analytics
