@@ -45,7 +45,7 @@ TRSettingsManager& TRSettingsManager::instance()
         &TRNotificationCenter::instance(),
         &TRLogManager::instance(),
         &TRLoginItem::instance(),
-        TRDesktopApps::defaultImageEditor(),
+        [] { return TRDesktopApps::defaultImageEditor(); },
         [] { return TRGoogleDriveAuth::instance(); },
         [] { return TRDropboxSignIn::instance(); },
         &TRKeychain::instance(),
