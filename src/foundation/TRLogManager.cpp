@@ -192,13 +192,8 @@ QString TRLogManager::entryTime(const QDateTime& when) const
         QJsonObject stored;
         for (auto it = m_zoneNames->constBegin(); it != m_zoneNames->constEnd(); ++it)
             stored.insert(it.key(), it->isNull() ? QJsonValue() : QJsonValue(*it));
-        if (TRFolders::ensureDir(QFileInfo(m_zoneNamesPath).absolutePath())) {
-            QSaveFile file(m_zoneNamesPath);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
-                file.commit();
-            }
-        }
+        if (TRFolders::ensureDir(QFileInfo(m_zoneNamesPath).absolutePath()))
+            TRSafeFile::writeReplacing(m_zoneNamesPath, QJsonDocument(stored).toJson(QJsonDocument::Compact), nullptr, 0600);
     }
     return full;
 }

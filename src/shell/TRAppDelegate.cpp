@@ -1,5 +1,7 @@
 #include "shell/TRAppDelegate.h"
 
+#include "foundation/TRFileManager.h"
+
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -48,6 +50,7 @@ TRAppDelegate::Services TRAppDelegate::defaultServices()
     services.settings = [] () -> TRSettingsManager& { return TRSettingsManager::instance(); };
     services.defaults = [] () -> TRUserDefaults& { return TRUserDefaults::instance(); };
     services.log = [] () -> TRLogManager& { return TRLogManager::instance(); };
+    services.fileManager = [] () -> TRFileManager& { return TRFileManager::instance(); };
     services.notificationWindow = [] () -> TRNotificationWindow& { return TRNotificationWindow::instance(); };
     services.notificationCenter = [] () -> TRUserNotificationCenter& { return TRFreedesktopNotifications::instance(); };
     services.workspace = [] () -> TRWorkspace& { return TRWorkspace::instance(); };
@@ -362,38 +365,7 @@ void TRAppDelegate::showCommandsWindow()
 
 bool TRAppDelegate::emptyTemporaryFolder()
 {
-    // Entries are removed, not followed: a link in the folder goes, whatever it points to stays.
-    TRLogManager& log = m_services.log();
-    const QString folder = m_services.settings().tmpDir();
-    log.addActivity(QStringLiteral("Attempt to clean directory %1").arg(folder), TR_LOG_ORIGIN);
-    const QFileInfo info(folder);
-    if (!info.exists() && !info.isSymLink()) {
-        log.addActivity(QStringLiteral("Directory %1 doesn't exist").arg(folder), TR_LOG_ORIGIN);
-        return true;
-    }
-    QDir dir(folder);
-    if (!info.isDir() || !dir.isReadable()) {
-        log.addError(QStringLiteral("Temporary folder"), QStringLiteral("%1 cannot be listed").arg(folder), std::nullopt,
-                     TR_LOG_ORIGIN);
-        return false;
-    }
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    int removed = 0;
-    for (const QFileInfo& entry : entries) {
-        const QString path = entry.absoluteFilePath();
-        const bool done = (entry.isDir() && !entry.isSymLink()) ? QDir(path).removeRecursively() : QFile::remove(path);
-        if (done)
-            ++removed;
-        else
-            log.addError(QStringLiteral("Temporary folder"), QStringLiteral("%1 cannot be removed").arg(path),
-                         std::nullopt, TR_LOG_ORIGIN);
-    }
-    if (removed == entries.size())
-        log.addActivity(QStringLiteral("Cleaned all %1 files").arg(removed), TR_LOG_ORIGIN);
-    else
-        log.addActivity(QStringLiteral("Cleaned %1/%2 files. See error log for details").arg(removed).arg(entries.size()),
-                        TR_LOG_ORIGIN);
-    return removed == entries.size();
+    return m_services.fileManager().cleanDirectory(m_services.settings().tmpDir());
 }
 
 void TRAppDelegate::checkForLastImage()

@@ -20,6 +20,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 class TRLogManager;
+class TRFileManager;
 class TRNotificationWindow;
 class TRSettingsManager;
 class TRSleepWatcher;
@@ -39,6 +40,7 @@ public:
         std::function<TRSettingsManager&()> settings;
         std::function<TRUserDefaults&()> defaults;
         std::function<TRLogManager&()> log;
+        std::function<TRFileManager&()> fileManager;
         std::function<TRNotificationWindow&()> notificationWindow;
         std::function<TRUserNotificationCenter&()> notificationCenter;
         std::function<TRWorkspace&()> workspace;

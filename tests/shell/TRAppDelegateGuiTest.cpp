@@ -1,3 +1,4 @@
+#include "foundation/TRFileManager.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -80,6 +81,12 @@ public:
         };
         services.defaults = [this]() -> TRUserDefaults& { return *defaults; };
         services.log = [this]() -> TRLogManager& { return *log; };
+        services.fileManager = [this]() -> TRFileManager& {
+            if (!files)
+                files = std::make_unique<TRFileManager>(TRFileManager::Environment{
+                    {}, TRFolders::defaultSaveDir(), TRFolders::tmpDir(), TRFolders::movieDir(), log.get(), &m_scheduler});
+            return *files;
+        };
         services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
         services.notificationCenter = [this]() -> TRUserNotificationCenter& { return center; };
         services.workspace = [this]() -> TRWorkspace& { return workspace; };
@@ -140,6 +147,7 @@ public:
     std::unique_ptr<TRLogManager> log;
     std::unique_ptr<TRUserDefaults> defaults;
     std::unique_ptr<TRSettingsManager> settings;
+    std::unique_ptr<TRFileManager> files;
     std::unique_ptr<TRNotificationWindow> window;
     std::unique_ptr<TRAppDelegate> delegate;
 
