@@ -1,6 +1,11 @@
-// Image encoding against the usual command-line encoders, on a busy 4K screenshot.
-// Run from build/bin; ImageMagick's convert and cjpeg are measured in the same run when present.
+// Image encoding against the usual command-line encoders, on a busy 4K screenshot: the PNG
+// encoder itself, and saving through the file manager as the program saves a capture (encode,
+// write a temporary file, flush it to disk, rename). Run from build/bin; ImageMagick's convert
+// and cjpeg are measured in the same run when present.
+#include "foundation/TRFileManager.h"
+#include "foundation/TRImage.h"
 #include "foundation/TRPngEncoder.h"
+#include "foundation/settings/TRAdvancedSettingsItem.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -65,7 +70,18 @@ struct Fixture {
     QImage image4k = busyScreenshot(3840, 2160);
     QImage image1080 = busyScreenshot(1920, 1080);
     QString ppm = dir.path() + QStringLiteral("/in.ppm");
-    Fixture() { image4k.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM"); }
+    std::shared_ptr<TRAdvancedSettingsItem> advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
+    std::unique_ptr<TRFileManager> files;
+    Fixture()
+    {
+        image4k.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM");
+        TRFileManager::Environment environment;
+        environment.advanced = [this] { return advanced; };
+        environment.defaultSaveDir = dir.path() + QStringLiteral("/Pictures/Tavrilen");
+        environment.tmpDir = dir.path() + QStringLiteral("/tmp");
+        environment.moviesDir = dir.path() + QStringLiteral("/Videos/Tavrilen");
+        files = std::make_unique<TRFileManager>(environment);
+    }
 };
 
 Fixture& fixture()
@@ -152,6 +168,47 @@ void BM_Png1080Ours(benchmark::State& state)
     for (auto _ : state)
         writeFile(fixture().dir.path() + QStringLiteral("/1080.png"), TRPngEncoder::encode(fixture().image1080));
 }
+// A capture saved as the program saves it: the file manager's encoding, written atomically.
+void BM_Png4kFileManager(benchmark::State& state)
+{
+    const TRImage image(fixture().image4k);
+    const QString path = fixture().dir.path() + QStringLiteral("/manager.png");
+    for (auto _ : state) {
+        if (!fixture().files->saveImageAtPath(image, path, TRAdvancedSettingsItem::PNG, 90, false))
+            state.SkipWithError("not saved");
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+}
+
+void BM_Jpeg4kQuality90FileManager(benchmark::State& state)
+{
+    const TRImage image(fixture().image4k);
+    const QString path = fixture().dir.path() + QStringLiteral("/manager.jpg");
+    for (auto _ : state) {
+        if (!fixture().files->saveImageAtPath(image, path, TRAdvancedSettingsItem::JPEG, 90, false))
+            state.SkipWithError("not saved");
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+}
+
+// A full-screen capture from its pixels to a new file in the save folder, on disk.
+void BM_Png1080SaveFileManager(benchmark::State& state)
+{
+    const TRImage image(fixture().image1080);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto path = fixture().files->saveImage(image, QStringLiteral("Capture"), TRAdvancedSettingsItem::PNG);
+        state.PauseTiming();
+        if (!path) {
+            state.SkipWithError("not saved");
+        } else {
+            bytes = QFile(*path).size();
+            QFile::remove(*path);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(bytes);
+}
 } // namespace
 
 BENCHMARK(BM_Png4kOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -160,6 +217,9 @@ BENCHMARK(BM_Png4kQt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_Jpeg4kQuality90)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Jpeg4kCjpeg90)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Png1080Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Png4kFileManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Jpeg4kQuality90FileManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Png1080SaveFileManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

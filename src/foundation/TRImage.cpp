@@ -16,7 +16,7 @@
 #include <cmath>
 
 namespace {
-constexpr double cheatCropHeight = 700.0;
+constexpr double imageCheatCropHeight = 700.0;
 
 QImage imageDecoded(QImageReader& reader)
 {
@@ -283,7 +283,7 @@ std::shared_ptr<TRImage> TRImage::resizeImage(const QRectF& rect) const
 
 QImage TRImage::cheatCrop(const TRImage& image)
 {
-    const auto strip = image.cropImage(QRectF(0, 0, image.size().width(), cheatCropHeight));
+    const auto strip = image.cropImage(QRectF(0, 0, image.size().width(), imageCheatCropHeight));
     if (!strip)
         return {};
     const QImage pixels = strip->bitmap();

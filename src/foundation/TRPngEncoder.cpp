@@ -90,16 +90,63 @@ void appendChunk(QByteArray& png, const char type[4], const char* data, qsizetyp
     png.append(reinterpret_cast<const char*>(tail), 4);
 }
 
+// The formats whose rows are turned into PNG bytes here, row by row, on the band's own thread:
+// no converted copy of the whole image, and no wait for a shared thread pool.
+bool pngReadsDirectly(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBA8888:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One row as PNG samples: R, G, B (and A), unpremultiplied.
+void pngRowBytes(const QImage& pixels, int y, int bpp, uchar* out)
+{
+    const uchar* line = pixels.constScanLine(y);
+    const int width = pixels.width();
+    const QImage::Format format = pixels.format();
+    if (format == QImage::Format_RGB888 || format == QImage::Format_RGBA8888) {
+        std::memcpy(out, line, static_cast<size_t>(width) * bpp);
+        return;
+    }
+    const auto* source = reinterpret_cast<const QRgb*>(line);
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = premultiplied ? qUnpremultiply(source[x]) : source[x];
+        uchar* sample = out + static_cast<size_t>(x) * bpp;
+        sample[0] = static_cast<uchar>(qRed(pixel));
+        sample[1] = static_cast<uchar>(qGreen(pixel));
+        sample[2] = static_cast<uchar>(qBlue(pixel));
+        if (bpp == 4)
+            sample[3] = static_cast<uchar>(qAlpha(pixel));
+    }
+}
+
 void compressBand(const QImage& pixels, int bpp, int level, bool last, Band* band)
 {
     const int length = pixels.width() * bpp;
     std::vector<uchar> filtered(static_cast<size_t>(band->rowCount) * (length + 1));
     std::vector<uchar> scratch;
+    // Two row buffers in turn: the row being filtered and the one above it.
+    std::vector<uchar> rows(static_cast<size_t>(length) * 2);
+    uchar* buffers[2] = {rows.data(), rows.data() + length};
+    const uchar* previous = nullptr;
+    if (band->firstRow > 0) {
+        pngRowBytes(pixels, band->firstRow - 1, bpp, buffers[1]);
+        previous = buffers[1];
+    }
     for (int r = 0; r < band->rowCount; ++r) {
-        const int y = band->firstRow + r;
-        const uchar* previous = y > 0 ? pixels.constScanLine(y - 1) : nullptr;
-        filterRow(pixels.constScanLine(y), previous, length, bpp, filtered.data() + static_cast<size_t>(r) * (length + 1),
-                  &scratch);
+        uchar* current = buffers[r % 2];
+        pngRowBytes(pixels, band->firstRow + r, bpp, current);
+        filterRow(current, previous, length, bpp, filtered.data() + static_cast<size_t>(r) * (length + 1), &scratch);
+        previous = current;
     }
     band->filteredLength = static_cast<uLong>(filtered.size());
     band->adler = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
@@ -125,7 +172,9 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
     const bool opaque = !image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    const QImage pixels = pngReadsDirectly(image.format())
+        ? image
+        : image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     if (pixels.isNull())
         return {};
     const int bpp = opaque ? 3 : 4;
@@ -145,13 +194,17 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     // Workers take bands in order from a shared counter. A band that runs out of memory stays
     // unfinished (and fails the whole image); the others go on.
     std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
     auto work = [&] {
-        for (int i = next++; i < bandCount; i = next++) {
+        for (int i = next++; i < bandCount && !failed; i = next++) {
+            Band& band = bands[static_cast<size_t>(i)];
             try {
-                compressBand(pixels, bpp, level, i == bandCount - 1, &bands[static_cast<size_t>(i)]);
+                compressBand(pixels, bpp, level, i == bandCount - 1, &band);
             } catch (const std::exception&) {
-                bands[static_cast<size_t>(i)].ok = false;
+                band.ok = false;
             }
+            if (!band.ok)
+                failed = true; // the image cannot be encoded: the others stop too
         }
     };
     std::vector<std::thread> workers;

@@ -3,7 +3,7 @@
 #include "foundation/StringHelpers.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -113,19 +113,40 @@ int safeFileCreateTemporary(const QString& folder, QByteArray* path)
 
 bool writeReplacing(const QString& path, const QByteArray& data, TRError* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        safeFileFail(error, int(file.error()), QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    // A link is written through: its target is the file being replaced.
+    QString target = path;
+    const QFileInfo link(path);
+    if (link.isSymLink())
+        target = link.symLinkTarget();
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray temporary;
+    const int fd = safeFileCreateTemporary(folder, &temporary);
+    if (fd < 0) {
+        const int code = errno;
+        safeFileFail(error, code, QStringLiteral("Could not write %1: %2").arg(path, safeFileErrno(code)));
         return false;
     }
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        safeFileFail(error, int(file.error()), QStringLiteral("Could not write %1: %2").arg(path, reason));
-        return false;
+    // The replacement keeps the old file's permissions.
+    struct stat old {};
+    if (::stat(safeFileNative(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    int code = 0;
+    bool written = safeFileWriteAll(fd, data, &code);
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        code = errno;
     }
-    if (!file.commit()) {
-        safeFileFail(error, int(file.error()), QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    if (::close(fd) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (written && ::rename(temporary.constData(), safeFileNative(target).constData()) != 0) {
+        written = false;
+        code = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        safeFileFail(error, code, QStringLiteral("Could not write %1: %2").arg(path, safeFileErrno(code)));
         return false;
     }
     return true;

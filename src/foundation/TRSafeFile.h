@@ -15,9 +15,10 @@ namespace TRSafeFile {
 
 inline const QString errorDomain = QStringLiteral("TRSafeFile");
 
-// Replaces (or creates) the file at the path atomically. An existing file keeps its
-// permissions; a new one gets the user's default. False (and the error) when the bytes could
-// not all be written: the previous file is then untouched and no temporary file is left.
+// Replaces (or creates) the file at the path atomically (a link: the file it points to). An
+// existing file keeps its permissions; a new one gets the user's default. False (and the
+// error) when the bytes could not all be written: the previous file is then untouched and no
+// temporary file is left. (QSaveFile is not used: it reports a short write as success.)
 bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr);
 
 // Offers file names for a new file: the name for each attempt (0, 1, ...), nothing when there

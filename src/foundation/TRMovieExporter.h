@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/TRError.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// Writes movies with the FFmpeg libraries: a part of a movie file as a new MPEG-4 file, or a
+// whole file copied. Both run on the calling thread (a worker), report their progress and stop
+// when asked.
+class TRMovieExporter {
+public:
+    using Progress = std::function<void(double fraction)>;
+
+    static inline const QString errorDomain = QStringLiteral("TRMovieExporter");
+    enum ErrorCode { NotAMovie = 1, NoVideo, EmptyRange, NoEncoder, EncodingFailed, WriteFailed, Canceled };
+
+    // The movie's duration in seconds; nothing when the file is no movie.
+    static std::optional<double> durationOf(const QString& path);
+
+    // Writes the part of the movie from start to end (fractions of its duration, 0 to 1) to the
+    // output file (replacing its contents) as MPEG-4: the video re-encoded as H.264 so that it
+    // starts and ends on the exact frames, the audio packets of the range copied as they are.
+    // False and the error when the movie cannot be read or the file written, or when cancelled.
+    static bool exportRange(const QString& source, double start, double end, const QString& output,
+                            const std::atomic<bool>& cancelled, const Progress& progress, TRError* error);
+
+    // Copies the whole file into the output file, flushed to disk.
+    static bool copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,
+                         const Progress& progress, TRError* error);
+};
