@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <memory>
+
+class TRImage;
+class TRStatusItemView;
+class TRStatusMenu;
 
 // Starts the program in the tray; without a tray host its commands show in a small window.
 class TRAppDelegate : public QObject {
@@ -16,9 +19,15 @@ public:
 
     void applicationDidFinishLaunching();
     bool hasTrayIcon() const;
+    TRStatusMenu* statusMenu() const { return m_statusMenu.get(); }
 
 private:
-    std::unique_ptr<QMenu> m_menu;
+    void createStatusItem();
+    void createStatusMenu();
+    void showCommandsWindow();
+
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<TRStatusItemView> m_statusItemView;
+    std::unique_ptr<TRStatusMenu> m_statusMenu;
     std::unique_ptr<QWidget> m_commandsWindow;
 };
