@@ -11,8 +11,8 @@
 #include <functional>
 #include <mutex>
 
-class QMenu;
-class QSystemTrayIcon;
+#include <QMenu>
+#include <QSystemTrayIcon>
 
 // The program's tray icon: the camera in the colour that suits the panel, a two-frame loading
 // animation while jobs run, and the status menu on either mouse button. Starting and stopping

@@ -116,6 +116,10 @@ TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* 
 TRStatusMenu::~TRStatusMenu()
 {
     m_env.notifications.removeObserver(this);
+    // Their actions would call a menu that is gone.
+    for (const auto& hotkey : m_boundHotkeys)
+        if (hotkey->isActive())
+            m_env.hotkeys.turnOffHotkey(*hotkey);
     if (m_croppedController)
         m_croppedController->setDelegate(nullptr);
 }
@@ -570,9 +574,12 @@ void TRStatusMenu::printHotkeys()
 std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
 {
     TRSettingsManager& settings = m_env.settings;
-    const auto bind = [](const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action) {
-        if (hotkey)
-            hotkey->setAction(std::move(action));
+    m_boundHotkeys.clear();
+    const auto bind = [this](const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action) {
+        if (!hotkey)
+            return;
+        hotkey->setAction(std::move(action));
+        m_boundHotkeys.push_back(hotkey);
     };
     bind(settings.hotkeyCroppedScreen(), [this] {
         if (!m_croppedController)

@@ -175,6 +175,8 @@ private:
     bool m_printObserversRegistered = false;
     // The recording area chosen in the selection, until the recording frame takes it.
     std::optional<QRectF> m_pendingRecordingRect;
+    // The records whose actions call this menu: switched off with it.
+    std::vector<std::shared_ptr<TRHotkey>> m_boundHotkeys;
 
     QAction* m_progressItem = nullptr;
     QAction* m_progressCancelItem = nullptr;

@@ -76,7 +76,7 @@ protected:
             + QString::number(++s_run);
         log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
         settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, QString(), {}, {}});
+            home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, {}, {}, {}});
         hotkeys = std::make_unique<TRHotkeyManager>(registrar, [this] { return settings->allHotkeys(); });
 
         TRStatusMenu::Commands commands;
