@@ -17,6 +17,7 @@
 #include "foundation/settings/TRHotkey.h"
 #include "foundation/settings/TRSettingsManager.h"
 #include "platform/TRKeyMapping.h"
+#include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRHotkeyManager.h"
 
 #include <QClipboard>
@@ -101,7 +102,7 @@ TRCroppedController::Environment TRCroppedController::Environment::shared()
                        TRScheduler::instance(),       TRCursorManager::instance(),     TRHotkeyManager::instance(),
                        TRCaptureFeedback::instance(), TRFilenameTemplate::instance(),  TRLogManager::instance(),
                        QGuiApplication::clipboard(),  TRImageEditorLink::instance(),   TRSettingsWindowLink::instance(),
-                       {}};
+                       [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); }};
 }
 
 TRCroppedController::TRCroppedController(Environment environment)
