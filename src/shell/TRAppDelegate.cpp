@@ -17,6 +17,7 @@
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRImageEditorLink.h"
+#include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRStatusItemView.h"
@@ -350,6 +351,10 @@ void TRAppDelegate::createStatusMenu()
     makeStatusItemView();
     TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
     TRStatusMenu::Commands commands;
+    commands.imageAction = [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); };
+    commands.imageActionWithAction = [](const std::shared_ptr<TRImage>& image, int action) {
+        TRAfterCaptureDispatch::instance().imageAction(image, action);
+    };
     commands.makeCroppedController = [] {
         return std::make_shared<TRCroppedController>(TRCroppedController::Environment::shared());
     };
