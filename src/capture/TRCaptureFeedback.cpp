@@ -26,6 +26,25 @@ void TRCaptureFeedback::setSoundHandler(SoundHandler handler)
     m_sound = std::move(handler);
 }
 
+void TRCaptureFeedback::setTitledMessageHandler(TitledMessageHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_titledMessage = std::move(handler);
+}
+
+void TRCaptureFeedback::showMessageWithTitle(const QString& title, const QString& text)
+{
+    TitledMessageHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_titledMessage;
+    }
+    if (handler)
+        handler(title, text);
+    else
+        m_log.addError(title, text, std::nullopt, TR_LOG_ORIGIN);
+}
+
 void TRCaptureFeedback::showTextMessage(const QString& text)
 {
     MessageHandler handler;

@@ -14,6 +14,7 @@ class TRCaptureFeedback {
 public:
     using MessageHandler = std::function<void(const QString& text)>;
     using SoundHandler = std::function<void(const QString& soundName)>;
+    using TitledMessageHandler = std::function<void(const QString& title, const QString& text)>;
 
     static TRCaptureFeedback& instance();
 
@@ -21,9 +22,12 @@ public:
 
     void setMessageHandler(MessageHandler handler);
     void setSoundHandler(SoundHandler handler);
+    void setTitledMessageHandler(TitledMessageHandler handler);
 
     // A system notification titled with the program's name.
     void showTextMessage(const QString& text);
+    // A system notification with its own title.
+    void showMessageWithTitle(const QString& title, const QString& text);
     // A system sound by its file name ("Grab.aif": the shutter).
     void playSound(const QString& soundName);
 
@@ -32,4 +36,5 @@ private:
     std::mutex m_mutex;
     MessageHandler m_message;
     SoundHandler m_sound;
+    TitledMessageHandler m_titledMessage;
 };

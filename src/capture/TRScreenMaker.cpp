@@ -120,6 +120,11 @@ QRectF TRScreenMaker::frameOf(const TRScreenInfo& screen) const
     return TRGeometry::flipped(screen.frame(), flipHeight());
 }
 
+bool TRScreenMaker::hasCompositor() const
+{
+    return m_env.screens.hasCompositor();
+}
+
 QScreen* TRScreenMaker::qtScreenFor(const TRScreenInfo& screen)
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

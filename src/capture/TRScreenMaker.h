@@ -73,6 +73,9 @@ public:
     qreal flipHeight() const;
     // The toolkit's screen for a screen of the list (the images' screen identifier).
     static QScreen* qtScreenFor(const TRScreenInfo& screen);
+    // Whether windows are blended by a compositor; without one the clear parts of an overlay
+    // show black instead of the desktop.
+    bool hasCompositor() const;
 
     // Largest backing scale factor of all screens of the shared service, at least 1.
     static double backingScaleFactor();

@@ -4,6 +4,7 @@
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 
+#include <QSaveFile>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>

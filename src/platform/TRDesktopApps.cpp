@@ -1,7 +1,19 @@
 #include "platform/TRDesktopApps.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
+
+// GLib names a struct member "signals", which Qt defines away.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#pragma pop_macro("signals")
 
 namespace TRDesktopApps {
 
@@ -40,6 +52,60 @@ QString defaultImageEditor()
 {
     static const QString editor = defaultApplicationFor(QStringLiteral("image/png"));
     return editor;
+}
+
+bool openFileWithApplication(const QString& desktopEntry, const QString& filePath, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (desktopEntry.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(filePath)))
+            return fail(QStringLiteral("No application opens %1").arg(filePath));
+        return true;
+    }
+    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(desktopEntry).constData());
+    if (!info)
+        return fail(QStringLiteral("%1 is not a desktop entry that can be started").arg(desktopEntry));
+    GFile* file = g_file_new_for_path(QFile::encodeName(filePath).constData());
+    GList* files = g_list_append(nullptr, file);
+    GError* launchError = nullptr;
+    // The entry's command line is split into arguments by GLib; no shell runs it.
+    const bool started = g_app_info_launch(G_APP_INFO(info), files, nullptr, &launchError);
+    QString reason;
+    if (!started)
+        reason = launchError ? QString::fromUtf8(launchError->message) : QStringLiteral("unknown error");
+    if (launchError)
+        g_error_free(launchError);
+    g_list_free(files);
+    g_object_unref(file);
+    g_object_unref(info);
+    if (!started)
+        return fail(QStringLiteral("%1 could not be started: %2").arg(desktopEntry, reason));
+    return true;
+}
+
+void revealFile(const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
+    // Asked without waiting; when no file manager answers, the folder opens instead.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
+        if (done->isError())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        done->deleteLater();
+    });
 }
 
 } // namespace TRDesktopApps

@@ -13,4 +13,14 @@ QString defaultApplicationFor(const QString& mimeType);
 // The default application for PNG images, asked once per process.
 QString defaultImageEditor();
 
+// Starts the application of the desktop entry file with the file, as the entry's command line
+// says, without a shell (the file is one argument whatever its name). An empty entry opens the
+// file with the desktop's default handler. False, with the reason, when the entry is no
+// readable desktop entry or the program could not be started.
+bool openFileWithApplication(const QString& desktopEntry, const QString& filePath, QString* error = nullptr);
+
+// Shows the file selected in its folder in the file manager (org.freedesktop.FileManager1), or
+// opens the folder when no file manager answers.
+void revealFile(const QString& filePath);
+
 } // namespace TRDesktopApps

@@ -39,4 +39,7 @@ public:
     virtual Grab grab(const QRect& area) = 0;
     // The pointer's image and place, or nothing when the display cannot tell.
     virtual std::optional<TRCursorImage> cursor() = 0;
+    // Whether a compositing manager blends windows: only then do the clear parts of a window
+    // show what lies below it.
+    virtual bool hasCompositor() { return true; }
 };

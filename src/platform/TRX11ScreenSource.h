@@ -29,6 +29,8 @@ public:
     QList<TRScreenInfo> screens() override;
     Grab grab(const QRect& area) override;
     std::optional<TRCursorImage> cursor() override;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+    bool hasCompositor() override;
 
     // Whether the last grab went through shared memory.
     bool lastGrabUsedSharedMemory() const;

@@ -13,7 +13,18 @@
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
+#include "capture/TRCaptureFeedback.h"
+#include "capture/TRCroppedController.h"
+#include "capture/TRScreenMaker.h"
+#include "foundation/TRDarkTheme.h"
+#include "foundation/TREndpoints.h"
+#include "foundation/TRImageEditorLink.h"
+#include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRCrashLog.h"
+#include "shell/TRHotkeyManager.h"
+#include "shell/TRStatusItemView.h"
+#include "shell/TRStatusMenu.h"
+#include "upload/TRProgressTracker.h"
 #include "shell/TRLaunchArguments.h"
 #include "shell/TRToolTipDelayStyle.h"
 
@@ -83,6 +94,8 @@ TRAppDelegate::TRAppDelegate(Services services, QObject* parent)
 
 TRAppDelegate::~TRAppDelegate()
 {
+    if (m_statusMenu)
+        TRProgressTracker::instance().setDisplay(nullptr);
     if (m_router)
         m_services.notificationCenter().setDelegate(nullptr);
 }
@@ -326,16 +339,69 @@ void TRAppDelegate::createStatusItem()
     TRNotificationWindow::setStatusItemView(m_theItem.get());
 }
 
+void TRAppDelegate::makeStatusItemView()
+{
+    if (m_statusItemView)
+        return;
+    TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
+    m_statusItemView = std::make_unique<TRStatusItemView>(TRStatusItemView::Environment{
+        scheduler, TRNotificationCenter::instance(), [] { return TRDarkTheme::isDarkMode(); }});
+    m_statusItemView->setStatusItem(m_theItem.get());
+}
+
 void TRAppDelegate::createStatusMenu()
 {
-    const QString quitText = TRStrings::format(QStringLiteral("TRTavrilenMenu"), QStringLiteral("Quit"),
-                                               {TRFolders::productName()});
-    m_trayMenu = std::make_unique<QMenu>();
-    connect(m_trayMenu->addAction(quitText), &QAction::triggered, qApp, &QCoreApplication::quit);
+    makeStatusItemView();
+    TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
+    TRStatusMenu::Commands commands;
+    commands.imageAction = [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); };
+    commands.imageActionWithAction = [](const std::shared_ptr<TRImage>& image, int action) {
+        TRAfterCaptureDispatch::instance().imageAction(image, action);
+    };
+    commands.makeCroppedController = [] {
+        return std::make_shared<TRCroppedController>(TRCroppedController::Environment::shared());
+    };
+    commands.openImageInEditor = [](const std::shared_ptr<TRImage>& image) {
+        if (auto* editor = TRImageEditorLink::instance()) {
+            editor->setImage(image);
+            editor->show();
+        }
+    };
+    commands.showImageEditor = [] {
+        if (auto* editor = TRImageEditorLink::instance())
+            editor->show();
+    };
+    commands.openVideo = [this](const QString& path) { openVideoAtPath(path); };
+    commands.playSound = [](const QString& sound) { TRCaptureFeedback::instance().playSound(sound); };
+    commands.showTextMessage = [this](const QString& text) { m_services.notificationWindow().showTextMessage(text); };
+    commands.hideNotificationWindow = [this] { m_services.notificationWindow().hide(); };
+    auto menu = std::make_unique<TRStatusMenu>(
+        TRStatusMenu::Environment{m_services.settings(), TRNotificationCenter::instance(), scheduler,
+                                  TRHotkeyManager::instance(), TRProgressTracker::instance(), TREndpoints::instance(),
+                                  []() -> TRScreenMaker& { return TRScreenMaker::instance(); }},
+        std::move(commands));
+    m_statusMenu = menu.get();
+    m_trayMenu = std::move(menu);
+    m_statusMenu->setStatusItemView(m_statusItemView.get());
+    // The status menu's own steps, unless a part has put its own in their place.
+    if (!m_hooks.printHotkeys)
+        m_hooks.printHotkeys = [this] { m_statusMenu->printHotkeys(); };
+    if (!m_hooks.registerHotKeys)
+        m_hooks.registerHotKeys = [this] { m_statusMenu->registerHotKeys(); };
+    if (!m_hooks.imageEditorDidOpen)
+        m_hooks.imageEditorDidOpen = [this] { m_statusMenu->imageEditorDidOpen(); };
+    if (!m_hooks.cancelForegroundActions)
+        m_hooks.cancelForegroundActions = [this] { m_statusMenu->cancelForegroundActions(); };
+    if (!m_hooks.attachProgressTracker)
+        m_hooks.attachProgressTracker = [this] {
+            // The request queue joins here once it exists; the first refresh hides the line.
+            TRProgressTracker::instance().setDisplay(m_statusMenu);
+            TRProgressTracker::instance().progressChanged();
+        };
     printHotkeys();
     registerHotKeys();
     if (m_theItem) {
-        m_theItem->setContextMenu(m_trayMenu.get());
+        m_statusItemView->setMenu(m_trayMenu.get());
         m_theItem->show();
         return;
     }
@@ -354,7 +420,8 @@ void TRAppDelegate::showCommandsWindow()
     m_commandsWindow->setWindowIcon(QIcon(QStringLiteral(":/icons/tavrilen.svg")));
     auto* layout = new QVBoxLayout(m_commandsWindow.get());
     for (QAction* action : m_trayMenu->actions()) {
-        if (action->isSeparator())
+        if (action->isSeparator() || !action->isVisible() || action->menu() || action == m_statusMenu->progressItem()
+            || action == m_statusMenu->progressCancelItem())
             continue;
         auto* button = new QPushButton(action->text(), m_commandsWindow.get());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);

@@ -24,6 +24,8 @@ class TRFileManager;
 class TRNotificationWindow;
 class TRSettingsManager;
 class TRSleepWatcher;
+class TRStatusItemView;
+class TRStatusMenu;
 class TRUserDefaults;
 class TRWorkspace;
 
@@ -84,6 +86,8 @@ public:
 
     // Offered to other parts.
     QMenu* trayMenu() const { return m_trayMenu.get(); }
+    TRStatusMenu* statusMenu() const { return m_statusMenu; }
+    TRStatusItemView* statusItemView() const { return m_statusItemView.get(); }
     QSystemTrayIcon* statusItem() const { return m_theItem.get(); }
     bool hasTrayIcon() const { return m_theItem != nullptr; }
     QWidget* commandsWindow() const { return m_commandsWindow.get(); }
@@ -121,6 +125,7 @@ private:
     void step(const QString& name);
     void createStatusItem();
     void createStatusMenu();
+    void makeStatusItemView();
     void showCommandsWindow();
     bool emptyTemporaryFolder();
 
@@ -131,6 +136,8 @@ private:
 
     bool m_isAppInitialized = false;
     std::unique_ptr<QMenu> m_trayMenu;
+    TRStatusMenu* m_statusMenu = nullptr; // m_trayMenu
+    std::unique_ptr<TRStatusItemView> m_statusItemView;
     std::unique_ptr<QSystemTrayIcon> m_theItem;
     std::unique_ptr<QWidget> m_commandsWindow;
     std::unique_ptr<TRSleepWatcher> m_sleepWatcher;

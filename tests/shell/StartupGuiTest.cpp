@@ -131,7 +131,7 @@ TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFol
     const QString item = startInTray();
     ASSERT_FALSE(item.isEmpty()) << "no tray item registered";
     EXPECT_EQ(TestTrayHost::processOf(item), program);
-    EXPECT_TRUE(TestTrayHost::menuLabels(item).contains("Quit Tavrilen")) << TestTrayHost::menuLabels(item).join(", ").toStdString();
+    EXPECT_TRUE(TestTrayHost::menuLabels(item).contains("Quit")) << TestTrayHost::menuLabels(item).join(", ").toStdString();
 
     // The activity log is written a few seconds after its first entry.
     ASSERT_TRUE(startupWaitFor([] { return startupNames(startupLog("activity.log")).contains("Preparations finished"); }, 20000));
@@ -140,7 +140,7 @@ TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFol
     EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFile::exists(home + "/keep.txt"));
 
-    ASSERT_TRUE(TestTrayHost::clickMenuItem(item, "Quit Tavrilen"));
+    ASSERT_TRUE(TestTrayHost::clickMenuItem(item, "Quit"));
     const int status = startupWaitForExit(program, 10000);
     ASSERT_NE(status, -1) << "the program did not quit";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -265,7 +265,9 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
     QStringList buttons;
     for (auto* button : window->findChildren<QPushButton*>())
         buttons << button->text();
-    EXPECT_EQ(buttons, QStringList({"Quit Tavrilen"}));
+    // The status menu's commands, without the progress line and what is not offered yet.
+    EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "Open…",
+                                    "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
 }
 
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)

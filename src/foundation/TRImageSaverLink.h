@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TRImage;
+
+// The image saver of the editor window: a save panel that suggests a name, writes the image in
+// the format the user picks and then calls back with the path. The editor registers it at
+// start-up; until it has, instance() answers none.
+class TRImageSaverLink {
+public:
+    using Completion = std::function<void(const QString& path)>;
+
+    virtual ~TRImageSaverLink() = default;
+
+    virtual void saveImage(const std::shared_ptr<TRImage>& image, const QString& name, Completion completion) = 0;
+
+    static TRImageSaverLink* instance();
+    static void setInstance(TRImageSaverLink* saver);
+};

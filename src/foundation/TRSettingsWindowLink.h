@@ -1,0 +1,14 @@
+#pragma once
+
+// What the rest of the program asks of the preferences window. The window registers itself at
+// start-up; until it has, instance() answers none and callers leave it out.
+class TRSettingsWindowLink {
+public:
+    virtual ~TRSettingsWindowLink() = default;
+
+    // Makes the window key and brings it to the front.
+    virtual void makeWindowFocus() = 0;
+
+    static TRSettingsWindowLink* instance();
+    static void setInstance(TRSettingsWindowLink* window);
+};

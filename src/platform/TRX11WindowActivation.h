@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+class TRX11Connection;
+
+// Gives the focus back to a window, also one of another program, by asking the window manager
+// as a task bar does (_NET_ACTIVE_WINDOW from a pager, which window managers do not refuse as
+// focus stealing).
+class TRX11WindowActivation {
+public:
+    explicit TRX11WindowActivation(TRX11Connection& x);
+
+    // False when there is no display or no such window.
+    bool activate(quint32 window);
+
+private:
+    TRX11Connection& m_x;
+};

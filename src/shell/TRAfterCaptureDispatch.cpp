@@ -1,0 +1,225 @@
+#include "shell/TRAfterCaptureDispatch.h"
+
+#include "capture/TRCaptureFeedback.h"
+#include "capture/TRCursorManager.h"
+#include "foundation/PasteboardHelpers.h"
+#include "foundation/StringHelpers.h"
+#include "foundation/TRFileManager.h"
+#include "foundation/TRFilenameTemplate.h"
+#include "foundation/TRImage.h"
+#include "foundation/TRImageEditorLink.h"
+#include "foundation/TRImageSaverLink.h"
+#include "foundation/TRImageUploadLink.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "foundation/settings/TRSettingsManager.h"
+#include "platform/TRDesktopApps.h"
+#include "platform/TRX11Connection.h"
+#include "platform/TRX11WindowActivation.h"
+#include "platform/TRX11WindowSource.h"
+#include "shell/TRTagTooltipWindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+TRAfterCaptureDispatch::Environment TRAfterCaptureDispatch::Environment::shared()
+{
+    static TRX11WindowSource windows(TRX11Connection::shared());
+    static TRX11WindowActivation activation(TRX11Connection::shared());
+    return Environment{
+        TRSettingsManager::instance(),
+        TRFileManager::instance(),
+        TRFilenameTemplate::instance(),
+        TRScheduler::instance(),
+        TRLogManager::instance(),
+        QGuiApplication::clipboard(),
+        &TRCursorManager::instance(),
+        &TRTagTooltipWindow::instance(),
+        [] { return TRImageEditorLink::instance(); },
+        [] { return TRImageSaverLink::instance(); },
+        [] { return TRImageUploadLink::instance(); },
+        // The notification window registers itself with capture's messages.
+        [](const QString& text) { TRCaptureFeedback::instance().showTextMessage(text); },
+        [] { return windows.activeWindow(); },
+        [](quint32 window) { activation.activate(window); },
+        [](const QString& entry, const QString& path, QString* error) {
+            return TRDesktopApps::openFileWithApplication(entry, path, error);
+        },
+        [](const QString& path) { TRDesktopApps::revealFile(path); },
+    };
+}
+
+TRAfterCaptureDispatch& TRAfterCaptureDispatch::instance()
+{
+    static TRAfterCaptureDispatch dispatch(Environment::shared());
+    return dispatch;
+}
+
+TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment) : m_env(std::move(environment))
+{
+}
+
+QString TRAfterCaptureDispatch::sanitizedTitle(const TRImage& image)
+{
+    return TRString::filenameSanitize(image.title().value_or(QString()));
+}
+
+QString TRAfterCaptureDispatch::editorTitle(const TRImage& image)
+{
+    QString title = image.title().value_or(QString());
+    if (title.startsWith(QLatin1Char('.')))
+        title = QStringLiteral("dot") + title.mid(1);
+    return TRString::filenameSanitize(title);
+}
+
+void TRAfterCaptureDispatch::insertImage(const TRImage& image)
+{
+    if (m_env.clipboard)
+        TRPasteboard::insertImage(*m_env.clipboard, image, TRPasteboard::Environment{&m_env.files, m_env.settings.advanced()});
+}
+
+std::optional<QString> TRAfterCaptureDispatch::alwaysSave(const TRImage& image, const QString& name)
+{
+    if (!m_env.settings.advanced()->alwaysSave())
+        return std::nullopt;
+    // The file manager logs why a save failed; the action goes on without the file.
+    return m_env.files.saveImage(image, name);
+}
+
+void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image)
+{
+    imageAction(image, m_env.settings.afterShot());
+}
+
+void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, int action)
+{
+    if (!image) {
+        m_env.log.addActivity(QStringLiteral("No image to act on"), TR_LOG_ORIGIN);
+        return;
+    }
+    const quint32 active = m_env.activeWindow ? m_env.activeWindow() : 0;
+    insertImage(*image);
+    switch (action) {
+    case 1:
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image, active] { saveStep(image, active); });
+        return;
+    case 2:
+        alwaysSave(*image, sanitizedTitle(*image));
+        m_env.scheduler.singleShot(std::chrono::milliseconds(200), [this, image] { uploadAfterDelay(image); });
+        return;
+    case 3:
+        alwaysSave(*image, sanitizedTitle(*image));
+        openInExternalEditor(image);
+        return;
+    case 4:
+        if (auto* editor = m_env.editor ? m_env.editor() : nullptr)
+            editor->setImage(image);
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image] { copyImageInMainThread(image); });
+        return;
+    case 5:
+    case 6:
+        alwaysSave(*image, sanitizedTitle(*image));
+        return;
+    default:
+        alwaysSave(*image, editorTitle(*image));
+        openImageInEditor(image);
+        return;
+    }
+}
+
+void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, quint32 activeWindow)
+{
+    // The selection may have hidden the pointer.
+    if (m_env.cursor)
+        m_env.cursor->showCursor();
+    const QString name = sanitizedTitle(*image);
+    if (!m_env.settings.advanced()->alwaysSave()) {
+        if (auto* saver = m_env.saver ? m_env.saver() : nullptr)
+            saver->saveImage(image, name, [](const QString&) {});
+        else
+            m_env.log.addError(QStringLiteral("Save panel"), QStringLiteral("No image saver to ask"), std::nullopt,
+                               TR_LOG_ORIGIN);
+        return;
+    }
+    const std::optional<QString> path = m_env.files.saveImage(*image, name);
+    if (!path)
+        return;
+    if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip()) {
+        m_env.tooltip->setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
+        const QString saved = *path;
+        auto reveal = m_env.revealFile;
+        m_env.tooltip->setAction([reveal, saved] {
+            if (reveal)
+                reveal(saved);
+        });
+        m_env.tooltip->showAD();
+    }
+    if (activeWindow && m_env.activateWindow)
+        m_env.activateWindow(activeWindow);
+}
+
+void TRAfterCaptureDispatch::openInExternalEditor(const std::shared_ptr<TRImage>& image)
+{
+    // The window's title names the file, so it is made safe first.
+    const std::optional<QString> path = m_env.files.saveTmpImage(*image, sanitizedTitle(*image));
+    if (!path)
+        return;
+    QString application = m_env.settings.externalEditorBundleName();
+    // A setting from another system (an application bundle) names nothing here.
+    if (!application.isEmpty() && !application.endsWith(QLatin1String(".desktop")))
+        application = TRDesktopApps::defaultImageEditor();
+    QString error;
+    if (!m_env.openWithApplication || !m_env.openWithApplication(application, *path, &error))
+        m_env.log.addError(QStringLiteral("External editor"), error, std::nullopt, TR_LOG_ORIGIN);
+}
+
+void TRAfterCaptureDispatch::uploadAfterDelay(const std::shared_ptr<TRImage>& image)
+{
+    if (auto* uploader = m_env.uploader ? m_env.uploader() : nullptr)
+        uploader->uploadImageAfterCapture(image);
+    else
+        m_env.log.addError(QStringLiteral("Upload"), QStringLiteral("No upload pipeline to hand the capture to"),
+                           std::nullopt, TR_LOG_ORIGIN);
+}
+
+void TRAfterCaptureDispatch::copyImageInMainThread(const std::shared_ptr<TRImage>& image)
+{
+    insertImage(*image);
+    if (m_env.showTextMessage)
+        m_env.showTextMessage(TRSettingsManager::getSystemLanguage() == 1
+                                  ? QStringLiteral("Скриншот скопирован в буфер обмена")
+                                  : QStringLiteral("Screenshot added to clipboard"));
+}
+
+void TRAfterCaptureDispatch::openImageInEditor(const std::shared_ptr<TRImage>& image)
+{
+    auto* editor = m_env.editor ? m_env.editor() : nullptr;
+    if (!editor) {
+        m_env.log.addError(QStringLiteral("Editor"), QStringLiteral("No editor to open the image in"), std::nullopt,
+                           TR_LOG_ORIGIN);
+        return;
+    }
+    editor->setImage(image);
+    editor->show();
+}
+
+bool TRAfterCaptureDispatch::openFile(const QString& path)
+{
+    auto image = TRImage::initWithContentsOfFile(path, m_env.settings.advanced()->applyTemplateToOpenedFiles(),
+                                                 &m_env.titles);
+    if (!image)
+        return true;
+    if (m_appInitialized) {
+        openImageInEditor(image);
+        m_queuedImage.reset();
+    } else {
+        m_queuedImage = image;
+    }
+    return true;
+}
+
+std::shared_ptr<TRImage> TRAfterCaptureDispatch::takeQueuedImage()
+{
+    return std::exchange(m_queuedImage, nullptr);
+}

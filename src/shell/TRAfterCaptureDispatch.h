@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QClipboard;
+class TRCursorManager;
+class TRFileManager;
+class TRFilenameTemplate;
+class TRImage;
+class TRImageEditorLink;
+class TRImageSaverLink;
+class TRImageUploadLink;
+class TRLogManager;
+class TRScheduler;
+class TRSettingsManager;
+class TRTagTooltipWindow;
+
+// Where every finished capture and every image a command hands over ends: the image goes on
+// the clipboard as the copy settings say, is saved into the save folder first when "Always
+// Save" is on, and then follows the after-capture action: 0 open in the editor, 1 save (with
+// the save panel unless "Always Save" is on), 2 upload to the default service, 3 open in the
+// external image editor, 4 only copy (the editor gets it without showing), 5 and 6 nothing
+// more; any other code acts as 0. Every file written is named after the image's title made
+// safe as a file name. Runs on the main thread.
+class TRAfterCaptureDispatch {
+public:
+    struct Environment {
+        TRSettingsManager& settings;
+        TRFileManager& files;
+        TRFilenameTemplate& titles;
+        TRScheduler& scheduler;
+        TRLogManager& log;
+        // None: nothing goes on a clipboard.
+        QClipboard* clipboard = nullptr;
+        // The pointer is shown again before a save panel; none leaves it.
+        TRCursorManager* cursor = nullptr;
+        // "Image saved" under the tray icon; none leaves it out.
+        TRTagTooltipWindow* tooltip = nullptr;
+        // The editor window, its save panel and the upload pipeline, as registered; each may
+        // answer none, and its step is then left out (and logged).
+        std::function<TRImageEditorLink*()> editor;
+        std::function<TRImageSaverLink*()> saver;
+        std::function<TRImageUploadLink*()> uploader;
+        // A system notification with the program's name as title.
+        std::function<void(const QString& text)> showTextMessage;
+        // The window that has the focus (0 none), and giving it back.
+        std::function<quint32()> activeWindow;
+        std::function<void(quint32 window)> activateWindow;
+        // The external editor: a desktop entry (empty: the default handler) and the file.
+        std::function<bool(const QString& desktopEntry, const QString& filePath, QString* error)> openWithApplication;
+        // Shows the saved file in the file manager.
+        std::function<void(const QString& filePath)> revealFile;
+
+        static Environment shared();
+    };
+
+    static TRAfterCaptureDispatch& instance();
+
+    explicit TRAfterCaptureDispatch(Environment environment);
+
+    // With the after-capture action of the settings.
+    void imageAction(const std::shared_ptr<TRImage>& image);
+    void imageAction(const std::shared_ptr<TRImage>& image, int action);
+    // Queues the image for the default upload service as a fresh capture.
+    void uploadAfterDelay(const std::shared_ptr<TRImage>& image);
+    // The clipboard again, and a notification that says so.
+    void copyImageInMainThread(const std::shared_ptr<TRImage>& image);
+    void openImageInEditor(const std::shared_ptr<TRImage>& image);
+
+    // An image file handed to the program: opened in the editor once start-up has finished,
+    // kept until then (the last one wins). A file that is no image is neither. Always true.
+    bool openFile(const QString& path);
+    void setAppInitialized(bool initialized) { m_appInitialized = initialized; }
+    bool isAppInitialized() const { return m_appInitialized; }
+    std::shared_ptr<TRImage> queuedImage() const { return m_queuedImage; }
+    // Hands out the image kept before start-up finished, once.
+    std::shared_ptr<TRImage> takeQueuedImage();
+
+    // The title as a file name: made safe for the file system.
+    static QString sanitizedTitle(const TRImage& image);
+    // The same, a leading "." written "dot" first (the editor action's names).
+    static QString editorTitle(const TRImage& image);
+
+private:
+    void insertImage(const TRImage& image);
+    std::optional<QString> alwaysSave(const TRImage& image, const QString& name);
+    void saveStep(const std::shared_ptr<TRImage>& image, quint32 activeWindow);
+    void openInExternalEditor(const std::shared_ptr<TRImage>& image);
+
+    Environment m_env;
+    bool m_appInitialized = false;
+    std::shared_ptr<TRImage> m_queuedImage;
+};
