@@ -13,10 +13,13 @@ TRSystemScheduler::TRSystemScheduler()
 
 TRSystemScheduler::~TRSystemScheduler()
 {
-    std::lock_guard lock(m_mutex);
-    for (auto& [id, entry] : m_entries)
+    std::map<TimerId, Entry> entries;
+    {
+        std::lock_guard lock(m_mutex);
+        entries.swap(m_entries);
+    }
+    for (auto& [id, entry] : entries)
         delete entry.timer;
-    m_entries.clear();
 }
 
 QDateTime TRSystemScheduler::now() const
@@ -70,14 +73,18 @@ void TRSystemScheduler::startOnMainThread(TimerId id, std::chrono::milliseconds 
 
 void TRSystemScheduler::fire(TimerId id)
 {
+    // Callbacks are copied, run and destroyed outside the lock: what they own may cancel
+    // timers of its own when it goes away.
     Callback callback;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_entries.find(id);
         if (it == m_entries.end())
             return;
-        callback = it->second.callback;
-        if (!it->second.repeats) {
+        if (it->second.repeats) {
+            callback = it->second.callback;
+        } else {
+            callback = std::move(it->second.callback);
             it->second.timer->deleteLater();
             m_entries.erase(it);
         }
@@ -89,12 +96,14 @@ void TRSystemScheduler::fire(TimerId id)
 void TRSystemScheduler::cancel(TimerId id)
 {
     QTimer* timer = nullptr;
+    Callback dropped; // destroyed after the lock is released
     {
         std::lock_guard lock(m_mutex);
         auto it = m_entries.find(id);
         if (it == m_entries.end())
             return;
         timer = it->second.timer;
+        dropped = std::move(it->second.callback);
         m_entries.erase(it);
     }
     if (!timer)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using std::chrono::hours;
 
 namespace {
 // Spins the real event loop until the predicate holds or the limit passes.
@@ -75,6 +76,33 @@ TEST(SystemScheduler, CancelledBeforeFiringNeverFires)
     scheduler.cancel(id);
     processUntil([] { return false; }, 60);
     EXPECT_FALSE(fired);
+}
+
+TEST(SystemScheduler, WhatACallbackOwnsMayCancelTimersWhenItGoesAway)
+{
+    // A one-shot callback holding the last reference to an object that cancels its own timer on
+    // destruction (a selection that ends): firing and cancelling must not deadlock.
+    auto& scheduler = TRScheduler::instance();
+    const auto other = scheduler.repeating(1h, [] {});
+    std::shared_ptr<int> owner(new int(0), [&scheduler, other](int* p) {
+        scheduler.cancel(other);
+        delete p;
+    });
+    bool fired = false;
+    scheduler.singleShot(1ms, [owner, &fired] { fired = true; });
+    owner.reset();
+    ASSERT_TRUE(processUntil([&] { return fired; }));
+    EXPECT_FALSE(scheduler.isActive(other));
+
+    const auto third = scheduler.repeating(1h, [] {});
+    std::shared_ptr<int> second(new int(0), [&scheduler, third](int* p) {
+        scheduler.cancel(third);
+        delete p;
+    });
+    const auto cancelled = scheduler.singleShot(1h, [second] {});
+    second.reset();
+    scheduler.cancel(cancelled);
+    EXPECT_FALSE(scheduler.isActive(third));
 }
 
 TEST(ManualScheduler, FiresDueTimersInTimeOrderAtTheirOwnMoment)

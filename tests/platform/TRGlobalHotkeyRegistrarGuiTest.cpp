@@ -23,12 +23,13 @@ void xdotool(const QStringList& arguments)
     tool.waitForFinished(10000);
 }
 
-// Lets the registrar read what the X server sent.
-void settle(int ms = 150)
+// Lets the registrar read what the X server sent: until the expected count is reached (a loaded
+// machine may take a while), or for a short moment when nothing more should happen.
+void settle(int ms = 150, const int* counter = nullptr, int expected = 0)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    while (counter ? (*counter < expected && clock.elapsed() < 5000) : clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 } // namespace
@@ -44,7 +45,7 @@ TEST(GlobalHotkeys, FireOnceWhenTheCombinationIsReleasedAndStopWhenUnregistered)
     settle();
     EXPECT_EQ(fired, 0); // not on press
     xdotool({"keyup", "ctrl+shift+F12"});
-    settle();
+    settle(0, &fired, 1);
     EXPECT_EQ(fired, 1);
 
     xdotool({"key", "ctrl+F12"}); // other modifiers: not ours
@@ -67,6 +68,7 @@ TEST(GlobalHotkeys, HeldKeyFiresOnlyOnItsFinalRelease)
     // Long enough for the server's auto-repeat (600 ms delay, then 25 per second).
     settle(1200);
     xdotool({"keyup", "ctrl+alt+5"});
+    settle(0, &fired, 1);
     settle();
     EXPECT_EQ(fired, 1);
 }
@@ -80,7 +82,7 @@ TEST(GlobalHotkeys, LockKeysDoNotHideTheCombination)
     xdotool({"key", "Caps_Lock"});
     settle();
     xdotool({"key", "ctrl+alt+5"});
-    settle();
+    settle(0, &fired, 1);
     xdotool({"key", "Num_Lock"});
     xdotool({"key", "Caps_Lock"});
     settle();
@@ -94,7 +96,7 @@ TEST(GlobalHotkeys, DuplicatesAndCombinationsHeldByOthersAreRefused)
     ASSERT_TRUE(registrar.registerHotkey(keyF12, command, [&] { ++first; }));
     EXPECT_FALSE(registrar.registerHotkey(keyF12, command, [&] { ++second; }));
     xdotool({"key", "ctrl+F12"});
-    settle();
+    settle(0, &first, 1);
     EXPECT_EQ(first, 1); // the earlier registration keeps its task
     EXPECT_EQ(second, 0);
 

@@ -12,12 +12,14 @@ namespace {
 constexpr std::uint16_t key0 = 29, key5 = 23;
 constexpr std::uint64_t commandOption = TRHotkey::commandMask | TRHotkey::optionMask;
 
-void press(const QString& combination)
+// Presses the keys and waits until the counter reaches the expected value (a loaded machine
+// may take a while), or a short moment when nothing should happen.
+void press(const QString& combination, const int* counter = nullptr, int expected = 0)
 {
     QProcess::execute("xdotool", {"key", combination});
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 150)
+    while (counter ? (*counter < expected && clock.elapsed() < 5000) : clock.elapsed() < 150)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -40,7 +42,7 @@ TEST(HotkeyManager, FirstRecordWinsAndInactiveOrRecorderKeysStayOff)
     TRHotkeyManager manager(registrar, [&] { return list; });
 
     EXPECT_TRUE(manager.turnOn().empty());
-    press("ctrl+alt+0");
+    press("ctrl+alt+0", &editor, 1);
     press("ctrl+alt+5");
     EXPECT_EQ(editor, 1);
     EXPECT_EQ(screencast, 0);
@@ -52,7 +54,7 @@ TEST(HotkeyManager, FirstRecordWinsAndInactiveOrRecorderKeysStayOff)
     const auto refused = manager.turnOn();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused.front()->key(), "Capture screencast");
-    press("ctrl+alt+0");
+    press("ctrl+alt+0", &editor, 2);
     EXPECT_EQ(editor, 2);
     EXPECT_EQ(screencast, 0);
 }
@@ -64,7 +66,7 @@ TEST(HotkeyManager, TurnOffAlsoRemovesTheRecordersOwnRegistrations)
     TRHotkeyManager::HotkeyList list{record("Record/Pause", key5, true, &recordPause)};
     TRHotkeyManager manager(registrar, [&] { return list; });
     ASSERT_TRUE(manager.turnOnHotkey(*list[0])); // the recorder registers it while recording
-    press("ctrl+alt+5");
+    press("ctrl+alt+5", &recordPause, 1);
     EXPECT_EQ(recordPause, 1);
     manager.turnOff();
     EXPECT_FALSE(registrar.isRegistered(key5, commandOption));

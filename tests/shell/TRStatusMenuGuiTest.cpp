@@ -40,10 +40,19 @@ void menuSettle(int ms = 150)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void menuPress(const QString& combination)
+// Presses the keys; with an expected outcome, waits until it shows (a loaded machine may take a
+// while to pass the key on), else a short moment for what should not happen.
+void menuPress(const QString& combination, const std::function<bool()>& expected = {})
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combination});
-    menuSettle();
+    if (!expected) {
+        menuSettle();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!expected() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 struct FakeJob : TRProgressItem {
@@ -301,7 +310,7 @@ TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
     ASSERT_TRUE(menu->registerHotKeys().empty());
     EXPECT_TRUE(messages.isEmpty());
 
-    menuPress(QStringLiteral("ctrl+alt+5"));
+    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return selections == 1; });
     EXPECT_EQ(selections, 1);
     ASSERT_NE(menu->croppedController(), nullptr);
     EXPECT_EQ(menu->croppedController()->delegate(), menu.get());
@@ -317,7 +326,7 @@ TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
     EXPECT_EQ(images[0].action, -1);
 
     // Area and upload: the next capture is uploaded whatever the setting says, once.
-    menuPress(QStringLiteral("ctrl+alt+7"));
+    menuPress(QStringLiteral("ctrl+alt+7"), [&] { return selections == 2; });
     EXPECT_EQ(selections, 2);
     EXPECT_EQ(menu->forceAction(), TRStatusMenu::uploadAction);
     menu->croppedMade(picture);
@@ -325,7 +334,7 @@ TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
     EXPECT_EQ(images[1].action, TRStatusMenu::uploadAction);
     EXPECT_EQ(menu->forceAction(), TRStatusMenu::noForcedAction);
 
-    menuPress(QStringLiteral("ctrl+alt+6")); // at once from a hot key
+    menuPress(QStringLiteral("ctrl+alt+6"), [&] { return images.size() == 3u; }); // at once from a hot key
     ASSERT_EQ(images.size(), 3u);
     ASSERT_TRUE(images[2].image);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -335,7 +344,7 @@ TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
     menuPress(QStringLiteral("ctrl+alt+0"));
     EXPECT_FALSE(events.contains("editor"));
     menu->imageEditorDidOpen();
-    menuPress(QStringLiteral("ctrl+alt+0"));
+    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events.contains("editor"); });
     EXPECT_TRUE(events.contains("editor"));
 }
 
@@ -356,9 +365,9 @@ TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsRepo
 
     // The other keys work; the editor key runs the editor's action, not the recorder's.
     menu->imageEditorDidOpen();
-    menuPress(QStringLiteral("ctrl+alt+0"));
+    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events.contains("editor"); });
     EXPECT_TRUE(events.contains("editor"));
     EXPECT_FALSE(events.contains("screencast"));
-    menuPress(QStringLiteral("ctrl+alt+5"));
+    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return selections == 1; });
     EXPECT_EQ(selections, 1);
 }
