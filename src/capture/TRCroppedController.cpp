@@ -153,11 +153,10 @@ TRCroppedController::~TRCroppedController()
         m_env.scheduler.cancel(m_timer);
     unregisterHotkeys(false);
     for (auto& window : m_windows) {
-        window->setDeleg(nullptr);
         window->removeEventFilter(this);
-        window->hide();
+        window->view()->removeEventFilter(this);
         // It may be handling the event that led here.
-        window.release()->deleteLater();
+        window.release()->dismiss();
     }
     m_hiddenCursor.reset();
 }
@@ -728,12 +727,10 @@ void TRCroppedController::closeCroppingWindows()
     unregisterHotkeys(false);
     TRFullscreenWindow::freeClicks();
     for (auto& window : m_windows) {
-        window->setDeleg(nullptr);
         window->removeEventFilter(this);
         window->view()->removeEventFilter(this);
-        window->hide();
         // The window may be handling the event that led here.
-        window.release()->deleteLater();
+        window.release()->dismiss();
     }
     m_windows.clear();
     m_selectedRectsByWindow.clear();
