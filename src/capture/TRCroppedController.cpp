@@ -64,6 +64,9 @@ ProcessState& processState()
 // Two ends of selections closer than this: the second is a stray one.
 constexpr std::chrono::milliseconds quickEnd{500};
 constexpr std::chrono::milliseconds countdownTickInterval{33};
+// The display gives a window's pixels as the screen shows them, so a picked window is read once
+// the overlays have left it and it has drawn itself again, as areas are.
+constexpr std::chrono::milliseconds windowShotDelay{200};
 constexpr std::int64_t startDigit = 4;
 constexpr std::int64_t fullCircle = 360;
 
@@ -1099,7 +1102,7 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     const QString title = entry && entry->hasName ? entry->name : QString();
     if (std::any_of(std::begin(ownTitles), std::end(ownTitles), [&](const QString& own) { return title.contains(own); })) {
         // One of the program's own windows: the preferences come forward for it.
-        later(std::chrono::milliseconds(0), [this, n] {
+        later(windowShotDelay, [this, n] {
             if (m_env.settingsWindow)
                 m_env.settingsWindow->makeWindowFocus();
             setPrevCropSettingsRect(QRectF(), true, false, n);
@@ -1115,7 +1118,7 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     if (entry && entry->layer == TRWindowLayer::desktop && entry->hasName && entry->name.isEmpty()) {
         // The desktop: the whole screen under the click.
         const std::optional<TRScreenInfo> screen = state.clickScreen;
-        later(std::chrono::milliseconds(0), [this, screen] {
+        later(windowShotDelay, [this, screen] {
             std::shared_ptr<TRImage> image;
             if (screen) {
                 image = m_env.screenMaker.makeWindowScreenWithScreen(*screen);
@@ -1135,12 +1138,15 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
         return;
     }
 
-    auto image = m_env.screenMaker.makeWindowScreen(n);
-    if (image && state.clickScreen)
-        image->setScreenID(TRScreenMaker::qtScreenFor(*state.clickScreen));
     setPrevCropSettingsRect(QRectF(), true, false, n);
     m_env.screenMaker.releaseCroppingResources();
-    tellMade(image);
+    const std::optional<TRScreenInfo> screen = state.clickScreen;
+    later(windowShotDelay, [this, n, screen] {
+        auto image = m_env.screenMaker.makeWindowScreen(n);
+        if (image && screen)
+            image->setScreenID(TRScreenMaker::qtScreenFor(*screen));
+        tellMade(image);
+    });
     m_env.settings.setRealTimeCrop(true);
     state.selectionActive = false;
     state.endingInProgress = false;

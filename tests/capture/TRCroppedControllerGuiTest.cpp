@@ -7,6 +7,7 @@
 #include "foundation/TRFileManager.h"
 #include "foundation/TRImage.h"
 #include "foundation/TRImageEditorLink.h"
+#include "foundation/TRSettingsWindowLink.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11CursorControl.h"
@@ -352,4 +353,380 @@ TEST_F(CroppedControllerGuiTest, EscapeCancelsAndNothingIsSaved)
     }
     EXPECT_TRUE(delegate.images.empty());
     EXPECT_TRUE(QDir(pictures).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOrATinyDragCapturesTheWindowUnderIt)
+{
+    GuiTestWindow solid("Solid", QColor(200, 30, 60), QRect(600, 300, 300, 200));
+    ASSERT_TRUE(solid.showAndWait());
+    struct Case {
+        const char* name;
+        QPoint press;
+        QPoint release;
+    };
+    const Case cases[] = {{"click", {700, 400}, {700, 400}}, {"drag of 3 x 3", {720, 420}, {722, 422}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.events.clear();
+        delegate.images.clear();
+        f.settings->setHasPrevCropArea(false);
+        auto controller = make();
+        ASSERT_TRUE(open(*controller));
+        ASSERT_TRUE(moveTo(*controller, c.press.x(), c.press.y()));
+        ASSERT_TRUE(press(*controller));
+        if (c.release != c.press)
+            ASSERT_TRUE(moveTo(*controller, c.release.x(), c.release.y()));
+        ASSERT_TRUE(release(*controller));
+        EXPECT_EQ(controller->windowsCount(), 0);
+        EXPECT_TRUE(delegate.events.isEmpty());
+        // Read once the overlay has left the window.
+        ASSERT_TRUE(desktopShows(solid, QPoint(100, 100)));
+        clock().advance(200ms);
+        ASSERT_EQ(delegate.events, QStringList{"made"});
+        const auto image = delegate.images.front();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSizeF(solid.frameRect().size()));
+        const QPoint inside = solid.clientRect().center() - solid.frameRect().topLeft();
+        EXPECT_EQ(image->bitmap().pixelColor(inside), QColor(200, 30, 60));
+        EXPECT_TRUE(image->isWindowScreen());
+        EXPECT_EQ(image->title(), std::optional<QString>(CaptureFixture::title("Solid")));
+        EXPECT_TRUE(f.settings->hasPrevCropArea());
+        EXPECT_TRUE(f.settings->prevCropIsWindow());
+        EXPECT_FALSE(f.settings->prevCropWithTimer());
+        EXPECT_EQ(quint32(f.settings->prevCropWindowID()), solid.number());
+        clock().advance(600ms);
+    }
+
+    // The previous-area command takes that window again.
+    auto again = make();
+    delegate.events.clear();
+    again->capturePrevRect(QRectF(), false);
+    clock().advance(200ms);
+    ASSERT_EQ(actions.size(), 1u);
+    ASSERT_TRUE(actions.front());
+    EXPECT_EQ(actions.front()->size(), QSizeF(solid.frameRect().size()));
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOnOneOfTheProgramsOwnWindowsBringsThePreferencesForward)
+{
+    struct Preferences final : TRSettingsWindowLink {
+        void makeWindowFocus() override { ++focused; }
+        int focused = 0;
+    } preferences;
+    GuiTestWindow own("Tavrilen | Preferences", QColor(20, 120, 40), QRect(300, 300, 240, 160));
+    ASSERT_TRUE(own.showAndWait());
+    auto env = environment();
+    env.settingsWindow = &preferences;
+    auto controller = std::make_shared<TRCroppedController>(env);
+    controller->setDelegate(&delegate);
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 400, 380));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    // First the selection ends, then the picture follows on the next turn.
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_EQ(preferences.focused, 0);
+    ASSERT_TRUE(desktopShows(own, QPoint(10, 10)));
+    clock().advance(200ms);
+    EXPECT_EQ(preferences.focused, 1);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(own.frameRect().size()));
+    EXPECT_EQ(delegate.images.front()->bitmap().pixelColor(own.clientRect().center() - own.frameRect().topLeft()),
+              QColor(20, 120, 40));
+    EXPECT_EQ(quint32(f.settings->prevCropWindowID()), own.number());
+}
+
+TEST_F(CroppedControllerGuiTest, CtrlAtTheReleaseCountsDownFourSecondsAndDrawsThePointerIn)
+{
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Gradient", QRect(50, 60, 500, 400)));
+    ASSERT_TRUE(gradient->showAndWait());
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 100, 100));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 300, 250));
+    ASSERT_TRUE(release(*controller, {"ctrl"}));
+    ASSERT_TRUE(controller->hasCountdown());
+    EXPECT_TRUE(delegate.events.isEmpty());
+    EXPECT_EQ(controller->windowsCount(), 1);
+    EXPECT_TRUE(f.settings->prevCropWithTimer());
+    EXPECT_EQ(f.settings->prevRect(), QRectF(100, 829, 201, 151));
+    // The input is given back, but Esc stays to cancel the countdown.
+    clock().advance(0ms);
+    EXPECT_FALSE(controller->resoursesAllocated());
+    EXPECT_TRUE(registrar.isRegistered(TRCroppedController::KeyEsc, 0));
+    EXPECT_FALSE(registrar.isRegistered(TRCroppedController::KeyUp, 0));
+
+    // The digit goes 4, 3, 2, 1 over 120 ticks of 33 ms; the pointer goes into the area.
+    xdo({"mousemove", "200", "170"});
+    QList<std::int64_t> digits;
+    for (int tick = 1; tick < 120; ++tick) {
+        clock().advance(33ms);
+        if (digits.isEmpty() || digits.last() != controller->countdownDigit())
+            digits << controller->countdownDigit();
+    }
+    EXPECT_EQ(digits, (QList<std::int64_t>{4, 3, 2, 1}));
+    EXPECT_TRUE(controller->windows().front()->timing());
+    EXPECT_TRUE(delegate.events.isEmpty());
+    clock().advance(33ms);
+    EXPECT_FALSE(controller->hasCountdown());
+    EXPECT_EQ(controller->windowsCount(), 0);
+    ASSERT_TRUE(desktopShows(*gradient, QPoint(10, 10)));
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    const QImage pixels = delegate.images.front()->bitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(pixels.size(), QSize(201, 151));
+    const QPoint client = gradient->clientRect().topLeft();
+    // Far from the pointer the area is as it is; at the pointer it is drawn over.
+    EXPECT_EQ(pixels.pixelColor(5, 140), gradient->expectedColor(QPoint(105, 240) - client));
+    int drawn = 0;
+    for (int y = 70; y < 90; ++y)
+        for (int x = 100; x < 115; ++x)
+            drawn += pixels.pixelColor(x, y) != gradient->expectedColor(QPoint(100 + x, 100 + y) - client);
+    EXPECT_GT(drawn, 10);
+}
+
+TEST_F(CroppedControllerGuiTest, EscapeDuringTheCountdownCancelsIt)
+{
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 400, 400));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 500, 480));
+    ASSERT_TRUE(release(*controller, {"ctrl"}));
+    ASSERT_TRUE(controller->hasCountdown());
+    clock().advance(0ms);
+    clock().advance(1s);
+    // The overlays no longer hold the keyboard: the key reaches the program as a hot key.
+    xdo({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return !delegate.events.isEmpty(); }));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_FALSE(controller->hasCountdown());
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(5s);
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_FALSE(registrar.isRegistered(TRCroppedController::KeyEsc, 0));
+}
+
+TEST_F(CroppedControllerGuiTest, AltAtTheReleaseHandsTheAreaToTheRecorder)
+{
+    delegate.takesVideo = true;
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 200, 200));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 359, 289));
+    ASSERT_TRUE(release(*controller, {"alt"}));
+    EXPECT_EQ(delegate.events, (QStringList{"video", "cancelled"}));
+    EXPECT_EQ(delegate.videoRects, QList<QRectF>{QRectF(200, 790, 160, 90)});
+    clock().advance(1s);
+    EXPECT_TRUE(delegate.images.empty());
+
+    // A delegate that records nothing gets the picture.
+    delegate.takesVideo = false;
+    delegate.events.clear();
+    auto plain = make();
+    ASSERT_TRUE(open(*plain));
+    ASSERT_TRUE(moveTo(*plain, 210, 200));
+    ASSERT_TRUE(press(*plain));
+    ASSERT_TRUE(moveTo(*plain, 369, 289));
+    ASSERT_TRUE(release(*plain, {"alt"}));
+    clock().advance(200ms);
+    EXPECT_EQ(delegate.events, QStringList{"made"});
+}
+
+TEST_F(CroppedControllerGuiTest, EachSelectionKeepsOnlyTheRectanglesOfItsOwnOverlays)
+{
+    auto first = make();
+    ASSERT_TRUE(open(*first));
+    ASSERT_TRUE(moveTo(*first, 300, 300));
+    ASSERT_TRUE(press(*first));
+    ASSERT_TRUE(moveTo(*first, 400, 350));
+    const TRFullscreenWindow* overlay = first->windows().front().get();
+    EXPECT_EQ(first->selectedRectOf(overlay), QRectF(300, 729, 101, 51));
+
+    // Another selection learns nothing of it, and nobody else's post enters the first one's.
+    auto second = make();
+    EXPECT_EQ(second->selectedRectOf(overlay), QRectF());
+    QObject stranger;
+    f.notifications.post(TRNotificationName::updateSelectedRect, &stranger, {{"rect", QRectF(1, 2, 3, 4)}});
+    f.notifications.post(TRNotificationName::updateSelectedRect, nullptr, {{"rect", QRectF(5, 6, 7, 8)}});
+    EXPECT_EQ(first->selectedRectOf(overlay), QRectF(300, 729, 101, 51));
+    EXPECT_EQ(first->selectedRectOf(reinterpret_cast<const TRFullscreenWindow*>(&stranger)), QRectF());
+    first->cancelCrop();
+    xdo({"mouseup", "1"});
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
+    EXPECT_EQ(first->selectedRectOf(overlay), QRectF());
+
+    // A new selection starts with an empty table: a click without a drag reads no rectangle
+    // left from before, and picks the window under it.
+    clock().advance(1s);
+    GuiTestWindow solid("Solid", QColor(10, 20, 200), QRect(600, 500, 200, 150));
+    ASSERT_TRUE(solid.showAndWait());
+    delegate.events.clear();
+    auto third = make();
+    ASSERT_TRUE(open(*third));
+    EXPECT_EQ(third->selectedRectOf(third->windows().front().get()), QRectF());
+    ASSERT_TRUE(moveTo(*third, 700, 560));
+    ASSERT_TRUE(press(*third));
+    ASSERT_TRUE(release(*third));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(solid.frameRect().size()));
+}
+
+TEST_F(CroppedControllerGuiTest, AFrozenSelectionOpensLaterAndCutsTheStoredPicture)
+{
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Frozen gradient", QRect(700, 200, 400, 300)));
+    ASSERT_TRUE(gradient->showAndWait());
+    f.settings->setRealTimeCrop(false);
+    auto controller = make();
+    controller->startCrop();
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(149ms);
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(1ms);
+    ASSERT_EQ(controller->windowsCount(), 1);
+    EXPECT_TRUE(controller->isCropCached());
+    clock().advance(0ms);
+    ASSERT_TRUE(controller->windows().front()->view()->screen());
+    ASSERT_TRUE(waitUntil([&] { return controller->windows().front()->holdsInput(); }));
+
+    const QPoint client = gradient->clientRect().topLeft();
+    ASSERT_TRUE(moveTo(*controller, 750, 260));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 849, 309));
+    ASSERT_TRUE(release(*controller));
+    EXPECT_TRUE(f.settings->realTimeCrop());
+    EXPECT_EQ(controller->windowsCount(), 0);
+    EXPECT_TRUE(delegate.events.isEmpty());
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    const QImage pixels = delegate.images.front()->bitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(pixels.size(), QSize(100, 50));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(99, 49), QPoint(40, 20)})
+        EXPECT_EQ(pixels.pixelColor(p), gradient->expectedColor(QPoint(750, 260) + p - client));
+    // Named after the window under the release point.
+    EXPECT_EQ(delegate.images.front()->title(), std::optional<QString>(CaptureFixture::title("Frozen gradient")));
+    EXPECT_EQ(f.settings->prevRect(), QRectF(750, 770, 100, 50));
+}
+
+TEST_F(CroppedControllerGuiTest, CtrlCCopiesTheColourUnderThePointer)
+{
+    GuiTestWindow solid("Colour", QColor(0x12, 0xAB, 0xEF), QRect(400, 300, 200, 200));
+    ASSERT_TRUE(solid.showAndWait());
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 500, 400));
+    xdo({"key", "ctrl+c"});
+    ASSERT_TRUE(waitUntil([&] { return !delegate.events.isEmpty(); }));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_EQ(controller->windowsCount(), 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), "12ABEF");
+    EXPECT_EQ(titled, QStringList{"Color #12ABEF copied to clipboard"});
+}
+
+TEST_F(CroppedControllerGuiTest, ThePreviousAreaAfterACountdown)
+{
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Gradient", QRect(50, 60, 500, 400)));
+    ASSERT_TRUE(gradient->showAndWait());
+    const QRectF area(100, 829, 201, 151);
+    auto controller = make();
+    controller->capturePrevWithTimerAtRect(area, false);
+    ASSERT_EQ(controller->windowsCount(), 1);
+    EXPECT_EQ(controller->windows().front()->view()->selectedRect(), area);
+    EXPECT_EQ(editor.calls, QStringList{"hideALittle"});
+    clock().advance(0ms);
+    EXPECT_FALSE(controller->resoursesAllocated());
+    clock().advance(33ms * 120);
+    EXPECT_EQ(controller->windowsCount(), 0);
+    ASSERT_TRUE(desktopShows(*gradient, QPoint(100, 100)));
+    clock().advance(100ms);
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_TRUE(actions.empty());
+    clock().advance(200ms);
+    ASSERT_EQ(actions.size(), 1u);
+    ASSERT_TRUE(actions.front());
+    const QImage pixels = actions.front()->bitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(pixels.size(), QSize(201, 151));
+    EXPECT_EQ(pixels.pixelColor(3, 4), gradient->expectedColor(QPoint(103, 104) - gradient->clientRect().topLeft()));
+}
+
+TEST_F(CroppedControllerGuiTest, TwoEndsWithinHalfASecondCancelTheSecond)
+{
+    auto first = make();
+    ASSERT_TRUE(open(*first));
+    first->croppedScreenStarted(QPointF(100, 900));
+    first->croppedScreenDragged(QPointF(200, 800));
+    first->croppedScreenEnded(QPointF(200, 800));
+    EXPECT_EQ(delegate.events, QStringList());
+    EXPECT_EQ(first->windowsCount(), 0);
+
+    clock().advance(300ms);
+    auto second = make();
+    ASSERT_TRUE(open(*second));
+    second->croppedScreenStarted(QPointF(100, 900));
+    second->croppedScreenDragged(QPointF(200, 800));
+    second->croppedScreenEnded(QPointF(200, 800));
+    // The first one's picture came meanwhile; the second end is refused.
+    EXPECT_EQ(delegate.events, (QStringList{"made", "cancelled"}));
+    EXPECT_EQ(second->windowsCount(), 0);
+
+    clock().advance(600ms);
+    auto third = make();
+    ASSERT_TRUE(open(*third));
+    third->croppedScreenStarted(QPointF(100, 900));
+    third->croppedScreenDragged(QPointF(200, 800));
+    third->croppedScreenEnded(QPointF(200, 800));
+    clock().advance(200ms);
+    EXPECT_EQ(delegate.events, (QStringList{"made", "cancelled", "made"}));
+}
+
+TEST_F(CroppedControllerGuiTest, ACaptureIsCopiedAndSavedByTheDispatch)
+{
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "xclip reads the clipboard as other programs do (tools/deps)";
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Gradient", QRect(50, 60, 500, 400)));
+    ASSERT_TRUE(gradient->showAndWait());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Tavrilen";
+    QDir(pictures).removeRecursively();
+    TRFileManager::Environment fileEnvironment;
+    fileEnvironment.advanced = [this] { return f.settings->advanced(); };
+    fileEnvironment.defaultSaveDir = pictures;
+    fileEnvironment.tmpDir = tavrilen::test::freshHome() + "/.cache/Tavrilen/tmp";
+    fileEnvironment.moviesDir = tavrilen::test::freshHome() + "/Videos/Tavrilen";
+    fileEnvironment.log = f.log.get();
+    fileEnvironment.clock = &clock();
+    TRFileManager files(fileEnvironment);
+    TRAfterCaptureDispatch dispatch(TRAfterCaptureDispatch::Environment{
+        *f.settings, files, *f.titles, clock(), *f.log, QApplication::clipboard(), &cursor, nullptr, {}, {}, {}, {}, {},
+        {}, {}, {}});
+    f.settings->advanced()->setAlwaysSave(true);
+    f.settings->setAfterShot(1);
+    delegate.onMade = [&](const std::shared_ptr<TRImage>& image) { dispatch.imageAction(image); };
+
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 100, 100));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 300, 250));
+    ASSERT_TRUE(release(*controller));
+    ASSERT_TRUE(desktopShows(*gradient, QPoint(100, 100)));
+    clock().advance(200ms);
+    clock().advance(0ms);
+    const QStringList saved = QDir(pictures).entryList(QDir::Files);
+    ASSERT_EQ(saved, QStringList{CaptureFixture::title("Gradient") + ".png"});
+    const QImage file(pictures + "/" + saved.first());
+    EXPECT_EQ(file.size(), QSize(201, 151));
+
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    QElapsedTimer guard;
+    guard.start();
+    while (!xclip.waitForFinished(10) && guard.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), file.convertToFormat(QImage::Format_RGB32));
+    delegate.onMade = nullptr;
 }
