@@ -179,6 +179,11 @@ bool TRCroppedController::selectionActive()
     return processState().selectionActive;
 }
 
+bool TRCroppedController::spaceHeld()
+{
+    return processState().spaceHeld;
+}
+
 std::shared_ptr<TRCroppedController> TRCroppedController::keepAlive()
 {
     return weak_from_this().lock();
@@ -423,13 +428,18 @@ void TRCroppedController::_shadowInit()
         feedMagnifier(selectionPoint(pointerLocation()));
     if (!m_isCropCached && m_env.screenMaker.hasCompositor()) {
         // The live desktop shows through, once the overlays are there.
-        later(std::chrono::milliseconds(250), [this] {
-            if (processState().testMode && m_windows.empty())
-                return later(std::chrono::milliseconds(250), [this] { _setScreens(); });
-            _setScreens();
-        });
+        later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); });
         return;
     }
+    _setScreens();
+}
+
+void TRCroppedController::clearBackgroundsWhenOpen()
+{
+    if (m_isCropCanceled)
+        return;
+    if (processState().testMode && m_windows.empty())
+        return later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); });
     _setScreens();
 }
 
@@ -598,6 +608,10 @@ void TRCroppedController::croppedScreenStarted(const QPointF& location)
         m_p1 = selectionPoint(location);
         m_p2 = m_p1;
         reselect();
+    } else {
+        // Until the first drag the selection is the point pressed, never a corner left from
+        // before (a modifier pressed now redraws it).
+        m_p2 = m_p1;
     }
     m_croppedStarted = true;
 }
@@ -637,7 +651,8 @@ void TRCroppedController::spacebarDOWN()
     if (state.spaceHeld)
         return;
     state.spaceAnchor = m_p1;
-    m_spaceStart = pointerLocation();
+    // Taken as drag points are, so that the selection moves by whole points and keeps its size.
+    m_spaceStart = selectionPoint(pointerLocation()) + m_origin;
     state.spaceHeld = true;
 }
 

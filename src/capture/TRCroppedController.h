@@ -138,6 +138,8 @@ public:
     QRectF selection();
     // Whether any selection of the process is open.
     static bool selectionActive();
+    // Whether the space bar moves the selection now.
+    static bool spaceHeld();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +159,7 @@ private:
     void initCroppedScreenShot2();
     void _shadowInit();
     void _setScreens();
+    void clearBackgroundsWhenOpen();
     void setPrevCropSettingsRect(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID);
 
     void registerHotkeys();

@@ -30,6 +30,8 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -729,4 +731,104 @@ TEST_F(CroppedControllerGuiTest, ACaptureIsCopiedAndSavedByTheDispatch)
     const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
     EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), file.convertToFormat(QImage::Format_RGB32));
     delegate.onMade = nullptr;
+}
+
+TEST_F(CroppedControllerGuiTest, SpaceHeldDuringADragMovesTheWholeSelection)
+{
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 300, 300));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 400, 350));
+    EXPECT_EQ(controller->selection(), QRectF(300, 729, 101, 51));
+    xdo({"keydown", "space"});
+    ASSERT_TRUE(waitUntil([] { return TRCroppedController::spaceHeld(); }));
+    ASSERT_TRUE(moveTo(*controller, 450, 400));
+    // Moved by (50, -50) and as large as before.
+    EXPECT_EQ(controller->selection(), QRectF(350, 679, 101, 51));
+    xdo({"keyup", "space"});
+    ASSERT_TRUE(waitUntil([] { return !TRCroppedController::spaceHeld(); }));
+    // Without the space bar the anchor stays where it was moved to.
+    ASSERT_TRUE(moveTo(*controller, 470, 400));
+    EXPECT_EQ(controller->selection(), QRectF(350, 679, 121, 51));
+    controller->cancelCrop();
+    xdo({"mouseup", "1"});
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
+}
+
+TEST_F(CroppedControllerGuiTest, WhenTheMagnifierFailsTheSelectionStartsAgainASecondLater)
+{
+    auto controller = make();
+    auto bystander = make();
+    ASSERT_TRUE(open(*controller));
+    f.notifications.post(TRNotificationName::cropOneMoreTime);
+    // Only the open selection answers.
+    clock().advance(0ms);
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(999ms);
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(1ms);
+    EXPECT_EQ(controller->windowsCount(), 1);
+    EXPECT_EQ(bystander->windowsCount(), 0);
+    controller->cancelCrop();
+}
+
+TEST_F(CroppedControllerGuiTest, CtrlAtAClickCountsDownOverTheWindowAndCapturesItWithThePointer)
+{
+    GuiTestWindow solid("Timed", QColor(30, 160, 90), QRect(500, 300, 320, 240));
+    ASSERT_TRUE(solid.showAndWait());
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 600, 400));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller, {"ctrl"}));
+    ASSERT_TRUE(controller->hasCountdown());
+    // The selection shows the window's bounds while it counts down.
+    const QRect frame = solid.frameRect();
+    const QRectF shown = controller->windows().front()->view()->selectedRect();
+    EXPECT_EQ(shown, QRectF(frame.x(), 1080 - frame.y() - frame.height(), frame.width(), frame.height()));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    EXPECT_TRUE(f.settings->prevCropIsWindow());
+    EXPECT_TRUE(f.settings->prevCropWithTimer());
+    EXPECT_EQ(quint32(f.settings->prevCropWindowID()), solid.number());
+    clock().advance(33ms * 120);
+    EXPECT_EQ(controller->windowsCount(), 0);
+    ASSERT_TRUE(desktopShows(solid, QPoint(20, 20)));
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(frame.size()));
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOnTheDesktopGivesTheWholeScreen)
+{
+    // A desktop window, as file managers put under all others.
+    GuiTestWindow desktop("", QColor(90, 90, 140), QRect(0, 0, 1920, 1080));
+    {
+        // Its type is set before the window is mapped.
+        xcb_connection_t* c = f.x->connection();
+        const quint32 type = f.x->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, quint32(desktop.winId()), f.x->atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &type);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    // The window manager frames no desktop: it is there once its pixels are.
+    desktop.show();
+    ASSERT_TRUE(waitUntil([&] { return desktopPixels(*f.x11Screens).pixelColor(1500, 800) == QColor(90, 90, 140); }));
+    bool listed = false;
+    for (const TRWindowEntry& entry : f.x11Windows->onScreenWindows())
+        listed |= entry.number == desktop.number() && entry.layer == TRWindowLayer::desktop;
+    ASSERT_TRUE(listed) << "the window manager did not keep the desktop type";
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 1500, 800));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
+    EXPECT_EQ(delegate.images.front()->title(), std::optional<QString>("Screen"));
 }
