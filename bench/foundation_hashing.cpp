@@ -28,7 +28,9 @@ void digestInMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void digestFromFile(benchmark::State& state)
+// Hashes a file of the benchmark's size with the given file digest.
+template <typename Digest>
+void fileDigest(benchmark::State& state, Digest digest)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("payload");
@@ -39,23 +41,18 @@ void digestFromFile(benchmark::State& state)
     }
     file.close();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TRData::sha256FromFile(path));
+        benchmark::DoNotOptimize(digest(path));
     state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void digestFromFile(benchmark::State& state)
+{
+    fileDigest(state, [](const QString& path) { return TRData::sha256FromFile(path); });
 }
 
 void md5FromFile(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("payload");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(payload(state.range(0))) != state.range(0)) {
-        state.SkipWithError("cannot write the payload file");
-        return;
-    }
-    file.close();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TRData::md5FromFile(path));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    fileDigest(state, [](const QString& path) { return TRData::md5FromFile(path); });
 }
 
 void deflateAndInflate(benchmark::State& state)

@@ -27,6 +27,7 @@ TREndpoints::TREndpoints()
     m_entries = {
         {makerApi, QUrl(QStringLiteral("https://api.tavrilen.com/v1"))},
         {makerSite, QUrl(QStringLiteral("https://tavrilen.com"))},
+        {reviewPage, QUrl(QStringLiteral("https://tavrilen.com/review"))},
         {shortLinks, QUrl(QStringLiteral("https://tvrln.com"))},
         {zemlaApi, QUrl(QStringLiteral("https://api.zemla.app"))},
         {analytics, QUrl(QStringLiteral("https://www.google-analytics.com/collect"))},

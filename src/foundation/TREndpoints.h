@@ -14,6 +14,8 @@ public:
     // Names of the entries.
     static inline const QString makerApi = QStringLiteral("maker.api");
     static inline const QString makerSite = QStringLiteral("maker.site");
+    // The page where users review the program.
+    static inline const QString reviewPage = QStringLiteral("maker.review");
     static inline const QString shortLinks = QStringLiteral("maker.shortlinks");
     static inline const QString zemlaApi = QStringLiteral("zemla.api");
     static inline const QString analytics = QStringLiteral("analytics.collect");

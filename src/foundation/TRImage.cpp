@@ -68,9 +68,8 @@ TRImage::TRImage(const QImage& bitmap, const QSizeF& size)
     m_representations.append(rep);
 }
 
-std::shared_ptr<TRImage> TRImage::loadFile(const QString& path)
+std::shared_ptr<TRImage> TRImage::fromReader(QImageReader& reader)
 {
-    QImageReader reader(path);
     const QImage pixels = imageDecoded(reader);
     if (pixels.isNull())
         return nullptr;
@@ -79,6 +78,12 @@ std::shared_ptr<TRImage> TRImage::loadFile(const QString& path)
     image->m_size = pixels.deviceIndependentSize();
     image->dpiFix();
     return image;
+}
+
+std::shared_ptr<TRImage> TRImage::loadFile(const QString& path)
+{
+    QImageReader reader(path);
+    return fromReader(reader);
 }
 
 std::shared_ptr<TRImage> TRImage::initWithContentsOfFile(const QString& path)
@@ -121,14 +126,7 @@ std::shared_ptr<TRImage> TRImage::initWithData(const QByteArray& data)
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
-    const QImage pixels = imageDecoded(reader);
-    if (pixels.isNull())
-        return nullptr;
-    auto image = std::make_shared<TRImage>();
-    image->m_representations.append(pixels);
-    image->m_size = pixels.deviceIndependentSize();
-    image->dpiFix();
-    return image;
+    return fromReader(reader);
 }
 
 std::shared_ptr<TRImage> TRImage::initWithSimpleImage(const QImage& image)

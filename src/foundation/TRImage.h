@@ -26,6 +26,8 @@ class TRFilenameTemplate;
 //
 // Held by shared pointer; the initialisers answer null when there is no image to be had.
 // Reading from several threads is safe; changing is for the thread that owns the image.
+class QImageReader;
+
 class TRImage {
 public:
     // An image without representations and of zero size.
@@ -120,6 +122,7 @@ public:
 private:
     // Loads a file (decoding by content); null when it is no image.
     static std::shared_ptr<TRImage> loadFile(const QString& path);
+    static std::shared_ptr<TRImage> fromReader(QImageReader& reader);
     // The pixels per point of the first representation against the image's size, at least 1.
     double drawingDensity() const;
 

@@ -1,13 +1,15 @@
 #include "foundation/TRLogManager.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 
+#include <QSaveFile>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QTimeZone>
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -68,6 +70,7 @@ TRLogManager::TRLogManager(const QString& logFolder, TRScheduler& scheduler)
     : m_scheduler(scheduler)
     , m_activityPath(logFolder + QStringLiteral("/activity.log"))
     , m_errorPath(logFolder + QStringLiteral("/error.log"))
+    , m_zoneNamesPath(logFolder + QStringLiteral("/zone-names.json"))
 {
     retrieveError();
     retrieveActivity();
@@ -92,8 +95,14 @@ void TRLogManager::addActivity(const QString& text, const QString& from)
 void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
                             const QString& from)
 {
+    addError(name, reason, stack, from, m_scheduler.now());
+}
+
+void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                            const QString& from, const QDateTime& when)
+{
     QJsonObject entry{{nameKey, name.isNull() ? QString(QLatin1String("")) : name},
-                      {timeKey, time()},
+                      {timeKey, entryTime(when)},
                       {reasonKey, reason.isNull() ? QString(QLatin1String("")) : reason},
                       {methodKey, from}};
     if (stack)
@@ -128,16 +137,7 @@ bool TRLogManager::write(const QString& path, const QJsonArray& entries)
     // Called with the lock held, so two writes of one file never interleave.
     if (!TRFolders::ensureDir(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = QJsonDocument(entries).toJson(QJsonDocument::Indented);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TRSafeFile::writeReplacing(path, QJsonDocument(entries).toJson(QJsonDocument::Indented), nullptr, 0600);
 }
 
 QJsonArray TRLogManager::activityLog() const
@@ -154,7 +154,49 @@ QJsonArray TRLogManager::errorLog() const
 
 QString TRLogManager::time() const
 {
-    return formatTime(m_scheduler.now());
+    return entryTime(m_scheduler.now());
+}
+
+QString TRLogManager::entryTime(const QDateTime& when) const
+{
+    const QDateTime local = when.toLocalTime();
+    // What decides the zone part: the locale ICU writes in, the zone and its offset then.
+    QStringList keyParts;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANG", "LANGUAGE", "TZ"})
+        keyParts << qEnvironmentVariable(variable);
+    keyParts << QString::fromUtf8(QTimeZone::systemTimeZoneId()) << QString::number(local.offsetFromUtc());
+    const QString key = keyParts.join(QLatin1Char('|'));
+    const QString digits = local.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+
+    std::lock_guard lock(m_zoneMutex);
+    if (!m_zoneNames) {
+        m_zoneNames.emplace();
+        QFile file(m_zoneNamesPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+            for (auto it = stored.begin(); it != stored.end(); ++it)
+                m_zoneNames->insert(it.key(), it.value().isString() ? it.value().toString() : QString());
+        }
+    }
+    const auto known = m_zoneNames->constFind(key);
+    if (known != m_zoneNames->constEnd() && !known->isNull())
+        return digits + QLatin1Char(' ') + *known;
+
+    const QString full = formatTime(when);
+    if (known == m_zoneNames->constEnd()) {
+        QString zone;
+        if (full.startsWith(digits + QLatin1Char(' ')))
+            zone = full.mid(digits.size() + 1);
+        if (m_zoneNames->size() >= 64) // zones and locales seldom change: start over now and then
+            m_zoneNames->clear();
+        m_zoneNames->insert(key, zone);
+        QJsonObject stored;
+        for (auto it = m_zoneNames->constBegin(); it != m_zoneNames->constEnd(); ++it)
+            stored.insert(it.key(), it->isNull() ? QJsonValue() : QJsonValue(*it));
+        if (TRFolders::ensureDir(QFileInfo(m_zoneNamesPath).absolutePath()))
+            TRSafeFile::writeReplacing(m_zoneNamesPath, QJsonDocument(stored).toJson(QJsonDocument::Compact), nullptr, 0600);
+    }
+    return full;
 }
 
 QString TRLogManager::formatTime(const QDateTime& when)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ public:
     // A stack of std::nullopt is written as "Not available".
     void addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
                   const QString& from);
+    // The same for an error that happened earlier (a crash recorded by the previous run).
+    void addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
+                  const QString& from, const QDateTime& when);
 
     // Write the whole list now; false when the file could not be written.
     bool flushActivity();
@@ -42,7 +46,10 @@ public:
 
     // The current time in the entries' format, "yyyy.MM.dd HH:mm:ss OOOO (VVVV)".
     QString time() const;
+    // The time in the entries' format, as ICU writes it in the user's locale.
     static QString formatTime(const QDateTime& when);
+    // The same, with the zone part taken from the log folder's zone-names cache when it holds it.
+    QString entryTime(const QDateTime& when) const;
 
     // The entries of a log file, newest first, at most 200. An unreadable file in neither the
     // JSON form nor the older text form is moved aside ("<name>.bad-<time>") so that the next
@@ -64,4 +71,12 @@ private:
     QJsonArray m_activityLog;
     QJsonArray m_errorLog;
     std::uint64_t m_activityTimer = 0;
+
+    // The zone part of the time needs ICU's locale data, several MiB of memory for a process
+    // that otherwise never touches it: its text for a locale, zone and offset is kept in a
+    // small file, so that most runs do not load it. A null text: the locale writes its own
+    // digits, ICU formats every time.
+    QString m_zoneNamesPath;
+    mutable std::mutex m_zoneMutex;
+    mutable std::optional<QHash<QString, QString>> m_zoneNames;
 };

@@ -111,7 +111,7 @@ int safeFileCreateTemporary(const QString& folder, QByteArray* path)
 }
 } // namespace
 
-bool writeReplacing(const QString& path, const QByteArray& data, TRError* error)
+bool writeReplacing(const QString& path, const QByteArray& data, TRError* error, int mode)
 {
     // A link is written through: its target is the file being replaced.
     QString target = path;
@@ -126,9 +126,11 @@ bool writeReplacing(const QString& path, const QByteArray& data, TRError* error)
         safeFileFail(error, code, QStringLiteral("Could not write %1: %2").arg(path, safeFileErrno(code)));
         return false;
     }
-    // The replacement keeps the old file's permissions.
+    // The replacement keeps the old file's permissions unless a mode is asked for.
     struct stat old {};
-    if (::stat(safeFileNative(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (mode >= 0)
+        ::fchmod(fd, static_cast<mode_t>(mode));
+    else if (::stat(safeFileNative(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     int code = 0;
     bool written = safeFileWriteAll(fd, data, &code);

@@ -15,11 +15,12 @@ namespace TRSafeFile {
 
 inline const QString errorDomain = QStringLiteral("TRSafeFile");
 
-// Replaces (or creates) the file at the path atomically (a link: the file it points to). An
-// existing file keeps its permissions; a new one gets the user's default. False (and the
-// error) when the bytes could not all be written: the previous file is then untouched and no
-// temporary file is left. (QSaveFile is not used: it reports a short write as success.)
-bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr);
+// Replaces (or creates) the file at the path atomically (a link: the file it points to). The
+// file gets the mode given (e.g. 0600 for private files); without one an existing file keeps
+// its permissions and a new one gets the user's default. False (and the error) when the bytes
+// could not all be written: the previous file is then untouched and no temporary file is left.
+// (QSaveFile is not used: it reports a short write as success.)
+bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr, int mode = -1);
 
 // Offers file names for a new file: the name for each attempt (0, 1, ...), nothing when there
 // are no more.

@@ -1,31 +1,46 @@
 #include "foundation/TRUserDefaults.h"
 
-#include <QSettings>
+#include "foundation/TRFolders.h"
+
+#include <QFileInfo>
+
+namespace {
+// QSettings reads "/" as a group separator and "\" as one on some platforms: escape both, and
+// the escape character itself, so every key stays one flat name.
+QString trDefaultsKey(const QString& key)
+{
+    QString escaped = key;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    escaped.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    escaped.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return escaped;
+}
+} // namespace
+
+TRUserDefaults& TRUserDefaults::instance()
+{
+    static TRUserDefaults defaults(TRFolders::defaultsFile());
+    return defaults;
+}
 
 TRUserDefaults::TRUserDefaults(const QString& path)
-    : m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
+    : m_path(path)
+    , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
 }
 
 TRUserDefaults::~TRUserDefaults() = default;
 
-QString TRUserDefaults::escaped(const QString& key)
-{
-    QString text = key;
-    text.replace(QLatin1Char('%'), QLatin1String("%25"));
-    text.replace(QLatin1Char('/'), QLatin1String("%2F"));
-    text.replace(QLatin1Char('\\'), QLatin1String("%5C"));
-    return text;
-}
-
 bool TRUserDefaults::contains(const QString& key) const
 {
-    return m_settings->contains(escaped(key));
+    std::lock_guard lock(m_mutex);
+    return m_settings->contains(trDefaultsKey(key));
 }
 
-QVariant TRUserDefaults::value(const QString& key) const
+QVariant TRUserDefaults::value(const QString& key, const QVariant& fallback) const
 {
-    return m_settings->value(escaped(key));
+    std::lock_guard lock(m_mutex);
+    return m_settings->value(trDefaultsKey(key), fallback);
 }
 
 std::optional<QString> TRUserDefaults::string(const QString& key) const
@@ -39,16 +54,21 @@ std::optional<QString> TRUserDefaults::string(const QString& key) const
 
 void TRUserDefaults::setValue(const QString& key, const QVariant& value)
 {
-    m_settings->setValue(escaped(key), value);
+    std::lock_guard lock(m_mutex);
+    m_settings->setValue(trDefaultsKey(key), value);
 }
 
 void TRUserDefaults::remove(const QString& key)
 {
-    m_settings->remove(escaped(key));
+    std::lock_guard lock(m_mutex);
+    m_settings->remove(trDefaultsKey(key));
 }
 
 bool TRUserDefaults::sync()
 {
+    std::lock_guard lock(m_mutex);
+    // The folder is private like the settings folder; QSettings would make it world-readable.
+    TRFolders::ensureDir(QFileInfo(m_path).absolutePath(), 0700);
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

@@ -1,32 +1,38 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
-class QSettings;
-
-// The program's user defaults: run state kept beside the settings tree under fixed key names,
-// in a QSettings file (TRFolders::defaultsFile() for the program). A "/" in a key is part of
-// the name, not a group separator.
+// Run state kept outside the settings tree (analytics client id, version bookkeeping, prompts),
+// under the key names the program has always used. Stored as an INI file beside
+// settings.json; a "/" in a key is part of the name, not a group separator.
 class TRUserDefaults {
 public:
+    // The program's defaults file (TRFolders::defaultsFile()); the product name must be set.
+    static TRUserDefaults& instance();
+
     explicit TRUserDefaults(const QString& path);
     ~TRUserDefaults();
-    TRUserDefaults(const TRUserDefaults&) = delete;
-    TRUserDefaults& operator=(const TRUserDefaults&) = delete;
+
+    QString path() const { return m_path; }
 
     bool contains(const QString& key) const;
-    QVariant value(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
     // The value when it is a string (or a number written as one); none otherwise.
     std::optional<QString> string(const QString& key) const;
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    // Writes pending changes to the file; false when it could not be written.
+    // Writes pending changes and reads changes made by others; false when the file could not
+    // be written or read.
     bool sync();
 
 private:
-    static QString escaped(const QString& key);
+    QString m_path;
+    mutable std::mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
 };

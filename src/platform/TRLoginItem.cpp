@@ -1,11 +1,12 @@
 #include "platform/TRLoginItem.h"
 
+#include "foundation/TRSafeFile.h"
+
 #include "foundation/TRFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // The program path as one Exec argument: quoted, with the characters that are special inside
@@ -84,9 +85,5 @@ bool TRLoginItem::setEnabled(bool enabled)
         return !QFileInfo::exists(m_autostartFile) || QFile::remove(m_autostartFile);
     if (m_programPath.isEmpty() || !TRFolders::ensureDir(QFileInfo(m_autostartFile).path(), 0700))
         return false;
-    QSaveFile file(m_autostartFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(desktopEntry(m_programPath).toUtf8());
-    return file.commit();
+    return TRSafeFile::writeReplacing(m_autostartFile, desktopEntry(m_programPath).toUtf8());
 }

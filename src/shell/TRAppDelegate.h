@@ -1,24 +1,147 @@
 #pragma once
 
-#include <QMenu>
+#include "foundation/TRScheduler.h"
+#include "platform/TRUserNotificationCenter.h"
+#include "shell/TRNotificationRouter.h"
+#include "shell/TRStartupHooks.h"
+
+#include <QDBusConnection>
+#include <QHash>
 #include <QObject>
-#include <QSystemTrayIcon>
-#include <QWidget>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
-// Starts the program in the tray; without a tray host its commands show in a small window.
-class TRAppDelegate : public QObject {
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+class TRLogManager;
+class TRFileManager;
+class TRNotificationWindow;
+class TRSettingsManager;
+class TRSleepWatcher;
+class TRStatusItemView;
+class TRStatusMenu;
+class TRUserDefaults;
+class TRWorkspace;
+
+// The application's delegate: runs start-up in two steps (before and after launch finishes),
+// reacts to wake, to losing the active state and to quitting, owns the tray icon and its menu
+// (or, without a tray, a small window with the commands), takes the arguments of later starts,
+// and routes clicks on the program's notifications.
+class TRAppDelegate : public QObject, public TRUserNotificationCenterDelegate {
     Q_OBJECT
 public:
-    TRAppDelegate();
+    // What the delegate works with. The process-wide objects are reached through functions
+    // because they may be made only after start-up has set the product name.
+    struct Services {
+        std::function<TRSettingsManager&()> settings;
+        std::function<TRUserDefaults&()> defaults;
+        std::function<TRLogManager&()> log;
+        std::function<TRFileManager&()> fileManager;
+        std::function<TRNotificationWindow&()> notificationWindow;
+        std::function<TRUserNotificationCenter&()> notificationCenter;
+        std::function<TRWorkspace&()> workspace;
+        TRScheduler* scheduler = nullptr;
+        QString crashRecordPath;
+        std::function<QDBusConnection()> systemBus;  // where logind announces sleep and wake
+        std::function<bool()> trayAvailable;
+        // A modal alert; the program ends after it (terminate).
+        std::function<void(const QString& message, const QString& informativeText)> fatalAlert;
+        std::function<void()> terminate;
+        // Called with the name of each start-up step as it begins (tests follow the order).
+        std::function<void(const QString& step)> trace;
+    };
+    static Services defaultServices();
+
+    explicit TRAppDelegate(Services services, QObject* parent = nullptr);
     ~TRAppDelegate() override;
 
-    void applicationDidFinishLaunching();
-    bool hasTrayIcon() const;
+    TRStartupHooks& hooks() { return m_hooks; }
+    // Made on first use (the product name must be set).
+    TRNotificationRouter& notificationRouter();
+    // A command that "--action NAME" runs.
+    void registerAction(const QString& name, std::function<void()> action);
+
+    // Platform callbacks.
+    void applicationWillFinishLaunching();
+    // False when the program has to end (the preferences check failed).
+    bool applicationDidFinishLaunching();
+    void applicationDidResignActive();
+    void applicationWillTerminate();
+    void receiveWakeNote();
+    void receiveSleepNote();
+
+    // Start-up operations.
+    bool fixDefaultsIfNeeded();
+    void checkForLastImage();
+    void initGATracker();
+    void sleepNotifications();
+    void initSystemMenu();
+    void catchAllExceptions();
+
+    // Offered to other parts.
+    QMenu* trayMenu() const { return m_trayMenu.get(); }
+    TRStatusMenu* statusMenu() const { return m_statusMenu; }
+    TRStatusItemView* statusItemView() const { return m_statusItemView.get(); }
+    QSystemTrayIcon* statusItem() const { return m_theItem.get(); }
+    bool hasTrayIcon() const { return m_theItem != nullptr; }
+    QWidget* commandsWindow() const { return m_commandsWindow.get(); }
+    bool isAppInitialized() const { return m_isAppInitialized; }
+    void registerHotKeys();
+    void printHotkeys();
+    void imageEditorDidOpen();
+    void showGlobalOpenFileDialog();
+    void goAndRateUs();
+    void rateUs();
+    void openVideoAtPath(const QString& path);
+    QWidget* getRecordingWindow() const { return m_hooks.recordingWindow ? m_hooks.recordingWindow() : nullptr; }
+    void restoreDefaultMenu();
+    void sendGAMessage(const QString& category, const QString& action, const QString& label, qint64 value);
+
+    // A file opened with the program: kept until start-up can open it. Always true.
+    bool applicationOpenFile(const QString& path);
+    // The arguments of this start or of a later one (forwarded over the instance channel).
+    void handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory);
+    void performAction(const QString& name);
+    // The notification that started the program, when one did.
+    void setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
+
+    void userNotificationCenterDidActivateNotification(const TRUserNotification& notification,
+                                                       TRNotificationActivation activation) override;
+
+    // The folders whose files a notification's link may open.
+    QStringList ownFolders() const;
+
+    static constexpr int toolTipDelayMs = 1500;
+    static constexpr double lastImageDelaySeconds = 1.0;
+    static constexpr double rateUsDelaySeconds = 0.3;
 
 private:
-    std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
+    void step(const QString& name);
+    void createStatusItem();
+    void createStatusMenu();
+    void makeStatusItemView();
+    void showCommandsWindow();
+    bool emptyTemporaryFolder();
+
+    Services m_services;
+    TRStartupHooks m_hooks;
+    std::unique_ptr<TRNotificationRouter> m_router;
+    QHash<QString, std::function<void()>> m_actions;
+
+    bool m_isAppInitialized = false;
+    std::unique_ptr<QMenu> m_trayMenu;
+    TRStatusMenu* m_statusMenu = nullptr; // m_trayMenu
+    std::unique_ptr<TRStatusItemView> m_statusItemView;
+    std::unique_ptr<QSystemTrayIcon> m_theItem;
     std::unique_ptr<QWidget> m_commandsWindow;
+    std::unique_ptr<TRSleepWatcher> m_sleepWatcher;
+    std::optional<QString> m_queuedFile;
+    QStringList m_queuedActions;
+    std::optional<QVariantMap> m_launchNotification;
 };

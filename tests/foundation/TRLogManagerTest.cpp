@@ -181,6 +181,30 @@ TEST_F(LogManagerTest, TimeUsesTheEntryFormatWithZoneOffsetAndName)
     EXPECT_TRUE(text.startsWith(scheduler.now().toString("yyyy.MM.dd HH:mm:ss")));
 }
 
+TEST_F(LogManagerTest, TheZonePartIsTakenFromTheCacheOnceICUHasWrittenIt)
+{
+    const QString first = TRLogManager(folder, scheduler).time();
+    EXPECT_EQ(first, TRLogManager::formatTime(scheduler.now()));
+    ASSERT_TRUE(QFile::exists(folder + "/zone-names.json"));
+
+    // A later run reads the zone part from the cache: the same text, without ICU.
+    EXPECT_EQ(TRLogManager(folder, scheduler).time(), first);
+    QFile cache(folder + "/zone-names.json");
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    QJsonObject stored = QJsonDocument::fromJson(cache.readAll()).object();
+    cache.close();
+    ASSERT_EQ(stored.size(), 1);
+    stored.insert(stored.keys().first(), "GMT+99:00 (Test Time)");
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cache.write(QJsonDocument(stored).toJson());
+    cache.close();
+    TRLogManager later(folder, scheduler);
+    EXPECT_EQ(later.time(), scheduler.now().toString("yyyy.MM.dd HH:mm:ss") + " GMT+99:00 (Test Time)");
+    later.addError("e", "r", std::nullopt, "m", scheduler.now().addSecs(-60));
+    EXPECT_EQ(later.errorLog().at(0).toObject().value("Time").toString(),
+              scheduler.now().addSecs(-60).toString("yyyy.MM.dd HH:mm:ss") + " GMT+99:00 (Test Time)");
+}
+
 TEST(LogManagerThreads, ActivityFromWorkerIsWrittenOnTheMainThreadLater)
 {
     tavrilen::test::useFreshHome();

@@ -116,7 +116,7 @@ protected:
         tmpDir = home + "/tmp";
         log = std::make_unique<TRLogManager>(home + "/logs", clock);
         settings = std::make_unique<TRSettingsManager>(
-            TRSettingsManager::Environment{home + "/settings", &notifications, log.get(), nullptr, QString(), {}, {}});
+            TRSettingsManager::Environment{home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}});
         TRFileManager::Environment fileEnvironment;
         fileEnvironment.advanced = [this] { return settings->advanced(); };
         fileEnvironment.defaultSaveDir = saveDir;

@@ -2,7 +2,18 @@
 
 #include "platform/TRLoginItem.h"
 
+#include <QJsonObject>
+
+#include <utility>
+
 TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor,
+                                           const TRLoginItem* loginItem)
+    : TRGeneralSettingItem(key, std::function<QString()>([defaultExternalEditor] { return defaultExternalEditor; }),
+                           loginItem)
+{
+}
+
+TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor,
                                            const TRLoginItem* loginItem)
     : TRComplexSettingItem(key)
     , m_loginItem(loginItem)
@@ -14,7 +25,7 @@ TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, const QString& de
     , m_closeAfterUpload(std::make_shared<TRBooleanSettingItem>(QStringLiteral("close after upload"), true))
     , m_shortLinks(std::make_shared<TRBooleanSettingItem>(QStringLiteral("short links"), false))
     , m_externalImageEditor(
-          std::make_shared<TRStringSettingItem>(QStringLiteral("external image editor"), defaultExternalEditor))
+          std::make_shared<TRStringSettingItem>(QStringLiteral("external image editor"), QString(QLatin1String(""))))
     , m_startAtLaunch(std::make_shared<TRBooleanSettingItem>(QStringLiteral("start at launch"), false))
     , m_slackTeamID(std::make_shared<TRStringSettingItem>(QStringLiteral("slack team name"), QString(QLatin1String(""))))
     , m_showHint(std::make_shared<TRBooleanSettingItem>(QStringLiteral("show hint"), true))
@@ -26,6 +37,35 @@ TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, const QString& de
               m_externalImageEditor, m_startAtLaunch, m_slackTeamID, m_showHint, m_showLinks, m_googleDriveLinks,
               m_dropboxLinks});
     setIsNull(false);
+    m_defaultExternalEditor = std::move(defaultExternalEditor);
+}
+
+void TRGeneralSettingItem::resolveExternalImageEditor() const
+{
+    std::lock_guard lock(m_editorMutex);
+    if (!m_defaultExternalEditor)
+        return;
+    const auto lookUp = std::exchange(m_defaultExternalEditor, nullptr);
+    m_externalImageEditor->setValue(lookUp());
+}
+
+QString TRGeneralSettingItem::externalImageEditor() const
+{
+    resolveExternalImageEditor();
+    return m_externalImageEditor->string();
+}
+
+void TRGeneralSettingItem::setExternalImageEditor(const QString& path)
+{
+    std::lock_guard lock(m_editorMutex);
+    m_defaultExternalEditor = nullptr;
+    m_externalImageEditor->setValue(path);
+}
+
+std::optional<QJsonValue> TRGeneralSettingItem::toJSONObject() const
+{
+    resolveExternalImageEditor();
+    return TRComplexSettingItem::toJSONObject();
 }
 
 void TRGeneralSettingItem::setStartAtLaunch(bool on)
@@ -45,6 +85,11 @@ void TRGeneralSettingItem::recheckStartAtLaunch()
 void TRGeneralSettingItem::fromJSONObject(const QJsonValue& value)
 {
     TRComplexSettingItem::fromJSONObject(value);
+    // A stored editor (the key is there with a text) makes the default lookup unneeded.
+    if (value.toObject().value(QStringLiteral("external image editor")).isString()) {
+        std::lock_guard lock(m_editorMutex);
+        m_defaultExternalEditor = nullptr;
+    }
     recheckStartAtLaunch();
 }
 

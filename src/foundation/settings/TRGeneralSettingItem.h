@@ -7,6 +7,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 class TRLoginItem;
 
 // What happens after a capture and after an upload, sounds, links, the external image editor
@@ -22,6 +24,9 @@ public:
     // with the desktop's default handler); `loginItem` answers whether the program starts at
     // login, may be null and must outlive the item.
     TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor, const TRLoginItem* loginItem);
+    // The same with the default looked up only when it is needed: finding the desktop's image
+    // application is slow, and a restored setting never needs it.
+    TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor, const TRLoginItem* loginItem);
 
     std::uint8_t afterShot() const { return m_afterShot->value(); }
     void setAfterShot(std::uint8_t code) { m_afterShot->setValue(code); }
@@ -37,8 +42,8 @@ public:
     void setCloseAfterUpload(bool on) { m_closeAfterUpload->setValue(on); }
     bool shortLinks() const { return m_shortLinks->value(); }
     void setShortLinks(bool on) { m_shortLinks->setValue(on); }
-    QString externalImageEditor() const { return m_externalImageEditor->string(); }
-    void setExternalImageEditor(const QString& path) { m_externalImageEditor->setValue(path); }
+    QString externalImageEditor() const;
+    void setExternalImageEditor(const QString& path);
     bool startAtLaunch() const { return m_startAtLaunch->value(); }
     void setStartAtLaunch(bool on);
     QString slackTeamID() const { return m_slackTeamID->string(); }
@@ -57,6 +62,7 @@ public:
     // what will really happen at the next login.
     void recheckStartAtLaunch();
 
+    std::optional<QJsonValue> toJSONObject() const override;
     void fromJSONObject(const QJsonValue& value) override;
 
     // The last area capture; in memory only.
@@ -87,6 +93,11 @@ private:
     const std::shared_ptr<TRStringSettingItem> m_showLinks;
     const std::shared_ptr<TRBooleanSettingItem> m_googleDriveLinks;
     const std::shared_ptr<TRBooleanSettingItem> m_dropboxLinks;
+
+    // Until the editor setting is set or restored, its default is still to be looked up.
+    void resolveExternalImageEditor() const;
+    mutable std::mutex m_editorMutex;
+    mutable std::function<QString()> m_defaultExternalEditor;
 
     mutable std::mutex m_prevMutex;
     QRectF m_prevCropRect;

@@ -1,5 +1,7 @@
 #include "foundation/settings/TRSettingsManager.h"
 
+#include "foundation/TRSafeFile.h"
+
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QThread>
@@ -44,7 +45,7 @@ TRSettingsManager& TRSettingsManager::instance()
         &TRNotificationCenter::instance(),
         &TRLogManager::instance(),
         &TRLoginItem::instance(),
-        TRDesktopApps::defaultImageEditor(),
+        [] { return TRDesktopApps::defaultImageEditor(); },
         [] { return TRGoogleDriveAuth::instance(); },
         [] { return TRDropboxSignIn::instance(); },
         &TRKeychain::instance(),
@@ -285,22 +286,9 @@ bool TRSettingsManager::writeSettingsFile()
 
     if (!TRFolders::ensureDir(m_environment.settingsDir, 0700))
         return fail(QStringLiteral("the folder %1 could not be created").arg(m_environment.settingsDir));
-    // QSaveFile writes a temporary file in the same folder and renames it over the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    // Qt's commit() misses an error that only the final flush meets (a full disk takes part of
-    // the data), and would put a cut-off file in place; flush and check first.
-    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit(); // removes the temporary file
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    TRError error;
+    if (!TRSafeFile::writeReplacing(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error, 0600))
+        return fail(error.description);
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
         TRNotificationCenter* notifications = nullptr;
         TRLogManager* log = nullptr;
         TRLoginItem* loginItem = nullptr;          // the autostart entry; may be null (never on)
-        QString defaultExternalEditor;             // the desktop's image application
+        std::function<QString()> defaultExternalEditor; // the desktop's image application, looked up when needed
         std::function<TRGoogleDriveAuth*()> googleDrive; // may answer null: not signed in
         std::function<TRDropboxSignIn*()> dropbox;       // may answer null
         TRKeychain* keychain = nullptr;            // the accounts' secrets; none: they cannot be kept

@@ -94,13 +94,13 @@ std::vector<std::shared_ptr<ISceneElement>> Manipulable::CreateMarkerSet(
     const std::shared_ptr<IVisualsFactory>& visuals_factory,
     const std::shared_ptr<ISceneElement>& target,
     const std::shared_ptr<IManipulable>& manipulable_target, const std::string& owner_name,
-    const std::vector<MarkerSpec>& specs) {
+    const std::vector<MarkerDescription>& descriptions) {
   std::vector<std::shared_ptr<ISceneElement>> markers;
-  for (const MarkerSpec& spec : specs) {
-    auto marker = CreateMarker(visuals_factory, spec.kind, target, manipulable_target,
-                               spec.setter, spec.getter);
+  for (const MarkerDescription& description : descriptions) {
+    auto marker = CreateMarker(visuals_factory, description.kind, target, manipulable_target,
+                               description.setter, description.getter);
     if (!IsMadeAndReady(marker)) {
-      LogCritical("[" + owner_name + "] Can't create " + spec.name + " marker");
+      LogCritical("[" + owner_name + "] Can't create " + description.name + " marker");
       return {};
     }
     markers.push_back(marker);

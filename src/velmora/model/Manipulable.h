@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "velmora/model/IManipulable.h"
-#include "velmora/model/MarkerSpec.h"
+#include "velmora/model/MarkerDescription.h"
 
 namespace velmora {
 
@@ -74,14 +74,14 @@ class Manipulable : public IManipulable {
       const std::shared_ptr<IManipulable>& target, RectGetter getter);
 
  protected:
-  // The markers of specs, made in order with CreateMarker. When one is missing or not ready
+  // The markers of descriptions, made in order with CreateMarker. When one is missing or not ready
   // it logs "[owner_name] Can't create NAME marker" and answers an empty list; the markers made
   // before it are released with the list.
   std::vector<std::shared_ptr<ISceneElement>> CreateMarkerSet(
       const std::shared_ptr<IVisualsFactory>& visuals_factory,
       const std::shared_ptr<ISceneElement>& target,
       const std::shared_ptr<IManipulable>& manipulable_target, const std::string& owner_name,
-      const std::vector<MarkerSpec>& specs);
+      const std::vector<MarkerDescription>& descriptions);
   // A made marker or frame that reports itself ready (elements without a readiness check count
   // as ready).
   static bool IsMadeAndReady(const std::shared_ptr<ISceneElement>& element);

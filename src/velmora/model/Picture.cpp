@@ -120,7 +120,7 @@ std::vector<std::shared_ptr<ISceneElement>> Picture::CreateMarkers(
     LogCritical("[Picture] Can't create a selection frame");
     return {};
   }
-  auto markers = CreateMarkerSet(visuals_factory, self, self, "Picture", CornerMarkerSpecs());
+  auto markers = CreateMarkerSet(visuals_factory, self, self, "Picture", CornerMarkerDescriptions());
   if (markers.empty()) return {};
   markers.insert(markers.begin(), frame);
   return markers;

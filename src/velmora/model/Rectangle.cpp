@@ -140,7 +140,7 @@ bool Rectangle::RaisesOnSelect() const { return true; }
 std::vector<std::shared_ptr<ISceneElement>> Rectangle::CreateMarkers(
     const std::shared_ptr<IVisualsFactory>& visuals_factory) {
   auto self = shared_from_this();
-  return CreateMarkerSet(visuals_factory, self, self, "Rectangle", CornerMarkerSpecs());
+  return CreateMarkerSet(visuals_factory, self, self, "Rectangle", CornerMarkerDescriptions());
 }
 
 void Rectangle::MoveNEMarker(const Point& point, const IKeyboardInputBlock& keyboard) {

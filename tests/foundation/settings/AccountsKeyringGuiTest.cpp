@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<TRSettingsManager> makeManager()
     {
         return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            settingsDir, &center, log.get(), loginItem.get(), QString(), {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
+            settingsDir, &center, log.get(), loginItem.get(), {}, {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
     }
     QByteArray settingsFile() const { return keyringRead(settingsDir + QStringLiteral("/settings.json")); }
     QJsonObject savedAccounts() const

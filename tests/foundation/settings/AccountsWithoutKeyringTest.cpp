@@ -21,7 +21,7 @@ TEST(AccountsWithoutKeyring, ASecretIsRefusedAndNeverWrittenToAFile)
     tavrilen::test::ManualScheduler scheduler;
     TRLogManager log(home + QStringLiteral("/logs"), scheduler);
     TRSecretServiceKeychain keychain;
-    TRSettingsManager manager(TRSettingsManager::Environment{TRFolders::settingsDir(), nullptr, &log, nullptr, QString(), {}, {},
+    TRSettingsManager manager(TRSettingsManager::Environment{TRFolders::settingsDir(), nullptr, &log, nullptr, {}, {}, {},
                                                              &keychain, TRFolders::defaultsFile(), nullptr});
     const auto s3 = manager.accounts()->s3();
     ASSERT_TRUE(s3->setAccessKey(QStringLiteral("AKIA1")).ok()); // a name alone needs no keyring

@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<TRSettingsManager> makeManager()
     {
         return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            settingsDir, &center, log.get(), loginItem.get(), QString(), {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
+            settingsDir, &center, log.get(), loginItem.get(), {}, {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
     }
 
     QString cfgPath() const { return settingsDir + QStringLiteral("/settings.cfg"); }

@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<TRSettingsManager> makeManager(const QString& folder = {})
     {
         return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            folder.isEmpty() ? settingsDir : folder, &center, log.get(), loginItem.get(), managerEditor,
+            folder.isEmpty() ? settingsDir : folder, &center, log.get(), loginItem.get(), [] { return managerEditor; },
             [this] { return static_cast<TRGoogleDriveAuth*>(&drive); },
             [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }, &keychain, TRFolders::defaultsFile(), nullptr});
     }

@@ -8,7 +8,7 @@ namespace velmora {
 
 // One marker of an element's set: its kind, the owner's setter and getter it is bound to, and
 // the name a failure message gives it ("NW", "start").
-struct MarkerSpec {
+struct MarkerDescription {
   int kind;
   MarkerSetter setter;
   MarkerGetter getter;
@@ -17,6 +17,6 @@ struct MarkerSpec {
 
 // The four corner markers of rectangle-like elements, in the order they are made:
 // north-west, north-east, south-west, south-east.
-std::vector<MarkerSpec> CornerMarkerSpecs();
+std::vector<MarkerDescription> CornerMarkerDescriptions();
 
 }  // namespace velmora

@@ -1,10 +1,10 @@
-#include "velmora/model/MarkerSpec.h"
+#include "velmora/model/MarkerDescription.h"
 
 #include "velmora/model/MarkerKind.h"
 
 namespace velmora {
 
-std::vector<MarkerSpec> CornerMarkerSpecs() {
+std::vector<MarkerDescription> CornerMarkerDescriptions() {
   return {
       {marker_kind::kNW, &IManipulable::MoveNWMarker, &IManipulable::GetNWMarkerPosition, "NW"},
       {marker_kind::kNE, &IManipulable::MoveNEMarker, &IManipulable::GetNEMarkerPosition, "NE"},

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The desktop's ways of showing things to the user: open a URL in its default application,
+// show a file selected in the file manager.
+class TRWorkspace {
+public:
+    virtual ~TRWorkspace() = default;
+
+    // The desktop's own workspace (TRDesktopWorkspace).
+    static TRWorkspace& instance();
+
+    // False when the desktop has no application for the URL.
+    virtual bool openURL(const QUrl& url) = 0;
+    // Shows the file selected in its folder.
+    virtual void selectFile(const QString& path) = 0;
+};

@@ -1,0 +1,646 @@
+#include "shell/TRStatusMenu.h"
+
+#include "capture/TRCaptureNotifications.h"
+#include "capture/TRCroppedController.h"
+#include "capture/TRScreenMaker.h"
+#include "foundation/TREndpoints.h"
+#include "foundation/TRFolders.h"
+#include "foundation/TRImage.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
+#include "foundation/settings/TRAdvancedSettingsItem.h"
+#include "foundation/settings/TRHotkey.h"
+#include "foundation/settings/TRSettingsManager.h"
+#include "foundation/settings/TRVideoSettingItem.h"
+#include "platform/TRKeyMapping.h"
+#include "shell/TRHotkeyManager.h"
+#include "shell/TRStatusItemView.h"
+#include "upload/TRProgressTracker.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QMimeDatabase>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString statusMenuTable = QStringLiteral("StatusMenu");
+constexpr auto statusMenuHideProgressDelay = 500ms;
+constexpr auto statusMenuRetitleDelay = 1000ms;
+constexpr double statusMenuPreferencesRetry = 0.5;
+constexpr double statusMenuFeedbackRetry = 0.2;
+
+bool statusMenuIsImagePath(const QString& path)
+{
+    return QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("image/"));
+}
+
+// The first local file the clipboard names, if any.
+QString statusMenuClipboardFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+} // namespace
+
+TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* parent)
+    : QMenu(parent)
+    , m_env(std::move(environment))
+    , m_commands(std::move(commands))
+{
+    // Progress: the line is a label, created disabled; the tracker shows and hides the group.
+    m_progressItem = addMItemWithTitleKey(QStringLiteral("Default Progress Action"), nullptr);
+    m_progressItem->setEnabled(false);
+    m_progressCancelItem = addMItemWithTitleKey(QStringLiteral("CancelProgress"), &TRStatusMenu::cancelProgress);
+    m_progressSeparator = addSeparatorItem();
+
+    // Capture and clipboard.
+    m_captureAreaItem = addSenderItem(QStringLiteral("Capture Area"), &TRStatusMenu::initCroppedScreenShot);
+    m_captureFullscreenItem = addSenderItem(QStringLiteral("Capture Fullscreen"), &TRStatusMenu::allMonitorsShot);
+    m_capturePreviousArea = addSenderItem(QStringLiteral("Capture previous area"), &TRStatusMenu::capturePrevArea);
+    m_capturePreviousArea->setVisible(false);
+    m_env.notifications.addObserver(TRNotificationName::afterCropScreenAddMenu, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) {
+                                        m_capturePreviousArea->setVisible(true);
+                                    });
+    m_recordVideoItem = addSenderItem(QStringLiteral("Record Video"), &TRStatusMenu::initCaptureVideo);
+    m_loadFromClipboardMenuItem = addMItemWithTitle(QString(), &TRStatusMenu::loadFromClipboard);
+    loadUploadFromClipboard();
+    // The history submenu fills itself once uploads exist; until then it stays hidden.
+    m_latestUploadMenuItem = addMItemWithTitleKey(QStringLiteral("Latest Uploads"), nullptr);
+    m_latestUploadMenuItem->setMenu(new QMenu(this));
+    m_latestUploadMenuItem->setVisible(false);
+    m_env.notifications.addObserver(TRNotificationName::newLastUpload, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) {
+                                        m_latestUploadMenuItem->setVisible(!m_latestUploadMenuItem->menu()->isEmpty());
+                                    });
+    m_createActionsSeparator = addSeparatorItem();
+
+    m_openItem = addMItemWithTitleKey(QStringLiteral("Open"), &TRStatusMenu::openFile);
+    m_processActionsSeparator = addSeparatorItem();
+
+    m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
+    m_showTavrilenItem->setVisible(false);
+    m_storageMenuItem = addMItemWithTitle(
+        TRStrings::fillPlaceholders(localized(QStringLiteral("App Storage")), {TRFolders::productName()}),
+        &TRStatusMenu::openRemoteStorage);
+    m_preferencesMenuItem = addMItemWithTitleKey(QStringLiteral("Preferences"), &TRStatusMenu::openPreferences);
+    m_metaActionsSeparator = addSeparatorItem();
+
+    m_contactSupportItem = addMItemWithTitleKey(QStringLiteral("Contact Support"), &TRStatusMenu::sendFeedback);
+    m_quitItem = addMItemWithTitleKey(QStringLiteral("Quit"), &TRStatusMenu::quit);
+    m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    m_env.notifications.addObserver(TRNotificationName::updateStatusBarMenuWithProgress, this,
+                                    [this](const QString&, const QObject*, const QVariantMap& info) {
+                                        m_progressItem->setText(info.value(QStringLiteral("text")).toString());
+                                    });
+    m_env.notifications.addObserver(TRNotificationName::initProgressForDownloader, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) {
+                                        m_progressCancelItem->setVisible(true);
+                                        m_progressSeparator->setVisible(true);
+                                    });
+    m_env.notifications.addObserver(TRNotificationName::removeCancelButtonFromDownloader, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) { removeAllItems(); });
+}
+
+TRStatusMenu::~TRStatusMenu()
+{
+    m_env.notifications.removeObserver(this);
+    // Their actions would call a menu that is gone.
+    for (const auto& hotkey : m_boundHotkeys)
+        if (hotkey->isActive())
+            m_env.hotkeys.turnOffHotkey(*hotkey);
+    if (m_croppedController)
+        m_croppedController->setDelegate(nullptr);
+}
+
+QAction* TRStatusMenu::addMItemWithTitle(const QString& title, void (TRStatusMenu::*action)())
+{
+    QAction* item = addAction(title);
+    if (action)
+        connect(item, &QAction::triggered, this, [this, action] { (this->*action)(); });
+    return item;
+}
+
+QAction* TRStatusMenu::addMItemWithTitleKey(const QString& key, void (TRStatusMenu::*action)())
+{
+    return addMItemWithTitle(localized(key), action);
+}
+
+QAction* TRStatusMenu::addSenderItem(const QString& key, void (TRStatusMenu::*action)(QObject*))
+{
+    QAction* item = addAction(localized(key));
+    connect(item, &QAction::triggered, this, [this, action, item] { (this->*action)(item); });
+    return item;
+}
+
+QAction* TRStatusMenu::addSeparatorItem()
+{
+    return addSeparator();
+}
+
+QString TRStatusMenu::localized(const QString& key)
+{
+    if (!m_clipboardObserved) {
+        m_clipboardObserved = true;
+        m_env.notifications.addObserver(TRNotificationName::checkClipboardForStatusMenu, this,
+                                        [this](const QString&, const QObject*, const QVariantMap&) { checkClipboard(); });
+    }
+    if (key == QLatin1String("Capture previous area"))
+        return TRStrings::systemLanguage() == TRStrings::Language::Russian ? QStringLiteral("Снять предыдущую область")
+                                                                           : QStringLiteral("Capture Previous Area");
+    return TRStrings::text(statusMenuTable, key);
+}
+
+void TRStatusMenu::record(const QString& event)
+{
+    if (m_commands.statusMenuAction)
+        m_commands.statusMenuAction(event);
+}
+
+// Captures.
+
+void TRStatusMenu::screenAction(const std::shared_ptr<TRImage>& image)
+{
+    if (!image)
+        return;
+    if (m_forceAction == noForcedAction) {
+        if (m_commands.imageAction)
+            m_commands.imageAction(image);
+        return;
+    }
+    const int action = m_forceAction;
+    m_forceAction = noForcedAction;
+    if (m_commands.imageActionWithAction)
+        m_commands.imageActionWithAction(image, action);
+}
+
+void TRStatusMenu::startSelection()
+{
+    m_croppedController.reset();
+    record(QStringLiteral("capture_screenshot"));
+    m_forceAction = noForcedAction;
+    if (!m_commands.makeCroppedController)
+        return;
+    m_croppedController = m_commands.makeCroppedController();
+    if (!m_croppedController)
+        return;
+    m_croppedController->setDelegate(this);
+    m_croppedController->startCrop();
+}
+
+void TRStatusMenu::initCroppedScreenShot(QObject*)
+{
+    if (m_croppedController && m_croppedController->windowsCount() > 0)
+        return;
+    startSelection();
+}
+
+void TRStatusMenu::croppedMade(const std::shared_ptr<TRImage>& image)
+{
+    m_croppedController.reset();
+    screenAction(image);
+}
+
+void TRStatusMenu::croppedCancelled()
+{
+    m_croppedController.reset();
+}
+
+bool TRStatusMenu::croppedRecordVideoRect(const QRectF& rect)
+{
+    m_pendingRecordingRect = rect;
+    m_env.scheduler.scheduledTimer(
+        menuCloseDelaySeconds,
+        [this] {
+            if (!m_pendingRecordingRect)
+                return;
+            const QRectF rect = *m_pendingRecordingRect;
+            m_pendingRecordingRect.reset();
+            m_croppedController.reset();
+            if (m_commands.initRecordWindow)
+                m_commands.initRecordWindow();
+            // The frame goes around the area, so its border does not cover what is recorded.
+            m_env.settings.video()->setRecordingWindowRect(rect.adjusted(-6, -6, 6, 6));
+            if (m_commands.showRecordWindow)
+                m_commands.showRecordWindow();
+        },
+        false);
+    return true;
+}
+
+void TRStatusMenu::allMonitorsShot(QObject* sender)
+{
+    if (m_env.settings.soundEffects() && m_commands.playSound)
+        m_commands.playSound(QStringLiteral("Grab.aif"));
+    record(QStringLiteral("status_menu"));
+    auto shoot = [this] {
+        m_forceAction = noForcedAction;
+        // A failed capture answers no image; the reason has been shown.
+        screenAction(m_env.screenMaker().makeMultipleScreen());
+    };
+    // From the menu, wait until it has closed, or it would be in the picture.
+    if (sender)
+        m_env.scheduler.scheduledTimer(menuCloseDelaySeconds, shoot, false);
+    else
+        shoot();
+}
+
+void TRStatusMenu::allMonitorsShotAfterDelay(QObject*)
+{
+    m_env.screenMaker().makeMultipleScreenAfter(delayedShotSeconds, this);
+}
+
+void TRStatusMenu::delayedScreenImage(const std::shared_ptr<TRImage>& image)
+{
+    if (m_env.settings.soundEffects() && m_commands.playSound)
+        m_commands.playSound(QStringLiteral("Grab.aif"));
+    m_forceAction = noForcedAction;
+    screenAction(image);
+}
+
+void TRStatusMenu::capturePrevArea(QObject*)
+{
+    if (!m_env.settings.hasPrevCropArea())
+        return;
+    const QRectF rect = m_env.settings.prevRect();
+    if (!m_croppedController)
+        startSelection();
+    if (!m_croppedController)
+        return;
+    if (m_env.settings.prevCropWithTimer())
+        m_croppedController->capturePrevWithTimerAtRect(rect, false);
+    else
+        m_croppedController->capturePrevRect(rect, false);
+}
+
+void TRStatusMenu::capturePrevAreaAndAttach(QObject*)
+{
+    if (!m_env.settings.hasPrevCropArea())
+        return;
+    const QRectF rect = m_env.settings.prevRect();
+    if (!m_croppedController)
+        startSelection();
+    if (!m_croppedController)
+        return;
+    if (m_env.settings.prevCropWithTimer())
+        m_croppedController->capturePrevWithTimerAtRect(rect, true);
+    else
+        m_croppedController->capturePrevRect(rect, true);
+}
+
+void TRStatusMenu::cancelForegroundActions()
+{
+    if (auto controller = std::move(m_croppedController))
+        controller->cancelCrop();
+}
+
+void TRStatusMenu::initCaptureVideo(QObject*)
+{
+    if (m_commands.initRecordWindow)
+        m_commands.initRecordWindow();
+    if (m_commands.showRecordWindow)
+        m_commands.showRecordWindow();
+    record(QStringLiteral("screencast"));
+}
+
+// Clipboard.
+
+void TRStatusMenu::loadUploadFromClipboard()
+{
+    m_loadFromClipboardMenuItem->setText(localized(m_env.settings.advanced()->openFromClipboard()
+                                                       ? QStringLiteral("LoadFromClipboard")
+                                                       : QStringLiteral("Upload from clipboard")));
+}
+
+void TRStatusMenu::checkClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const bool hasFiles = data && data->hasUrls() && !statusMenuClipboardFile(data).isEmpty();
+    if (data && data->hasImage() && !hasFiles) {
+        m_loadFromClipboardMenuItem->setEnabled(true);
+        return;
+    }
+    if (data && data->hasUrls()) {
+        const QString file = statusMenuClipboardFile(data);
+        if (file.isEmpty())
+            return;
+        // Other files can only be uploaded, not opened.
+        m_loadFromClipboardMenuItem->setEnabled(statusMenuIsImagePath(file)
+                                                || !m_env.settings.advanced()->openFromClipboard());
+        return;
+    }
+    m_loadFromClipboardMenuItem->setEnabled(false);
+}
+
+void TRStatusMenu::loadFromClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString file = statusMenuClipboardFile(data);
+    const auto noImage = [this] {
+        if (m_commands.showTextMessage)
+            m_commands.showTextMessage(localized(QStringLiteral("NoImageAlert")));
+    };
+    if (m_env.settings.advanced()->openFromClipboard()) {
+        std::shared_ptr<TRImage> image;
+        if (file.isEmpty() && data && data->hasImage()) {
+            image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+        } else if (!file.isEmpty() && statusMenuIsImagePath(file)) {
+            image = TRImage::initWithContentsOfFile(file);
+            if (image && data->hasText() && !data->text().isEmpty())
+                image->setTitle(data->text());
+        }
+        if (!image)
+            return noImage();
+        if (m_commands.openImageInEditor)
+            m_commands.openImageInEditor(image);
+        return;
+    }
+    // Upload: the file itself, unless it is a HEIC picture (uploaded decoded) or there is none.
+    if (!file.isEmpty() && !file.contains(QLatin1String(".heic"))) {
+        if (m_commands.uploadFile)
+            m_commands.uploadFile(file);
+        return;
+    }
+    std::shared_ptr<TRImage> image;
+    if (!file.isEmpty())
+        image = TRImage::initWithContentsOfFile(file);
+    else if (data && data->hasImage())
+        image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+    if (!image)
+        return noImage();
+    if (m_commands.uploadImage)
+        m_commands.uploadImage(image);
+}
+
+// Other commands.
+
+void TRStatusMenu::openFile()
+{
+    const auto open = [this](const QString& path) {
+        if (path.isEmpty())
+            return;
+        const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+        record(QStringLiteral("open_button"));
+        if (mime.startsWith(QLatin1String("image/"))) {
+            if (auto image = TRImage::initWithContentsOfFile(path); image && m_commands.openImageInEditor)
+                m_commands.openImageInEditor(image);
+        } else if (mime.startsWith(QLatin1String("video/"))) {
+            if (m_commands.openVideo)
+                m_commands.openVideo(path);
+        } else if (m_commands.uploadFile) {
+            m_commands.uploadFile(path);
+        }
+    };
+    if (m_commands.chooseFile) {
+        open(m_commands.chooseFile());
+        return;
+    }
+    auto* panel = new QFileDialog(nullptr, QStringLiteral("Choose file to open"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setWindowFlag(Qt::WindowStaysOnTopHint);
+    connect(panel, &QFileDialog::fileSelected, this, [this, open](const QString& path) {
+        // After the panel has closed.
+        m_env.scheduler.singleShot(0ms, [open, path] { open(path); });
+    });
+    panel->open();
+}
+
+void TRStatusMenu::openLast()
+{
+    record(QStringLiteral("editor"));
+    if (m_commands.showImageEditor)
+        m_commands.showImageEditor();
+}
+
+void TRStatusMenu::openRemoteStorage()
+{
+    const QUrl url = m_env.endpoints.url(TREndpoints::makerSite, QStringLiteral("/list"));
+    if (m_commands.openUrl)
+        m_commands.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TRStatusMenu::retryLater(double seconds, std::function<bool()> show, const QString& event,
+                              void (TRStatusMenu::*again)())
+{
+    if (!show)
+        return;
+    if (show()) {
+        record(event);
+        return;
+    }
+    // The preferences window is still being made.
+    m_env.scheduler.scheduledTimer(seconds, [this, again] { (this->*again)(); }, false);
+}
+
+void TRStatusMenu::openPreferences()
+{
+    retryLater(statusMenuPreferencesRetry, m_commands.showPreferences, QStringLiteral("preferences"),
+               &TRStatusMenu::openPreferences);
+}
+
+void TRStatusMenu::sendFeedback()
+{
+    retryLater(statusMenuFeedbackRetry, m_commands.showFeedback, QStringLiteral("send_feedback"),
+               &TRStatusMenu::sendFeedback);
+}
+
+void TRStatusMenu::quit()
+{
+    if (m_commands.quit)
+        m_commands.quit();
+    else
+        QCoreApplication::quit();
+}
+
+void TRStatusMenu::imageEditorDidOpen()
+{
+    m_showTavrilenItem->setVisible(true);
+}
+
+void TRStatusMenu::goAndRateUs()
+{
+    record(QStringLiteral("leave_review"));
+    const QUrl url = m_env.endpoints.url(TREndpoints::reviewPage);
+    if (m_commands.openUrl)
+        m_commands.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+    m_env.settings.rateThisVersion();
+    m_env.settings.flushSettings();
+    if (m_commands.hideNotificationWindow)
+        m_commands.hideNotificationWindow();
+    userRatedApp();
+}
+
+// Progress.
+
+void TRStatusMenu::cancelProgress()
+{
+    m_env.tracker.cancelProgress();
+    m_env.notifications.post(TRNotificationName::cancelFileDownloadFromURI);
+    removeAllItems();
+}
+
+void TRStatusMenu::removeAllItems()
+{
+    m_env.scheduler.singleShot(statusMenuHideProgressDelay, [this] {
+        m_progressItem->setVisible(false);
+        m_progressCancelItem->setVisible(false);
+        m_progressSeparator->setVisible(false);
+    });
+}
+
+void TRStatusMenu::showProgressLine(const QString& title, bool enabled)
+{
+    m_progressItem->setText(title);
+    m_progressItem->setEnabled(enabled);
+    m_progressItem->setVisible(true);
+    m_progressSeparator->setVisible(true);
+}
+
+void TRStatusMenu::hideProgressLine()
+{
+    m_progressItem->setVisible(false);
+    m_progressSeparator->setVisible(false);
+}
+
+void TRStatusMenu::setCancelVisible(bool visible)
+{
+    m_progressCancelItem->setVisible(visible);
+}
+
+void TRStatusMenu::startLoadingAnimation()
+{
+    if (m_statusItemView)
+        m_statusItemView->startLoadingAnimation();
+}
+
+void TRStatusMenu::stopLoadingAnimation()
+{
+    if (m_statusItemView)
+        m_statusItemView->stopLoadingAnimation();
+}
+
+// Hot keys.
+
+void TRStatusMenu::printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey)
+{
+    if (hotkey && hotkey->isActive())
+        item->setShortcut(QKeySequence::fromString(
+            TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()), QKeySequence::PortableText));
+    else
+        item->setShortcut(QKeySequence());
+}
+
+void TRStatusMenu::printHotkeys()
+{
+    loadUploadFromClipboard();
+    printHotkey(m_captureAreaItem, m_env.settings.hotkeyCroppedScreen());
+    printHotkey(m_captureFullscreenItem, m_env.settings.hotkeyAllScreens());
+    printHotkey(m_capturePreviousArea, m_env.settings.hotkeyPrevCropScreen());
+    printHotkey(m_showTavrilenItem, m_env.settings.hotkeyShowTavrilen());
+    printHotkey(m_recordVideoItem, m_env.settings.hotkeyCaptureScreencast());
+    printHotkey(m_loadFromClipboardMenuItem, m_env.settings.hotkeyImageFromClipboard());
+    m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    if (m_printObserversRegistered)
+        return;
+    m_printObserversRegistered = true;
+    m_env.notifications.addObserver(TRNotificationName::closeStatusBarMenus, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) {
+                                        if (isVisible())
+                                            close();
+                                    });
+    m_env.notifications.addObserver(TRNotificationName::changeClipboardFunc, this,
+                                    [this](const QString&, const QObject*, const QVariantMap&) {
+                                        m_env.scheduler.singleShot(statusMenuRetitleDelay,
+                                                                   [this] { loadUploadFromClipboard(); });
+                                    });
+}
+
+std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
+{
+    TRSettingsManager& settings = m_env.settings;
+    m_boundHotkeys.clear();
+    const auto bind = [this](const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action) {
+        if (!hotkey)
+            return;
+        hotkey->setAction(std::move(action));
+        m_boundHotkeys.push_back(hotkey);
+    };
+    bind(settings.hotkeyCroppedScreen(), [this] {
+        if (!m_croppedController)
+            initCroppedScreenShot(nullptr);
+    });
+    bind(settings.hotkeyCropAndUpload(), [this] {
+        if (m_croppedController)
+            m_croppedController->cancelCrop();
+        else
+            initCroppedScreenShot(nullptr);
+        m_forceAction = uploadAction;
+    });
+    bind(settings.hotkeyShowTavrilen(), [this] {
+        if (m_showTavrilenItem->isVisible())
+            openLast();
+    });
+    bind(settings.hotkeyAllScreens(), [this] { allMonitorsShot(nullptr); });
+    bind(settings.hotkeyAllScreensDelayed(), [this] { allMonitorsShotAfterDelay(nullptr); });
+    bind(settings.hotkeyImageFromClipboard(), [this] { loadFromClipboard(); });
+    bind(settings.hotkeyPrevCropScreen(), [this] { capturePrevArea(nullptr); });
+    bind(settings.hotkeyPrevCropScreenWithAttach(), [this] { capturePrevAreaAndAttach(nullptr); });
+    bind(settings.hotkeyFreezedScreen(), [this] {
+        m_forceAction = noForcedAction;
+        // The selection then works on a still picture; it turns the flag back on when it ends.
+        m_env.settings.setRealTimeCrop(false);
+        if (m_croppedController)
+            m_croppedController->cancelCrop();
+        else
+            initCroppedScreenShot(nullptr);
+    });
+    bind(settings.hotkeyCaptureScreencast(), [this] { initCaptureVideo(nullptr); });
+
+    const auto refused = m_env.hotkeys.turnOn();
+    // A combination an earlier record of ours has is refused quietly: the earlier one wins.
+    // One that another program holds does not work at all, and the user has to know.
+    const auto all = settings.allHotkeys();
+    std::vector<std::shared_ptr<TRHotkey>> heldElsewhere;
+    for (const auto& hotkey : refused) {
+        bool ours = false;
+        for (const auto& other : all) {
+            if (other == hotkey)
+                break;
+            if (other && other->isActive() && !TRHotkeyManager::isRecorderHotkey(*other)
+                && other->code() == hotkey->code() && other->mask() == hotkey->mask())
+                ours = true;
+        }
+        if (!ours)
+            heldElsewhere.push_back(hotkey);
+    }
+    tellRefusedHotkeys(heldElsewhere);
+    return heldElsewhere;
+}
+
+void TRStatusMenu::tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey>>& refused)
+{
+    if (refused.empty() || !m_commands.showTextMessage)
+        return;
+    QStringList names;
+    for (const auto& hotkey : refused)
+        names << QStringLiteral("%1 (%2)").arg(hotkey->key(),
+                                               TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
+    m_commands.showTextMessage(
+        TRStrings::fillPlaceholders(localized(QStringLiteral("HotkeysRefused")), {names.join(QStringLiteral(", "))}));
+}

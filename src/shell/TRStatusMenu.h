@@ -1,0 +1,199 @@
+#pragma once
+
+#include "capture/TRCroppedControllerDelegate.h"
+#include "capture/TRDelayedScreenDelegate.h"
+#include "foundation/TRScheduler.h"
+#include "upload/TRProgressDisplay.h"
+
+#include <QMenu>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class TRCroppedController;
+class TREndpoints;
+class TRHotkey;
+class TRHotkeyManager;
+class TRImage;
+class TRNotificationCenter;
+class TRProgressTracker;
+class TRScreenMaker;
+class TRSettingsManager;
+class TRStatusItemView;
+
+// The tray icon's menu: the program's main commands (captures, recording, clipboard, open,
+// editor, upload list, preferences, support, quit), the progress line of running jobs with its
+// cancel item, and the front end of every capture it starts: it owns the one area selection
+// and hands each image to the after-capture dispatch. The global hot keys run the same
+// operations. Everything here runs on the main thread.
+class TRStatusMenu : public QMenu,
+                     public TRProgressDisplay,
+                     public TRCroppedControllerDelegate,
+                     public TRDelayedScreenDelegate {
+    Q_OBJECT
+public:
+    static constexpr int noForcedAction = 255;
+    static constexpr int uploadAction = 2;
+
+    // The parts this menu reaches that are built elsewhere (editor, recorder, preferences,
+    // uploads, analytics, notification window). A command whose part is missing does nothing.
+    struct Commands {
+        // The after-capture dispatch: with the stored after-capture setting, or a forced code.
+        std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
+        std::function<void(const std::shared_ptr<TRImage>&, int action)> imageActionWithAction;
+        // A new area selection (not yet started).
+        std::function<std::shared_ptr<TRCroppedController>()> makeCroppedController;
+        std::function<void(const std::shared_ptr<TRImage>&)> openImageInEditor; // set and show
+        std::function<void()> showImageEditor;                                   // with the image it holds
+        std::function<void(const QString& path)> openVideo;
+        std::function<void(const std::shared_ptr<TRImage>&)> uploadImage;       // to the default service
+        std::function<void(const QString& path)> uploadFile;
+        // The recording frame: made on first use, then shown at the stored rectangle.
+        std::function<void()> initRecordWindow;
+        std::function<void()> showRecordWindow;
+        // Preferences window; false while it is not available yet (the menu retries).
+        std::function<bool()> showPreferences;
+        std::function<bool()> showFeedback;
+        std::function<void(const QString& source)> statusMenuAction; // analytics
+        std::function<void(const QString& sound)> playSound;
+        std::function<void(const QString& text)> showTextMessage;    // notification window
+        std::function<void()> hideNotificationWindow;
+        std::function<void(const QUrl& url)> openUrl;                 // the browser
+        std::function<QString()> chooseFile;                          // an open panel; empty: cancelled
+        std::function<void()> quit;
+    };
+
+    struct Environment {
+        TRSettingsManager& settings;
+        TRNotificationCenter& notifications;
+        TRScheduler& scheduler;
+        TRHotkeyManager& hotkeys;
+        TRProgressTracker& tracker;
+        TREndpoints& endpoints;
+        std::function<TRScreenMaker&()> screenMaker;
+    };
+
+    TRStatusMenu(Environment environment, Commands commands, QWidget* parent = nullptr);
+    ~TRStatusMenu() override;
+
+    // The tray icon whose animation shows that jobs run.
+    void setStatusItemView(TRStatusItemView* view) { m_statusItemView = view; }
+
+    QString localized(const QString& key);
+
+    // Item actions. From a hot key the sender is none (nullptr).
+    void initCroppedScreenShot(QObject* sender);
+    void allMonitorsShot(QObject* sender);
+    void allMonitorsShotAfterDelay(QObject* sender);
+    void capturePrevArea(QObject* sender);
+    void capturePrevAreaAndAttach(QObject* sender);
+    void initCaptureVideo(QObject* sender);
+    void loadFromClipboard();
+    void openFile();
+    void openLast();
+    void openRemoteStorage();
+    void openPreferences();
+    void sendFeedback();
+    void quit();
+    void cancelProgress();
+
+    // Capture delegates.
+    void croppedMade(const std::shared_ptr<TRImage>& image) override;
+    void croppedCancelled() override;
+    bool croppedRespondsToVideo() override { return true; }
+    bool croppedRecordVideoRect(const QRectF& rect) override;
+    void delayedScreenImage(const std::shared_ptr<TRImage>& image) override;
+
+    // For other parts.
+    void screenAction(const std::shared_ptr<TRImage>& image);
+    void cancelForegroundActions();
+    void imageEditorDidOpen();
+    void goAndRateUs();
+    void userRatedApp() {}
+    void reloadLastUploads() {}
+    // Shows the hot keys on the items; again whenever they change.
+    void printHotkeys();
+    // Binds the hot keys' actions and switches them on. Answers the hot keys that could not be
+    // had because another program holds them (the user has been told).
+    std::vector<std::shared_ptr<TRHotkey>> registerHotKeys();
+    // Hides the progress items half a second later (it removes nothing).
+    void removeAllItems();
+    void checkClipboard();
+    void loadUploadFromClipboard();
+
+    // TRProgressDisplay: the progress line; the animation goes to the status item.
+    void showProgressLine(const QString& title, bool enabled) override;
+    void hideProgressLine() override;
+    void setCancelVisible(bool visible) override;
+    void startLoadingAnimation() override;
+    void stopLoadingAnimation() override;
+
+    int forceAction() const { return m_forceAction; }
+    void setForceAction(int action) { m_forceAction = action; }
+    TRCroppedController* croppedController() const { return m_croppedController.get(); }
+
+    QAction* progressItem() const { return m_progressItem; }
+    QAction* progressCancelItem() const { return m_progressCancelItem; }
+    QAction* progressSeparator() const { return m_progressSeparator; }
+    QAction* captureAreaItem() const { return m_captureAreaItem; }
+    QAction* captureFullscreenItem() const { return m_captureFullscreenItem; }
+    QAction* capturePreviousAreaItem() const { return m_capturePreviousArea; }
+    QAction* recordVideoItem() const { return m_recordVideoItem; }
+    QAction* loadFromClipboardMenuItem() const { return m_loadFromClipboardMenuItem; }
+    QAction* latestUploadMenuItem() const { return m_latestUploadMenuItem; }
+    QAction* openItem() const { return m_openItem; }
+    QAction* showTavrilenItem() const { return m_showTavrilenItem; }
+    QAction* storageMenuItem() const { return m_storageMenuItem; }
+    QAction* preferencesMenuItem() const { return m_preferencesMenuItem; }
+    QAction* contactSupportItem() const { return m_contactSupportItem; }
+    QAction* quitItem() const { return m_quitItem; }
+
+    // Seconds: the full-screen capture from the menu waits for the menu to close; the
+    // recording starts after the selection closed.
+    static constexpr double menuCloseDelaySeconds = 0.2;
+    static constexpr int delayedShotSeconds = 10;
+
+private:
+    QAction* addMItemWithTitle(const QString& title, void (TRStatusMenu::*action)());
+    QAction* addMItemWithTitleKey(const QString& key, void (TRStatusMenu::*action)());
+    QAction* addSenderItem(const QString& key, void (TRStatusMenu::*action)(QObject*));
+    QAction* addSeparatorItem();
+    void startSelection();
+    void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey);
+    void retryLater(double seconds, std::function<bool()> show, const QString& event, void (TRStatusMenu::*again)());
+    void record(const QString& event);
+    void tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey>>& refused);
+
+    Environment m_env;
+    Commands m_commands;
+    TRStatusItemView* m_statusItemView = nullptr;
+    std::shared_ptr<TRCroppedController> m_croppedController;
+    int m_forceAction = noForcedAction;
+    bool m_clipboardObserved = false;
+    bool m_printObserversRegistered = false;
+    // The recording area chosen in the selection, until the recording frame takes it.
+    std::optional<QRectF> m_pendingRecordingRect;
+    // The records whose actions call this menu: switched off with it.
+    std::vector<std::shared_ptr<TRHotkey>> m_boundHotkeys;
+
+    QAction* m_progressItem = nullptr;
+    QAction* m_progressCancelItem = nullptr;
+    QAction* m_progressSeparator = nullptr;
+    QAction* m_captureAreaItem = nullptr;
+    QAction* m_captureFullscreenItem = nullptr;
+    QAction* m_capturePreviousArea = nullptr;
+    QAction* m_recordVideoItem = nullptr;
+    QAction* m_loadFromClipboardMenuItem = nullptr;
+    QAction* m_latestUploadMenuItem = nullptr;
+    QAction* m_createActionsSeparator = nullptr;
+    QAction* m_openItem = nullptr;
+    QAction* m_processActionsSeparator = nullptr;
+    QAction* m_showTavrilenItem = nullptr;
+    QAction* m_storageMenuItem = nullptr;
+    QAction* m_preferencesMenuItem = nullptr;
+    QAction* m_metaActionsSeparator = nullptr;
+    QAction* m_contactSupportItem = nullptr;
+    QAction* m_quitItem = nullptr;
+};

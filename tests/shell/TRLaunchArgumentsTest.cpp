@@ -1,0 +1,26 @@
+#include "shell/TRLaunchArguments.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(LaunchArguments, SortsActionsUrlsAndFilesAndKeepsRelativeNamesMeaningful)
+{
+    const QString home = tavrilen::test::useFreshHome();
+    QFile file(home + "/shot:1.png"); // a file name that looks like a URL
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const TRLaunchArguments parsed = TRLaunchArguments::parse(
+        {"--action", "Capture Area", "--action=Open Editor", "tavrilen://resnap?id=7", "file:///tmp/a%20b.png",
+         "pictures/../shot.png", "/abs/x.png", "shot:1.png", "--frobnicate", "", "--action"},
+        home);
+    EXPECT_EQ(parsed.actions, QStringList({"Capture Area", "Open Editor"}));
+    ASSERT_EQ(parsed.urls.size(), 1);
+    EXPECT_EQ(parsed.urls.at(0).toString(), "tavrilen://resnap?id=7");
+    EXPECT_EQ(parsed.files, QStringList({"/tmp/a b.png", home + "/shot.png", "/abs/x.png", home + "/shot:1.png"}));
+    EXPECT_EQ(parsed.unknownOptions, QStringList({"--frobnicate", "--action"}));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+namespace tavrilen::test {
+
+class TestTrayWatcherObject;
+
+// A tray for the headless desktop: a StatusNotifierWatcher on the session bus (on its own
+// connection and thread, so a tray icon of the same process can register too). Qt's tray icon
+// registers with it as it would with a desktop's panel; a test then reads and clicks the item's
+// menu over com.canonical.dbusmenu as a panel does.
+class TestTrayHost {
+public:
+    struct Registration {
+        QString service;       // the item's bus name
+        qint64 realtimeNs = 0; // when it registered (CLOCK_REALTIME)
+    };
+
+    TestTrayHost();
+    ~TestTrayHost();
+
+    // False when the watcher name is taken or the bus is missing.
+    bool start();
+    QList<Registration> registrations() const;
+    // Waits (running the caller's events) until an item registers; the newest one or an empty
+    // service when none did in time.
+    Registration waitForItem(int timeoutMs, int alreadySeen = 0) const;
+
+    // The labels of the item's menu, top level, without the "&" mnemonics.
+    static QStringList menuLabels(const QString& service);
+    // Clicks the menu entry with the label, as a panel does; false when there is none.
+    static bool clickMenuItem(const QString& service, const QString& label);
+    // The process id behind a bus name.
+    static qint64 processOf(const QString& service);
+
+private:
+    friend class TestTrayWatcherObject;
+    void recordRegistration(const QString& service);
+
+    mutable QMutex m_mutex;
+    QList<Registration> m_registrations;
+    QThread m_thread;
+    TestTrayWatcherObject* m_watcher = nullptr;
+    QString m_connectionName;
+};
+
+} // namespace tavrilen::test
