@@ -189,9 +189,12 @@ std::shared_ptr<TRCroppedController> TRCroppedController::keepAlive()
     return weak_from_this().lock();
 }
 
-void TRCroppedController::later(std::chrono::milliseconds delay, std::function<void()> work)
+void TRCroppedController::later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController)
 {
-    auto self = keepAlive();
+    // Work that must finish (a capture, a countdown, giving the input back) keeps the controller
+    // alive; the set-up of open overlays does not: an owner that drops an open selection ends it,
+    // and the destructor cancels what is pending.
+    auto self = holdsController ? keepAlive() : nullptr;
     auto id = std::make_shared<TRScheduler::TimerId>(0);
     *id = m_env.scheduler.singleShot(delay, [this, self, id, work = std::move(work)] {
         m_pending.erase(*id);
@@ -361,7 +364,7 @@ void TRCroppedController::startCrop()
         return;
     m_isCropCached = !m_env.settings.realTimeCrop();
     if (m_isCropCached)
-        later(std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); });
+        later(std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); }, false);
     else
         initCroppedScreenShot2();
 }
@@ -404,7 +407,7 @@ void TRCroppedController::initCroppedScreenShot2()
     m_resoursesAllocated = true;
     grabInputWhenShown();
     m_hiddenCursor = std::make_unique<TRCursorManager::HiddenCursor>(m_env.cursor);
-    later(std::chrono::milliseconds(0), [this] { _shadowInit(); });
+    later(std::chrono::milliseconds(0), [this] { _shadowInit(); }, false);
 }
 
 void TRCroppedController::grabInputWhenShown()
@@ -428,7 +431,7 @@ void TRCroppedController::_shadowInit()
         feedMagnifier(selectionPoint(pointerLocation()));
     if (!m_isCropCached && m_env.screenMaker.hasCompositor()) {
         // The live desktop shows through, once the overlays are there.
-        later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); });
+        later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
         return;
     }
     _setScreens();
@@ -439,7 +442,7 @@ void TRCroppedController::clearBackgroundsWhenOpen()
     if (m_isCropCanceled)
         return;
     if (processState().testMode && m_windows.empty())
-        return later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); });
+        return later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
     _setScreens();
 }
 

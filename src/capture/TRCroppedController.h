@@ -188,7 +188,7 @@ private:
     void tellMade(const std::shared_ptr<TRImage>& image);
     void tellCancelled();
     void postCroppedArea(const QString& text);
-    void later(std::chrono::milliseconds delay, std::function<void()> work);
+    void later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController = true);
     std::shared_ptr<TRCroppedController> keepAlive();
     bool isOverlay(quint32 windowNumber) const;
     // The template's title for the window at the point (bottom-left desktop points).
