@@ -1266,6 +1266,13 @@ void TRCroppedController::delayedWindowScreenShotWithMouse(quint32 windowNumber)
     invokeDelegateOnMainThreadWithImage(image);
 }
 
+void TRCroppedController::delayedWindowScreenShotWithMouse()
+{
+    if (playsSound())
+        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
+    invokeDelegateOnMainThreadWithImage(m_env.screenMaker.makeWindowScreen(m_windowNumber, true));
+}
+
 void TRCroppedController::invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image)
 {
     m_env.notifications.post(TRNotificationName::closeStatusBarMenus);

@@ -184,6 +184,8 @@ private:
     void renameImage(const std::shared_ptr<TRImage>& image);
     void delayedCroppedScreenShot(const QRectF& rect, const QPointF& origin, bool withMouse);
     void delayedWindowScreenShotWithMouse(quint32 windowNumber);
+    // The pending window with the pointer, without the desktop's special case; nothing uses it.
+    void delayedWindowScreenShotWithMouse();
     void invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image);
     void tellMade(const std::shared_ptr<TRImage>& image);
     void tellCancelled();

@@ -158,13 +158,14 @@ protected:
         return waitUntil([&] { return !controller.windows().empty() && controller.windows().front()->holdsInput(); });
     }
 
-    // Desktop points (top-left) as selection points (bottom-left, whole points).
-    static QPointF selectionPoint(int x, int y) { return QPointF(x, 1080 - y - 1); }
+    // Desktop points (top-left) as desktop points with the bottom-left origin, whole points; less
+    // the selection's origin, the selection's points.
+    QPointF selectionPoint(int x, int y) { return QPointF(x, f.maker().flipHeight() - y - 1); }
 
     bool moveTo(TRCroppedController& controller, int x, int y)
     {
         xdo({"mousemove", QString::number(x), QString::number(y)});
-        const QPointF expected = selectionPoint(x, y);
+        const QPointF expected = selectionPoint(x, y) - controller.origin();
         return waitUntil([&] {
             return controller.croppedStarted() ? controller.p2() == expected : controller.p1() == expected;
         });
@@ -831,4 +832,46 @@ TEST_F(CroppedControllerGuiTest, AClickOnTheDesktopGivesTheWholeScreen)
     ASSERT_TRUE(delegate.images.front());
     EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
     EXPECT_EQ(delegate.images.front()->title(), std::optional<QString>("Screen"));
+}
+
+TEST_F(CroppedControllerGuiTest, AcrossAScreenLeftOfTheMainOneThePreviousAreaIsTheSameRectangle)
+{
+    // The main screen on the right, another one left of it reaching lower: the corner of all
+    // screens lies below the main screen's.
+    ASSERT_TRUE(tavrilen::test::setMonitors({{"M", QRect(640, 0, 1280, 800)}, {"L", QRect(0, 600, 640, 480)}}));
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Wide gradient", QRect(60, 650, 900, 300)));
+    ASSERT_TRUE(gradient->showAndWait());
+    const QPoint client = gradient->clientRect().topLeft();
+
+    f.settings->setRealTimeCrop(false);
+    auto controller = make();
+    controller->startCrop();
+    clock().advance(150ms);
+    ASSERT_EQ(controller->windowsCount(), 2);
+    EXPECT_EQ(controller->origin(), QPointF(640, 0));
+    clock().advance(0ms);
+    ASSERT_TRUE(waitUntil([&] { return controller->windows().front()->holdsInput(); }));
+    ASSERT_TRUE(moveTo(*controller, 100, 700));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 800, 750));
+    ASSERT_TRUE(release(*controller));
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    const QImage frozen = delegate.images.front()->bitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frozen.size(), QSize(701, 51));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(700, 50), QPoint(539, 20), QPoint(541, 20)})
+        EXPECT_EQ(frozen.pixelColor(p), gradient->expectedColor(QPoint(100, 700) + p - client)) << p.x() << "," << p.y();
+    // In desktop points, y upwards from the main screen's bottom edge.
+    EXPECT_EQ(f.settings->prevRect(), QRectF(100, 800 - 751, 701, 51));
+
+    // The same rectangle again, from the live screens.
+    xdo({"mousemove", "1800", "100"});
+    auto again = make();
+    again->capturePrevRect(f.settings->prevRect(), false);
+    ASSERT_TRUE(desktopShows(*gradient, QPoint(10, 10)));
+    clock().advance(200ms);
+    ASSERT_EQ(actions.size(), 1u);
+    ASSERT_TRUE(actions.front());
+    EXPECT_EQ(actions.front()->bitmap().convertToFormat(QImage::Format_RGB32), frozen);
+    EXPECT_TRUE(tavrilen::test::resetMonitors());
 }
