@@ -1010,7 +1010,9 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     m_origin = corner;
 
     if (!m_croppedStarted) {
-        // A release without a press in this selection: the overlays stay.
+        // A release without a press in this selection: the overlays stay, and go on drawing from
+        // the first screen's corner.
+        m_origin = selectionOrigin;
         m_env.settings.setRealTimeCrop(true);
         state.selectionActive = false;
         state.endingInProgress = false;

@@ -875,3 +875,25 @@ TEST_F(CroppedControllerGuiTest, AcrossAScreenLeftOfTheMainOneThePreviousAreaIsT
     EXPECT_EQ(actions.front()->bitmap().convertToFormat(QImage::Format_RGB32), frozen);
     EXPECT_TRUE(tavrilen::test::resetMonitors());
 }
+
+TEST_F(CroppedControllerGuiTest, AReleaseWithoutAPressLeavesTheOverlaysOpen)
+{
+    ASSERT_TRUE(tavrilen::test::setMonitors({{"M", QRect(640, 0, 1280, 800)}, {"L", QRect(0, 600, 640, 480)}}));
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    const QPointF origin = controller->origin();
+    controller->croppedScreenEnded(QPointF(900, 400));
+    EXPECT_EQ(controller->windowsCount(), 2);
+    EXPECT_EQ(controller->origin(), origin);
+    EXPECT_TRUE(delegate.events.isEmpty());
+    // The selection still works from there (once the stray end is half a second old).
+    clock().advance(600ms);
+    ASSERT_TRUE(moveTo(*controller, 900, 300));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 1000, 350));
+    ASSERT_TRUE(release(*controller));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(101, 51));
+    EXPECT_TRUE(tavrilen::test::resetMonitors());
+}
