@@ -64,6 +64,9 @@ ProcessState& processState()
 // Two ends of selections closer than this: the second is a stray one.
 constexpr std::chrono::milliseconds quickEnd{500};
 constexpr std::chrono::milliseconds countdownTickInterval{33};
+// The display gives a window's pixels as the screen shows them, so a picked window is read once
+// the overlays have left it and it has drawn itself again, as areas are.
+constexpr std::chrono::milliseconds windowShotDelay{200};
 constexpr std::int64_t startDigit = 4;
 constexpr std::int64_t fullCircle = 360;
 
@@ -153,11 +156,10 @@ TRCroppedController::~TRCroppedController()
         m_env.scheduler.cancel(m_timer);
     unregisterHotkeys(false);
     for (auto& window : m_windows) {
-        window->setDeleg(nullptr);
         window->removeEventFilter(this);
-        window->hide();
+        window->view()->removeEventFilter(this);
         // It may be handling the event that led here.
-        window.release()->deleteLater();
+        window.release()->dismiss();
     }
     m_hiddenCursor.reset();
 }
@@ -177,14 +179,22 @@ bool TRCroppedController::selectionActive()
     return processState().selectionActive;
 }
 
+bool TRCroppedController::spaceHeld()
+{
+    return processState().spaceHeld;
+}
+
 std::shared_ptr<TRCroppedController> TRCroppedController::keepAlive()
 {
     return weak_from_this().lock();
 }
 
-void TRCroppedController::later(std::chrono::milliseconds delay, std::function<void()> work)
+void TRCroppedController::later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController)
 {
-    auto self = keepAlive();
+    // Work that must finish (a capture, a countdown, giving the input back) keeps the controller
+    // alive; the set-up of open overlays does not: an owner that drops an open selection ends it,
+    // and the destructor cancels what is pending.
+    auto self = holdsController ? keepAlive() : nullptr;
     auto id = std::make_shared<TRScheduler::TimerId>(0);
     *id = m_env.scheduler.singleShot(delay, [this, self, id, work = std::move(work)] {
         m_pending.erase(*id);
@@ -354,7 +364,7 @@ void TRCroppedController::startCrop()
         return;
     m_isCropCached = !m_env.settings.realTimeCrop();
     if (m_isCropCached)
-        later(std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); });
+        later(std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); }, false);
     else
         initCroppedScreenShot2();
 }
@@ -397,7 +407,7 @@ void TRCroppedController::initCroppedScreenShot2()
     m_resoursesAllocated = true;
     grabInputWhenShown();
     m_hiddenCursor = std::make_unique<TRCursorManager::HiddenCursor>(m_env.cursor);
-    later(std::chrono::milliseconds(0), [this] { _shadowInit(); });
+    later(std::chrono::milliseconds(0), [this] { _shadowInit(); }, false);
 }
 
 void TRCroppedController::grabInputWhenShown()
@@ -421,13 +431,18 @@ void TRCroppedController::_shadowInit()
         feedMagnifier(selectionPoint(pointerLocation()));
     if (!m_isCropCached && m_env.screenMaker.hasCompositor()) {
         // The live desktop shows through, once the overlays are there.
-        later(std::chrono::milliseconds(250), [this] {
-            if (processState().testMode && m_windows.empty())
-                return later(std::chrono::milliseconds(250), [this] { _setScreens(); });
-            _setScreens();
-        });
+        later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
         return;
     }
+    _setScreens();
+}
+
+void TRCroppedController::clearBackgroundsWhenOpen()
+{
+    if (m_isCropCanceled)
+        return;
+    if (processState().testMode && m_windows.empty())
+        return later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
     _setScreens();
 }
 
@@ -596,6 +611,10 @@ void TRCroppedController::croppedScreenStarted(const QPointF& location)
         m_p1 = selectionPoint(location);
         m_p2 = m_p1;
         reselect();
+    } else {
+        // Until the first drag the selection is the point pressed, never a corner left from
+        // before (a modifier pressed now redraws it).
+        m_p2 = m_p1;
     }
     m_croppedStarted = true;
 }
@@ -635,7 +654,8 @@ void TRCroppedController::spacebarDOWN()
     if (state.spaceHeld)
         return;
     state.spaceAnchor = m_p1;
-    m_spaceStart = pointerLocation();
+    // Taken as drag points are, so that the selection moves by whole points and keeps its size.
+    m_spaceStart = selectionPoint(pointerLocation()) + m_origin;
     state.spaceHeld = true;
 }
 
@@ -728,12 +748,10 @@ void TRCroppedController::closeCroppingWindows()
     unregisterHotkeys(false);
     TRFullscreenWindow::freeClicks();
     for (auto& window : m_windows) {
-        window->setDeleg(nullptr);
         window->removeEventFilter(this);
         window->view()->removeEventFilter(this);
-        window->hide();
         // The window may be handling the event that led here.
-        window.release()->deleteLater();
+        window.release()->dismiss();
     }
     m_windows.clear();
     m_selectedRectsByWindow.clear();
@@ -992,7 +1010,9 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     m_origin = corner;
 
     if (!m_croppedStarted) {
-        // A release without a press in this selection: the overlays stay.
+        // A release without a press in this selection: the overlays stay, and go on drawing from
+        // the first screen's corner.
+        m_origin = selectionOrigin;
         m_env.settings.setRealTimeCrop(true);
         state.selectionActive = false;
         state.endingInProgress = false;
@@ -1102,7 +1122,7 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     const QString title = entry && entry->hasName ? entry->name : QString();
     if (std::any_of(std::begin(ownTitles), std::end(ownTitles), [&](const QString& own) { return title.contains(own); })) {
         // One of the program's own windows: the preferences come forward for it.
-        later(std::chrono::milliseconds(0), [this, n] {
+        later(windowShotDelay, [this, n] {
             if (m_env.settingsWindow)
                 m_env.settingsWindow->makeWindowFocus();
             setPrevCropSettingsRect(QRectF(), true, false, n);
@@ -1118,7 +1138,7 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     if (entry && entry->layer == TRWindowLayer::desktop && entry->hasName && entry->name.isEmpty()) {
         // The desktop: the whole screen under the click.
         const std::optional<TRScreenInfo> screen = state.clickScreen;
-        later(std::chrono::milliseconds(0), [this, screen] {
+        later(windowShotDelay, [this, screen] {
             std::shared_ptr<TRImage> image;
             if (screen) {
                 image = m_env.screenMaker.makeWindowScreenWithScreen(*screen);
@@ -1138,12 +1158,15 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
         return;
     }
 
-    auto image = m_env.screenMaker.makeWindowScreen(n);
-    if (image && state.clickScreen)
-        image->setScreenID(TRScreenMaker::qtScreenFor(*state.clickScreen));
     setPrevCropSettingsRect(QRectF(), true, false, n);
     m_env.screenMaker.releaseCroppingResources();
-    tellMade(image);
+    const std::optional<TRScreenInfo> screen = state.clickScreen;
+    later(windowShotDelay, [this, n, screen] {
+        auto image = m_env.screenMaker.makeWindowScreen(n);
+        if (image && screen)
+            image->setScreenID(TRScreenMaker::qtScreenFor(*screen));
+        tellMade(image);
+    });
     m_env.settings.setRealTimeCrop(true);
     state.selectionActive = false;
     state.endingInProgress = false;
@@ -1243,6 +1266,13 @@ void TRCroppedController::delayedWindowScreenShotWithMouse(quint32 windowNumber)
     if (image && state.clickScreen)
         image->setScreenID(TRScreenMaker::qtScreenFor(*state.clickScreen));
     invokeDelegateOnMainThreadWithImage(image);
+}
+
+void TRCroppedController::delayedWindowScreenShotWithMouse()
+{
+    if (playsSound())
+        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
+    invokeDelegateOnMainThreadWithImage(m_env.screenMaker.makeWindowScreen(m_windowNumber, true));
 }
 
 void TRCroppedController::invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image)

@@ -138,6 +138,8 @@ public:
     QRectF selection();
     // Whether any selection of the process is open.
     static bool selectionActive();
+    // Whether the space bar moves the selection now.
+    static bool spaceHeld();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +159,7 @@ private:
     void initCroppedScreenShot2();
     void _shadowInit();
     void _setScreens();
+    void clearBackgroundsWhenOpen();
     void setPrevCropSettingsRect(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID);
 
     void registerHotkeys();
@@ -181,11 +184,13 @@ private:
     void renameImage(const std::shared_ptr<TRImage>& image);
     void delayedCroppedScreenShot(const QRectF& rect, const QPointF& origin, bool withMouse);
     void delayedWindowScreenShotWithMouse(quint32 windowNumber);
+    // The pending window with the pointer, without the desktop's special case; nothing uses it.
+    void delayedWindowScreenShotWithMouse();
     void invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image);
     void tellMade(const std::shared_ptr<TRImage>& image);
     void tellCancelled();
     void postCroppedArea(const QString& text);
-    void later(std::chrono::milliseconds delay, std::function<void()> work);
+    void later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController = true);
     std::shared_ptr<TRCroppedController> keepAlive();
     bool isOverlay(quint32 windowNumber) const;
     // The template's title for the window at the point (bottom-left desktop points).

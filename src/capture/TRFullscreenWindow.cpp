@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
+#include <QGuiApplication>
 
 namespace TRFullscreenWindowDetail {
 
@@ -35,9 +37,10 @@ PressState& pressState()
 
 constexpr std::chrono::milliseconds quickRepeat{500};
 
+// A time from another clock (one that is ahead) never counts as a quick repeat.
 bool within(const std::optional<std::chrono::milliseconds>& then, std::chrono::milliseconds now)
 {
-    return then && now - *then < quickRepeat;
+    return then && now >= *then && now - *then < quickRepeat;
 }
 
 } // namespace TRFullscreenWindowDetail
@@ -134,16 +137,51 @@ void TRFullscreenWindow::mousePressEvent(QMouseEvent* event)
 void TRFullscreenWindow::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    // Moves without a button arrive through the view (mouseMoved), once each.
-    if ((event->buttons() & Qt::LeftButton) && !m_timing && m_deleg)
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // Moves without a button arrive through the view, once each; only while this window
+        // holds the pointer do they come here instead.
+        mouseMoved();
+        return;
+    }
+    if (!m_timing && m_deleg)
         m_deleg->croppedScreenDragged(globalPointerLocation());
 }
 
 void TRFullscreenWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_dismissed) {
+        if (event->buttons() == Qt::NoButton)
+            finishDismiss();
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         mouseUp();
+}
+
+void TRFullscreenWindow::dismiss()
+{
+    m_deleg = nullptr;
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    // A button still down would be let go elsewhere, and the toolkit would go on thinking it
+    // held: the window keeps the pointer from outside the screens until the button is up.
+    if (m_grab && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_view->hide();
+        setGeometry(-100, -100, 1, 1);
+        // Should the release never come (the display gave the pointer to another client).
+        QTimer::singleShot(std::chrono::seconds(30), this, [this] { finishDismiss(); });
+        return;
+    }
+    finishDismiss();
+}
+
+void TRFullscreenWindow::finishDismiss()
+{
+    releaseInput();
+    hide();
+    deleteLater();
 }
 
 void TRFullscreenWindow::mouseDown()

@@ -62,6 +62,11 @@ public:
     static void freeClicks();
     static bool isMoved();
 
+    // Leaves the screens and deletes itself; it reports nothing more. While a pointer button is
+    // still down, it first waits outside the screens for the button to come up.
+    void dismiss();
+    bool isDismissed() const { return m_dismissed; }
+
     // Holds the keyboard and the pointer until releaseInput(), hiding or destruction.
     void grabInput();
     void releaseInput();
@@ -85,6 +90,7 @@ private:
     void rightMouseDown();
     void mouseUp();
     void redraw();
+    void finishDismiss();
     std::chrono::milliseconds now() const;
 
     Environment m_env;
@@ -92,6 +98,7 @@ private:
     TRMulSelectionView* m_view;
     QPointF m_coordFix;
     bool m_timing = false;
+    bool m_dismissed = false;
     std::mutex m_lock;
     std::unique_ptr<TRInputGrab> m_grab;
 };

@@ -1,10 +1,7 @@
 #include "platform/TRDesktopApps.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -85,27 +82,6 @@ bool openFileWithApplication(const QString& desktopEntry, const QString& filePat
     if (!started)
         return fail(QStringLiteral("%1 could not be started: %2").arg(desktopEntry, reason));
     return true;
-}
-
-void revealFile(const QString& filePath)
-{
-    const QString folder = QFileInfo(filePath).absolutePath();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
-    // Asked without waiting; when no file manager answers, the folder opens instead.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
-        if (done->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        done->deleteLater();
-    });
 }
 
 } // namespace TRDesktopApps

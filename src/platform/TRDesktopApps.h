@@ -19,8 +19,4 @@ QString defaultImageEditor();
 // readable desktop entry or the program could not be started.
 bool openFileWithApplication(const QString& desktopEntry, const QString& filePath, QString* error = nullptr);
 
-// Shows the file selected in its folder in the file manager (org.freedesktop.FileManager1), or
-// opens the folder when no file manager answers.
-void revealFile(const QString& filePath);
-
 } // namespace TRDesktopApps

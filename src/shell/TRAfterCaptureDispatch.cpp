@@ -1,6 +1,5 @@
 #include "shell/TRAfterCaptureDispatch.h"
 
-#include "capture/TRCaptureFeedback.h"
 #include "capture/TRCursorManager.h"
 #include "foundation/PasteboardHelpers.h"
 #include "foundation/StringHelpers.h"
@@ -11,10 +10,12 @@
 #include "foundation/TRImageSaverLink.h"
 #include "foundation/TRImageUploadLink.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationWindow.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
 #include "foundation/settings/TRSettingsManager.h"
 #include "platform/TRDesktopApps.h"
+#include "platform/TRWorkspace.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
@@ -39,14 +40,13 @@ TRAfterCaptureDispatch::Environment TRAfterCaptureDispatch::Environment::shared(
         [] { return TRImageEditorLink::instance(); },
         [] { return TRImageSaverLink::instance(); },
         [] { return TRImageUploadLink::instance(); },
-        // The notification window registers itself with capture's messages.
-        [](const QString& text) { TRCaptureFeedback::instance().showTextMessage(text); },
+        [](const QString& text) { TRNotificationWindow::instance().showTextMessage(text); },
         [] { return windows.activeWindow(); },
         [](quint32 window) { activation.activate(window); },
         [](const QString& entry, const QString& path, QString* error) {
             return TRDesktopApps::openFileWithApplication(entry, path, error);
         },
-        [](const QString& path) { TRDesktopApps::revealFile(path); },
+        [](const QString& path) { TRWorkspace::instance().selectFile(path); },
     };
 }
 

@@ -49,6 +49,14 @@ protected:
 
     TRFullscreenWindow::Environment environment() { return {f.maker(), *f.settings, f.notifications, f.scheduler}; }
 
+    // Waits until the server has handled the connection's requests: the server does not keep
+    // the order of requests from different clients, so an ungrab merely sent could still hold
+    // the pointer when the program asks for it.
+    static void settle(xcb_connection_t* c)
+    {
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+
     // A grab of the pointer or keyboard by another client: true when it was refused.
     static bool pointerHeldByOthers(TRX11Connection& other)
     {
@@ -60,7 +68,7 @@ protected:
         const bool refused = !reply || reply->status != XCB_GRAB_STATUS_SUCCESS;
         free(reply);
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
+        settle(c);
         return refused;
     }
     static bool keyboardHeldByOthers(TRX11Connection& other)
@@ -71,7 +79,7 @@ protected:
         const bool refused = !reply || reply->status != XCB_GRAB_STATUS_SUCCESS;
         free(reply);
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
+        settle(c);
         return refused;
     }
 
