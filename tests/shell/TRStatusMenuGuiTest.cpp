@@ -12,7 +12,7 @@
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
-#include "support/FakeStatusNotifierWatcher.h"
+#include "support/TestTrayHost.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using tavrilen::test::FakeStatusNotifierWatcher;
+using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
 
 namespace {
@@ -123,12 +123,12 @@ protected:
         view->setStatusItem(tray.get());
         view->setMenu(menu.get());
         tray->show();
-        return watcher.waitForItem(5000);
+        return watcher.waitForItem(5000).service;
     }
     static QList<TrayMenuEntry> visibleEntries(const QString& service)
     {
         QList<TrayMenuEntry> shown;
-        for (const auto& entry : FakeStatusNotifierWatcher::menu(service))
+        for (const auto& entry : TestTrayHost::menu(service))
             if (entry.visible)
                 shown << entry;
         return shown;
@@ -143,7 +143,7 @@ protected:
     std::unique_ptr<TRHotkeyManager> hotkeys;
     TRProgressTracker tracker{scheduler, notifications};
     TREndpoints endpoints;
-    FakeStatusNotifierWatcher watcher;
+    TestTrayHost watcher;
     std::unique_ptr<TRStatusMenu> menu;
     std::unique_ptr<TRStatusItemView> view;
     std::unique_ptr<QSystemTrayIcon> tray;
@@ -226,10 +226,10 @@ TEST_F(StatusMenuTest, ClickedFullscreenItemCapturesOnceTheMenuHasClosed)
     const QString service = showInTray();
     ASSERT_FALSE(service.isEmpty());
     int id = -1;
-    for (const auto& entry : FakeStatusNotifierWatcher::menu(service))
+    for (const auto& entry : TestTrayHost::menu(service))
         if (entry.label == "Capture Fullscreen")
             id = entry.id;
-    ASSERT_TRUE(FakeStatusNotifierWatcher::click(service, id));
+    ASSERT_TRUE(TestTrayHost::click(service, id));
     menuSettle();
     EXPECT_TRUE(images.empty()); // 0.2 s later
     scheduler.advance(200ms);
@@ -269,7 +269,7 @@ TEST_F(StatusMenuTest, TwoJobsShowOneLineAndCancelStopsThem)
     tracker.progressChanged();
     scheduler.advance(1ms);
 
-    ASSERT_TRUE(FakeStatusNotifierWatcher::click(service, entries[1].id));
+    ASSERT_TRUE(TestTrayHost::click(service, entries[1].id));
     menuSettle();
     EXPECT_EQ(first.cancels, 1);
     EXPECT_EQ(second.cancels, 1);

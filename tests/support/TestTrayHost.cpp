@@ -9,6 +9,8 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QDBusPendingCall>
 #include <QUuid>
 
 #include <time.h>
@@ -118,71 +120,122 @@ TestTrayHost::Registration TestTrayHost::waitForItem(int timeoutMs, int alreadyS
 }
 
 namespace {
-void trayCollectLabels(const QDBusArgument& argument, int depth, QStringList& labels, QMap<QString, int>& ids)
+// A call answered by an object of this very thread: wait without blocking its events.
+QDBusMessage callAndWait(const QDBusMessage& call)
 {
-    int id = 0;
-    QVariantMap properties;
-    QVariantList children;
-    argument.beginStructure();
-    argument >> id >> properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        children << child.variant();
-    }
-    argument.endArray();
-    argument.endStructure();
-    if (depth == 1) {
-        const QString label = properties.value(QStringLiteral("label")).toString().remove(QLatin1Char('&'));
-        if (!label.isEmpty()) {
-            labels << label;
-            ids.insert(label, id);
-        }
-    }
-    if (depth < 1)
-        for (const QVariant& child : children)
-            trayCollectLabels(child.value<QDBusArgument>(), depth + 1, labels, ids);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    while (!pending.isFinished() && clock.elapsed() < 6000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pending.waitForFinished();
+    return pending.reply();
 }
 
-QString trayMenuPath(const QString& service)
+QString menuPathOf(const QString& service)
 {
-    QDBusInterface item(service, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
-                        QDBusConnection::sessionBus());
-    return item.property("Menu").value<QDBusObjectPath>().path();
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    const QDBusMessage reply = callAndWait(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
 }
 
-bool trayLayout(const QString& service, QStringList& labels, QMap<QString, int>& ids)
+QStringList shortcutOf(const QVariant& value)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, trayMenuPath(service), QStringLiteral("com.canonical.dbusmenu"),
-                                                       QStringLiteral("GetLayout"));
-    call << 0 << -1 << QStringList();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
-        return false;
-    trayCollectLabels(reply.arguments().at(1).value<QDBusArgument>(), 0, labels, ids);
-    return true;
+    // aas: one list of key names per chord; menus here have one chord.
+    QStringList keys;
+    if (!value.canConvert<QDBusArgument>())
+        return keys;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QStringList chord;
+        arg >> chord;
+        if (keys.isEmpty())
+            keys = chord;
+    }
+    arg.endArray();
+    return keys;
 }
 } // namespace
+
+QList<TrayMenuEntry> TestTrayHost::menu(const QString& service)
+{
+    QList<TrayMenuEntry> entries;
+    const QString path = menuPathOf(service);
+    if (path.isEmpty())
+        return entries;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetLayout"));
+    call << 0 << 1 << QStringList();
+    const QDBusMessage reply = callAndWait(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return entries;
+    // (ia{sv}av): the root, whose children are the entries.
+    const QDBusArgument root = reply.arguments().at(1).value<QDBusArgument>();
+    int rootId = 0;
+    QVariantMap rootProperties;
+    root.beginStructure();
+    root >> rootId >> rootProperties;
+    root.beginArray();
+    while (!root.atEnd()) {
+        QDBusVariant child;
+        root >> child;
+        const QDBusArgument entryArg = child.variant().value<QDBusArgument>();
+        TrayMenuEntry entry;
+        QVariantMap properties;
+        entryArg.beginStructure();
+        entryArg >> entry.id >> properties;
+        entryArg.beginArray();
+        while (!entryArg.atEnd()) {
+            QDBusVariant ignored;
+            entryArg >> ignored;
+        }
+        entryArg.endArray();
+        entryArg.endStructure();
+        entry.label = properties.value(QStringLiteral("label")).toString().remove(QLatin1Char('&'));
+        entry.separator = properties.value(QStringLiteral("type")).toString() == QLatin1String("separator");
+        entry.visible = properties.value(QStringLiteral("visible"), true).toBool();
+        entry.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
+        entry.hasSubmenu = properties.value(QStringLiteral("children-display")).toString() == QLatin1String("submenu");
+        entry.shortcut = shortcutOf(properties.value(QStringLiteral("shortcut")));
+        entries << entry;
+    }
+    root.endArray();
+    root.endStructure();
+    return entries;
+}
+
+bool TestTrayHost::click(const QString& service, int id)
+{
+    const QString path = menuPathOf(service);
+    if (path.isEmpty())
+        return false;
+    QDBusMessage event = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                        QStringLiteral("Event"));
+    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+    return callAndWait(event).type() == QDBusMessage::ReplyMessage;
+}
 
 QStringList TestTrayHost::menuLabels(const QString& service)
 {
     QStringList labels;
-    QMap<QString, int> ids;
-    trayLayout(service, labels, ids);
+    for (const TrayMenuEntry& entry : menu(service))
+        if (!entry.label.isEmpty())
+            labels << entry.label;
     return labels;
 }
 
 bool TestTrayHost::clickMenuItem(const QString& service, const QString& label)
 {
-    QStringList labels;
-    QMap<QString, int> ids;
-    if (!trayLayout(service, labels, ids) || !ids.contains(label))
-        return false;
-    QDBusMessage event = QDBusMessage::createMethodCall(service, trayMenuPath(service), QStringLiteral("com.canonical.dbusmenu"),
-                                                        QStringLiteral("Event"));
-    event << ids.value(label) << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
-    return QDBusConnection::sessionBus().call(event).type() != QDBusMessage::ErrorMessage;
+    for (const TrayMenuEntry& entry : menu(service))
+        if (entry.label == label)
+            return click(service, entry.id);
+    return false;
 }
 
 qint64 TestTrayHost::processOf(const QString& service)

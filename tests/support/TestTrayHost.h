@@ -12,6 +12,17 @@ namespace tavrilen::test {
 
 class TestTrayWatcherObject;
 
+// One entry of a tray item's menu as a panel reads it over com.canonical.dbusmenu.
+struct TrayMenuEntry {
+    int id = 0;
+    QString label; // without "&" mnemonics
+    bool separator = false;
+    bool visible = true;
+    bool enabled = true;
+    bool hasSubmenu = false;
+    QStringList shortcut; // e.g. {"Control", "Alt", "5"}
+};
+
 // A tray for the headless desktop: a StatusNotifierWatcher on the session bus (on its own
 // connection and thread, so a tray icon of the same process can register too). Qt's tray icon
 // registers with it as it would with a desktop's panel; a test then reads and clicks the item's
@@ -33,6 +44,11 @@ public:
     // service when none did in time.
     Registration waitForItem(int timeoutMs, int alreadySeen = 0) const;
 
+    // The top-level entries of the item's menu, in order. The calls run the caller's events
+    // while they wait, so an item of the same process can answer.
+    static QList<TrayMenuEntry> menu(const QString& service);
+    // Sends "clicked" for the entry, as a panel does.
+    static bool click(const QString& service, int id);
     // The labels of the item's menu, top level, without the "&" mnemonics.
     static QStringList menuLabels(const QString& service);
     // Clicks the menu entry with the label, as a panel does; false when there is none.
