@@ -271,20 +271,15 @@ void TRStatusMenu::delayedScreenImage(const std::shared_ptr<TRImage>& image)
 
 void TRStatusMenu::capturePrevArea(QObject*)
 {
-    if (!m_env.settings.hasPrevCropArea())
-        return;
-    const QRectF rect = m_env.settings.prevRect();
-    if (!m_croppedController)
-        startSelection();
-    if (!m_croppedController)
-        return;
-    if (m_env.settings.prevCropWithTimer())
-        m_croppedController->capturePrevWithTimerAtRect(rect, false);
-    else
-        m_croppedController->capturePrevRect(rect, false);
+    capturePrevious(false);
 }
 
 void TRStatusMenu::capturePrevAreaAndAttach(QObject*)
+{
+    capturePrevious(true);
+}
+
+void TRStatusMenu::capturePrevious(bool attach)
 {
     if (!m_env.settings.hasPrevCropArea())
         return;
@@ -294,9 +289,9 @@ void TRStatusMenu::capturePrevAreaAndAttach(QObject*)
     if (!m_croppedController)
         return;
     if (m_env.settings.prevCropWithTimer())
-        m_croppedController->capturePrevWithTimerAtRect(rect, true);
+        m_croppedController->capturePrevWithTimerAtRect(rect, attach);
     else
-        m_croppedController->capturePrevRect(rect, true);
+        m_croppedController->capturePrevRect(rect, attach);
 }
 
 void TRStatusMenu::cancelForegroundActions()

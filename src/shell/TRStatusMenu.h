@@ -161,6 +161,8 @@ private:
     QAction* addSenderItem(const QString& key, void (TRStatusMenu::*action)(QObject*));
     QAction* addSeparatorItem();
     void startSelection();
+    // The previous area again, into the editor's image when attaching.
+    void capturePrevious(bool attach);
     void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey);
     void retryLater(double seconds, std::function<bool()> show, const QString& event, void (TRStatusMenu::*again)());
     void record(const QString& event);

@@ -12,25 +12,15 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "support/GuiClipboard.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-// What another program reads from the X clipboard while this one serves it.
-QByteArray pasteboardXclip(const QStringList& arguments)
-{
-    QProcess process;
-    process.start("xclip", QStringList{"-selection", "clipboard"} + arguments);
-    QElapsedTimer guard;
-    guard.start();
-    while (!process.waitForFinished(10) && guard.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip got no answer";
-    return process.readAllStandardOutput();
-}
 
 QStringList pasteboardTargets()
 {
-    return QString::fromUtf8(pasteboardXclip({"-t", "TARGETS", "-o"})).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "TARGETS", "-o"})).split('\n', Qt::SkipEmptyParts);
 }
 
 class PasteboardGuiTest : public ::testing::Test, public FileManagerFixture {
@@ -54,7 +44,7 @@ TEST_F(PasteboardGuiTest, OtherProgramsPasteTheImage)
     const QStringList targets = pasteboardTargets();
     EXPECT_TRUE(targets.contains("image/png")) << targets.join(' ').toStdString();
     EXPECT_FALSE(targets.contains("text/uri-list"));
-    const QImage pasted = QImage::fromData(pasteboardXclip({"-t", "image/png", "-o"}), "PNG");
+    const QImage pasted = QImage::fromData(tavrilen::test::readClipboardWithXclip({"-t", "image/png", "-o"}), "PNG");
     EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), image.bitmap());
 }
 
@@ -69,7 +59,7 @@ TEST_F(PasteboardGuiTest, LinkAndFileFlagsHandOverTheFile)
         const QStringList targets = pasteboardTargets();
         EXPECT_TRUE(targets.contains("text/uri-list")) << targets.join(' ').toStdString();
         EXPECT_EQ(targets.contains("image/png"), c.image);
-        const QUrl url(QString::fromUtf8(pasteboardXclip({"-t", "text/uri-list", "-o"})).trimmed());
+        const QUrl url(QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "text/uri-list", "-o"})).trimmed());
         ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
         EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "Shot.png");
         EXPECT_EQ(QImage(url.toLocalFile()).convertToFormat(QImage::Format_RGB32), image.bitmap());
@@ -79,7 +69,7 @@ TEST_F(PasteboardGuiTest, LinkAndFileFlagsHandOverTheFile)
 TEST_F(PasteboardGuiTest, TextsArePlainText)
 {
     TRPasteboard::forceInsertURLString(*QApplication::clipboard(), "https://example.com/Привет");
-    EXPECT_EQ(QString::fromUtf8(pasteboardXclip({"-o"})), "https://example.com/Привет");
+    EXPECT_EQ(QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-o"})), "https://example.com/Привет");
     TRPasteboard::insertColor(*QApplication::clipboard(), QColor(255, 0, 0));
-    EXPECT_EQ(pasteboardXclip({"-o"}), "FF0000");
+    EXPECT_EQ(tavrilen::test::readClipboardWithXclip({"-o"}), "FF0000");
 }

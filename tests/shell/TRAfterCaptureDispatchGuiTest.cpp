@@ -27,24 +27,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "support/GuiClipboard.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// What another program reads from the X clipboard while this one serves it.
-QByteArray dispatchXclip(const QStringList& arguments)
-{
-    QProcess process;
-    process.start("xclip", QStringList{"-selection", "clipboard"} + arguments);
-    QElapsedTimer guard;
-    guard.start();
-    while (!process.waitForFinished(10) && guard.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip got no answer";
-    return process.readAllStandardOutput();
-}
 
 QImage clipboardImage()
 {
@@ -264,7 +254,7 @@ TEST_F(AfterCaptureDispatchGuiTest, WithoutAlwaysSaveNothingIsWrittenAndCopyOnly
     EXPECT_EQ(messages, QStringList{"Screenshot added to clipboard"});
     EXPECT_TRUE(filesUnder(saveDir).isEmpty());
     // Other programs paste it.
-    EXPECT_EQ(QImage::fromData(dispatchXclip({"-t", "image/png", "-o"}), "PNG").convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(QImage::fromData(tavrilen::test::readClipboardWithXclip({"-t", "image/png", "-o"}), "PNG").convertToFormat(QImage::Format_RGB32),
               image->bitmap());
 }
 
