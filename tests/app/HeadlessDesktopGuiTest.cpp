@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include "support/EventWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ TEST(HeadlessDesktop, WindowManagerFramesWindows)
     window.resize(200, 100);
     window.show();
     // The frame arrives once the window manager has reparented the window.
-    QElapsedTimer clock;
-    clock.start();
-    while (window.frameGeometry().height() <= window.geometry().height() && clock.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    tavrilen::test::waitUntil([&] { return window.frameGeometry().height() > window.geometry().height(); });
     EXPECT_TRUE(window.isVisible());
     // jwm decorates the window: the frame is larger than the client area.
     EXPECT_GT(window.frameGeometry().height(), window.geometry().height());

@@ -1,4 +1,5 @@
 #include "foundation/TRDarkTheme.h"
+#include "support/EventWaits.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -24,14 +25,6 @@ public slots:
     }
 };
 
-bool spinUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 } // namespace
 
 TEST(DarkTheme, FollowsThePortalAndItsChanges)
@@ -43,7 +36,7 @@ TEST(DarkTheme, FollowsThePortalAndItsChanges)
 
     QApplication::setPalette(QPalette(Qt::white)); // a light palette must not win over the portal
     TRDarkTheme theme(QDBusConnection::sessionBus());
-    ASSERT_TRUE(spinUntil([&] { return theme.colorScheme().has_value(); }));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return theme.colorScheme().has_value(); }));
     EXPECT_TRUE(theme.darkMode());
 
     auto changed = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
@@ -51,7 +44,7 @@ TEST(DarkTheme, FollowsThePortalAndItsChanges)
     changed << QString("org.freedesktop.appearance") << QString("color-scheme")
             << QVariant::fromValue(QDBusVariant(uint(2)));
     portalBus.send(changed);
-    ASSERT_TRUE(spinUntil([&] { return theme.colorScheme() == 2u; }));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return theme.colorScheme() == 2u; }));
     EXPECT_FALSE(theme.darkMode());
 
     portalBus.unregisterService("org.freedesktop.portal.Desktop");
@@ -61,7 +54,7 @@ TEST(DarkTheme, FollowsThePortalAndItsChanges)
 TEST(DarkTheme, WithoutAPortalThePaletteDecides)
 {
     TRDarkTheme theme(QDBusConnection::sessionBus()); // no portal on this bus
-    spinUntil([] { return false; }, 300); // let the failed read come back
+    tavrilen::test::runEventsFor(300); // let the failed read come back
     EXPECT_FALSE(theme.colorScheme().has_value());
     QApplication::setPalette(QPalette(QColor(30, 30, 30)));
     EXPECT_TRUE(theme.darkMode());

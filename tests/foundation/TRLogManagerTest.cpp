@@ -1,4 +1,5 @@
 #include "foundation/TRLogManager.h"
+#include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -220,10 +221,7 @@ TEST(LogManagerThreads, ActivityFromWorkerIsWrittenOnTheMainThreadLater)
     worker->wait();
     EXPECT_EQ(log.activityLog().size(), 100);
     EXPECT_FALSE(QFile::exists(log.activityLogPath()));
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(log.activityLogPath()) && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    tavrilen::test::waitUntil([&] { return QFile::exists(log.activityLogPath()); }, 10000);
     QFile file(log.activityLogPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array().size(), 100);

@@ -1,4 +1,5 @@
 #include "foundation/TRNotificationCenter.h"
+#include "support/EventWaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,10 +60,7 @@ TEST(NotificationCenter, PostFromWorkerRunsObserverOnMainThread)
     worker->start();
     worker->wait();
     EXPECT_EQ(ranOn, nullptr); // queued, not run on the worker
-    QElapsedTimer clock;
-    clock.start();
-    while (!ranOn && clock.elapsed() < 2000)
-        QCoreApplication::processEvents();
+    tavrilen::test::waitUntil([&] { return ranOn != nullptr; });
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }
 

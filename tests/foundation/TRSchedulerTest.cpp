@@ -1,4 +1,5 @@
 #include "foundation/TRScheduler.h"
+#include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 
 #include <QCoreApplication>
@@ -11,17 +12,8 @@
 using namespace std::chrono_literals;
 using std::chrono::hours;
 
-namespace {
-// Spins the real event loop until the predicate holds or the limit passes.
-bool processUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-} // namespace
+using tavrilen::test::runEventsFor;
+using tavrilen::test::waitUntil;
 
 TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
 {
@@ -30,8 +22,8 @@ TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
     QThread* firedOn = nullptr;
     const auto id = scheduler.singleShot(20ms, [&] { ++fired; firedOn = QThread::currentThread(); });
     EXPECT_TRUE(scheduler.isActive(id));
-    ASSERT_TRUE(processUntil([&] { return fired > 0; }));
-    processUntil([] { return false; }, 100);
+    ASSERT_TRUE(waitUntil([&] { return fired > 0; }));
+    runEventsFor(100);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(firedOn, QCoreApplication::instance()->thread());
     EXPECT_FALSE(scheduler.isActive(id));
@@ -42,10 +34,10 @@ TEST(SystemScheduler, RepeatingTimerRepeatsUntilCancelledAndNeverAfter)
     auto& scheduler = TRScheduler::instance();
     int fired = 0;
     const auto id = scheduler.repeating(5ms, [&] { ++fired; });
-    ASSERT_TRUE(processUntil([&] { return fired >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return fired >= 3; }));
     scheduler.cancel(id);
     const int atCancel = fired;
-    processUntil([] { return false; }, 60);
+    runEventsFor(60);
     EXPECT_EQ(fired, atCancel);
 }
 
@@ -62,8 +54,8 @@ TEST(SystemScheduler, TimerScheduledFromWorkerFiresOnMainThreadAndCancelFromWork
     }));
     worker->start();
     worker->wait();
-    ASSERT_TRUE(processUntil([&] { return fired.load(); }));
-    processUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return fired.load(); }));
+    runEventsFor(50);
     EXPECT_EQ(firedOn, QCoreApplication::instance()->thread());
     EXPECT_FALSE(cancelledFired);
 }
@@ -74,7 +66,7 @@ TEST(SystemScheduler, CancelledBeforeFiringNeverFires)
     bool fired = false;
     const auto id = scheduler.scheduledTimer(0.01, [&] { fired = true; }, false);
     scheduler.cancel(id);
-    processUntil([] { return false; }, 60);
+    runEventsFor(60);
     EXPECT_FALSE(fired);
 }
 
@@ -91,7 +83,7 @@ TEST(SystemScheduler, WhatACallbackOwnsMayCancelTimersWhenItGoesAway)
     bool fired = false;
     scheduler.singleShot(1ms, [owner, &fired] { fired = true; });
     owner.reset();
-    ASSERT_TRUE(processUntil([&] { return fired; }));
+    ASSERT_TRUE(waitUntil([&] { return fired; }));
     EXPECT_FALSE(scheduler.isActive(other));
 
     const auto third = scheduler.repeating(1h, [] {});

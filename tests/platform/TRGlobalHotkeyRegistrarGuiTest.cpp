@@ -1,4 +1,5 @@
 #include "platform/TRGlobalHotkeyRegistrar.h"
+#include "support/EventWaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,14 +24,14 @@ void xdotool(const QStringList& arguments)
     tool.waitForFinished(10000);
 }
 
-// Lets the registrar read what the X server sent: until the expected count is reached (a loaded
-// machine may take a while), or for a short moment when nothing more should happen.
+// Lets the registrar read what the X server sent: until the counter reaches the expected
+// value, or for a short moment when nothing more should happen.
 void settle(int ms = 150, const int* counter = nullptr, int expected = 0)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (counter ? (*counter < expected && clock.elapsed() < 5000) : clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (counter)
+        tavrilen::test::waitUntil([&] { return *counter >= expected; });
+    else
+        tavrilen::test::runEventsFor(ms);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "foundation/settings/TRHotkey.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "shell/TRHotkeyManager.h"
+#include "support/EventWaits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,15 +13,15 @@ namespace {
 constexpr std::uint16_t key0 = 29, key5 = 23;
 constexpr std::uint64_t commandOption = TRHotkey::commandMask | TRHotkey::optionMask;
 
-// Presses the keys and waits until the counter reaches the expected value (a loaded machine
-// may take a while), or a short moment when nothing should happen.
+// Presses the keys and waits until the counter reaches the expected value, or a short moment
+// when nothing should happen.
 void press(const QString& combination, const int* counter = nullptr, int expected = 0)
 {
     QProcess::execute("xdotool", {"key", combination});
-    QElapsedTimer clock;
-    clock.start();
-    while (counter ? (*counter < expected && clock.elapsed() < 5000) : clock.elapsed() < 150)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (counter)
+        tavrilen::test::waitUntil([&] { return *counter >= expected; });
+    else
+        tavrilen::test::runEventsFor(150);
 }
 
 std::shared_ptr<TRHotkey> record(const char* key, std::uint16_t code, bool active, int* counter)

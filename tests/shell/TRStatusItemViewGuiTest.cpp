@@ -1,5 +1,6 @@
 #include "foundation/TRNotificationCenter.h"
 #include "shell/TRStatusItemView.h"
+#include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 
 #include <QApplication>
@@ -11,15 +12,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-// Runs the main thread's events until the condition holds (or a generous limit passes).
-template <typename Condition>
-void itemWaitFor(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 class StatusItemViewTest : public ::testing::Test {
 protected:
@@ -108,7 +100,7 @@ TEST(StatusItemViewThreads, AnimationAndProgressAreOnlyTouchedOnTheMainThread)
     worker->wait();
     delete worker;
     EXPECT_FALSE(view.isLoading()); // nothing changed on the worker
-    itemWaitFor([&] { return view.frameCounter() >= 2; }); // a start and two frames
+    tavrilen::test::waitUntil([&] { return view.frameCounter() >= 2; }, 10000); // a start and two frames
     EXPECT_TRUE(view.isLoading());
     EXPECT_DOUBLE_EQ(view.progressValue(), 0.25);
     EXPECT_GE(view.frameCounter(), 2);
@@ -117,7 +109,7 @@ TEST(StatusItemViewThreads, AnimationAndProgressAreOnlyTouchedOnTheMainThread)
     worker->start();
     worker->wait();
     delete worker;
-    itemWaitFor([&] { return !view.isLoading(); });
+    tavrilen::test::waitUntil([&] { return !view.isLoading(); }, 10000);
     EXPECT_FALSE(view.isLoading());
     ASSERT_FALSE(changedOn.isEmpty());
     for (QThread* thread : changedOn)

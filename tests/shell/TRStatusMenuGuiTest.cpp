@@ -12,6 +12,7 @@
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
+#include "support/EventWaits.h"
 #include "support/TestTrayHost.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -32,27 +33,15 @@ using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
 
 namespace {
-void menuSettle(int ms = 150)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Presses the keys; with an expected outcome, waits until it shows (a loaded machine may take a
 // while to pass the key on), else a short moment for what should not happen.
 void menuPress(const QString& combination, const std::function<bool()>& expected = {})
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combination});
-    if (!expected) {
-        menuSettle();
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!expected() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (expected)
+        tavrilen::test::waitUntil(expected);
+    else
+        tavrilen::test::runEventsFor(150);
 }
 
 struct FakeJob : TRProgressItem {
@@ -186,7 +175,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     // What was hidden comes when its moment comes.
     notifications.post(QStringLiteral("after crop screen add menu"));
     menu->imageEditorDidOpen();
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     QStringList later;
     for (const auto& entry : visibleEntries(service))
         later << entry.label;
@@ -198,7 +187,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     // Switched off in the preferences: printed again without its key.
     settings->hotkeyCroppedScreen()->setIsActive(false);
     menu->printHotkeys();
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     for (const auto& entry : visibleEntries(service))
         if (entry.label == "Capture Area")
             EXPECT_TRUE(entry.shortcut.isEmpty());
@@ -207,7 +196,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
 
     // The open menu, kept for people to look at.
     menu->popup(QPoint(200, 150));
-    menuSettle(300);
+    tavrilen::test::runEventsFor(300);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString folder = QStringLiteral(TAVRILEN_TEST_ARTIFACTS);
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -216,7 +205,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(view->isMenuOpened()); // the icon turns white while its menu is open
     menu->close();
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     EXPECT_FALSE(view->isMenuOpened());
     EXPECT_TRUE(shown.contains(QPoint(210, 160)));
 }
@@ -230,7 +219,7 @@ TEST_F(StatusMenuTest, ClickedFullscreenItemCapturesOnceTheMenuHasClosed)
         if (entry.label == "Capture Fullscreen")
             id = entry.id;
     ASSERT_TRUE(TestTrayHost::click(service, id));
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     EXPECT_TRUE(images.empty()); // 0.2 s later
     scheduler.advance(200ms);
     ASSERT_EQ(images.size(), 1u);
@@ -250,7 +239,7 @@ TEST_F(StatusMenuTest, TwoJobsShowOneLineAndCancelStopsThem)
     tracker.addItem(&first);
     tracker.addItem(&second);
     scheduler.advance(1ms);
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
 
     const auto entries = visibleEntries(service);
     ASSERT_GE(entries.size(), 3);
@@ -270,11 +259,11 @@ TEST_F(StatusMenuTest, TwoJobsShowOneLineAndCancelStopsThem)
     scheduler.advance(1ms);
 
     ASSERT_TRUE(TestTrayHost::click(service, entries[1].id));
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     EXPECT_EQ(first.cancels, 1);
     EXPECT_EQ(second.cancels, 1);
     scheduler.advance(600ms);
-    menuSettle();
+    tavrilen::test::runEventsFor(150);
     EXPECT_FALSE(menu->progressItem()->isVisible());
     EXPECT_FALSE(menu->progressCancelItem()->isVisible());
     EXPECT_FALSE(menu->progressSeparator()->isVisible());

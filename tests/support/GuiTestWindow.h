@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EventWaits.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -37,8 +39,6 @@ private:
     bool m_painted = false;
 };
 
-// Runs the event loop until the condition holds or 5 s have passed; answers the condition.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Waits until the X server has handled every request the toolkit sent.
 void syncToolkitDisplay();
 

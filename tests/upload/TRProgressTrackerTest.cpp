@@ -1,6 +1,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "support/ManualScheduler.h"
+#include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "upload/TRProgressDisplay.h"
 #include "upload/TRProgressTracker.h"
@@ -185,10 +186,7 @@ TEST(ProgressTrackerThreads, ReportsFromWorkersRefreshOnTheMainThreadOnce)
     }));
     worker->start();
     worker->wait();
-    QElapsedTimer clock;
-    clock.start();
-    while (display.shows == 0 && clock.elapsed() < 3000)
-        QCoreApplication::processEvents();
+    tavrilen::test::waitUntil([&] { return display.shows > 0; });
     QCoreApplication::processEvents();
     EXPECT_EQ(display.shows, 1);
     EXPECT_EQ(display.shownOn, QCoreApplication::instance()->thread());

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace tavrilen::test {
+
+// Runs the event loop until the condition holds or the time is up; answers the condition. Tests
+// wait for what they expect this way, never for a fixed time, so a loaded machine only makes
+// them slower.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop for a while: for checks that something does NOT happen.
+void runEventsFor(int ms);
+
+} // namespace tavrilen::test
