@@ -4,7 +4,6 @@
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 
-#include <QSaveFile>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -48,14 +47,6 @@ QJsonArray parseTextLog(const QByteArray& content)
     return entries;
 }
 
-void moveAside(const QString& path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".bad-") + stamp;
-    for (int n = 1; QFile::exists(target); ++n)
-        target = path + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n);
-    QFile::rename(path, target);
-}
 } // namespace
 
 TRLogManager& TRLogManager::instance()
@@ -228,7 +219,7 @@ QJsonArray TRLogManager::retrieveLog(const QString& path)
     } else {
         entries = parseTextLog(content);
         if (entries.isEmpty())
-            moveAside(path); // neither form: keep it for the user, never overwrite it
+            TRSafeFile::moveAside(path); // neither form: keep it for the user, never overwrite it
     }
     while (entries.size() > maxLoadedEntries)
         entries.removeLast();

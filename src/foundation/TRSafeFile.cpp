@@ -2,6 +2,7 @@
 
 #include "foundation/StringHelpers.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -247,6 +248,15 @@ std::optional<QString> makeUniqueFolder(const QString& parent, TRError* error)
         return std::nullopt;
     }
     return QFile::decodeName(pattern);
+}
+
+QString moveAside(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 1; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n);
+    return QFile::rename(path, aside) ? aside : QString();
 }
 
 } // namespace TRSafeFile

@@ -22,6 +22,11 @@ inline const QString errorDomain = QStringLiteral("TRSafeFile");
 // (QSaveFile is not used: it reports a short write as success.)
 bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr, int mode = -1);
 
+// Moves a damaged file out of the way ("<path>.bad-<time>", numbered when that is taken) so
+// that nothing written next can destroy it. The new path, or an empty one when it could not
+// be moved.
+QString moveAside(const QString& path);
+
 // Offers file names for a new file: the name for each attempt (0, 1, ...), nothing when there
 // are no more.
 using NameSource = std::function<std::optional<QString>(int attempt)>;

@@ -183,7 +183,7 @@ void TRSettingsManager::migrateLegacyFile()
     }
     if (!text) {
         // Nothing of it can be imported: it is kept aside for the user, never deleted.
-        const QString aside = setAside(path);
+        const QString aside = TRSafeFile::moveAside(path);
         if (m_environment.log)
             m_environment.log->addError(
                 QStringLiteral("Old settings file unreadable"),
@@ -205,20 +205,11 @@ void TRSettingsManager::restoreLegacyFromString(const std::optional<QString>& te
     TRLegacySettingsImport(*this, defaults.get()).restoreLegacyFromString(text);
 }
 
-QString TRSettingsManager::setAside(const QString& path)
-{
-    const QString stem = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = stem;
-    for (int n = 1; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
-        aside = stem + QStringLiteral("-%1").arg(n);
-    return QFile::rename(path, aside) ? aside : QString();
-}
-
 void TRSettingsManager::setAsideDamagedFile(const QString& reason)
 {
     // The user's file is moved aside before anything can be saved over it.
     const QString path = settingsFilePath();
-    const QString aside = setAside(path);
+    const QString aside = TRSafeFile::moveAside(path);
     const QString name = QStringLiteral("Settings file damaged");
     if (aside.isEmpty()) {
         m_saveBlocked = true;

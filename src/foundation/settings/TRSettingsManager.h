@@ -258,7 +258,6 @@ private:
     bool writeSettingsFile();
     void setAsideDamagedFile(const QString& reason);
     void migrateLegacyFile();
-    QString setAside(const QString& path);
 
     Environment m_environment;
     // Lives on the main thread: saves asked for elsewhere are queued to it, and dropped with it.
