@@ -3,7 +3,7 @@
 //   TAVRILEN_DESKTOP_SCREEN=3840x2160x24 tools/headless-desktop build-release/bin/bench_capture_fullscreen
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRFolders.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11ScreenSource.h"
 

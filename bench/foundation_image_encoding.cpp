@@ -2,10 +2,10 @@
 // encoder itself, and saving through the file manager as the program saves a capture (encode,
 // write a temporary file, flush it to disk, rename). Run from build/bin; ImageMagick's convert
 // and cjpeg are measured in the same run when present.
-#include "foundation/TRFileManager.h"
-#include "foundation/TRImage.h"
-#include "foundation/TRPngEncoder.h"
-#include "foundation/settings/TRAdvancedSettingsItem.h"
+#include "image/TRFileManager.h"
+#include "image/TRImage.h"
+#include "image/TRPngEncoder.h"
+#include "settings/TRAdvancedSettingsItem.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -6,19 +6,18 @@
 #include "capture/TRMulSelectionView.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/ColorHelpers.h"
-#include "foundation/PasteboardHelpers.h"
-#include "foundation/TRFilenameTemplate.h"
+#include "image/PasteboardHelpers.h"
+#include "image/TRFilenameTemplate.h"
 #include "foundation/TRGeometry.h"
-#include "foundation/TRImage.h"
-#include "foundation/TRImageEditorLink.h"
+#include "image/TRImage.h"
+#include "image/TRImageEditorLink.h"
 #include "foundation/TRLogManager.h"
-#include "foundation/TRSettingsWindowLink.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "foundation/TRStrings.h"
-#include "foundation/settings/TRHotkey.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRHotkey.h"
+#include "settings/TRSettingsManager.h"
 #include "platform/TRKeyMapping.h"
-#include "shell/TRAfterCaptureDispatch.h"
-#include "shell/TRHotkeyManager.h"
+#include "capture/TRSelectionHotkeys.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -98,15 +97,6 @@ struct TRCroppedController::Hotkeys {
         return std::find(on.begin(), on.end(), hotkey) != on.end();
     }
 };
-
-TRCroppedController::Environment TRCroppedController::Environment::shared()
-{
-    return Environment{TRScreenMaker::instance(),     TRSettingsManager::instance(),   TRNotificationCenter::instance(),
-                       TRScheduler::instance(),       TRCursorManager::instance(),     TRHotkeyManager::instance(),
-                       TRCaptureFeedback::instance(), TRFilenameTemplate::instance(),  TRLogManager::instance(),
-                       QGuiApplication::clipboard(),  TRImageEditorLink::instance(),   TRSettingsWindowLink::instance(),
-                       [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); }};
-}
 
 TRCroppedController::TRCroppedController(Environment environment)
     : m_env(std::move(environment)), m_hotkeys(std::make_unique<Hotkeys>())

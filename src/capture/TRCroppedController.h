@@ -26,12 +26,12 @@ class TRCaptureFeedback;
 class TRFilenameTemplate;
 class TRFullscreenWindow;
 class TRHotkey;
-class TRHotkeyManager;
 class TRImage;
 class TRImageEditorLink;
 class TRLogManager;
 class TRScreenMaker;
 class TRSettingsManager;
+class TRSelectionHotkeys;
 class TRSettingsWindowLink;
 
 // One interactive selection over all screens: an overlay window per screen, the selection
@@ -60,7 +60,7 @@ public:
         TRNotificationCenter& notifications;
         TRScheduler& scheduler;
         TRCursorManager& cursor;
-        TRHotkeyManager& hotkeys;
+        TRSelectionHotkeys& hotkeys;
         TRCaptureFeedback& feedback;
         TRFilenameTemplate& titles;
         TRLogManager& log;
@@ -72,8 +72,6 @@ public:
         // Where a previous-area capture without attach goes (the after-capture dispatch).
         std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
 
-        // The program's shared services.
-        static Environment shared();
     };
 
     // The in-selection keys: stored key codes and modifier masks, as hot keys keep them.

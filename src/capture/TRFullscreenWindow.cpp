@@ -7,7 +7,7 @@
 #include "foundation/TRGeometry.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -6,10 +6,10 @@
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRGeometry.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QFontDatabase>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "capture/TRCaptureGeometry.h"
 #include "capture/TRScreenMaker.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 
 TRWindowStorage& TRWindowStorage::instance()
 {

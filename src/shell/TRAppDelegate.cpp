@@ -1,15 +1,15 @@
 #include "shell/TRAppDelegate.h"
 
-#include "foundation/TRFileManager.h"
+#include "image/TRFileManager.h"
 
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
-#include "foundation/TRNotificationWindow.h"
+#include "shell/TRNotificationWindow.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserDefaults.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRSettingsManager.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
@@ -18,8 +18,9 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
-#include "foundation/TRImageEditorLink.h"
+#include "image/TRImageEditorLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRSelectionEnvironment.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRStatusItemView.h"
@@ -359,7 +360,7 @@ void TRAppDelegate::createStatusMenu()
         TRAfterCaptureDispatch::instance().imageAction(image, action);
     };
     commands.makeCroppedController = [] {
-        return std::make_shared<TRCroppedController>(TRCroppedController::Environment::shared());
+        return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared());
     };
     commands.openImageInEditor = [](const std::shared_ptr<TRImage>& image) {
         if (auto* editor = TRImageEditorLink::instance()) {

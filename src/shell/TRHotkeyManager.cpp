@@ -1,7 +1,7 @@
 #include "shell/TRHotkeyManager.h"
 
-#include "foundation/settings/TRHotkey.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRHotkey.h"
+#include "settings/TRSettingsManager.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 
 #include <QLoggingCategory>

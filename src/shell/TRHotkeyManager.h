@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/TRSelectionHotkeys.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,7 +11,7 @@ class TRHotkey;
 
 // Registers the settings' hot keys with the system. The recorder's four keys are registered
 // by the recorder itself while it records, never by turnOn().
-class TRHotkeyManager {
+class TRHotkeyManager : public TRSelectionHotkeys {
 public:
     using HotkeyList = std::vector<std::shared_ptr<TRHotkey>>;
 
@@ -20,8 +22,8 @@ public:
 
     // False when the combination could not be had (taken by another program or by an earlier
     // record of ours, or no key on this keyboard).
-    bool turnOnHotkey(const TRHotkey& hotkey);
-    void turnOffHotkey(const TRHotkey& hotkey);
+    bool turnOnHotkey(const TRHotkey& hotkey) override;
+    void turnOffHotkey(const TRHotkey& hotkey) override;
     // Registers every active record but the recorder's; answers those that were refused, so
     // the user can be told which keys another program holds.
     HotkeyList turnOn();

@@ -1,7 +1,7 @@
 #include "shell/TRNotificationRouter.h"
 
 #include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationWindow.h"
+#include "shell/TRNotificationWindow.h"
 #include "foundation/TRStrings.h"
 #include "platform/TRWorkspace.h"
 

@@ -24,7 +24,7 @@ void write(const QString& path, const QByteArray& text)
 }
 } // namespace
 
-TEST(IncludeRules, CatchWidgetsInCoreAndQtInVelmora)
+TEST(IncludeRules, CatchWidgetsInCoreQtInVelmoraAndIncludesAgainstTheLayers)
 {
     struct Case { const char* file; const char* text; int expected; };
     const Case cases[] = {
@@ -37,11 +37,27 @@ TEST(IncludeRules, CatchWidgetsInCoreAndQtInVelmora)
         {"velmora/A.cpp", "#include <vector>\n", 0},
         {"velmora/A.cpp", "#include <QString>\n", 1},
         {"velmora/A.h", "#include <QtCore/qglobal.h>\n", 1},
+        {"settings/accounts/A.cpp", "#include <QWidget>\n", 1},
+        {"image/A.cpp", "#include <QtWidgets/QApplication>\n", 1},
+        // Includes point down the layers only, never sideways, so no cycle can form.
+        {"platform/A.cpp", "#include \"foundation/TRError.h\"\n", 0},
+        {"foundation/A.cpp", "#include \"platform/TRKeychain.h\"\n", 1},
+        {"settings/accounts/A.cpp", "#include \"settings/TRSettingItem.h\"\n", 0},
+        {"settings/A.cpp", "#include \"teamsharing/TRZemlaServer.h\"\n", 1},
+        {"capture/A.cpp", "#include \"shell/TRHotkeyManager.h\"\n", 1},
+        {"shell/A.cpp", "  # include \"capture/TRScreenMaker.h\"\n", 0},
+        {"upload/A.cpp", "#include \"capture/TRScreenMaker.h\"\n", 1},
+        {"editor/A.cpp", "#include \"widgets/TRPopUpMenu.h\"\n", 0},
+        {"recorder/A.cpp", "#include \"video/TRVideoViewer.h\"\n", 1},
+        {"velmora/A.cpp", "#include \"foundation/TRError.h\"\n", 1},
+        {"app/A.cpp", "#include \"shell/TRAppDelegate.h\"\n", 0},
+        {"shell/A.cpp", "#include \"app/TRApplication.h\"\n", 1},
+        {"extras/A.cpp", "#include <vector>\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);
         QTemporaryDir src;
-        for (const char* d : {"platform", "foundation", "upload", "teamsharing", "velmora"})
+        for (const char* d : {"platform", "foundation", "settings", "image", "upload", "teamsharing", "velmora"})
             QDir(src.path()).mkpath(d);
         write(src.path() + "/" + c.file, c.text);
         EXPECT_EQ(runChecker(src.path()), c.expected);

@@ -3,10 +3,10 @@
 #include "FakeDisplay.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
-#include "foundation/TRFilenameTemplate.h"
+#include "image/TRFilenameTemplate.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRSettingsManager.h"
 #include "support/ManualScheduler.h"
 
 #include <QStringList>

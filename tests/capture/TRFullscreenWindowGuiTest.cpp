@@ -4,7 +4,7 @@
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
 #include "foundation/TRGeometry.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "platform/TRX11ScreenSource.h"
 #include "support/GuiTestWindow.h"
 #include "support/QtPrinters.h"

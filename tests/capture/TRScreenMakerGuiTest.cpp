@@ -1,7 +1,7 @@
 #include "CaptureFixture.h"
 #include "capture/TRFullscreenWindow.h"
 #include "foundation/TRGeometry.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "support/GuiTestWindow.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "CaptureFixture.h"
 #include "capture/DSCaptureData.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "foundation/TRFolders.h"
 #include "support/QtPrinters.h"
 

@@ -3,7 +3,7 @@
 #include "capture/TRDelayedScreenDelegate.h"
 #include "capture/TRScreenTimerView.h"
 #include "capture/TRScreenTimerViewWindow.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "support/GuiTestWindow.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "CaptureFixture.h"
 #include "capture/TRWindowStorage.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Notifications through the desktop's real notification daemon (dunst in the test desktop).
 #include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationWindow.h"
+#include "shell/TRNotificationWindow.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "shell/TRNotificationRouter.h"

@@ -1,4 +1,4 @@
-#include "foundation/settings/TRHotkey.h"
+#include "settings/TRHotkey.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "shell/TRHotkeyManager.h"
 #include "support/EventWaits.h"

@@ -2,14 +2,15 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
-#include "foundation/TRImage.h"
+#include "image/TRImage.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
-#include "foundation/settings/TRHotkey.h"
-#include "foundation/settings/TRSettingsManager.h"
+#include "settings/TRHotkey.h"
+#include "settings/TRSettingsManager.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRSelectionEnvironment.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
 #include "support/EventWaits.h"
@@ -84,7 +85,7 @@ protected:
         };
         commands.makeCroppedController = [this] {
             ++selections;
-            return std::make_shared<TRCroppedController>(TRCroppedController::Environment::shared());
+            return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared());
         };
         commands.showTextMessage = [this](const QString& text) { messages << text; };
         commands.statusMenuAction = [this](const QString& event) { events << event; };

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "foundation/accounts/TRServerAccount.h"
-
-// A WebDAV server account; its password is filed with the protocol 'http'.
-class TRWebDavAccount : public TRServerAccount {
-public:
-    TRWebDavAccount(const QString& key, TRKeychain* keychain);
-};

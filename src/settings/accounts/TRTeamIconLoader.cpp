@@ -1,0 +1,36 @@
+#include "settings/accounts/TRTeamIconLoader.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+TRTeamIconLoader& TRTeamIconLoader::instance()
+{
+    static QNetworkAccessManager network;
+    static TRTeamIconLoader loader(&network);
+    return loader;
+}
+
+TRTeamIconLoader::TRTeamIconLoader(QNetworkAccessManager* network)
+    : m_network(network)
+{
+}
+
+void TRTeamIconLoader::load(const QUrl& url, std::function<void(const QImage&)> done)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!m_network || !url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        done(QImage());
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+        QImage image;
+        if (reply->error() == QNetworkReply::NoError)
+            image.loadFromData(reply->readAll());
+        reply->deleteLater();
+        done(image);
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "settings/accounts/TRAccountProtocol.h"
+#include "settings/TRComplexSettingItem.h"
+#include "settings/TRStringSettingItem.h"
+
+// The iCloud Drive stand-in: the folder, relative to the synced folder the user chose, that
+// uploads go to.
+class TRiCloudDriveAccount : public TRComplexSettingItem, public TRAccountProtocol {
+public:
+    // Without children until initilize().
+    explicit TRiCloudDriveAccount(const QString& key);
+
+    // Adds the "Path" child (an empty path) and puts the record in use.
+    void initilize();
+
+    // None before initilize(); the setter does nothing before it.
+    std::optional<QString> path() const;
+    void setPath(const std::optional<QString>& path);
+
+    // The empty path; the record stays in use.
+    TRKeychain::Result clearAccount() override;
+
+private:
+    mutable std::mutex m_pathMutex;
+    std::shared_ptr<TRStringSettingItem> m_path;
+};

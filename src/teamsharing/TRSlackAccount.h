@@ -1,9 +1,0 @@
-#pragma once
-
-#include "teamsharing/TRZemlaAccount.h"
-
-// A Slack account of the team-sharing service; accounts read from settings.json are made as this.
-class TRSlackAccount : public TRZemlaAccount {
-public:
-    using TRZemlaAccount::TRZemlaAccount;
-};

@@ -1,0 +1,71 @@
+#include "image/TRPngEncoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+QImage busyImage(int width, int height, bool withAlpha)
+{
+    QImage image(width, height, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            // Gradient left, noise right, stripes in between: every filter gets its turn.
+            const int noise = int(random.bounded(256));
+            const int r = x < width / 3 ? x * 255 / width : (x < 2 * width / 3 ? ((x / 7) % 2) * 255 : noise);
+            line[x] = qRgba(r, (y * 255) / std::max(1, height), (x ^ y) & 0xff, withAlpha ? (x + y) & 0xff : 255);
+        }
+    }
+    return image;
+}
+
+QImage decode(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    return reader.read();
+}
+} // namespace
+
+TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
+{
+    struct Case { int width, height; bool alpha; int threads; };
+    const Case cases[] = {
+        {1, 1, false, 1}, {1, 1, true, 8}, {3, 700, false, 8}, {640, 33, true, 4},
+        {1920, 1080, false, 8}, {1023, 517, true, 3}, {200, 31, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " alpha " << c.alpha << " threads " << c.threads);
+        const QImage original = busyImage(c.width, c.height, c.alpha);
+        const QByteArray png = TRPngEncoder::encode(original, c.threads);
+        ASSERT_FALSE(png.isEmpty());
+        const QImage decoded = decode(png);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.hasAlphaChannel(), c.alpha);
+        const auto format = c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(decoded.convertToFormat(format), original.convertToFormat(format));
+    }
+}
+
+TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
+{
+    const QImage image = busyImage(800, 600, false);
+    const QByteArray one = TRPngEncoder::encode(image, 1);
+    EXPECT_EQ(TRPngEncoder::encode(image, 7), one);
+    // A flat image compresses to almost nothing.
+    QImage flat(800, 600, QImage::Format_RGB32);
+    flat.fill(Qt::darkCyan);
+    EXPECT_LT(TRPngEncoder::encode(flat).size(), 4000);
+}
+
+TEST(PngEncoder, NullImagesGiveNothing)
+{
+    EXPECT_TRUE(TRPngEncoder::encode(QImage()).isEmpty());
+    EXPECT_TRUE(TRPngEncoder::encode(QImage(0, 10, QImage::Format_RGB32)).isEmpty());
+}

@@ -1,0 +1,569 @@
+#include "SettingsConsoleCapture.h"
+
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "settings/TRDropboxSignIn.h"
+#include "settings/TRGoogleDriveAuth.h"
+#include "settings/TRSettingsManager.h"
+#include "platform/TRLoginItem.h"
+#include "support/FakeKeychain.h"
+#include "support/ManualScheduler.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <csignal>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString managerEditor = QStringLiteral("/usr/share/applications/org.example.Viewer.desktop");
+
+QString managerFixture(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fixtures/settings/") + name;
+}
+
+QByteArray managerRead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every difference between two JSON values, as key paths.
+void managerDiff(const QJsonValue& expected, const QJsonValue& actual, const QString& path, QStringList& out)
+{
+    if (expected.isObject() && actual.isObject()) {
+        const QJsonObject e = expected.toObject();
+        const QJsonObject a = actual.toObject();
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            if (!a.contains(it.key()))
+                out << path + "/" + it.key() + ": missing";
+            else
+                managerDiff(it.value(), a.value(it.key()), path + "/" + it.key(), out);
+        }
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!e.contains(it.key()))
+                out << path + "/" + it.key() + ": unexpected";
+        return;
+    }
+    if (expected != actual)
+        out << path + ": expected " + QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact) + " got "
+                   + QJsonDocument(QJsonArray{actual}).toJson(QJsonDocument::Compact);
+}
+
+class SettingsFakeDrive final : public TRGoogleDriveAuth {
+public:
+    bool isSignedIn() const override { return signedIn; }
+    void signOut() override
+    {
+        signedIn = false;
+        ++signOuts;
+    }
+    bool signedIn = false;
+    int signOuts = 0;
+};
+
+class SettingsFakeDropbox final : public TRDropboxSignIn {
+public:
+    void unlinkAndReset() override { ++unlinks; }
+    int unlinks = 0;
+};
+
+class SettingsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = tavrilen::test::useFreshHome();
+        settingsDir = TRFolders::settingsDir();
+        log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
+        loginItem = std::make_unique<TRLoginItem>(TRFolders::autostartFile(), QStringLiteral("/usr/bin/tavrilen"));
+        center.addObserver(TRNotificationName::checkForShortLinks, nullptr, [this](auto&&...) { ++shortLinkPosts; });
+        center.addObserver(TRNotificationName::updateUploadServices, nullptr, [this](auto&&...) { ++uploadServicePosts; });
+    }
+
+    std::unique_ptr<TRSettingsManager> makeManager(const QString& folder = {})
+    {
+        return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            folder.isEmpty() ? settingsDir : folder, &center, log.get(), loginItem.get(), [] { return managerEditor; },
+            [this] { return static_cast<TRGoogleDriveAuth*>(&drive); },
+            [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }, &keychain, TRFolders::defaultsFile(), nullptr});
+    }
+
+    QString settingsFile() const { return settingsDir + QStringLiteral("/settings.json"); }
+    QJsonObject savedObject() const { return QJsonDocument::fromJson(managerRead(settingsFile())).object(); }
+
+    void placeSettingsFile(const QString& fixture)
+    {
+        ASSERT_TRUE(QDir().mkpath(settingsDir));
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::copy(managerFixture(fixture), settingsFile()));
+    }
+
+    QString home;
+    QString settingsDir;
+    tavrilen::test::ManualScheduler scheduler;
+    std::unique_ptr<TRLogManager> log;
+    std::unique_ptr<TRLoginItem> loginItem;
+    TRNotificationCenter center;
+    SettingsFakeDrive drive;
+    SettingsFakeDropbox dropbox;
+    tavrilen::test::FakeKeychain keychain;
+    int shortLinkPosts = 0;
+    int uploadServicePosts = 0;
+};
+
+TEST_F(SettingsManagerTest, FirstStartWritesEveryDefault)
+{
+    auto manager = makeManager();
+    EXPECT_TRUE(QFileInfo(settingsDir).isDir());
+    EXPECT_TRUE(QFileInfo(home + "/Pictures/Tavrilen").isDir());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    QByteArray golden = managerRead(managerFixture(QStringLiteral("first-install.json")));
+    golden.replace("@HOME@", home.toUtf8());
+    golden.replace("@VERSION@", TRSystemAndAppSettingItem::runningVersion().toUtf8());
+    golden.replace("@EDITOR@", managerEditor.toUtf8());
+    QJsonObject expected = QJsonDocument::fromJson(golden).object();
+    ASSERT_FALSE(expected.isEmpty());
+    // Font files are found where the program is installed, if it is.
+    QJsonObject fonts = expected.value(QStringLiteral("Fonts")).toObject();
+    if (const auto path = TRFontsSettingsItem::bundledFontPath(QStringLiteral("DroidSans-Bold")))
+        fonts.insert(QStringLiteral("fontsPathes0"), *path);
+    if (const auto path = TRFontsSettingsItem::bundledFontPath(QStringLiteral("DroidSansFallback")))
+        fonts.insert(QStringLiteral("fontsPathes1"), *path);
+    expected.insert(QStringLiteral("Fonts"), fonts);
+
+    const QByteArray saved = managerRead(settingsFile());
+    EXPECT_TRUE(saved.startsWith("{\n    \"")); // pretty-printed
+    QStringList differences;
+    managerDiff(expected, QJsonDocument::fromJson(saved).object(), QString(), differences);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(shortLinkPosts, 1);
+    EXPECT_EQ(uploadServicePosts, 1);
+}
+
+TEST_F(SettingsManagerTest, SecondStartReadsBackAndAnUnchangedSaveWritesTheSameBytes)
+{
+    {
+        auto first = makeManager();
+        first->setAfterShot(2);
+        first->setSaveDir(QStringLiteral("/data/shots"));
+        first->hotkeyStop()->setCode(1);
+        first->hotkeyStop()->setMask(TRHotkey::commandMask);
+        first->hotkeyStop()->setCharacters(QStringLiteral("S"));
+        first->hotkeyStop()->setIsActive(true);
+        first->setBtnEditorColor(QColor(0, 128, 255));
+        first->setAfterShotUploadTeamID(QStringLiteral("T42"));
+        first->setDefaultUploadService(0x105); // low 8 bits: 5
+        first->flushSettings();
+    }
+    const QByteArray written = managerRead(settingsFile());
+
+    auto second = makeManager();
+    EXPECT_EQ(second->afterShot(), 2);
+    EXPECT_EQ(second->saveDir(), QStringLiteral("/data/shots"));
+    EXPECT_EQ(second->hotkeyStop()->stringRepresentation(), QStringLiteral("⌘+S"));
+    EXPECT_EQ(second->btnEditorColor().rgb(), QColor(0, 128, 255).rgb());
+    EXPECT_EQ(second->AfterShotUploadTeamID(), QStringLiteral("T42"));
+    EXPECT_EQ(second->defaultUploadService(), 5);
+    EXPECT_EQ(managerRead(settingsFile()), written); // the restore's own save
+    second->flushSettings();
+    EXPECT_EQ(managerRead(settingsFile()), written);
+}
+
+TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
+{
+    for (const char* fixture : {"not-json.json", "truncated.json", "top-level-array.json", "empty.json", "top-level-string.json"}) {
+        SCOPED_TRACE(fixture);
+        placeSettingsFile(QString::fromUtf8(fixture));
+        const QByteArray original = managerRead(settingsFile());
+        const int errorsBefore = log->errorLog().size();
+
+        auto manager = makeManager();
+        EXPECT_EQ(manager->afterShot(), 0);
+
+        const QStringList aside = QDir(settingsDir).entryList({QStringLiteral("settings.json.bad-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(managerRead(settingsDir + "/" + aside.first()), original);
+        EXPECT_EQ(savedObject().value(QStringLiteral("General"))[QStringLiteral("after screenshot")], 0);
+
+        ASSERT_EQ(log->errorLog().size(), errorsBefore + 1);
+        const QJsonObject entry = log->errorLog().at(0).toObject();
+        EXPECT_EQ(entry[QStringLiteral("Name")].toString(), QStringLiteral("Settings file damaged"));
+        EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(aside.first())) << entry[QStringLiteral("Reason")].toString().toStdString();
+        QFile::remove(settingsDir + "/" + aside.first());
+    }
+}
+
+TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndItsSecretsMoveIntoTheKeyring)
+{
+    placeSettingsFile(QStringLiteral("older-version.json"));
+    auto manager = makeManager();
+
+    EXPECT_EQ(manager->launchCount(), 2u);
+    EXPECT_EQ(manager->currentVersion(), TRSystemAndAppSettingItem::runningVersion());
+    EXPECT_EQ(manager->prevVersion(), QStringLiteral("0.0.0"));
+    EXPECT_EQ(manager->afterShot(), 4);
+    EXPECT_FALSE(manager->soundEffects());
+    EXPECT_EQ(manager->afterUploadCopyLink(), 1);
+    EXPECT_TRUE(manager->shortLinks());
+    EXPECT_EQ(manager->advanced()->jpegQuality(), 100u);
+    EXPECT_EQ(manager->advanced()->gifFPS(), 25u);
+    EXPECT_EQ(manager->advanced()->filenameTemplate(), QStringLiteral("%W %Y-%m-%d %H-%M-%S"));
+    EXPECT_EQ(manager->hotkeyCroppedScreen()->stringRepresentation(), QStringLiteral("⌘+⇧+A"));
+    EXPECT_FALSE(manager->hotkeyStop()->isActive());
+    EXPECT_EQ(manager->btnEditorPrimitive(), QStringLiteral("btnEditor_arrow"));
+    EXPECT_EQ(manager->btnEditorColor().rgb(), QColor(0, 255, 128).rgb());
+    EXPECT_EQ(manager->sldrEditorWidth(), 6.0);
+    EXPECT_EQ(manager->fontsSettings()->getCurrentPathes(), QStringList{QStringLiteral("/fonts/main.ttf")});
+    EXPECT_EQ(manager->AfterShotUploadTeamID(), QStringLiteral("T1"));
+    EXPECT_FALSE(manager->showHintOnStartForShareMenu());
+    EXPECT_EQ(manager->defaultUploadService(), 5);
+
+    // The Dropbox token that the old file held as a user name is now the keyring's secret.
+    EXPECT_EQ(manager->accounts()->dropbox()->token(), QStringLiteral("dbid:AAA"));
+    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
+              QStringLiteral("dbid:AAA"));
+    EXPECT_EQ(manager->accounts()->s3()->accessKey(), QStringLiteral("AKIA0"));
+    EXPECT_EQ(manager->accounts()->s3()->bucket(), QStringLiteral("b"));
+
+    const QJsonObject saved = savedObject();
+    EXPECT_FALSE(saved.contains(QStringLiteral("unknown root key")));
+    EXPECT_EQ(saved.value(QStringLiteral("show hint")), QJsonValue(false));
+    const QJsonObject accounts = saved.value(QStringLiteral("Accounts")).toObject();
+    EXPECT_EQ(accounts.value(QStringLiteral("Upload service")), 2);
+    EXPECT_EQ(accounts.value(QStringLiteral("Dropbox"))[QStringLiteral("Credentials")][QStringLiteral("User Name")],
+              QStringLiteral("access token"));
+    EXPECT_FALSE(accounts.contains(QStringLiteral("Zemla accounts")));
+    const QByteArray file = managerRead(settingsFile());
+    EXPECT_FALSE(file.contains("dbid:AAA"));
+    EXPECT_FALSE(file.contains("do-not-keep"));
+}
+
+TEST_F(SettingsManagerTest, AFailedSaveKeepsThePreviousFileAndIsLogged)
+{
+    auto manager = makeManager();
+    const QByteArray before = managerRead(settingsFile());
+    manager->setAfterShot(3);
+
+    // A file-size limit below the file's size makes every write fail the way a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    manager->flushSettings();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    EXPECT_EQ(managerRead(settingsFile()), before);
+    EXPECT_EQ(QDir(settingsDir).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+    ASSERT_FALSE(log->errorLog().isEmpty());
+    EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings not saved"));
+    EXPECT_EQ(uploadServicePosts, 2); // posted all the same
+
+    manager->flushSettings();
+    EXPECT_EQ(savedObject().value(QStringLiteral("General"))[QStringLiteral("after screenshot")], 3);
+}
+
+TEST_F(SettingsManagerTest, AFolderThatCannotBeMadeIsLogged)
+{
+    QFile blocker(home + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto manager = makeManager(home + "/blocker/Tavrilen");
+    EXPECT_EQ(manager->afterShot(), 0);
+    ASSERT_FALSE(log->errorLog().isEmpty());
+    EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings not saved"));
+}
+
+TEST_F(SettingsManagerTest, AReadOnlyFolderKeepsThePreviousFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    auto manager = makeManager();
+    const QByteArray before = managerRead(settingsFile());
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    manager->setAfterShot(1);
+    manager->flushSettings();
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(managerRead(settingsFile()), before);
+    EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings not saved"));
+}
+
+TEST_F(SettingsManagerTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    placeSettingsFile(QStringLiteral("truncated.json"));
+    const QByteArray original = managerRead(settingsFile());
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    auto manager = makeManager();
+    QFile::setPermissions(settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    manager->setAfterShot(1);
+    manager->flushSettings();
+    EXPECT_EQ(managerRead(settingsFile()), original);
+    EXPECT_EQ(log->errorLog().at(0)[QStringLiteral("Name")].toString(), QStringLiteral("Settings file damaged"));
+}
+
+TEST_F(SettingsManagerTest, ASaveAskedForOnAWorkerIsDoneOnTheMainThread)
+{
+    auto manager = makeManager();
+    QFile::remove(settingsFile());
+    const int postsBefore = shortLinkPosts;
+    std::thread worker([&] { manager->flushSettings(); });
+    worker.join();
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+    EXPECT_EQ(shortLinkPosts, postsBefore);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(settingsFile()));
+    EXPECT_EQ(shortLinkPosts, postsBefore + 1);
+}
+
+TEST_F(SettingsManagerTest, WorkersReadSingleValuesWhileTheTreeIsReset)
+{
+    auto manager = makeManager();
+    std::atomic<bool> done{false};
+    std::atomic<int> oddValues{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const int code = manager->afterShot();
+            if (code != 0 && code != 2)
+                ++oddValues;
+            (void)manager->hotkeyCroppedScreen()->stringRepresentation();
+            (void)manager->saveDir();
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        manager->setAfterShot(2);
+        manager->initDefaults();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(oddValues.load(), 0);
+}
+
+TEST_F(SettingsManagerTest, ResetRestoresEveryDefaultAndSignsOutOfTheCloudDrives)
+{
+    auto manager = makeManager();
+    manager->setAfterShot(4);
+    manager->setAfterShotUploadTeamID(QStringLiteral("T1"));
+    manager->flushSettings();
+    const int postsBefore = uploadServicePosts;
+
+    manager->resetDefaultSettings();
+    EXPECT_EQ(manager->afterShot(), 0);
+    EXPECT_FALSE(manager->AfterShotUploadTeamID().has_value());
+    EXPECT_FALSE(savedObject().contains(QStringLiteral("slack team name")));
+    EXPECT_EQ(dropbox.unlinks, 1);
+    EXPECT_EQ(drive.signOuts, 1);
+    EXPECT_EQ(uploadServicePosts, postsBefore + 3);
+}
+
+TEST_F(SettingsManagerTest, ResetRemovesTheSecretsOfEveryAccount)
+{
+    auto manager = makeManager();
+    const auto accounts = manager->accounts();
+    accounts->tavrilen()->setIsNull(false);
+    ASSERT_TRUE(accounts->tavrilen()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t1")).ok());
+    ASSERT_TRUE(accounts->ftp()->setHost(QStringLiteral("ftp.example.test")).ok());
+    ASSERT_TRUE(accounts->ftp()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->ftp()->setPassword(QStringLiteral("t2")).ok());
+    ASSERT_TRUE(accounts->s3()->setAccessKey(QStringLiteral("AKIA1")).ok());
+    ASSERT_TRUE(accounts->s3()->setSecretKey(QStringLiteral("t3")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setUserName(QStringLiteral("ann")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setToken(QStringLiteral("t4")).ok());
+    ASSERT_TRUE(accounts->boxCom()->setRefreshToken(QStringLiteral("t5")).ok());
+    ASSERT_TRUE(accounts->dropbox()->setToken(QStringLiteral("t6")).ok());
+    ASSERT_TRUE(accounts->googleDrive()->setLimitedToken(QStringLiteral("t7")).ok());
+    auto team = std::make_shared<TRZemlaAccount>(QStringLiteral("slack"), &keychain, nullptr);
+    team->setUsername(QStringLiteral("ann"));
+    team->setTeamID(QStringLiteral("T1"));
+    ASSERT_TRUE(team->preapareCredentinals().ok());
+    ASSERT_TRUE(team->setAccessToken(QStringLiteral("t8")).ok());
+    team->setIsNull(false);
+    accounts->zemla()->addAccount(team, QStringLiteral("slack"));
+    manager->flushSettings();
+    ASSERT_EQ(keychain.entryCount(), 8u);
+
+    manager->resetDefaultSettings();
+    EXPECT_EQ(keychain.entryCount(), 0u) << keychain.allSecrets().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(manager->isServiceConfigured(0));
+    EXPECT_FALSE(manager->accounts()->zemla()->isHaveAccounts());
+}
+
+TEST_F(SettingsManagerTest, AResetOnALockedKeyringSaysWhichSecretsStayed)
+{
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setUserName(QStringLiteral("ann@example.test")).ok());
+    ASSERT_TRUE(manager->accounts()->cloudApp()->setPassword(QStringLiteral("pw")).ok());
+    keychain.refuseWith = TRKeychain::Status::KeyringLocked;
+    manager->resetDefaultSettings();
+    EXPECT_TRUE(manager->accounts()->cloudApp()->isNull()) << "the reset itself goes ahead";
+    ASSERT_FALSE(log->errorLog().isEmpty());
+    const QJsonObject entry = log->errorLog().at(0).toObject();
+    EXPECT_EQ(entry[QStringLiteral("Name")].toString(), QStringLiteral("Accounts not signed out"));
+    EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(QStringLiteral("CloudApp: The keyring is locked")))
+        << entry[QStringLiteral("Reason")].toString().toStdString();
+}
+
+TEST_F(SettingsManagerTest, RootChildrenAreReplacedInPlace)
+{
+    auto manager = makeManager();
+    manager->hotkeyCroppedScreen()->setIsActive(false);
+    manager->setAfterShotUploadTeamID(QStringLiteral("T9"));
+    manager->setShowHintOnStartForShareMenu(true);
+    manager->resetHotkeysToDefault();
+    manager->flushSettings();
+
+    const auto items = manager->items();
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(items[5], manager->hotkeys());
+    EXPECT_EQ(items[10]->key(), QStringLiteral("slack team name"));
+    EXPECT_EQ(items[11]->key(), QStringLiteral("show hint"));
+    const QJsonObject saved = savedObject();
+    EXPECT_EQ(saved.size(), 12);
+    EXPECT_EQ(saved.value(QStringLiteral("slack team name")), QStringLiteral("T9"));
+    EXPECT_EQ(saved.value(QStringLiteral("show hint")), QJsonValue(true));
+    EXPECT_EQ(saved.value(QStringLiteral("Tavrilen Hotkeys"))[QStringLiteral("Capture Area")][QStringLiteral("Active")], true);
+}
+
+TEST_F(SettingsManagerTest, WhichServicesAreConfigured)
+{
+    auto manager = makeManager();
+    const auto accounts = manager->accounts();
+    SettingsConsoleCapture console;
+
+    // A fresh tree: only YouTube, iCloud Drive and the team-sharing accounts item (in use
+    // from the start) answer yes.
+    std::map<unsigned, bool> expected;
+    for (unsigned service = 0; service <= 256; ++service)
+        expected[service] = service == 12 || service == 13 || service == 23;
+    auto check = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const auto& [service, configured] : expected)
+            EXPECT_EQ(manager->isServiceConfigured(service), configured) << "service " << service;
+    };
+    check("fresh");
+    EXPECT_TRUE(console.contains(QStringLiteral("ServiceCount selected???")));
+
+    // Each service with its account in use; WebDAV needs user name, host and password.
+    ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t")).ok());
+    accounts->tavrilen()->setIsNull(false);
+    accounts->sftp()->setIsNull(false);
+    accounts->ftp()->setIsNull(false);
+    accounts->webDAV()->setIsNull(false);
+    accounts->s3()->setIsNull(false);
+    accounts->dropbox()->setIsNull(false);
+    accounts->evernote()->setIsNull(false);
+    accounts->yandexDisk()->setIsNull(false);
+    accounts->boxCom()->setIsNull(false);
+    accounts->cloudApp()->setIsNull(false);
+    drive.signedIn = true;
+    for (unsigned service : {0u, 1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
+        expected[service] = true;
+    check("in use");
+
+    const auto webDAV = accounts->webDAV();
+    ASSERT_TRUE(webDAV->setHost(QStringLiteral("dav.example.test")).ok());
+    ASSERT_TRUE(webDAV->setUserName(QStringLiteral("ann")).ok());
+    check("WebDAV without password");
+    ASSERT_TRUE(webDAV->setPassword(QStringLiteral("pw")).ok());
+    expected[3] = true;
+    check("WebDAV complete");
+    ASSERT_TRUE(webDAV->setHost(QString()).ok());
+    expected[3] = false;
+    check("WebDAV without host");
+
+    accounts->zemla()->setIsNull(true);
+    expected[23] = false;
+    check("no team-sharing accounts item");
+}
+
+TEST_F(SettingsManagerTest, LaunchCounterAndRatingSave)
+{
+    auto manager = makeManager();
+    manager->updateLaunchCounter();
+    EXPECT_EQ(savedObject().value(QStringLiteral("System and App Info"))[QStringLiteral("Launch Count")], 1);
+    manager->rateThisVersion();
+    EXPECT_EQ(savedObject().value(QStringLiteral("System and App Info"))[QStringLiteral("Rated Version")],
+              TRSystemAndAppSettingItem::runningVersion());
+}
+
+TEST_F(SettingsManagerTest, StartAtLoginWritesTheAutostartEntry)
+{
+    auto manager = makeManager();
+    SettingsConsoleCapture console;
+    manager->setStartAtLoginEnabled(true);
+    EXPECT_TRUE(QFileInfo::exists(TRFolders::autostartFile()));
+    manager->setStartAtLoginEnabled(false);
+    EXPECT_FALSE(QFileInfo::exists(TRFolders::autostartFile()));
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("App added to autolaunch"), QStringLiteral("App removed from autolaunch")}));
+}
+
+TEST_F(SettingsManagerTest, TemporaryFolderIsMadePrivateOnDemand)
+{
+    auto manager = makeManager();
+    const QString tmp = manager->tmpDir();
+    EXPECT_EQ(tmp, TRFolders::tmpDir());
+    EXPECT_TRUE(QFileInfo(tmp).isDir());
+    EXPECT_EQ(QFileInfo(tmp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST(SettingsManagerEscape, UploadTitlesLoseWhatLinksStumbleOn)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a/b:c?.png", "abc.png"},
+        {"Снимок экрана 2024", "Снимок экрана 2024"},
+        {"±!", "Empty name"},
+        {"", "Empty name"},
+        {"line\nbreak\ttab", "linebreak\ttab"},
+        {"smile 😀👍🏽 end", "smile  end"},
+        {"cafe\xcc\x81 (1), [draft]", "cafe\xcc\x81 (1), [draft]"},
+        {"100% <sure> & 'quoted'", "100 sure  quoted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(TRSettingsManager::escapeString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsManagerShared, OneManagerOverTheProgramsFolders)
+{
+    TRSettingsManager& shared = TRSettingsManager::instance();
+    EXPECT_EQ(&shared, &TRSettingsManager::instance());
+    EXPECT_EQ(shared.settingsDir(), QFileInfo(shared.settingsFilePath()).path());
+    EXPECT_TRUE(shared.settingsFilePath().endsWith(QStringLiteral("/Tavrilen/settings.json")));
+}
+
+} // namespace
