@@ -96,14 +96,16 @@ void runTool(benchmark::State& state, const QString& program, const QStringList&
 void BM_ImportWindowRoot(benchmark::State& state)
 {
     QTemporaryDir dir;
-    runTool(state, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir.filePath(QStringLiteral("root.ppm"))});
+    runTool(state, QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), dir.filePath(QStringLiteral("root.ppm"))});
 }
 
 // scrot as its users run it: the screen into a PNG file.
 void BM_Scrot(benchmark::State& state)
 {
     QTemporaryDir dir;
-    runTool(state, QStringLiteral("scrot"), {QStringLiteral("-o"), QStringLiteral("-z"), dir.filePath(QStringLiteral("scrot.png"))});
+    runTool(state, QStringLiteral("scrot"),
+            {QStringLiteral("-o"), QStringLiteral("-z"), dir.filePath(QStringLiteral("scrot.png"))});
 }
 
 } // namespace

@@ -29,8 +29,7 @@ void digestInMemory(benchmark::State& state)
 }
 
 // Hashes a file of the benchmark's size with the given file digest.
-template <typename Digest>
-void fileDigest(benchmark::State& state, Digest digest)
+template<typename Digest> void fileDigest(benchmark::State& state, Digest digest)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("payload");

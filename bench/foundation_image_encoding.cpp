@@ -37,7 +37,8 @@ QImage busyScreenshot(int width, int height)
         QImage coarse(64, 40, QImage::Format_RGB32);
         for (int y = 0; y < coarse.height(); ++y)
             for (int x = 0; x < coarse.width(); ++x)
-                coarse.setPixel(x, y, qRgb(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256))));
+                coarse.setPixel(x, y,
+                                qRgb(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256))));
         QImage photo = coarse.scaled(width / 3, height / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         for (int y = 0; y < photo.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
@@ -57,9 +58,11 @@ QImage busyScreenshot(int width, int height)
         painter.fillRect(window, QColor(250, 250, 250));
         painter.setPen(QColor(40, 40, 40));
         for (int line = 0; line * 18 < window.height() - 20; ++line)
-            painter.drawText(window.left() + 12, window.top() + 24 + line * 18,
-                             QStringLiteral("%1  The quick brown fox jumps over the lazy dog; 0123456789 (%2) — Tavrilen captures")
-                                 .arg(line, 4).arg(w));
+            painter.drawText(
+                window.left() + 12, window.top() + 24 + line * 18,
+                QStringLiteral("%1  The quick brown fox jumps over the lazy dog; 0123456789 (%2) — Tavrilen captures")
+                    .arg(line, 4)
+                    .arg(w));
     }
     painter.end();
     return image;
@@ -70,7 +73,8 @@ struct Fixture {
     QImage image4k = busyScreenshot(3840, 2160);
     QImage image1080 = busyScreenshot(1920, 1080);
     QString ppm = dir.path() + QStringLiteral("/in.ppm");
-    std::shared_ptr<TRAdvancedSettingsItem> advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
+    std::shared_ptr<TRAdvancedSettingsItem> advanced
+        = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
     std::unique_ptr<TRFileManager> files;
     Fixture()
     {
@@ -160,7 +164,8 @@ void BM_Png4kImageMagick(benchmark::State& state)
 void BM_Jpeg4kCjpeg90(benchmark::State& state)
 {
     const QString out = fixture().dir.path() + QStringLiteral("/cjpeg.jpg");
-    runTool(state, QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, fixture().ppm}, out);
+    runTool(state, QStringLiteral("cjpeg"),
+            {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, fixture().ppm}, out);
 }
 
 void BM_Png1080Ours(benchmark::State& state)

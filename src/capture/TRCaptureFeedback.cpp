@@ -10,7 +10,8 @@ TRCaptureFeedback& TRCaptureFeedback::instance()
     return feedback;
 }
 
-TRCaptureFeedback::TRCaptureFeedback(TRLogManager& log) : m_log(log)
+TRCaptureFeedback::TRCaptureFeedback(TRLogManager& log)
+    : m_log(log)
 {
 }
 

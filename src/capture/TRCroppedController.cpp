@@ -5,19 +5,19 @@
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionHotkeys.h"
 #include "foundation/ColorHelpers.h"
+#include "foundation/TRGeometry.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRFilenameTemplate.h"
-#include "foundation/TRGeometry.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
-#include "foundation/TRLogManager.h"
-#include "settings/TRSettingsWindowLink.h"
-#include "foundation/TRStrings.h"
+#include "platform/TRKeyMapping.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
-#include "platform/TRKeyMapping.h"
-#include "capture/TRSelectionHotkeys.h"
+#include "settings/TRSettingsWindowLink.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -99,7 +99,8 @@ struct TRCroppedController::Hotkeys {
 };
 
 TRCroppedController::TRCroppedController(Environment environment)
-    : m_env(std::move(environment)), m_hotkeys(std::make_unique<Hotkeys>())
+    : m_env(std::move(environment))
+    , m_hotkeys(std::make_unique<Hotkeys>())
 {
     // The keys act through the controller only while it lives; the destructor turns them off.
     auto make = [this](const char* name, std::uint16_t code, const QString& characters, std::uint64_t mask,
@@ -126,10 +127,9 @@ TRCroppedController::TRCroppedController(Environment environment)
     k.copy = make("Copy", KeyC, QStringLiteral("c"), cmd, [this] { copyColor(); });
 
     // Each controller listens for itself; only rectangles of its own overlays enter its table.
-    m_env.notifications.addObserver(TRNotificationName::updateSelectedRect, this,
-                                    [this](const QString&, const QObject* object, const QVariantMap& info) {
-                                        catchCropData(object, info);
-                                    });
+    m_env.notifications.addObserver(
+        TRNotificationName::updateSelectedRect, this,
+        [this](const QString&, const QObject* object, const QVariantMap& info) { catchCropData(object, info); });
     m_env.notifications.addObserver(TRNotificationName::cropOneMoreTime, this, [this](auto&&...) {
         // Only the selection that is open starts again.
         if (m_croppedInitiated)
@@ -354,7 +354,8 @@ void TRCroppedController::startCrop()
         return;
     m_isCropCached = !m_env.settings.realTimeCrop();
     if (m_isCropCached)
-        later(std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); }, false);
+        later(
+            std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); }, false);
     else
         initCroppedScreenShot2();
 }
@@ -397,7 +398,8 @@ void TRCroppedController::initCroppedScreenShot2()
     m_resoursesAllocated = true;
     grabInputWhenShown();
     m_hiddenCursor = std::make_unique<TRCursorManager::HiddenCursor>(m_env.cursor);
-    later(std::chrono::milliseconds(0), [this] { _shadowInit(); }, false);
+    later(
+        std::chrono::milliseconds(0), [this] { _shadowInit(); }, false);
 }
 
 void TRCroppedController::grabInputWhenShown()
@@ -421,7 +423,8 @@ void TRCroppedController::_shadowInit()
         feedMagnifier(selectionPoint(pointerLocation()));
     if (!m_isCropCached && m_env.screenMaker.hasCompositor()) {
         // The live desktop shows through, once the overlays are there.
-        later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
+        later(
+            std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
         return;
     }
     _setScreens();
@@ -432,7 +435,8 @@ void TRCroppedController::clearBackgroundsWhenOpen()
     if (m_isCropCanceled)
         return;
     if (processState().testMode && m_windows.empty())
-        return later(std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
+        return later(
+            std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
     _setScreens();
 }
 
@@ -456,8 +460,8 @@ void TRCroppedController::_setScreens()
 void TRCroppedController::registerHotkeys()
 {
     Hotkeys& k = *m_hotkeys;
-    for (const auto& hotkey : {k.up, k.down, k.left, k.cmdLeft, k.cmdRight, k.cmdUp, k.cmdDown, k.right, k.escShift,
-                               k.esc, k.copy}) {
+    for (const auto& hotkey :
+         {k.up, k.down, k.left, k.cmdLeft, k.cmdRight, k.cmdUp, k.cmdDown, k.right, k.escShift, k.esc, k.copy}) {
         if (k.isOn(hotkey))
             continue;
         // Refused when another program holds the key; the overlays still get it while they
@@ -507,10 +511,10 @@ void TRCroppedController::readModifiers(QEvent* event)
         // The event of a modifier key itself may not count that key yet (or still).
         const bool down = event->type() == QEvent::KeyPress;
         const auto key = static_cast<QKeyEvent*>(event)->key();
-        const Qt::KeyboardModifier own = key == Qt::Key_Shift ? Qt::ShiftModifier
-            : key == Qt::Key_Control                          ? Qt::ControlModifier
-            : key == Qt::Key_Alt                              ? Qt::AltModifier
-                                                              : Qt::NoModifier;
+        const Qt::KeyboardModifier own = key == Qt::Key_Shift     ? Qt::ShiftModifier
+                                         : key == Qt::Key_Control ? Qt::ControlModifier
+                                         : key == Qt::Key_Alt     ? Qt::AltModifier
+                                                                  : Qt::NoModifier;
         if (own != Qt::NoModifier)
             modifiers = down ? (modifiers | own) : (modifiers & ~Qt::KeyboardModifiers(own));
     }
@@ -784,7 +788,8 @@ void TRCroppedController::copyColor()
             TRPasteboard::insertColor(*m_env.clipboard, color);
         const QString hex = TRColor::RGBString(color);
         if (TRSettingsManager::getSystemLanguage() == 1)
-            m_env.feedback.showMessageWithTitle(QStringLiteral("Цвет #%1").arg(hex), QStringLiteral(" скопирован в буфер"));
+            m_env.feedback.showMessageWithTitle(QStringLiteral("Цвет #%1").arg(hex),
+                                                QStringLiteral(" скопирован в буфер"));
         else
             m_env.feedback.showMessageWithTitle(
                 TRStrings::format(QStringLiteral("TRNotification"), QStringLiteral("TRColorCopiedFormatString"), {hex}),
@@ -994,7 +999,8 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
         m_env.feedback.playSound(QStringLiteral("Grab.aif"));
     m_p2 = QPointF(m_origin.x() + std::trunc(location.x() - m_origin.x()),
                    m_origin.y() + std::trunc(location.y() - m_origin.y() - 0.0001));
-    postCroppedArea(QStringLiteral("CropRect : %1\nmouseRect : %2").arg(rectText(state.finalRect), rectText(selection())));
+    postCroppedArea(
+        QStringLiteral("CropRect : %1\nmouseRect : %2").arg(rectText(state.finalRect), rectText(selection())));
     // From here on, points are measured from the corner of all screens.
     const QPointF selectionOrigin = m_origin;
     m_origin = corner;
@@ -1014,7 +1020,7 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     const bool small = size.width() <= 3 && size.height() <= 3;
     const QPointF pickPoint = small && m_p2.x() != 0 && m_p2.y() != 0 ? m_p2 : p1;
     const bool windowPick = m_env.settings.appearanceShotOnClick() && isWindowClick(pickPoint, m_p2)
-        && leftView.width() < 4 && bottomView.height() < 4;
+                            && leftView.width() < 4 && bottomView.height() < 4;
     if (!windowPick) {
         endArea(selectedRectOf(left), selectedRectOf(bottom));
         return;
@@ -1063,8 +1069,8 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
         state.pickWindowNumber = n;
         m_shouldCaptureWindow = true;
         m_croppedStarted = true;
-        const QRectF window = TRGeometry::flipped(m_env.screenMaker.windowRectAtPoint(pointerTopLeft),
-                                                  m_env.screenMaker.flipHeight());
+        const QRectF window
+            = TRGeometry::flipped(m_env.screenMaker.windowRectAtPoint(pointerTopLeft), m_env.screenMaker.flipHeight());
         m_p1 = window.topLeft() - m_origin;
         m_p2 = window.bottomRight() - m_origin;
         reselect();
@@ -1110,7 +1116,8 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     }
 
     const QString title = entry && entry->hasName ? entry->name : QString();
-    if (std::any_of(std::begin(ownTitles), std::end(ownTitles), [&](const QString& own) { return title.contains(own); })) {
+    if (std::any_of(std::begin(ownTitles), std::end(ownTitles),
+                    [&](const QString& own) { return title.contains(own); })) {
         // One of the program's own windows: the preferences come forward for it.
         later(windowShotDelay, [this, n] {
             if (m_env.settingsWindow)
@@ -1166,8 +1173,8 @@ void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRe
 {
     ProcessState& state = processState();
     // What the leftmost and the lowest overlay reported, from the corner of all screens.
-    const QRectF area = floatRect(leftRect.x() + m_origin.x(), bottomRect.y() + m_origin.y(), leftRect.width(),
-                                  bottomRect.height());
+    const QRectF area
+        = floatRect(leftRect.x() + m_origin.x(), bottomRect.y() + m_origin.y(), leftRect.width(), bottomRect.height());
 
     if (m_altPressed && m_delegate && m_delegate->croppedRespondsToVideo()) {
         closeCroppingWindows();

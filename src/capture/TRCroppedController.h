@@ -71,7 +71,6 @@ public:
         TRSettingsWindowLink* settingsWindow = nullptr;
         // Where a previous-area capture without attach goes (the after-capture dispatch).
         std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
-
     };
 
     // The in-selection keys: stored key codes and modifier masks, as hot keys keep them.

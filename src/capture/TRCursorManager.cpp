@@ -7,7 +7,8 @@
 
 #include <QHash>
 
-TRCursorManager::HiddenCursor::HiddenCursor(TRCursorManager& manager) : m_manager(manager)
+TRCursorManager::HiddenCursor::HiddenCursor(TRCursorManager& manager)
+    : m_manager(manager)
 {
     m_manager.hideCursor();
 }
@@ -25,7 +26,8 @@ TRCursorManager& TRCursorManager::instance()
 }
 
 TRCursorManager::TRCursorManager(TRCursorControl& control, TRScheduler& scheduler)
-    : m_control(control), m_scheduler(scheduler)
+    : m_control(control)
+    , m_scheduler(scheduler)
 {
 }
 
@@ -47,7 +49,8 @@ void TRCursorManager::showCursor()
 
 void TRCursorManager::showCursorLater()
 {
-    m_scheduler.scheduledTimer(0.1, [this] { showCursor(); }, false);
+    m_scheduler.scheduledTimer(
+        0.1, [this] { showCursor(); }, false);
 }
 
 int TRCursorManager::hideCount() const

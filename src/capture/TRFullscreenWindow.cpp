@@ -11,11 +11,11 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
-#include <QGuiApplication>
 
 namespace TRFullscreenWindowDetail {
 
@@ -54,21 +54,22 @@ TRFullscreenWindow::Environment TRFullscreenWindow::Environment::shared()
 }
 
 TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment environment)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
-      m_env(environment)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
+    , m_env(environment)
 {
     pressState().moved = false;
     setWindowTitle(TRScreenMaker::overlayMarkerTitle);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setGeometry(contentRect);
-    m_view = new TRMulSelectionView(TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications},
-                                    this);
+    m_view = new TRMulSelectionView(
+        TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications}, this);
     m_view->setGeometry(0, 0, contentRect.width(), contentRect.height());
 }
 
 std::unique_ptr<TRFullscreenWindow> TRFullscreenWindow::windowWithScreen(const std::shared_ptr<TRImage>& screen,
-                                                                         const QRect& contentRect, Environment environment)
+                                                                         const QRect& contentRect,
+                                                                         Environment environment)
 {
     auto window = std::make_unique<TRFullscreenWindow>(contentRect, environment);
     window->setScreen(screen);
@@ -324,7 +325,8 @@ void TRFullscreenWindow::redraw()
     if (QThread::currentThread() == thread())
         updateContentViewInMainThread();
     else
-        QMetaObject::invokeMethod(this, [this] { updateContentViewInMainThread(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { updateContentViewInMainThread(); }, Qt::BlockingQueuedConnection);
 }
 
 void TRFullscreenWindow::freeClicks()

@@ -38,7 +38,7 @@ public:
     TRFullscreenWindow(const QRect& contentRect, Environment environment);
     // An overlay that shows the picture from the start.
     static std::unique_ptr<TRFullscreenWindow> windowWithScreen(const std::shared_ptr<TRImage>& screen,
-                                                               const QRect& contentRect, Environment environment);
+                                                                const QRect& contentRect, Environment environment);
     ~TRFullscreenWindow() override;
 
     TRFullscreenWindowDelegate* deleg() const { return m_deleg; }

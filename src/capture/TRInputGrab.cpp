@@ -1,6 +1,7 @@
 #include "capture/TRInputGrab.h"
 
-TRInputGrab::TRInputGrab(QWidget* window) : m_window(window)
+TRInputGrab::TRInputGrab(QWidget* window)
+    : m_window(window)
 {
     if (m_window) {
         m_window->grabMouse();

@@ -6,9 +6,9 @@
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRGeometry.h"
-#include "image/TRImage.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/TRImage.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QFontDatabase>
@@ -46,7 +46,7 @@ QFont overlayFont(const QString& family, double size)
 bool touches(const QRectF& a, const QRectF& b)
 {
     return a.x() <= b.x() + b.width() && b.x() <= a.x() + a.width() && a.y() <= b.y() + b.height()
-        && b.y() <= a.y() + a.height();
+           && b.y() <= a.y() + a.height();
 }
 
 } // namespace TRMulSelectionViewDetail
@@ -54,7 +54,9 @@ bool touches(const QRectF& a, const QRectF& b)
 using namespace TRMulSelectionViewDetail;
 
 TRMulSelectionView::TRMulSelectionView(Environment environment, TRFullscreenWindow* window)
-    : QWidget(window), m_env(environment), m_window(window)
+    : QWidget(window)
+    , m_env(environment)
+    , m_window(window)
 {
     viewState().lastSelectedRect = QRectF();
     m_magniBackground = TRCaptureArt::image(QStringLiteral("magnifier"), QSize(124, 124));
@@ -86,8 +88,9 @@ void TRMulSelectionView::selectArea(const QRectF& rect, std::int32_t corner)
     m_corner = corner;
     if (rect.x() != 0 || rect.y() != 0 || rect.width() != 0 || rect.height() != 0) {
         viewState().lastSelectedRect = rect;
-        m_env.notifications.post(TRNotificationName::updateSelectedRect, m_window,
-                                 {{QStringLiteral("rect"), rect}, {QStringLiteral("window"), QVariant::fromValue<QObject*>(m_window)}});
+        m_env.notifications.post(
+            TRNotificationName::updateSelectedRect, m_window,
+            {{QStringLiteral("rect"), rect}, {QStringLiteral("window"), QVariant::fromValue<QObject*>(m_window)}});
     }
     reload(false);
 }
@@ -219,8 +222,8 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
     const double w = m_rect.width();
     const double h = m_rect.height();
     painter.setCompositionMode(o);
-    for (const QRectF& part : {QRectF(0, 0, x, H), QRectF(x + w, 0, W - w - x, H), QRectF(x, 0, w, y),
-                               QRectF(x, y + h, w, H - h - y)})
+    for (const QRectF& part :
+         {QRectF(0, 0, x, H), QRectF(x + w, 0, W - w - x, H), QRectF(x, 0, w, y), QRectF(x, y + h, w, H - h - y)})
         fill(painter, part, TRCaptureColors::darkBackground());
     // Over the live desktop this punches a hole; over a drawn screen it changes nothing.
     fill(painter, m_rect, Qt::transparent);
@@ -259,10 +262,18 @@ bool TRMulSelectionView::magnifierAtCorner(QRectF* magnifier) const
     const double h = m_rect.height();
     QPointF corner;
     switch (m_corner) {
-    case LowerLeft: corner = QPointF(x, y); break;
-    case LowerRight: corner = QPointF(x + w, y); break;
-    case UpperLeft: corner = QPointF(x, y + h); break;
-    case UpperRight: corner = QPointF(x + w, y + h); break;
+    case LowerLeft:
+        corner = QPointF(x, y);
+        break;
+    case LowerRight:
+        corner = QPointF(x + w, y);
+        break;
+    case UpperLeft:
+        corner = QPointF(x, y + h);
+        break;
+    case UpperRight:
+        corner = QPointF(x + w, y + h);
+        break;
     default:
         *magnifier = QRectF(0, 0, 120, 120);
         return true;
@@ -278,9 +289,16 @@ bool TRMulSelectionView::magnifierAtCorner(QRectF* magnifier) const
         my = int(y - 136);
         const bool left = mx < 0;
         const bool down = my < 0;
-        if (left && down) { mx = int(x + 16); my = int(y + 16); }
-        else if (left) { mx = int(x); my = int(y - 136); }
-        else if (down) { mx = int(x - 136); my = int(y); }
+        if (left && down) {
+            mx = int(x + 16);
+            my = int(y + 16);
+        } else if (left) {
+            mx = int(x);
+            my = int(y - 136);
+        } else if (down) {
+            mx = int(x - 136);
+            my = int(y);
+        }
         break;
     }
     case LowerRight: {
@@ -288,9 +306,16 @@ bool TRMulSelectionView::magnifierAtCorner(QRectF* magnifier) const
         my = int(y - 136);
         const bool right = mx + 122 > W;
         const bool down = my < 0;
-        if (right && down) { mx = int(x + w - 136); my = int(y + 16); }
-        else if (right) { mx = int(x + w - 120); my = int(y - 136); }
-        else if (down) { mx = int(x + w + 16); my = int(y); }
+        if (right && down) {
+            mx = int(x + w - 136);
+            my = int(y + 16);
+        } else if (right) {
+            mx = int(x + w - 120);
+            my = int(y - 136);
+        } else if (down) {
+            mx = int(x + w + 16);
+            my = int(y);
+        }
         break;
     }
     case UpperLeft: {
@@ -298,9 +323,16 @@ bool TRMulSelectionView::magnifierAtCorner(QRectF* magnifier) const
         my = int(y + h + 16);
         const bool left = mx < 0;
         const bool up = my + 122 > H;
-        if (left && up) { mx = int(x + 16); my = int(y + h - 136); }
-        else if (left) { mx = int(x); my = int(y + h + 16); }
-        else if (up) { mx = int(x - 136); my = int(y + h - 120); }
+        if (left && up) {
+            mx = int(x + 16);
+            my = int(y + h - 136);
+        } else if (left) {
+            mx = int(x);
+            my = int(y + h + 16);
+        } else if (up) {
+            mx = int(x - 136);
+            my = int(y + h - 120);
+        }
         break;
     }
     case UpperRight: {
@@ -308,9 +340,16 @@ bool TRMulSelectionView::magnifierAtCorner(QRectF* magnifier) const
         my = int(y + h + 16);
         const bool right = mx + 122 > W;
         const bool up = my + 122 > H;
-        if (right && up) { mx = int(x + w - 136); my = int(y + h - 136); }
-        else if (right) { mx = int(x + w - 120); my = int(y + h + 16); }
-        else if (up) { mx = int(x + w + 16); my = int(y + h - 120); }
+        if (right && up) {
+            mx = int(x + w - 136);
+            my = int(y + h - 136);
+        } else if (right) {
+            mx = int(x + w - 120);
+            my = int(y + h + 16);
+        } else if (up) {
+            mx = int(x + w + 16);
+            my = int(y + h - 120);
+        }
         break;
     }
     }
@@ -324,8 +363,8 @@ void TRMulSelectionView::drawCross(QPainter& painter, int px, int py) const
     const double H = height();
     fill(painter, QRectF(px, 0, 1, H), TRCaptureColors::crossColor());
     fill(painter, QRectF(0, py, W, 1), TRCaptureColors::crossColor());
-    for (const QRectF& glow : {QRectF(px - 1, 0, 1, H), QRectF(px + 1, 0, 1, H), QRectF(0, py - 1, W, 1),
-                               QRectF(0, py + 1, W, 1)})
+    for (const QRectF& glow :
+         {QRectF(px - 1, 0, 1, H), QRectF(px + 1, 0, 1, H), QRectF(0, py - 1, W, 1), QRectF(0, py + 1, W, 1)})
         fill(painter, glow, TRCaptureColors::glowColor());
 }
 
@@ -403,7 +442,8 @@ void TRMulSelectionView::drawCoordsAndColorBelowMagni(QPainter& painter, const Q
 void TRMulSelectionView::drawTip(QPainter& painter) const
 {
     const QFont font = overlayFont(QStringLiteral("Helvetica"), 12);
-    const QString key = m_env.settings.appearanceShotOnClick() ? QStringLiteral("TooltipVideo") : QStringLiteral("TooltipVideo2");
+    const QString key
+        = m_env.settings.appearanceShotOnClick() ? QStringLiteral("TooltipVideo") : QStringLiteral("TooltipVideo2");
     const QString text = TRStrings::text(QStringLiteral("TRCropped"), key);
     const QSizeF size = QFontMetricsF(font).size(0, text);
     const double sw = size.width();
@@ -432,7 +472,7 @@ void TRMulSelectionView::drawTip(QPainter& painter) const
     const double tx = 25 + x0;
     const double ty = 25 + (y0 - sh);
     const bool cornerInside = tx > magnifier.x() && tx < magnifier.x() + magnifier.width() && ty > magnifier.y()
-        && ty < magnifier.y() + magnifier.height();
+                              && ty < magnifier.y() + magnifier.height();
     if (cornerInside || touches(box, magnifier))
         box.translate(0, 100000);
     fill(painter, box, TRCaptureColors::tipBackgroundColor());
@@ -462,9 +502,9 @@ void TRMulSelectionView::drawTimer(QPainter& painter) const
     const QSizeF size = QFontMetricsF(font).size(Qt::TextSingleLine, text);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(toWidget(QRectF(x + 27 - size.width() / 2, y + 27 - size.height() / 2, size.width() + 1,
-                                     size.height() + 1)),
-                     Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(
+        toWidget(QRectF(x + 27 - size.width() / 2, y + 27 - size.height() / 2, size.width() + 1, size.height() + 1)),
+        Qt::AlignLeft | Qt::AlignTop, text);
     painter.restore();
 }
 

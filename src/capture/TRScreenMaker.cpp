@@ -7,20 +7,20 @@
 #include "capture/TRDelayedScreenDelegate.h"
 #include "capture/TRScreenTimerViewWindow.h"
 #include "foundation/TRError.h"
-#include "image/TRFilenameTemplate.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRGeometry.h"
-#include "image/TRImage.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "image/TRFilenameTemplate.h"
+#include "image/TRImage.h"
 #include "image/TRPngEncoder.h"
-#include "settings/TRSettingsManager.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRScreenSource.h"
 #include "platform/TRWindowSource.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,7 +38,7 @@ namespace TRScreenMakerDetail {
 bool rectContains(const QRectF& a, const QRectF& b)
 {
     return !b.isEmpty() && a.x() <= b.x() && a.y() <= b.y() && a.x() + a.width() >= b.x() + b.width()
-        && a.y() + a.height() >= b.y() + b.height();
+           && a.y() + a.height() >= b.y() + b.height();
 }
 
 // A new image of other pixels with the fields of the old one.
@@ -76,7 +76,9 @@ TRScreenMaker& TRScreenMaker::instance()
     return maker;
 }
 
-TRScreenMaker::TRScreenMaker(Environment environment) : m_env(environment), m_storage(*this)
+TRScreenMaker::TRScreenMaker(Environment environment)
+    : m_env(environment)
+    , m_storage(*this)
 {
 }
 
@@ -207,8 +209,8 @@ QImage TRScreenMaker::grabPoints(const QRectF& topLeftPoints, const Desktop& des
 {
     const TRScreenInfo* screen = screenAt(topLeftPoints.center(), desktop);
     if (!screen) {
-        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 2,
-                              TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
+        reportFailure(TRError{
+            QStringLiteral("TRScreenCapture"), 2, TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
         return {};
     }
     const QPointF topLeft = screen->toDevicePixels(topLeftPoints.topLeft());
@@ -246,8 +248,8 @@ std::shared_ptr<TRImage> TRScreenMaker::makeFullScreen()
     // The display list as it is now: the main screen may have changed since the last capture.
     const Desktop d = desktop();
     if (d.screens.isEmpty()) {
-        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 2,
-                              TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
+        reportFailure(TRError{
+            QStringLiteral("TRScreenCapture"), 2, TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
         return nullptr;
     }
     const QImage pixels = displayImage(d.screens.first());
@@ -262,8 +264,8 @@ std::shared_ptr<TRImage> TRScreenMaker::makeAllShot()
     const Desktop d = desktop();
     const QRect all = desktopDeviceRect(d);
     if (all.isEmpty()) {
-        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 2,
-                              TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
+        reportFailure(TRError{
+            QStringLiteral("TRScreenCapture"), 2, TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
         return nullptr;
     }
     const QImage pixels = grabDevice(all);
@@ -415,8 +417,8 @@ std::shared_ptr<TRImage> TRScreenMaker::croppedScreen(const QRectF& area, const 
     const QRectF frame = TRGeometry::flipped(screen.frame(), d.flip);
     const double height = screen.geometry.height();
     // The area in the display's own pixels, rows counted from its top.
-    const QRectF crop((area.x() - frame.x()) * s, height - (area.y() - frame.y() + area.height()) * s,
-                      area.width() * s, area.height() * s);
+    const QRectF crop((area.x() - frame.x()) * s, height - (area.y() - frame.y() + area.height()) * s, area.width() * s,
+                      area.height() * s);
     const QImage pixels = grabDevice(crop.translated(screen.geometry.topLeft()).toAlignedRect());
     if (pixels.isNull())
         return nullptr;
@@ -452,7 +454,8 @@ std::shared_ptr<TRImage> TRScreenMaker::withCursor(const std::shared_ptr<TRImage
             screen = &candidate;
     const double ratio = screen ? screen->devicePixelRatio : 1.0;
     const QPointF position = screen ? screen->toPoints(cursor->position) : QPointF(cursor->position);
-    const QRectF place(position - imageTopLeft - QPointF(cursor->hotSpot) / ratio, QSizeF(cursor->image.size()) / ratio);
+    const QRectF place(position - imageTopLeft - QPointF(cursor->hotSpot) / ratio,
+                       QSizeF(cursor->image.size()) / ratio);
     if (onlyWhenInside && !rectContains(QRectF(QPointF(0, 0), image->size()), place))
         return image;
     QImage pixels = image->bitmap();
@@ -568,8 +571,8 @@ void TRScreenMaker::storeScaledAreaInX(int x, int y)
         QImage source = m_mulScreenshot->bitmap();
         const double s = double(source.width()) / m_mulScreenshot->size().width();
         source.setDevicePixelRatio(1.0);
-        const QRectF square = TRGeometry::flipped(
-            QRectF(x - 7, y - 7, magnifierSourceSize, magnifierSourceSize), m_mulScreenshot->size().height());
+        const QRectF square = TRGeometry::flipped(QRectF(x - 7, y - 7, magnifierSourceSize, magnifierSourceSize),
+                                                  m_mulScreenshot->size().height());
         const QRectF wanted(square.x() * s, square.y() * s, square.width() * s, square.height() * s);
         const QRectF available = wanted.intersected(QRectF(source.rect()));
         if (!available.isEmpty()) {
@@ -877,7 +880,8 @@ QRectF TRScreenMaker::windowRectAtPoint(const QPointF& point) const
         if (entry.name == overlayMarkerTitle || entry.isDock())
             continue;
         const QRect b = entry.bounds;
-        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y() && point.y() <= b.y() + b.height())
+        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y()
+            && point.y() <= b.y() + b.height())
             return QRectF(b);
     }
     return {};
@@ -891,7 +895,8 @@ qint64 TRScreenMaker::windowNumberAtPoint(const QPointF& point) const
         if (entry.name == overlayMarkerTitle || entry.isDock())
             continue;
         const QRect b = entry.bounds;
-        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y() && point.y() <= b.y() + b.height())
+        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y()
+            && point.y() <= b.y() + b.height())
             return entry.number;
     }
     return -1;

@@ -167,7 +167,8 @@ private:
     std::shared_ptr<TRImage> windowScreen(quint32 windowNumber, bool andMouse);
     std::shared_ptr<TRImage> ownWindowScreen(quint32 windowNumber);
     std::shared_ptr<TRImage> croppedScreen(const QRectF& area, const TRScreenInfo& screen, const Desktop& desktop);
-    std::shared_ptr<TRImage> croppedScreenFromAllDisplays(const QRectF& area, const QPointF& origin, const Desktop& desktop);
+    std::shared_ptr<TRImage> croppedScreenFromAllDisplays(const QRectF& area, const QPointF& origin,
+                                                          const Desktop& desktop);
     // Draws the pointer into the image, whose top-left corner shows the point given (top-left
     // points); only when the whole pointer fits, if asked.
     std::shared_ptr<TRImage> withCursor(const std::shared_ptr<TRImage>& image, const QPointF& imageTopLeft,

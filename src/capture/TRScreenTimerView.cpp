@@ -22,7 +22,9 @@ QPointer<TRScreenTimerView>& sharedView()
 } // namespace TRScreenTimerViewDetail
 
 TRScreenTimerView::TRScreenTimerView(TRScheduler& scheduler, TRNotificationCenter& notifications, QWidget* parent)
-    : QWidget(parent), m_scheduler(scheduler), m_notifications(notifications)
+    : QWidget(parent)
+    , m_scheduler(scheduler)
+    , m_notifications(notifications)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -132,7 +134,8 @@ void TRScreenTimerView::paintEvent(QPaintEvent*)
     const QPointF centre = TRGeometry::flipped(QPointF(27, 27), h);
     QPainterPath pie;
     pie.moveTo(centre);
-    pie.arcTo(QRectF(centre.x() - 24, centre.y() - 24, 48, 48), 90, double(std::min<std::uint64_t>(m_timingDegrees, 360)));
+    pie.arcTo(QRectF(centre.x() - 24, centre.y() - 24, 48, 48), 90,
+              double(std::min<std::uint64_t>(m_timingDegrees, 360)));
     pie.closeSubpath();
     painter.fillPath(pie, TRCaptureColors::timerFillColor());
 

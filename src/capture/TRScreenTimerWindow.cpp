@@ -2,7 +2,8 @@
 
 #include "capture/TRScreenTimerView.h"
 
-TRScreenTimerWindow::TRScreenTimerWindow(const QRect& geometry, TRScheduler& scheduler, TRNotificationCenter& notifications)
+TRScreenTimerWindow::TRScreenTimerWindow(const QRect& geometry, TRScheduler& scheduler,
+                                         TRNotificationCenter& notifications)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);

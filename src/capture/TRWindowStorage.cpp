@@ -9,7 +9,8 @@ TRWindowStorage& TRWindowStorage::instance()
     return TRScreenMaker::instance().windowStorage();
 }
 
-TRWindowStorage::TRWindowStorage(TRScreenMaker& screenMaker) : m_screenMaker(screenMaker)
+TRWindowStorage::TRWindowStorage(TRScreenMaker& screenMaker)
+    : m_screenMaker(screenMaker)
 {
 }
 

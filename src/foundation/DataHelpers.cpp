@@ -97,36 +97,87 @@ uInt zlibChunk(qsizetype remaining)
 
 } // namespace dataDetail
 
-QByteArray md5(const QByteArray& data) { return dataDetail::digest(EVP_md5(), data); }
-QByteArray sha1(const QByteArray& data) { return dataDetail::digest(EVP_sha1(), data); }
-QByteArray sha256(const QByteArray& data) { return dataDetail::digest(EVP_sha256(), data); }
+QByteArray md5(const QByteArray& data)
+{
+    return dataDetail::digest(EVP_md5(), data);
+}
+QByteArray sha1(const QByteArray& data)
+{
+    return dataDetail::digest(EVP_sha1(), data);
+}
+QByteArray sha256(const QByteArray& data)
+{
+    return dataDetail::digest(EVP_sha256(), data);
+}
 
-std::optional<QByteArray> md5FromStream(QIODevice& stream) { return dataDetail::digestOfStream(EVP_md5(), stream); }
-std::optional<QByteArray> sha1FromStream(QIODevice& stream) { return dataDetail::digestOfStream(EVP_sha1(), stream); }
+std::optional<QByteArray> md5FromStream(QIODevice& stream)
+{
+    return dataDetail::digestOfStream(EVP_md5(), stream);
+}
+std::optional<QByteArray> sha1FromStream(QIODevice& stream)
+{
+    return dataDetail::digestOfStream(EVP_sha1(), stream);
+}
 std::optional<QByteArray> sha256FromStream(QIODevice& stream)
 {
     return dataDetail::digestOfStream(EVP_sha256(), stream);
 }
 
-std::optional<QByteArray> md5FromFile(const QString& path) { return dataDetail::digestOfFile(EVP_md5(), path); }
-std::optional<QByteArray> sha1FromFile(const QString& path) { return dataDetail::digestOfFile(EVP_sha1(), path); }
-std::optional<QByteArray> sha256FromFile(const QString& path) { return dataDetail::digestOfFile(EVP_sha256(), path); }
+std::optional<QByteArray> md5FromFile(const QString& path)
+{
+    return dataDetail::digestOfFile(EVP_md5(), path);
+}
+std::optional<QByteArray> sha1FromFile(const QString& path)
+{
+    return dataDetail::digestOfFile(EVP_sha1(), path);
+}
+std::optional<QByteArray> sha256FromFile(const QString& path)
+{
+    return dataDetail::digestOfFile(EVP_sha256(), path);
+}
 
-QString sha256Hex(const QString& text) { return hex(sha256(text.toUtf8())); }
+QString sha256Hex(const QString& text)
+{
+    return hex(sha256(text.toUtf8()));
+}
 
-QByteArray hmacSha1(const QByteArray& data, const QByteArray& key) { return dataDetail::hmac(EVP_sha1(), data, key); }
+QByteArray hmacSha1(const QByteArray& data, const QByteArray& key)
+{
+    return dataDetail::hmac(EVP_sha1(), data, key);
+}
 QByteArray hmacSha256(const QByteArray& data, const QByteArray& key)
 {
     return dataDetail::hmac(EVP_sha256(), data, key);
 }
-QString hmacSha1Base64String(const QByteArray& data, const QByteArray& key) { return base64(hmacSha1(data, key)); }
-QString hmacSha256Base64String(const QByteArray& data, const QByteArray& key) { return base64(hmacSha256(data, key)); }
-QString hmacSha1HexString(const QByteArray& data, const QByteArray& key) { return hex(hmacSha1(data, key)); }
-QString hmacSha256HexString(const QByteArray& data, const QByteArray& key) { return hex(hmacSha256(data, key)); }
+QString hmacSha1Base64String(const QByteArray& data, const QByteArray& key)
+{
+    return base64(hmacSha1(data, key));
+}
+QString hmacSha256Base64String(const QByteArray& data, const QByteArray& key)
+{
+    return base64(hmacSha256(data, key));
+}
+QString hmacSha1HexString(const QByteArray& data, const QByteArray& key)
+{
+    return hex(hmacSha1(data, key));
+}
+QString hmacSha256HexString(const QByteArray& data, const QByteArray& key)
+{
+    return hex(hmacSha256(data, key));
+}
 
-QString hex(const QByteArray& data) { return QString::fromLatin1(data.toHex()); }
-QString lowercaseHexDigits(const QByteArray& data) { return hex(data); }
-QString hashString(const QByteArray& data) { return hex(data); }
+QString hex(const QByteArray& data)
+{
+    return QString::fromLatin1(data.toHex());
+}
+QString lowercaseHexDigits(const QByteArray& data)
+{
+    return hex(data);
+}
+QString hashString(const QByteArray& data)
+{
+    return hex(data);
+}
 QString hexPrintable(const QByteArray& data)
 {
     // toHex puts the separator only between bytes; every byte is followed by one here.
@@ -150,7 +201,10 @@ std::optional<QByteArray> dataWithHexDigits(const QString& text)
     return result;
 }
 
-QString base64(const QByteArray& data) { return QString::fromLatin1(data.toBase64()); }
+QString base64(const QByteArray& data)
+{
+    return QString::fromLatin1(data.toBase64());
+}
 
 QString enbase64EncodingWithLineLength(const QByteArray& data, std::uint32_t lineLength)
 {
@@ -172,7 +226,10 @@ QString enbase64EncodingWithLineLength(const QByteArray& data, std::uint32_t lin
     return QString::fromLatin1(result);
 }
 
-QString enbase64(const QByteArray& data) { return enbase64EncodingWithLineLength(data, 0); }
+QString enbase64(const QByteArray& data)
+{
+    return enbase64EncodingWithLineLength(data, 0);
+}
 
 std::optional<QByteArray> zlibDeflate(const QByteArray& data)
 {

@@ -52,9 +52,9 @@ const QHash<QChar, QString>& translitTable()
     static const QHash<QChar, QString> table = [] {
         // Lower-case letter, its Latin text; the upper-case letter takes the capitalised text.
         const char16_t letters[] = u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
-        const char* latin[] = {"a", "b", "v", "g", "d", "e", "yo", "zh", "z", "i", "i",
-                               "k", "l", "m", "n", "o", "p", "r", "s", "t", "u", "f",
-                               "h", "ts", "ch", "sh", "sch", "j", "y", "", "e", "yu", "ya"};
+        const char* latin[]
+            = {"a", "b", "v", "g", "d", "e", "yo", "zh", "z",  "i",   "i", "k", "l", "m", "n",  "o", "p",
+               "r", "s", "t", "u", "f", "h", "ts", "ch", "sh", "sch", "j", "y", "",  "e", "yu", "ya"};
         static_assert(std::size(letters) - 1 == std::size(latin));
         QHash<QChar, QString> t;
         for (std::size_t i = 0; i < std::size(latin); ++i) {
@@ -130,18 +130,39 @@ std::optional<QString> percentDecoded(const QString& text)
     return decoded;
 }
 
-QString decodedOrAsWritten(const QString& text) { return percentDecoded(text).value_or(text); }
+QString decodedOrAsWritten(const QString& text)
+{
+    return percentDecoded(text).value_or(text);
+}
 
 } // namespace stringDetail
 
-QString UUID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString UUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
-QString md5Hex(const QString& text) { return TRData::hex(TRData::md5(text.toUtf8())); }
-QString sha1Hex(const QString& text) { return TRData::hex(TRData::sha1(text.toUtf8())); }
-QString sha256Hex(const QString& text) { return TRData::hex(TRData::sha256(text.toUtf8())); }
+QString md5Hex(const QString& text)
+{
+    return TRData::hex(TRData::md5(text.toUtf8()));
+}
+QString sha1Hex(const QString& text)
+{
+    return TRData::hex(TRData::sha1(text.toUtf8()));
+}
+QString sha256Hex(const QString& text)
+{
+    return TRData::hex(TRData::sha256(text.toUtf8()));
+}
 
-QByteArray hmacSha1(const QString& text, const QByteArray& key) { return TRData::hmacSha1(text.toUtf8(), key); }
-QByteArray hmacSha256(const QString& text, const QByteArray& key) { return TRData::hmacSha256(text.toUtf8(), key); }
+QByteArray hmacSha1(const QString& text, const QByteArray& key)
+{
+    return TRData::hmacSha1(text.toUtf8(), key);
+}
+QByteArray hmacSha256(const QString& text, const QByteArray& key)
+{
+    return TRData::hmacSha256(text.toUtf8(), key);
+}
 QString hmacSha1Base64String(const QString& text, const QByteArray& key)
 {
     return TRData::hmacSha1Base64String(text.toUtf8(), key);
@@ -159,8 +180,14 @@ QString hmacSha256HexString(const QString& text, const QByteArray& key)
     return TRData::hmacSha256HexString(text.toUtf8(), key);
 }
 
-QString base64(const QString& text) { return TRData::base64(text.toUtf8()); }
-QString base64FromData(const QByteArray& data) { return TRData::base64(data); }
+QString base64(const QString& text)
+{
+    return TRData::base64(text.toUtf8());
+}
+QString base64FromData(const QByteArray& data)
+{
+    return TRData::base64(data);
+}
 
 QString hex(const QString& text)
 {
@@ -171,7 +198,10 @@ QString hex(const QString& text)
     return TRData::hex(text.toLatin1());
 }
 
-QString hexFromData(const QByteArray& data) { return TRData::hex(data); }
+QString hexFromData(const QByteArray& data)
+{
+    return TRData::hex(data);
+}
 
 QString hexFromData(const QByteArray& data, const QString& divider)
 {
@@ -187,7 +217,10 @@ QString hexFromData(const QByteArray& data, const QString& divider)
     return result;
 }
 
-QString urlEncoded(const QString& text) { return stringDetail::percentEncode(text.toUtf8(), {}); }
+QString urlEncoded(const QString& text)
+{
+    return stringDetail::percentEncode(text.toUtf8(), {});
+}
 
 std::optional<QString> urlEncodeUsingEncoding(const QString& text, QStringConverter::Encoding encoding)
 {
@@ -272,7 +305,8 @@ QString randomTextOver(const QString& alphabet, int count)
 
 QString randomStringOfLength(int count, const std::function<std::uint32_t()>& source)
 {
-    return randomTextOver(QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), count, source);
+    return randomTextOver(QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), count,
+                          source);
 }
 
 QString randomStringOfLength(int count)
@@ -280,7 +314,10 @@ QString randomStringOfLength(int count)
     return randomStringOfLength(count, [] { return QRandomGenerator::system()->generate(); });
 }
 
-QString randomString() { return randomStringOfLength(16); }
+QString randomString()
+{
+    return randomStringOfLength(16);
+}
 
 bool isVersionLess(const QString& version, const QString& other)
 {
@@ -320,7 +357,10 @@ QString reduceStringToLenght(const QString& text, int length, bool fromEnd)
                    : stringDetail::headOf(text, length - 1) + stringDetail::ellipsis;
 }
 
-QString notLonger(const QString& text, int length) { return reduceStringToLenght(text, length, false); }
+QString notLonger(const QString& text, int length)
+{
+    return reduceStringToLenght(text, length, false);
+}
 
 QString deleteWebProtocol(const QString& text)
 {

@@ -41,8 +41,9 @@ TRDarkTheme::TRDarkTheme(const QDBusConnection& bus)
     // The slot's argument type must be known before the connection, or it is refused.
     qRegisterMetaType<QDBusVariant>();
     connection.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                       SLOT(settingChanged(QString,QString,QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+                       SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read
+        = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     read << appearanceNamespace << colorSchemeKey;
     // Never wait for the bus on the main thread: the answer arrives later.
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(read), this);

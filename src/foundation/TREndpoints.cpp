@@ -63,7 +63,7 @@ bool TREndpoints::applyOverrideFile(const QString& path, QString* error)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (!doc.isObject())
         return fail(parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                  : QStringLiteral("not a JSON object"));
+                                                                 : QStringLiteral("not a JSON object"));
     const QJsonObject root = doc.object();
     if (root.contains(QStringLiteral("entries")) && !root.value(QStringLiteral("entries")).isObject())
         return fail(QStringLiteral("\"entries\" is not an object"));
@@ -81,8 +81,8 @@ bool TREndpoints::applyOverrideFile(const QString& path, QString* error)
     const QString trustPath = root.value(QStringLiteral("trust")).toString();
     if (!trustPath.isEmpty()) {
         const QString full = QFileInfo(trustPath).isAbsolute()
-            ? trustPath
-            : QFileInfo(path).absolutePath() + QLatin1Char('/') + trustPath;
+                                 ? trustPath
+                                 : QFileInfo(path).absolutePath() + QLatin1Char('/') + trustPath;
         const QList<QSslCertificate> certs = QSslCertificate::fromPath(full, QSsl::Pem);
         if (certs.isEmpty())
             return fail(QStringLiteral("no certificate in %1").arg(full));

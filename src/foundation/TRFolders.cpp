@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <mutex>
-
 #include <sys/stat.h>
+
+#include <mutex>
 
 namespace TRFolders {
 
@@ -65,12 +65,13 @@ QString stateDir()
 QString thumbsDir()
 {
     return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + productName()
-        + QStringLiteral("/thumbs");
+           + QStringLiteral("/thumbs");
 }
 
 QString tmpDir()
 {
-    return xdgBase("XDG_CACHE_HOME", QStringLiteral(".cache")) + QLatin1Char('/') + productName() + QStringLiteral("/tmp");
+    return xdgBase("XDG_CACHE_HOME", QStringLiteral(".cache")) + QLatin1Char('/') + productName()
+           + QStringLiteral("/tmp");
 }
 
 QString defaultSaveDir()

@@ -56,8 +56,8 @@ std::optional<QByteArray> write(const QJsonValue& value, unsigned options, TRErr
         fail(error, TRJSONSerialization::WriteInvalid, QStringLiteral("JSON cannot hold %1.").arg(bad));
         return std::nullopt;
     }
-    const auto format = (options & TRJSONSerialization::PrettyPrinted) ? QJsonDocument::Indented
-                                                                       : QJsonDocument::Compact;
+    const auto format
+        = (options & TRJSONSerialization::PrettyPrinted) ? QJsonDocument::Indented : QJsonDocument::Compact;
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(format);
     if (value.isArray())

@@ -76,11 +76,13 @@ TRLogManager::~TRLogManager()
 
 void TRLogManager::addActivity(const QString& text, const QString& from)
 {
-    const QJsonObject entry{{nameKey, text.isNull() ? QString(QLatin1String("")) : text}, {timeKey, time()}, {methodKey, from}};
+    const QJsonObject entry{
+        {nameKey, text.isNull() ? QString(QLatin1String("")) : text}, {timeKey, time()}, {methodKey, from}};
     std::lock_guard lock(m_mutex);
     m_activityLog.prepend(entry);
     if (!m_activityTimer)
-        m_activityTimer = m_scheduler.scheduledTimer(activityWriteDelaySeconds, [this] { flushActivity(); }, false);
+        m_activityTimer = m_scheduler.scheduledTimer(
+            activityWriteDelaySeconds, [this] { flushActivity(); }, false);
 }
 
 void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
@@ -185,7 +187,8 @@ QString TRLogManager::entryTime(const QDateTime& when) const
         for (auto it = m_zoneNames->constBegin(); it != m_zoneNames->constEnd(); ++it)
             stored.insert(it.key(), it->isNull() ? QJsonValue() : QJsonValue(*it));
         if (TRFolders::ensureDir(QFileInfo(m_zoneNamesPath).absolutePath()))
-            TRSafeFile::writeReplacing(m_zoneNamesPath, QJsonDocument(stored).toJson(QJsonDocument::Compact), nullptr, 0600);
+            TRSafeFile::writeReplacing(m_zoneNamesPath, QJsonDocument(stored).toJson(QJsonDocument::Compact), nullptr,
+                                       0600);
     }
     return full;
 }
@@ -193,7 +196,8 @@ QString TRLogManager::entryTime(const QDateTime& when) const
 QString TRLogManager::formatTime(const QDateTime& when)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString("yyyy.MM.dd HH:mm:ss OOOO (VVVV)"), icu::Locale::getDefault(), status);
+    icu::SimpleDateFormat format(icu::UnicodeString("yyyy.MM.dd HH:mm:ss OOOO (VVVV)"), icu::Locale::getDefault(),
+                                 status);
     if (U_FAILURE(status))
         return when.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss t"));
     icu::UnicodeString text;

@@ -12,7 +12,7 @@ TRNotificationCenter& TRNotificationCenter::instance()
 }
 
 TRNotificationCenter::ObserverId TRNotificationCenter::addObserver(const QString& name, QObject* owner, Handler handler,
-                                                                  const QObject* sender)
+                                                                   const QObject* sender)
 {
     std::lock_guard lock(m_mutex);
     const ObserverId id = m_nextId++;
@@ -37,9 +37,12 @@ void TRNotificationCenter::post(const QString& name, const QObject* object, cons
     QPointer<const QObject> guarded(object);
     auto* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [this, name, guarded, hadObject = object != nullptr, userInfo] {
-            deliver(name, guarded, hadObject, userInfo);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [this, name, guarded, hadObject = object != nullptr, userInfo] {
+                deliver(name, guarded, hadObject, userInfo);
+            },
+            Qt::QueuedConnection);
         return;
     }
     deliver(name, guarded, object != nullptr, userInfo);
@@ -65,7 +68,8 @@ void TRNotificationCenter::deliver(const QString& name, QPointer<const QObject> 
         {
             // An observer removed by an earlier handler of this same post is skipped.
             std::lock_guard lock(m_mutex);
-            auto it = std::find_if(m_observers.begin(), m_observers.end(), [id = id](const Observer& o) { return o.id == id; });
+            auto it = std::find_if(m_observers.begin(), m_observers.end(),
+                                   [id = id](const Observer& o) { return o.id == id; });
             if (it == m_observers.end() || (it->hasOwner && !it->owner))
                 continue;
         }

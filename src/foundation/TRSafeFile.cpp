@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace TRSafeFile {
 
@@ -128,7 +128,7 @@ bool writeReplacing(const QString& path, const QByteArray& data, TRError* error,
         return false;
     }
     // The replacement keeps the old file's permissions unless a mode is asked for.
-    struct stat old {};
+    struct stat old { };
     if (mode >= 0)
         ::fchmod(fd, static_cast<mode_t>(mode));
     else if (::stat(safeFileNative(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -252,7 +252,8 @@ std::optional<QString> makeUniqueFolder(const QString& parent, TRError* error)
 
 QString moveAside(const QString& path)
 {
-    const QString stem = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem
+        = path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stem;
     for (int n = 1; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
         aside = stem + QStringLiteral("-%1").arg(n);

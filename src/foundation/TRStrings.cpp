@@ -54,8 +54,9 @@ Language systemLanguage()
             return *forcedLanguage;
     }
     const QStringList languages = QLocale::system().uiLanguages();
-    if (!languages.isEmpty() && (languages.first() == QLatin1String("ru") || languages.first().startsWith(QLatin1String("ru-"))
-                                 || languages.first().startsWith(QLatin1String("ru_"))))
+    if (!languages.isEmpty()
+        && (languages.first() == QLatin1String("ru") || languages.first().startsWith(QLatin1String("ru-"))
+            || languages.first().startsWith(QLatin1String("ru_"))))
         return Language::Russian;
     return Language::English;
 }

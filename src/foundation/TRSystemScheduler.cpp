@@ -53,7 +53,8 @@ TRScheduler::TimerId TRSystemScheduler::add(std::chrono::milliseconds interval, 
     if (QThread::currentThread() == m_context.thread())
         startOnMainThread(id, interval);
     else
-        QMetaObject::invokeMethod(&m_context, [this, id, interval] { startOnMainThread(id, interval); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this, id, interval] { startOnMainThread(id, interval); }, Qt::QueuedConnection);
     return id;
 }
 
@@ -112,7 +113,13 @@ void TRSystemScheduler::cancel(TimerId id)
         timer->stop();
         timer->deleteLater();
     } else {
-        QMetaObject::invokeMethod(timer, [timer] { timer->stop(); timer->deleteLater(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            timer,
+            [timer] {
+                timer->stop();
+                timer->deleteLater();
+            },
+            Qt::QueuedConnection);
     }
 }
 

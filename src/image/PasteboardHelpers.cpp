@@ -1,7 +1,7 @@
 #include "image/PasteboardHelpers.h"
 
-#include "image/BitmapHelpers.h"
 #include "foundation/ColorHelpers.h"
+#include "image/BitmapHelpers.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "image/TRPngEncoder.h"
@@ -36,7 +36,8 @@ void pasteboardSetFile(QMimeData& data, const QString& path)
 }
 
 // Declares the types the flags ask for and writes them, as a new content of the pasteboard.
-void pasteboardWriteImage(QMimeData& data, bool general, const TRImage& image, int format, const Environment& environment)
+void pasteboardWriteImage(QMimeData& data, bool general, const TRImage& image, int format,
+                          const Environment& environment)
 {
     data.clear();
     if (!environment.advanced || !environment.files)
@@ -55,7 +56,8 @@ void pasteboardWriteImage(QMimeData& data, bool general, const TRImage& image, i
         } else {
             // The image data itself; its form comes from the drag settings for an image dragged
             // out of the editor, whichever pasteboard this is.
-            const std::uint8_t form = image.fromDragMe() ? advanced.dragAndDropImageFormat() : advanced.copyImageFormat();
+            const std::uint8_t form
+                = image.fromDragMe() ? advanced.dragAndDropImageFormat() : advanced.copyImageFormat();
             if (form == TRAdvancedSettingsItem::ImageData) {
                 const QImage bitmap = TRBitmap::repFromImageWithRetinaFix(image.bitmap(), advanced.shrinkRetina());
                 const QByteArray png = TRPngEncoder::encode(bitmap);
@@ -63,8 +65,9 @@ void pasteboardWriteImage(QMimeData& data, bool general, const TRImage& image, i
                     data.setData(imageType, png);
             } else if (form == TRAdvancedSettingsItem::PNGFile || form == TRAdvancedSettingsItem::JPEGFile) {
                 const int fileFormat = form == TRAdvancedSettingsItem::JPEGFile ? TRAdvancedSettingsItem::JPEG
-                                                                                  : TRAdvancedSettingsItem::PNG;
-                if (const auto path = environment.files->saveSystemTmpImage(image, image.title().value_or(QString()), fileFormat))
+                                                                                : TRAdvancedSettingsItem::PNG;
+                if (const auto path
+                    = environment.files->saveSystemTmpImage(image, image.title().value_or(QString()), fileFormat))
                     pasteboardSetFile(data, *path);
                 written = true;
             }
@@ -88,9 +91,9 @@ void pasteboardWriteForcedImage(QMimeData& data, const TRImage& image, const Env
     if (!environment.advanced || !environment.files)
         return;
     const bool jpeg = environment.advanced->imageFileFormat() == TRAdvancedSettingsItem::JPEG;
-    const TRImageData encoded = environment.files->dataFromImage(
-        image, jpeg ? TRAdvancedSettingsItem::JPEG : TRAdvancedSettingsItem::PNG,
-        pasteboardDefaultJpegQuality, environment.advanced->shrinkRetina());
+    const TRImageData encoded
+        = environment.files->dataFromImage(image, jpeg ? TRAdvancedSettingsItem::JPEG : TRAdvancedSettingsItem::PNG,
+                                           pasteboardDefaultJpegQuality, environment.advanced->shrinkRetina());
     data.clear();
     if (encoded.data)
         data.setData(jpeg ? jpegType : imageType, *encoded.data);

@@ -51,7 +51,8 @@ void forceInsertURLString(QMimeData& drag, const QString& text);
 // The image's bytes, whatever the flags: JPEG under "image/jpeg" when the "Image File Format"
 // is 0, else PNG under "image/png", in place of what the pasteboard held. The format argument
 // is not used.
-void forceInsertImage(QClipboard& clipboard, const TRImage& image, int format, const Environment& environment = shared());
+void forceInsertImage(QClipboard& clipboard, const TRImage& image, int format,
+                      const Environment& environment = shared());
 void forceInsertImage(QMimeData& drag, const TRImage& image, int format, const Environment& environment = shared());
 
 // The colour as its six hexadecimal digits (plain text) and as a colour.

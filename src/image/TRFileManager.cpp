@@ -1,14 +1,14 @@
 #include "image/TRFileManager.h"
 
-#include "image/BitmapHelpers.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
-#include "image/TRImage.h"
 #include "foundation/TRLogManager.h"
-#include "image/TRMovieExporter.h"
-#include "image/TRPngEncoder.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
+#include "image/BitmapHelpers.h"
+#include "image/TRImage.h"
+#include "image/TRMovieExporter.h"
+#include "image/TRPngEncoder.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 
@@ -20,11 +20,11 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <future>
 #include <system_error>
-
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTRFiles, "tavrilen.files")
 
@@ -216,7 +216,8 @@ TRImageData TRFileManager::dataFromImage(const TRImage& image, int format, unsig
         return fail(EncodingFailed, QStringLiteral("The image was not encoded: not enough memory"));
     } catch (const std::exception& failure) {
         result.data.reset();
-        return fail(EncodingFailed, QStringLiteral("The image was not encoded: %1").arg(QString::fromLocal8Bit(failure.what())));
+        return fail(EncodingFailed,
+                    QStringLiteral("The image was not encoded: %1").arg(QString::fromLocal8Bit(failure.what())));
     }
     return result;
 }
@@ -258,9 +259,11 @@ bool TRFileManager::makeFolder(const QString& folder) const
     std::filesystem::create_directories(native, code);
     if (!code && std::filesystem::is_directory(native, code))
         return true;
-    const TRError error{errorDomain, FolderFailed,
+    const TRError error{errorDomain,
+                        FolderFailed,
                         QStringLiteral("Could not create the folder %1: %2")
-                            .arg(folder, code ? QString::fromLocal8Bit(code.message().c_str()) : QStringLiteral("a file is in the way")),
+                            .arg(folder, code ? QString::fromLocal8Bit(code.message().c_str())
+                                              : QStringLiteral("a file is in the way")),
                         {}};
     logError(errorDomain, error, TR_LOG_ORIGIN);
     return false;
@@ -272,7 +275,8 @@ std::optional<QString> TRFileManager::saveData(const QByteArray& data, const QSt
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeFolder(folder)) {
         if (error)
-            *error = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(folder), {}};
+            *error
+                = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(folder), {}};
         return std::nullopt;
     }
     TRError failure;
@@ -327,10 +331,13 @@ bool TRFileManager::cleanDirectory(const QString& path) const
     for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
         entries.push_back(it->path());
     if (code) {
-        logError(errorDomain,
-                 TRError{errorDomain, FolderFailed,
-                         QStringLiteral("Could not list %1: %2").arg(path, QString::fromLocal8Bit(code.message().c_str())), {}},
-                 TR_LOG_ORIGIN);
+        logError(
+            errorDomain,
+            TRError{errorDomain,
+                    FolderFailed,
+                    QStringLiteral("Could not list %1: %2").arg(path, QString::fromLocal8Bit(code.message().c_str())),
+                    {}},
+            TR_LOG_ORIGIN);
         return false;
     }
     qsizetype removed = 0;
@@ -339,12 +346,14 @@ bool TRFileManager::cleanDirectory(const QString& path) const
         // A link is removed, never followed.
         std::filesystem::remove_all(entry, failure);
         if (failure) {
-            logError(errorDomain,
-                     TRError{errorDomain, WriteFailed,
-                             QStringLiteral("Could not remove %1: %2")
-                                 .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
-                             {}},
-                     TR_LOG_ORIGIN);
+            logError(
+                errorDomain,
+                TRError{errorDomain,
+                        WriteFailed,
+                        QStringLiteral("Could not remove %1: %2")
+                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
+                        {}},
+                TR_LOG_ORIGIN);
             continue;
         }
         ++removed;
@@ -353,7 +362,8 @@ bool TRFileManager::cleanDirectory(const QString& path) const
     if (removed == total)
         logActivity(QStringLiteral("Cleaned all %1 files").arg(removed), TR_LOG_ORIGIN);
     else
-        logActivity(QStringLiteral("Cleaned %1/%2 files. See error log for details").arg(removed).arg(total), TR_LOG_ORIGIN);
+        logActivity(QStringLiteral("Cleaned %1/%2 files. See error log for details").arg(removed).arg(total),
+                    TR_LOG_ORIGIN);
     return removed == total;
 }
 
@@ -380,7 +390,8 @@ QString TRFileManager::safeFileName(const QString& name)
     return kept.isEmpty() ? fileFallbackName : kept;
 }
 
-std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QString& base, const QString& extension) const
+std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QString& base,
+                                                                      const QString& extension) const
 {
     const QString dotted = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
     const QDateTime now = m_environment.clock ? m_environment.clock->now() : QDateTime::currentDateTime();
@@ -403,8 +414,10 @@ std::optional<QString> TRFileManager::privateFolder(TRError* error) const
 {
     if (!TRFolders::ensureDir(m_environment.tmpDir, 0700)) {
         if (error)
-            *error = TRError{errorDomain, FolderFailed,
-                             QStringLiteral("Could not create the folder %1").arg(m_environment.tmpDir), {}};
+            *error = TRError{errorDomain,
+                             FolderFailed,
+                             QStringLiteral("Could not create the folder %1").arg(m_environment.tmpDir),
+                             {}};
         return std::nullopt;
     }
     return TRSafeFile::makeUniqueFolder(m_environment.tmpDir, error);
@@ -428,13 +441,16 @@ std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const Q
         else if (makeFolder(folder))
             target = folder;
         else
-            failure = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(folder), {}};
+            failure
+                = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(folder), {}};
         if (target)
-            path = TRSafeFile::writeNew(*target, numbered ? uniqueNames(base, extension) : only, *encoded.data, &failure);
+            path = TRSafeFile::writeNew(*target, numbered ? uniqueNames(base, extension) : only, *encoded.data,
+                                        &failure);
         if (!path && target && folder.isEmpty())
             ::rmdir(QFile::encodeName(*target).constData()); // the private folder made for it
         if (!path) {
-            failure = TRError{errorDomain, WriteFailed, QStringLiteral("The image was not saved: %1").arg(failure.description), {}};
+            failure = TRError{
+                errorDomain, WriteFailed, QStringLiteral("The image was not saved: %1").arg(failure.description), {}};
             logError(errorDomain, failure, TR_LOG_ORIGIN);
         }
     }
@@ -468,7 +484,8 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
     return saveImage(image, name, imageFileFormat());
 }
 
-std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QString& name, int format, TRError* error) const
+std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QString& name, int format,
+                                                TRError* error) const
 {
     return saveNewImage(image, m_environment.defaultSaveDir, name, format, true, error);
 }
@@ -504,7 +521,8 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
 
 QString TRFileManager::getPathForPrevImageWithName(const QString& name, int format) const
 {
-    return m_environment.defaultSaveDir + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.') + imageExtension(format);
+    return m_environment.defaultSaveDir + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.')
+           + imageExtension(format);
 }
 
 // Movies ---------------------------------------------------------------------------------------
@@ -523,8 +541,10 @@ void TRFileManager::saveMovie(const QString& originalPath, double start, double 
         QString target = atPath;
         if (!target.contains(QStringLiteral(".gif")))
             target.replace(QStringLiteral(".mp4"), QStringLiteral(".gif"));
-        const TRError error{errorDomain, GifUnavailable,
-                            QStringLiteral("%1 was not written: this version cannot save movies as GIF").arg(target), {}};
+        const TRError error{errorDomain,
+                            GifUnavailable,
+                            QStringLiteral("%1 was not written: this version cannot save movies as GIF").arg(target),
+                            {}};
         logError(errorDomain, error, TR_LOG_ORIGIN);
         deliver([completion = std::move(completion), error] {
             if (completion)
@@ -542,8 +562,10 @@ void TRFileManager::saveMovie(const QString& originalPath, double start, double 
 {
     qCInfo(lcTRFiles, "SAVE GO");
     if (!makeFolder(m_environment.moviesDir)) {
-        const TRError error{errorDomain, FolderFailed,
-                            QStringLiteral("Could not create the folder %1").arg(m_environment.moviesDir), {}};
+        const TRError error{errorDomain,
+                            FolderFailed,
+                            QStringLiteral("Could not create the folder %1").arg(m_environment.moviesDir),
+                            {}};
         deliver([completion = std::move(completion), error] {
             if (completion)
                 completion(std::nullopt, error);
@@ -594,8 +616,9 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
                     deliver([progress, fraction] { progress(fraction); });
             };
             const bool whole = start <= 0 && end >= 1;
-            bool written = whole ? TRMovieExporter::copyFile(source, *temporary, jobs->cancelled, report, &error)
-                                 : TRMovieExporter::exportRange(source, start, end, *temporary, jobs->cancelled, report, &error);
+            bool written
+                = whole ? TRMovieExporter::copyFile(source, *temporary, jobs->cancelled, report, &error)
+                        : TRMovieExporter::exportRange(source, start, end, *temporary, jobs->cancelled, report, &error);
             if (written && !TRSafeFile::flushToDisk(*temporary)) {
                 written = false;
                 error = TRError{errorDomain, WriteFailed, QStringLiteral("The movie could not be flushed to disk"), {}};
@@ -612,13 +635,17 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
         }
         std::optional<TRError> failure;
         if (!path) {
-            const bool canceled = error.domain == TRMovieExporter::errorDomain && error.code == TRMovieExporter::Canceled;
+            const bool canceled
+                = error.domain == TRMovieExporter::errorDomain && error.code == TRMovieExporter::Canceled;
             if (canceled) {
                 qCInfo(lcTRFiles, "Export canceled");
                 failure = TRError{errorDomain, MovieCanceled, error.description, {}};
             } else {
                 qCWarning(lcTRFiles, "Export failed: %s", qPrintable(error.description));
-                failure = TRError{errorDomain, MovieFailed, QStringLiteral("The movie was not exported: %1").arg(error.description), {}};
+                failure = TRError{errorDomain,
+                                  MovieFailed,
+                                  QStringLiteral("The movie was not exported: %1").arg(error.description),
+                                  {}};
                 logError(errorDomain, *failure, TR_LOG_ORIGIN);
             }
         }

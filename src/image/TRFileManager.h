@@ -37,19 +37,29 @@ public:
         // The Advanced settings (formats, quality, Retina shrink), read on every call.
         std::function<std::shared_ptr<TRAdvancedSettingsItem>()> advanced;
         QString defaultSaveDir; // images saved without a panel
-        QString tmpDir;         // private (0700): temporary images and movies, files handed over
-        QString moviesDir;      // exported movies
+        QString tmpDir; // private (0700): temporary images and movies, files handed over
+        QString moviesDir; // exported movies
         TRLogManager* log = nullptr;
         TRScheduler* clock = nullptr; // time stamps of names past the numbered ones
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
-    using MovieCompletion = std::function<void(const std::optional<QString>& path, const std::optional<TRError>& error)>;
+    using MovieCompletion
+        = std::function<void(const std::optional<QString>& path, const std::optional<TRError>& error)>;
     // The share of the movie export done so far, 0 to 1.
     using MovieProgress = std::function<void(double fraction)>;
 
     static inline const QString errorDomain = QStringLiteral("TRFileManager");
-    enum ErrorCode { EmptyImage = 1, EncodingFailed, UnknownFormat, WriteFailed, FolderFailed, MovieFailed, MovieCanceled, GifUnavailable };
+    enum ErrorCode {
+        EmptyImage = 1,
+        EncodingFailed,
+        UnknownFormat,
+        WriteFailed,
+        FolderFailed,
+        MovieFailed,
+        MovieCanceled,
+        GifUnavailable
+    };
 
     // The shared file manager, over the settings and the program's folders.
     static TRFileManager& instance();
@@ -98,12 +108,14 @@ public:
     // Encodes and writes the image to the given path, replacing a file there.
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format, unsigned quality,
                                            bool shrinkRetina, TRError* error = nullptr) const;
-    std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format, unsigned quality) const;
+    std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format,
+                                           unsigned quality) const;
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format) const;
     // Saves into the default save folder under the sanitised name, made unique; the extension
     // is that of the encoding produced (format 2 names the file by the one it kept).
     std::optional<QString> saveImage(const TRImage& image, const QString& name) const;
-    std::optional<QString> saveImage(const TRImage& image, const QString& name, int format, TRError* error = nullptr) const;
+    std::optional<QString> saveImage(const TRImage& image, const QString& name, int format,
+                                     TRError* error = nullptr) const;
     // Encodes and writes to the path (the name is not used).
     std::optional<QString> saveImageForPath(const TRImage& image, const QString& name, int format, const QString& path,
                                             TRError* error = nullptr) const;

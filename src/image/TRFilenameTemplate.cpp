@@ -1,9 +1,9 @@
 #include "image/TRFilenameTemplate.h"
 
+#include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
-#include "foundation/StringHelpers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -96,12 +96,39 @@ QString TRFilenameTemplate::randomSeq()
     return TRString::randomTextOver(randomAlphabet, randomLength);
 }
 
-QString TRFilenameTemplate::pattern_Y() { return QStringLiteral("\\d{4}"); }
-QString TRFilenameTemplate::pattern_y() { return QStringLiteral("\\d{2}"); }
-QString TRFilenameTemplate::pattern_m() { return pattern_y(); }
-QString TRFilenameTemplate::pattern_d() { return pattern_y(); }
-QString TRFilenameTemplate::pattern_H() { return pattern_y(); }
-QString TRFilenameTemplate::pattern_M() { return pattern_y(); }
-QString TRFilenameTemplate::pattern_S() { return pattern_y(); }
-QString TRFilenameTemplate::pattern_W() { return QStringLiteral("(.*)"); }
-QString TRFilenameTemplate::pattern_R() { return QStringLiteral("[%1]{%2}").arg(randomAlphabet).arg(randomLength); }
+QString TRFilenameTemplate::pattern_Y()
+{
+    return QStringLiteral("\\d{4}");
+}
+QString TRFilenameTemplate::pattern_y()
+{
+    return QStringLiteral("\\d{2}");
+}
+QString TRFilenameTemplate::pattern_m()
+{
+    return pattern_y();
+}
+QString TRFilenameTemplate::pattern_d()
+{
+    return pattern_y();
+}
+QString TRFilenameTemplate::pattern_H()
+{
+    return pattern_y();
+}
+QString TRFilenameTemplate::pattern_M()
+{
+    return pattern_y();
+}
+QString TRFilenameTemplate::pattern_S()
+{
+    return pattern_y();
+}
+QString TRFilenameTemplate::pattern_W()
+{
+    return QStringLiteral("(.*)");
+}
+QString TRFilenameTemplate::pattern_R()
+{
+    return QStringLiteral("[%1]{%2}").arg(randomAlphabet).arg(randomLength);
+}

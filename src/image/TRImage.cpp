@@ -1,10 +1,10 @@
 #include "image/TRImage.h"
 
+#include "foundation/TRGeometry.h"
+#include "foundation/TRSafeFile.h"
 #include "image/BitmapHelpers.h"
 #include "image/TRFilenameTemplate.h"
-#include "foundation/TRGeometry.h"
 #include "image/TRPngEncoder.h"
-#include "foundation/TRSafeFile.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
@@ -222,7 +222,7 @@ QImage imageDrawn(const QImage& bitmap, const QSize& pixelSize, const QRectF& so
     source.setDevicePixelRatio(1.0);
     const QRectF clippedSource = sourcePixels.intersected(QRectF(source.rect()));
     const bool covers = !source.hasAlphaChannel() && clippedSource == sourcePixels
-        && targetPixels.contains(QRectF(QPointF(0, 0), QSizeF(pixelSize)));
+                        && targetPixels.contains(QRectF(QPointF(0, 0), QSizeF(pixelSize)));
     QImage result(pixelSize, covers ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return result;

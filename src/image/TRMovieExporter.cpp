@@ -2,11 +2,11 @@
 
 #include <QFile>
 
-#include <cmath>
-#include <memory>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cmath>
+#include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -179,7 +179,8 @@ bool MovieTrim::openInput(const QString& source)
 
     m_decoder.reset(avcodec_alloc_context3(decoder));
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), m_videoIn->codecpar) < 0)
-        return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("The movie's video cannot be decoded"));
+        return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("The movie's video cannot be decoded"));
     m_decoder->pkt_timebase = m_videoIn->time_base;
     m_decoder->thread_count = 0;
     const int result = avcodec_open2(m_decoder.get(), decoder, nullptr);
@@ -202,7 +203,8 @@ bool MovieTrim::openOutput(const QString& output)
         return movieFail(m_error, TRMovieExporter::NoEncoder, QStringLiteral("No video encoder is available"));
     m_encoder.reset(avcodec_alloc_context3(encoder));
     if (!m_encoder)
-        return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory to export the movie"));
+        return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("Not enough memory to export the movie"));
     // 4:2:0 needs even sides: an odd last row or column is dropped.
     m_encoder->width = m_decoder->width & ~1;
     m_encoder->height = m_decoder->height & ~1;
@@ -236,14 +238,17 @@ bool MovieTrim::openOutput(const QString& output)
 
     m_videoOut = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoOut || avcodec_parameters_from_context(m_videoOut->codecpar, m_encoder.get()) < 0)
-        return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory to export the movie"));
+        return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("Not enough memory to export the movie"));
     m_videoOut->time_base = m_encoder->time_base;
     m_videoOut->avg_frame_rate = m_encoder->framerate;
 
-    if (m_audioIn && avformat_query_codec(m_output->oformat, m_audioIn->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
+    if (m_audioIn
+        && avformat_query_codec(m_output->oformat, m_audioIn->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 1) {
         m_audioOut = avformat_new_stream(m_output.get(), nullptr);
         if (!m_audioOut || avcodec_parameters_copy(m_audioOut->codecpar, m_audioIn->codecpar) < 0)
-            return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory to export the movie"));
+            return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                             QStringLiteral("Not enough memory to export the movie"));
         m_audioOut->codecpar->codec_tag = 0;
         m_audioOut->time_base = m_audioIn->time_base;
         m_audioDone = false;
@@ -266,7 +271,8 @@ bool MovieTrim::openOutput(const QString& output)
     m_decoded.reset(av_frame_alloc());
     m_encoded.reset(av_packet_alloc());
     if (!m_decoded || !m_encoded)
-        return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory to export the movie"));
+        return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("Not enough memory to export the movie"));
     return true;
 }
 
@@ -391,7 +397,8 @@ bool MovieTrim::run(const QString& source, double start, double end, const QStri
     start = std::clamp(start, 0.0, 1.0);
     end = std::clamp(end, 0.0, 1.0);
     if (!(duration > 0) || !(end > start))
-        return movieFail(m_error, TRMovieExporter::EmptyRange, QStringLiteral("The part of the movie to export is empty"));
+        return movieFail(m_error, TRMovieExporter::EmptyRange,
+                         QStringLiteral("The part of the movie to export is empty"));
     const double from = start * duration;
     const double to = end * duration;
     m_videoStart = movieStreamTime(m_videoIn, from);
@@ -410,7 +417,8 @@ bool MovieTrim::run(const QString& source, double start, double end, const QStri
 
     MoviePacket packet(av_packet_alloc());
     if (!packet)
-        return movieFail(m_error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory to export the movie"));
+        return movieFail(m_error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("Not enough memory to export the movie"));
     while (!(m_videoDone && m_audioDone)) {
         if (m_cancelled.load())
             return movieFail(m_error, TRMovieExporter::Canceled, QStringLiteral("The export was cancelled"));

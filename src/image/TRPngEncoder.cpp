@@ -3,14 +3,14 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <zlib.h>
 
 namespace TRPngEncoder {
 
@@ -173,8 +173,8 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
         return {};
     const bool opaque = !image.hasAlphaChannel();
     const QImage pixels = pngReadsDirectly(image.format())
-        ? image
-        : image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+                              ? image
+                              : image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
     if (pixels.isNull())
         return {};
     const int bpp = opaque ? 3 : 4;
@@ -247,8 +247,8 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     uchar header[13];
     qToBigEndian<quint32>(static_cast<quint32>(pixels.width()), header);
     qToBigEndian<quint32>(static_cast<quint32>(height), header + 4);
-    header[8] = 8;                 // bits per sample
-    header[9] = opaque ? 2 : 6;    // RGB or RGBA
+    header[8] = 8; // bits per sample
+    header[9] = opaque ? 2 : 6; // RGB or RGBA
     header[10] = header[11] = header[12] = 0;
     appendChunk(png, "IHDR", reinterpret_cast<const char*>(header), 13);
     for (qsizetype at = 0; at < stream.size(); at += idatChunkSize)

@@ -127,7 +127,8 @@ quint64 TRDeviceFacts::memoryFromMemInfo(const QByteArray& memInfo)
     const quint64 amount = parts.first().toULongLong(&ok);
     if (!ok)
         return 0;
-    return parts.size() > 1 && parts.at(1).compare(QLatin1String("kB"), Qt::CaseInsensitive) == 0 ? amount * 1024 : amount;
+    return parts.size() > 1 && parts.at(1).compare(QLatin1String("kB"), Qt::CaseInsensitive) == 0 ? amount * 1024
+                                                                                                  : amount;
 }
 
 TRDeviceFacts TRDeviceFacts::read()
@@ -142,7 +143,8 @@ TRDeviceFacts TRDeviceFacts::read()
     utsname names{};
     if (::uname(&names) == 0)
         facts.kernelRelease = QString::fromLocal8Bit(names.release);
-    facts.model = QString::fromUtf8(trDeviceReadFile(QStringLiteral("/sys/devices/virtual/dmi/id/product_name")).trimmed());
+    facts.model
+        = QString::fromUtf8(trDeviceReadFile(QStringLiteral("/sys/devices/virtual/dmi/id/product_name")).trimmed());
     facts.hostName = QSysInfo::machineHostName();
     facts.memoryBytes = memoryFromMemInfo(trDeviceReadFile(QStringLiteral("/proc/meminfo")));
     facts.graphics = trDeviceGraphicsAdapters() + trDeviceDisplays();

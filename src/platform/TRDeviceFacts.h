@@ -14,14 +14,14 @@ struct TRDeviceFacts {
         qint64 bytesTotal = 0;
     };
 
-    QString osName;        // PRETTY_NAME of /etc/os-release, e.g. "Debian GNU/Linux 12 (bookworm)"
+    QString osName; // PRETTY_NAME of /etc/os-release, e.g. "Debian GNU/Linux 12 (bookworm)"
     QString kernelRelease; // uname -r
-    QString model;         // the firmware's product name (DMI), e.g. "ThinkPad X1 Carbon"
+    QString model; // the firmware's product name (DMI), e.g. "ThinkPad X1 Carbon"
     QString hostName;
     quint64 memoryBytes = 0;
-    QStringList graphics;  // graphics adapters and displays, in the order found
+    QStringList graphics; // graphics adapters and displays, in the order found
     QString cpuBrand;
-    QList<Drive> drives;   // the root file system and fixed local drives, in the order found
+    QList<Drive> drives; // the root file system and fixed local drives, in the order found
 
     // Reads the facts of the running system.
     static TRDeviceFacts read();

@@ -6,7 +6,8 @@ namespace TRDisplaySession {
 
 Kind detect(const QProcessEnvironment& environment)
 {
-    if (environment.value(QStringLiteral("XDG_SESSION_TYPE")).compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0
+    if (environment.value(QStringLiteral("XDG_SESSION_TYPE")).compare(QLatin1String("wayland"), Qt::CaseInsensitive)
+            == 0
         || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
         return Kind::Wayland;
     if (!environment.value(QStringLiteral("DISPLAY")).isEmpty())

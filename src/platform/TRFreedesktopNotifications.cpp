@@ -18,7 +18,8 @@ const QString trNotificationsInterface = QStringLiteral("org.freedesktop.Notific
 // The label of the body-click action; most services never show it.
 QString trOpenLabel()
 {
-    return TRStrings::systemLanguage() == TRStrings::Language::Russian ? QStringLiteral("Открыть") : QStringLiteral("Open");
+    return TRStrings::systemLanguage() == TRStrings::Language::Russian ? QStringLiteral("Открыть")
+                                                                       : QStringLiteral("Open");
 }
 } // namespace
 
@@ -47,7 +48,8 @@ void TRFreedesktopNotifications::deliverNotification(const TRUserNotification& n
 {
     // Reports also come from worker threads; the calls and their answers stay on this object's.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, notification] { deliverNotification(notification); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, notification] { deliverNotification(notification); }, Qt::QueuedConnection);
         return;
     }
     if (m_capabilities) {
@@ -97,8 +99,8 @@ void TRFreedesktopNotifications::send(const TRUserNotification& notification)
     else
         hints.insert(QStringLiteral("sound-name"), notification.soundName);
 
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, trNotificationsInterface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(serviceName, objectPath, trNotificationsInterface, QStringLiteral("Notify"));
     call << TRFolders::productName() << quint32(0) << QString() << notification.title << body << actions << hints
          << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -121,7 +123,8 @@ void TRFreedesktopNotifications::send(const TRUserNotification& notification)
 void TRFreedesktopNotifications::removeDeliveredNotification(quint32 identifier)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, identifier] { removeDeliveredNotification(identifier); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, identifier] { removeDeliveredNotification(identifier); }, Qt::QueuedConnection);
         return;
     }
     if (!m_delivered.remove(identifier))
@@ -148,7 +151,8 @@ void TRFreedesktopNotifications::onActionInvoked(uint identifier, const QString&
         return;
     const TRUserNotification notification = *it;
     if (actionKey == defaultActionKey)
-        m_delegate->userNotificationCenterDidActivateNotification(notification, TRNotificationActivation::ContentsClicked);
+        m_delegate->userNotificationCenterDidActivateNotification(notification,
+                                                                  TRNotificationActivation::ContentsClicked);
     else if (actionKey == buttonActionKey)
         m_delegate->userNotificationCenterDidActivateNotification(notification,
                                                                   TRNotificationActivation::ActionButtonClicked);

@@ -46,23 +46,40 @@ xcb_keysym_t keysymFromKey(Qt::Key key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
         return static_cast<xcb_keysym_t>(0xffbe + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Backspace: return 0xff08;
-    case Qt::Key_Escape: return 0xff1b;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_End: return 0xff57;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    case Qt::Key_CapsLock: return 0xffe5;
-    default: return 0;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Delete:
+        return 0xffff;
+    case Qt::Key_CapsLock:
+        return 0xffe5;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -95,7 +112,8 @@ TRGlobalHotkeyRegistrar::TRGlobalHotkeyRegistrar(const char* displayName)
     if (useXkb && useXkb->supported) {
         const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
         free(xcb_xkb_per_client_flags_reply(
-            m_connection, xcb_xkb_per_client_flags(m_connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
+            m_connection, xcb_xkb_per_client_flags(m_connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
+            nullptr));
     }
     free(useXkb);
     refreshLockMasks();
@@ -159,9 +177,8 @@ void TRGlobalHotkeyRegistrar::unregisterHotkey(std::uint16_t keyCode, std::uint6
 
 bool TRGlobalHotkeyRegistrar::isRegistered(std::uint16_t keyCode, std::uint64_t modifierMask) const
 {
-    return std::any_of(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
-        return r.keyCode == keyCode && r.modifierMask == modifierMask;
-    });
+    return std::any_of(m_registrations.begin(), m_registrations.end(),
+                       [&](const Registration& r) { return r.keyCode == keyCode && r.modifierMask == modifierMask; });
 }
 
 bool TRGlobalHotkeyRegistrar::grab(Registration& registration)
@@ -175,8 +192,8 @@ bool TRGlobalHotkeyRegistrar::grab(Registration& registration)
     if (!keycodes)
         return false;
     // The same combination must fire whether Caps Lock or Num Lock is on.
-    const std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, m_numLockMask,
-                                          static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLockMask)};
+    const std::uint16_t lockVariants[]
+        = {0, XCB_MOD_MASK_LOCK, m_numLockMask, static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLockMask)};
     bool refused = false;
     for (const xcb_keycode_t* code = keycodes; *code != XCB_NO_SYMBOL && !refused; ++code) {
         registration.grabbedKeycodes.push_back(*code);
@@ -202,8 +219,8 @@ bool TRGlobalHotkeyRegistrar::grab(Registration& registration)
 
 void TRGlobalHotkeyRegistrar::ungrab(Registration& registration)
 {
-    const std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, m_numLockMask,
-                                          static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLockMask)};
+    const std::uint16_t lockVariants[]
+        = {0, XCB_MOD_MASK_LOCK, m_numLockMask, static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLockMask)};
     for (std::uint8_t code : registration.grabbedKeycodes)
         for (std::uint16_t lock : lockVariants)
             xcb_ungrab_key(m_connection, code, m_root, registration.xModifiers | lock);
@@ -225,11 +242,12 @@ void TRGlobalHotkeyRegistrar::readEvents()
                 continue;
             }
             const std::uint16_t held = press->state & ~(XCB_MOD_MASK_LOCK | m_numLockMask)
-                & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT);
+                                       & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT);
             m_armed.reset();
             for (const auto& registration : m_registrations) {
                 const auto& codes = registration.grabbedKeycodes;
-                if (registration.xModifiers == held && std::find(codes.begin(), codes.end(), press->detail) != codes.end()) {
+                if (registration.xModifiers == held
+                    && std::find(codes.begin(), codes.end(), press->detail) != codes.end()) {
                     m_armed = Armed{press->detail, registration.keyCode, registration.modifierMask};
                     break;
                 }

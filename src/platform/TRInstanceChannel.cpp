@@ -19,7 +19,7 @@ constexpr char trChannelAnswer = 'k';
 // The user id of the process at the other end of a local socket; -1 when unknown.
 long trPeerUid(qintptr descriptor)
 {
-    struct ucred credentials {};
+    struct ucred credentials { };
     socklen_t length = sizeof(credentials);
     if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return -1;

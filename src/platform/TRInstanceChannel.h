@@ -16,10 +16,10 @@ class TRInstanceChannel : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        Primary,   // this process is the program; it listens
+        Primary, // this process is the program; it listens
         Forwarded, // the running program took the arguments
-        NoAnswer,  // a program is running but did not take them
-        Alone,     // no channel could be made; this process runs without one
+        NoAnswer, // a program is running but did not take them
+        Alone, // no channel could be made; this process runs without one
     };
 
     // $XDG_RUNTIME_DIR/Tavrilen/instance (the runtime folder is the user's own, mode 0700).

@@ -10,7 +10,7 @@
 constexpr std::uint32_t trFourCharCode(const char (&code)[5])
 {
     return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+           | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 
 // The user's keyring, where account passwords and tokens live. Generic entries are filed under
@@ -32,7 +32,7 @@ public:
     struct Result {
         Status status = Status::Failed;
         QString password; // with Ok from a find
-        QString message;  // what went wrong, for the user and the log
+        QString message; // what went wrong, for the user and the log
 
         bool ok() const { return status == Status::Ok; }
     };

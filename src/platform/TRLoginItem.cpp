@@ -1,8 +1,7 @@
 #include "platform/TRLoginItem.h"
 
-#include "foundation/TRSafeFile.h"
-
 #include "foundation/TRFolders.h"
+#include "foundation/TRSafeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

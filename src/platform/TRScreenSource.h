@@ -11,9 +11,9 @@
 
 // The pointer as the display shows it.
 struct TRCursorImage {
-    QImage image;        // premultiplied ARGB, one pixel per device pixel
-    QPoint hotSpot;      // inside the image
-    QPoint position;     // the hot spot on the desktop, in device pixels
+    QImage image; // premultiplied ARGB, one pixel per device pixel
+    QPoint hotSpot; // inside the image
+    QPoint position; // the hot spot on the desktop, in device pixels
 };
 
 // What the display shows: its monitors, their pixels and the pointer. The capture service reads
@@ -22,8 +22,8 @@ struct TRCursorImage {
 class TRScreenSource {
 public:
     struct Grab {
-        QImage image;   // one pixel per device pixel; null on failure
-        TRError error;  // why there is no image
+        QImage image; // one pixel per device pixel; null on failure
+        TRError error; // why there is no image
 
         bool ok() const { return !image.isNull(); }
     };

@@ -14,24 +14,40 @@ using Result = TRKeychain::Result;
 
 const SecretSchema* genericSchema()
 {
-    static const SecretSchema schema = {
-        TRSecretServiceKeychain::genericSchemaName, SECRET_SCHEMA_NONE,
-        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SecretSchemaAttributeType(0)}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {TRSecretServiceKeychain::genericSchemaName,
+                                        SECRET_SCHEMA_NONE,
+                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SecretSchemaAttributeType(0)}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
 const SecretSchema* internetSchema()
 {
-    static const SecretSchema schema = {
-        TRSecretServiceKeychain::internetSchemaName, SECRET_SCHEMA_NONE,
-        {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"port", SECRET_SCHEMA_ATTRIBUTE_INTEGER},
-         {"path", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SecretSchemaAttributeType(0)}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {TRSecretServiceKeychain::internetSchemaName,
+                                        SECRET_SCHEMA_NONE,
+                                        {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"port", SECRET_SCHEMA_ATTRIBUTE_INTEGER},
+                                         {"path", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SecretSchemaAttributeType(0)}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -106,12 +122,13 @@ SecretService* connectService(Result* why)
 SecretCollection* defaultCollection(SecretService* service, Result* why)
 {
     GError* raw = nullptr;
-    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, &raw);
+    SecretCollection* collection
+        = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw);
     ErrorPtr error(raw);
     if (!collection) {
-        *why = failure(Status::NoKeyring, error ? QStringLiteral("The default keyring cannot be opened: %1").arg(errorText(error.get()))
-                                                : QStringLiteral("There is no default keyring"));
+        *why = failure(Status::NoKeyring,
+                       error ? QStringLiteral("The default keyring cannot be opened: %1").arg(errorText(error.get()))
+                             : QStringLiteral("There is no default keyring"));
         return nullptr;
     }
     if (secret_collection_get_locked(collection)) {
@@ -129,8 +146,9 @@ Result findPassword(const SecretSchema* schema, Attributes& attributes)
     if (!service)
         return why;
     GError* raw = nullptr;
-    GList* items = secret_service_search_sync(service.get(), schema, attributes.table.get(),
-                                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, &raw);
+    GList* items
+        = secret_service_search_sync(service.get(), schema, attributes.table.get(),
+                                     SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, &raw);
     ErrorPtr error(raw);
     if (error)
         return failure(Status::Failed, QStringLiteral("The keyring search failed: %1").arg(errorText(error.get())));
@@ -168,12 +186,14 @@ Result storePassword(const SecretSchema* schema, Attributes& attributes, const Q
     const QByteArray secret = password.toUtf8();
     SecretValue* value = secret_value_new(secret.constData(), secret.size(), "text/plain");
     GError* raw = nullptr;
-    const gboolean stored = secret_service_store_sync(service.get(), schema, attributes.table.get(), SECRET_COLLECTION_DEFAULT,
-                                                      label.toUtf8().constData(), value, nullptr, &raw);
+    const gboolean stored
+        = secret_service_store_sync(service.get(), schema, attributes.table.get(), SECRET_COLLECTION_DEFAULT,
+                                    label.toUtf8().constData(), value, nullptr, &raw);
     secret_value_unref(value);
     ErrorPtr error(raw);
     if (!stored)
-        return failure(Status::Failed, QStringLiteral("The keyring refused the password: %1").arg(errorText(error.get())));
+        return failure(Status::Failed,
+                       QStringLiteral("The keyring refused the password: %1").arg(errorText(error.get())));
     return Result{Status::Ok, QString(), QString()};
 }
 
@@ -190,7 +210,8 @@ Result deletePassword(const SecretSchema* schema, Attributes& attributes)
     const gboolean removed = secret_service_clear_sync(service.get(), schema, attributes.table.get(), nullptr, &raw);
     ErrorPtr error(raw);
     if (error)
-        return failure(Status::Failed, QStringLiteral("The keyring could not delete the password: %1").arg(errorText(error.get())));
+        return failure(Status::Failed,
+                       QStringLiteral("The keyring could not delete the password: %1").arg(errorText(error.get())));
     return removed ? Result{Status::Ok, QString(), QString()} : failure(Status::NotFound, QString());
 }
 
@@ -279,8 +300,8 @@ void TRSecretServiceKeychain::unlockAsync(std::function<void(bool unlocked)> don
         return;
     }
     GError* raw = nullptr;
-    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, &raw);
+    SecretCollection* collection
+        = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw);
     ErrorPtr error(raw);
     if (!collection) {
         g_object_unref(service);

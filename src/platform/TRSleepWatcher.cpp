@@ -6,8 +6,8 @@ TRSleepWatcher::TRSleepWatcher(const QDBusConnection& bus, QObject* parent)
 {
     // Only the owner of logind's name is heard.
     m_watching = m_bus.isConnected()
-        && m_bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("PrepareForSleep"), this,
-                         SLOT(onPrepareForSleep(bool)));
+                 && m_bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("PrepareForSleep"), this,
+                                  SLOT(onPrepareForSleep(bool)));
 }
 
 void TRSleepWatcher::onPrepareForSleep(bool start)

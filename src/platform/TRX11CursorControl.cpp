@@ -6,7 +6,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-TRX11CursorControl::TRX11CursorControl(TRX11Connection& x) : m_x(x)
+TRX11CursorControl::TRX11CursorControl(TRX11Connection& x)
+    : m_x(x)
 {
 }
 

@@ -7,5 +7,4 @@
 struct TRX11FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template <typename T>
-using TRX11Reply = std::unique_ptr<T, TRX11FreeDeleter>;
+template<typename T> using TRX11Reply = std::unique_ptr<T, TRX11FreeDeleter>;

@@ -10,13 +10,12 @@
 #include <QScreen>
 #include <QThread>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +43,9 @@ QRect rootRect(xcb_connection_t* c, xcb_window_t root)
 using namespace TRX11ScreenSourceDetail;
 
 TRX11ScreenSource::TRX11ScreenSource(TRX11Connection& x, QString refusal, ScaleLookup scale)
-    : m_x(x), m_refusal(std::move(refusal)), m_scale(scale ? std::move(scale) : ScaleLookup(&toolkitScale))
+    : m_x(x)
+    , m_refusal(std::move(refusal))
+    , m_scale(scale ? std::move(scale) : ScaleLookup(&toolkitScale))
 {
 }
 
@@ -153,7 +154,8 @@ bool TRX11ScreenSource::ensureSegment(std::size_t bytes)
     xcb_connection_t* c = m_x.connection();
     if (!m_shmChecked) {
         m_shmChecked = true;
-        TRX11Reply<xcb_shm_query_version_reply_t> version(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+        TRX11Reply<xcb_shm_query_version_reply_t> version(
+            xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
         m_shmUsable = version != nullptr;
     }
     if (!m_shmUsable)
@@ -221,8 +223,9 @@ bool TRX11ScreenSource::lastGrabUsedSharedMemory() const
 void TRX11ScreenSource::copyRows(QImage& target, const QPoint& at, const uchar* data, int width, int height,
                                  const PixelFormat& format)
 {
-    const qsizetype sourceStride = ((qsizetype(width) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
-        * (format.scanlinePad / 8);
+    const qsizetype sourceStride
+        = ((qsizetype(width) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
+          * (format.scanlinePad / 8);
     const int bytesPerPixel = format.bitsPerPixel / 8;
     for (int y = 0; y < height; ++y) {
         const uchar* from = data + y * sourceStride;
@@ -249,13 +252,15 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
         return failure(QStringLiteral("An empty area cannot be captured."));
     const PixelFormat format = pixelFormat();
     if (format.format == QImage::Format_Invalid)
-        return failure(QStringLiteral("The display's pixel format is not supported (depth %1).").arg(m_x.screen()->root_depth));
+        return failure(
+            QStringLiteral("The display's pixel format is not supported (depth %1).").arg(m_x.screen()->root_depth));
 
     xcb_connection_t* c = m_x.connection();
     const QRect part = area.intersected(rootRect(c, m_x.root()));
     QImage image(area.size(), format.format);
     if (image.isNull())
-        return failure(QStringLiteral("Not enough memory for an image of %1 × %2 pixels.").arg(area.width()).arg(area.height()));
+        return failure(
+            QStringLiteral("Not enough memory for an image of %1 × %2 pixels.").arg(area.width()).arg(area.height()));
     if (part != area)
         image.fill(Qt::black);
     if (part.isEmpty())
@@ -264,8 +269,9 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
 
     std::lock_guard lock(m_mutex);
     m_lastGrabShared = false;
-    const qsizetype stride = ((qsizetype(part.width()) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
-        * (format.scanlinePad / 8);
+    const qsizetype stride
+        = ((qsizetype(part.width()) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
+          * (format.scanlinePad / 8);
     const std::size_t bytes = std::size_t(stride) * part.height();
     if (ensureSegment(bytes)) {
         xcb_generic_error_t* rawError = nullptr;
@@ -282,11 +288,11 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
         }
     }
     xcb_generic_error_t* rawError = nullptr;
-    TRX11Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), int16_t(part.x()), int16_t(part.y()),
-                      uint16_t(part.width()), uint16_t(part.height()), ~0u),
-        &rawError));
+    TRX11Reply<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), int16_t(part.x()),
+                                          int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), ~0u),
+                            &rawError));
     TRX11Reply<xcb_generic_error_t> error(rawError);
     if (!reply)
         return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"),

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-TRX11WindowActivation::TRX11WindowActivation(TRX11Connection& x) : m_x(x)
+TRX11WindowActivation::TRX11WindowActivation(TRX11Connection& x)
+    : m_x(x)
 {
 }
 

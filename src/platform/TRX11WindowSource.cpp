@@ -56,7 +56,9 @@ struct TopLevel {
 
 using namespace TRX11WindowSourceDetail;
 
-TRX11WindowSource::TRX11WindowSource(TRX11Connection& x) : m_x(x), m_hostName(QHostInfo::localHostName().toUtf8())
+TRX11WindowSource::TRX11WindowSource(TRX11Connection& x)
+    : m_x(x)
+    , m_hostName(QHostInfo::localHostName().toUtf8())
 {
 }
 
@@ -97,7 +99,8 @@ QList<TRWindowEntry> TRX11WindowSource::onScreenWindows()
     }
     std::vector<TopLevel> tops;
     for (int i = 0; i < count; ++i) {
-        TRX11Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
+        TRX11Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
         TRX11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
             || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
@@ -179,10 +182,14 @@ QList<TRWindowEntry> TRX11WindowSource::onScreenWindows()
     std::vector<Cookies> cookies(tops.size());
     for (std::size_t i = 0; i < tops.size(); ++i) {
         const xcb_window_t w = tops[i].client;
-        cookies[i] = {askProperty(c, w, netName),   askProperty(c, w, XCB_ATOM_WM_NAME),
-                      askProperty(c, w, netPid),    askProperty(c, w, netType),
-                      askProperty(c, w, netState),  askProperty(c, w, netOpacity),
-                      askProperty(c, tops[i].window, netOpacity), askProperty(c, w, XCB_ATOM_WM_CLASS),
+        cookies[i] = {askProperty(c, w, netName),
+                      askProperty(c, w, XCB_ATOM_WM_NAME),
+                      askProperty(c, w, netPid),
+                      askProperty(c, w, netType),
+                      askProperty(c, w, netState),
+                      askProperty(c, w, netOpacity),
+                      askProperty(c, tops[i].window, netOpacity),
+                      askProperty(c, w, XCB_ATOM_WM_CLASS),
                       askProperty(c, w, XCB_ATOM_WM_CLIENT_MACHINE)};
     }
     for (std::size_t i = 0; i < tops.size(); ++i) {

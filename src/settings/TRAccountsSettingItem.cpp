@@ -29,9 +29,9 @@ TRAccountsSettingItem::TRAccountsSettingItem(const QString& key, const Environme
 QString TRAccountsSettingItem::serviceName(int number)
 {
     static const std::map<int, QString> names = {
-        {0, QStringLiteral("Tavrilen")}, {1, QStringLiteral("sFTP")},     {2, QStringLiteral("FTP")},
-        {3, QStringLiteral("Webdav")},   {4, QStringLiteral("Amazon S3")}, {5, QStringLiteral("Dropbox")},
-        {6, QStringLiteral("Evernote")}, {7, QStringLiteral("YaDisk")},   {8, QStringLiteral("BoxCom")},
+        {0, QStringLiteral("Tavrilen")}, {1, QStringLiteral("sFTP")},         {2, QStringLiteral("FTP")},
+        {3, QStringLiteral("Webdav")},   {4, QStringLiteral("Amazon S3")},    {5, QStringLiteral("Dropbox")},
+        {6, QStringLiteral("Evernote")}, {7, QStringLiteral("YaDisk")},       {8, QStringLiteral("BoxCom")},
         {9, QStringLiteral("CloudApp")}, {10, QStringLiteral("GoogleDrive")}, {23, QStringLiteral("Zemla")},
     };
     const auto it = names.find(number);

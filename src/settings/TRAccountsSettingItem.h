@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/TRComplexSettingItem.h"
+#include "settings/TREnumSettingItem.h"
 #include "settings/accounts/TRBoxComAccount.h"
 #include "settings/accounts/TRCloudAppAccount.h"
 #include "settings/accounts/TRDropboxAccount.h"
@@ -11,10 +13,8 @@
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "settings/accounts/TRWebDavAccount.h"
 #include "settings/accounts/TRYandexDiskAccount.h"
-#include "settings/accounts/TRiCloudDriveAccount.h"
-#include "settings/TRComplexSettingItem.h"
-#include "settings/TREnumSettingItem.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
+#include "settings/accounts/TRiCloudDriveAccount.h"
 
 class TRTeamIconLoader;
 
@@ -27,8 +27,8 @@ class TRTeamIconLoader;
 class TRAccountsSettingItem : public TRComplexSettingItem {
 public:
     struct Environment {
-        TRKeychain* keychain = nullptr;      // where the secrets live; none: they cannot be kept
-        QString defaultsFile;                // receives the S3 copy; empty: no copy
+        TRKeychain* keychain = nullptr; // where the secrets live; none: they cannot be kept
+        QString defaultsFile; // receives the S3 copy; empty: no copy
         TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
     };
 

@@ -11,7 +11,9 @@ struct TRFormatRecord {
 const std::map<int, TRFormatRecord>& trImageFormats()
 {
     static const std::map<int, TRFormatRecord> table = {
-        {0, {{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("JPG"), QStringLiteral("JPEG")}, QStringLiteral("image/jpeg")}},
+        {0,
+         {{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("JPG"), QStringLiteral("JPEG")},
+          QStringLiteral("image/jpeg")}},
         {1, {{QStringLiteral("png"), QStringLiteral("PNG")}, QStringLiteral("image/png")}},
     };
     return table;
@@ -20,7 +22,9 @@ const std::map<int, TRFormatRecord>& trImageFormats()
 const std::map<int, TRFormatRecord>& trVideoFormats()
 {
     static const std::map<int, TRFormatRecord> table = {
-        {0, {{QStringLiteral("mp4"), QStringLiteral("mpeg"), QStringLiteral("MP4"), QStringLiteral("MPEG")}, QStringLiteral("video/mp4")}},
+        {0,
+         {{QStringLiteral("mp4"), QStringLiteral("mpeg"), QStringLiteral("MP4"), QStringLiteral("MPEG")},
+          QStringLiteral("video/mp4")}},
         {1, {{QStringLiteral("gif"), QStringLiteral("GIF")}, QStringLiteral("image/gif")}},
     };
     return table;
@@ -45,8 +49,8 @@ TRAdvancedSettingsItem::TRAdvancedSettingsItem(const QString& key)
     , m_gifQuality(TRIntegerSettingItem::create(QStringLiteral("GIF Image quality"), 100, 10, 100))
     , m_clipboardCopyFlags(TREnumSettingItem::create(QStringLiteral("ClipboardCopyFlags"), 1, 0, 7))
     , m_dragAndDropCopyFlags(TREnumSettingItem::create(QStringLiteral("DragAndDropCopyFlags"), 7, 0, 7))
-    , m_filenameTemplate(
-          std::make_shared<TRStringSettingItem>(QStringLiteral("Filename Template"), QStringLiteral("%W %Y-%m-%d %H-%M-%S")))
+    , m_filenameTemplate(std::make_shared<TRStringSettingItem>(QStringLiteral("Filename Template"),
+                                                               QStringLiteral("%W %Y-%m-%d %H-%M-%S")))
     , m_applyTemplateToOpenedFiles(
           std::make_shared<TRBooleanSettingItem>(QStringLiteral("Apply template to opened files"), false))
     , m_icloudActions(TREnumSettingItem::create(QStringLiteral("icloud actions"), 0, 0, 3))

@@ -23,7 +23,8 @@ void TRComplexSettingItem::setItems(Items items)
     m_items = std::move(items);
 }
 
-void TRComplexSettingItem::replaceItem(const std::shared_ptr<TRSettingItem>& old, std::shared_ptr<TRSettingItem> replacement)
+void TRComplexSettingItem::replaceItem(const std::shared_ptr<TRSettingItem>& old,
+                                       std::shared_ptr<TRSettingItem> replacement)
 {
     std::lock_guard lock(m_itemsMutex);
     auto it = std::find(m_items.begin(), m_items.end(), old);

@@ -3,8 +3,8 @@
 #include "settings/TRSettingNumbers.h"
 #include "settings/TRSettingsLog.h"
 
-std::shared_ptr<TREnumSettingItem> TREnumSettingItem::create(const QString& key, std::uint8_t value, std::uint8_t minValue,
-                                                             std::uint8_t maxValue)
+std::shared_ptr<TREnumSettingItem> TREnumSettingItem::create(const QString& key, std::uint8_t value,
+                                                             std::uint8_t minValue, std::uint8_t maxValue)
 {
     if (value < minValue || value > maxValue) {
         TRSettingsLog::console(
@@ -19,7 +19,8 @@ TREnumSettingItem::TREnumSettingItem(std::uint8_t value, std::uint8_t minValue, 
 {
 }
 
-TREnumSettingItem::TREnumSettingItem(const QString& key, std::uint8_t value, std::uint8_t minValue, std::uint8_t maxValue)
+TREnumSettingItem::TREnumSettingItem(const QString& key, std::uint8_t value, std::uint8_t minValue,
+                                     std::uint8_t maxValue)
     : TRSettingItem(key)
     , m_min(minValue)
     , m_max(maxValue)

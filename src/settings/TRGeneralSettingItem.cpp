@@ -27,15 +27,16 @@ TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, std::function<QSt
     , m_externalImageEditor(
           std::make_shared<TRStringSettingItem>(QStringLiteral("external image editor"), QString(QLatin1String(""))))
     , m_startAtLaunch(std::make_shared<TRBooleanSettingItem>(QStringLiteral("start at launch"), false))
-    , m_slackTeamID(std::make_shared<TRStringSettingItem>(QStringLiteral("slack team name"), QString(QLatin1String(""))))
+    , m_slackTeamID(
+          std::make_shared<TRStringSettingItem>(QStringLiteral("slack team name"), QString(QLatin1String(""))))
     , m_showHint(std::make_shared<TRBooleanSettingItem>(QStringLiteral("show hint"), true))
     , m_showLinks(std::make_shared<TRStringSettingItem>(QStringLiteral("show links"), QStringLiteral("YES")))
     , m_googleDriveLinks(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Google drive links"), false))
     , m_dropboxLinks(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Dropbox links"), false))
 {
-    setItems({m_afterShot, m_soundEffects, m_afterUpload, m_openInSlack, m_openInBrowser, m_closeAfterUpload, m_shortLinks,
-              m_externalImageEditor, m_startAtLaunch, m_slackTeamID, m_showHint, m_showLinks, m_googleDriveLinks,
-              m_dropboxLinks});
+    setItems({m_afterShot, m_soundEffects, m_afterUpload, m_openInSlack, m_openInBrowser, m_closeAfterUpload,
+              m_shortLinks, m_externalImageEditor, m_startAtLaunch, m_slackTeamID, m_showHint, m_showLinks,
+              m_googleDriveLinks, m_dropboxLinks});
     setIsNull(false);
     m_defaultExternalEditor = std::move(defaultExternalEditor);
 }

@@ -26,7 +26,8 @@ public:
     TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor, const TRLoginItem* loginItem);
     // The same with the default looked up only when it is needed: finding the desktop's image
     // application is slow, and a restored setting never needs it.
-    TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor, const TRLoginItem* loginItem);
+    TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor,
+                         const TRLoginItem* loginItem);
 
     std::uint8_t afterShot() const { return m_afterShot->value(); }
     void setAfterShot(std::uint8_t code) { m_afterShot->setValue(code); }
@@ -52,7 +53,10 @@ public:
     void setShowHintOnStartForShareMenu(bool on) { m_showHint->setValue(on); }
     // Stored as the text "YES" or "NO"; anything but "YES" reads as no.
     bool showLinksForUploadedFile() const { return m_showLinks->value() == QLatin1String("YES"); }
-    void setShowLinksForUploadedFile(bool on) { m_showLinks->setValue(on ? QStringLiteral("YES") : QStringLiteral("NO")); }
+    void setShowLinksForUploadedFile(bool on)
+    {
+        m_showLinks->setValue(on ? QStringLiteral("YES") : QStringLiteral("NO"));
+    }
     bool googleDriveLinksArePublic() const { return m_googleDriveLinks->value(); }
     void setGoogleDriveLinksArePublic(bool on) { m_googleDriveLinks->setValue(on); }
     bool dropboxLinksArePublic() const { return m_dropboxLinks->value(); }

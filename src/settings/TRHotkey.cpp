@@ -116,10 +116,10 @@ QString TRHotkey::stringRepresentation() const
 QString TRHotkey::charactersCleanse(const QString& characters, std::uint16_t code)
 {
     static const std::map<std::uint16_t, QString> fixed = {
-        {36, QStringLiteral("↩")}, {51, QStringLiteral("⌫")}, {123, QStringLiteral("←")}, {124, QStringLiteral("→")},
-        {125, QStringLiteral("↓")}, {126, QStringLiteral("↑")}, {29, QStringLiteral("0")}, {18, QStringLiteral("1")},
-        {19, QStringLiteral("2")}, {20, QStringLiteral("3")}, {21, QStringLiteral("4")}, {23, QStringLiteral("5")},
-        {22, QStringLiteral("6")}, {26, QStringLiteral("7")}, {28, QStringLiteral("8")}, {25, QStringLiteral("9")},
+        {36, QStringLiteral("↩")},  {51, QStringLiteral("⌫")},  {123, QStringLiteral("←")}, {124, QStringLiteral("→")},
+        {125, QStringLiteral("↓")}, {126, QStringLiteral("↑")}, {29, QStringLiteral("0")},  {18, QStringLiteral("1")},
+        {19, QStringLiteral("2")},  {20, QStringLiteral("3")},  {21, QStringLiteral("4")},  {23, QStringLiteral("5")},
+        {22, QStringLiteral("6")},  {26, QStringLiteral("7")},  {28, QStringLiteral("8")},  {25, QStringLiteral("9")},
     };
     const auto it = fixed.find(code);
     return it == fixed.end() ? characters : it->second;
@@ -149,8 +149,9 @@ void TRHotkey::fromJSONObject(const QJsonValue& value)
     // Reads one number field; logs and answers none when it is missing or not a number.
     auto number = [&](const QString& field) -> std::optional<qint64> {
         if (!object.contains(field)) {
-            TRSettingsLog::console(QStringLiteral("Settings Error: JSON for hotkey %1 has no %2")
-                                       .arg(name, field == QLatin1String("Active") ? QStringLiteral("isActive") : field));
+            TRSettingsLog::console(
+                QStringLiteral("Settings Error: JSON for hotkey %1 has no %2")
+                    .arg(name, field == QLatin1String("Active") ? QStringLiteral("isActive") : field));
             return std::nullopt;
         }
         const auto n = TRSettingNumbers::integerOf(object.value(field), true);

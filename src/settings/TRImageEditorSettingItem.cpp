@@ -18,7 +18,8 @@ const QStringList& TRImageEditorSettingItem::drawingTypes()
 
 TRImageEditorSettingItem::TRImageEditorSettingItem(const QString& key)
     : TRComplexSettingItem(key)
-    , m_primitive(TRStringEnumItem::create(QStringLiteral("Primitive"), QStringLiteral("btnEditor_arrow"), primitives()))
+    , m_primitive(
+          TRStringEnumItem::create(QStringLiteral("Primitive"), QStringLiteral("btnEditor_arrow"), primitives()))
     , m_drawingType(TRStringEnumItem::create(QStringLiteral("Drawing Type"), QStringLiteral("Solid"), drawingTypes()))
     , m_color(std::make_shared<TRColorSettingItem>(QStringLiteral("Color"), QColor(255, 0, 0)))
     , m_shadow(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Shadow"), true))

@@ -2,7 +2,8 @@
 
 #include "settings/TRKeychainResults.h"
 
-TRInternetSecureSettingItem::TRInternetSecureSettingItem(const QString& key, std::uint32_t protocol, TRKeychain* keychain)
+TRInternetSecureSettingItem::TRInternetSecureSettingItem(const QString& key, std::uint32_t protocol,
+                                                         TRKeychain* keychain)
     : TRComplexSettingItem(key)
     , m_protocol(protocol)
     , m_keychain(keychain)
@@ -43,7 +44,7 @@ TRKeychain::Result TRInternetSecureSettingItem::changeAttribute(const std::funct
     apply();
     const TRKeychain::InternetKey newKey = currentKey();
     const bool moved = newKey.server != oldKey.server || newKey.account != oldKey.account || newKey.path != oldKey.path
-        || newKey.port != oldKey.port;
+                       || newKey.port != oldKey.port;
     bool stored = false;
     if (m_password && !m_host->string().isEmpty() && !m_userName->string().isEmpty()) {
         const auto result = storeLocked();
@@ -174,13 +175,13 @@ TRKeychain::Result TRInternetSecureSettingItem::restorePassword() const
 
 TRKeychain::Result TRInternetSecureSettingItem::restoreLocked() const
 {
-    auto found = TRKeychainResults::orNoKeyring(
-        m_keychain, [&](TRKeychain& k) { return k.findInternetPassword(currentKey()); });
+    auto found = TRKeychainResults::orNoKeyring(m_keychain,
+                                                [&](TRKeychain& k) { return k.findInternetPassword(currentKey()); });
     // An S3 password filed under the endpoint's own host name is found as well. Other servers
     // never fall back to it: their password must not be sent anywhere else.
     if (found.status == TRKeychain::Status::NotFound && isS3Endpoint())
-        found = TRKeychainResults::orNoKeyring(
-            m_keychain, [&](TRKeychain& k) { return k.findInternetPassword(currentKey(true)); });
+        found = TRKeychainResults::orNoKeyring(m_keychain,
+                                               [&](TRKeychain& k) { return k.findInternetPassword(currentKey(true)); });
     if (found.ok())
         m_password = found.password;
     if (TRKeychainResults::isDone(found))
@@ -204,11 +205,13 @@ TRKeychain::Result TRInternetSecureSettingItem::deleteLocked(const TRKeychain::I
 {
     if (key.server.isEmpty() || key.account.isEmpty())
         return TRKeychainResults::ok();
-    auto removed = TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.deleteInternetPassword(key); });
+    auto removed
+        = TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.deleteInternetPassword(key); });
     if (removed.status == TRKeychain::Status::NotFound && s3Endpoint) {
         TRKeychain::InternetKey endpoint = key;
         endpoint.server = amazonS3Host;
-        removed = TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.deleteInternetPassword(endpoint); });
+        removed = TRKeychainResults::orNoKeyring(m_keychain,
+                                                 [&](TRKeychain& k) { return k.deleteInternetPassword(endpoint); });
     }
     return noteLocked(removed);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/TRKeychain.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRIntegerSettingItem.h"
 #include "settings/TRStringSettingItem.h"
-#include "platform/TRKeychain.h"
 
 #include <functional>
 

@@ -83,8 +83,9 @@ void TRLegacySettingsImport::importLine(const QString& key, const QString& value
         if (!record->answersLegacyRestore())
             return;
         if (const auto error = record->legacyRestoreFromString(line))
-            TRSettingsLog::console(QStringLiteral("%1: %2 (%3)")
-                                       .arg(error->userInfo.value(QStringLiteral("name")).toString(), error->description, key));
+            TRSettingsLog::console(
+                QStringLiteral("%1: %2 (%3)")
+                    .arg(error->userInfo.value(QStringLiteral("name")).toString(), error->description, key));
     } else if (key == QLatin1String("iCloudDrive")) {
         accounts->setiCloudDrivePath(value);
     } else if (key == QLatin1String("AfterShot")) {
@@ -174,7 +175,8 @@ void TRLegacySettingsImport::importUserDefaults()
     if (!m_defaults)
         return;
     const auto tavrilen = m_settings.accounts()->tavrilen();
-    if (const auto email = m_defaults->string(QStringLiteral("user email")); email && !email->isEmpty() && !tavrilen->isNull())
+    if (const auto email = m_defaults->string(QStringLiteral("user email"));
+        email && !email->isEmpty() && !tavrilen->isNull())
         tavrilen->setEmail(*email);
     const auto video = m_settings.video();
     if (const auto id = m_defaults->string(QStringLiteral("VRISettingsMicUniqueID")))

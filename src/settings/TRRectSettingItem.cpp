@@ -14,8 +14,8 @@ double trRectWhole(const QJsonValue& value)
     const auto number = TRSettingNumbers::doubleOf(value, true);
     if (!number || std::isnan(*number))
         return 0;
-    const double limited = std::clamp(*number, double(std::numeric_limits<qint32>::min()),
-                                      double(std::numeric_limits<qint32>::max()));
+    const double limited
+        = std::clamp(*number, double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max()));
     return std::trunc(limited);
 }
 } // namespace

@@ -76,8 +76,9 @@ TRKeychain::Result TRSecureSettingItem::setPassword(const std::optional<QString>
         return TRKeychainResults::ok();
     }
     if (!m_userName->string().isEmpty()) {
-        const auto stored = noteLocked(TRKeychainResults::orNoKeyring(
-            m_keychain, [&](TRKeychain& k) { return k.storeGenericPassword(m_serviceName, m_userName->string(), *password); }));
+        const auto stored = noteLocked(TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) {
+            return k.storeGenericPassword(m_serviceName, m_userName->string(), *password);
+        }));
         if (!stored.ok())
             return stored;
     }
@@ -123,7 +124,8 @@ TRKeychain::Result TRSecureSettingItem::restoreLocked() const
             TRKeychain::protocolHTTP,
         };
         if (!legacy.server.isEmpty() && !legacy.account.isEmpty())
-            found = TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.findInternetPassword(legacy); });
+            found = TRKeychainResults::orNoKeyring(m_keychain,
+                                                   [&](TRKeychain& k) { return k.findInternetPassword(legacy); });
     }
     if (found.ok())
         m_password = found.password;

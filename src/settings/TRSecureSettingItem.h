@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/TRKeychain.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRStringSettingItem.h"
-#include "platform/TRKeychain.h"
 
 #include <QJsonObject>
 

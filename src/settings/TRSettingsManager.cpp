@@ -1,20 +1,19 @@
 #include "settings/TRSettingsManager.h"
 
-#include "foundation/TRSafeFile.h"
-
+#include "foundation/TRDarkTheme.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSafeFile.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserDefaults.h"
+#include "platform/TRDesktopApps.h"
+#include "platform/TRKeychain.h"
+#include "platform/TRLoginItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRLegacySettingsImport.h"
 #include "settings/TRSettingsLog.h"
-#include "platform/TRDesktopApps.h"
-#include "foundation/TRDarkTheme.h"
-#include "platform/TRKeychain.h"
-#include "platform/TRLoginItem.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 
 #include <QCoreApplication>
@@ -80,14 +79,14 @@ void TRSettingsManager::initDefaults()
     Children fresh;
     fresh.systemAndApp = std::make_shared<TRSystemAndAppSettingItem>(QStringLiteral("System and App Info"));
     fresh.locations = std::make_shared<TRLocationsSettingItem>(QStringLiteral("Locations"), m_environment.settingsDir);
-    fresh.general = std::make_shared<TRGeneralSettingItem>(QStringLiteral("General"), m_environment.defaultExternalEditor,
-                                                           m_environment.loginItem);
+    fresh.general = std::make_shared<TRGeneralSettingItem>(
+        QStringLiteral("General"), m_environment.defaultExternalEditor, m_environment.loginItem);
     fresh.advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
     fresh.appearance = std::make_shared<TRAppearanceSettingItem>(QStringLiteral("Appearance"));
     fresh.hotkeys = std::make_shared<TRTavrilenHotkeysSettingsItem>(QStringLiteral("Tavrilen Hotkeys"));
     fresh.accounts = std::make_shared<TRAccountsSettingItem>(
-        QStringLiteral("Accounts"),
-        TRAccountsSettingItem::Environment{m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons});
+        QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{
+                                        m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons});
     fresh.accounts->defaultUploadService()->setValue(0);
     fresh.video = std::make_shared<TRVideoSettingItem>(QStringLiteral("Video"));
     fresh.imageEditor = std::make_shared<TRImageEditorSettingItem>(QStringLiteral("Image Editor"));
@@ -107,16 +106,46 @@ TRSettingsManager::Children TRSettingsManager::children() const
     return m_children;
 }
 
-std::shared_ptr<TRSystemAndAppSettingItem> TRSettingsManager::systemAndApp() const { return children().systemAndApp; }
-std::shared_ptr<TRLocationsSettingItem> TRSettingsManager::locations() const { return children().locations; }
-std::shared_ptr<TRGeneralSettingItem> TRSettingsManager::general() const { return children().general; }
-std::shared_ptr<TRAdvancedSettingsItem> TRSettingsManager::advanced() const { return children().advanced; }
-std::shared_ptr<TRAppearanceSettingItem> TRSettingsManager::appearance() const { return children().appearance; }
-std::shared_ptr<TRTavrilenHotkeysSettingsItem> TRSettingsManager::hotkeys() const { return children().hotkeys; }
-std::shared_ptr<TRAccountsSettingItem> TRSettingsManager::accounts() const { return children().accounts; }
-std::shared_ptr<TRVideoSettingItem> TRSettingsManager::video() const { return children().video; }
-std::shared_ptr<TRImageEditorSettingItem> TRSettingsManager::imageEditor() const { return children().imageEditor; }
-std::shared_ptr<TRFontsSettingsItem> TRSettingsManager::fontsSettings() const { return children().fonts; }
+std::shared_ptr<TRSystemAndAppSettingItem> TRSettingsManager::systemAndApp() const
+{
+    return children().systemAndApp;
+}
+std::shared_ptr<TRLocationsSettingItem> TRSettingsManager::locations() const
+{
+    return children().locations;
+}
+std::shared_ptr<TRGeneralSettingItem> TRSettingsManager::general() const
+{
+    return children().general;
+}
+std::shared_ptr<TRAdvancedSettingsItem> TRSettingsManager::advanced() const
+{
+    return children().advanced;
+}
+std::shared_ptr<TRAppearanceSettingItem> TRSettingsManager::appearance() const
+{
+    return children().appearance;
+}
+std::shared_ptr<TRTavrilenHotkeysSettingsItem> TRSettingsManager::hotkeys() const
+{
+    return children().hotkeys;
+}
+std::shared_ptr<TRAccountsSettingItem> TRSettingsManager::accounts() const
+{
+    return children().accounts;
+}
+std::shared_ptr<TRVideoSettingItem> TRSettingsManager::video() const
+{
+    return children().video;
+}
+std::shared_ptr<TRImageEditorSettingItem> TRSettingsManager::imageEditor() const
+{
+    return children().imageEditor;
+}
+std::shared_ptr<TRFontsSettingsItem> TRSettingsManager::fontsSettings() const
+{
+    return children().fonts;
+}
 
 void TRSettingsManager::restoreSettings()
 {
@@ -187,8 +216,9 @@ void TRSettingsManager::migrateLegacyFile()
         if (m_environment.log)
             m_environment.log->addError(
                 QStringLiteral("Old settings file unreadable"),
-                aside.isEmpty() ? QStringLiteral("%1 %2 and could not be moved aside; it is left in place").arg(path, unreadable)
-                                : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
+                aside.isEmpty()
+                    ? QStringLiteral("%1 %2 and could not be moved aside; it is left in place").arg(path, unreadable)
+                    : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
                 std::nullopt, TR_LOG_ORIGIN);
     }
     restoreLegacyFromString(text);
@@ -233,7 +263,8 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
 void TRSettingsManager::flushSettings()
 {
     if (!trOnMainThread()) {
-        QMetaObject::invokeMethod(&m_mainThreadContext, [this] { flushSettings(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_mainThreadContext, [this] { flushSettings(); }, Qt::QueuedConnection);
         return;
     }
     saveSettings();
@@ -288,9 +319,10 @@ void TRSettingsManager::resetDefaultSettings()
     // The fresh tree would forget the old accounts while their secrets stayed in the keyring.
     const QStringList kept = accounts()->clearAllAccounts();
     if (!kept.isEmpty() && m_environment.log)
-        m_environment.log->addError(QStringLiteral("Accounts not signed out"),
-                                    QStringLiteral("The keyring kept the secrets of: %1").arg(kept.join(QStringLiteral("; "))),
-                                    std::nullopt, TR_LOG_ORIGIN);
+        m_environment.log->addError(
+            QStringLiteral("Accounts not signed out"),
+            QStringLiteral("The keyring kept the secrets of: %1").arg(kept.join(QStringLiteral("; "))), std::nullopt,
+            TR_LOG_ORIGIN);
     initDefaults();
     flushSettings();
     if (m_environment.dropbox)
@@ -351,7 +383,7 @@ bool TRSettingsManager::isServiceConfigured(unsigned service) const
     case 3: {
         const auto webDAV = all->webDAV();
         return !webDAV->userName().value_or(QString()).isEmpty() && !webDAV->host().value_or(QString()).isEmpty()
-            && !webDAV->password().value_or(QString()).isEmpty();
+               && !webDAV->password().value_or(QString()).isEmpty();
     }
     case 4:
         return !all->s3()->isNull();
@@ -405,17 +437,18 @@ void TRSettingsManager::setStartAtLoginEnabled(bool enabled)
         TRSettingsLog::console(QStringLiteral("Failed to modify autolaunch"));
         return;
     }
-    TRSettingsLog::console(enabled ? QStringLiteral("App added to autolaunch") : QStringLiteral("App removed from autolaunch"));
+    TRSettingsLog::console(enabled ? QStringLiteral("App added to autolaunch")
+                                   : QStringLiteral("App removed from autolaunch"));
 }
 
 QString TRSettingsManager::escapeString(const QString& title)
 {
     QString text = title;
-    for (const QString& removed : {QStringLiteral("\\"), QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("*"),
-                                   QStringLiteral("\""), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"),
-                                   QStringLiteral("?"), QStringLiteral("±"), QStringLiteral("!"), QStringLiteral("@"),
-                                   QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("&"), QStringLiteral("%"),
-                                   QStringLiteral("^"), QStringLiteral("'")})
+    for (const QString& removed :
+         {QStringLiteral("\\"), QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("*"), QStringLiteral("\""),
+          QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"), QStringLiteral("?"), QStringLiteral("±"),
+          QStringLiteral("!"), QStringLiteral("@"), QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("&"),
+          QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("'")})
         text.remove(removed);
 
     // Whole characters (grapheme clusters): a letter with its combining marks stays, an emoji

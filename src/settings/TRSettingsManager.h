@@ -37,16 +37,16 @@ class TRTeamIconLoader;
 class TRSettingsManager : public TRComplexSettingItem {
 public:
     struct Environment {
-        QString settingsDir;                       // holds settings.json
+        QString settingsDir; // holds settings.json
         TRNotificationCenter* notifications = nullptr;
         TRLogManager* log = nullptr;
-        TRLoginItem* loginItem = nullptr;          // the autostart entry; may be null (never on)
+        TRLoginItem* loginItem = nullptr; // the autostart entry; may be null (never on)
         std::function<QString()> defaultExternalEditor; // the desktop's image application, looked up when needed
         std::function<TRGoogleDriveAuth*()> googleDrive; // may answer null: not signed in
-        std::function<TRDropboxSignIn*()> dropbox;       // may answer null
-        TRKeychain* keychain = nullptr;            // the accounts' secrets; none: they cannot be kept
-        QString defaultsFile;                      // the user defaults (QSettings); empty: none
-        TRTeamIconLoader* teamIcons = nullptr;     // may be null: no team icons
+        std::function<TRDropboxSignIn*()> dropbox; // may answer null
+        TRKeychain* keychain = nullptr; // the accounts' secrets; none: they cannot be kept
+        QString defaultsFile; // the user defaults (QSettings); empty: none
+        TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
     };
 
     // The shared manager over the real folders; the product name must be set before.

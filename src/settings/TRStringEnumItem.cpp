@@ -27,8 +27,8 @@ QString TRStringEnumItem::value() const
 void TRStringEnumItem::setValue(const std::optional<QString>& value)
 {
     if (!value || !m_valueList.contains(*value)) {
-        TRSettingsLog::console(QStringLiteral("Forbidden value %1 for key %2")
-                                   .arg(value ? *value : QStringLiteral("(null)"), key()));
+        TRSettingsLog::console(
+            QStringLiteral("Forbidden value %1 for key %2").arg(value ? *value : QStringLiteral("(null)"), key()));
         return;
     }
     std::lock_guard lock(m_mutex);

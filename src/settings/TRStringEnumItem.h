@@ -10,7 +10,8 @@
 class TRStringEnumItem : public TRSettingItem {
 public:
     // None when the default is not in the list.
-    static std::shared_ptr<TRStringEnumItem> create(const QString& key, const QString& value, const QStringList& valueList);
+    static std::shared_ptr<TRStringEnumItem> create(const QString& key, const QString& value,
+                                                    const QStringList& valueList);
 
     QString value() const;
     // Refuses an absent or unlisted value with a console line; the previous value stays.

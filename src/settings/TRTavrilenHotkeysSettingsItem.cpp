@@ -39,7 +39,8 @@ TRTavrilenHotkeysSettingsItem::TRTavrilenHotkeysSettingsItem(const QString& key)
     m_hotkeys[OpenEditor] = assigned(OpenEditor, 29, "0");
     // Same combination as "Open Editor"; only that one is on by default.
     m_hotkeys[CaptureScreencast] = assigned(CaptureScreencast, 29, "0");
-    for (Slot slot : {PrevCropScreen, PrevCropScreenWithAttach, ImageFromClipBoard, RecordPause, Stop, Arrow, Rectangle})
+    for (Slot slot :
+         {PrevCropScreen, PrevCropScreenWithAttach, ImageFromClipBoard, RecordPause, Stop, Arrow, Rectangle})
         m_hotkeys[slot] = std::make_shared<TRHotkey>(keyOf(slot));
     for (Slot slot : {CaptureFrozenArea, CaptureFullscreenDelayed, CaptureScreencast})
         m_hotkeys[slot]->setIsActive(false);

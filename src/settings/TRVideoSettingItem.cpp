@@ -2,7 +2,8 @@
 
 TRVideoSettingItem::TRVideoSettingItem(const QString& key)
     : TRComplexSettingItem(key)
-    , m_fullscreenSettingsWindowRect(std::make_shared<TRRectSettingItem>(QStringLiteral("Fullscreen Settings Window Rect")))
+    , m_fullscreenSettingsWindowRect(
+          std::make_shared<TRRectSettingItem>(QStringLiteral("Fullscreen Settings Window Rect")))
     , m_captureMouseClicks(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Capture Mouse Clicks"), true))
     , m_captureMouseCursor(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Capture Mouse Cursor"), true))
     , m_quality(std::make_shared<TRStringSettingItem>(QStringLiteral("Quality")))
@@ -13,7 +14,7 @@ TRVideoSettingItem::TRVideoSettingItem(const QString& key)
     , m_recordingWindowRect(std::make_shared<TRRectSettingItem>(QStringLiteral("Recording Window Rect")))
     , m_isRecordingFullscreen(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Is Recording Fullscreen"), false))
 {
-    setItems({m_fullscreenSettingsWindowRect, m_captureMouseClicks, m_captureMouseCursor, m_quality, m_framerate, m_webCam,
-              m_audioInput1, m_audioInput2});
+    setItems({m_fullscreenSettingsWindowRect, m_captureMouseClicks, m_captureMouseCursor, m_quality, m_framerate,
+              m_webCam, m_audioInput1, m_audioInput2});
     setIsNull(false);
 }

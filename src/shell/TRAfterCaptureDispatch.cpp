@@ -1,24 +1,24 @@
 #include "shell/TRAfterCaptureDispatch.h"
 
 #include "capture/TRCursorManager.h"
-#include "image/PasteboardHelpers.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "image/PasteboardHelpers.h"
 #include "image/TRFileManager.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
 #include "image/TRImageSaverLink.h"
 #include "image/TRImageUploadLink.h"
-#include "foundation/TRLogManager.h"
-#include "shell/TRNotificationWindow.h"
-#include "foundation/TRScheduler.h"
-#include "foundation/TRStrings.h"
-#include "settings/TRSettingsManager.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRWorkspace.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
+#include "settings/TRSettingsManager.h"
+#include "shell/TRNotificationWindow.h"
 #include "shell/TRTagTooltipWindow.h"
 
 #include <QClipboard>
@@ -56,7 +56,8 @@ TRAfterCaptureDispatch& TRAfterCaptureDispatch::instance()
     return dispatch;
 }
 
-TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment) : m_env(std::move(environment))
+TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment)
+    : m_env(std::move(environment))
 {
 }
 
@@ -76,7 +77,8 @@ QString TRAfterCaptureDispatch::editorTitle(const TRImage& image)
 void TRAfterCaptureDispatch::insertImage(const TRImage& image)
 {
     if (m_env.clipboard)
-        TRPasteboard::insertImage(*m_env.clipboard, image, TRPasteboard::Environment{&m_env.files, m_env.settings.advanced()});
+        TRPasteboard::insertImage(*m_env.clipboard, image,
+                                  TRPasteboard::Environment{&m_env.files, m_env.settings.advanced()});
 }
 
 std::optional<QString> TRAfterCaptureDispatch::alwaysSave(const TRImage& image, const QString& name)
@@ -206,8 +208,8 @@ void TRAfterCaptureDispatch::openImageInEditor(const std::shared_ptr<TRImage>& i
 
 bool TRAfterCaptureDispatch::openFile(const QString& path)
 {
-    auto image = TRImage::initWithContentsOfFile(path, m_env.settings.advanced()->applyTemplateToOpenedFiles(),
-                                                 &m_env.titles);
+    auto image
+        = TRImage::initWithContentsOfFile(path, m_env.settings.advanced()->applyTemplateToOpenedFiles(), &m_env.titles);
     if (!image)
         return true;
     if (m_appInitialized) {

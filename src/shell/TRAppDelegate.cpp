@@ -1,33 +1,32 @@
 #include "shell/TRAppDelegate.h"
 
-#include "image/TRFileManager.h"
-
-#include "foundation/StringHelpers.h"
-#include "foundation/TRFolders.h"
-#include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationCenter.h"
-#include "shell/TRNotificationWindow.h"
-#include "foundation/TRStrings.h"
-#include "foundation/TRUserDefaults.h"
-#include "settings/TRSettingsManager.h"
-#include "platform/TRFreedesktopNotifications.h"
-#include "platform/TRSleepWatcher.h"
-#include "platform/TRWorkspace.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRScreenMaker.h"
+#include "foundation/StringHelpers.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
+#include "foundation/TRUserDefaults.h"
+#include "image/TRFileManager.h"
 #include "image/TRImageEditorLink.h"
+#include "platform/TRFreedesktopNotifications.h"
+#include "platform/TRSleepWatcher.h"
+#include "platform/TRWorkspace.h"
+#include "settings/TRSettingsManager.h"
 #include "shell/TRAfterCaptureDispatch.h"
-#include "shell/TRSelectionEnvironment.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRLaunchArguments.h"
+#include "shell/TRNotificationWindow.h"
+#include "shell/TRSelectionEnvironment.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
-#include "upload/TRProgressTracker.h"
-#include "shell/TRLaunchArguments.h"
 #include "shell/TRToolTipDelayStyle.h"
+#include "upload/TRProgressTracker.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -59,13 +58,13 @@ QString trLocalized(int language, const QString& english, const QString& russian
 TRAppDelegate::Services TRAppDelegate::defaultServices()
 {
     Services services;
-    services.settings = [] () -> TRSettingsManager& { return TRSettingsManager::instance(); };
-    services.defaults = [] () -> TRUserDefaults& { return TRUserDefaults::instance(); };
-    services.log = [] () -> TRLogManager& { return TRLogManager::instance(); };
-    services.fileManager = [] () -> TRFileManager& { return TRFileManager::instance(); };
-    services.notificationWindow = [] () -> TRNotificationWindow& { return TRNotificationWindow::instance(); };
-    services.notificationCenter = [] () -> TRUserNotificationCenter& { return TRFreedesktopNotifications::instance(); };
-    services.workspace = [] () -> TRWorkspace& { return TRWorkspace::instance(); };
+    services.settings = []() -> TRSettingsManager& { return TRSettingsManager::instance(); };
+    services.defaults = []() -> TRUserDefaults& { return TRUserDefaults::instance(); };
+    services.log = []() -> TRLogManager& { return TRLogManager::instance(); };
+    services.fileManager = []() -> TRFileManager& { return TRFileManager::instance(); };
+    services.notificationWindow = []() -> TRNotificationWindow& { return TRNotificationWindow::instance(); };
+    services.notificationCenter = []() -> TRUserNotificationCenter& { return TRFreedesktopNotifications::instance(); };
+    services.workspace = []() -> TRWorkspace& { return TRWorkspace::instance(); };
     services.scheduler = &TRScheduler::instance();
     services.systemBus = [] { return QDBusConnection::systemBus(); };
     services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -76,7 +75,8 @@ TRAppDelegate::Services TRAppDelegate::defaultServices()
     };
     services.terminate = [] {
         // Start-up runs before the event loop: the exit waits for it to start.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     };
     return services;
 }
@@ -185,7 +185,8 @@ bool TRAppDelegate::applicationDidFinishLaunching()
         m_hooks.createImageEditor();
 
     step(QStringLiteral("schedule checkForLastImage"));
-    m_services.scheduler->scheduledTimer(lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
+    m_services.scheduler->scheduledTimer(
+        lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
 
     step(QStringLiteral("create the capture singleton"));
     if (m_hooks.createScreenMaker)
@@ -228,7 +229,8 @@ bool TRAppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("schedule the rate-us prompt"));
     if (settings.isTimeForRatePopup())
-        m_services.scheduler->scheduledTimer(rateUsDelaySeconds, [this] { rateUs(); }, false);
+        m_services.scheduler->scheduledTimer(
+            rateUsDelaySeconds, [this] { rateUs(); }, false);
 
     step(QStringLiteral("mark initialised"));
     m_isAppInitialized = true;
@@ -272,7 +274,8 @@ bool TRAppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("record the version"));
     if (settings.currentVersion() != settings.prevVersion()) {
-        defaults.setValue(trUpdateTimeKey, static_cast<double>(m_services.scheduler->now().toMSecsSinceEpoch()) / 1000.0);
+        defaults.setValue(trUpdateTimeKey,
+                          static_cast<double>(m_services.scheduler->now().toMSecsSinceEpoch()) / 1000.0);
         defaults.sync();
         settings.updateprevVersion();
         settings.flushSettings();
@@ -312,8 +315,9 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
                               QStringLiteral("%1 cannot be written and read back").arg(defaults.path()), std::nullopt,
                               TR_LOG_ORIGIN);
     if (m_services.fatalAlert)
-        m_services.fatalAlert(QStringLiteral("Reboot the macOS or Tavrilen to fix the issues."),
-                              QStringLiteral("Looks like certain files related to our app were corrupted, deleted or edited."));
+        m_services.fatalAlert(
+            QStringLiteral("Reboot the macOS or Tavrilen to fix the issues."),
+            QStringLiteral("Looks like certain files related to our app were corrupted, deleted or edited."));
     if (m_services.terminate)
         m_services.terminate();
     return false;
@@ -322,7 +326,8 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
 void TRAppDelegate::catchAllExceptions()
 {
     TRLogManager& log = m_services.log();
-    const QString path = m_services.crashRecordPath.isEmpty() ? TRCrashLog::defaultRecordPath() : m_services.crashRecordPath;
+    const QString path
+        = m_services.crashRecordPath.isEmpty() ? TRCrashLog::defaultRecordPath() : m_services.crashRecordPath;
     // What the previous run's handlers recorded becomes error-log entries now.
     if (!TRCrashLog::isInstalled())
         TRCrashLog::mergeRecords(path, log);
@@ -355,13 +360,13 @@ void TRAppDelegate::createStatusMenu()
     makeStatusItemView();
     TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
     TRStatusMenu::Commands commands;
-    commands.imageAction = [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); };
+    commands.imageAction
+        = [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); };
     commands.imageActionWithAction = [](const std::shared_ptr<TRImage>& image, int action) {
         TRAfterCaptureDispatch::instance().imageAction(image, action);
     };
-    commands.makeCroppedController = [] {
-        return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared());
-    };
+    commands.makeCroppedController
+        = [] { return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared()); };
     commands.openImageInEditor = [](const std::shared_ptr<TRImage>& image) {
         if (auto* editor = TRImageEditorLink::instance()) {
             editor->setImage(image);
@@ -414,7 +419,8 @@ void TRAppDelegate::showCommandsWindow()
     // Without a tray host the program says so and keeps its commands reachable in a window.
     const int language = TRSettingsManager::getSystemLanguage();
     m_services.notificationWindow().showTextMessage(trLocalized(
-        language, QStringLiteral("This desktop has no tray: %1's commands are in its window.").arg(TRFolders::productName()),
+        language,
+        QStringLiteral("This desktop has no tray: %1's commands are in its window.").arg(TRFolders::productName()),
         QStringLiteral("На этом рабочем столе нет трея: команды %1 — в его окне.").arg(TRFolders::productName())));
     m_commandsWindow = std::make_unique<QWidget>();
     m_commandsWindow->setWindowTitle(TRFolders::productName());
@@ -571,17 +577,18 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
     const TRLaunchArguments launch = TRLaunchArguments::parse(arguments, workingDirectory);
     TRLogManager& log = m_services.log();
     for (const QString& option : launch.unknownOptions)
-        log.addError(QStringLiteral("Unknown option"), QStringLiteral("\"%1\" is not an option of the program").arg(option),
-                     std::nullopt, TR_LOG_ORIGIN);
+        log.addError(QStringLiteral("Unknown option"),
+                     QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
     for (const QString& file : launch.files)
         applicationOpenFile(file);
     for (const QUrl& url : launch.urls) {
         if (m_hooks.handleURL)
             m_hooks.handleURL(url);
         else
-            log.addError(QStringLiteral("URL not handled"),
-                         QStringLiteral("nothing handles %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
-                         std::nullopt, TR_LOG_ORIGIN);
+            log.addError(
+                QStringLiteral("URL not handled"),
+                QStringLiteral("nothing handles %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
+                std::nullopt, TR_LOG_ORIGIN);
     }
     for (const QString& action : launch.actions)
         performAction(action);
@@ -601,8 +608,8 @@ void TRAppDelegate::performAction(const QString& name)
     }
     const auto it = m_actions.constFind(name);
     if (it == m_actions.constEnd()) {
-        m_services.log().addError(QStringLiteral("Unknown action"), QStringLiteral("no command is named \"%1\"").arg(name),
-                                  std::nullopt, TR_LOG_ORIGIN);
+        m_services.log().addError(QStringLiteral("Unknown action"),
+                                  QStringLiteral("no command is named \"%1\"").arg(name), std::nullopt, TR_LOG_ORIGIN);
         return;
     }
     (*it)();
@@ -618,6 +625,6 @@ QStringList TRAppDelegate::ownFolders() const
 {
     // The folders the program itself writes its files to (logs, temporary files, history,
     // captures, movies, downloads); the save panels' folder is the user's and may be anything.
-    return {TRFolders::stateDir(),      TRFolders::tmpDir(),   TRFolders::thumbsDir(),
+    return {TRFolders::stateDir(),       TRFolders::tmpDir(),   TRFolders::thumbsDir(),
             TRFolders::defaultSaveDir(), TRFolders::movieDir(), TRFolders::downloadsDir()};
 }

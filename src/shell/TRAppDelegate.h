@@ -48,7 +48,7 @@ public:
         std::function<TRWorkspace&()> workspace;
         TRScheduler* scheduler = nullptr;
         QString crashRecordPath;
-        std::function<QDBusConnection()> systemBus;  // where logind announces sleep and wake
+        std::function<QDBusConnection()> systemBus; // where logind announces sleep and wake
         std::function<bool()> trayAvailable;
         // A modal alert; the program ends after it (terminate).
         std::function<void(const QString& message, const QString& informativeText)> fatalAlert;

@@ -9,14 +9,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <cerrno>
-#include <cstring>
 #include <cxxabi.h>
-#include <exception>
-
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -24,6 +17,13 @@
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace trcrash {
 
@@ -33,7 +33,7 @@ constexpr char recordEnd[] = "@@END@@\n";
 // What the signal handler writes for one signal, prepared at installation.
 struct Slot {
     bool handled = false;
-    struct sigaction previous {};
+    struct sigaction previous { };
     char header[64] = {};
     std::size_t headerLength = 0;
     char logLine[128] = {};
@@ -115,7 +115,7 @@ void prepareSlot(const TRCrashLog::SignalRow& row)
 // a fault, when the faulting instruction runs again), so the process ends by that signal.
 void endByDefault(int signal)
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
@@ -193,7 +193,8 @@ void logRecord(TRLogManager& target, const Record& record)
     const TRCrashLog::SignalRow* row = TRCrashLog::signalRow(record.signal);
     const QString name = row ? QString::fromLatin1(row->name) : QStringLiteral("Signal %1").arg(record.signal);
     const QString reason = row ? QString::fromLatin1(row->description) : QString();
-    const QDateTime when = record.seconds > 0 ? QDateTime::fromSecsSinceEpoch(record.seconds) : QDateTime::currentDateTime();
+    const QDateTime when
+        = record.seconds > 0 ? QDateTime::fromSecsSinceEpoch(record.seconds) : QDateTime::currentDateTime();
     target.addError(name, reason, record.frames.isEmpty() ? std::nullopt : std::optional<QStringList>(record.frames),
                     record.origin, when);
 }
@@ -209,12 +210,12 @@ QStringList throwerFrames()
     QStringList lines;
     if (!symbols)
         return lines;
-    Dl_info runtime {};
+    Dl_info runtime{};
     ::dladdr(reinterpret_cast<void*>(&std::terminate), &runtime);
-    Dl_info own {};
+    Dl_info own{};
     ::dladdr(reinterpret_cast<void*>(&TRExceptionHandler), &own);
     const auto inObject = [&frames](int i, const Dl_info& object) {
-        Dl_info info {};
+        Dl_info info{};
         return object.dli_fbase && ::dladdr(frames[i], &info) && info.dli_fbase == object.dli_fbase;
     };
     int first = 0;
@@ -285,7 +286,7 @@ QString TRCrashLog::defaultRecordPath()
 
 void TRCrashLog::ignoreBrokenPipes()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
@@ -332,12 +333,12 @@ bool TRCrashLog::install(const QString& recordPath, TRLogManager& log)
 
     previousTerminate = std::set_terminate(TRExceptionHandler);
 
-    stack_t alternate {};
+    stack_t alternate{};
     alternate.ss_sp = alternateStack;
     alternate.ss_size = sizeof(alternateStack);
     ::sigaltstack(&alternate, nullptr); // a stack overflow still gets its record
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = TRSignalHandler;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -368,8 +369,7 @@ void TRCrashLog::readNewRecords()
     using namespace trcrash;
     if (wakeRead >= 0) {
         char drain[256];
-        while (::read(wakeRead, drain, sizeof(drain)) > 0) {
-        }
+        while (::read(wakeRead, drain, sizeof(drain)) > 0) { }
     }
     if (!errorLog || recordFd < 0)
         return;
@@ -384,7 +384,9 @@ void TRCrashLog::readNewRecords()
     ::pthread_sigmask(SIG_BLOCK, &handled, &before);
     const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
     for (pid_t expected = 0; !writer.compare_exchange_strong(expected, self); expected = 0) {
-        const struct timespec pause {0, 1000000};
+        const struct timespec pause {
+            0, 1000000
+        };
         ::nanosleep(&pause, nullptr);
     }
     QByteArray data;
@@ -428,13 +430,15 @@ void TRSignalHandler(int signal, siginfo_t* info, void* context)
             return;
         }
         // Another thread is writing its record; the process may end when it is done.
-        const struct timespec pause {0, 1000000};
+        const struct timespec pause {
+            0, 1000000
+        };
         ::nanosleep(&pause, nullptr);
     }
 
     writeAll(STDERR_FILENO, slot.logLine, slot.logLineLength);
     writeAll(recordFd, slot.header, slot.headerLength);
-    struct timespec now {};
+    struct timespec now { };
     ::clock_gettime(CLOCK_REALTIME, &now);
     writeText(recordFd, "time ");
     writeNumber(recordFd, static_cast<unsigned long long>(now.tv_sec));

@@ -1,8 +1,8 @@
 #include "shell/TRHotkeyManager.h"
 
+#include "platform/TRGlobalHotkeyRegistrar.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
-#include "platform/TRGlobalHotkeyRegistrar.h"
 
 #include <QLoggingCategory>
 
@@ -27,7 +27,7 @@ bool TRHotkeyManager::isRecorderHotkey(const TRHotkey& hotkey)
 {
     const QString key = hotkey.key();
     return key == QLatin1String("Record/Pause") || key == QLatin1String("Stop") || key == QLatin1String("Arrow")
-        || key == QLatin1String("Rectangle");
+           || key == QLatin1String("Rectangle");
 }
 
 bool TRHotkeyManager::turnOnHotkey(const TRHotkey& hotkey)

@@ -1,9 +1,9 @@
 #include "shell/TRNotificationRouter.h"
 
 #include "foundation/TRLogManager.h"
-#include "shell/TRNotificationWindow.h"
 #include "foundation/TRStrings.h"
 #include "platform/TRWorkspace.h"
+#include "shell/TRNotificationWindow.h"
 
 #include <QDebug>
 #include <QDir>
@@ -53,9 +53,10 @@ bool TRNotificationRouter::mayOpen(const QUrl& url) const
 void TRNotificationRouter::openURL(const QUrl& url)
 {
     if (!mayOpen(url)) {
-        m_log.addError(QStringLiteral("Link not opened"),
-                       QStringLiteral("%1 is neither a web address nor a file of the program").arg(url.toDisplayString()),
-                       std::nullopt, TR_LOG_ORIGIN);
+        m_log.addError(
+            QStringLiteral("Link not opened"),
+            QStringLiteral("%1 is neither a web address nor a file of the program").arg(url.toDisplayString()),
+            std::nullopt, TR_LOG_ORIGIN);
         return;
     }
     m_workspace.openURL(url);

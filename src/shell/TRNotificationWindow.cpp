@@ -1,11 +1,11 @@
 #include "shell/TRNotificationWindow.h"
 
+#include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
-#include "settings/TRSettingsManager.h"
-#include "foundation/TREndpoints.h"
 #include "platform/TRFreedesktopNotifications.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QJsonValue>
 
@@ -115,7 +115,8 @@ void TRNotificationWindow::showMessageWithTitle(const QString& title, const QStr
 void TRNotificationWindow::lostInternetConnection()
 {
     deliver(TRFolders::productName(),
-            russian() ? QStringLiteral("Интернет соединение отсутствует") : QStringLiteral("The network connection was lost"),
+            russian() ? QStringLiteral("Интернет соединение отсутствует")
+                      : QStringLiteral("The network connection was lost"),
             {});
 }
 
@@ -132,8 +133,8 @@ void TRNotificationWindow::showTextMessage(const QString& title, const QString& 
             russian() ? QStringLiteral("Изменить") : QStringLiteral("Change"));
 }
 
-void TRNotificationWindow::showTextMessage(const QString& title, const QString& withInformaitveText, const QUrl& withUrl,
-                                           const QString& withPath)
+void TRNotificationWindow::showTextMessage(const QString& title, const QString& withInformaitveText,
+                                           const QUrl& withUrl, const QString& withPath)
 {
     hide();
     deliver(title, withInformaitveText, linkOrFileInfo(withUrl, withPath));
@@ -146,7 +147,8 @@ void TRNotificationWindow::showTextMessage(const QString& message, const QUrl& w
     if (!withURL.isEmpty())
         text = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
     else if (!path.isEmpty())
-        text = russian() ? QStringLiteral("Кликните для просмотра в Finder") : tableText(QStringLiteral("TROpenFilesFolder"));
+        text = russian() ? QStringLiteral("Кликните для просмотра в Finder")
+                         : tableText(QStringLiteral("TROpenFilesFolder"));
     deliver(message, text, linkOrFileInfo(withURL, path));
 }
 
@@ -180,10 +182,12 @@ void TRNotificationWindow::showSuccessMessage(const QString& title, const QUrl& 
                          : tableText(QStringLiteral("TRLinkNotCopiedString"));
         break;
     case 3:
-        text = russian() ? QStringLiteral("Изображение скопировано в буфер") : tableText(QStringLiteral("TRImageCopiedString"));
+        text = russian() ? QStringLiteral("Изображение скопировано в буфер")
+                         : tableText(QStringLiteral("TRImageCopiedString"));
         break;
     default:
-        text = russian() ? QStringLiteral("Cсылка скопирована в буфер обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
+        text = russian() ? QStringLiteral("Cсылка скопирована в буфер обмена")
+                         : tableText(QStringLiteral("TRLinkCopiedString"));
         break;
     }
     deliver(title, text, {{typeKey, successMessage}, {linkKey, link.toString(QUrl::FullyEncoded)}});
@@ -192,7 +196,8 @@ void TRNotificationWindow::showSuccessMessage(const QString& title, const QUrl& 
 void TRNotificationWindow::showSuccessMessage(const QString& title, const QUrl& link, QObject*)
 {
     hide();
-    const QString copied = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
+    const QString copied
+        = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
     deliver(sharedTitle(title), title + QChar(u'\r') + copied,
             {{typeKey, successMessage}, {linkKey, link.toString(QUrl::FullyEncoded)}});
 }

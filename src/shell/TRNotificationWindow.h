@@ -22,12 +22,12 @@ class TRNotificationWindow {
 public:
     struct Environment {
         TRUserNotificationCenter* center = nullptr;
-        std::function<bool()> soundEffects;                 // the General "sound effects" flag
-        std::function<std::uint8_t()> afterUploadCopyLink;  // the General "after upload" code
+        std::function<bool()> soundEffects; // the General "sound effects" flag
+        std::function<std::uint8_t()> afterUploadCopyLink; // the General "after upload" code
         std::function<QString()> errorLogPath;
-        std::function<int()> systemLanguage;                // 1: Russian
+        std::function<int()> systemLanguage; // 1: Russian
         QUrl rateUsPage;
-        std::function<void()> cancelProgress;               // the status menu's progress line
+        std::function<void()> cancelProgress; // the status menu's progress line
     };
 
     // Click dictionary keys and values.
@@ -81,7 +81,7 @@ public:
     void showNSWithTitle(const QString& title, const TRError& error, bool openLogs);
     void showNSWithTitle(const QString& title, const std::exception& exception, bool openLogs);
 
-    void hide() {}
+    void hide() { }
 
     // The title of a share to a channel, a person or a team's cloud.
     QString sharedTitle(const QString& destinationTitle) const;

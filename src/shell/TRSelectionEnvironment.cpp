@@ -15,9 +15,17 @@
 TRCroppedController::Environment TRSelectionEnvironment::shared()
 {
     return TRCroppedController::Environment{
-        TRScreenMaker::instance(),     TRSettingsManager::instance(),  TRNotificationCenter::instance(),
-        TRScheduler::instance(),       TRCursorManager::instance(),    TRHotkeyManager::instance(),
-        TRCaptureFeedback::instance(), TRFilenameTemplate::instance(), TRLogManager::instance(),
-        QGuiApplication::clipboard(),  TRImageEditorLink::instance(),  TRSettingsWindowLink::instance(),
+        TRScreenMaker::instance(),
+        TRSettingsManager::instance(),
+        TRNotificationCenter::instance(),
+        TRScheduler::instance(),
+        TRCursorManager::instance(),
+        TRHotkeyManager::instance(),
+        TRCaptureFeedback::instance(),
+        TRFilenameTemplate::instance(),
+        TRLogManager::instance(),
+        QGuiApplication::clipboard(),
+        TRImageEditorLink::instance(),
+        TRSettingsWindowLink::instance(),
         [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); }};
 }

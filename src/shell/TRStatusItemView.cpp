@@ -57,10 +57,12 @@ TRStatusItemView::TRStatusItemView(Environment environment, QObject* parent)
     , m_env(std::move(environment))
 {
     // Whoever posts these (the S3 bucket list stops it) reaches the animation.
-    m_env.notifications.addObserver(TRNotificationName::stopLoadingAnimation, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) { stopLoadingAnimation(); });
-    m_env.notifications.addObserver(TRNotificationName::startLoadingAnimation, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) { startLoadingAnimation(); });
+    m_env.notifications.addObserver(
+        TRNotificationName::stopLoadingAnimation, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { stopLoadingAnimation(); });
+    m_env.notifications.addObserver(
+        TRNotificationName::startLoadingAnimation, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { startLoadingAnimation(); });
 }
 
 TRStatusItemView::~TRStatusItemView()

@@ -4,15 +4,14 @@
 #include "foundation/TRScheduler.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSystemTrayIcon>
 
 #include <functional>
 #include <mutex>
-
-#include <QMenu>
-#include <QSystemTrayIcon>
 
 // The program's tray icon: the camera in the colour that suits the panel, a two-frame loading
 // animation while jobs run, and the status menu on either mouse button. Starting and stopping

@@ -5,14 +5,14 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
-#include "image/TRImage.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/TRImage.h"
+#include "platform/TRKeyMapping.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRVideoSettingItem.h"
-#include "platform/TRKeyMapping.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRStatusItemView.h"
 #include "upload/TRProgressTracker.h"
@@ -68,10 +68,9 @@ TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* 
     m_captureFullscreenItem = addSenderItem(QStringLiteral("Capture Fullscreen"), &TRStatusMenu::allMonitorsShot);
     m_capturePreviousArea = addSenderItem(QStringLiteral("Capture previous area"), &TRStatusMenu::capturePrevArea);
     m_capturePreviousArea->setVisible(false);
-    m_env.notifications.addObserver(TRNotificationName::afterCropScreenAddMenu, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) {
-                                        m_capturePreviousArea->setVisible(true);
-                                    });
+    m_env.notifications.addObserver(
+        TRNotificationName::afterCropScreenAddMenu, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_capturePreviousArea->setVisible(true); });
     m_recordVideoItem = addSenderItem(QStringLiteral("Record Video"), &TRStatusMenu::initCaptureVideo);
     m_loadFromClipboardMenuItem = addMItemWithTitle(QString(), &TRStatusMenu::loadFromClipboard);
     loadUploadFromClipboard();
@@ -153,8 +152,9 @@ QString TRStatusMenu::localized(const QString& key)
 {
     if (!m_clipboardObserved) {
         m_clipboardObserved = true;
-        m_env.notifications.addObserver(TRNotificationName::checkClipboardForStatusMenu, this,
-                                        [this](const QString&, const QObject*, const QVariantMap&) { checkClipboard(); });
+        m_env.notifications.addObserver(
+            TRNotificationName::checkClipboardForStatusMenu, this,
+            [this](const QString&, const QObject*, const QVariantMap&) { checkClipboard(); });
     }
     if (key == QLatin1String("Capture previous area"))
         return TRStrings::systemLanguage() == TRStrings::Language::Russian ? QStringLiteral("Снять предыдущую область")
@@ -438,7 +438,8 @@ void TRStatusMenu::retryLater(double seconds, std::function<bool()> show, const 
         return;
     }
     // The preferences window is still being made.
-    m_env.scheduler.scheduledTimer(seconds, [this, again] { (this->*again)(); }, false);
+    m_env.scheduler.scheduledTimer(
+        seconds, [this, again] { (this->*again)(); }, false);
 }
 
 void TRStatusMenu::openPreferences()
@@ -559,11 +560,10 @@ void TRStatusMenu::printHotkeys()
                                         if (isVisible())
                                             close();
                                     });
-    m_env.notifications.addObserver(TRNotificationName::changeClipboardFunc, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) {
-                                        m_env.scheduler.singleShot(statusMenuRetitleDelay,
-                                                                   [this] { loadUploadFromClipboard(); });
-                                    });
+    m_env.notifications.addObserver(
+        TRNotificationName::changeClipboardFunc, this, [this](const QString&, const QObject*, const QVariantMap&) {
+            m_env.scheduler.singleShot(statusMenuRetitleDelay, [this] { loadUploadFromClipboard(); });
+        });
 }
 
 std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
@@ -634,8 +634,8 @@ void TRStatusMenu::tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey
         return;
     QStringList names;
     for (const auto& hotkey : refused)
-        names << QStringLiteral("%1 (%2)").arg(hotkey->key(),
-                                               TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
+        names << QStringLiteral("%1 (%2)").arg(
+            hotkey->key(), TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
     m_commands.showTextMessage(
         TRStrings::fillPlaceholders(localized(QStringLiteral("HotkeysRefused")), {names.join(QStringLiteral(", "))}));
 }

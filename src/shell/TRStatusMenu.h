@@ -46,9 +46,9 @@ public:
         // A new area selection (not yet started).
         std::function<std::shared_ptr<TRCroppedController>()> makeCroppedController;
         std::function<void(const std::shared_ptr<TRImage>&)> openImageInEditor; // set and show
-        std::function<void()> showImageEditor;                                   // with the image it holds
+        std::function<void()> showImageEditor; // with the image it holds
         std::function<void(const QString& path)> openVideo;
-        std::function<void(const std::shared_ptr<TRImage>&)> uploadImage;       // to the default service
+        std::function<void(const std::shared_ptr<TRImage>&)> uploadImage; // to the default service
         std::function<void(const QString& path)> uploadFile;
         // The recording frame: made on first use, then shown at the stored rectangle.
         std::function<void()> initRecordWindow;
@@ -58,10 +58,10 @@ public:
         std::function<bool()> showFeedback;
         std::function<void(const QString& source)> statusMenuAction; // analytics
         std::function<void(const QString& sound)> playSound;
-        std::function<void(const QString& text)> showTextMessage;    // notification window
+        std::function<void(const QString& text)> showTextMessage; // notification window
         std::function<void()> hideNotificationWindow;
-        std::function<void(const QUrl& url)> openUrl;                 // the browser
-        std::function<QString()> chooseFile;                          // an open panel; empty: cancelled
+        std::function<void(const QUrl& url)> openUrl; // the browser
+        std::function<QString()> chooseFile; // an open panel; empty: cancelled
         std::function<void()> quit;
     };
 
@@ -111,8 +111,8 @@ public:
     void cancelForegroundActions();
     void imageEditorDidOpen();
     void goAndRateUs();
-    void userRatedApp() {}
-    void reloadLastUploads() {}
+    void userRatedApp() { }
+    void reloadLastUploads() { }
     // Shows the hot keys on the items; again whenever they change.
     void printHotkeys();
     // Binds the hot keys' actions and switches them on. Answers the hot keys that could not be

@@ -22,7 +22,8 @@ QFont TRTagTooltipView::textFont()
 void TRTagTooltipView::setText(const QString& text)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, text] { setText(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { setText(text); }, Qt::QueuedConnection);
         return;
     }
     m_text = text;

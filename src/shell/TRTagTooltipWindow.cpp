@@ -46,8 +46,10 @@ QRect TRTagTooltipWindow::placement(const QRect& anchor, const QSize& size, cons
 {
     QRect item = anchor;
     if (item.isEmpty())
-        item = QRect(fallbackScreen.left() + fallbackScreen.width() - size.width(), fallbackScreen.top(), size.width(), 0);
-    return QRect(item.left() + item.width() / 2 - size.width() / 2, item.top() + item.height(), size.width(), size.height());
+        item = QRect(fallbackScreen.left() + fallbackScreen.width() - size.width(), fallbackScreen.top(), size.width(),
+                     0);
+    return QRect(item.left() + item.width() / 2 - size.width() / 2, item.top() + item.height(), size.width(),
+                 size.height());
 }
 
 void TRTagTooltipWindow::show()
@@ -62,13 +64,15 @@ void TRTagTooltipWindow::show()
     raise();
 
     m_scheduler.cancel(m_hideTimer);
-    m_hideTimer = m_scheduler.scheduledTimer(hideAfterSeconds, [this] { hide(); }, false);
+    m_hideTimer = m_scheduler.scheduledTimer(
+        hideAfterSeconds, [this] { hide(); }, false);
 }
 
 void TRTagTooltipWindow::showAD()
 {
     m_scheduler.cancel(m_showTimer);
-    m_showTimer = m_scheduler.scheduledTimer(showDelaySeconds, [this] { show(); }, false);
+    m_showTimer = m_scheduler.scheduledTimer(
+        showDelaySeconds, [this] { show(); }, false);
 }
 
 void TRTagTooltipWindow::hide()

@@ -77,10 +77,13 @@ void TRTerminator::_stepIntoShadows()
     }
     m_awaitingTimer = 1;
     cancelTimer();
-    m_timer = m_scheduler.scheduledTimer(shadowsDelaySeconds, [this] {
-        m_timer = 0;
-        __stepIntoShadowsOnMainThread();
-    }, false);
+    m_timer = m_scheduler.scheduledTimer(
+        shadowsDelaySeconds,
+        [this] {
+            m_timer = 0;
+            __stepIntoShadowsOnMainThread();
+        },
+        false);
 }
 
 void TRTerminator::__stepIntoShadowsOnMainThread()

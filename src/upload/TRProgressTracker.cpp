@@ -108,7 +108,8 @@ void TRProgressTracker::progressChangedOnMainThread()
         m_display->showProgressLine(text, false);
         m_display->setCancelVisible(cancelVisible);
     }
-    m_notifications.post(TRNotificationName::updateStatusBarMenuWithProgress, nullptr, {{QStringLiteral("text"), text}});
+    m_notifications.post(TRNotificationName::updateStatusBarMenuWithProgress, nullptr,
+                         {{QStringLiteral("text"), text}});
 }
 
 QString TRProgressTracker::textForSingleJob(const TRProgress& progress)
@@ -133,11 +134,12 @@ void TRProgressTracker::setProgress(double value)
 {
     const int percent = static_cast<int>(value * 100.0); // cut, not rounded
     const QString format = TRStrings::systemLanguage() == TRStrings::Language::Russian
-        ? QStringLiteral("Обработка : %1%")
-        : QStringLiteral("Processing : %1%");
+                               ? QStringLiteral("Обработка : %1%")
+                               : QStringLiteral("Processing : %1%");
     const QString text = format.arg(percent);
     m_scheduler.singleShot(std::chrono::milliseconds(0), [this, text] {
-        m_notifications.post(TRNotificationName::updateStatusBarMenuWithProgress, nullptr, {{QStringLiteral("text"), text}});
+        m_notifications.post(TRNotificationName::updateStatusBarMenuWithProgress, nullptr,
+                             {{QStringLiteral("text"), text}});
     });
 }
 

@@ -1,3 +1,5 @@
+#include "support/EventWaits.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -7,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include "support/EventWaits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QFile>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ namespace {
 int runChecker(const QString& src)
 {
     QProcess p;
-    p.start(QStringLiteral(TAVRILEN_SOURCE_DIR "/tools/check-includes"), {src, QStringLiteral(TAVRILEN_QT_WIDGETS_INCLUDE)});
+    p.start(QStringLiteral(TAVRILEN_SOURCE_DIR "/tools/check-includes"),
+            {src, QStringLiteral(TAVRILEN_QT_WIDGETS_INCLUDE)});
     p.waitForFinished();
     return p.exitCode();
 }
@@ -26,7 +27,11 @@ void write(const QString& path, const QByteArray& text)
 
 TEST(IncludeRules, CatchWidgetsInCoreQtInVelmoraAndIncludesAgainstTheLayers)
 {
-    struct Case { const char* file; const char* text; int expected; };
+    struct Case {
+        const char* file;
+        const char* text;
+        int expected;
+    };
     const Case cases[] = {
         {"foundation/A.cpp", "#include <QString>\n", 0},
         {"foundation/ui/A.cpp", "#include <QWidget>\n", 0},

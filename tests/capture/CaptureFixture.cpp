@@ -6,7 +6,8 @@
 #include "platform/TRX11WindowSource.h"
 #include "support/TestEnvironment.h"
 
-CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock) : clock(otherClock ? *otherClock : scheduler)
+CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock)
+    : clock(otherClock ? *otherClock : scheduler)
 {
     const QString home = tavrilen::test::freshHome();
     log = std::make_unique<TRLogManager>(home + QStringLiteral("/capture-logs"), scheduler);
@@ -28,8 +29,8 @@ CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock) : clock
         screenSource = x11Screens.get();
         windowSource = x11Windows.get();
     }
-    m_maker = std::make_unique<TRScreenMaker>(TRScreenMaker::Environment{
-        *screenSource, *windowSource, clock, *settings, notifications, *titles, *log, *feedback});
+    m_maker = std::make_unique<TRScreenMaker>(TRScreenMaker::Environment{*screenSource, *windowSource, clock, *settings,
+                                                                         notifications, *titles, *log, *feedback});
 }
 
 CaptureFixture::~CaptureFixture() = default;

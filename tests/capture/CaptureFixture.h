@@ -3,9 +3,9 @@
 #include "FakeDisplay.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
-#include "image/TRFilenameTemplate.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "image/TRFilenameTemplate.h"
 #include "settings/TRSettingsManager.h"
 #include "support/ManualScheduler.h"
 

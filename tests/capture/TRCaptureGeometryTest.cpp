@@ -1,4 +1,5 @@
 #include "capture/TRCaptureGeometry.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
-#include "settings/TRSettingsWindowLink.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11CursorControl.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRHotkeyManager.h"
 #include "support/GuiTestWindow.h"
@@ -30,9 +30,8 @@
 #include <QStandardPaths>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 using tavrilen::test::GuiTestWindow;
@@ -115,7 +114,8 @@ protected:
             GTEST_SKIP() << "xdotool drives the pointer and the keys (tools/deps)";
         clock().advance(std::chrono::hours(1));
         TRFullscreenWindow::freeClicks();
-        f.feedback->setTitledMessageHandler([this](const QString& title, const QString& text) { titled << title + text; });
+        f.feedback->setTitledMessageHandler(
+            [this](const QString& title, const QString& text) { titled << title + text; });
         xdo({"mousemove", "1700", "900"});
     }
 
@@ -129,19 +129,20 @@ protected:
 
     TRCroppedController::Environment environment()
     {
-        return TRCroppedController::Environment{f.maker(),
-                                                *f.settings,
-                                                f.notifications,
-                                                clock(),
-                                                cursor,
-                                                hotkeys,
-                                                *f.feedback,
-                                                *f.titles,
-                                                *f.log,
-                                                QApplication::clipboard(),
-                                                &editor,
-                                                nullptr,
-                                                [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); }};
+        return TRCroppedController::Environment{
+            f.maker(),
+            *f.settings,
+            f.notifications,
+            clock(),
+            cursor,
+            hotkeys,
+            *f.feedback,
+            *f.titles,
+            *f.log,
+            QApplication::clipboard(),
+            &editor,
+            nullptr,
+            [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); }};
     }
 
     std::shared_ptr<TRCroppedController> make()
@@ -166,9 +167,8 @@ protected:
     {
         xdo({"mousemove", QString::number(x), QString::number(y)});
         const QPointF expected = selectionPoint(x, y) - controller.origin();
-        return waitUntil([&] {
-            return controller.croppedStarted() ? controller.p2() == expected : controller.p1() == expected;
-        });
+        return waitUntil(
+            [&] { return controller.croppedStarted() ? controller.p2() == expected : controller.p1() == expected; });
     }
 
     bool press(TRCroppedController& controller)
@@ -183,7 +183,8 @@ protected:
         QStringList arguments;
         if (!held.isEmpty())
             arguments << "keydown" << held.join('+');
-        arguments << "mouseup" << "1";
+        arguments << "mouseup"
+                  << "1";
         if (!held.isEmpty())
             arguments << "keyup" << held.join('+');
         const int before = delegate.events.size();
@@ -249,7 +250,8 @@ TEST_F(CroppedControllerGuiTest, ADragCapturesTheAreaWithBothCornersIncluded)
     const QImage pixels = image->bitmap().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(pixels.size(), QSize(201, 151));
     for (const QPoint& p : {QPoint(0, 0), QPoint(200, 0), QPoint(0, 150), QPoint(200, 150), QPoint(77, 91)})
-        EXPECT_EQ(pixels.pixelColor(p), gradient->expectedColor(QPoint(100, 100) + p - client)) << p.x() << "," << p.y();
+        EXPECT_EQ(pixels.pixelColor(p), gradient->expectedColor(QPoint(100, 100) + p - client))
+            << p.x() << "," << p.y();
     // Titled after the window under the selection.
     EXPECT_EQ(image->title(), std::optional<QString>(CaptureFixture::title("Gradient")));
     // Input and keys are given back.
@@ -311,8 +313,8 @@ TEST_F(CroppedControllerGuiTest, ArrowKeysMoveThePointerOneOrFivePointsAndTheSel
         QPoint pointer;
     };
     const Step steps[] = {
-        {"Up", {500, 499}},        {"Down", {500, 500}},       {"Left", {499, 500}},      {"Right", {500, 500}},
-        {"ctrl+Up", {500, 495}},   {"ctrl+Down", {500, 500}},  {"ctrl+Left", {495, 500}}, {"ctrl+Right", {500, 500}},
+        {"Up", {500, 499}},      {"Down", {500, 500}},      {"Left", {499, 500}},      {"Right", {500, 500}},
+        {"ctrl+Up", {500, 495}}, {"ctrl+Down", {500, 500}}, {"ctrl+Left", {495, 500}}, {"ctrl+Right", {500, 500}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
@@ -702,9 +704,22 @@ TEST_F(CroppedControllerGuiTest, ACaptureIsCopiedAndSavedByTheDispatch)
     fileEnvironment.log = f.log.get();
     fileEnvironment.clock = &clock();
     TRFileManager files(fileEnvironment);
-    TRAfterCaptureDispatch dispatch(TRAfterCaptureDispatch::Environment{
-        *f.settings, files, *f.titles, clock(), *f.log, QApplication::clipboard(), &cursor, nullptr, {}, {}, {}, {}, {},
-        {}, {}, {}});
+    TRAfterCaptureDispatch dispatch(TRAfterCaptureDispatch::Environment{*f.settings,
+                                                                        files,
+                                                                        *f.titles,
+                                                                        clock(),
+                                                                        *f.log,
+                                                                        QApplication::clipboard(),
+                                                                        &cursor,
+                                                                        nullptr,
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {}});
     f.settings->advanced()->setAlwaysSave(true);
     f.settings->setAfterShot(1);
     delegate.onMade = [&](const std::shared_ptr<TRImage>& image) { dispatch.imageAction(image); };
@@ -860,7 +875,8 @@ TEST_F(CroppedControllerGuiTest, AcrossAScreenLeftOfTheMainOneThePreviousAreaIsT
     const QImage frozen = delegate.images.front()->bitmap().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(frozen.size(), QSize(701, 51));
     for (const QPoint& p : {QPoint(0, 0), QPoint(700, 50), QPoint(539, 20), QPoint(541, 20)})
-        EXPECT_EQ(frozen.pixelColor(p), gradient->expectedColor(QPoint(100, 700) + p - client)) << p.x() << "," << p.y();
+        EXPECT_EQ(frozen.pixelColor(p), gradient->expectedColor(QPoint(100, 700) + p - client))
+            << p.x() << "," << p.y();
     // In desktop points, y upwards from the main screen's bottom edge.
     EXPECT_EQ(f.settings->prevRect(), QRectF(100, 800 - 751, 701, 51));
 

@@ -1,4 +1,5 @@
 #include "capture/TRCursorManager.h"
+
 #include "platform/TRCursorControl.h"
 #include "support/ManualScheduler.h"
 
@@ -65,10 +66,11 @@ TEST_F(CursorManagerTest, ShowLaterWaitsATenthOfASecond)
 TEST(CursorManager, CursorsByNumber)
 {
     const std::pair<int, Qt::CursorShape> cases[] = {
-        {0, Qt::ArrowCursor},     {1, Qt::SizeAllCursor},   {2, Qt::SizeHorCursor},  {3, Qt::SizeVerCursor},
-        {4, Qt::SizeFDiagCursor}, {5, Qt::SizeBDiagCursor}, {6, Qt::CrossCursor},    {-1, Qt::CrossCursor},
+        {0, Qt::ArrowCursor},     {1, Qt::SizeAllCursor},   {2, Qt::SizeHorCursor}, {3, Qt::SizeVerCursor},
+        {4, Qt::SizeFDiagCursor}, {5, Qt::SizeBDiagCursor}, {6, Qt::CrossCursor},   {-1, Qt::CrossCursor},
     };
     for (const auto& [type, shape] : cases)
         EXPECT_EQ(TRCursorManager::cursorForType(type).shape(), shape) << type;
-    EXPECT_EQ(TRCursorManager::_cursorFromApplicationServices(QStringLiteral("no such cursor")).shape(), Qt::CrossCursor);
+    EXPECT_EQ(TRCursorManager::_cursorFromApplicationServices(QStringLiteral("no such cursor")).shape(),
+              Qt::CrossCursor);
 }

@@ -16,9 +16,8 @@
 #include <QProcess>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 using tavrilen::test::GuiTestWindow;
@@ -52,18 +51,16 @@ protected:
     // Waits until the server has handled the connection's requests: the server does not keep
     // the order of requests from different clients, so an ungrab merely sent could still hold
     // the pointer when the program asks for it.
-    static void settle(xcb_connection_t* c)
-    {
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
+    static void settle(xcb_connection_t* c) { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
     // A grab of the pointer or keyboard by another client: true when it was refused.
     static bool pointerHeldByOthers(TRX11Connection& other)
     {
         xcb_connection_t* c = other.connection();
         xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-            c, xcb_grab_pointer(c, 0, other.root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            c,
+            xcb_grab_pointer(c, 0, other.root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
             nullptr);
         const bool refused = !reply || reply->status != XCB_GRAB_STATUS_SUCCESS;
         free(reply);
@@ -75,7 +72,8 @@ protected:
     {
         xcb_connection_t* c = other.connection();
         xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-            c, xcb_grab_keyboard(c, 0, other.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+            c, xcb_grab_keyboard(c, 0, other.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
         const bool refused = !reply || reply->status != XCB_GRAB_STATUS_SUCCESS;
         free(reply);
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
@@ -97,7 +95,8 @@ protected:
 TEST_F(FullscreenWindowGuiTest, ScreenshotOfTheOverlayShowsDimmingSelectionAndEightfoldMagnifier)
 {
     GuiTestWindow solid(QStringLiteral("Solid"), QColor(200, 30, 60), QRect(100, 120, 300, 200));
-    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(600, 300, 256, 200)));
+    std::unique_ptr<GuiTestWindow> gradient(
+        GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(600, 300, 256, 200)));
     ASSERT_TRUE(solid.showAndWait());
     ASSERT_TRUE(gradient->showAndWait());
 
@@ -115,7 +114,8 @@ TEST_F(FullscreenWindowGuiTest, ScreenshotOfTheOverlayShowsDimmingSelectionAndEi
     f.maker().storeScaledAreaInX(int(up.right()), int(up.y()));
     overlay.selectArea(up, TRMulSelectionView::LowerRight);
     overlay.show();
-    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return overlay.windowHandle() && overlay.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        tavrilen::test::waitUntil([&] { return overlay.windowHandle() && overlay.windowHandle()->isExposed(); }));
     overlay.view()->repaint();
     QCoreApplication::processEvents();
     tavrilen::test::syncToolkitDisplay();
@@ -135,7 +135,8 @@ TEST_F(FullscreenWindowGuiTest, ScreenshotOfTheOverlayShowsDimmingSelectionAndEi
         EXPECT_EQ(shot.pixelColor(p), before.pixelColor(p)) << p.x() << "," << p.y();
     // The crosshair through the dragged corner: black at 0.5 along the selection's last row.
     const QPoint pointer(selection.x() + selection.width(), selection.y() + selection.height() - 1);
-    EXPECT_LE(channelDistance(shot.pixelColor(400, pointer.y()), darkened(before.pixelColor(400, pointer.y()), 0.5)), 1);
+    EXPECT_LE(channelDistance(shot.pixelColor(400, pointer.y()), darkened(before.pixelColor(400, pointer.y()), 0.5)),
+              1);
 
     // The magnifier right of and below the corner: each point of the 15-point square around the
     // pointer as an 8 × 8 block.
@@ -169,18 +170,12 @@ TEST_F(FullscreenWindowGuiTest, MagnifierPlacesBesideTheDraggedCornerAndTurnsInw
         QPointF magnifier; // bottom-left origin of the 120 × 120 picture
     };
     const Case cases[] = {
-        {{300, 300, 100, 100}, 5, {164, 164}},
-        {{50, 300, 100, 100}, 5, {50, 164}},
-        {{300, 50, 100, 100}, 5, {164, 50}},
-        {{50, 50, 100, 100}, 5, {66, 66}},
-        {{300, 300, 100, 100}, 6, {416, 164}},
-        {{700, 300, 50, 50}, 6, {630, 164}},
-        {{700, 100, 50, 50}, 6, {614, 116}},
-        {{300, 300, 100, 100}, 9, {164, 416}},
-        {{50, 500, 50, 50}, 9, {66, 414}},
-        {{700, 500, 50, 50}, 10, {614, 414}},
-        {{300, 500, 50, 50}, 10, {366, 430}},
-        {{300, 300, 100, 100}, 3, {0, 0}},
+        {{300, 300, 100, 100}, 5, {164, 164}}, {{50, 300, 100, 100}, 5, {50, 164}},
+        {{300, 50, 100, 100}, 5, {164, 50}},   {{50, 50, 100, 100}, 5, {66, 66}},
+        {{300, 300, 100, 100}, 6, {416, 164}}, {{700, 300, 50, 50}, 6, {630, 164}},
+        {{700, 100, 50, 50}, 6, {614, 116}},   {{300, 300, 100, 100}, 9, {164, 416}},
+        {{50, 500, 50, 50}, 9, {66, 414}},     {{700, 500, 50, 50}, 10, {614, 414}},
+        {{300, 500, 50, 50}, 10, {366, 430}},  {{300, 300, 100, 100}, 3, {0, 0}},
     };
     for (const Case& c : cases) {
         view->selectArea(c.rect, c.corner);
@@ -242,7 +237,8 @@ TEST_F(FullscreenWindowGuiTest, PressesAndReleasesOutOfOrderCancel)
     press(&overlay, Qt::LeftButton);
     f.scheduler.advance(1s);
     press(&overlay, Qt::LeftButton);
-    EXPECT_EQ(delegate.names(), (QStringList{QStringLiteral("cancel"), QStringLiteral("started"), QStringLiteral("cancel")}));
+    EXPECT_EQ(delegate.names(),
+              (QStringList{QStringLiteral("cancel"), QStringLiteral("started"), QStringLiteral("cancel")}));
     overlay.freeClicks();
 
     // A right click cancels, unless a countdown shows; then presses are not reported either.
@@ -268,12 +264,14 @@ TEST_F(FullscreenWindowGuiTest, MovesAreReportedOnceDragsAndOnlyTheSpaceBarCount
     RecordingOverlayDelegate delegate;
     overlay.setDeleg(&delegate);
     overlay.show();
-    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return overlay.windowHandle() && overlay.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        tavrilen::test::waitUntil([&] { return overlay.windowHandle() && overlay.windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
     delegate.calls.clear();
 
     for (int i = 0; i < 3; ++i) {
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(300 + 40 * i), QStringLiteral("400")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(300 + 40 * i), QStringLiteral("400")});
         ASSERT_TRUE(tavrilen::test::waitUntil([&] { return delegate.calls.size() == i + 1; }));
         EXPECT_EQ(delegate.calls.last().second, QPointF(300 + 40 * i, 1080 - 400));
     }
@@ -299,7 +297,8 @@ TEST_F(FullscreenWindowGuiTest, InputIsGivenBackOnEveryPath)
     TRX11Connection other;
     auto overlay = std::make_unique<TRFullscreenWindow>(QRect(0, 0, 1920, 1080), environment());
     overlay->show();
-    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        tavrilen::test::waitUntil([&] { return overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
     EXPECT_FALSE(pointerHeldByOthers(other));
 
     overlay->grabInput();
@@ -333,8 +332,8 @@ TEST_F(FullscreenWindowGuiTest, InputIsGivenBackOnEveryPath)
 
 TEST_F(FullscreenWindowGuiTest, DrawingOrdersAreTurnedIntoTheOverlaysOwnCoordinates)
 {
-    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
-                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    ASSERT_TRUE(tavrilen::test::setMonitors(
+        {{QStringLiteral("L"), QRect(0, 0, 1280, 1080)}, {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
     {
         // The overlay of R; the union corner of both screens is the desktop's origin.
         TRFullscreenWindow overlay(QRect(1280, 300, 640, 480), environment());

@@ -9,9 +9,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using tavrilen::test::GuiTestWindow;
 
@@ -21,8 +20,8 @@ class ScreenMakerGuiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
-                                                 {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+        ASSERT_TRUE(tavrilen::test::setMonitors(
+            {{QStringLiteral("L"), QRect(0, 0, 1280, 1080)}, {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
         solid = new GuiTestWindow(QStringLiteral("Solid"), QColor(200, 30, 60), QRect(100, 120, 300, 200));
         gradient = GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(1350, 380, 256, 200));
         ASSERT_TRUE(solid->showAndWait());
@@ -36,12 +35,14 @@ protected:
     }
 
     // Every pixel of a picture of a window's client area (starting at a client pixel).
-    static int mismatches(const QImage& image, const QRect& part, const GuiTestWindow& window, const QPoint& clientOrigin)
+    static int mismatches(const QImage& image, const QRect& part, const GuiTestWindow& window,
+                          const QPoint& clientOrigin)
     {
         int wrong = 0;
         for (int y = 0; y < part.height(); ++y)
             for (int x = 0; x < part.width(); ++x)
-                wrong += image.pixelColor(part.x() + x, part.y() + y) != window.expectedColor(clientOrigin + QPoint(x, y));
+                wrong += image.pixelColor(part.x() + x, part.y() + y)
+                         != window.expectedColor(clientOrigin + QPoint(x, y));
         return wrong;
     }
     // A rectangle of the desktop (top-left origin) in the capture service's bottom-left points.
@@ -60,11 +61,11 @@ TEST_F(ScreenMakerGuiTest, FullScreenIsTheMainMonitorAsItIsAtEachCapture)
     EXPECT_EQ(mismatches(main->bitmap(), solid->clientRect(), *solid, QPoint(0, 0)), 0);
 
     // The second monitor becomes the main one while the program runs.
-    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("R"), QRect(1280, 300, 640, 480)},
-                                             {QStringLiteral("L"), QRect(0, 0, 1280, 1080)}}));
+    ASSERT_TRUE(tavrilen::test::setMonitors(
+        {{QStringLiteral("R"), QRect(1280, 300, 640, 480)}, {QStringLiteral("L"), QRect(0, 0, 1280, 1080)}}));
     const auto other = f.maker().makeFullScreen();
-    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
-                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    ASSERT_TRUE(tavrilen::test::setMonitors(
+        {{QStringLiteral("L"), QRect(0, 0, 1280, 1080)}, {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->bitmap().size(), QSize(640, 480));
     const QRect client = gradient->clientRect();
@@ -126,12 +127,12 @@ TEST_F(ScreenMakerGuiTest, AreasOnTheOffsetMonitorAndAcrossBoth)
 
 TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
 {
-    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080), TRFullscreenWindow::Environment{f.maker(), *f.settings,
-                                                                                       f.notifications, f.scheduler});
+    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080),
+                               TRFullscreenWindow::Environment{f.maker(), *f.settings, f.notifications, f.scheduler});
     overlay.show();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] {
         return f.maker().windowNumberAtPoint(bottomLeft(QRect(solid->clientRect().center(), QSize(1, 1))).topLeft(), 0)
-            == quint32(overlay.winId());
+               == quint32(overlay.winId());
     }));
     const QPointF onSolid = solid->clientRect().center();
     EXPECT_EQ(f.maker().windowRectAtPoint(onSolid), QRectF(solid->frameRect()));
@@ -164,14 +165,15 @@ TEST_F(ScreenMakerGuiTest, PickingTheDesktopGivesTheScreenItCovers)
     wallpaper.winId();
     auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : 0;
         free(r);
         return a;
     };
     const xcb_atom_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, quint32(wallpaper.winId()), atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
-                        32, 1, &desktopType);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, quint32(wallpaper.winId()), atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &desktopType);
     wallpaper.show();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] {
         const auto entry = f.maker().windowInfoWithNumber(quint32(wallpaper.winId()));

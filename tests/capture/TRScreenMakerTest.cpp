@@ -1,7 +1,7 @@
 #include "CaptureFixture.h"
 #include "capture/DSCaptureData.h"
-#include "image/TRImage.h"
 #include "foundation/TRFolders.h"
+#include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,16 @@ protected:
     void useMonitors(qreal secondRatio)
     {
         const QSize second = QSize(400, 300) * secondRatio;
-        f.screens.setScreens({FakeScreenSource::screen(1, QStringLiteral("M"), QRect(0, 0, 800, 600)),
-                              FakeScreenSource::screen(2, QStringLiteral("S"), QRect(QPoint(800, 100), second), secondRatio)});
+        f.screens.setScreens(
+            {FakeScreenSource::screen(1, QStringLiteral("M"), QRect(0, 0, 800, 600)),
+             FakeScreenSource::screen(2, QStringLiteral("S"), QRect(QPoint(800, 100), second), secondRatio)});
         f.screens.setDesktop(placePicture(QSize(800 + second.width(), 700)));
     }
 
-    static QColor pixel(const std::shared_ptr<TRImage>& image, int x, int y) { return image->bitmap().pixelColor(x, y); }
+    static QColor pixel(const std::shared_ptr<TRImage>& image, int x, int y)
+    {
+        return image->bitmap().pixelColor(x, y);
+    }
 
     CaptureFixture f;
 };
@@ -46,8 +50,8 @@ TEST_F(ScreenMakerTest, AreasAreCutFromTheirScreenOrFromTheWholeDesktop)
 {
     struct Case {
         const char* what;
-        QRectF area;         // bottom-left origin
-        QPoint firstPixel;   // its device pixel on the desktop
+        QRectF area; // bottom-left origin
+        QPoint firstPixel; // its device pixel on the desktop
     };
     const Case cases[] = {
         {"inside the main screen", QRectF(10, 20, 100, 50), QPoint(10, 530)},
@@ -92,7 +96,8 @@ TEST_F(ScreenMakerTest, AreaScaleFollowsItsScreenWhileWholeScreensShrinkToTheLar
 
 TEST_F(ScreenMakerTest, AreaIsNamedAfterTheWindowUnderItsCentre)
 {
-    f.windows.setWindows({FakeWindowSource::entry(11, QStringLiteral("Editor"), QStringLiteral("gedit"), QRect(0, 0, 400, 300))});
+    f.windows.setWindows(
+        {FakeWindowSource::entry(11, QStringLiteral("Editor"), QStringLiteral("gedit"), QRect(0, 0, 400, 300))});
     const auto named = f.maker().makeCroppedScreens(QRectF(10, 400, 100, 50), QPointF(0, 0));
     ASSERT_TRUE(named);
     EXPECT_EQ(*named->title(), CaptureFixture::title(QStringLiteral("Editor")));
@@ -127,7 +132,8 @@ TEST_F(ScreenMakerTest, WindowShotsAndTheDesktopPick)
     f.windows.setWindows({
         FakeWindowSource::entry(2, QStringLiteral("Gradient"), QStringLiteral("viewer"), QRect(100, 100, 200, 150)),
         FakeWindowSource::entry(3, QStringLiteral("Half out"), QStringLiteral("viewer"), QRect(700, 500, 200, 200)),
-        FakeWindowSource::entry(4, QString(), QStringLiteral("desktop"), QRect(800, 100, 400, 300), TRWindowLayer::desktop),
+        FakeWindowSource::entry(4, QString(), QStringLiteral("desktop"), QRect(800, 100, 400, 300),
+                                TRWindowLayer::desktop),
         FakeWindowSource::entry(5, QString(), QStringLiteral("desktop"), QRect(0, 0, 100, 100), TRWindowLayer::desktop),
     });
     const auto window = f.maker().makeWindowScreen(2);
@@ -184,7 +190,8 @@ TEST_F(ScreenMakerTest, WindowShotWithThePointer)
     QImage arrow(4, 4, QImage::Format_ARGB32_Premultiplied);
     arrow.fill(Qt::green);
     f.screens.setCursor(TRCursorImage{arrow, QPoint(2, 2), QPoint(152, 152)});
-    f.windows.setWindows({FakeWindowSource::entry(2, QStringLiteral("W"), QStringLiteral("a"), QRect(100, 100, 200, 150))});
+    f.windows.setWindows(
+        {FakeWindowSource::entry(2, QStringLiteral("W"), QStringLiteral("a"), QRect(100, 100, 200, 150))});
     const auto image = f.maker().makeWindowScreen(2, true);
     ASSERT_TRUE(image);
     EXPECT_EQ(pixel(image, 50, 50), QColor(Qt::green));
@@ -196,7 +203,8 @@ TEST_F(ScreenMakerTest, WindowShotWithThePointer)
 TEST_F(ScreenMakerTest, AllScreensAreTitledAfterTheActiveWindow)
 {
     f.windows.setWindows({
-        FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50), TRWindowLayer::dock),
+        FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50),
+                                TRWindowLayer::dock),
         FakeWindowSource::entry(11, QStringLiteral("Editor"), QStringLiteral("gedit"), QRect(0, 0, 400, 300)),
         FakeWindowSource::entry(12, QStringLiteral("Terminal"), QStringLiteral("xterm"), QRect(0, 0, 400, 300)),
     });
@@ -219,7 +227,8 @@ TEST_F(ScreenMakerTest, WindowUnderAPointPassesOverOverlaysAndDocks)
                                                     QRect(0, 0, 800, 600), TRWindowLayer::popUpMenu);
     f.windows.setWindows({
         overlay,
-        FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50), TRWindowLayer::dock),
+        FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50),
+                                TRWindowLayer::dock),
         FakeWindowSource::entry(11, QStringLiteral("Editor"), QStringLiteral("gedit"), QRect(0, 0, 400, 300)),
         FakeWindowSource::entry(13, QStringLiteral("Below the panel"), QStringLiteral("b"), QRect(0, 500, 300, 100)),
     });
@@ -232,7 +241,7 @@ TEST_F(ScreenMakerTest, WindowUnderAPointPassesOverOverlaysAndDocks)
         {{10, 10}, {0, 0, 400, 300}, 11},
         {{400, 300}, {0, 0, 400, 300}, 11}, // right and bottom edges belong to the window
         {{10, 560}, {0, 500, 300, 100}, 13}, // behind the panel
-        {{700, 560}, {}, -1},                // only the panel there
+        {{700, 560}, {}, -1}, // only the panel there
         {{500, 100}, {}, -1},
     };
     for (const Case& c : cases) {
@@ -326,7 +335,12 @@ TEST_F(ScreenMakerTest, RefusedCaptureIsShownAndLoggedNeverAnImage)
     EXPECT_EQ(f.messages.size(), 3);
     EXPECT_EQ(f.messages.value(0), QStringLiteral("Screen capture does not work in a Wayland session yet"));
     ASSERT_FALSE(f.log->errorLog().isEmpty());
-    EXPECT_TRUE(f.log->errorLog().first().toObject().value(QStringLiteral("Reason")).toString().contains(QLatin1String("Wayland")));
+    EXPECT_TRUE(f.log->errorLog()
+                    .first()
+                    .toObject()
+                    .value(QStringLiteral("Reason"))
+                    .toString()
+                    .contains(QLatin1String("Wayland")));
 }
 
 TEST_F(ScreenMakerTest, ShrinkOfAnEmptyImageGivesNothing)

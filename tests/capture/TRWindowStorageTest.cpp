@@ -1,5 +1,6 @@
-#include "CaptureFixture.h"
 #include "capture/TRWindowStorage.h"
+
+#include "CaptureFixture.h"
 #include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
@@ -12,9 +13,11 @@ protected:
         f.screens.setScreens({FakeScreenSource::screen(1, QStringLiteral("M"), QRect(0, 0, 800, 600))});
         f.screens.setDesktop(placePicture(QSize(800, 600)));
         f.windows.setWindows({
-            FakeWindowSource::entry(30, TRScreenMaker::overlayMarkerTitle, QStringLiteral("tavrilen"), QRect(0, 0, 800, 600)),
+            FakeWindowSource::entry(30, TRScreenMaker::overlayMarkerTitle, QStringLiteral("tavrilen"),
+                                    QRect(0, 0, 800, 600)),
             FakeWindowSource::entry(1, QStringLiteral("Front"), QStringLiteral("a"), QRect(0, 0, 200, 100)),
-            FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50), TRWindowLayer::dock),
+            FakeWindowSource::entry(9, QStringLiteral("Panel"), QStringLiteral("panel"), QRect(0, 550, 800, 50),
+                                    TRWindowLayer::dock),
             FakeWindowSource::entry(2, QStringLiteral("Middle"), QStringLiteral("b"), QRect(0, 500, 400, 100)),
             FakeWindowSource::entry(3, QStringLiteral("Back"), QStringLiteral("c"), QRect(0, 0, 800, 600)),
         });

@@ -14,15 +14,18 @@ void expectComponents(const QColor& color, double red, double green, double blue
 
 TEST(ColorHelpers, ReadsSixDigitTextInEitherCaseAndFallsBackToRed)
 {
-    struct Case { QString text; double red, green, blue; };
+    struct Case {
+        QString text;
+        double red, green, blue;
+    };
     const Case cases[] = {
         {"FF8000", 1.0, 128 / 255.0, 0.0},
         {"ff8000", 1.0, 128 / 255.0, 0.0},
         {"ZZ8000", 0.0, 128 / 255.0, 0.0}, // a pair that does not read is 0
         {"8G8000", 8 / 255.0, 128 / 255.0, 0.0}, // the scanner reads as far as it can
-        {"FF80", 1.0, 0.0, 0.0},           // too short: pure red
+        {"FF80", 1.0, 0.0, 0.0}, // too short: pure red
         {"", 1.0, 0.0, 0.0},
-        {"0000FF77", 0.0, 0.0, 1.0},       // extra characters are ignored
+        {"0000FF77", 0.0, 0.0, 1.0}, // extra characters are ignored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -1,4 +1,5 @@
 #include "foundation/DataHelpers.h"
+
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
@@ -10,9 +11,15 @@
 
 namespace dataHelpersTest {
 
-QByteArray millionA() { return QByteArray(1000000, 'a'); }
+QByteArray millionA()
+{
+    return QByteArray(1000000, 'a');
+}
 
-QByteArray fromHex(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray fromHex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 // Yields one chunk, then fails: a disk error in the middle of a file.
 class FailingDevice : public QIODevice {
@@ -35,7 +42,6 @@ protected:
 private:
     bool m_served = false;
 };
-
 
 TEST(DataHelpers, Md5MatchesTheRfc1321Examples)
 {
@@ -65,7 +71,8 @@ TEST(DataHelpers, ShaDigestsMatchTheFips180Examples)
     EXPECT_EQ(TRData::sha256("abc"), fromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(TRData::sha256(twoBlocks), fromHex("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"));
     EXPECT_EQ(TRData::sha256(millionA()), fromHex("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"));
-    EXPECT_EQ(TRData::sha256(QByteArray()), fromHex("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    EXPECT_EQ(TRData::sha256(QByteArray()),
+              fromHex("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     EXPECT_EQ(TRData::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
@@ -190,8 +197,13 @@ TEST(DataHelpers, HmacWithAnEmptyKeyOrMessageIsStillAnHmac)
 TEST(DataHelpers, Base64MatchesRfc4648)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [input, encoded] : cases) {
         EXPECT_EQ(TRData::base64(QByteArray(input)), encoded) << input;
@@ -235,16 +247,10 @@ TEST(DataHelpers, DataWithHexDigits)
         std::optional<QByteArray> bytes;
     };
     const Case cases[] = {
-        {"0aff", fromHex("0aff")},
-        {"0AFF", fromHex("0aff")},
-        {"abc", std::nullopt},
-        {QString(), std::nullopt},
-        {"", QByteArray()},
-        {"az", fromHex("0a")}, // leading digit only
+        {"0aff", fromHex("0aff")}, {"0AFF", fromHex("0aff")}, {"abc", std::nullopt},
+        {QString(), std::nullopt}, {"", QByteArray()},        {"az", fromHex("0a")}, // leading digit only
         {"za", fromHex("00")}, // no leading digit
-        {" 1", fromHex("00")},
-        {"-1", fromHex("00")},
-        {"7g10", fromHex("0710")},
+        {" 1", fromHex("00")},     {"-1", fromHex("00")},     {"7g10", fromHex("0710")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TRData::dataWithHexDigits(c.text), c.bytes) << c.text.toStdString();
@@ -287,10 +293,10 @@ TEST(DataHelpers, ZlibInflateGivesNothingForBrokenStreams)
     const QByteArray broken[] = {
         packed.left(packed.size() - 1), // Adler-32 cut short
         packed.left(packed.size() / 2),
-        packed.left(2),                 // header only
+        packed.left(2), // header only
         corrupt,
         badChecksum,
-        packed.mid(2),                  // raw deflate without the zlib header
+        packed.mid(2), // raw deflate without the zlib header
         QByteArray("not compressed at all"),
     };
     for (std::size_t i = 0; i < std::size(broken); ++i)

@@ -1,4 +1,5 @@
 #include "foundation/StringHelpers.h"
+
 #include "support/QtPrinters.h"
 
 #include <QRegularExpression>
@@ -12,8 +13,10 @@ namespace stringHelpersTest {
 
 const QString ellipsis(QChar(0x2026));
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 TEST(StringHelpers, TextDigestsAreHexOfTheUtf8Bytes)
 {
@@ -171,10 +174,10 @@ TEST(StringHelpers, IsVersionLess)
         bool less;
     };
     const Case cases[] = {
-        {"3.0", "3.1", true},  {"3.2", "3.1", false},  {"3.1", "3.1", false},   {"1.9", "1.10", true},
-        {"2.0", "1.99", false}, {"1.2.3", "1.2.4", true}, {"1.3", "1.2.9", false}, {"3", "3.1", true},
-        {"3.1.1", "3.1", false}, {"3.1", "3.1.0", false}, {"3.0b7", "3.1", true}, {"beta", "0.1", true},
-        {"10.0", "9.9", false}, {"", "1", true},           {"1", "", false},
+        {"3.0", "3.1", true},    {"3.2", "3.1", false},    {"3.1", "3.1", false},   {"1.9", "1.10", true},
+        {"2.0", "1.99", false},  {"1.2.3", "1.2.4", true}, {"1.3", "1.2.9", false}, {"3", "3.1", true},
+        {"3.1.1", "3.1", false}, {"3.1", "3.1.0", false},  {"3.0b7", "3.1", true},  {"beta", "0.1", true},
+        {"10.0", "9.9", false},  {"", "1", true},          {"1", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TRString::isVersionLess(c.version, c.other), c.less) << c.version << " < " << c.other;
@@ -218,11 +221,8 @@ TEST(StringHelpers, ShorteningWithAnEllipsis)
 TEST(StringHelpers, WebProtocolsAndDomains)
 {
     const std::pair<QString, QString> stripped[] = {
-        {"sftp://host/dir", "host/dir"},
-        {"ftp://host", "host"},
-        {"https://host/a?u=http://x", "host/a?u=x"},
-        {"HTTP://host", "HTTP://host"},
-        {"host", "host"},
+        {"sftp://host/dir", "host/dir"}, {"ftp://host", "host"}, {"https://host/a?u=http://x", "host/a?u=x"},
+        {"HTTP://host", "HTTP://host"},  {"host", "host"},
     };
     for (const auto& [text, result] : stripped)
         EXPECT_EQ(TRString::deleteWebProtocol(text), result) << text.toStdString();
@@ -245,13 +245,17 @@ TEST(StringHelpers, StringByAppendingUrlComponentUsesExactlyOneSlash)
         const char* joined;
     };
     const Case cases[] = {
-        {"https://h/dir/", "/file", "https://h/dir/file"}, {"https://h/dir", "file", "https://h/dir/file"},
-        {"https://h/dir/", "file", "https://h/dir/file"},  {"https://h/dir", "/file", "https://h/dir/file"},
-        {"https://h/dir/", "//file", "https://h/dir//file"}, {"", "file", "file"},
+        {"https://h/dir/", "/file", "https://h/dir/file"},
+        {"https://h/dir", "file", "https://h/dir/file"},
+        {"https://h/dir/", "file", "https://h/dir/file"},
+        {"https://h/dir", "/file", "https://h/dir/file"},
+        {"https://h/dir/", "//file", "https://h/dir//file"},
+        {"", "file", "file"},
         {"https://h/dir", "", "https://h/dir"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TRString::stringByAppendingURLComponent(c.base, c.component), c.joined) << c.base << " + " << c.component;
+        EXPECT_EQ(TRString::stringByAppendingURLComponent(c.base, c.component), c.joined)
+            << c.base << " + " << c.component;
 }
 
 TEST(StringHelpers, PrettyVolume)

@@ -1,4 +1,5 @@
 #include "foundation/TRDistQueue.h"
+
 #include "foundation/TRGeometry.h"
 
 #include <gtest/gtest.h>

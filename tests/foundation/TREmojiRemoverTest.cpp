@@ -1,4 +1,5 @@
 #include "foundation/TREmojiRemover.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,11 @@ TEST(EmojiRemover, RemovesEmojiWithTheirModifiersJoinersAndSelectors)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Hello 👋 world", "Hello  world"},
-        {"thumbs👍🏽up", "thumbsup"},                      // skin tone
-        {"family 👨‍👩‍👧‍👦!", "family !"},                     // joined sequence
-        {"flag 🇷🇺 and 🏴󠁧󠁢󠁳󠁣󠁴󠁿", "flag  and "},               // regional indicators, tag sequence
-        {"love ❤️ and ☺︎ and ✈", "love  and  and "},          // with VS16, with VS15, bare pictograph
-        {"keycap 1️⃣ #️⃣ *️⃣", "keycap 1 # *"},               // the base text stays
+        {"thumbs👍🏽up", "thumbsup"}, // skin tone
+        {"family 👨‍👩‍👧‍👦!", "family !"}, // joined sequence
+        {"flag 🇷🇺 and 🏴󠁧󠁢󠁳󠁣󠁴󠁿", "flag  and "}, // regional indicators, tag sequence
+        {"love ❤️ and ☺︎ and ✈", "love  and  and "}, // with VS16, with VS15, bare pictograph
+        {"keycap 1️⃣ #️⃣ *️⃣", "keycap 1 # *"}, // the base text stays
         {"rainbow 🏳️‍🌈 done", "rainbow  done"},
         {"©2024 Tavrilen™", "2024 Tavrilen"},
         {"no emoji here: #1 * 2 (ok)", "no emoji here: #1 * 2 (ok)"},

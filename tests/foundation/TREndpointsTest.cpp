@@ -1,4 +1,5 @@
 #include "foundation/TREndpoints.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,8 +23,8 @@ QString writeFile(const QString& name, const QByteArray& content)
 QString makeCaPem(const QString& folder)
 {
     const QString key = folder + "/ca.key", pem = folder + "/ca.pem";
-    QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem,
-                                  "-days", "1", "-subj", "/CN=Tavrilen Test CA"});
+    QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", pem, "-days",
+                                  "1", "-subj", "/CN=Tavrilen Test CA"});
     return pem;
 }
 } // namespace
@@ -54,8 +55,9 @@ TEST(Endpoints, OverrideFileReplacesEntriesAndAddsTrust)
     tavrilen::test::useFreshHome();
     const QString pem = makeCaPem(tavrilen::test::freshHome());
     ASSERT_TRUE(QFile::exists(pem));
-    const QString path = writeFile("endpoints.json",
-        R"({"entries": {"maker.api": "https://127.0.0.1:4443/v1", "test.extra": "https://localhost:1/"},
+    const QString path
+        = writeFile("endpoints.json",
+                    R"({"entries": {"maker.api": "https://127.0.0.1:4443/v1", "test.extra": "https://localhost:1/"},
             "trust": "ca.pem"})");
     TREndpoints endpoints;
     const QUrl dropbox = endpoints.url(TREndpoints::dropboxApi);
@@ -76,7 +78,10 @@ TEST(Endpoints, OverrideFileReplacesEntriesAndAddsTrust)
 TEST(Endpoints, BadOverrideFilesChangeNothing)
 {
     tavrilen::test::useFreshHome();
-    struct Case { const char* name; QByteArray content; };
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
     const Case cases[] = {
         {"not json", "{entries"},
         {"array", "[]"},

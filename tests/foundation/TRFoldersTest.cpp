@@ -1,4 +1,5 @@
 #include "foundation/TRFolders.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>

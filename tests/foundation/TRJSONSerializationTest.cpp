@@ -1,4 +1,5 @@
 #include "foundation/TRJSONSerialization.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ QJsonObject sample()
         {"list", QJsonArray{1, "two", QJsonObject{{"three", 3}}}},
     };
 }
-
 
 TEST(JSONSerialization, WritesCompactOrIndentedAndReadsItBack)
 {
@@ -70,8 +70,12 @@ TEST(JSONSerialization, BareValuesAtTheTopOnlyWithFragmentsAllowed)
     EXPECT_EQ(error.code, TRJSONSerialization::ReadCorrupt);
 
     const std::pair<QByteArray, QJsonValue> values[] = {
-        {"42", 42}, {" \"text\" ", "text"}, {"true", true}, {"null", QJsonValue::Null},
-        {"[1]", QJsonArray{1}}, {"{\"result\":false}", QJsonObject{{"result", false}}},
+        {"42", 42},
+        {" \"text\" ", "text"},
+        {"true", true},
+        {"null", QJsonValue::Null},
+        {"[1]", QJsonArray{1}},
+        {"{\"result\":false}", QJsonObject{{"result", false}}},
     };
     for (const auto& [data, value] : values)
         EXPECT_EQ(TRJSONSerialization::JSONObjectWithData(data, fragments), value) << data.toStdString();

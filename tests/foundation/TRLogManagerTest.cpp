@@ -1,4 +1,5 @@
 #include "foundation/TRLogManager.h"
+
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -14,7 +15,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -23,7 +23,7 @@ using tavrilen::test::ManualScheduler;
 namespace {
 int fileMode(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/TRNotificationCenter.h"
+
 #include "support/EventWaits.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,8 @@ TEST(NotificationCenter, SenderFilterAndRemovalAndDestroyedOwners)
     QObject a, b;
     int fromA = 0, all = 0;
     auto owner = std::make_unique<QObject>();
-    center.addObserver(QStringLiteral("test filter"), owner.get(), [&](auto&&...) { ++fromA; }, &a);
+    center.addObserver(
+        QStringLiteral("test filter"), owner.get(), [&](auto&&...) { ++fromA; }, &a);
     const auto id = center.addObserver(QStringLiteral("test filter"), nullptr, [&](auto&&...) { ++all; });
     center.post(QStringLiteral("test filter"), &a);
     center.post(QStringLiteral("test filter"), &b);

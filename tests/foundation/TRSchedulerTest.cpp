@@ -1,4 +1,5 @@
 #include "foundation/TRScheduler.h"
+
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 
@@ -6,8 +7,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <atomic>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 using std::chrono::hours;
@@ -20,7 +22,10 @@ TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
     auto& scheduler = TRScheduler::instance();
     std::atomic<int> fired = 0;
     QThread* firedOn = nullptr;
-    const auto id = scheduler.singleShot(20ms, [&] { ++fired; firedOn = QThread::currentThread(); });
+    const auto id = scheduler.singleShot(20ms, [&] {
+        ++fired;
+        firedOn = QThread::currentThread();
+    });
     EXPECT_TRUE(scheduler.isActive(id));
     ASSERT_TRUE(waitUntil([&] { return fired > 0; }));
     runEventsFor(100);
@@ -48,7 +53,10 @@ TEST(SystemScheduler, TimerScheduledFromWorkerFiresOnMainThreadAndCancelFromWork
     QThread* firedOn = nullptr;
     std::atomic<bool> cancelledFired = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        scheduler.singleShot(10ms, [&] { firedOn = QThread::currentThread(); fired = true; });
+        scheduler.singleShot(10ms, [&] {
+            firedOn = QThread::currentThread();
+            fired = true;
+        });
         const auto doomed = scheduler.singleShot(10ms, [&] { cancelledFired = true; });
         scheduler.cancel(doomed);
     }));
@@ -64,7 +72,8 @@ TEST(SystemScheduler, CancelledBeforeFiringNeverFires)
 {
     auto& scheduler = TRScheduler::instance();
     bool fired = false;
-    const auto id = scheduler.scheduledTimer(0.01, [&] { fired = true; }, false);
+    const auto id = scheduler.scheduledTimer(
+        0.01, [&] { fired = true; }, false);
     scheduler.cancel(id);
     runEventsFor(60);
     EXPECT_FALSE(fired);

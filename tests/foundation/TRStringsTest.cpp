@@ -23,8 +23,8 @@ TEST(Strings, PlaceholdersAreFilledInOrderAndArgumentsAreNotRescanned)
 TEST(Strings, PluralForms)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "many"}, {1, "one"}, {2, "few"}, {4, "few"}, {5, "many"}, {10, "many"}, {11, "many"}, {19, "many"},
-        {20, "many"}, {21, "onone"}, {22, "few"}, {101, "onone"}, {111, "many"}, {1001, "onone"},
+        {0, "many"},  {1, "one"},   {2, "few"},    {4, "few"},  {5, "many"},    {10, "many"},  {11, "many"},
+        {19, "many"}, {20, "many"}, {21, "onone"}, {22, "few"}, {101, "onone"}, {111, "many"}, {1001, "onone"},
     };
     for (const auto& [n, form] : cases)
         EXPECT_EQ(TRStrings::pluralForm(n), form) << n;

@@ -1,4 +1,5 @@
 #include "foundation/TRUserDefaults.h"
+
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

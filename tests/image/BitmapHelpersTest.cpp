@@ -37,7 +37,13 @@ TEST(BitmapHelpers, ShrinkRedrawsDensePixelsAtOnePixelPerPoint)
 
 TEST(BitmapHelpers, ScalingTruncatesThePointSizeAndRefusesEmptyResults)
 {
-    struct Case { QSize pixels; double ratio; double factor; bool preview; QSize expected; };
+    struct Case {
+        QSize pixels;
+        double ratio;
+        double factor;
+        bool preview;
+        QSize expected;
+    };
     const Case cases[] = {
         {{1000, 500}, 1.0, 0.5, false, {500, 250}},
         {{2000, 1000}, 2.0, 0.5, false, {1000, 500}}, // 500 x 250 points, drawn at two pixels per point

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/TRFileManager.h"
 #include "foundation/TRLogManager.h"
+#include "image/TRFileManager.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "support/ManualScheduler.h"
 

@@ -1,7 +1,7 @@
 #include "FileManagerFixture.h"
-
 #include "image/PasteboardHelpers.h"
 #include "image/TRImage.h"
+#include "support/GuiClipboard.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -12,15 +12,14 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "support/GuiClipboard.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
 QStringList pasteboardTargets()
 {
-    return QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "TARGETS", "-o"})).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "TARGETS", "-o"}))
+        .split('\n', Qt::SkipEmptyParts);
 }
 
 class PasteboardGuiTest : public ::testing::Test, public FileManagerFixture {
@@ -50,7 +49,10 @@ TEST_F(PasteboardGuiTest, OtherProgramsPasteTheImage)
 
 TEST_F(PasteboardGuiTest, LinkAndFileFlagsHandOverTheFile)
 {
-    struct Case { int flags; bool image; };
+    struct Case {
+        int flags;
+        bool image;
+    };
     const Case cases[] = {{2, false}, {4, false}, {7, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -59,7 +61,8 @@ TEST_F(PasteboardGuiTest, LinkAndFileFlagsHandOverTheFile)
         const QStringList targets = pasteboardTargets();
         EXPECT_TRUE(targets.contains("text/uri-list")) << targets.join(' ').toStdString();
         EXPECT_EQ(targets.contains("image/png"), c.image);
-        const QUrl url(QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "text/uri-list", "-o"})).trimmed());
+        const QUrl url(
+            QString::fromUtf8(tavrilen::test::readClipboardWithXclip({"-t", "text/uri-list", "-o"})).trimmed());
         ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
         EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), "Shot.png");
         EXPECT_EQ(QImage(url.toLocalFile()).convertToFormat(QImage::Format_RGB32), image.bitmap());

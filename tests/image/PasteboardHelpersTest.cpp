@@ -1,6 +1,6 @@
-#include "FileManagerFixture.h"
-
 #include "image/PasteboardHelpers.h"
+
+#include "FileManagerFixture.h"
 #include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
@@ -55,9 +55,13 @@ TEST_F(PasteboardHelpersTest, ByDefaultACopyIsTheImageDataAlone)
 
 TEST_F(PasteboardHelpersTest, EachFlagCombinationPutsWhatItNames)
 {
-    struct Case { int flags; QSet<QString> formats; };
+    struct Case {
+        int flags;
+        QSet<QString> formats;
+    };
     const Case cases[] = {
-        {0, {}}, {1, {png}}, {2, {uris}}, {3, {png, uris}}, {4, {uris}}, {5, {png, uris}}, {6, {uris}}, {7, {png, uris}},
+        {0, {}},     {1, {png}},       {2, {uris}}, {3, {png, uris}},
+        {4, {uris}}, {5, {png, uris}}, {6, {uris}}, {7, {png, uris}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);

@@ -1,5 +1,4 @@
 #include "FileManagerFixture.h"
-
 #include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
@@ -10,32 +9,28 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <fstream>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
+
 namespace {
 class TRFileManagerTest : public ::testing::Test, public FileManagerFixture {
 protected:
-    static QImage decoded(const QByteArray& data)
-    {
-        return QImage::fromData(data);
-    }
+    static QImage decoded(const QByteArray& data) { return QImage::fromData(data); }
     static bool isPng(const QByteArray& data) { return data.startsWith("\x89PNG\r\n\x1a\n"); }
     static bool isJpeg(const QByteArray& data) { return data.startsWith("\xFF\xD8\xFF"); }
 };
 
 int fileModeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
@@ -106,7 +101,11 @@ TEST_F(TRFileManagerTest, SavingOneTitleThriceNumbersTheCopies)
 TEST_F(TRFileManagerTest, TheSmallerEncodingIsKeptAndNamedByWhatItIs)
 {
     // Flat colour: PNG is far smaller. Noise: JPEG is.
-    struct Case { QImage image; int format; QString suffix; };
+    struct Case {
+        QImage image;
+        int format;
+        QString suffix;
+    };
     const Case cases[] = {{flatImage(300, 200), 1, ".png"}, {noisyImage(300, 200), 0, ".jpg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suffix.toStdString());
@@ -178,7 +177,10 @@ TEST_F(TRFileManagerTest, TitlesNeverEscapeTheFolderNorReplaceAFile)
     const QString outside = home + "/Pictures/escape.png";
     writeFile(outside, "keep");
     writeFile(saveDir + "/ab.png", "keep");
-    struct Case { QString title; QString expected; };
+    struct Case {
+        QString title;
+        QString expected;
+    };
     const Case cases[] = {
         {"a/b", "ab(1).png"},
         {"../escape", "escape.png"},
@@ -223,7 +225,9 @@ TEST_F(TRFileManagerTest, PastTheNumberedNamesATimeStampIsUsed)
     EXPECT_EQ(QFileInfo(*first).fileName(), "Shot 2024-05-05 07-08-09.png");
     const auto second = files->saveImage(image, "Shot");
     ASSERT_TRUE(second.has_value());
-    EXPECT_TRUE(QRegularExpression("^Shot 2024-05-05 07-08-09-[0-9A-Za-z]{5}\\.png$").match(QFileInfo(*second).fileName()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^Shot 2024-05-05 07-08-09-[0-9A-Za-z]{5}\\.png$")
+                    .match(QFileInfo(*second).fileName())
+                    .hasMatch())
         << second->toStdString();
     EXPECT_EQ(readAll(saveDir + "/Shot.png"), "0");
     for (int n = 1; n <= 255; ++n)
@@ -244,7 +248,11 @@ TEST_F(TRFileManagerTest, ALinkInTheWayIsNeitherFollowedNorReplaced)
 
 TEST_F(TRFileManagerTest, ImagesThatCannotBeEncodedAreErrorsNotFiles)
 {
-    struct Case { std::shared_ptr<TRImage> image; int format; int code; };
+    struct Case {
+        std::shared_ptr<TRImage> image;
+        int format;
+        int code;
+    };
     const Case cases[] = {
         {std::make_shared<TRImage>(), 1, TRFileManager::EmptyImage},
         {std::make_shared<TRImage>(QSizeF(100, 100)), 0, TRFileManager::EmptyImage},
@@ -395,7 +403,10 @@ TEST_F(TRFileManagerTest, PreviewsAndTheRetinaSettingShrinkDensePixels)
 
 TEST_F(TRFileManagerTest, MimeTypesComeFromTheName)
 {
-    struct Case { QString path; std::optional<QString> mime; };
+    struct Case {
+        QString path;
+        std::optional<QString> mime;
+    };
     const Case cases[] = {
         {"/x/a.png", "image/png"},
         {"/x/a.JPG", "image/jpeg"},
@@ -443,7 +454,8 @@ TEST_F(TRFileManagerTest, CleaningRemovesEveryEntryAndReportsWhatStayed)
     if (::geteuid() == 0) {
         fd = ::open(QFile::encodeName(stuck + "/inner").constData(), O_RDONLY);
         int flags = 0;
-        if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+        if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0
+            || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags)) != 0) {
             if (fd >= 0)
                 ::close(fd);
             GTEST_SKIP() << "this file system cannot make a file that root cannot remove";

@@ -1,4 +1,5 @@
 #include "image/TRFilenameTemplate.h"
+
 #include "foundation/TRLogManager.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -33,14 +34,16 @@ const QRegularExpression fiveRandom("^[a-z0-9]{5}$");
 
 TEST_F(FilenameTemplateTest, ExpandsEveryDirective)
 {
-    struct Case { QString templateText, item, type, expected; };
+    struct Case {
+        QString templateText, item, type, expected;
+    };
     const Case cases[] = {
         {TRFilenameTemplate::defaultTemplate, "Image", "image", "Image 2024-05-05 07-08-09"},
         {"%y|%m|%d|%H|%M|%S", "x", "image", "24|05|05|07|08|09"},
         {"%T-%W", "Clip", "video", "video-Clip"},
-        {"%w %t %Q 100%", "x", "image", "%w %t %Q 100%"},        // not directives
-        {"%W", "", "image", "Tavrilen"},                          // the product name stands in
-        {"%W %T", "A%T", "video", "Avideo video"},                // later passes see earlier text
+        {"%w %t %Q 100%", "x", "image", "%w %t %Q 100%"}, // not directives
+        {"%W", "", "image", "Tavrilen"}, // the product name stands in
+        {"%W %T", "A%T", "video", "Avideo video"}, // later passes see earlier text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateText.toStdString());

@@ -1,6 +1,7 @@
-#include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
+
 #include "foundation/TRLogManager.h"
+#include "image/TRFilenameTemplate.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 
@@ -141,7 +142,8 @@ TEST_F(TRImageTest, CopiesKeepTitleAndSourceOnly)
     EXPECT_EQ(copy->forcefileFormat(), 0);
     EXPECT_FALSE(copy->isWindowScreen() || copy->imageEdited() || copy->fromDragMe());
 
-    EXPECT_TRUE(image.description().endsWith("\nTitle: Shot\nSource: /tmp/shot.png")) << image.description().toStdString();
+    EXPECT_TRUE(image.description().endsWith("\nTitle: Shot\nSource: /tmp/shot.png"))
+        << image.description().toStdString();
     EXPECT_TRUE(TRImage().description().endsWith("\nTitle: (null)\nSource: (null)"));
 }
 
@@ -150,7 +152,11 @@ TEST_F(TRImageTest, ScalingFollowsPointsOrPixels)
     TRImage retina(imageRedOverBlue(2000, 1000), QSizeF(1000, 500));
     retina.setTitle("T");
     retina.setSource("S");
-    struct Case { double factor; bool preview; QSizeF expected; };
+    struct Case {
+        double factor;
+        bool preview;
+        QSizeF expected;
+    };
     const Case cases[] = {{0.5, false, {500, 250}}, {0.5, true, {1000, 500}}, {2.0, false, {2000, 1000}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.factor << " preview " << c.preview);
@@ -176,7 +182,10 @@ TEST_F(TRImageTest, CropsCountFromTheBottomLeftAndLeaveOutsideTransparent)
 {
     TRImage image(imageRedOverBlue(100, 100));
     image.setTitle("Shot");
-    struct Case { QRectF rect; QColor inside; };
+    struct Case {
+        QRectF rect;
+        QColor inside;
+    };
     const Case cases[] = {{{0, 0, 100, 50}, Qt::blue}, {{0, 50, 100, 50}, Qt::red}, {{30, 10, 20, 20}, Qt::blue}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y());

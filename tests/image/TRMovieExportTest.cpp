@@ -1,5 +1,4 @@
 #include "FileManagerFixture.h"
-
 #include "image/TRMovieExporter.h"
 #include "support/QtPrinters.h"
 
@@ -13,7 +12,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace {
@@ -28,7 +26,8 @@ QByteArray movieRun(const QString& program, const QStringList& arguments)
 
 QString movieProbe(const QString& path, const QStringList& what)
 {
-    return QString::fromUtf8(movieRun("ffprobe", QStringList{"-v", "error"} + what + QStringList{"-of", "default=nw=1:nk=1", path}));
+    return QString::fromUtf8(
+        movieRun("ffprobe", QStringList{"-v", "error"} + what + QStringList{"-of", "default=nw=1:nk=1", path}));
 }
 
 double movieDurationOf(const QString& path)
@@ -55,7 +54,7 @@ double movieDistance(const QByteArray& a, const QByteArray& b)
 
 int movieModeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
@@ -102,9 +101,27 @@ protected:
             return;
         folder = new QTemporaryDir;
         // Four seconds at 25 frames, a key frame every two seconds, with sound.
-        movieRun("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f",
-                            "lavfi", "-i", "sine=frequency=440:duration=4", "-c:v", "libx264", "-g", "50", "-pix_fmt",
-                            "yuv420p", "-c:a", "aac", "-shortest", folder->path() + "/movie.mp4"});
+        movieRun("ffmpeg", {"-v",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc=size=320x240:rate=25:duration=4",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440:duration=4",
+                            "-c:v",
+                            "libx264",
+                            "-g",
+                            "50",
+                            "-pix_fmt",
+                            "yuv420p",
+                            "-c:a",
+                            "aac",
+                            "-shortest",
+                            folder->path() + "/movie.mp4"});
         // Odd sides in full-resolution colour.
         movieRun("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=321x241:rate=10:duration=2", "-c:v",
                             "libx264", "-pix_fmt", "yuv444p", folder->path() + "/odd.mp4"});
@@ -134,12 +151,14 @@ TEST_F(TRMovieExportTest, AMiddleHalfHasHalfTheLengthAndStartsOnTheRightFrame)
     MovieOutcome outcome;
     files->saveMovie(movie, 0.25, 0.75, target, 0, 100, 10, outcome.completion(), outcome.progressed());
     outcome.wait();
-    ASSERT_EQ(outcome.path, std::optional<QString>(target)) << (outcome.error ? outcome.error->description.toStdString() : "");
+    ASSERT_EQ(outcome.path, std::optional<QString>(target))
+        << (outcome.error ? outcome.error->description.toStdString() : "");
     EXPECT_FALSE(outcome.error.has_value());
     EXPECT_TRUE(outcome.onMainThread);
 
     EXPECT_NEAR(movieDurationOf(target), 2.0, 0.08);
-    EXPECT_EQ(movieProbe(target, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames"}), "50");
+    EXPECT_EQ(movieProbe(target, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames"}),
+              "50");
     EXPECT_EQ(movieProbe(target, {"-select_streams", "a:0", "-show_entries", "stream=codec_name"}), "aac");
     EXPECT_EQ(movieProbe(target, {"-select_streams", "v:0", "-show_entries", "stream=codec_name"}), "h264");
 
@@ -192,7 +211,8 @@ TEST_F(TRMovieExportTest, GifIsAClearErrorAndNoFile)
     EXPECT_FALSE(outcome.path.has_value());
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(outcome.error->code, TRFileManager::GifUnavailable);
-    EXPECT_TRUE(outcome.error->description.contains(home + "/anim/movie.gif")) << outcome.error->description.toStdString();
+    EXPECT_TRUE(outcome.error->description.contains(home + "/anim/movie.gif"))
+        << outcome.error->description.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home + "/anim/movie.gif"));
     EXPECT_FALSE(QFileInfo::exists(target));
 }

@@ -35,13 +35,18 @@ QImage decode(const QByteArray& png)
 
 TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
 {
-    struct Case { int width, height; bool alpha; int threads; };
+    struct Case {
+        int width, height;
+        bool alpha;
+        int threads;
+    };
     const Case cases[] = {
-        {1, 1, false, 1}, {1, 1, true, 8}, {3, 700, false, 8}, {640, 33, true, 4},
+        {1, 1, false, 1},       {1, 1, true, 8},      {3, 700, false, 8},  {640, 33, true, 4},
         {1920, 1080, false, 8}, {1023, 517, true, 3}, {200, 31, false, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " alpha " << c.alpha << " threads " << c.threads);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " alpha " << c.alpha << " threads "
+                                        << c.threads);
         const QImage original = busyImage(c.width, c.height, c.alpha);
         const QByteArray png = TRPngEncoder::encode(original, c.threads);
         ASSERT_FALSE(png.isEmpty());

@@ -32,7 +32,8 @@ TEST(DisplaySession, KindFromTheEnvironment)
         {QProcessEnvironment(), Kind::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TRDisplaySession::detect(c.environment), c.kind) << c.environment.toStringList().join(u' ').toStdString();
+        EXPECT_EQ(TRDisplaySession::detect(c.environment), c.kind)
+            << c.environment.toStringList().join(u' ').toStdString();
 }
 
 TEST(DisplaySession, OnlyX11CapturesAndTheRefusalSaysWhy)

@@ -6,10 +6,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 // Stored key codes and masks, as the settings keep them.

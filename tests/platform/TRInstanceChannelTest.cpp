@@ -1,4 +1,5 @@
 #include "platform/TRInstanceChannel.h"
+
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -21,7 +22,8 @@ namespace {
 using Role = TRInstanceChannel::Role;
 
 // A later start of the program: its own thread, as it would be its own process.
-Role channelStartElsewhere(const QString& path, const QStringList& arguments, const QString& folder, int timeoutMs = 3000)
+Role channelStartElsewhere(const QString& path, const QStringList& arguments, const QString& folder,
+                           int timeoutMs = 3000)
 {
     std::atomic<bool> done{false};
     Role role = Role::Alone;
@@ -46,9 +48,12 @@ TEST(InstanceChannel, ALaterStartHandsItsArgumentsAndFolderToTheRunningProgram)
 
     QList<QPair<QStringList, QString>> received;
     QObject::connect(&first, &TRInstanceChannel::argumentsReceived,
-                     [&](const QStringList& arguments, const QString& folder) { received.append({arguments, folder}); });
+                     [&](const QStringList& arguments, const QString& folder) {
+                         received.append({arguments, folder});
+                     });
 
-    EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area", "shot.png"}, "/home/u/Pictures"), Role::Forwarded);
+    EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area", "shot.png"}, "/home/u/Pictures"),
+              Role::Forwarded);
     EXPECT_EQ(channelStartElsewhere(path, {}, "/tmp"), Role::Forwarded);
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).first, QStringList({"--action", "Capture Area", "shot.png"}));
@@ -91,7 +96,9 @@ TEST(InstanceChannel, AProgramThatDoesNotAnswerIsNotJoinedAndGarbageIsDropped)
     QLocalSocket garbage;
     garbage.connectToServer(path);
     ASSERT_TRUE(garbage.waitForConnected(1000));
-    garbage.write(QByteArray("\x00\x00\x00\x08" "12345678", 12));
+    garbage.write(QByteArray("\x00\x00\x00\x08"
+                             "12345678",
+                             12));
     garbage.flush();
     QDeadlineTimer deadline(2000);
     while (garbage.state() == QLocalSocket::ConnectedState && !deadline.hasExpired()) {

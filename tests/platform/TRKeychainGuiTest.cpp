@@ -1,5 +1,5 @@
-#include "support/KeyringControl.h"
 #include "platform/TRSecretServiceKeychain.h"
+#include "support/KeyringControl.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,9 @@ TEST_F(KeychainTest, GenericPasswordsAreStoredReplacedFoundAndDeleted)
 
 TEST_F(KeychainTest, MissingNamesNeverReachTheKeyring)
 {
-    struct Case { QString service, account, password; };
+    struct Case {
+        QString service, account, password;
+    };
     const Case cases[] = {{"", "bob", "pw"}, {"Tavrilen+Empty", "", "pw"}, {"Tavrilen+Empty", "bob", QString()}};
     for (const auto& c : cases) {
         EXPECT_FALSE(keychain.storeGenericPassword(c.service, c.account, c.password).ok());
@@ -67,8 +69,8 @@ TEST_F(KeychainTest, InternetPasswordsAreFiledByEveryAttribute)
     for (const auto& other : {otherPort, otherPath, otherProtocol})
         EXPECT_EQ(keychain.findInternetPassword(other).status, Status::NotFound);
 
-    EXPECT_EQ(secretTool({"lookup", "server", "files.example.test", "account", "carol", "protocol", "ftps", "port", "2222",
-                          "path", "/uploads"}),
+    EXPECT_EQ(secretTool({"lookup", "server", "files.example.test", "account", "carol", "protocol", "ftps", "port",
+                          "2222", "path", "/uploads"}),
               "s3cret");
     EXPECT_TRUE(keychain.deleteInternetPassword(key).ok());
     EXPECT_EQ(keychain.findInternetPassword(key).status, Status::NotFound);
@@ -107,7 +109,10 @@ TEST_F(KeychainTest, ALockedKeyringIsReportedWithoutWaitingAndNothingIsWritten)
 
     // With the keyring open, an unlock request answers at once.
     bool answered = false, unlocked = false;
-    keychain.unlockAsync([&](bool ok) { answered = true; unlocked = ok; });
+    keychain.unlockAsync([&](bool ok) {
+        answered = true;
+        unlocked = ok;
+    });
     EXPECT_TRUE(answered);
     EXPECT_TRUE(unlocked);
 }

@@ -12,7 +12,10 @@ TEST(KeychainWithoutKeyring, SaysThereIsNoKeyringAndFindsNothing)
     EXPECT_FALSE(stored.message.isEmpty());
     EXPECT_EQ(keychain.findGenericPassword("Tavrilen+Nowhere", "user").status, TRKeychain::Status::NoKeyring);
     bool answered = false, unlocked = true;
-    keychain.unlockAsync([&](bool ok) { answered = true; unlocked = ok; });
+    keychain.unlockAsync([&](bool ok) {
+        answered = true;
+        unlocked = ok;
+    });
     EXPECT_TRUE(answered);
     EXPECT_FALSE(unlocked);
 }

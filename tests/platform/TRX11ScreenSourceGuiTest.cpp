@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using tavrilen::test::GuiTestWindow;
@@ -55,8 +54,8 @@ TEST_F(X11ScreenSource, ReadsTheMonitorsAnewOnEveryCall)
     ASSERT_EQ(before.size(), 1);
     EXPECT_EQ(before.first().geometry, QRect(0, 0, 1920, 1080));
 
-    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
-                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    ASSERT_TRUE(tavrilen::test::setMonitors(
+        {{QStringLiteral("L"), QRect(0, 0, 1280, 1080)}, {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
     const QList<TRScreenInfo> after = source.screens();
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0].name, QStringLiteral("L"));
@@ -73,10 +72,11 @@ TEST_F(X11ScreenSource, ReadsTheMonitorsAnewOnEveryCall)
 
 TEST_F(X11ScreenSource, GrabsWhatWindowsPaintedAlsoOnAnOffsetMonitor)
 {
-    ASSERT_TRUE(tavrilen::test::setMonitors({{QStringLiteral("L"), QRect(0, 0, 1280, 1080)},
-                                             {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
+    ASSERT_TRUE(tavrilen::test::setMonitors(
+        {{QStringLiteral("L"), QRect(0, 0, 1280, 1080)}, {QStringLiteral("R"), QRect(1280, 300, 640, 480)}}));
     GuiTestWindow solid(QStringLiteral("Solid"), QColor(200, 30, 60), QRect(100, 120, 300, 200));
-    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(1350, 380, 256, 200)));
+    std::unique_ptr<GuiTestWindow> gradient(
+        GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(1350, 380, 256, 200)));
     ASSERT_TRUE(solid.showAndWait());
     ASSERT_TRUE(gradient->showAndWait());
 

@@ -7,11 +7,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using tavrilen::test::GuiTestWindow;
 
@@ -36,7 +34,8 @@ protected:
     {
         auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         auto intern = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            xcb_intern_atom_reply_t* r
+                = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
             const xcb_atom_t atom = r ? r->atom : 0;
             free(r);
             return atom;

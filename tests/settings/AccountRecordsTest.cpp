@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         defaultsFile = tavrilen::test::useFreshHome() + QStringLiteral("/defaults.conf");
-        accounts = std::make_unique<TRAccountsSettingItem>(QStringLiteral("Accounts"),
-                                                           TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+        accounts = std::make_unique<TRAccountsSettingItem>(
+            QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
     }
 
     FakeKeychain keychain;
@@ -51,12 +51,11 @@ TEST_F(AccountRecordsTest, AServerAccountWritesItsAttributesButNeverThePassword)
     ASSERT_TRUE(ftp->setUserName(QStringLiteral("ann")).ok());
     ASSERT_TRUE(ftp->setPassword(QStringLiteral("pa55")).ok());
     ftp->setIsNull(false);
-    EXPECT_EQ(recordJson(*ftp),
-              (QJsonObject{{QStringLiteral("Credentials"),
-                            QJsonObject{{QStringLiteral("Host"), QStringLiteral("ftp.example.test")},
-                                        {QStringLiteral("User Name"), QStringLiteral("ann")}}},
-                           {QStringLiteral("Use Passive Mode"), true},
-                           {QStringLiteral("Is Anonymous"), false}}));
+    EXPECT_EQ(recordJson(*ftp), (QJsonObject{{QStringLiteral("Credentials"),
+                                              QJsonObject{{QStringLiteral("Host"), QStringLiteral("ftp.example.test")},
+                                                          {QStringLiteral("User Name"), QStringLiteral("ann")}}},
+                                             {QStringLiteral("Use Passive Mode"), true},
+                                             {QStringLiteral("Is Anonymous"), false}}));
     EXPECT_FALSE(recordText(*accounts).contains(QStringLiteral("pa55")));
     EXPECT_EQ(keychain.allSecrets(), QStringList{QStringLiteral("pa55")});
 }
@@ -70,7 +69,8 @@ TEST_F(AccountRecordsTest, OptionsSurviveASaveAndAreResetBySigningOut)
     accounts->sftp()->setHasPrivateKey(true);
     const QJsonObject saved = recordJson(*accounts);
 
-    TRAccountsSettingItem restored(QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+    TRAccountsSettingItem restored(QStringLiteral("Accounts"),
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
     restored.fromJSONObject(saved);
     EXPECT_FALSE(restored.ftp()->usePassiveMode());
     EXPECT_TRUE(restored.ftp()->isAnonymous());
@@ -250,15 +250,20 @@ TEST_F(AccountRecordsTest, LegacyLinesFillTheirRecords)
         const char* json;
     };
     const Case cases[] = {
-        {"FTP Credentials::ftp.example.test 21 ann /up http://example.test/up 137", accounts->ftp(), accounts->ftp().get(),
+        {"FTP Credentials::ftp.example.test 21 ann /up http://example.test/up 137", accounts->ftp(),
+         accounts->ftp().get(),
          R"({"Base URL":"http://example.test/up","Credentials":{"Directory":"/up","Host":"ftp.example.test","Port":21,"User Name":"ann"},"Is Anonymous":true,"Use Passive Mode":true})"},
-        {"FTP Credentials::ftp.example.test 21 ann /up http://example.test/up 138", accounts->ftp(), accounts->ftp().get(),
+        {"FTP Credentials::ftp.example.test 21 ann /up http://example.test/up 138", accounts->ftp(),
+         accounts->ftp().get(),
          R"({"Base URL":"http://example.test/up","Credentials":{"Directory":"/up","Host":"ftp.example.test","Port":21,"User Name":"ann"},"Is Anonymous":false,"Use Passive Mode":true})"},
-        {"SFTP Credentials::sftp.example.test 22 ann /up http://example.test/up 211", accounts->sftp(), accounts->sftp().get(),
+        {"SFTP Credentials::sftp.example.test 22 ann /up http://example.test/up 211", accounts->sftp(),
+         accounts->sftp().get(),
          R"({"Base URL":"http://example.test/up","Credentials":{"Directory":"/up","Host":"sftp.example.test","Port":22,"User Name":"ann"},"Has Private Key":true})"},
-        {"SFTP Credentials::sftp.example.test 22 ann /up http://example.test/up", accounts->sftp(), accounts->sftp().get(),
+        {"SFTP Credentials::sftp.example.test 22 ann /up http://example.test/up", accounts->sftp(),
+         accounts->sftp().get(),
          R"({"Base URL":"http://example.test/up","Credentials":{"Directory":"/up","Host":"sftp.example.test","Port":22,"User Name":"ann"},"Has Private Key":false})"},
-        {"WebDAV Credentials::dav.example.test 443 ann /dav https://example.test/dav", accounts->webDAV(), accounts->webDAV().get(),
+        {"WebDAV Credentials::dav.example.test 443 ann /dav https://example.test/dav", accounts->webDAV(),
+         accounts->webDAV().get(),
          R"({"Base URL":"https://example.test/dav","Credentials":{"Directory":"/dav","Host":"dav.example.test","Port":443,"User Name":"ann"}})"},
         {"S3 Credentials::AKIA0 shots x https://shots.example.test", accounts->s3(), accounts->s3().get(),
          R"({"Base URL":"https://shots.example.test","Bucket Name":"shots","Directory":"/","SIgnature version":2,"Use SSL":true})"},
@@ -288,10 +293,11 @@ TEST_F(AccountRecordsTest, LegacyLinesFillTheirRecords)
 
 TEST_F(AccountRecordsTest, ALegacyServerLineWithoutAHostIsRefused)
 {
-    const std::pair<TRAccountProtocol*, TRSettingItem*> records[] = {{accounts->ftp().get(), accounts->ftp().get()},
-                                                                     {accounts->sftp().get(), accounts->sftp().get()},
-                                                                     {accounts->webDAV().get(), accounts->webDAV().get()},
-                                                                     {accounts->s3().get(), accounts->s3().get()}};
+    const std::pair<TRAccountProtocol*, TRSettingItem*> records[]
+        = {{accounts->ftp().get(), accounts->ftp().get()},
+           {accounts->sftp().get(), accounts->sftp().get()},
+           {accounts->webDAV().get(), accounts->webDAV().get()},
+           {accounts->s3().get(), accounts->s3().get()}};
     for (const auto& [protocol, item] : records) {
         const auto error = protocol->legacyRestoreFromString(QStringLiteral("X Credentials:: 21 ann /up"));
         ASSERT_TRUE(error);
@@ -376,7 +382,8 @@ TEST_F(AccountRecordsTest, TheDropboxTokenIsTheKeyringsSecretNeverAUserName)
     const auto dropbox = accounts->dropbox();
     dropbox->setIsNull(false);
     ASSERT_TRUE(dropbox->setToken(QStringLiteral("sl.ABC")).ok());
-    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}), QStringLiteral("sl.ABC"));
+    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
+              QStringLiteral("sl.ABC"));
     EXPECT_EQ(recordText(*dropbox), QStringLiteral(R"({"Credentials":{"User Name":"access token"}})"));
     EXPECT_EQ(dropbox->token(), QStringLiteral("sl.ABC"));
 }
@@ -385,8 +392,9 @@ TEST_F(AccountRecordsTest, ATokenOfAnOlderFileMovesIntoTheKeyring)
 {
     // Older versions: the token as the entry's user name, the token secret as its password.
     keychain.generic[{QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("oldtoken")}] = QStringLiteral("oldsecret");
-    const QJsonObject old{{QStringLiteral("Credentials"), QJsonObject{{QStringLiteral("User Name"), QStringLiteral("oldtoken")}}},
-                          {QStringLiteral("Display Name"), QStringLiteral("Ann")}};
+    const QJsonObject old{
+        {QStringLiteral("Credentials"), QJsonObject{{QStringLiteral("User Name"), QStringLiteral("oldtoken")}}},
+        {QStringLiteral("Display Name"), QStringLiteral("Ann")}};
     const auto dropbox = accounts->dropbox();
     dropbox->fromJSONObject(old);
     EXPECT_EQ(dropbox->token(), QStringLiteral("oldtoken"));
@@ -403,7 +411,8 @@ TEST_F(AccountRecordsTest, ATokenOfAnOlderFileMovesIntoTheKeyring)
 
 TEST_F(AccountRecordsTest, AnOldTokenWaitsWhereItWasWhileTheKeyringIsLocked)
 {
-    const QJsonObject old{{QStringLiteral("Credentials"), QJsonObject{{QStringLiteral("User Name"), QStringLiteral("oldtoken")}}}};
+    const QJsonObject old{
+        {QStringLiteral("Credentials"), QJsonObject{{QStringLiteral("User Name"), QStringLiteral("oldtoken")}}}};
     keychain.refuseWith = Status::KeyringLocked;
     const auto dropbox = accounts->dropbox();
     dropbox->fromJSONObject(old);
@@ -415,7 +424,8 @@ TEST_F(AccountRecordsTest, AnOldTokenWaitsWhereItWasWhileTheKeyringIsLocked)
     const QString json = recordText(*dropbox); // the next save moves it
     EXPECT_FALSE(json.contains(QStringLiteral("oldtoken")));
     EXPECT_FALSE(dropbox->hasTokenOutsideKeyring());
-    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}), QStringLiteral("oldtoken"));
+    EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
+              QStringLiteral("oldtoken"));
 }
 
 TEST_F(AccountRecordsTest, TheGoogleDriveLimitedTokenStaysOutOfTheFile)
@@ -434,12 +444,12 @@ TEST_F(AccountRecordsTest, TheGoogleDriveLimitedTokenStaysOutOfTheFile)
 TEST_F(AccountRecordsTest, ServiceNames)
 {
     const std::map<int, QString> names = {
-        {0, QStringLiteral("Tavrilen")},   {1, QStringLiteral("sFTP")},       {2, QStringLiteral("FTP")},
-        {3, QStringLiteral("Webdav")},     {4, QStringLiteral("Amazon S3")},  {5, QStringLiteral("Dropbox")},
-        {6, QStringLiteral("Evernote")},   {7, QStringLiteral("YaDisk")},     {8, QStringLiteral("BoxCom")},
+        {0, QStringLiteral("Tavrilen")},   {1, QStringLiteral("sFTP")},         {2, QStringLiteral("FTP")},
+        {3, QStringLiteral("Webdav")},     {4, QStringLiteral("Amazon S3")},    {5, QStringLiteral("Dropbox")},
+        {6, QStringLiteral("Evernote")},   {7, QStringLiteral("YaDisk")},       {8, QStringLiteral("BoxCom")},
         {9, QStringLiteral("CloudApp")},   {10, QStringLiteral("GoogleDrive")}, {11, QStringLiteral("Tavrilen")},
-        {12, QStringLiteral("Tavrilen")},  {13, QStringLiteral("Tavrilen")},  {23, QStringLiteral("Zemla")},
-        {255, QStringLiteral("Tavrilen")}, {-1, QStringLiteral("Tavrilen")},  {24, QStringLiteral("Tavrilen")},
+        {12, QStringLiteral("Tavrilen")},  {13, QStringLiteral("Tavrilen")},    {23, QStringLiteral("Zemla")},
+        {255, QStringLiteral("Tavrilen")}, {-1, QStringLiteral("Tavrilen")},    {24, QStringLiteral("Tavrilen")},
     };
     for (const auto& [number, name] : names)
         EXPECT_EQ(TRAccountsSettingItem::serviceName(number), name) << number;
@@ -447,8 +457,9 @@ TEST_F(AccountRecordsTest, ServiceNames)
 
 TEST_F(AccountRecordsTest, AFreshItemWritesTheServiceNumbersAndTheTwoStandingMembers)
 {
-    EXPECT_EQ(recordText(*accounts),
-              QStringLiteral(R"({"Default upload service":0,"Upload service":0,"Zemla":{},"iCloud Drive":{"Path":""}})"));
+    EXPECT_EQ(
+        recordText(*accounts),
+        QStringLiteral(R"({"Default upload service":0,"Upload service":0,"Zemla":{},"iCloud Drive":{"Path":""}})"));
     const auto items = accounts->items();
     ASSERT_EQ(items.size(), 15u);
     EXPECT_EQ(items[4], accounts->s3());
@@ -462,7 +473,7 @@ TEST_F(AccountRecordsTest, ATreeWithoutAccountsRestoresNoAccounts)
     accounts->fromJSONObject(QJsonObject{{QStringLiteral("Upload service"), 3}, {QStringLiteral("Unknown"), 1}});
     for (const auto& child : accounts->items()) {
         const bool standing = child == accounts->defaultUploadService() || child == accounts->uploadService()
-            || child == accounts->zemla() || child == accounts->iCloudDrive();
+                              || child == accounts->zemla() || child == accounts->iCloudDrive();
         EXPECT_EQ(child->isNull(), !standing) << child->key().toStdString();
     }
     EXPECT_EQ(accounts->defaultUploadService()->value(), 0);
@@ -473,7 +484,8 @@ TEST_F(AccountRecordsTest, ATreeWithoutAccountsRestoresNoAccounts)
 TEST_F(AccountRecordsTest, TheICloudDrivePathComesBack)
 {
     accounts->setiCloudDrivePath(QStringLiteral("Shots/2024"));
-    TRAccountsSettingItem restored(QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+    TRAccountsSettingItem restored(QStringLiteral("Accounts"),
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
     restored.fromJSONObject(recordJson(*accounts));
     EXPECT_EQ(restored.getiCloudDrivePath(), QStringLiteral("Shots/2024"));
     ASSERT_TRUE(restored.iCloudDrive()->clearAccount().ok());

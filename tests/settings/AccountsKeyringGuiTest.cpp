@@ -3,14 +3,14 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
-#include "settings/TRSettingsManager.h"
 #include "platform/TRLoginItem.h"
 #include "platform/TRSecretServiceKeychain.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRSlackAccount.h"
 #include "support/KeyringControl.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
-#include "settings/accounts/TRSlackAccount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -61,8 +61,16 @@ protected:
 
     std::unique_ptr<TRSettingsManager> makeManager()
     {
-        return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            settingsDir, &center, log.get(), loginItem.get(), {}, {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
+        return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{settingsDir,
+                                                                                  &center,
+                                                                                  log.get(),
+                                                                                  loginItem.get(),
+                                                                                  {},
+                                                                                  {},
+                                                                                  {},
+                                                                                  &keychain,
+                                                                                  TRFolders::defaultsFile(),
+                                                                                  nullptr});
     }
     QByteArray settingsFile() const { return keyringRead(settingsDir + QStringLiteral("/settings.json")); }
     QJsonObject savedAccounts() const
@@ -75,7 +83,8 @@ protected:
     }
     static QString lookup(const QString& service, const QString& account)
     {
-        return secretTool({QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account});
+        return secretTool(
+            {QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account});
     }
 
     QString home;
@@ -115,7 +124,8 @@ TEST_F(AccountsKeyringTest, AnAccountsSecretIsInTheKeyringAndOnlyItsOtherFieldsI
              ASSERT_TRUE(a.s3()->setSecretKey(QStringLiteral("wJalr-secret")).ok());
          },
          [](auto& a) { return a.s3()->clearAccount(); }, [](auto& a) { return a.s3()->secretKey(); }},
-        {"Dropbox", QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token"), QStringLiteral("sl.dropbox-token"),
+        {"Dropbox", QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token"),
+         QStringLiteral("sl.dropbox-token"),
          [](auto& a) {
              a.dropbox()->setIsNull(false);
              a.dropbox()->setDisplayName(QStringLiteral("Ann"));
@@ -129,7 +139,8 @@ TEST_F(AccountsKeyringTest, AnAccountsSecretIsInTheKeyringAndOnlyItsOtherFieldsI
              ASSERT_TRUE(a.evernote()->setToken(QStringLiteral("S=s1:U=1")).ok());
          },
          [](auto& a) { return a.evernote()->clearAccount(); }, [](auto& a) { return a.evernote()->token(); }},
-        {"CloudApp", QStringLiteral("Tavrilen+CloudApp"), QStringLiteral("ann@example.test"), QStringLiteral("cloud-pw"),
+        {"CloudApp", QStringLiteral("Tavrilen+CloudApp"), QStringLiteral("ann@example.test"),
+         QStringLiteral("cloud-pw"),
          [](auto& a) {
              a.cloudApp()->setIsNull(false);
              ASSERT_TRUE(a.cloudApp()->setUserName(QStringLiteral("ann@example.test")).ok());
@@ -159,7 +170,8 @@ TEST_F(AccountsKeyringTest, AnAccountsSecretIsInTheKeyringAndOnlyItsOtherFieldsI
         manager->flushSettings();
 
         EXPECT_TRUE(savedAccounts().contains(QString::fromLatin1(c.record)));
-        EXPECT_TRUE(filesHolding(home, c.secret.toUtf8()).isEmpty()) << filesHolding(home, c.secret.toUtf8()).join(' ').toStdString();
+        EXPECT_TRUE(filesHolding(home, c.secret.toUtf8()).isEmpty())
+            << filesHolding(home, c.secret.toUtf8()).join(' ').toStdString();
         const QString listing = search(c.service);
         EXPECT_TRUE(listing.contains(QStringLiteral("label = ") + c.service)) << listing.toStdString();
         EXPECT_TRUE(listing.contains(QStringLiteral("secret = ") + c.secret)) << listing.toStdString();
@@ -187,15 +199,17 @@ TEST_F(AccountsKeyringTest, ServerPasswordsAreInternetEntriesOfTheirServer)
     ftp->setIsNull(false);
     manager->flushSettings();
     EXPECT_FALSE(settingsFile().contains("ftp-secret"));
-    EXPECT_EQ(secretTool({QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("ftp.example.test"), QStringLiteral("account"),
-                          QStringLiteral("ann"), QStringLiteral("protocol"), QStringLiteral("ftp "), QStringLiteral("port"),
-                          QStringLiteral("2121"), QStringLiteral("path"), QStringLiteral("/up")}),
+    EXPECT_EQ(secretTool({QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("ftp.example.test"),
+                          QStringLiteral("account"), QStringLiteral("ann"), QStringLiteral("protocol"),
+                          QStringLiteral("ftp "), QStringLiteral("port"), QStringLiteral("2121"),
+                          QStringLiteral("path"), QStringLiteral("/up")}),
               QStringLiteral("ftp-secret"));
 
     auto again = makeManager();
     EXPECT_EQ(again->accounts()->ftp()->password(), QStringLiteral("ftp-secret"));
     ASSERT_TRUE(again->accounts()->ftp()->clearAccount().ok());
-    EXPECT_TRUE(secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), QStringLiteral("ftp.example.test")})
+    EXPECT_TRUE(secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                            QStringLiteral("ftp.example.test")})
                     .isEmpty());
 }
 
@@ -241,18 +255,21 @@ TEST_F(AccountsKeyringTest, ALockedKeyringAtStartGivesAReasonAndTheSecretOnceOpe
 TEST_F(AccountsKeyringTest, AnOldSettingsFileMovesItsSecretsIntoTheKeyring)
 {
     ASSERT_TRUE(QDir().mkpath(settingsDir));
-    const QString fixture = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fixtures/settings/legacy/settings.cfg");
+    const QString fixture = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                            + QStringLiteral("/../fixtures/settings/legacy/settings.cfg");
     ASSERT_TRUE(QFile::copy(fixture, settingsDir + QStringLiteral("/settings.cfg")));
     // The FTP password the older version filed.
-    ASSERT_TRUE(keychain.storeInternetPassword({QStringLiteral("ftp.example.test"), QStringLiteral("ann"), QStringLiteral("/up"), 21,
-                                                TRKeychain::protocolFTP},
-                                               QStringLiteral("ftp-pw"))
+    ASSERT_TRUE(keychain
+                    .storeInternetPassword({QStringLiteral("ftp.example.test"), QStringLiteral("ann"),
+                                            QStringLiteral("/up"), 21, TRKeychain::protocolFTP},
+                                           QStringLiteral("ftp-pw"))
                     .ok());
 
     auto manager = makeManager();
     EXPECT_FALSE(QFileInfo::exists(settingsDir + QStringLiteral("/settings.cfg")));
     EXPECT_EQ(manager->afterShot(), 2);
-    EXPECT_EQ(lookup(QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")), QStringLiteral("sl.legacy-token"));
+    EXPECT_EQ(lookup(QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")),
+              QStringLiteral("sl.legacy-token"));
     EXPECT_TRUE(filesHolding(home, "sl.legacy-token").isEmpty());
     EXPECT_EQ(manager->accounts()->ftp()->password(), QStringLiteral("ftp-pw"));
 }
@@ -280,7 +297,8 @@ TEST_F(AccountsKeyringTest, TeamSharingAccountsRoundTripWithTheirTokensInTheKeyr
     }
     EXPECT_TRUE(filesHolding(home, "xoxp-").isEmpty());
     EXPECT_EQ(lookup(QStringLiteral("Zemla keychain : Slack"), QStringLiteral("annT1")), QStringLiteral("xoxp-ann"));
-    EXPECT_TRUE(search(QStringLiteral("Zemla keychain : Slack")).contains(QStringLiteral("label = Zemla keychain : Slack")));
+    EXPECT_TRUE(
+        search(QStringLiteral("Zemla keychain : Slack")).contains(QStringLiteral("label = Zemla keychain : Slack")));
 
     auto manager = makeManager();
     const auto accounts = manager->accounts()->zemla()->getAllAccounts();
@@ -294,8 +312,8 @@ TEST_F(AccountsKeyringTest, TeamSharingAccountsRoundTripWithTheirTokensInTheKeyr
     ASSERT_TRUE(accounts[0]->clearAccount().ok());
     manager->flushSettings();
     int exitCode = 0;
-    secretTool({QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("Zemla keychain : Slack"), QStringLiteral("account"),
-                QStringLiteral("annT1")},
+    secretTool({QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("Zemla keychain : Slack"),
+                QStringLiteral("account"), QStringLiteral("annT1")},
                &exitCode);
     EXPECT_NE(exitCode, 0);
     EXPECT_EQ(lookup(QStringLiteral("Zemla keychain : Slack"), QStringLiteral("bobT2")), QStringLiteral("xoxp-bob"));

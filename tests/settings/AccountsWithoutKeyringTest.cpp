@@ -1,7 +1,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
-#include "settings/TRSettingsManager.h"
 #include "platform/TRSecretServiceKeychain.h"
+#include "settings/TRSettingsManager.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -21,13 +21,14 @@ TEST(AccountsWithoutKeyring, ASecretIsRefusedAndNeverWrittenToAFile)
     tavrilen::test::ManualScheduler scheduler;
     TRLogManager log(home + QStringLiteral("/logs"), scheduler);
     TRSecretServiceKeychain keychain;
-    TRSettingsManager manager(TRSettingsManager::Environment{TRFolders::settingsDir(), nullptr, &log, nullptr, {}, {}, {},
-                                                             &keychain, TRFolders::defaultsFile(), nullptr});
+    TRSettingsManager manager(TRSettingsManager::Environment{
+        TRFolders::settingsDir(), nullptr, &log, nullptr, {}, {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
     const auto s3 = manager.accounts()->s3();
     ASSERT_TRUE(s3->setAccessKey(QStringLiteral("AKIA1")).ok()); // a name alone needs no keyring
     const auto stored = s3->setSecretKey(QStringLiteral("wJalr-no-keyring"));
     EXPECT_EQ(stored.status, TRKeychain::Status::NoKeyring);
-    EXPECT_TRUE(stored.message.startsWith(QStringLiteral("No keyring service answers"))) << stored.message.toStdString();
+    EXPECT_TRUE(stored.message.startsWith(QStringLiteral("No keyring service answers")))
+        << stored.message.toStdString();
     EXPECT_FALSE(s3->secretKey());
     EXPECT_TRUE(s3->isNull());
     EXPECT_FALSE(manager.isServiceConfigured(4));
@@ -43,7 +44,8 @@ TEST(AccountsWithoutKeyring, ASecretIsRefusedAndNeverWrittenToAFile)
         QFile file(it.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         const QByteArray bytes = file.readAll();
-        EXPECT_FALSE(bytes.contains("wJalr-no-keyring") || bytes.contains("dav-no-keyring")) << file.fileName().toStdString();
+        EXPECT_FALSE(bytes.contains("wJalr-no-keyring") || bytes.contains("dav-no-keyring"))
+            << file.fileName().toStdString();
     }
 }
 

@@ -66,10 +66,10 @@ TEST_F(DesktopAppsTest, AnswersEmptyWhenNothingUsableIsNamed)
         QByteArray answer;
         int exitCode;
     } cases[] = {
-        {"", 0},                      // no default set
-        {"missing.desktop", 0},       // named but not installed
-        {"viewer.desktop", 4},        // xdg-mime failed
-        {"../viewer.desktop", 0},     // not a desktop id
+        {"", 0}, // no default set
+        {"missing.desktop", 0}, // named but not installed
+        {"viewer.desktop", 4}, // xdg-mime failed
+        {"../viewer.desktop", 0}, // not a desktop id
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());

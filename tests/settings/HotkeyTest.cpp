@@ -1,8 +1,7 @@
 #include "SettingsConsoleCapture.h"
-
+#include "platform/TRKeyMapping.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
-#include "platform/TRKeyMapping.h"
 #include "support/QtPrinters.h"
 
 #include <QJsonDocument>
@@ -163,7 +162,8 @@ TEST(KeyMapping, StoredMasksMeanLinuxModifiers)
     EXPECT_EQ(TRKeyMapping::modifiersFromMask(TRHotkey::optionMask), Qt::AltModifier);
     EXPECT_EQ(TRKeyMapping::modifiersFromMask(TRHotkey::controlMask), Qt::MetaModifier);
     EXPECT_EQ(TRKeyMapping::modifiersFromMask(TRHotkey::shiftMask), Qt::ShiftModifier);
-    const std::uint64_t all = TRHotkey::commandMask | TRHotkey::optionMask | TRHotkey::controlMask | TRHotkey::shiftMask;
+    const std::uint64_t all
+        = TRHotkey::commandMask | TRHotkey::optionMask | TRHotkey::controlMask | TRHotkey::shiftMask;
     EXPECT_EQ(TRKeyMapping::maskFromModifiers(TRKeyMapping::modifiersFromMask(all)), all);
 }
 

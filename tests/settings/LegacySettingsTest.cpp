@@ -1,11 +1,10 @@
 #include "SettingsConsoleCapture.h"
-
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserDefaults.h"
-#include "settings/TRSettingsManager.h"
 #include "platform/TRLoginItem.h"
+#include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -18,10 +17,9 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -51,8 +49,16 @@ protected:
 
     std::unique_ptr<TRSettingsManager> makeManager()
     {
-        return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            settingsDir, &center, log.get(), loginItem.get(), {}, {}, {}, &keychain, TRFolders::defaultsFile(), nullptr});
+        return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{settingsDir,
+                                                                                  &center,
+                                                                                  log.get(),
+                                                                                  loginItem.get(),
+                                                                                  {},
+                                                                                  {},
+                                                                                  {},
+                                                                                  &keychain,
+                                                                                  TRFolders::defaultsFile(),
+                                                                                  nullptr});
     }
 
     QString cfgPath() const { return settingsDir + QStringLiteral("/settings.cfg"); }
@@ -79,18 +85,21 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
     placeLegacy(legacyRead(legacyFixture(QStringLiteral("settings.cfg"))));
     {
         TRUserDefaults defaults(TRFolders::defaultsFile());
-        defaults.setValue(QStringLiteral("deleted_hotkeys"), QVariantMap{{QStringLiteral("TRHotkeyCroppedScreen"), true}});
+        defaults.setValue(QStringLiteral("deleted_hotkeys"),
+                          QVariantMap{{QStringLiteral("TRHotkeyCroppedScreen"), true}});
         defaults.setValue(QStringLiteral("user email"), QStringLiteral("ann@example.test"));
         defaults.setValue(QStringLiteral("VRISettingsMicUniqueID"), QStringLiteral("mic-1"));
         defaults.setValue(QStringLiteral("VRISettingsSecAudioUniqueID"), QStringLiteral("mic-2"));
         defaults.setValue(QStringLiteral("VRISettingsWebUniqueID"), QStringLiteral("cam-1"));
         defaults.setValue(QStringLiteral("VRIVideoQualityUIDKeyID"), QStringLiteral("High"));
-        defaults.setValue(QStringLiteral("VRIFullScreenSettingsWindowKeyForRect"), QStringLiteral("{{1, 2}, {300, 200}}"));
+        defaults.setValue(QStringLiteral("VRIFullScreenSettingsWindowKeyForRect"),
+                          QStringLiteral("{{1, 2}, {300, 200}}"));
         defaults.setValue(QStringLiteral("Recording Window rect"), QStringLiteral("{{10.5, 20}, {640, 480}}"));
     }
     // The FTP password was filed in the keyring by the older version.
-    keychain.internet[FakeKeychain::idOf({QStringLiteral("ftp.example.test"), QStringLiteral("ann"), QStringLiteral("/up"), 21,
-                                          TRKeychain::protocolFTP})] = QStringLiteral("ftp-pw");
+    keychain.internet[FakeKeychain::idOf({QStringLiteral("ftp.example.test"), QStringLiteral("ann"),
+                                          QStringLiteral("/up"), 21, TRKeychain::protocolFTP})]
+        = QStringLiteral("ftp-pw");
 
     SettingsConsoleCapture console;
     auto m = makeManager();
@@ -180,7 +189,8 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
                                  "Wrong host: Host in legacy settings file is wrong (SFTP Credentials)"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
     for (const QString& line : lines)
-        EXPECT_FALSE(line.contains(QStringLiteral("TRHotkeyFoo")) || line.contains(QStringLiteral("GoogleDrive"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("TRHotkeyFoo")) || line.contains(QStringLiteral("GoogleDrive")))
+            << line.toStdString();
 
     // The secret went to the keyring; the new file holds none.
     EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
@@ -190,7 +200,8 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
     EXPECT_FALSE(saved.contains("ftp-pw"));
     const QJsonObject json = QJsonDocument::fromJson(saved).object();
     EXPECT_EQ(json.value(QStringLiteral("General"))[QStringLiteral("after screenshot")], 2);
-    EXPECT_EQ(json.value(QStringLiteral("Accounts"))[QStringLiteral("FTP")][QStringLiteral("Credentials")][QStringLiteral("Host")],
+    EXPECT_EQ(json.value(QStringLiteral(
+                  "Accounts"))[QStringLiteral("FTP")][QStringLiteral("Credentials")][QStringLiteral("Host")],
               QStringLiteral("ftp.example.test"));
 }
 
@@ -223,7 +234,8 @@ TEST_F(LegacySettingsTest, AnUnreadableFileIsKeptAsideAndTheUserDefaultsStillCou
 {
     const QByteArray bytes = QByteArray("AfterShot::2\n") + QByteArray("\xff\xfe") + QByteArray(" not UTF-8\n");
     placeLegacy(bytes);
-    TRUserDefaults(TRFolders::defaultsFile()).setValue(QStringLiteral("VRISettingsMicUniqueID"), QStringLiteral("mic-9"));
+    TRUserDefaults(TRFolders::defaultsFile())
+        .setValue(QStringLiteral("VRISettingsMicUniqueID"), QStringLiteral("mic-9"));
 
     auto manager = makeManager();
     EXPECT_EQ(manager->afterShot(), 0) << "nothing of an unreadable file is imported";

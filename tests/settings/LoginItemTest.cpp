@@ -39,7 +39,8 @@ TEST(LoginItem, ExecQuotesAPathWithSpecialCharacters)
 {
     const QString entry = TRLoginItem::desktopEntry(QStringLiteral("/home/a b/$x\"q\\%d/tavrilen"));
     // Quoted; ", $ and \ escaped inside the quotes; then \ doubled and % doubled for the key file.
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/home/a b/\\\\$x\\\\\"q\\\\\\\\%%d/tavrilen\"\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/home/a b/\\\\$x\\\\\"q\\\\\\\\%%d/tavrilen\"\n")))
+        << entry.toStdString();
 }
 
 TEST(LoginItem, AnEntryTheDesktopWouldSkipCountsAsOff)

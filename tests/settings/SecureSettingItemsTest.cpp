@@ -108,8 +108,9 @@ TEST_F(SecureItemTest, ARestoredPasswordIsReadWhenFirstAskedFor)
 
 TEST_F(SecureItemTest, AnOldInternetEntryOfTheAccountsServerIsFound)
 {
-    keychain.internet[FakeKeychain::idOf({QStringLiteral("dav.example.test"), QStringLiteral("bob"), QStringLiteral("/up"), 8080,
-                                          TRKeychain::protocolHTTP})] = QStringLiteral("from before");
+    keychain.internet[FakeKeychain::idOf({QStringLiteral("dav.example.test"), QStringLiteral("bob"),
+                                          QStringLiteral("/up"), 8080, TRKeychain::protocolHTTP})]
+        = QStringLiteral("from before");
     item.fromJSONObject(QJsonObject{{QStringLiteral("User Name"), QStringLiteral("bob")},
                                     {QStringLiteral("Host"), QStringLiteral("dav.example.test")},
                                     {QStringLiteral("Port"), 8080},
@@ -196,8 +197,9 @@ TEST(SecureItemNames, SlackIsFiledUnderTheTeamSharingService)
 {
     EXPECT_EQ(TRSecureSettingItem(QStringLiteral("Credentials"), QStringLiteral("slack"), nullptr).serviceName(),
               QStringLiteral("Zemla keychain : Slack"));
-    EXPECT_EQ(TRSecureSettingItem(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+Dropbox"), nullptr).serviceName(),
-              QStringLiteral("Tavrilen+Dropbox"));
+    EXPECT_EQ(
+        TRSecureSettingItem(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+Dropbox"), nullptr).serviceName(),
+        QStringLiteral("Tavrilen+Dropbox"));
 }
 
 class InternetItemTest : public ::testing::Test {
@@ -240,9 +242,11 @@ TEST_F(InternetItemTest, EachChangedAttributeMovesTheEntry)
         FakeKeychain::InternetId expected;
     };
     const Case cases[] = {
-        {"host", [&] { return item.setHost(QStringLiteral("other.example.test")); }, id(QStringLiteral("other.example.test"))},
+        {"host", [&] { return item.setHost(QStringLiteral("other.example.test")); },
+         id(QStringLiteral("other.example.test"))},
         {"port", [&] { return item.setPort(22); }, id(QStringLiteral("other.example.test"), 22)},
-        {"folder", [&] { return item.setDir(QStringLiteral("/in")); }, id(QStringLiteral("other.example.test"), 22, QStringLiteral("/in"))},
+        {"folder", [&] { return item.setDir(QStringLiteral("/in")); },
+         id(QStringLiteral("other.example.test"), 22, QStringLiteral("/in"))},
         {"user", [&] { return item.setUserName(QStringLiteral("bea")); },
          id(QStringLiteral("other.example.test"), 22, QStringLiteral("/in"), QStringLiteral("bea"))},
     };

@@ -1,5 +1,4 @@
 #include "SettingsConsoleCapture.h"
-
 #include "foundation/TRLogManager.h"
 #include "settings/TRBooleanSettingItem.h"
 #include "settings/TRColorSettingItem.h"
@@ -33,8 +32,8 @@ TEST(SettingItems, EnumRestoreTakesNumbersModulo256WithinItsRange)
         int expected;
     };
     const Case cases[] = {
-        {"5", 5},   {"0", 0},    {"6", 6},      {"7", 3},       {"255", 3}, {"262", 6},
-        {"-250", 6}, {"6.9", 6}, {"\"4\"", 3}, {"true", 3},   {"null", 3}, {"{}", 3},
+        {"5", 5},    {"0", 0},   {"6", 6},     {"7", 3},    {"255", 3},  {"262", 6},
+        {"-250", 6}, {"6.9", 6}, {"\"4\"", 3}, {"true", 3}, {"null", 3}, {"{}", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -117,7 +116,8 @@ TEST(SettingItems, IntegerNullStatesAndCreation)
     ranged.setValue(5);
     EXPECT_FALSE(ranged.isNull());
     EXPECT_EQ(TRIntegerSettingItem::create(QStringLiteral("JPEG Quality"), 40, 50, 100), nullptr);
-    EXPECT_TRUE(console.contains(QStringLiteral("Error! You are giving invalid value 40 for setting key JPEG Quality")));
+    EXPECT_TRUE(
+        console.contains(QStringLiteral("Error! You are giving invalid value 40 for setting key JPEG Quality")));
 }
 
 TEST(SettingItems, DoubleAndBooleanTakeNumbersAndBooleansOnly)
@@ -129,9 +129,8 @@ TEST(SettingItems, DoubleAndBooleanTakeNumbersAndBooleansOnly)
         bool refused;
     };
     const Case cases[] = {
-        {"2.5", 2.5, true, false}, {"0", 0, false, false},      {"-1", -1, true, false},
-        {"true", 1, true, false},  {"false", 0, false, false},  {"\"true\"", 6, false, true},
-        {"null", 6, false, true},  {"{}", 6, false, true},
+        {"2.5", 2.5, true, false},  {"0", 0, false, false},       {"-1", -1, true, false},  {"true", 1, true, false},
+        {"false", 0, false, false}, {"\"true\"", 6, false, true}, {"null", 6, false, true}, {"{}", 6, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -273,8 +272,7 @@ TEST(SettingItems, ComplexItemWritesNonNullChildrenUnderTheirKeys)
     hidden->setIsNull(true);
     item.setItems({
         std::make_shared<TRBooleanSettingItem>(QStringLiteral("a"), true),
-        std::make_shared<TRIntegerSettingItem>(QStringLiteral("same"), 1, 0, 9),
-        hidden,
+        std::make_shared<TRIntegerSettingItem>(QStringLiteral("same"), 1, 0, 9), hidden,
         std::make_shared<TRIntegerSettingItem>(QStringLiteral("same"), 2, 0, 9),
         std::make_shared<TREnumSettingItem>(3, 0, 9), // no key: left out
     });
@@ -327,8 +325,10 @@ TEST(SettingItems, ComplexItemReportsWhatItCannotWriteToTheActivityLog)
     ASSERT_GE(activity.size(), 2);
     EXPECT_EQ(activity.at(1)[QStringLiteral("Name")].toString(),
               QStringLiteral("Settings Error! Setting for key Video contains nil settings"));
-    EXPECT_TRUE(activity.at(0)[QStringLiteral("Name")].toString().startsWith(QStringLiteral("Settings Error! Cannot serialize setting ")));
-    EXPECT_TRUE(activity.at(0)[QStringLiteral("Name")].toString().endsWith(QStringLiteral(" for key Quality in setting Video")));
+    EXPECT_TRUE(activity.at(0)[QStringLiteral("Name")].toString().startsWith(
+        QStringLiteral("Settings Error! Cannot serialize setting ")));
+    EXPECT_TRUE(activity.at(0)[QStringLiteral("Name")].toString().endsWith(
+        QStringLiteral(" for key Quality in setting Video")));
 
     SettingsConsoleCapture console;
     item.setIsNull(true);

@@ -1,6 +1,7 @@
 #include "SettingsConsoleCapture.h"
-
 #include "foundation/TRFolders.h"
+#include "platform/TRDeviceFacts.h"
+#include "platform/TRLoginItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRFontsSettingsItem.h"
@@ -9,8 +10,6 @@
 #include "settings/TRLocationsSettingItem.h"
 #include "settings/TRSystemAndAppSettingItem.h"
 #include "settings/TRVideoSettingItem.h"
-#include "platform/TRDeviceFacts.h"
-#include "platform/TRLoginItem.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -37,7 +36,8 @@ QJsonObject childWritten(const TRSettingItem& item)
 TEST(ChildItems, ImageEditorDefaultsAndRefusals)
 {
     TRImageEditorSettingItem item(QStringLiteral("Image Editor"));
-    EXPECT_EQ(childWritten(item), childObject(R"({"Primitive": "btnEditor_arrow", "Drawing Type": "Solid", "Color": "FF0000",
+    EXPECT_EQ(childWritten(item),
+              childObject(R"({"Primitive": "btnEditor_arrow", "Drawing Type": "Solid", "Color": "FF0000",
                                             "Shadow": true, "Line Width": 6, "hightLight": true})"));
     SettingsConsoleCapture console;
     item.setPrimitive(QStringLiteral("btnEditor_star"));
@@ -54,7 +54,8 @@ TEST(ChildItems, ImageEditorDefaultsAndRefusals)
 
 TEST(ChildItems, GeneralDefaultsAndCodeRanges)
 {
-    TRGeneralSettingItem item(QStringLiteral("General"), QStringLiteral("/usr/share/applications/viewer.desktop"), nullptr);
+    TRGeneralSettingItem item(QStringLiteral("General"), QStringLiteral("/usr/share/applications/viewer.desktop"),
+                              nullptr);
     EXPECT_EQ(childWritten(item), childObject(R"({"after screenshot": 0, "sound effects": false, "after upload": 1,
         "open in slack": true, "open in browser": true, "close after upload": true, "short links": false,
         "external image editor": "/usr/share/applications/viewer.desktop", "start at launch": false,
@@ -126,12 +127,23 @@ TEST(ChildItems, AdvancedDefaultsRangesAndFormatTables)
         bool accepted;
     };
     const Case cases[] = {
-        {"JPEG Quality", 40, false},       {"JPEG Quality", 101, false},      {"JPEG Quality", 50, true},
-        {"JPEG Quality", 100, true},       {"GIF Frames per second", 0, false}, {"GIF Frames per second", 31, false},
-        {"GIF Frames per second", 1, true}, {"GIF Frames per second", 30, true}, {"GIF Image quality", 9, false},
-        {"ClipboardCopyFlags", 8, false},  {"ClipboardCopyFlags", 255, false}, {"ClipboardCopyFlags", 0, true},
-        {"DragAndDropCopyFlags", 8, false}, {"Image File Format", 3, false},  {"Video File Format", 2, false},
-        {"icloud actions", 4, false},      {"Copy image format clipboard", 3, false},
+        {"JPEG Quality", 40, false},
+        {"JPEG Quality", 101, false},
+        {"JPEG Quality", 50, true},
+        {"JPEG Quality", 100, true},
+        {"GIF Frames per second", 0, false},
+        {"GIF Frames per second", 31, false},
+        {"GIF Frames per second", 1, true},
+        {"GIF Frames per second", 30, true},
+        {"GIF Image quality", 9, false},
+        {"ClipboardCopyFlags", 8, false},
+        {"ClipboardCopyFlags", 255, false},
+        {"ClipboardCopyFlags", 0, true},
+        {"DragAndDropCopyFlags", 8, false},
+        {"Image File Format", 3, false},
+        {"Video File Format", 2, false},
+        {"icloud actions", 4, false},
+        {"Copy image format clipboard", 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
@@ -186,8 +198,8 @@ TEST(ChildItems, VideoRunStateNeverReachesTheFile)
     EXPECT_FALSE(object.contains(QStringLiteral("Is Recording Fullscreen")));
 
     TRVideoSettingItem restarted(QStringLiteral("Video"));
-    restarted.fromJSONObject(childObject(
-        R"({"Recording Window Rect": {"origin": {"x": 1, "y": 1}, "size": {"width": 9, "height": 9}}})"));
+    restarted.fromJSONObject(
+        childObject(R"({"Recording Window Rect": {"origin": {"x": 1, "y": 1}, "size": {"width": 9, "height": 9}}})"));
     EXPECT_EQ(restarted.recordingWindowRect(), QRectF());
     EXPECT_FALSE(restarted.isRecordingFullscreen());
 }
@@ -234,9 +246,10 @@ TEST(ChildItems, FontsFindTheInstalledFontFiles)
 TEST(ChildItems, LaunchCounterStopsAtFour)
 {
     TRSystemAndAppSettingItem item(QStringLiteral("System and App Info"));
-    EXPECT_EQ(childWritten(item), (QJsonObject{{QStringLiteral("Launch Count"), 0},
-                                          {QStringLiteral("Current Version"), TRSystemAndAppSettingItem::runningVersion()},
-                                          {QStringLiteral("Prev version"), QStringLiteral("0")}}));
+    EXPECT_EQ(childWritten(item),
+              (QJsonObject{{QStringLiteral("Launch Count"), 0},
+                           {QStringLiteral("Current Version"), TRSystemAndAppSettingItem::runningVersion()},
+                           {QStringLiteral("Prev version"), QStringLiteral("0")}}));
     int changes = 0;
     std::vector<std::pair<bool, bool>> rateStates;
     for (int i = 0; i < 5; ++i) {
@@ -245,7 +258,8 @@ TEST(ChildItems, LaunchCounterStopsAtFour)
     }
     EXPECT_EQ(item.launchCount(), 4u);
     EXPECT_EQ(changes, 4);
-    const std::vector<std::pair<bool, bool>> expected{{false, false}, {false, false}, {true, true}, {false, true}, {false, true}};
+    const std::vector<std::pair<bool, bool>> expected{
+        {false, false}, {false, false}, {true, true}, {false, true}, {false, true}};
     EXPECT_EQ(rateStates, expected);
 }
 
@@ -277,8 +291,9 @@ TEST(ChildItems, DeviceDescriptionFromFacts)
                      "drives": "Name:data Size:200   Name:root Size:100"},
         "app_version": "1.2.3"})"));
     facts.memoryBytes = 16ull << 30;
-    EXPECT_EQ(TRSystemAndAppSettingItem::deviceObjectFrom(facts, {})[QStringLiteral("hardware")][QStringLiteral("memory")],
-              QStringLiteral("16 GB"));
+    EXPECT_EQ(
+        TRSystemAndAppSettingItem::deviceObjectFrom(facts, {})[QStringLiteral("hardware")][QStringLiteral("memory")],
+        QStringLiteral("16 GB"));
 }
 
 TEST(ChildItems, LocationsNameTheDesktopFolders)

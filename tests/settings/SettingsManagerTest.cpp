@@ -1,12 +1,11 @@
 #include "SettingsConsoleCapture.h"
-
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "platform/TRLoginItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRSettingsManager.h"
-#include "platform/TRLoginItem.h"
 #include "support/FakeKeychain.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -22,15 +21,14 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <map>
-#include <csignal>
-#include <thread>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -96,7 +94,8 @@ protected:
         log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
         loginItem = std::make_unique<TRLoginItem>(TRFolders::autostartFile(), QStringLiteral("/usr/bin/tavrilen"));
         center.addObserver(TRNotificationName::checkForShortLinks, nullptr, [this](auto&&...) { ++shortLinkPosts; });
-        center.addObserver(TRNotificationName::updateUploadServices, nullptr, [this](auto&&...) { ++uploadServicePosts; });
+        center.addObserver(TRNotificationName::updateUploadServices, nullptr,
+                           [this](auto&&...) { ++uploadServicePosts; });
     }
 
     std::unique_ptr<TRSettingsManager> makeManager(const QString& folder = {})
@@ -135,7 +134,7 @@ TEST_F(SettingsManagerTest, FirstStartWritesEveryDefault)
     auto manager = makeManager();
     EXPECT_TRUE(QFileInfo(settingsDir).isDir());
     EXPECT_TRUE(QFileInfo(home + "/Pictures/Tavrilen").isDir());
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(settingsFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
@@ -194,7 +193,8 @@ TEST_F(SettingsManagerTest, SecondStartReadsBackAndAnUnchangedSaveWritesTheSameB
 
 TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
 {
-    for (const char* fixture : {"not-json.json", "truncated.json", "top-level-array.json", "empty.json", "top-level-string.json"}) {
+    for (const char* fixture :
+         {"not-json.json", "truncated.json", "top-level-array.json", "empty.json", "top-level-string.json"}) {
         SCOPED_TRACE(fixture);
         placeSettingsFile(QString::fromUtf8(fixture));
         const QByteArray original = managerRead(settingsFile());
@@ -211,7 +211,8 @@ TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
         ASSERT_EQ(log->errorLog().size(), errorsBefore + 1);
         const QJsonObject entry = log->errorLog().at(0).toObject();
         EXPECT_EQ(entry[QStringLiteral("Name")].toString(), QStringLiteral("Settings file damaged"));
-        EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(aside.first())) << entry[QStringLiteral("Reason")].toString().toStdString();
+        EXPECT_TRUE(entry[QStringLiteral("Reason")].toString().contains(aside.first()))
+            << entry[QStringLiteral("Reason")].toString().toStdString();
         QFile::remove(settingsDir + "/" + aside.first());
     }
 }
@@ -447,7 +448,8 @@ TEST_F(SettingsManagerTest, RootChildrenAreReplacedInPlace)
     EXPECT_EQ(saved.size(), 12);
     EXPECT_EQ(saved.value(QStringLiteral("slack team name")), QStringLiteral("T9"));
     EXPECT_EQ(saved.value(QStringLiteral("show hint")), QJsonValue(true));
-    EXPECT_EQ(saved.value(QStringLiteral("Tavrilen Hotkeys"))[QStringLiteral("Capture Area")][QStringLiteral("Active")], true);
+    EXPECT_EQ(saved.value(QStringLiteral("Tavrilen Hotkeys"))[QStringLiteral("Capture Area")][QStringLiteral("Active")],
+              true);
 }
 
 TEST_F(SettingsManagerTest, WhichServicesAreConfigured)
@@ -520,7 +522,8 @@ TEST_F(SettingsManagerTest, StartAtLoginWritesTheAutostartEntry)
     EXPECT_TRUE(QFileInfo::exists(TRFolders::autostartFile()));
     manager->setStartAtLoginEnabled(false);
     EXPECT_FALSE(QFileInfo::exists(TRFolders::autostartFile()));
-    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("App added to autolaunch"), QStringLiteral("App removed from autolaunch")}));
+    EXPECT_EQ(console.lines(),
+              (QStringList{QStringLiteral("App added to autolaunch"), QStringLiteral("App removed from autolaunch")}));
 }
 
 TEST_F(SettingsManagerTest, TemporaryFolderIsMadePrivateOnDemand)

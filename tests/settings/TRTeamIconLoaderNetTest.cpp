@@ -1,7 +1,7 @@
-#include "support/FakeKeychain.h"
-#include "support/QtPrinters.h"
 #include "settings/accounts/TRSlackAccount.h"
 #include "settings/accounts/TRTeamIconLoader.h"
+#include "support/FakeKeychain.h"
+#include "support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -39,7 +39,10 @@ public:
             }
         });
     }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+    }
 
     QTcpServer server;
     QByteArray status = "200 OK";

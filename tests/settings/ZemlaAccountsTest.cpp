@@ -1,7 +1,7 @@
-#include "support/FakeKeychain.h"
-#include "support/QtPrinters.h"
 #include "settings/accounts/TRSlackAccount.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
+#include "support/FakeKeychain.h"
+#include "support/QtPrinters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,12 +18,13 @@ const QString zemlaSlack = QStringLiteral("Zemla keychain : Slack");
 
 QJsonObject zemlaElement(const QString& user, const QString& team)
 {
-    return QJsonObject{{QStringLiteral("Username"), user},
-                       {QStringLiteral("Email"), user + QStringLiteral("@example.test")},
-                       {QStringLiteral("TeamID"), team},
-                       {QStringLiteral("TeamName"), QStringLiteral("Team ") + team},
-                       {QStringLiteral("TeamIcon"), QStringLiteral("https://example.test/") + team + QStringLiteral(".png")},
-                       {QStringLiteral("UserID"), QStringLiteral("U-") + user}};
+    return QJsonObject{
+        {QStringLiteral("Username"), user},
+        {QStringLiteral("Email"), user + QStringLiteral("@example.test")},
+        {QStringLiteral("TeamID"), team},
+        {QStringLiteral("TeamName"), QStringLiteral("Team ") + team},
+        {QStringLiteral("TeamIcon"), QStringLiteral("https://example.test/") + team + QStringLiteral(".png")},
+        {QStringLiteral("UserID"), QStringLiteral("U-") + user}};
 }
 
 class ZemlaAccountsTest : public ::testing::Test {
@@ -62,19 +63,22 @@ TEST_F(ZemlaAccountsTest, TheTokenIsFiledUnderUserAndTeam)
     EXPECT_EQ(account->key(), zemlaSlack);
     EXPECT_EQ(filed(QStringLiteral("annT1")), QStringLiteral("xoxp-1"));
     const QJsonObject json = account->toJSONObject()->toObject();
-    EXPECT_EQ(json.value(QStringLiteral("Credentials")), QJsonObject({{QStringLiteral("User Name"), QStringLiteral("annT1")}}));
+    EXPECT_EQ(json.value(QStringLiteral("Credentials")),
+              QJsonObject({{QStringLiteral("User Name"), QStringLiteral("annT1")}}));
     EXPECT_FALSE(QJsonDocument(json).toJson().contains("xoxp-1"));
     EXPECT_EQ(account->getFIXIT(), QStringLiteral("xoxp-1"));
 }
 
 TEST_F(ZemlaAccountsTest, SigningInAgainKeepsThePlaceAndTakesTheNewToken)
 {
-    item.addAccount(signIn(QStringLiteral("ann"), QStringLiteral("T1"), QStringLiteral("old")), QStringLiteral("slack"));
+    item.addAccount(signIn(QStringLiteral("ann"), QStringLiteral("T1"), QStringLiteral("old")),
+                    QStringLiteral("slack"));
     item.addAccount(signIn(QStringLiteral("bob"), QStringLiteral("T2"), QStringLiteral("b")), QStringLiteral("slack"));
     EXPECT_EQ(users(), (QStringList{QStringLiteral("bob"), QStringLiteral("ann")}));
     const auto held = item.getAllAccounts().at(1);
 
-    item.addAccount(signIn(QStringLiteral("ann"), QStringLiteral("T1"), QStringLiteral("new")), QStringLiteral("slack"));
+    item.addAccount(signIn(QStringLiteral("ann"), QStringLiteral("T1"), QStringLiteral("new")),
+                    QStringLiteral("slack"));
     EXPECT_EQ(users(), (QStringList{QStringLiteral("bob"), QStringLiteral("ann")}));
     EXPECT_EQ(item.getAllAccounts().at(1), held);
     EXPECT_EQ(held->accessToken(), QStringLiteral("new"));
@@ -136,8 +140,9 @@ TEST_F(ZemlaAccountsTest, ReadingDropsAccountsThatLackAFieldOrAToken)
     noIcon.remove(QStringLiteral("TeamIcon"));
     const QJsonObject noToken = zemlaElement(QStringLiteral("cat"), QStringLiteral("T3"));
     const QJsonObject complete = zemlaElement(QStringLiteral("bob"), QStringLiteral("T2"));
-    item.fromJSONObject(QJsonObject{{zemlaSlack, QJsonArray{noIcon, noToken, complete}},
-                                    {QStringLiteral("jira"), QJsonArray{zemlaElement(QStringLiteral("dan"), QStringLiteral("T4"))}}});
+    item.fromJSONObject(
+        QJsonObject{{zemlaSlack, QJsonArray{noIcon, noToken, complete}},
+                    {QStringLiteral("jira"), QJsonArray{zemlaElement(QStringLiteral("dan"), QStringLiteral("T4"))}}});
     EXPECT_EQ(users(), QStringList{QStringLiteral("bob")});
     EXPECT_FALSE(filed(QStringLiteral("annT1"))) << "a dropped account is signed out";
     EXPECT_EQ(item.getAllAccounts().at(0)->isFave(), QStringLiteral("YES")) << "no isFave reads as the favourite";
@@ -147,7 +152,8 @@ TEST_F(ZemlaAccountsTest, ALockedKeyringDropsNoAccount)
 {
     keychain.generic[{zemlaSlack, QStringLiteral("bobT2")}] = QStringLiteral("b");
     keychain.refuseWith = Status::KeyringLocked;
-    item.fromJSONObject(QJsonObject{{zemlaSlack, QJsonArray{zemlaElement(QStringLiteral("bob"), QStringLiteral("T2"))}}});
+    item.fromJSONObject(
+        QJsonObject{{zemlaSlack, QJsonArray{zemlaElement(QStringLiteral("bob"), QStringLiteral("T2"))}}});
     ASSERT_EQ(users(), QStringList{QStringLiteral("bob")});
     keychain.refuseWith = Status::Ok;
     EXPECT_EQ(item.getAllAccounts().at(0)->accessToken(), QStringLiteral("b"));

@@ -1,9 +1,9 @@
 #include "CrashAllocationGuard.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
-
-#include <unistd.h>
 
 // glibc's allocator under its own names; the functions below stand in front of it for the
 // whole process (glibc supports replacing malloc this way).

@@ -1,9 +1,9 @@
 // Notifications through the desktop's real notification daemon (dunst in the test desktop).
 #include "foundation/TRLogManager.h"
-#include "shell/TRNotificationWindow.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "shell/TRNotificationRouter.h"
+#include "shell/TRNotificationWindow.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -36,7 +36,10 @@ public slots:
 
 class NotificationRouting : public TRUserNotificationCenterDelegate {
 public:
-    explicit NotificationRouting(TRNotificationRouter& router) : m_router(router) {}
+    explicit NotificationRouting(TRNotificationRouter& router)
+        : m_router(router)
+    {
+    }
     void userNotificationCenterDidActivateNotification(const TRUserNotification& notification,
                                                        TRNotificationActivation activation) override
     {
@@ -68,19 +71,26 @@ protected:
         QDir().mkpath(ownFolder);
         log = std::make_unique<TRLogManager>(ownFolder, scheduler);
         center = std::make_unique<TRFreedesktopNotifications>(QDBusConnection::sessionBus(), *log);
-        router = std::make_unique<TRNotificationRouter>(*center, workspace, *log, [this] { return QStringList{ownFolder}; });
+        router = std::make_unique<TRNotificationRouter>(*center, workspace, *log,
+                                                        [this] { return QStringList{ownFolder}; });
         routing = std::make_unique<NotificationRouting>(*router);
         center->setDelegate(routing.get());
-        window = std::make_unique<TRNotificationWindow>(TRNotificationWindow::Environment{
-            center.get(), [] { return true; }, [] { return std::uint8_t(1); },
-            [this] { return log->errorLogPath(); }, [] { return 0; }, QUrl("https://tavrilen.com/review"), {}});
+        window = std::make_unique<TRNotificationWindow>(
+            TRNotificationWindow::Environment{center.get(),
+                                              [] { return true; },
+                                              [] { return std::uint8_t(1); },
+                                              [this] { return log->errorLogPath(); },
+                                              [] { return 0; },
+                                              QUrl("https://tavrilen.com/review"),
+                                              {}});
         QDesktopServices::setUrlHandler("https", &opener, "open");
         QDesktopServices::setUrlHandler("file", &opener, "open");
         QObject::connect(center.get(), &TRFreedesktopNotifications::notificationDelivered,
                          [this](quint32 id) { delivered << id; });
 
         // What the daemon is sent, as dbus-monitor shows it.
-        monitor.start("dbus-monitor", {"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
+        monitor.start("dbus-monitor",
+                      {"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
         ASSERT_TRUE(monitor.waitForStarted());
         ASSERT_TRUE(notificationsWaitFor([this] {
             monitor.waitForReadyRead(10);

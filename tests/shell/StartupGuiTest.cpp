@@ -14,14 +14,13 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <functional>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -90,7 +89,9 @@ protected:
     {
         // Children inherit the fresh home; a crash must not leave a core file behind.
         home = tavrilen::test::useFreshHome();
-        const struct rlimit noCore {0, 0};
+        const struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
         ASSERT_TRUE(tray.start());
     }
@@ -131,10 +132,12 @@ TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFol
     const QString item = startInTray();
     ASSERT_FALSE(item.isEmpty()) << "no tray item registered";
     EXPECT_EQ(TestTrayHost::processOf(item), program);
-    EXPECT_TRUE(TestTrayHost::menuLabels(item).contains("Quit")) << TestTrayHost::menuLabels(item).join(", ").toStdString();
+    EXPECT_TRUE(TestTrayHost::menuLabels(item).contains("Quit"))
+        << TestTrayHost::menuLabels(item).join(", ").toStdString();
 
     // The activity log is written a few seconds after its first entry.
-    ASSERT_TRUE(startupWaitFor([] { return startupNames(startupLog("activity.log")).contains("Preparations finished"); }, 20000));
+    ASSERT_TRUE(startupWaitFor(
+        [] { return startupNames(startupLog("activity.log")).contains("Preparations finished"); }, 20000));
     const QStringList activities = startupNames(startupLog("activity.log"));
     EXPECT_LT(activities.indexOf("Preparations finished"), activities.indexOf("Application start")); // newest first
     EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
@@ -178,7 +181,8 @@ TEST_F(StartupTest, AProgramKilledBySegvDiesByThatSignalAndTheNextStartLogsTheCr
 
     ASSERT_FALSE(startInTray().isEmpty());
     ASSERT_TRUE(startupWaitFor([] { return startupNames(startupLog("error.log")).contains("SIGSEGV"); }, 10000));
-    const QJsonObject entry = startupLog("error.log").at(startupNames(startupLog("error.log")).indexOf("SIGSEGV")).toObject();
+    const QJsonObject entry
+        = startupLog("error.log").at(startupNames(startupLog("error.log")).indexOf("SIGSEGV")).toObject();
     EXPECT_EQ(entry.value("Reason").toString(), "Segmentation fault");
     EXPECT_FALSE(entry.value("Call stack").toArray().isEmpty());
 }

@@ -1,15 +1,16 @@
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
 #include "image/TRFileManager.h"
-#include "platform/TRDesktopApps.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
 #include "image/TRImageSaverLink.h"
 #include "image/TRImageUploadLink.h"
-#include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationCenter.h"
+#include "platform/TRDesktopApps.h"
 #include "settings/TRSettingsManager.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "support/GuiClipboard.h"
 #include "support/GuiTestWindow.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -27,14 +28,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "support/GuiClipboard.h"
-
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
 namespace {
-
 
 QImage clipboardImage()
 {
@@ -62,13 +60,16 @@ struct Seen {
 
 class FakeEditor final : public TRImageEditorLink {
 public:
-    explicit FakeEditor(std::function<Seen(const QString&, std::shared_ptr<TRImage>)> seen) : m_seen(std::move(seen)) {}
+    explicit FakeEditor(std::function<Seen(const QString&, std::shared_ptr<TRImage>)> seen)
+        : m_seen(std::move(seen))
+    {
+    }
     void setImage(const std::shared_ptr<TRImage>& image) override { calls.push_back(m_seen("setImage", image)); }
     void show() override { calls.push_back(m_seen("show", nullptr)); }
     bool isVisible() const override { return false; }
-    void hideALittle() override {}
-    void showALittle() override {}
-    void _insertScreenshot(const std::shared_ptr<TRImage>&) override {}
+    void hideALittle() override { }
+    void showALittle() override { }
+    void _insertScreenshot(const std::shared_ptr<TRImage>&) override { }
     std::vector<Seen> calls;
 
 private:
@@ -77,7 +78,10 @@ private:
 
 class FakeUploader final : public TRImageUploadLink {
 public:
-    explicit FakeUploader(std::function<Seen(const QString&, std::shared_ptr<TRImage>)> seen) : m_seen(std::move(seen)) {}
+    explicit FakeUploader(std::function<Seen(const QString&, std::shared_ptr<TRImage>)> seen)
+        : m_seen(std::move(seen))
+    {
+    }
     void uploadImageAfterCapture(const std::shared_ptr<TRImage>& image) override
     {
         calls.push_back(m_seen("upload", image));
@@ -194,12 +198,12 @@ TEST_F(AfterCaptureDispatchGuiTest, EditorAndUploadHooksGetTheImageAfterTheCopyA
 {
     struct Case {
         int code;
-        QString hook;       // the last call the action makes
+        QString hook; // the last call the action makes
         std::chrono::milliseconds wait;
     };
     const Case cases[] = {
         {0, "show", 0ms},
-        {7, "show", 0ms},   // out of range: the editor
+        {7, "show", 0ms}, // out of range: the editor
         {-1, "show", 0ms},
         {2, "upload", 200ms},
     };
@@ -254,7 +258,8 @@ TEST_F(AfterCaptureDispatchGuiTest, WithoutAlwaysSaveNothingIsWrittenAndCopyOnly
     EXPECT_EQ(messages, QStringList{"Screenshot added to clipboard"});
     EXPECT_TRUE(filesUnder(saveDir).isEmpty());
     // Other programs paste it.
-    EXPECT_EQ(QImage::fromData(tavrilen::test::readClipboardWithXclip({"-t", "image/png", "-o"}), "PNG").convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(QImage::fromData(tavrilen::test::readClipboardWithXclip({"-t", "image/png", "-o"}), "PNG")
+                  .convertToFormat(QImage::Format_RGB32),
               image->bitmap());
 }
 
@@ -332,7 +337,8 @@ TEST_F(AfterCaptureDispatchGuiTest, TheExternalEditorIsItsDesktopEntryStartedWit
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        file.write(
+            QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -363,7 +369,8 @@ TEST_F(AfterCaptureDispatchGuiTest, TheExternalEditorIsItsDesktopEntryStartedWit
     EXPECT_TRUE(lines.at(1).startsWith(tmpDir + "/")) << lines.at(1).toStdString();
     EXPECT_EQ(QImage(lines.at(1)).convertToFormat(QImage::Format_RGB32), image->bitmap());
     for (const char* name : {"pwned", "pwned2", "pwned3"})
-        EXPECT_TRUE(filesUnder(QFileInfo(home).absolutePath()).filter(QRegularExpression("/" + QString(name) + "$")).isEmpty())
+        EXPECT_TRUE(
+            filesUnder(QFileInfo(home).absolutePath()).filter(QRegularExpression("/" + QString(name) + "$")).isEmpty())
             << name;
 
     // An entry that is not there: logged, nothing started.

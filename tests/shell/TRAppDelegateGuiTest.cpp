@@ -1,13 +1,13 @@
-#include "image/TRFileManager.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
-#include "shell/TRNotificationWindow.h"
 #include "foundation/TRUserDefaults.h"
-#include "settings/TRSettingsManager.h"
+#include "image/TRFileManager.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
+#include "settings/TRSettingsManager.h"
 #include "shell/TRAppDelegate.h"
+#include "shell/TRNotificationWindow.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -34,7 +34,7 @@ namespace {
 class DelegateCenter : public TRUserNotificationCenter {
 public:
     void deliverNotification(const TRUserNotification& notification) override { delivered.append(notification); }
-    void removeDeliveredNotification(quint32) override {}
+    void removeDeliveredNotification(quint32) override { }
     void setDelegate(TRUserNotificationCenterDelegate* newDelegate) override { delegate = newDelegate; }
     QList<TRUserNotification> delivered;
     TRUserNotificationCenterDelegate* delegate = nullptr;
@@ -47,7 +47,7 @@ public:
         opened << url;
         return true;
     }
-    void selectFile(const QString&) override {}
+    void selectFile(const QString&) override { }
     QList<QUrl> opened;
 };
 
@@ -69,9 +69,14 @@ public:
     {
         log = std::make_unique<TRLogManager>(TRFolders::stateDir(), scheduler);
         defaults = std::make_unique<TRUserDefaults>(TRFolders::defaultsFile());
-        window = std::make_unique<TRNotificationWindow>(TRNotificationWindow::Environment{
-            &center, [] { return false; }, [] { return std::uint8_t(1); }, [this] { return log->errorLogPath(); },
-            [] { return 0; }, QUrl("https://tavrilen.com/review"), {}});
+        window = std::make_unique<TRNotificationWindow>(
+            TRNotificationWindow::Environment{&center,
+                                              [] { return false; },
+                                              [] { return std::uint8_t(1); },
+                                              [this] { return log->errorLogPath(); },
+                                              [] { return 0; },
+                                              QUrl("https://tavrilen.com/review"),
+                                              {}});
         TRAppDelegate::Services services;
         services.settings = [this]() -> TRSettingsManager& {
             if (!settings)
@@ -83,8 +88,12 @@ public:
         services.log = [this]() -> TRLogManager& { return *log; };
         services.fileManager = [this]() -> TRFileManager& {
             if (!files)
-                files = std::make_unique<TRFileManager>(TRFileManager::Environment{
-                    {}, TRFolders::defaultSaveDir(), TRFolders::tmpDir(), TRFolders::movieDir(), log.get(), &m_scheduler});
+                files = std::make_unique<TRFileManager>(TRFileManager::Environment{{},
+                                                                                   TRFolders::defaultSaveDir(),
+                                                                                   TRFolders::tmpDir(),
+                                                                                   TRFolders::movieDir(),
+                                                                                   log.get(),
+                                                                                   &m_scheduler});
             return *files;
         };
         services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
@@ -189,39 +198,57 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlac
         "reset the network session",
         "remove dont_show",
         "become the notification centre's delegate",
-        "close the colour panel", "hook: closeColorPanel",
-        "create the URL-scheme handler", "hook: createURLSchemeHandler",
+        "close the colour panel",
+        "hook: closeColorPanel",
+        "create the URL-scheme handler",
+        "hook: createURLSchemeHandler",
         "fixDefaultsIfNeeded",
-        "empty the URL cache", "hook: emptyURLCache",
-        "delete the Slack cookies", "hook: deleteSlackCookies",
+        "empty the URL cache",
+        "hook: emptyURLCache",
+        "delete the Slack cookies",
+        "hook: deleteSlackCookies",
         "set the tooltip delay",
         "catchAllExceptions",
-        "register the Services provider", "hook: registerServicesProvider",
+        "register the Services provider",
+        "hook: registerServicesProvider",
         "updateLaunchCounter",
-        "create the image editor", "hook: createImageEditor",
+        "create the image editor",
+        "hook: createImageEditor",
         "schedule checkForLastImage",
-        "create the capture singleton", "hook: createScreenMaker",
+        "create the capture singleton",
+        "hook: createScreenMaker",
         "Application start",
-        "close the colour panel", "hook: closeColorPanel",
+        "close the colour panel",
+        "hook: closeColorPanel",
         "create the status item",
-        "create the status menu", "hook: printHotkeys", "hook: registerHotKeys",
+        "create the status menu",
+        "hook: printHotkeys",
+        "hook: registerHotKeys",
         "Status Menu Item created",
-        "initSystemMenu", "hook: initSystemMenu",
-        "give the drop zone the status item", "hook: setDropZoneStatusItem",
-        "open the queued image", "hook: openImageInEditor queued.png",
+        "initSystemMenu",
+        "hook: initSystemMenu",
+        "give the drop zone the status item",
+        "hook: setDropZoneStatusItem",
+        "open the queued image",
+        "hook: openImageInEditor queued.png",
         "empty the temporary folder",
         "schedule the rate-us prompt",
-        "mark initialised", "hook: setURLSchemeHandlerInitialized", "hook: action Capture Area",
-        "initGATracker", "hook: initGATracker",
+        "mark initialised",
+        "hook: setURLSchemeHandlerInitialized",
+        "hook: action Capture Area",
+        "initGATracker",
+        "hook: initGATracker",
         "sleepNotifications",
         "route the launch notification",
-        "attach the request queue to the progress line", "hook: attachProgressTracker",
+        "attach the request queue to the progress line",
+        "hook: attachProgressTracker",
         "show the start-up tooltip",
         "create the analytics client id",
         "Preparations finished",
         "record the version",
         "clear Dropbox once for 3.4.3",
-        "checkForOTN", "hook: checkForOTN",
+        "checkForOTN",
+        "hook: checkForOTN",
     };
     EXPECT_EQ(beforeTimers, expected);
     // On the next turn of the event loop: the start-up tooltip.
@@ -266,8 +293,8 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
     for (auto* button : window->findChildren<QPushButton*>())
         buttons << button->text();
     // The status menu's commands, without the progress line and what is not offered yet.
-    EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "Open…",
-                                    "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
+    EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
+                                    "Open…", "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
 }
 
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)
@@ -286,11 +313,12 @@ TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileE
     DelegateLaunch broken(scheduler, trace);
     EXPECT_FALSE(broken.launch());
     ASSERT_GE(trace.size(), 3);
-    EXPECT_EQ(trace.mid(trace.size() - 3),
-              QStringList({"fixDefaultsIfNeeded",
-                           "alert: Reboot the macOS or Tavrilen to fix the issues. / Looks like certain files related to our "
-                           "app were corrupted, deleted or edited.",
-                           "terminate"}));
+    EXPECT_EQ(
+        trace.mid(trace.size() - 3),
+        QStringList({"fixDefaultsIfNeeded",
+                     "alert: Reboot the macOS or Tavrilen to fix the issues. / Looks like certain files related to our "
+                     "app were corrupted, deleted or edited.",
+                     "terminate"}));
     EXPECT_FALSE(delegateActivityNames(broken.log->activityLog()).contains("Application start"));
 }
 
@@ -335,8 +363,8 @@ TEST_F(AppDelegateTest, WakeRestartsTheQueueAndTheNoticesSleepDoesNothingAndQuit
     QDBusConnection logind = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     ASSERT_TRUE(logind.registerService(TRSleepWatcher::serviceName));
     const auto announce = [&](bool start) {
-        QDBusMessage signal = QDBusMessage::createSignal(TRSleepWatcher::objectPath, TRSleepWatcher::interfaceName,
-                                                         "PrepareForSleep");
+        QDBusMessage signal
+            = QDBusMessage::createSignal(TRSleepWatcher::objectPath, TRSleepWatcher::interfaceName, "PrepareForSleep");
         signal << start;
         ASSERT_TRUE(logind.send(signal));
     };
@@ -358,7 +386,8 @@ TEST_F(AppDelegateTest, WakeRestartsTheQueueAndTheNoticesSleepDoesNothingAndQuit
     // The activities wait for no timer at quit.
     QFile file(launch.log->activityLogPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(delegateActivityNames(QJsonDocument::fromJson(file.readAll()).array()).contains("Preparations finished"));
+    EXPECT_TRUE(
+        delegateActivityNames(QJsonDocument::fromJson(file.readAll()).array()).contains("Preparations finished"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "CrashAllocationGuard.h"
-
-#include "foundation/TRLogManager.h"
 #include "shell/TRCrashLog.h"
+
+#include "CrashAllocationGuard.h"
+#include "foundation/TRLogManager.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -13,14 +13,13 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <thread>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 // Frames the stacks must show; exported so the backtrace can name them.
 extern "C" __attribute__((noinline)) void crashTestWriteThroughNull()
@@ -46,7 +45,9 @@ using tavrilen::test::ManualScheduler;
 
 void crashNoCoreFile()
 {
-    const struct rlimit none {0, 0};
+    const struct rlimit none {
+        0, 0
+    };
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
@@ -99,7 +100,8 @@ struct FatalCase {
 TEST_F(CrashLogTest, FatalSignalsLeaveOneRecordAndStillEndTheProcessWithoutAllocating)
 {
     const std::vector<FatalCase> cases{
-        {"null write", SIGSEGV, "SIGSEGV", "Segmentation fault", [] { crashTestWriteThroughNull(); }, "crashTestWriteThroughNull"},
+        {"null write", SIGSEGV, "SIGSEGV", "Segmentation fault", [] { crashTestWriteThroughNull(); },
+         "crashTestWriteThroughNull"},
         {"kill -SEGV", SIGSEGV, "SIGSEGV", "Segmentation fault", [] { ::kill(::getpid(), SIGSEGV); }, nullptr},
         {"stack overflow", SIGSEGV, "SIGSEGV", "Segmentation fault", [] { crashTestRecurse(0); }, "crashTestRecurse"},
         {"abort", SIGABRT, "SIGABRT", "abort()", [] { std::abort(); }, nullptr},
@@ -125,7 +127,8 @@ TEST_F(CrashLogTest, FatalSignalsLeaveOneRecordAndStillEndTheProcessWithoutAlloc
         const QJsonObject entry = entries.at(0).toObject();
         EXPECT_EQ(entry.value("Name").toString(), fatal.name);
         EXPECT_EQ(entry.value("Reason").toString(), fatal.reason);
-        EXPECT_TRUE(entry.value("Method").toString().contains("TRSignalHandler")) << entry.value("Method").toString().toStdString();
+        EXPECT_TRUE(entry.value("Method").toString().contains("TRSignalHandler"))
+            << entry.value("Method").toString().toStdString();
         const QJsonArray stack = entry.value("Call stack").toArray();
         EXPECT_FALSE(stack.isEmpty());
         EXPECT_LE(stack.size(), TRCrashLog::maxFrames);
@@ -145,7 +148,7 @@ TEST_F(CrashLogTest, ASignalThatWasIgnoredIsLoggedAndTheProcessGoesOn)
 {
     EXPECT_EXIT(
         {
-            struct sigaction ignore {};
+            struct sigaction ignore { };
             ignore.sa_handler = SIG_IGN;
             ::sigaction(SIGQUIT, &ignore, nullptr);
             installInChild();
@@ -173,7 +176,7 @@ TEST_F(CrashLogTest, ASignalWithAnEarlierHandlerIsRecordedAndHandedToIt)
 {
     EXPECT_EXIT(
         {
-            struct sigaction earlier {};
+            struct sigaction earlier { };
             earlier.sa_handler = crashTestPreviousHandler;
             ::sigaction(SIGALRM, &earlier, nullptr);
             installInChild();

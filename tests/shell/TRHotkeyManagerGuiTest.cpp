@@ -1,5 +1,5 @@
-#include "settings/TRHotkey.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
+#include "settings/TRHotkey.h"
 #include "shell/TRHotkeyManager.h"
 #include "support/EventWaits.h"
 

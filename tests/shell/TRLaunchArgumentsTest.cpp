@@ -1,4 +1,5 @@
 #include "shell/TRLaunchArguments.h"
+
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
-#include "foundation/TRLogManager.h"
 #include "shell/TRNotificationRouter.h"
+
+#include "foundation/TRLogManager.h"
 #include "platform/TRWorkspace.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -21,10 +22,16 @@ struct RouterEvents {
 
 class RouterCenter : public TRUserNotificationCenter {
 public:
-    explicit RouterCenter(RouterEvents& log) : m_log(log) {}
-    void deliverNotification(const TRUserNotification&) override {}
-    void removeDeliveredNotification(quint32 identifier) override { m_log.events << QStringLiteral("remove %1").arg(identifier); }
-    void setDelegate(TRUserNotificationCenterDelegate*) override {}
+    explicit RouterCenter(RouterEvents& log)
+        : m_log(log)
+    {
+    }
+    void deliverNotification(const TRUserNotification&) override { }
+    void removeDeliveredNotification(quint32 identifier) override
+    {
+        m_log.events << QStringLiteral("remove %1").arg(identifier);
+    }
+    void setDelegate(TRUserNotificationCenterDelegate*) override { }
 
 private:
     RouterEvents& m_log;
@@ -32,7 +39,10 @@ private:
 
 class RouterWorkspace : public TRWorkspace {
 public:
-    explicit RouterWorkspace(RouterEvents& log) : m_log(log) {}
+    explicit RouterWorkspace(RouterEvents& log)
+        : m_log(log)
+    {
+    }
     bool openURL(const QUrl& url) override
     {
         m_log.events << "open " + url.toString();
@@ -52,10 +62,12 @@ protected:
         ownFolder = home + "/state";
         QDir().mkpath(ownFolder);
         log = std::make_unique<TRLogManager>(home + "/logs", scheduler);
-        router = std::make_unique<TRNotificationRouter>(center, workspace, *log, [this] { return QStringList{ownFolder}; });
+        router = std::make_unique<TRNotificationRouter>(center, workspace, *log,
+                                                        [this] { return QStringList{ownFolder}; });
         auto& targets = router->targets();
         targets.showAtAccounts = [this] { recorded.events << "accounts"; };
-        targets.showAtAccountWithSelectedService = [this](int service) { recorded.events << QStringLiteral("service %1").arg(service); };
+        targets.showAtAccountWithSelectedService
+            = [this](int service) { recorded.events << QStringLiteral("service %1").arg(service); };
         targets.showAtGeneralSettings = [this] { recorded.events << "general"; };
         targets.openImageInEditor = [this](const QString& path, bool asJpeg) {
             recorded.events << QStringLiteral("editor %1 %2").arg(path, asJpeg ? "jpeg" : "as is");
@@ -89,22 +101,51 @@ TEST_F(NotificationRouterTest, EveryClickDoesWhatItsUserInformationNamesAndRemov
         {"relogin body", relogin, {}, A::ContentsClicked, {"accounts"}},
         {"relogin button", relogin, {{"urlButton", "https://slack.com/x"}}, A::ActionButtonClicked, {}},
         {"no information", "text", {}, A::ContentsClicked, {}},
-        {"S3 settings", "", {{"Action", "AWS"}, {"type", "successMessage"}, {"link", "https://a.b/c"}}, A::ContentsClicked,
+        {"S3 settings",
+         "",
+         {{"Action", "AWS"}, {"type", "successMessage"}, {"link", "https://a.b/c"}},
+         A::ContentsClicked,
          {"service 4"}},
         {"open settings by button", "", {{"Action", "Open Settings"}}, A::ActionButtonClicked, {"general"}},
-        {"url and path", "", {{"type", "messageWithUrlOrPath"}, {"url", "https://tavrilen.com/x"}, {"path", "/tmp/a.png"}},
-         A::ContentsClicked, {"open https://tavrilen.com/x"}},
-        {"path alone", "", {{"type", "messageWithUrlOrPath"}, {"path", "/tmp/a.png"}}, A::ContentsClicked, {"select /tmp/a.png"}},
-        {"success body", "", {{"type", "successMessage"}, {"link", "https://tvrln.com/abc"}}, A::ContentsClicked,
+        {"url and path",
+         "",
+         {{"type", "messageWithUrlOrPath"}, {"url", "https://tavrilen.com/x"}, {"path", "/tmp/a.png"}},
+         A::ContentsClicked,
+         {"open https://tavrilen.com/x"}},
+        {"path alone",
+         "",
+         {{"type", "messageWithUrlOrPath"}, {"path", "/tmp/a.png"}},
+         A::ContentsClicked,
+         {"select /tmp/a.png"}},
+        {"success body",
+         "",
+         {{"type", "successMessage"}, {"link", "https://tvrln.com/abc"}},
+         A::ContentsClicked,
          {"open https://tvrln.com/abc"}},
-        {"success button without urlButton", "", {{"type", "successMessage"}, {"link", "https://tvrln.com/abc"}},
-         A::ActionButtonClicked, {}},
-        {"button with urlButton", "", {{"urlButton", "https://app.slack.com/client"}}, A::ActionButtonClicked,
+        {"success button without urlButton",
+         "",
+         {{"type", "successMessage"}, {"link", "https://tvrln.com/abc"}},
+         A::ActionButtonClicked,
+         {}},
+        {"button with urlButton",
+         "",
+         {{"urlButton", "https://app.slack.com/client"}},
+         A::ActionButtonClicked,
          {"open https://app.slack.com/client"}},
-        {"rate us", "", {{"type", "rateUs"}, {"url", "https://tavrilen.com/review"}}, A::ContentsClicked,
+        {"rate us",
+         "",
+         {{"type", "rateUs"}, {"url", "https://tavrilen.com/review"}},
+         A::ContentsClicked,
          {"open https://tavrilen.com/review", "rated"}},
-        {"editor", "", {{"type", "openImageEditorWithPath"}, {"path", "/p/a.png"}}, A::ContentsClicked, {"editor /p/a.png as is"}},
-        {"editor from iCloud", "", {{"type", "openImageEditorWithPathicloud"}, {"path", "/p/b.png"}}, A::ContentsClicked,
+        {"editor",
+         "",
+         {{"type", "openImageEditorWithPath"}, {"path", "/p/a.png"}},
+         A::ContentsClicked,
+         {"editor /p/a.png as is"}},
+        {"editor from iCloud",
+         "",
+         {{"type", "openImageEditorWithPathicloud"}, {"path", "/p/b.png"}},
+         A::ContentsClicked,
          {"editor /p/b.png jpeg"}},
         {"unknown type", "", {{"type", "somethingElse"}, {"url", "https://x.y"}}, A::ContentsClicked, {}},
     };

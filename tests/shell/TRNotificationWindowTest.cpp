@@ -1,4 +1,5 @@
 #include "shell/TRNotificationWindow.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@ namespace {
 class WindowCenter : public TRUserNotificationCenter {
 public:
     void deliverNotification(const TRUserNotification& notification) override { delivered.append(notification); }
-    void removeDeliveredNotification(quint32) override {}
-    void setDelegate(TRUserNotificationCenterDelegate*) override {}
+    void removeDeliveredNotification(quint32) override { }
+    void setDelegate(TRUserNotificationCenterDelegate*) override { }
     QList<TRUserNotification> delivered;
 };
 
@@ -47,34 +48,94 @@ TEST_F(NotificationWindowTest, MessagesCarryTheClickInformationTheirShapeNames)
     const QString logUrl = "file:///home/u/.local/state/Tavrilen/error.log";
     const std::vector<Case> cases{
         {"text", [](auto& w) { w.showTextMessage(QStringLiteral("Saved")); }, "Tavrilen", "Saved", {}, ""},
-        {"neither url nor path", [](auto& w) { w.showTextMessage(QStringLiteral("Done"), QUrl(), QString()); }, "Done", "", {}, ""},
+        {"neither url nor path",
+         [](auto& w) { w.showTextMessage(QStringLiteral("Done"), QUrl(), QString()); },
+         "Done",
+         "",
+         {},
+         ""},
         {"url wins over path",
-         [](auto& w) { w.showTextMessage(QStringLiteral("Done"), QUrl("https://a.b/c"), QStringLiteral("/tmp/f.png")); }, "Done",
-         "The link is on the clipboard", {{"type", "messageWithUrlOrPath"}, {"url", "https://a.b/c"}}, ""},
-        {"path", [](auto& w) { w.showTextMessage(QStringLiteral("Done"), QStringLiteral("/tmp/f.png")); }, "Done",
-         "Click to show it in its folder", {{"type", "messageWithUrlOrPath"}, {"path", "/tmp/f.png"}}, ""},
-        {"editor without path", [](auto& w) { w.showTextMessageToOpenEditorFromicloud(QStringLiteral("New image"), QString()); },
-         "Tavrilen", "", {}, ""},
-        {"editor", [](auto& w) { w.showTextMessageToOpenEditorFromicloud(QStringLiteral("New image"), QStringLiteral("/i.png")); },
-         "Tavrilen", "New image", {{"type", "openImageEditorWithPathicloud"}, {"path", "/i.png"}}, ""},
-        {"S3", [](auto& w) { w.showTextMessage(QStringLiteral("Check S3"), true); }, "Tavrilen", "Check S3", {{"Action", "AWS"}}, ""},
+         [](auto& w) {
+             w.showTextMessage(QStringLiteral("Done"), QUrl("https://a.b/c"), QStringLiteral("/tmp/f.png"));
+         },
+         "Done",
+         "The link is on the clipboard",
+         {{"type", "messageWithUrlOrPath"}, {"url", "https://a.b/c"}},
+         ""},
+        {"path",
+         [](auto& w) { w.showTextMessage(QStringLiteral("Done"), QStringLiteral("/tmp/f.png")); },
+         "Done",
+         "Click to show it in its folder",
+         {{"type", "messageWithUrlOrPath"}, {"path", "/tmp/f.png"}},
+         ""},
+        {"editor without path",
+         [](auto& w) { w.showTextMessageToOpenEditorFromicloud(QStringLiteral("New image"), QString()); },
+         "Tavrilen",
+         "",
+         {},
+         ""},
+        {"editor",
+         [](auto& w) {
+             w.showTextMessageToOpenEditorFromicloud(QStringLiteral("New image"), QStringLiteral("/i.png"));
+         },
+         "Tavrilen",
+         "New image",
+         {{"type", "openImageEditorWithPathicloud"}, {"path", "/i.png"}},
+         ""},
+        {"S3",
+         [](auto& w) { w.showTextMessage(QStringLiteral("Check S3"), true); },
+         "Tavrilen",
+         "Check S3",
+         {{"Action", "AWS"}},
+         ""},
         {"named action",
-         [](auto& w) { w.showTextMessage(QStringLiteral("T"), QStringLiteral("D"), QUrl("https://ignored"), QStringLiteral("/ignored"),
-                                         QStringLiteral("Open Settings")); },
-         "T", "D", {{"Action", "Open Settings"}}, "Change"},
-        {"error without description", [](auto& w) { w.showErrorWithTitle(QStringLiteral("Upload failed"), std::nullopt, false); },
-         "Upload failed", "", {}, ""},
-        {"error with the log", [](auto& w) { w.showErrorWithTitle(QStringLiteral("Upload failed"), std::nullopt, true); },
-         "Upload failed", "Click to see the details in the error log", {{"type", "messageWithUrlOrPath"}, {"url", logUrl}}, ""},
-        {"error value without description", [](auto& w) { w.showNSWithTitle(QStringLiteral("Upload failed"), TRError{}, false); },
-         "Tavrilen", "Upload failed", {}, ""},
+         [](auto& w) {
+             w.showTextMessage(QStringLiteral("T"), QStringLiteral("D"), QUrl("https://ignored"),
+                               QStringLiteral("/ignored"), QStringLiteral("Open Settings"));
+         },
+         "T",
+         "D",
+         {{"Action", "Open Settings"}},
+         "Change"},
+        {"error without description",
+         [](auto& w) { w.showErrorWithTitle(QStringLiteral("Upload failed"), std::nullopt, false); },
+         "Upload failed",
+         "",
+         {},
+         ""},
+        {"error with the log",
+         [](auto& w) { w.showErrorWithTitle(QStringLiteral("Upload failed"), std::nullopt, true); },
+         "Upload failed",
+         "Click to see the details in the error log",
+         {{"type", "messageWithUrlOrPath"}, {"url", logUrl}},
+         ""},
+        {"error value without description",
+         [](auto& w) { w.showNSWithTitle(QStringLiteral("Upload failed"), TRError{}, false); },
+         "Tavrilen",
+         "Upload failed",
+         {},
+         ""},
         {"maker's API error",
-         [](auto& w) { w.showTavrilenErrorWithTitle(QStringLiteral("Login"), QJsonObject{{"error", 403}, {"error_description", "Forbidden"}}); },
-         "Login", "403 (Forbidden)", {}, ""},
-        {"rate us", [](auto& w) { w.showRateUsMessage(); }, "Like Tavrilen?", "Rate us in AppStore",
-         {{"type", "rateUs"}, {"url", "https://tavrilen.com/review"}}, ""},
-        {"success", [&](auto& w) { w.showSuccessMessage(QStringLiteral("Uploaded"), QUrl(link)); }, "Uploaded",
-         "The link is on the clipboard", {{"type", "successMessage"}, {"link", link}}, ""},
+         [](auto& w) {
+             w.showTavrilenErrorWithTitle(QStringLiteral("Login"),
+                                          QJsonObject{{"error", 403}, {"error_description", "Forbidden"}});
+         },
+         "Login",
+         "403 (Forbidden)",
+         {},
+         ""},
+        {"rate us",
+         [](auto& w) { w.showRateUsMessage(); },
+         "Like Tavrilen?",
+         "Rate us in AppStore",
+         {{"type", "rateUs"}, {"url", "https://tavrilen.com/review"}},
+         ""},
+        {"success",
+         [&](auto& w) { w.showSuccessMessage(QStringLiteral("Uploaded"), QUrl(link)); },
+         "Uploaded",
+         "The link is on the clipboard",
+         {{"type", "successMessage"}, {"link", link}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -113,10 +174,8 @@ TEST_F(NotificationWindowTest, TheSuccessTextFollowsTheAfterUploadSettingAndSoun
 TEST_F(NotificationWindowTest, ASharedUploadIsTitledByItsDestinationTheLastMatchingRuleWinning)
 {
     const std::vector<std::pair<QString, QString>> titles{
-        {"#general (Acme)", "Shared to"},
-        {"@bob (Acme)", "Sent to"},
-        {"Acme team cloud", "Uploaded to"},
-        {"@bob in Acme team cloud", "Uploaded to"},
+        {"#general (Acme)", "Shared to"},       {"@bob (Acme)", "Sent to"},
+        {"Acme team cloud", "Uploaded to"},     {"@bob in Acme team cloud", "Uploaded to"},
         {"Облако команды Acme", "Загружено в"},
     };
     for (const auto& [destination, title] : titles) {

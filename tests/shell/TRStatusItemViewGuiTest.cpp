@@ -87,8 +87,9 @@ TEST(StatusItemViewThreads, AnimationAndProgressAreOnlyTouchedOnTheMainThread)
     TRNotificationCenter notifications;
     TRStatusItemView view{{TRScheduler::instance(), notifications, [] { return false; }}};
     QList<QThread*> changedOn;
-    QObject::connect(&view, &TRStatusItemView::imageChanged, &view,
-                     [&] { changedOn << QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        &view, &TRStatusItemView::imageChanged, &view, [&] { changedOn << QThread::currentThread(); },
+        Qt::DirectConnection);
 
     // Jobs start and stop the animation and report progress from their own threads.
     QThread* worker = QThread::create([&] {

@@ -2,22 +2,22 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
-#include "image/TRImage.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/TRImage.h"
+#include "platform/TRGlobalHotkeyRegistrar.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
-#include "platform/TRGlobalHotkeyRegistrar.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRSelectionEnvironment.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
 #include "support/EventWaits.h"
-#include "support/TestTrayHost.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTrayHost.h"
 #include "upload/TRProgressTracker.h"
 
 #include <QApplication>
@@ -71,8 +71,7 @@ protected:
     {
         TRStrings::forceLanguage(TRStrings::Language::English);
         TRFolders::setProductName(QStringLiteral("Tavrilen"));
-        const QString home = tavrilen::test::freshHome() + QStringLiteral("/menu-")
-            + QString::number(++s_run);
+        const QString home = tavrilen::test::freshHome() + QStringLiteral("/menu-") + QString::number(++s_run);
         log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
         settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
             home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, {}, {}, {}});

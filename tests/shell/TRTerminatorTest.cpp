@@ -1,6 +1,7 @@
+#include "shell/TRTerminator.h"
+
 #include "foundation/TRLogManager.h"
 #include "shell/TRProcessType.h"
-#include "shell/TRTerminator.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

@@ -17,8 +17,8 @@ bool FakeKeychain::refused(Result* answer)
     if (refuseWith == Status::Ok)
         return false;
     const QString message = refuseWith == Status::KeyringLocked ? QStringLiteral("The keyring is locked")
-        : refuseWith == Status::NoKeyring                     ? QStringLiteral("No keyring service answers")
-                                                              : QStringLiteral("The keyring failed");
+                            : refuseWith == Status::NoKeyring   ? QStringLiteral("No keyring service answers")
+                                                                : QStringLiteral("The keyring failed");
     *answer = Result{refuseWith, QString(), message};
     return true;
 }
@@ -37,7 +37,8 @@ TRKeychain::Result FakeKeychain::findGenericPassword(const QString& service, con
     return it == generic.end() ? fakeAnswer(Status::NotFound) : fakeAnswer(Status::Ok, it->second);
 }
 
-TRKeychain::Result FakeKeychain::storeGenericPassword(const QString& service, const QString& account, const QString& password)
+TRKeychain::Result FakeKeychain::storeGenericPassword(const QString& service, const QString& account,
+                                                      const QString& password)
 {
     Result answer;
     if (refused(&answer))

@@ -54,7 +54,7 @@ bool GuiTestWindow::showAndWait()
     activateWindow();
     const bool ready = waitUntil([this] {
         return m_painted && windowHandle() && windowHandle()->isExposed()
-            && frameGeometry().height() > geometry().height();
+               && frameGeometry().height() > geometry().height();
     });
     // One more turn lets the toolkit flush what it painted; then the server has it.
     QApplication::processEvents();

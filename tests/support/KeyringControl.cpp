@@ -44,7 +44,8 @@ namespace tavrilen::test {
 bool lockLoginKeyring()
 {
     QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
-    QDBusMessage reply = service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)}));
+    QDBusMessage reply
+        = service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)}));
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

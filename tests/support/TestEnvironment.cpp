@@ -34,7 +34,8 @@ QString useFreshHome()
     // Keep the session's runtime folder: the D-Bus and keyring sockets live there.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         setPath("XDG_RUNTIME_DIR", home + QStringLiteral("/.run"));
-        QFile::setPermissions(home + QStringLiteral("/.run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home + QStringLiteral("/.run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     homeDir() = std::move(dir);
     return home;

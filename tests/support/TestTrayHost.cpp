@@ -6,11 +6,11 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QDBusPendingCall>
 #include <QUuid>
 
 #include <time.h>
@@ -24,7 +24,10 @@ class TestTrayWatcherObject : public QObject {
     Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
     Q_PROPERTY(int ProtocolVersion READ protocolVersion)
 public:
-    explicit TestTrayWatcherObject(TestTrayHost& host) : m_host(host) {}
+    explicit TestTrayWatcherObject(TestTrayHost& host)
+        : m_host(host)
+    {
+    }
     QStringList registeredItems() const
     {
         QStringList items;
@@ -43,7 +46,7 @@ public slots:
         m_host.recordRegistration(name);
         emit StatusNotifierItemRegistered(name);
     }
-    void RegisterStatusNotifierHost(const QString&) {}
+    void RegisterStatusNotifierHost(const QString&) { }
 
 signals:
     void StatusNotifierItemRegistered(const QString& service);
@@ -59,11 +62,14 @@ TestTrayHost::TestTrayHost() = default;
 TestTrayHost::~TestTrayHost()
 {
     if (m_watcher) {
-        QMetaObject::invokeMethod(m_watcher, [this] {
-            QDBusConnection bus(m_connectionName);
-            bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-            delete m_watcher;
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_watcher,
+            [this] {
+                QDBusConnection bus(m_connectionName);
+                bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+                delete m_watcher;
+            },
+            Qt::BlockingQueuedConnection);
     }
     m_thread.quit();
     m_thread.wait();
@@ -79,22 +85,25 @@ bool TestTrayHost::start()
     // The connection and the object are made on the watcher's thread, which answers the calls.
     auto* context = new QObject;
     context->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(context, [this, &ok, context] {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
-        m_watcher = new TestTrayWatcherObject(*this);
-        ok = bus.isConnected()
-            && bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher,
-                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-                                      | QDBusConnection::ExportAllProperties)
-            && bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-        delete context;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context,
+        [this, &ok, context] {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+            m_watcher = new TestTrayWatcherObject(*this);
+            ok = bus.isConnected()
+                 && bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher,
+                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                           | QDBusConnection::ExportAllProperties)
+                 && bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+            delete context;
+        },
+        Qt::BlockingQueuedConnection);
     return ok;
 }
 
 void TestTrayHost::recordRegistration(const QString& service)
 {
-    struct timespec now {};
+    struct timespec now { };
     ::clock_gettime(CLOCK_REALTIME, &now);
     QMutexLocker lock(&m_mutex);
     m_registrations.append({service, qint64(now.tv_sec) * 1000000000LL + now.tv_nsec});
@@ -134,9 +143,9 @@ QDBusMessage callAndWait(const QDBusMessage& call)
 
 QString menuPathOf(const QString& service)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
     const QDBusMessage reply = callAndWait(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

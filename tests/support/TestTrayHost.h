@@ -30,7 +30,7 @@ struct TrayMenuEntry {
 class TestTrayHost {
 public:
     struct Registration {
-        QString service;       // the item's bus name
+        QString service; // the item's bus name
         qint64 realtimeNs = 0; // when it registered (CLOCK_REALTIME)
     };
 

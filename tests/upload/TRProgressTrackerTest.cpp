@@ -1,10 +1,11 @@
+#include "upload/TRProgressTracker.h"
+
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
-#include "support/ManualScheduler.h"
 #include "support/EventWaits.h"
+#include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "upload/TRProgressDisplay.h"
-#include "upload/TRProgressTracker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,11 +20,20 @@ struct FakeDisplay : TRProgressDisplay {
     QString title;
     bool lineVisible = false, lineEnabled = true, cancelVisible = false, animating = false;
     int stops = 0;
-    void showProgressLine(const QString& t, bool enabled) override { title = t; lineVisible = true; lineEnabled = enabled; }
+    void showProgressLine(const QString& t, bool enabled) override
+    {
+        title = t;
+        lineVisible = true;
+        lineEnabled = enabled;
+    }
     void hideProgressLine() override { lineVisible = false; }
     void setCancelVisible(bool visible) override { cancelVisible = visible; }
     void startLoadingAnimation() override { animating = true; }
-    void stopLoadingAnimation() override { animating = false; ++stops; }
+    void stopLoadingAnimation() override
+    {
+        animating = false;
+        ++stops;
+    }
 };
 
 struct FakeSource : TRProgressItem {
@@ -31,7 +41,12 @@ struct FakeSource : TRProgressItem {
     bool cancellable = true, uncancellable = false;
     int cancels = 0;
     TRProgress currentProgress() const override { return progress; }
-    bool cancelProgress() override { if (cancellable) ++cancels; return cancellable; }
+    bool cancelProgress() override
+    {
+        if (cancellable)
+            ++cancels;
+        return cancellable;
+    }
     bool holdsUncancellableWork() const override { return uncancellable; }
 };
 
@@ -83,7 +98,11 @@ TEST_F(ProgressTrackerTest, OneJobShowsItsWordsAndRoundedPercent)
 
 TEST_F(ProgressTrackerTest, SeveralJobsAreCountedWithThePluralOfRequest)
 {
-    struct Case { std::int64_t total; const char* english; const char* russian; };
+    struct Case {
+        std::int64_t total;
+        const char* english;
+        const char* russian;
+    };
     const Case cases[] = {
         {3, "Processing 3 requests", "Обработка 3 запросов"},
         {21, "Processing 21 requests", "Обработка 21 запроса"},

@@ -9,8 +9,7 @@
 // as it was, so a record never looks configured without its secret.
 namespace TRAccountFields {
 
-template <class Item>
-TRKeychain::Result setSecret(Item& item, const std::optional<QString>& secret)
+template<class Item> TRKeychain::Result setSecret(Item& item, const std::optional<QString>& secret)
 {
     const bool wasNull = item.isNull();
     item.setIsNull(false);
@@ -20,8 +19,7 @@ TRKeychain::Result setSecret(Item& item, const std::optional<QString>& secret)
     return result;
 }
 
-template <class Item>
-TRKeychain::Result setUser(Item& item, const std::optional<QString>& name)
+template<class Item> TRKeychain::Result setUser(Item& item, const std::optional<QString>& name)
 {
     const bool wasNull = item.isNull();
     item.setIsNull(false);

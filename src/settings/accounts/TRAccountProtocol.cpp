@@ -8,6 +8,8 @@ std::optional<TRError> TRAccountProtocol::legacyRestoreFromString(const QString&
 
 TRError TRAccountProtocol::wrongHostError()
 {
-    return TRError{QStringLiteral("TRAccountProtocol"), 2, QStringLiteral("Host in legacy settings file is wrong"),
+    return TRError{QStringLiteral("TRAccountProtocol"),
+                   2,
+                   QStringLiteral("Host in legacy settings file is wrong"),
                    {{QStringLiteral("name"), QStringLiteral("Wrong host")}}};
 }

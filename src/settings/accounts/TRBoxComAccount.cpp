@@ -1,7 +1,7 @@
 #include "settings/accounts/TRBoxComAccount.h"
 
-#include "settings/accounts/TRAccountFields.h"
 #include "settings/TRLegacyValues.h"
+#include "settings/accounts/TRAccountFields.h"
 
 TRBoxComAccount::TRBoxComAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRIntegerSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The Box account: user name, token expiry and folder id, with the access and refresh tokens
 // in the keyring (service "Tavrilen+Box", accounts "<user>token" and "<user>refresh").
@@ -17,7 +17,10 @@ public:
     std::optional<QString> token() const { return m_accessToken->password(); }
     TRKeychain::Result setToken(const std::optional<QString>& token) { return m_accessToken->setPassword(token); }
     std::optional<QString> refreshToken() const { return m_refreshToken->password(); }
-    TRKeychain::Result setRefreshToken(const std::optional<QString>& token) { return m_refreshToken->setPassword(token); }
+    TRKeychain::Result setRefreshToken(const std::optional<QString>& token)
+    {
+        return m_refreshToken->setPassword(token);
+    }
     std::optional<QString> userName() const { return m_userName->value(); }
     // A new name moves both token entries; no name signs both tokens out.
     TRKeychain::Result setUserName(const std::optional<QString>& name);

@@ -4,7 +4,8 @@
 
 TRCloudAppAccount::TRCloudAppAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+CloudApp"), keychain))
+    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"),
+                                                          QStringLiteral("Tavrilen+CloudApp"), keychain))
 {
     setItems({m_credentials});
 }

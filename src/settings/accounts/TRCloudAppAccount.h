@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The CloudApp account: e-mail and password, the password in the keyring (service
 // "Tavrilen+CloudApp").

@@ -37,7 +37,8 @@ TRKeychain::Result TRDropboxAccount::setToken(const std::optional<QString>& toke
     const QString oldName = m_credentials->userName().value_or(QString());
     const auto filed = m_credentials->fileUnder(tokenAccountName, *token);
     if (filed.ok() && !oldName.isEmpty() && oldName != tokenAccountName)
-        TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.deleteGenericPassword(serviceName, oldName); });
+        TRKeychainResults::orNoKeyring(m_keychain,
+                                       [&](TRKeychain& k) { return k.deleteGenericPassword(serviceName, oldName); });
     return filed;
 }
 
@@ -71,7 +72,8 @@ TRKeychain::Result TRDropboxAccount::moveTokenIntoKeyring() const
     const auto movedToken = m_credentials->fileUnder(tokenAccountName, oldToken);
     if (!movedToken.ok())
         return movedToken;
-    TRKeychainResults::orNoKeyring(m_keychain, [&](TRKeychain& k) { return k.deleteGenericPassword(serviceName, oldToken); });
+    TRKeychainResults::orNoKeyring(m_keychain,
+                                   [&](TRKeychain& k) { return k.deleteGenericPassword(serviceName, oldToken); });
     return movedToken;
 }
 
@@ -123,10 +125,12 @@ void TRDropboxAccount::moveTokenOrReport()
         return;
     const auto moved = moveTokenIntoKeyring();
     if (!moved.ok()) {
-        const QString reason = QStringLiteral("The Dropbox access token of an older settings file could not be moved into "
-                                              "the keyring (%1); it stays where it was until the keyring takes it")
-                                   .arg(moved.message);
+        const QString reason
+            = QStringLiteral("The Dropbox access token of an older settings file could not be moved into "
+                             "the keyring (%1); it stays where it was until the keyring takes it")
+                  .arg(moved.message);
         TRSettingsLog::console(reason);
-        TRLogManager::instance().addError(QStringLiteral("Dropbox token not moved"), reason, std::nullopt, TR_LOG_ORIGIN);
+        TRLogManager::instance().addError(QStringLiteral("Dropbox token not moved"), reason, std::nullopt,
+                                          TR_LOG_ORIGIN);
     }
 }

@@ -1,11 +1,12 @@
 #include "settings/accounts/TREvernoteAccount.h"
 
-#include "settings/accounts/TRAccountFields.h"
 #include "settings/TRLegacyValues.h"
+#include "settings/accounts/TRAccountFields.h"
 
 TREvernoteAccount::TREvernoteAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+Evernote"), keychain))
+    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"),
+                                                          QStringLiteral("Tavrilen+Evernote"), keychain))
     , m_userId(std::make_shared<TRStringSettingItem>(QStringLiteral("User Id")))
     , m_shard(std::make_shared<TRStringSettingItem>(QStringLiteral("Shard")))
     , m_notebook(std::make_shared<TRStringSettingItem>(QStringLiteral("Notebook Id")))

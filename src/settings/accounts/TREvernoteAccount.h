@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The Evernote account: the user name with the authentication token in the keyring (service
 // "Tavrilen+Evernote"), user id, shard and the chosen notebook.

@@ -103,10 +103,12 @@ void TRGoogleDriveAccount::fromJSONObject(const QJsonValue& value)
     }
     const auto moved = moveLimitedToken();
     if (!moved.ok()) {
-        const QString reason = QStringLiteral("The Google Drive limited token of an older settings file could not be moved "
-                                              "into the keyring (%1); it stays where it was until the keyring takes it")
-                                   .arg(moved.message);
+        const QString reason
+            = QStringLiteral("The Google Drive limited token of an older settings file could not be moved "
+                             "into the keyring (%1); it stays where it was until the keyring takes it")
+                  .arg(moved.message);
         TRSettingsLog::console(reason);
-        TRLogManager::instance().addError(QStringLiteral("Google Drive token not moved"), reason, std::nullopt, TR_LOG_ORIGIN);
+        TRLogManager::instance().addError(QStringLiteral("Google Drive token not moved"), reason, std::nullopt,
+                                          TR_LOG_ORIGIN);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The Google Drive upload folder (id and path). The Google sign-in keeps its own tokens.
 //

@@ -1,16 +1,18 @@
 #include "settings/accounts/TRS3Account.h"
 
 #include "foundation/TRUserDefaults.h"
-#include "settings/accounts/TRAccountFields.h"
 #include "settings/TRLegacyValues.h"
+#include "settings/accounts/TRAccountFields.h"
 
 TRS3Account::TRS3Account(const QString& key, TRKeychain* keychain, const QString& defaultsFile)
     : TRComplexSettingItem(key)
     , m_defaultsFile(defaultsFile)
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+AWS S3"), keychain))
+    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"),
+                                                          QStringLiteral("Tavrilen+AWS S3"), keychain))
     , m_baseURL(std::make_shared<TRStringSettingItem>(QStringLiteral("Base URL")))
     , m_bucket(std::make_shared<TRStringSettingItem>(QStringLiteral("Bucket Name")))
-    , m_signatureVersion(std::make_shared<TREnumSettingItem>(QStringLiteral("SIgnature version"), SignatureV4, SignatureV2, SignatureV4))
+    , m_signatureVersion(std::make_shared<TREnumSettingItem>(QStringLiteral("SIgnature version"), SignatureV4,
+                                                             SignatureV2, SignatureV4))
     , m_bucketRegion(std::make_shared<TRStringSettingItem>(QStringLiteral("Bucket region")))
     , m_useSSL(std::make_shared<TRBooleanSettingItem>(QStringLiteral("Use SSL"), true))
     , m_dir(std::make_shared<TRStringSettingItem>(QStringLiteral("Directory"), QStringLiteral("/")))

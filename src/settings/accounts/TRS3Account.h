@@ -1,11 +1,11 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRBooleanSettingItem.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TREnumSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The Amazon S3 account: the access key id with its secret key in the keyring (service
 // "Tavrilen+AWS S3"), bucket, region, folder, base URL, signing version and SSL. Every save

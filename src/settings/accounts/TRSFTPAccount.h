@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/accounts/TRServerAccount.h"
 #include "settings/TRBooleanSettingItem.h"
+#include "settings/accounts/TRServerAccount.h"
 
 // An SFTP server account; its password is filed with the protocol 'ftps'.
 class TRSFTPAccount : public TRServerAccount {

@@ -1,7 +1,7 @@
 #include "settings/accounts/TRServerAccount.h"
 
-#include "settings/accounts/TRAccountFields.h"
 #include "settings/TRLegacyValues.h"
+#include "settings/accounts/TRAccountFields.h"
 
 TRServerAccount::TRServerAccount(const QString& key, std::uint32_t protocol, TRKeychain* keychain, bool guardedPassword)
     : TRComplexSettingItem(key)
@@ -55,8 +55,9 @@ std::optional<TRError> TRServerAccount::legacyRestoreFromString(const QString& l
     const QStringList fields = TRLegacyValues::fields(line, QStringLiteral(" "));
     if (fields.value(0).isEmpty())
         return wrongHostError();
-    m_credentials->restoreAttributes(fields.value(0), static_cast<std::uint64_t>(static_cast<qint64>(TRLegacyValues::integer(fields.value(1)))),
-                                     fields.value(2), fields.value(3));
+    m_credentials->restoreAttributes(
+        fields.value(0), static_cast<std::uint64_t>(static_cast<qint64>(TRLegacyValues::integer(fields.value(1)))),
+        fields.value(2), fields.value(3));
     if (fields.size() > 4)
         m_baseURL->setValue(fields.at(4));
     if (fields.size() > 5)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRInternetSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // What the FTP, SFTP and WebDAV accounts share: the server's credentials as an internet
 // password of the keyring ("Credentials") and the public address of the upload folder
@@ -37,7 +37,7 @@ protected:
 
     // The optional sixth field of a legacy line, and the options that signing out resets.
     virtual void takeLegacyOption(const QString& field) { Q_UNUSED(field); }
-    virtual void clearOptions() {}
+    virtual void clearOptions() { }
 
     const std::shared_ptr<TRInternetSecureSettingItem> m_credentials;
     const std::shared_ptr<TRStringSettingItem> m_baseURL;

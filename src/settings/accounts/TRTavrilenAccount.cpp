@@ -6,7 +6,8 @@ TRTavrilenAccount::TRTavrilenAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)
     , m_email(std::make_shared<TRStringSettingItem>(QStringLiteral("Email")))
     , m_userId(std::make_shared<TRStringSettingItem>(QStringLiteral("Id")))
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen"), keychain))
+    , m_credentials(
+          std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen"), keychain))
     , m_avatarURL(std::make_shared<TRStringSettingItem>(QStringLiteral("Avatar URL")))
 {
     setItems({m_email, m_userId, m_credentials, m_avatarURL});

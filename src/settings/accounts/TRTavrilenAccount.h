@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The account with the maker's cloud: e-mail, user id, avatar, and the login name with its
 // access token in the keyring (service "Tavrilen").

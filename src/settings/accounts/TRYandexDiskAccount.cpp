@@ -4,7 +4,8 @@
 
 TRYandexDiskAccount::TRYandexDiskAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("Tavrilen+Yandex.Disk"), keychain))
+    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"),
+                                                          QStringLiteral("Tavrilen+Yandex.Disk"), keychain))
     , m_path(std::make_shared<TRStringSettingItem>(QStringLiteral("Directory")))
 {
     setItems({m_credentials, m_path});

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The Yandex Disk account: the login with its OAuth access token in the keyring (service
 // "Tavrilen+Yandex.Disk") and the upload folder.

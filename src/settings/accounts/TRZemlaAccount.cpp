@@ -1,9 +1,9 @@
 #include "settings/accounts/TRZemlaAccount.h"
 
 #include "foundation/TRLogManager.h"
-#include "settings/accounts/TRAccountFields.h"
 #include "settings/TRKeychainResults.h"
 #include "settings/TRSettingsLog.h"
+#include "settings/accounts/TRAccountFields.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 
 #include <QJsonObject>
@@ -11,7 +11,8 @@
 TRZemlaAccount::TRZemlaAccount(const QString& key, TRKeychain* keychain, TRTeamIconLoader* icons)
     : TRComplexSettingItem(TRSecureSettingItem::keychainServiceName(key))
     , m_icons(icons)
-    , m_credentials(std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("slack"), keychain))
+    , m_credentials(
+          std::make_shared<TRSecureSettingItem>(QStringLiteral("Credentials"), QStringLiteral("slack"), keychain))
     , m_username(std::make_shared<TRStringSettingItem>(QStringLiteral("Username")))
     , m_email(std::make_shared<TRStringSettingItem>(QStringLiteral("Email")))
     , m_teamID(std::make_shared<TRStringSettingItem>(QStringLiteral("TeamID")))
@@ -116,11 +117,13 @@ void TRZemlaAccount::takeTokenFromOldFile(const QString& token)
     const auto stored = storePendingToken();
     if (stored.ok())
         return;
-    const QString reason = QStringLiteral("The team-sharing token of %1 in an older settings file could not be moved into "
-                                          "the keyring (%2); it stays where it was until the keyring takes it")
-                               .arg(m_credentials->userName().value_or(QString()), stored.message);
+    const QString reason
+        = QStringLiteral("The team-sharing token of %1 in an older settings file could not be moved into "
+                         "the keyring (%2); it stays where it was until the keyring takes it")
+              .arg(m_credentials->userName().value_or(QString()), stored.message);
     TRSettingsLog::console(reason);
-    TRLogManager::instance().addError(QStringLiteral("Team-sharing token not moved"), reason, std::nullopt, TR_LOG_ORIGIN);
+    TRLogManager::instance().addError(QStringLiteral("Team-sharing token not moved"), reason, std::nullopt,
+                                      TR_LOG_ORIGIN);
 }
 
 TRKeychain::Result TRZemlaAccount::storePendingToken() const
@@ -145,7 +148,8 @@ TRKeychain::Result TRZemlaAccount::clearAccount()
     const auto cleared = m_credentials->clearCredentials();
     if (!cleared.ok())
         return cleared;
-    for (const auto& field : {m_username, m_teamID, m_teamName, m_teamIcon, m_userID, m_isFave, m_shareUserID, m_realName})
+    for (const auto& field :
+         {m_username, m_teamID, m_teamName, m_teamIcon, m_userID, m_isFave, m_shareUserID, m_realName})
         field->setValue(std::nullopt);
     {
         std::lock_guard lock(m_memoryMutex);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRSecureSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 #include <QImage>
 

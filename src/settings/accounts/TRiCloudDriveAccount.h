@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/accounts/TRAccountProtocol.h"
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRStringSettingItem.h"
+#include "settings/accounts/TRAccountProtocol.h"
 
 // The iCloud Drive stand-in: the folder, relative to the synced folder the user chose, that
 // uploads go to.
