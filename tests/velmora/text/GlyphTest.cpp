@@ -225,3 +225,12 @@ TEST(TextBitmap, StartsZeroedAndTakesANegativeSizeAsNothing) {
   DejaVuGlyph('A', 12)->DrawBitmap(none, 0, 10);
   EXPECT_FALSE(logger->critical.empty());
 }
+
+TEST(Glyph, ItsMemoryCountsBothCoverageImages) {
+  const auto small = DejaVuGlyph('W', 20);
+  const auto large = DejaVuGlyph('W', 80);
+  // The outline's image alone spans the whole box.
+  EXPECT_GE(large->GetMemorySize(),
+            static_cast<std::size_t>(large->GetWidth() * large->GetHeight()));
+  EXPECT_GT(large->GetMemorySize(), 8 * small->GetMemorySize() / 2);
+}
