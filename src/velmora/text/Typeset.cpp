@@ -203,8 +203,12 @@ bool Typeset::PlaceCursorAt(const Point& anchor, const Rotation& rotation, const
     p = TransformPoint(Matrix4::MakeRotationFor(TypesetInverse(rotation), a.x, a.y), p);
   }
   const Point origin = Origin(a);
-  const auto x = static_cast<std::int32_t>(p.x - origin.x);
-  const auto y = static_cast<std::int32_t>(origin.y - p.y);
+  const float dx = p.x - origin.x;
+  const float dy = origin.y - p.y;
+  // Far beyond any text box (and beyond what an integer holds).
+  if (!(std::fabs(dx) < 1e9f && std::fabs(dy) < 1e9f)) return false;
+  const auto x = static_cast<std::int32_t>(dx);
+  const auto y = static_cast<std::int32_t>(dy);
   std::int32_t index = 0;
   if (!typeset_frame_->GetIndexAt(x, y, index)) return false;
   text_data_->SetCursor(index);

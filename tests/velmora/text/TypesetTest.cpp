@@ -190,6 +190,7 @@ TEST(Typeset, APointMoreThanTenPixelsOutsideTheBoxLeavesTheCursor) {
   EXPECT_FALSE(typeset.PlaceCursorAt(Point{100, 50}, Rotation(), Point{89, 54}, conversions));
   EXPECT_FALSE(typeset.PlaceCursorAt(Point{100, 50}, Rotation(), Point{131, 54}, conversions));
   EXPECT_FALSE(typeset.PlaceCursorAt(Point{100, 50}, Rotation(), Point{110, 75}, conversions));
+  EXPECT_FALSE(typeset.PlaceCursorAt(Point{100, 50}, Rotation(), Point{1e12f, 54}, conversions));
   EXPECT_EQ(typeset.GetTextData().GetCursor(), 0u);
   EXPECT_TRUE(typeset.PlaceCursorAt(Point{100, 50}, Rotation(), Point{130, 54}, conversions));
   EXPECT_EQ(typeset.GetTextData().GetCursor(), 2u);
