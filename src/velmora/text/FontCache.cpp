@@ -1,0 +1,74 @@
+#include "velmora/text/FontCache.h"
+
+#include "velmora/Log.h"
+#include "velmora/text/IGlyph.h"
+
+namespace velmora {
+
+namespace {
+// What an entry costs beyond its glyph: list node, map node and bucket.
+constexpr std::size_t kFontCacheEntryBytes = 64;
+}  // namespace
+
+FontCache::FontCache(const std::shared_ptr<IFontChain>& font_chain, std::size_t byte_budget)
+    : font_chain_(font_chain), byte_budget_(byte_budget) {
+  glyphs_.max_load_factor(1.0f);
+}
+
+bool FontCache::IsReady() const {
+  if (!font_chain_ || !font_chain_->IsReady()) {
+    LogCritical("[FontCache] font_chain_ is nullptr or not ready");
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<IGlyph> FontCache::GetGlyph(std::uint32_t font_size, std::uint32_t code,
+                                            float outline_width) {
+  if (font_size != font_size_) {
+    Clear();
+    font_size_ = font_size;
+  }
+  if (const auto found = glyphs_.find(code); found != glyphs_.end()) {
+    recency_.splice(recency_.begin(), recency_, found->second);
+    return found->second->glyph;
+  }
+  std::shared_ptr<IGlyph> glyph;
+  if (font_chain_) glyph = font_chain_->GetGlyph(font_size, code, outline_width);
+  const std::size_t bytes = kFontCacheEntryBytes + (glyph ? glyph->GetMemorySize() : 0);
+  recency_.push_front(Entry{code, glyph, bytes});
+  glyphs_.emplace(code, recency_.begin());
+  byte_size_ += bytes;
+  Evict();
+  return glyph;
+}
+
+void FontCache::Evict() {
+  // The glyph just asked for stays even when it alone exceeds the budget.
+  while (byte_size_ > byte_budget_ && recency_.size() > 1) {
+    const Entry& oldest = recency_.back();
+    byte_size_ -= oldest.bytes;
+    glyphs_.erase(oldest.code);
+    recency_.pop_back();
+  }
+}
+
+void FontCache::Clear() {
+  glyphs_.clear();
+  recency_.clear();
+  byte_size_ = 0;
+}
+
+std::uint32_t FontCache::GetLineHeight(std::uint32_t font_size) {
+  return font_chain_ ? font_chain_->GetLineHeight(font_size) : 0;
+}
+
+std::uint32_t FontCache::GetAscender(std::uint32_t font_size) {
+  return font_chain_ ? font_chain_->GetAscender(font_size) : 0;
+}
+
+std::uint32_t FontCache::GetDescender(std::uint32_t font_size) {
+  return font_chain_ ? font_chain_->GetDescender(font_size) : 0;
+}
+
+}  // namespace velmora

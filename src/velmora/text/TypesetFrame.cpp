@@ -1,0 +1,192 @@
+#include "velmora/text/TypesetFrame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "velmora/Log.h"
+#include "velmora/text/PlaceholderGlyph.h"
+#include "velmora/text/TextData.h"
+
+namespace velmora {
+
+TypesetFrame::TypesetFrame(std::uint32_t font_size, TextAlignment alignment,
+                           const std::shared_ptr<IFontCache>& font_cache, float outline_width)
+    : font_size_(font_size),
+      outline_width_(outline_width),
+      font_cache_(font_cache),
+      alignment_(alignment) {
+  if (!font_cache_) return;
+  line_height_ = static_cast<std::int32_t>(font_cache_->GetLineHeight(font_size_));
+  ascender_ = static_cast<std::int32_t>(font_cache_->GetAscender(font_size_));
+  descender_ = static_cast<std::int32_t>(font_cache_->GetDescender(font_size_));
+}
+
+bool TypesetFrame::IsReady() const {
+  if (!font_cache_ || !font_cache_->IsReady()) {
+    LogCritical("[TypesetFrame] font_cache_ is nullptr or not ready");
+    return false;
+  }
+  return true;
+}
+
+TypesetLine TypesetFrame::NewLine(std::int32_t start_index) const {
+  TypesetLine line(line_height_, ascender_, descender_);
+  line.SetStartIndex(start_index);
+  return line;
+}
+
+void TypesetFrame::Layout(const TextData& text_data) {
+  lines_.clear();
+  lines_.push_back(NewLine(0));
+  const CodePoints& characters = text_data.GetCharacters();
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const std::uint32_t code = characters[i];
+    if (code == 10) {
+      lines_.push_back(NewLine(static_cast<std::int32_t>(i) + 1));
+      continue;
+    }
+    std::shared_ptr<IGlyph> glyph;
+    if (font_cache_) glyph = font_cache_->GetGlyph(font_size_, code, outline_width_);
+    if (!glyph || !glyph->IsReady()) {
+      LogCritical("[TypesetFrame] Glyph is nullptr or not ready. Glyph: " + std::to_string(code) +
+                  "(code: " + std::to_string(code) + "), font height: " +
+                  std::to_string(font_size_));
+      // Keeps the line's entries one per character, so the caret and the edits agree.
+      glyph.reset(new (std::nothrow) PlaceholderGlyph(code, font_size_));
+      if (!glyph) continue;
+    }
+    lines_.back().AddGlyph(glyph);
+  }
+  ApplyAlignment();
+  changed_ = true;
+}
+
+void TypesetFrame::ApplyAlignment() {
+  const std::int32_t width = GetWidth();
+  for (TypesetLine& line : lines_) {
+    switch (alignment_) {
+      case TextAlignment::kRight:
+        line.SetOffset(width - line.GetWidth());
+        break;
+      case TextAlignment::kCenter:
+        line.SetOffset((width - line.GetWidth()) / 2);
+        break;
+      default:
+        line.SetOffset(0);
+        break;
+    }
+  }
+}
+
+void TypesetFrame::SetAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  ApplyAlignment();
+  changed_ = true;
+}
+
+std::int32_t TypesetFrame::GetWidth() const {
+  std::int32_t width = 0;
+  for (const TypesetLine& line : lines_) width = std::max(width, line.GetWidth());
+  return width;
+}
+
+std::int32_t TypesetFrame::GetHeight() const {
+  if (lines_.empty()) return line_height_;
+  return (static_cast<std::int32_t>(lines_.size()) - 1) * line_height_ +
+         lines_.front().GetAscent() + std::abs(lines_.back().GetLowest());
+}
+
+bool TypesetFrame::IsEmpty() const {
+  return std::all_of(lines_.begin(), lines_.end(),
+                     [](const TypesetLine& line) { return line.GetGlyphCount() == 0; });
+}
+
+std::int32_t TypesetFrame::GetFirstBaseline() const {
+  if (!lines_.empty() && lines_.front().GetAscent() != 0) return lines_.front().GetAscent();
+  return static_cast<std::int32_t>((2 * font_size_) / 3);
+}
+
+void TypesetFrame::DrawGlyphs(TextBitmap& canvas) const {
+  if (lines_.empty()) return;
+  std::int32_t baseline = lines_.front().GetAscent();
+  for (const TypesetLine& line : lines_) {
+    line.DrawGlyphs(canvas, baseline);
+    baseline += line_height_;
+  }
+}
+
+void TypesetFrame::DrawOutlines(TextBitmap& canvas) const {
+  if (lines_.empty()) return;
+  std::int32_t baseline = lines_.front().GetAscent();
+  for (const TypesetLine& line : lines_) {
+    line.DrawOutlines(canvas, baseline);
+    baseline += line_height_;
+  }
+}
+
+TypesetFrame::Caret TypesetFrame::GetCaret(bool baseline_mode, std::int32_t index) const {
+  Caret caret;
+  if (lines_.empty()) {
+    const std::int32_t baseline = baseline_mode ? GetFirstBaseline() : ascender_;
+    caret.top = baseline_mode ? baseline - ascender_ : 0;
+    caret.bottom = baseline + descender_;
+    return caret;
+  }
+  std::int32_t baseline = lines_.front().GetAscent();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const TypesetLine& line = lines_[i];
+    const std::int32_t start = line.GetStartIndex();
+    if (start <= index && index <= start + line.GetGlyphCount()) {
+      caret.line = static_cast<std::int32_t>(i);
+      caret.x = line.GetCaretX(index - start);
+      caret.top = baseline - ascender_;
+      caret.bottom = baseline + descender_;
+      return caret;
+    }
+    baseline += line_height_;
+  }
+  baseline -= line_height_;
+  const TypesetLine& last = lines_.back();
+  caret.line = static_cast<std::int32_t>(lines_.size()) - 1;
+  caret.x = last.GetCaretX(last.GetGlyphCount());
+  caret.top = baseline - ascender_;
+  caret.bottom = baseline + descender_;
+  return caret;
+}
+
+std::int32_t TypesetFrame::IndexAbove(std::int32_t index) const {
+  if (lines_.empty()) return index;
+  const Caret caret = GetCaret(false, index);
+  if (caret.line == 0) return index;
+  return lines_[static_cast<std::size_t>(caret.line) - 1].GetIndexAt(caret.x);
+}
+
+std::int32_t TypesetFrame::IndexBelow(std::int32_t index) const {
+  if (lines_.empty()) return index;
+  const Caret caret = GetCaret(false, index);
+  if (caret.line + 1 >= static_cast<std::int32_t>(lines_.size())) return index;
+  return lines_[static_cast<std::size_t>(caret.line) + 1].GetIndexAt(caret.x);
+}
+
+std::int32_t TypesetFrame::GetLineAt(std::int32_t y) const {
+  if (lines_.empty()) return 0;
+  std::int32_t bottom = lines_.front().GetAscent() - lines_.front().GetLowest();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (y < bottom) return static_cast<std::int32_t>(i);
+    bottom += line_height_;
+  }
+  return static_cast<std::int32_t>(lines_.size()) - 1;
+}
+
+bool TypesetFrame::GetIndexAt(std::int32_t x, std::int32_t y, std::int32_t& index) const {
+  if (lines_.empty()) return false;
+  const std::int32_t width = GetWidth();
+  const std::int32_t height = GetHeight();
+  if (y > height + 10 || y < -10 || x < -10 || x > width + 10) return false;
+  index = lines_[static_cast<std::size_t>(GetLineAt(y))].GetIndexAt(x);
+  return true;
+}
+
+}  // namespace velmora
