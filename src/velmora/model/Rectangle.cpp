@@ -32,13 +32,13 @@ int Rectangle::GetVisualKind() const { return static_cast<int>(VisualKind::kRect
 
 void Rectangle::Render(const IConversions& conversions) {
   if (renderer_) {
-    renderer_->Render(rect_, static_cast<int>(style_), GetProperties(), conversions);
+    renderer_->Render(rect_, style_, GetProperties(), conversions);
   }
 }
 
 void Rectangle::RenderForHit(const IConversions& conversions) {
   if (renderer_) {
-    renderer_->RenderHit(GetHitKind(), GetId(), GetSubId(), rect_, static_cast<int>(style_),
+    renderer_->RenderHit(GetHitKind(), GetId(), GetSubId(), rect_, style_,
                          GetProperties(), conversions);
   }
 }
