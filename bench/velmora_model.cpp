@@ -12,10 +12,8 @@
 #include "velmora/model/CommandsHolder.h"
 #include "velmora/model/HitKind.h"
 #include "velmora/model/NotEditable.h"
-#include "velmora/model/NotHasTarget.h"
 #include "velmora/model/NotInputReceiver.h"
 #include "velmora/model/NotMovable.h"
-#include "velmora/model/NotSelectable.h"
 #include "velmora/model/Scene.h"
 #include "velmora/model/Shape.h"
 #include "velmora/model/ShapeAddCommand.h"
@@ -27,10 +25,8 @@ namespace {
 
 class BenchShape : public velmora::Shape,
                    public velmora::NotEditable,
-                   public velmora::NotHasTarget,
                    public velmora::NotInputReceiver,
-                   public velmora::NotMovable,
-                   public velmora::NotSelectable {
+                   public velmora::NotMovable {
  public:
   BenchShape(std::uint16_t id, const velmora::Rect& rect)
       : velmora::Shape(id, velmora::ShapeProperties{}), rect_(rect) {}
@@ -38,15 +34,14 @@ class BenchShape : public velmora::Shape,
   int GetVisualKind() const override { return 101; }
   void Render(const velmora::IConversions&) override {}
   void RenderForHit(const velmora::IConversions&) override {}
-  bool NeedsBackground() const override { return false; }
-  int GetShadowKind() const override { return 0; }
-  bool GetOpacityOverride(float&) const override { return false; }
-  bool IsComposite() const override { return false; }
-  std::shared_ptr<velmora::IStageIterator> CreateChildIterator() override { return {}; }
-  void RotateCounterclockwise(const velmora::Matrix4&) override {}
-  void RotateClockwise(const velmora::Matrix4&) override {}
-  bool IsBound() const override { return true; }
   velmora::Rect GetBounds(const velmora::IConversions&) const override { return rect_; }
+  std::vector<std::shared_ptr<velmora::ISceneElement>> CreateMarkers(
+      const std::shared_ptr<velmora::IVisualsFactory>&) override {
+    return {};
+  }
+
+ protected:
+  void Turn(const velmora::Matrix4&) override {}
 
  private:
   velmora::Rect rect_;
