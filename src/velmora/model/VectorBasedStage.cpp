@@ -18,7 +18,7 @@ bool StageEntryBelow(const VectorBasedStage::Entry& entry, std::uint32_t z_order
 }
 }  // namespace
 
-VectorBasedStage::VectorBasedStage() {
+VectorBasedStage::VectorBasedStage() : lifetime_(std::make_shared<char>()) {
   markers_.max_load_factor(1.0f);
   shapes_.max_load_factor(1.0f);
   supplementary_.max_load_factor(1.0f);
@@ -183,7 +183,7 @@ void VectorBasedStage::Subscribe(const std::shared_ptr<ISceneElement>& element) 
     LogCritical("[VectorBasedStage] Subscribing to nullptr scene element");
     return;
   }
-  const std::weak_ptr<void> self = weak_from_this();
+  const std::weak_ptr<void> self = lifetime_;
   element->GetChangedForRenderObservers().Add(static_cast<IChangedForRenderObserver*>(this), self);
   element->GetChangedPermanentlyObservers().Add(static_cast<IChangedPermanentlyObserver*>(this),
                                                 self);

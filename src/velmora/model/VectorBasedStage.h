@@ -17,10 +17,9 @@ class IConversions;
 class ISceneElement;
 
 // One layer of the scene: elements in ascending z-order (bottom first), found by hit kind and
-// id, and listened to while they are held. Every stage must be owned by a shared pointer: it
-// subscribes to its elements with a weak reference to itself.
+// id, and listened to while they are held. It subscribes to its elements with a weak reference
+// to a token of its own lifetime, so an element that outlives the stage drops it unheard.
 class VectorBasedStage : public IChangedForRenderObserverHelper,
-                         public std::enable_shared_from_this<VectorBasedStage>,
                          public IChangedPermanentlyObserverHelper,
                          public IZOrderChangedObserverHelper {
  public:
@@ -28,6 +27,9 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
 
   VectorBasedStage();
   ~VectorBasedStage() override;
+
+  VectorBasedStage(const VectorBasedStage&) = delete;
+  VectorBasedStage& operator=(const VectorBasedStage&) = delete;
 
   // Inserts below every element with an equal or larger position. Refuses (logged) an empty
   // element or one without a position.
@@ -69,6 +71,8 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   bool IsOrdered() const;
   void Reorder();
 
+  // Expires with the stage: the owner every element's observer entry for this stage names.
+  std::shared_ptr<void> lifetime_;
   bool changed_ = false;
   bool render_changed_ = false;
   VectorBasedIterator::Entries entries_;
