@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "velmora/doubles/FakeShape.h"
@@ -106,6 +107,36 @@ TEST(ShapeRemoveCommand, UndoPutsTheShapeBack) {
   EXPECT_EQ(model.scene->FindElement(1, 1), shape);
   EXPECT_EQ(model.holder->Redo(), result::kDone);
   EXPECT_EQ(model.scene->FindElement(1, 1), nullptr);
+}
+
+// Taking out a shape the scene does not hold used to answer 0 although nothing happened.
+TEST(ShapePresence, TakingOutAShapeTheSceneDoesNotHoldIsAFailure) {
+  struct Case {
+    const char* name;
+    std::function<velmora::ResultCode(const std::shared_ptr<FakeShape>&, const CommandContext&)>
+        run;
+  };
+  const Case cases[] = {
+      {"undo of an add",
+       [](const auto& shape, const auto& context) {
+         return velmora::ShapeAddCommand(shape).Undo(context);
+       }},
+      {"redo of a removal",
+       [](const auto& shape, const auto& context) {
+         return velmora::ShapeRemoveCommand(shape).Redo(context);
+       }},
+  };
+  for (const Case& c : cases) {
+    velmora_test::ScopedLogger logger;
+    ModelFixture model;
+    auto shape = FakeShape::Make(1, Rect(0, 0, 10, 10));
+    EXPECT_EQ(c.run(shape, ContextOf(model)), result::kExpired) << c.name;
+    EXPECT_TRUE(logger->HasCritical("[Scene::RemoveShape] Shape not found")) << c.name;
+    // Held by the scene, the same step succeeds.
+    model.scene->AddShape(shape);
+    EXPECT_EQ(c.run(shape, ContextOf(model)), result::kDone) << c.name;
+    EXPECT_EQ(model.scene->FindElement(1, 1), nullptr) << c.name;
+  }
 }
 
 TEST(RotationCommand, UndoTurnsTheOtherWayAboutTheSameCentre) {
