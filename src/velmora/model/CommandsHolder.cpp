@@ -102,6 +102,8 @@ void CommandsHolder::CloseCompositeIfOpen() {
   if (composite_open_) CloseComposite();
 }
 
+bool CommandsHolder::IsUndoingOrRedoing() const { return in_undo_redo_; }
+
 void CommandsHolder::UpdateUndoRedoState() {
   const std::uint8_t can_undo = position_ != commands_.begin() ? 1 : 0;
   const std::uint8_t can_redo = position_ != commands_.end() ? 1 : 0;
