@@ -50,6 +50,8 @@ ResultCode Scene::RotateClockwise(const Point& centre) {
   for (auto it = back_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateClockwise(matrix);
   }
+  front_stage_.ForgetBounds();
+  back_stage_.ForgetBounds();
   measures_->SwapScalesClockwise();
   RotationRecount(matrix);
   changed_ = true;
@@ -65,6 +67,8 @@ ResultCode Scene::RotateCounterclockwise(const Point& centre) {
   for (auto it = back_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateCounterclockwise(matrix);
   }
+  front_stage_.ForgetBounds();
+  back_stage_.ForgetBounds();
   measures_->SwapScalesCounterclockwise();
   RotationRecount(matrix);
   changed_ = true;

@@ -45,6 +45,7 @@ void VectorBasedStage::Add(const std::shared_ptr<ISceneElement>& element, bool k
   }
   if (IdMap* map = MapFor(element->GetHitKind())) (*map)[element->GetId()] = element;
   Subscribe(element);
+  bounds_.Added(*element);
   changed_ = true;
 }
 
@@ -74,6 +75,7 @@ bool VectorBasedStage::Remove(const std::shared_ptr<ISceneElement>& element) {
     }
   }
   Unsubscribe(element);
+  bounds_.Removed(*element);
   changed_ = true;
   return true;
 }
@@ -84,6 +86,7 @@ void VectorBasedStage::Clear() {
   markers_.clear();
   shapes_.clear();
   supplementary_.clear();
+  bounds_.Invalidate();
   changed_ = true;
 }
 
@@ -101,20 +104,11 @@ std::uint32_t VectorBasedStage::GetTopZOrder() const {
   return entries_.empty() ? 0 : entries_.back().element->GetZOrder();
 }
 
-bool VectorBasedStage::UnionBounds(Rect& bounds, const IConversions& conversions) const {
-  bool any = false;
-  for (const Entry& entry : entries_) {
-    if (!entry.element->IsBound()) continue;
-    const Rect element_bounds = entry.element->GetBounds(conversions);
-    if (!any) {
-      bounds = element_bounds;
-      any = true;
-    } else {
-      ExtendRectFloored(bounds, element_bounds);
-    }
-  }
-  return any;
+bool VectorBasedStage::UnionBounds(Rect& bounds, const IConversions& conversions) {
+  return bounds_.Get(bounds, entries_, conversions);
 }
+
+void VectorBasedStage::ForgetBounds() { bounds_.Invalidate(); }
 
 void VectorBasedStage::ExpandByNotifyingElements(Rect& rect,
                                                  const IConversions& conversions) const {
@@ -143,11 +137,13 @@ void VectorBasedStage::SetCheckRectCallback(ICheckRectCallback* callback) {
 }
 
 void VectorBasedStage::HandleChangedForRender() {
+  bounds_.Invalidate();
   changed_ = true;
   render_changed_ = true;
 }
 
 void VectorBasedStage::HandleChangedPermanently() {
+  bounds_.Invalidate();
   changed_ = true;
   render_changed_ = true;
   if (check_rect_callback_ != nullptr) check_rect_callback_->CheckRectChanged();
@@ -157,6 +153,8 @@ void VectorBasedStage::HandleZOrderChanged() {
   render_changed_ = true;
   if (!IsOrdered()) {
     Reorder();
+    // Another element may now be the lowest bound one.
+    bounds_.Invalidate();
     changed_ = true;
   }
 }

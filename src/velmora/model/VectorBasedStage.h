@@ -8,6 +8,7 @@
 #include "velmora/model/IChangedForRenderObserverHelper.h"
 #include "velmora/model/IChangedPermanentlyObserverHelper.h"
 #include "velmora/model/IZOrderChangedObserverHelper.h"
+#include "velmora/model/UnionBoundsCache.h"
 #include "velmora/model/VectorBasedIterator.h"
 
 namespace velmora {
@@ -42,9 +43,11 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   std::size_t GetSize() const;
   // The position of the topmost element; 0 when empty.
   std::uint32_t GetTopZOrder() const;
-  // The union of the bounds of the bound elements, grown coordinates floored; false when
-  // no element is bound.
-  bool UnionBounds(Rect& bounds, const IConversions& conversions) const;
+  // The union of the bounds of the bound elements, bottom first, grown coordinates floored;
+  // false when no element is bound. Cached: an element must report every change of its bounds.
+  bool UnionBounds(Rect& bounds, const IConversions& conversions);
+  // The elements changed without reporting it (the scene turned them).
+  void ForgetBounds();
   // Grows rect by the bounds of the bound elements that are notifying a settled change.
   void ExpandByNotifyingElements(Rect& rect, const IConversions& conversions) const;
   std::shared_ptr<ISceneElement> Find(int hit_kind, std::uint16_t id) const;
@@ -80,6 +83,7 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   IdMap shapes_;
   IdMap supplementary_;
   ICheckRectCallback* check_rect_callback_ = nullptr;
+  UnionBoundsCache bounds_;
 };
 
 }  // namespace velmora
