@@ -1,5 +1,6 @@
 // Document model costs for large documents: adding shapes (each recorded for undo), finding them
-// by id as the hit test does, and undoing the additions one by one.
+// by id as the hit test does, and undoing the additions one by one. Adding and undoing should
+// grow linearly with the number of shapes (the fitted complexity is printed after them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -103,6 +104,7 @@ void BM_AddShapes(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
 
 void BM_FindById(benchmark::State& state) {
@@ -131,10 +133,21 @@ void BM_UndoOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
 
 }  // namespace
 
-BENCHMARK(BM_AddShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddShapes)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoOneByOne)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
