@@ -24,12 +24,13 @@ namespace velmora {
 //   - modifier triggers are read from the keyboard block only while drawing or resizing;
 //   - it never records undo commands itself: the editing states do that around its operations.
 //
-// The shapes and their bases:
-//   line, arrow:      LinearShape (ReshapableShape on Shape)
-//   rectangle, oval:  BoxShape (ReshapableShape on Shape)
-//   pencil stroke:    Shape
-//   picture:          ReshapableShape on ShapeElement, without properties or input
-//   blur:             ShapeElement, without properties, not movable
+// The shapes and their bases (ReshapableShape and CornerShape are templates over their base):
+//   line, arrow:  LinearShape, a ReshapableShape<Shape>
+//   oval:         BoxShape, a ReshapableShape<Shape> drawn by a dragged box
+//   rectangle:    CornerShape<BoxShape>
+//   picture:      CornerShape<ReshapableShape<ShapeElement>>, without properties or input
+//   pencil:       Shape
+//   blur:         ShapeElement, without properties, not movable
 // Selection frames are drawn 3 view pixels outside the frame rectangle for the pencil, on it for
 // blur and picture.
 class ShapeElement : public IShape,
