@@ -51,7 +51,8 @@ class BenchShape : public velmora::Shape,
 class BenchRenderer : public velmora::IBackImageRenderer {
  public:
   bool IsReady() const override { return true; }
-  void Render(const velmora::Rect&, const velmora::Rotation&, const velmora::IConversions&) override {}
+  void Render(const velmora::Rect&, const velmora::Rotation&,
+              const velmora::IConversions&) override {}
 };
 
 class BenchEditor : public velmora::IEditorInternal {
@@ -62,8 +63,8 @@ class BenchEditor : public velmora::IEditorInternal {
 struct Document {
   Document()
       : measures(std::make_shared<velmora::StageMeasures>(velmora::Size(1920, 1080))),
-        positioning(std::make_shared<velmora::VisiblePositioning>(velmora::Size(1600, 1000),
-                                                                  measures)),
+        positioning(
+            std::make_shared<velmora::VisiblePositioning>(velmora::Size(1600, 1000), measures)),
         scene(std::make_shared<velmora::Scene>(measures, positioning)),
         editor(std::make_shared<BenchEditor>()),
         holder(std::make_shared<velmora::CommandsHolder>(scene, editor, measures, positioning)) {

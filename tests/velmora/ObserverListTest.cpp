@@ -64,8 +64,8 @@ TEST(ObserverList, RemoveErasesEveryEntryOfTheObserverAndExpiredOnes) {
   list.Add(keep.get(), keep);
   list.Add(removed.get(), removed);
   gone.reset();
-  EXPECT_TRUE(velmora::RemoveObserver(list, static_cast<velmora::IChangedForRenderObserver*>(
-                                                removed.get())));
+  EXPECT_TRUE(velmora::RemoveObserver(
+      list, static_cast<velmora::IChangedForRenderObserver*>(removed.get())));
   EXPECT_EQ(list.Size(), 1u);
   EXPECT_FALSE(list.Remove(removed.get()));
 }
@@ -115,12 +115,9 @@ TEST(ObserverList, RemovalsDuringANotificationSkipNobody) {
     std::vector<int> kept;        // who is called in the next walk
   };
   const Case cases[] = {
-      {0, {0}, {0, 1, 2, 3}, {1, 2, 3}},
-      {1, {1}, {0, 1, 2, 3}, {0, 2, 3}},
-      {3, {3}, {0, 1, 2, 3}, {0, 1, 2}},
-      {1, {0}, {0, 1, 2, 3}, {1, 2, 3}},
-      {1, {2}, {0, 1, 3}, {0, 1, 3}},
-      {1, {1, 2}, {0, 1, 3}, {0, 3}},
+      {0, {0}, {0, 1, 2, 3}, {1, 2, 3}}, {1, {1}, {0, 1, 2, 3}, {0, 2, 3}},
+      {3, {3}, {0, 1, 2, 3}, {0, 1, 2}}, {1, {0}, {0, 1, 2, 3}, {1, 2, 3}},
+      {1, {2}, {0, 1, 3}, {0, 1, 3}},    {1, {1, 2}, {0, 1, 3}, {0, 3}},
       {2, {0, 1, 2}, {0, 1, 2, 3}, {3}},
   };
   for (const Case& c : cases) {

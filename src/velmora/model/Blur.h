@@ -19,10 +19,7 @@ class IBlurRenderer;
 // beneath it, so it follows every change below. It is drawn by dragging, confined to the image
 // frame it was made in (the limit), and cannot be moved or resized afterwards; it has no colour,
 // width or shadow, and is not raised when selected, so annotations drawn later stay above it.
-class Blur : public ShapeElement,
-             public NotEditable,
-             public NotHasProperties,
-             public NotMovable {
+class Blur : public ShapeElement, public NotEditable, public NotHasProperties, public NotMovable {
  public:
   Blur(std::uint16_t id, const Rect& limit, const std::shared_ptr<IBlurRenderer>& renderer);
 

@@ -10,8 +10,7 @@ CommandsHolder::CommandsHolder(const std::shared_ptr<IScene>& scene,
                                const std::shared_ptr<IEditorInternal>& editor_internal,
                                const std::shared_ptr<IStageMeasures>& measures,
                                const std::shared_ptr<IVisiblePositioning>& visible_positioning)
-    : context_(scene, editor_internal, measures, visible_positioning),
-      position_(commands_.end()) {}
+    : context_(scene, editor_internal, measures, visible_positioning), position_(commands_.end()) {}
 
 bool CommandsHolder::IsReady() const {
   if (!context_.IsReady()) {

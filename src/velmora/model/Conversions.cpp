@@ -25,15 +25,23 @@ float Conversions::GetScale() const { return values_.zoom; }
 float Conversions::GetBackingScaleFactor() const { return values_.backing_scale_factor; }
 float Conversions::GetDisplayScaleFactor() const { return values_.display_scale_factor; }
 
-float Conversions::StageXToImage(float x) const { return (x - values_.frame_rect.min.x) * values_.scale_x; }
-float Conversions::StageYToImage(float y) const { return (y - values_.frame_rect.min.y) * values_.scale_y; }
+float Conversions::StageXToImage(float x) const {
+  return (x - values_.frame_rect.min.x) * values_.scale_x;
+}
+float Conversions::StageYToImage(float y) const {
+  return (y - values_.frame_rect.min.y) * values_.scale_y;
+}
 float Conversions::StageLengthToImage(float length) const {
   return length * (values_.scale_x + values_.scale_y) * 0.5f;
 }
 float Conversions::StageWidthToImage(float width) const { return width * values_.scale_x; }
 float Conversions::StageHeightToImage(float height) const { return height * values_.scale_y; }
-float Conversions::ImageXToStage(float x) const { return x / values_.scale_x + values_.frame_rect.min.x; }
-float Conversions::ImageYToStage(float y) const { return y / values_.scale_y + values_.frame_rect.min.y; }
+float Conversions::ImageXToStage(float x) const {
+  return x / values_.scale_x + values_.frame_rect.min.x;
+}
+float Conversions::ImageYToStage(float y) const {
+  return y / values_.scale_y + values_.frame_rect.min.y;
+}
 float Conversions::ImageLengthToStage(float length) const {
   return length / ((values_.scale_x + values_.scale_y) * 0.5f);
 }
@@ -52,9 +60,10 @@ Point Conversions::ViewPointToStage(const ScreenPoint& point) const {
 }
 
 ScreenPoint Conversions::StagePointToView(const Point& point) const {
-  return ScreenPoint{
-      static_cast<std::int32_t>(std::round(ImageXToView(StageXToImage(point.x))) + values_.x_offset),
-      static_cast<std::int32_t>(std::round(ImageYToView(StageYToImage(point.y))) + values_.y_offset)};
+  return ScreenPoint{static_cast<std::int32_t>(std::round(ImageXToView(StageXToImage(point.x))) +
+                                               values_.x_offset),
+                     static_cast<std::int32_t>(std::round(ImageYToView(StageYToImage(point.y))) +
+                                               values_.y_offset)};
 }
 
 Point Conversions::StagePointToZoomedImage(const Point& point) const {

@@ -24,7 +24,8 @@ class IVisualsFactory;
 // geometry so that markers and frames follow it. Example for the two ends of a line:
 //   auto self = shared_from_this();
 //   auto start = CreateMarker(factory, marker_kind::kLineEnd, self, self,
-//                             &IManipulable::MoveStartMarker, &IManipulable::GetStartMarkerPosition);
+//                             &IManipulable::MoveStartMarker,
+//                             &IManipulable::GetStartMarkerPosition);
 //   auto end = CreateMarker(factory, marker_kind::kLineEnd, self, self,
 //                           &IManipulable::MoveEndMarker, &IManipulable::GetEndMarkerPosition);
 //   if (!start || !end) return {};

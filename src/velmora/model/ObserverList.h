@@ -57,10 +57,9 @@ class ObserverList {
 
   // The live entries.
   std::size_t Size() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& entry) {
-          return entry.observer != nullptr && !entry.owner.expired();
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(),
+        [](const Entry& entry) { return entry.observer != nullptr && !entry.owner.expired(); }));
   }
   bool IsEmpty() const { return Size() == 0; }
 

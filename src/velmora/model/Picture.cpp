@@ -61,7 +61,8 @@ std::vector<std::shared_ptr<ISceneElement>> Picture::CreateMarkers(
     LogCritical("[Picture] Can't create a selection frame");
     return {};
   }
-  auto markers = CreateMarkerSet(visuals_factory, self, self, "Picture", CornerMarkerDescriptions());
+  auto markers =
+      CreateMarkerSet(visuals_factory, self, self, "Picture", CornerMarkerDescriptions());
   if (markers.empty()) return {};
   markers.insert(markers.begin(), frame);
   return markers;

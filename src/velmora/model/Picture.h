@@ -7,10 +7,10 @@
 #include "velmora/Point.h"
 #include "velmora/Rect.h"
 #include "velmora/Rotation.h"
+#include "velmora/model/CornerShape.h"
 #include "velmora/model/NotEditable.h"
 #include "velmora/model/NotHasProperties.h"
 #include "velmora/model/NotInputReceiver.h"
-#include "velmora/model/CornerShape.h"
 #include "velmora/model/ReshapableShape.h"
 
 namespace velmora {

@@ -12,7 +12,8 @@ Rectangle::Rectangle(std::uint16_t id, const ShapeProperties& properties,
     : CornerShape<BoxShape>(id, properties), renderer_(renderer) {}
 
 bool Rectangle::IsReady() const {
-  return IsRendererReady(renderer_.get(), "[Rectangle] rectangle_renderer_ is nullptr or not ready");
+  return IsRendererReady(renderer_.get(),
+                         "[Rectangle] rectangle_renderer_ is nullptr or not ready");
 }
 
 int Rectangle::GetVisualKind() const { return static_cast<int>(VisualKind::kRectangle); }

@@ -40,7 +40,6 @@ class Rectangle : public CornerShape<BoxShape> {
   std::vector<std::shared_ptr<ISceneElement>> CreateMarkers(
       const std::shared_ptr<IVisualsFactory>& visuals_factory) override;
 
-
  protected:
   void Recompute(const IKeyboardInputBlock& keyboard) override;
   // The dragged corner follows the point; Shift squares. The style is not part of the

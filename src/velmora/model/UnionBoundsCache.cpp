@@ -82,8 +82,7 @@ bool UnionBoundsCache::Get(Rect& bounds, const Entries& entries, const IConversi
   return any;
 }
 
-bool UnionBoundsCache::Walk(Rect& bounds, const Entries& entries,
-                            const IConversions& conversions) {
+bool UnionBoundsCache::Walk(Rect& bounds, const Entries& entries, const IConversions& conversions) {
   bool any = false;
   for (const auto& entry : entries) {
     if (!entry.element->IsBound()) continue;
@@ -105,7 +104,8 @@ bool UnionBoundsCache::Answer(Rect& bounds, const Entries& entries,
   if (!valid_ || !(conversions.GetValues() == key_)) {
     Rebuild(entries, conversions);
   } else {
-    for (const ISceneElement* element : unmeasured_) Insert(*element, element->GetBounds(conversions));
+    for (const ISceneElement* element : unmeasured_)
+      Insert(*element, element->GetBounds(conversions));
     unmeasured_.clear();
   }
   if (lowest_ == nullptr) return false;

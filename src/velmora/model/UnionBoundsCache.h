@@ -28,8 +28,8 @@ class UnionBoundsCache {
  public:
   using Entries = VectorBasedIterator::Entries;
   // Told the answer of every Get and of a full walk over the same entries (cached first).
-  using Check = std::function<void(bool cached_any, const Rect& cached, bool walked_any,
-                                   const Rect& walked)>;
+  using Check =
+      std::function<void(bool cached_any, const Rect& cached, bool walked_any, const Rect& walked)>;
 
   // The stage has added the element to its entries, or removed one entry of it.
   void Added(const ISceneElement& element);

@@ -53,8 +53,8 @@ bool VectorBasedStage::Remove(const std::shared_ptr<ISceneElement>& element) {
   if (!element) return false;
   auto same = [&element](const Entry& entry) { return entry.element == element; };
   // Entries are ordered by position, so look among the equal positions first.
-  auto first = std::lower_bound(entries_.begin(), entries_.end(), element->GetZOrder(),
-                                StageEntryBelow);
+  auto first =
+      std::lower_bound(entries_.begin(), entries_.end(), element->GetZOrder(), StageEntryBelow);
   auto found = entries_.end();
   for (auto it = first; it != entries_.end() && it->element->GetZOrder() == element->GetZOrder();
        ++it) {

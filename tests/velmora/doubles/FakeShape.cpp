@@ -16,7 +16,9 @@ std::shared_ptr<FakeShape> FakeShape::Make(std::uint16_t id, const Rect& rect) {
   return std::shared_ptr<FakeShape>(new (std::nothrow) FakeShape(id, rect));
 }
 
-void FakeShape::Turn(const velmora::Matrix4& matrix) { rect = velmora::TransformRect(rect, matrix); }
+void FakeShape::Turn(const velmora::Matrix4& matrix) {
+  rect = velmora::TransformRect(rect, matrix);
+}
 
 void FakeShape::BeginMove(const Point& point) {
   grab_point = point;

@@ -83,13 +83,12 @@ void FakeRectangleRenderer::Render(const Rect& shape_rect, velmora::RectangleSty
   ++renders;
   rect = shape_rect;
   style = shape_style;
-  last = "rectangle " + ExactText(rect) + " style" + std::to_string(static_cast<int>(shape_style)) + " " +
-         ExactText(properties);
+  last = "rectangle " + ExactText(rect) + " style" + std::to_string(static_cast<int>(shape_style)) +
+         " " + ExactText(properties);
 }
 
 void FakeRectangleRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
-                                      const Rect&, velmora::RectangleStyle,
-                                      const ShapeProperties&,
+                                      const Rect&, velmora::RectangleStyle, const ShapeProperties&,
                                       const velmora::IConversions&) {
   hit = HitKey{hit_kind, id, sub_id};
 }
