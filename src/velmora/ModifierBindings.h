@@ -27,7 +27,7 @@ struct LinearShapeModifiers {
 };
 
 struct OvalModifiers {
-  ModifierTrigger first{modifier::kShift};    // circle
+  ModifierTrigger first{modifier::kShift};     // circle
   ModifierTrigger second{modifier::kCommand};  // filled
   bool operator==(const OvalModifiers&) const = default;
 };

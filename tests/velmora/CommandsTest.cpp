@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "velmora/doubles/FakeShape.h"
@@ -106,6 +107,36 @@ TEST(ShapeRemoveCommand, UndoPutsTheShapeBack) {
   EXPECT_EQ(model.scene->FindElement(1, 1), shape);
   EXPECT_EQ(model.holder->Redo(), result::kDone);
   EXPECT_EQ(model.scene->FindElement(1, 1), nullptr);
+}
+
+// Taking out a shape the scene does not hold used to answer 0 although nothing happened.
+TEST(ShapePresence, TakingOutAShapeTheSceneDoesNotHoldIsAFailure) {
+  struct Case {
+    const char* name;
+    std::function<velmora::ResultCode(const std::shared_ptr<FakeShape>&, const CommandContext&)>
+        run;
+  };
+  const Case cases[] = {
+      {"undo of an add",
+       [](const auto& shape, const auto& context) {
+         return velmora::ShapeAddCommand(shape).Undo(context);
+       }},
+      {"redo of a removal",
+       [](const auto& shape, const auto& context) {
+         return velmora::ShapeRemoveCommand(shape).Redo(context);
+       }},
+  };
+  for (const Case& c : cases) {
+    velmora_test::ScopedLogger logger;
+    ModelFixture model;
+    auto shape = FakeShape::Make(1, Rect(0, 0, 10, 10));
+    EXPECT_EQ(c.run(shape, ContextOf(model)), result::kExpired) << c.name;
+    EXPECT_TRUE(logger->HasCritical("[Scene::RemoveShape] Shape not found")) << c.name;
+    // Held by the scene, the same step succeeds.
+    model.scene->AddShape(shape);
+    EXPECT_EQ(c.run(shape, ContextOf(model)), result::kDone) << c.name;
+    EXPECT_EQ(model.scene->FindElement(1, 1), nullptr) << c.name;
+  }
 }
 
 TEST(RotationCommand, UndoTurnsTheOtherWayAboutTheSameCentre) {
@@ -236,6 +267,57 @@ TEST(CropCommands, UndoOfACropRestoresTheFrameAndAutoRecount) {
   EXPECT_EQ(model.holder->Redo(), result::kDone);
   EXPECT_EQ(model.measures->GetFrameRect(), Rect(50, 50, 250, 200));
   EXPECT_FALSE(model.scene->GetAutoRecountMode());
+}
+
+// After a crop the frame only grows by recorded steps. An undo that puts a shape back outside
+// the crop used to grow the frame anyway (its own growth step refused as "added during undo"),
+// so the crop was lost for good.
+TEST(CropCommands, UndoAndRedoAfterACropKeepTheCroppedFrame) {
+  const Rect cropped(0, 0, 200, 150);
+  struct Case {
+    const char* name;
+    // One step after the crop with a shape that lies outside it.
+    std::function<void(ModelFixture&, const std::shared_ptr<FakeShape>&)> edit;
+  };
+  const Case cases[] = {
+      {"delete the shape",
+       [](ModelFixture& model, const std::shared_ptr<FakeShape>& shape) {
+         model.scene->RemoveShape(shape);
+         model.holder->AddCommand(std::make_shared<velmora::ShapeRemoveCommand>(shape));
+       }},
+      {"move the shape into the crop",
+       [](ModelFixture& model, const std::shared_ptr<FakeShape>& shape) {
+         shape->MoveBy(Point{-300, -200});
+         model.holder->AddCommand(std::make_shared<velmora::MoveCommand>(shape, Point{-300, -200}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    velmora_test::ScopedLogger logger;
+    ModelFixture model;
+    auto shape = FakeShape::Make(1, Rect(300, 200, 450, 350));
+    model.scene->AddShape(shape);
+    ASSERT_EQ(model.measures->GetFrameRect(), Rect(0, 0, 450, 350));
+    model.holder->OpenComposite();
+    model.holder->AddCommand(std::make_shared<velmora::SceneAutoRecountModeCommand>());
+    model.scene->SetAutoRecountMode(false);
+    model.measures->SetFrameRect(cropped, true);
+    model.holder->CloseComposite();
+    c.edit(model, shape);
+    ASSERT_EQ(model.measures->GetFrameRect(), cropped);
+
+    EXPECT_EQ(model.holder->Undo(), result::kDone);
+    EXPECT_EQ(model.measures->GetFrameRect(), cropped);
+    EXPECT_EQ(model.holder->Redo(), result::kDone);
+    EXPECT_EQ(model.measures->GetFrameRect(), cropped);
+    EXPECT_EQ(model.holder->Undo(), result::kDone);
+    EXPECT_EQ(model.holder->Undo(), result::kDone);
+    EXPECT_EQ(model.measures->GetFrameRect(), Rect(0, 0, 450, 350));
+    EXPECT_TRUE(model.scene->GetAutoRecountMode());
+    EXPECT_EQ(model.holder->Redo(), result::kDone);
+    EXPECT_EQ(model.measures->GetFrameRect(), cropped);
+    EXPECT_FALSE(logger->HasCritical("[CommandHolder] Don't add a new command during undo/redo!"));
+  }
 }
 
 TEST(FrameCommands, ExpiredPartsAnswer32) {

@@ -100,15 +100,14 @@ TEST(Conversions, RoundTripsOnATableOfPointsZoomsAndQuarterTurns) {
         ASSERT_NEAR(model.positioning->GetZoom(), zoom, 1e-4f);
         auto c = model.positioning->CreateConversions();
         ASSERT_NE(c, nullptr);
-        const std::string where = "turns " + std::to_string(turns) + ", zoom " +
-                                  std::to_string(zoom) + ", scaled " +
-                                  std::to_string(scaled.GetWidth()) + "x" +
-                                  std::to_string(scaled.GetHeight());
+        const std::string where =
+            "turns " + std::to_string(turns) + ", zoom " + std::to_string(zoom) + ", scaled " +
+            std::to_string(scaled.GetWidth()) + "x" + std::to_string(scaled.GetHeight());
         for (const ScreenPoint& v : view_points) {
           EXPECT_EQ(c->StagePointToView(c->ViewPointToStage(v)), v) << where;
         }
-        const float smallest_scale = std::min(model.measures->GetScaleX(),
-                                              model.measures->GetScaleY());
+        const float smallest_scale =
+            std::min(model.measures->GetScaleX(), model.measures->GetScaleY());
         const float one_view_pixel = 1.0f / (zoom * smallest_scale);
         for (const Point& p : stage_points) {
           const Point image = c->StagePointToImage(p);

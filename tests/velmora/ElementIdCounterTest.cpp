@@ -39,7 +39,7 @@ TEST(ElementIdCounter, AfterWrappingSkipsIdsStillHeldByLiveElements) {
   counter.Hold(ids[0], first);
   counter.Hold(ids[1], second);
   counter.Hold(ids[2], third);
-  second.reset();  // id 2 is free again
+  second.reset();                // id 2 is free again
   TakeMany(counter, 65536 - 3);  // up to 65535 and 0
   EXPECT_EQ(counter.Peek(), 1);
   EXPECT_EQ(TakeMany(counter, 3), (std::vector<std::uint16_t>{2, 4, 5}));

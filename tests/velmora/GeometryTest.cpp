@@ -32,8 +32,8 @@ TEST(Geometry, EnforceMinimumSizeKeepsTheDragDirection) {
 
 TEST(Geometry, PaintMarginsAndTransformedRectanglesAreNormalised) {
   EXPECT_EQ(AddPaintMargins(Rect(0, 0, 10, 10)), Rect(-3, -3, 15, 15));
-  const Rect turned = TransformRect(Rect(0, 0, 400, 300),
-                                    Matrix4::MakeQuarterTurnCounterclockwise(200, 150));
+  const Rect turned =
+      TransformRect(Rect(0, 0, 400, 300), Matrix4::MakeQuarterTurnCounterclockwise(200, 150));
   EXPECT_EQ(turned, Rect(50, -50, 350, 350));
 }
 

@@ -214,8 +214,7 @@ TEST(ManipulableMixin, CreationFailuresAreLoggedAndAnswerNothing) {
             nullptr);
   EXPECT_EQ(shape->CreateSelectionFrame(factory, 0, shape, &velmora::IManipulable::GetFrameRect),
             nullptr);
-  EXPECT_EQ(shape->CreateImageFrame(factory, shape, &velmora::IManipulable::GetFrameRect),
-            nullptr);
+  EXPECT_EQ(shape->CreateImageFrame(factory, shape, &velmora::IManipulable::GetFrameRect), nullptr);
   EXPECT_TRUE(logger->HasCritical("[Manipulable] Created nullptr marker"));
   EXPECT_TRUE(logger->HasCritical("[Manipulable] Created nullptr selection_frame"));
   EXPECT_TRUE(logger->HasCritical("[Manipulable] Created nullptr image_frame"));

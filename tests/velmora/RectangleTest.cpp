@@ -43,7 +43,7 @@ struct RectangleFixture {
     rectangle->Render(ConversionsAtZoom());
     return renderer->rect;
   }
-  int DrawnStyle() {
+  std::optional<RectangleStyle> DrawnStyle() {
     rectangle->Render(ConversionsAtZoom());
     return renderer->style;
   }
@@ -75,7 +75,7 @@ TEST(Rectangle, ADragSpansTheRectangleAndTheModifiersChooseItsForm) {
     RectangleFixture f;
     DrawByDrag(*f.rectangle, Point{10, 10}, Point{4, 30}, c.modifiers);
     EXPECT_EQ(f.DrawnRect(), c.rect) << c.modifiers;
-    EXPECT_EQ(f.DrawnStyle(), static_cast<int>(c.style)) << c.modifiers;
+    EXPECT_EQ(f.DrawnStyle(), c.style) << c.modifiers;
   }
 }
 
@@ -84,16 +84,16 @@ TEST(Rectangle, TheStyleHeldWhenTheDragEndsIsKept) {
   auto watcher = ShapeWatcher::On(*f.rectangle);
   f.rectangle->Begin(Point{0, 0}, HeldKeys(modifier::kCommand));
   f.rectangle->Drag(Point{10, 10}, HeldKeys(modifier::kCommand));
-  EXPECT_EQ(f.DrawnStyle(), static_cast<int>(RectangleStyle::Filled));
+  EXPECT_EQ(f.DrawnStyle(), RectangleStyle::Filled);
   f.rectangle->ModifiersChanged(HeldKeys());
-  EXPECT_EQ(f.DrawnStyle(), static_cast<int>(RectangleStyle::Frame));
+  EXPECT_EQ(f.DrawnStyle(), RectangleStyle::Frame);
   f.rectangle->End(Point{12, 12}, HeldKeys());
   EXPECT_EQ(watcher->events, "rrrP");
   // Later reshaping keeps the style, whatever is held.
   f.rectangle->BeginMarkerMove();
   f.rectangle->MoveNEMarker(Point{20, 20}, HeldKeys(modifier::kCommand));
   f.rectangle->EndMarkerMove();
-  EXPECT_EQ(f.DrawnStyle(), static_cast<int>(RectangleStyle::Frame));
+  EXPECT_EQ(f.DrawnStyle(), RectangleStyle::Frame);
 }
 
 TEST(Rectangle, AClickLeavesAnEmptyRectangleThatIsStillDrawn) {
@@ -182,7 +182,7 @@ TEST(Rectangle, AQuarterTurnKeepsItNormalisedAndItsStyle) {
   auto watcher = ShapeWatcher::On(*f.rectangle);
   f.rectangle->RotateCounterclockwise(Matrix4::MakeQuarterTurnCounterclockwise(0, 0));
   EXPECT_EQ(f.DrawnRect(), Rect(-5, 10, 0, 30));
-  EXPECT_EQ(f.DrawnStyle(), static_cast<int>(RectangleStyle::DimOutside));
+  EXPECT_EQ(f.DrawnStyle(), RectangleStyle::DimOutside);
   f.rectangle->RotateClockwise(Matrix4::MakeQuarterTurnClockwise(0, 0));
   EXPECT_EQ(f.DrawnRect(), Rect(10, 0, 30, 5));
   EXPECT_EQ(watcher->events, "mm");

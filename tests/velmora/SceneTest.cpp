@@ -317,3 +317,21 @@ TEST(Scene, ChangeFlagsForTheRenderer) {
   EXPECT_TRUE(model.scene->IsChanged());
   EXPECT_TRUE(model.scene->IsBackStageChanged());
 }
+
+// Undo commands keep shapes alive after the editor has gone: their stages must drop out unheard.
+TEST(Scene, AShapeThatOutlivesItsSceneForgetsTheStages) {
+  auto measures = std::make_shared<velmora::StageMeasures>(Size(100, 100));
+  auto positioning = std::make_shared<velmora::VisiblePositioning>(Size(200, 200), measures);
+  auto scene = std::make_shared<velmora::Scene>(measures, positioning);
+  auto shape = FakeShape::Make(1, Rect(0, 0, 10, 10));
+  scene->AddShape(shape);
+  scene->BringToTop(shape);
+  ASSERT_FALSE(shape->GetChangedPermanentlyObservers().IsEmpty());
+  scene.reset();
+  shape->SetColor(velmora::Color(1, 0, 0));
+  shape->NotifyChangedForRender();
+  shape->SetZOrder(9);
+  EXPECT_TRUE(shape->GetChangedPermanentlyObservers().IsEmpty());
+  EXPECT_TRUE(shape->GetChangedForRenderObservers().IsEmpty());
+  EXPECT_TRUE(shape->GetZOrderChangedObservers().IsEmpty());
+}

@@ -13,6 +13,7 @@
 #include "velmora/doubles/ExactText.h"
 #include "velmora/doubles/FakeShapeRenderers.h"
 #include "velmora/doubles/ModelFixture.h"
+#include "velmora/doubles/ScopedBoundsCheck.h"
 #include "velmora/doubles/ShapeInput.h"
 #include "velmora/model/Arrow.h"
 #include "velmora/model/Blur.h"
@@ -404,8 +405,10 @@ using shape_commands_test::Edit;
 
 // Random sequences of edits: each step's undo gives the state before it and its redo the state
 // after it; undoing everything gives the empty document back and redoing everything the last
-// state. The seeds are fixed, so a failure can be replayed.
+// state. The seeds are fixed, so a failure can be replayed. Every union of bounds the stages
+// answer from their cache is compared with a full walk.
 TEST(ShapeCommands, UndoAndRedoRestoreTheExactDocument) {
+  velmora_test::ScopedBoundsCheck bounds_check;
   int performed[static_cast<int>(Edit::kCount)] = {};
   int changed[static_cast<int>(Edit::kCount)] = {};
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -439,6 +442,8 @@ TEST(ShapeCommands, UndoAndRedoRestoreTheExactDocument) {
     EXPECT_EQ(document.History().Redo(), result::kNothingToDo);
     EXPECT_EQ(document.Snapshot(), end);
   }
+  EXPECT_GT(bounds_check.answers, 5000);
+  EXPECT_EQ(bounds_check.differences, std::vector<std::string>{});
   // Every kind of edit was exercised and changed the document, not skipped for want of a shape.
   for (int kind = 0; kind < static_cast<int>(Edit::kCount); ++kind) {
     EXPECT_GT(changed[kind], 10) << shape_commands_test::EditName(static_cast<Edit>(kind));

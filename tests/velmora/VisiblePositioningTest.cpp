@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "velmora/doubles/RecordingLogger.h"
+#include "velmora/model/IConversions.h"
 #include "velmora/model/IMeasuresChangedObserver.h"
 #include "velmora/model/StageMeasures.h"
-#include "velmora/model/IConversions.h"
 #include "velmora/model/VisiblePositioning.h"
 
 using velmora::Measures;

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards EditorPropertiesChanged to OnEditorPropertiesChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards EditorPropertiesChanged to
+// OnEditorPropertiesChanged, which the observing class overrides.
 class IEditorPropertiesChangedObserverHelper : public IEditorPropertiesChangedObserver {
  public:
   void EditorPropertiesChanged() final { OnEditorPropertiesChanged(); }

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards EditorToolChanged to OnEditorToolChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards EditorToolChanged to
+// OnEditorToolChanged, which the observing class overrides.
 class IEditorToolChangedObserverHelper : public IEditorToolChangedObserver {
  public:
   void EditorToolChanged() final { OnEditorToolChanged(); }

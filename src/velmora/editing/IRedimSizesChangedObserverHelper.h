@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards RedimSizesChanged to OnRedimSizesChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards RedimSizesChanged to
+// OnRedimSizesChanged, which the observing class overrides.
 class IRedimSizesChangedObserverHelper : public IRedimSizesChangedObserver {
  public:
   void RedimSizesChanged() final { OnRedimSizesChanged(); }

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards RedimVisibleRectChanged to OnRedimVisibleRectChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards RedimVisibleRectChanged to
+// OnRedimVisibleRectChanged, which the observing class overrides.
 class IRedimVisibleRectChangedObserverHelper : public IRedimVisibleRectChangedObserver {
  public:
   void RedimVisibleRectChanged() final { OnRedimVisibleRectChanged(); }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "velmora/Log.h"
 #include "velmora/VisualKind.h"
 #include "velmora/editing/IKeyboardInputBlock.h"
 #include "velmora/model/Geometry.h"
 #include "velmora/model/IConversions.h"
-#include "velmora/model/IStageIterator.h"
 #include "velmora/render/IArrowRenderer.h"
 
 namespace velmora {
@@ -23,11 +21,7 @@ Arrow::Arrow(std::uint16_t id, const ShapeProperties& properties,
     : LinearShape(id, properties), renderer_(renderer) {}
 
 bool Arrow::IsReady() const {
-  if (!renderer_ || !renderer_->IsReady()) {
-    LogCritical("[Arrow] arrow_renderer_ is nullptr or not ready");
-    return false;
-  }
-  return true;
+  return IsRendererReady(renderer_.get(), "[Arrow] arrow_renderer_ is nullptr or not ready");
 }
 
 int Arrow::GetVisualKind() const { return static_cast<int>(VisualKind::kArrow); }
@@ -41,8 +35,6 @@ void Arrow::ModifiersChanged(const IKeyboardInputBlock& keyboard) {
   reversed_ = ReversesFor(keyboard);
   LinearShape::ModifiersChanged(keyboard);
 }
-
-bool Arrow::IsBound() const { return true; }
 
 Rect Arrow::GetBounds(const IConversions& conversions) const {
   const Point tail = GetTail();
@@ -65,35 +57,21 @@ void Arrow::RenderForHit(const IConversions& conversions) {
   }
 }
 
-bool Arrow::NeedsBackground() const { return false; }
-
-int Arrow::GetShadowKind() const { return GetShadow() ? 1 : 0; }
-
-bool Arrow::GetOpacityOverride(float&) const { return false; }
-
-bool Arrow::IsComposite() const { return false; }
-
-std::shared_ptr<IStageIterator> Arrow::CreateChildIterator() { return {}; }
-
 bool Arrow::IsDegenerate(const IConversions& conversions) const {
   const Point tail = conversions.StagePointToZoomedImage(GetTail());
   const Point head = conversions.StagePointToZoomedImage(GetHead());
   return std::hypot(head.x - tail.x, head.y - tail.y) < kArrowShortestViewLength;
 }
 
-bool Arrow::HasInternalState() const { return true; }
-
 InternalState Arrow::GetInternalState() const {
-  InternalState state;
-  state.first_point = GetStart();
-  state.second_point = GetEnd();
+  InternalState state = LinearShape::GetInternalState();
   state.arrow = reversed_;
   return state;
 }
 
-void Arrow::SetInternalState(const InternalState& state) {
+void Arrow::ApplyInternalState(const InternalState& state) {
   reversed_ = state.arrow;
-  SetPoints(state.first_point, state.second_point);
+  LinearShape::ApplyInternalState(state);
 }
 
 bool Arrow::ReversesFor(const IKeyboardInputBlock& keyboard) {

@@ -24,25 +24,20 @@ class Arrow : public LinearShape {
   void Begin(const Point& point, const IKeyboardInputBlock& keyboard) override;
   void ModifiersChanged(const IKeyboardInputBlock& keyboard) override;
 
-  bool IsBound() const override;
   // The renderer's outline box, the shadow below, then the paint margins.
   Rect GetBounds(const IConversions& conversions) const override;
 
   void Render(const IConversions& conversions) override;
   void RenderForHit(const IConversions& conversions) override;
-  bool NeedsBackground() const override;
-  int GetShadowKind() const override;
-  bool GetOpacityOverride(float& opacity) const override;
-  bool IsComposite() const override;
-  std::shared_ptr<IStageIterator> CreateChildIterator() override;
 
   // Shorter than 2 view pixels: the renderer builds no outline, so nothing is drawn or hit.
   bool IsDegenerate(const IConversions& conversions) const override;
 
-  bool HasInternalState() const override;
   // The two end points and the reversed flag.
   InternalState GetInternalState() const override;
-  void SetInternalState(const InternalState& state) override;
+
+ protected:
+  void ApplyInternalState(const InternalState& state) override;
 
  private:
   static bool ReversesFor(const IKeyboardInputBlock& keyboard);

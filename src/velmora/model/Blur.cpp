@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "velmora/Log.h"
 #include "velmora/VisualKind.h"
 #include "velmora/editing/IKeyboardInputBlock.h"
 #include "velmora/model/Geometry.h"
-#include "velmora/model/IStageIterator.h"
 #include "velmora/render/IBlurRenderer.h"
 
 namespace velmora {
@@ -17,14 +15,10 @@ constexpr std::uint16_t kBlurSelectionFrameStyle = 0;
 }  // namespace
 
 Blur::Blur(std::uint16_t id, const Rect& limit, const std::shared_ptr<IBlurRenderer>& renderer)
-    : ShapeIdBase(id), renderer_(renderer), limit_(limit) {}
+    : ShapeElement(id), renderer_(renderer), limit_(limit) {}
 
 bool Blur::IsReady() const {
-  if (!renderer_ || !renderer_->IsReady()) {
-    LogCritical("[Blur] blur_renderer_ is nullptr or not ready");
-    return false;
-  }
-  return true;
+  return IsRendererReady(renderer_.get(), "[Blur] blur_renderer_ is nullptr or not ready");
 }
 
 int Blur::GetVisualKind() const { return static_cast<int>(VisualKind::kBlur); }
@@ -38,16 +32,6 @@ void Blur::RenderForHit(const IConversions& conversions) {
 }
 
 bool Blur::NeedsBackground() const { return true; }
-
-int Blur::GetShadowKind() const { return 0; }
-
-bool Blur::GetOpacityOverride(float&) const { return false; }
-
-bool Blur::IsComposite() const { return false; }
-
-std::shared_ptr<IStageIterator> Blur::CreateChildIterator() { return {}; }
-
-bool Blur::IsBound() const { return true; }
 
 Rect Blur::GetBounds(const IConversions&) const { return rect_; }
 
@@ -77,41 +61,17 @@ bool Blur::IsDegenerate(const IConversions&) const {
   return !(rect_.Width() > 0.0f) || !(rect_.Height() > 0.0f);
 }
 
-void Blur::RotateCounterclockwise(const Matrix4& matrix) {
-  rect_ = TransformRect(rect_, matrix);
-  NotifyNeedRefreshMarkers();
-}
-
-void Blur::RotateClockwise(const Matrix4& matrix) {
-  rect_ = TransformRect(rect_, matrix);
-  NotifyNeedRefreshMarkers();
-}
-
-bool Blur::IsSelectable() const { return true; }
-
-bool Blur::RaisesOnSelect() const { return false; }
-
 std::vector<std::shared_ptr<ISceneElement>> Blur::CreateMarkers(
     const std::shared_ptr<IVisualsFactory>& visuals_factory) {
-  auto frame = CreateSelectionFrame(visuals_factory, kBlurSelectionFrameStyle, shared_from_this(),
-                                    &IManipulable::GetFrameRect);
-  if (!frame) return {};
-  return {frame};
+  return CreateSelectionFrameOnly(visuals_factory, kBlurSelectionFrameStyle);
 }
 
 Rect Blur::GetFrameRect() const { return rect_; }
 
-void Blur::BeginMarkerMove() {}
-
-void Blur::CancelMarkerMove() {}
-
-void Blur::EndMarkerMove() {}
-
-bool Blur::HasInternalState() const { return false; }
-
-InternalState Blur::GetInternalState() const { return InternalState{}; }
-
-void Blur::SetInternalState(const InternalState&) {}
+void Blur::Turn(const Matrix4& matrix) {
+  rect_ = TransformRect(rect_, matrix);
+  NotifyNeedRefreshMarkers();
+}
 
 void Blur::Recompute(const Point& point, const IKeyboardInputBlock& keyboard) {
   const bool square = keyboard.GetBindings().blur.first.Matches(keyboard.GetModifiers());

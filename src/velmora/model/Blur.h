@@ -6,15 +6,10 @@
 
 #include "velmora/Point.h"
 #include "velmora/Rect.h"
-#include "velmora/model/Changeable.h"
-#include "velmora/model/IShape.h"
-#include "velmora/model/Manipulable.h"
 #include "velmora/model/NotEditable.h"
 #include "velmora/model/NotHasProperties.h"
-#include "velmora/model/NotHasTarget.h"
 #include "velmora/model/NotMovable.h"
-#include "velmora/model/ShapeIdBase.h"
-#include "velmora/model/ZOrdered.h"
+#include "velmora/model/ShapeElement.h"
 
 namespace velmora {
 
@@ -24,16 +19,7 @@ class IBlurRenderer;
 // beneath it, so it follows every change below. It is drawn by dragging, confined to the image
 // frame it was made in (the limit), and cannot be moved or resized afterwards; it has no colour,
 // width or shadow, and is not raised when selected, so annotations drawn later stay above it.
-class Blur : public IShape,
-             public ShapeIdBase,
-             public Changeable,
-             public NotEditable,
-             public NotHasProperties,
-             public NotHasTarget,
-             public NotMovable,
-             public ZOrdered,
-             public Manipulable,
-             public std::enable_shared_from_this<Blur> {
+class Blur : public ShapeElement, public NotEditable, public NotHasProperties, public NotMovable {
  public:
   Blur(std::uint16_t id, const Rect& limit, const std::shared_ptr<IBlurRenderer>& renderer);
 
@@ -44,12 +30,7 @@ class Blur : public IShape,
   void RenderForHit(const IConversions& conversions) override;
   // True: the renderer copies the picture drawn so far first.
   bool NeedsBackground() const override;
-  int GetShadowKind() const override;
-  bool GetOpacityOverride(float& opacity) const override;
-  bool IsComposite() const override;
-  std::shared_ptr<IStageIterator> CreateChildIterator() override;
 
-  bool IsBound() const override;
   // The area itself: no width, shadow or margins.
   Rect GetBounds(const IConversions& conversions) const override;
 
@@ -62,24 +43,14 @@ class Blur : public IShape,
   // nothing and cannot be hit.
   bool IsDegenerate(const IConversions& conversions) const override;
 
-  // The area turns with the image; the limit does not.
-  void RotateCounterclockwise(const Matrix4& matrix) override;
-  void RotateClockwise(const Matrix4& matrix) override;
-
-  bool IsSelectable() const override;
-  bool RaisesOnSelect() const override;
   // One selection frame on the area, or nothing when it cannot be made.
   std::vector<std::shared_ptr<ISceneElement>> CreateMarkers(
       const std::shared_ptr<IVisualsFactory>& visuals_factory) override;
-
   Rect GetFrameRect() const override;
-  // The area cannot be reshaped: marker moves and the internal state do nothing.
-  void BeginMarkerMove() override;
-  void CancelMarkerMove() override;
-  void EndMarkerMove() override;
-  bool HasInternalState() const override;
-  InternalState GetInternalState() const override;
-  void SetInternalState(const InternalState& state) override;
+
+ protected:
+  // The area turns with the image; the limit does not.
+  void Turn(const Matrix4& matrix) override;
 
  private:
   void Recompute(const Point& point, const IKeyboardInputBlock& keyboard);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "velmora/Log.h"
 #include "velmora/VisualKind.h"
 #include "velmora/editing/IKeyboardInputBlock.h"
 #include "velmora/model/Geometry.h"
-#include "velmora/model/IStageIterator.h"
 #include "velmora/model/StrokeThinning.h"
 #include "velmora/render/IBrushRenderer.h"
 
@@ -23,11 +21,7 @@ Brush::Brush(std::uint16_t id, const ShapeProperties& properties,
     : Shape(id, properties), renderer_(renderer) {}
 
 bool Brush::IsReady() const {
-  if (!renderer_ || !renderer_->IsReady()) {
-    LogCritical("[Brush] brush_renderer_ is nullptr or not ready");
-    return false;
-  }
-  return true;
+  return IsRendererReady(renderer_.get(), "[Brush] brush_renderer_ is nullptr or not ready");
 }
 
 int Brush::GetVisualKind() const { return static_cast<int>(VisualKind::kPencil); }
@@ -73,21 +67,13 @@ void Brush::RenderForHit(const IConversions& conversions) {
   }
 }
 
-bool Brush::NeedsBackground() const { return false; }
-
-int Brush::GetShadowKind() const { return GetShadow() && !highlighter_ ? 1 : 0; }
+int Brush::GetShadowKind() const { return highlighter_ ? 0 : Shape::GetShadowKind(); }
 
 bool Brush::GetOpacityOverride(float& opacity) const {
   if (!highlighter_) return false;
   opacity = kHighlighterOpacity;
   return true;
 }
-
-bool Brush::IsComposite() const { return false; }
-
-std::shared_ptr<IStageIterator> Brush::CreateChildIterator() { return {}; }
-
-bool Brush::IsBound() const { return true; }
 
 Rect Brush::GetBounds(const IConversions&) const { return AddPaintMargins(GetFrameRect()); }
 
@@ -124,20 +110,14 @@ void Brush::MoveBy(const Point& offset) {
   NotifyNeedRefreshMarkers();
 }
 
-void Brush::RotateCounterclockwise(const Matrix4& matrix) { TransformPoints(matrix); }
-
-void Brush::RotateClockwise(const Matrix4& matrix) { TransformPoints(matrix); }
-
-bool Brush::IsSelectable() const { return true; }
-
-bool Brush::RaisesOnSelect() const { return true; }
+void Brush::Turn(const Matrix4& matrix) {
+  for (Point& point : points_) point = TransformPoint(matrix, point);
+  Measure();
+}
 
 std::vector<std::shared_ptr<ISceneElement>> Brush::CreateMarkers(
     const std::shared_ptr<IVisualsFactory>& visuals_factory) {
-  auto frame = CreateSelectionFrame(visuals_factory, kBrushSelectionFrameStyle, shared_from_this(),
-                                    &IManipulable::GetFrameRect);
-  if (!frame) return {};
-  return {frame};
+  return CreateSelectionFrameOnly(visuals_factory, kBrushSelectionFrameStyle);
 }
 
 Rect Brush::GetFrameRect() const {
@@ -151,29 +131,12 @@ Rect Brush::GetFrameRect() const {
   return box;
 }
 
-void Brush::BeginMarkerMove() {}
-
-void Brush::CancelMarkerMove() {}
-
-void Brush::EndMarkerMove() {}
-
-bool Brush::HasInternalState() const { return false; }
-
-InternalState Brush::GetInternalState() const { return InternalState{}; }
-
-void Brush::SetInternalState(const InternalState&) {}
-
 bool Brush::HighlightsFor(const IKeyboardInputBlock& keyboard) {
   return keyboard.GetBindings().brush.first.Matches(keyboard.GetModifiers());
 }
 
 void Brush::Measure() {
   cached_bounds_ = points_.empty() || !renderer_ ? Rect{} : renderer_->GetBounds(points_);
-}
-
-void Brush::TransformPoints(const Matrix4& matrix) {
-  for (Point& point : points_) point = TransformPoint(matrix, point);
-  Measure();
 }
 
 }  // namespace velmora

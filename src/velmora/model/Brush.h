@@ -6,9 +6,7 @@
 
 #include "velmora/Point.h"
 #include "velmora/Rect.h"
-#include "velmora/model/Manipulable.h"
 #include "velmora/model/NotEditable.h"
-#include "velmora/model/NotHasTarget.h"
 #include "velmora/model/Shape.h"
 
 namespace velmora {
@@ -20,11 +18,7 @@ class IBrushRenderer;
 // at 40 % opacity, without shadow. It moves as a whole (the offset is applied to the points only
 // when the move ends) and shows a selection frame instead of markers. The renderer draws the
 // points as a smooth curve and measures them; the stroke keeps that measure as its bounds.
-class Brush : public Shape,
-              public NotEditable,
-              public Manipulable,
-              public NotHasTarget,
-              public std::enable_shared_from_this<Brush> {
+class Brush : public Shape, public NotEditable {
  public:
   Brush(std::uint16_t id, const ShapeProperties& properties,
         const std::shared_ptr<IBrushRenderer>& renderer);
@@ -42,14 +36,11 @@ class Brush : public Shape,
 
   void Render(const IConversions& conversions) override;
   void RenderForHit(const IConversions& conversions) override;
-  bool NeedsBackground() const override;
+  // No shadow while a highlighter.
   int GetShadowKind() const override;
   // 0.4 while a highlighter.
   bool GetOpacityOverride(float& opacity) const override;
-  bool IsComposite() const override;
-  std::shared_ptr<IStageIterator> CreateChildIterator() override;
 
-  bool IsBound() const override;
   // The frame rectangle plus the paint margins.
   Rect GetBounds(const IConversions& conversions) const override;
 
@@ -61,12 +52,6 @@ class Brush : public Shape,
   void CancelMove() override;
   void MoveBy(const Point& offset) override;
 
-  // Every point turns; nothing is notified and the selection frame is not refreshed.
-  void RotateCounterclockwise(const Matrix4& matrix) override;
-  void RotateClockwise(const Matrix4& matrix) override;
-
-  bool IsSelectable() const override;
-  bool RaisesOnSelect() const override;
   // One selection frame around the drawn box, or nothing when it cannot be made.
   std::vector<std::shared_ptr<ISceneElement>> CreateMarkers(
       const std::shared_ptr<IVisualsFactory>& visuals_factory) override;
@@ -74,18 +59,14 @@ class Brush : public Shape,
   // The drawn box: the measured points moved by the move offset, grown by half the drawn
   // width, the shadow below.
   Rect GetFrameRect() const override;
-  // No point handles: marker moves and the internal state do nothing.
-  void BeginMarkerMove() override;
-  void CancelMarkerMove() override;
-  void EndMarkerMove() override;
-  bool HasInternalState() const override;
-  InternalState GetInternalState() const override;
-  void SetInternalState(const InternalState& state) override;
+
+ protected:
+  // Every point turns; nothing is notified and the selection frame is not refreshed.
+  void Turn(const Matrix4& matrix) override;
 
  private:
   static bool HighlightsFor(const IKeyboardInputBlock& keyboard);
   void Measure();
-  void TransformPoints(const Matrix4& matrix);
 
   std::shared_ptr<IBrushRenderer> renderer_;
   Rect cached_bounds_;

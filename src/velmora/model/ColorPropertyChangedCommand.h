@@ -8,7 +8,8 @@ namespace velmora {
 // The colour of a shape changed.
 class ColorPropertyChangedCommand : public PropertiesChangedCommandBase {
  public:
-  ColorPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element, const Color& old_value, const Color& new_value);
+  ColorPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element,
+                              const Color& old_value, const Color& new_value);
 
  protected:
   void ApplyOld(IHasProperties& element) override;

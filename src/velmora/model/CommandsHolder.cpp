@@ -10,8 +10,7 @@ CommandsHolder::CommandsHolder(const std::shared_ptr<IScene>& scene,
                                const std::shared_ptr<IEditorInternal>& editor_internal,
                                const std::shared_ptr<IStageMeasures>& measures,
                                const std::shared_ptr<IVisiblePositioning>& visible_positioning)
-    : context_(scene, editor_internal, measures, visible_positioning),
-      position_(commands_.end()) {}
+    : context_(scene, editor_internal, measures, visible_positioning), position_(commands_.end()) {}
 
 bool CommandsHolder::IsReady() const {
   if (!context_.IsReady()) {
@@ -101,6 +100,8 @@ ObserverList<IUndoRedoStateChangedObserver>& CommandsHolder::GetUndoRedoStateObs
 void CommandsHolder::CloseCompositeIfOpen() {
   if (composite_open_) CloseComposite();
 }
+
+bool CommandsHolder::IsUndoingOrRedoing() const { return in_undo_redo_; }
 
 void CommandsHolder::UpdateUndoRedoState() {
   const std::uint8_t can_undo = position_ != commands_.begin() ? 1 : 0;

@@ -28,6 +28,7 @@ class CommandsHolder : public ICommandsHolder {
   UndoRedoState GetUndoRedoState() const override;
   ObserverList<IUndoRedoStateChangedObserver>& GetUndoRedoStateObservers() override;
   void CloseCompositeIfOpen() override;
+  bool IsUndoingOrRedoing() const override;
 
  private:
   using CommandList = std::list<std::shared_ptr<ICommand>>;

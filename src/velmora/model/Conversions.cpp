@@ -4,61 +4,66 @@
 
 namespace velmora {
 
-Conversions::Conversions(const Values& values)
-    : frame_rect_(values.frame_rect),
-      window_size_(values.window_size),
-      scale_x_(values.scale_x),
-      scale_y_(values.scale_y),
-      zoom_(values.zoom),
-      x_offset_(std::round(values.x_offset)),
-      y_offset_(std::round(values.y_offset)),
-      backing_scale_factor_(values.backing_scale_factor),
-      display_scale_factor_(values.display_scale_factor) {
-  window_matrix_ = Matrix4::MakeProjection(window_size_);
-  const Matrix4 translation = Matrix4::MakeTranslation(x_offset_, y_offset_, 0.0f);
+Conversions::Conversions(const Values& values) : values_(values) {
+  values_.x_offset = std::round(values.x_offset);
+  values_.y_offset = std::round(values.y_offset);
+  window_matrix_ = Matrix4::MakeProjection(values_.window_size);
+  const Matrix4 translation = Matrix4::MakeTranslation(values_.x_offset, values_.y_offset, 0.0f);
   view_matrix_ = Matrix4::Multiply(translation, window_matrix_);
-  image_matrix_ = Matrix4::Multiply(Matrix4::MakeScale(zoom_, zoom_, 1.0f), view_matrix_);
+  image_matrix_ =
+      Matrix4::Multiply(Matrix4::MakeScale(values_.zoom, values_.zoom, 1.0f), view_matrix_);
 }
+
+const ConversionsValues& Conversions::GetValues() const { return values_; }
 
 const Matrix4& Conversions::GetViewMatrix() const { return view_matrix_; }
 const Matrix4& Conversions::GetImageMatrix() const { return image_matrix_; }
 const Matrix4& Conversions::GetWindowMatrix() const { return window_matrix_; }
-Rect Conversions::GetFrameRect() const { return frame_rect_; }
-Size Conversions::GetWindowSize() const { return window_size_; }
-float Conversions::GetScale() const { return zoom_; }
-float Conversions::GetBackingScaleFactor() const { return backing_scale_factor_; }
-float Conversions::GetDisplayScaleFactor() const { return display_scale_factor_; }
+Rect Conversions::GetFrameRect() const { return values_.frame_rect; }
+Size Conversions::GetWindowSize() const { return values_.window_size; }
+float Conversions::GetScale() const { return values_.zoom; }
+float Conversions::GetBackingScaleFactor() const { return values_.backing_scale_factor; }
+float Conversions::GetDisplayScaleFactor() const { return values_.display_scale_factor; }
 
-float Conversions::StageXToImage(float x) const { return (x - frame_rect_.min.x) * scale_x_; }
-float Conversions::StageYToImage(float y) const { return (y - frame_rect_.min.y) * scale_y_; }
+float Conversions::StageXToImage(float x) const {
+  return (x - values_.frame_rect.min.x) * values_.scale_x;
+}
+float Conversions::StageYToImage(float y) const {
+  return (y - values_.frame_rect.min.y) * values_.scale_y;
+}
 float Conversions::StageLengthToImage(float length) const {
-  return length * (scale_x_ + scale_y_) * 0.5f;
+  return length * (values_.scale_x + values_.scale_y) * 0.5f;
 }
-float Conversions::StageWidthToImage(float width) const { return width * scale_x_; }
-float Conversions::StageHeightToImage(float height) const { return height * scale_y_; }
-float Conversions::ImageXToStage(float x) const { return x / scale_x_ + frame_rect_.min.x; }
-float Conversions::ImageYToStage(float y) const { return y / scale_y_ + frame_rect_.min.y; }
+float Conversions::StageWidthToImage(float width) const { return width * values_.scale_x; }
+float Conversions::StageHeightToImage(float height) const { return height * values_.scale_y; }
+float Conversions::ImageXToStage(float x) const {
+  return x / values_.scale_x + values_.frame_rect.min.x;
+}
+float Conversions::ImageYToStage(float y) const {
+  return y / values_.scale_y + values_.frame_rect.min.y;
+}
 float Conversions::ImageLengthToStage(float length) const {
-  return length / ((scale_x_ + scale_y_) * 0.5f);
+  return length / ((values_.scale_x + values_.scale_y) * 0.5f);
 }
-float Conversions::ImageWidthToStage(float width) const { return width / scale_x_; }
-float Conversions::ImageHeightToStage(float height) const { return height / scale_y_; }
-float Conversions::ImageXToView(float x) const { return x * zoom_; }
-float Conversions::ImageYToView(float y) const { return y * zoom_; }
-float Conversions::ImageLengthToView(float length) const { return length * zoom_; }
-float Conversions::ViewXToImage(float x) const { return x / zoom_; }
-float Conversions::ViewYToImage(float y) const { return y / zoom_; }
-float Conversions::ViewLengthToImage(float length) const { return length / zoom_; }
+float Conversions::ImageWidthToStage(float width) const { return width / values_.scale_x; }
+float Conversions::ImageHeightToStage(float height) const { return height / values_.scale_y; }
+float Conversions::ImageXToView(float x) const { return x * values_.zoom; }
+float Conversions::ImageYToView(float y) const { return y * values_.zoom; }
+float Conversions::ImageLengthToView(float length) const { return length * values_.zoom; }
+float Conversions::ViewXToImage(float x) const { return x / values_.zoom; }
+float Conversions::ViewYToImage(float y) const { return y / values_.zoom; }
+float Conversions::ViewLengthToImage(float length) const { return length / values_.zoom; }
 
 Point Conversions::ViewPointToStage(const ScreenPoint& point) const {
-  return Point{ImageXToStage(ViewXToImage(static_cast<float>(point.x) - x_offset_)),
-               ImageYToStage(ViewYToImage(static_cast<float>(point.y) - y_offset_))};
+  return Point{ImageXToStage(ViewXToImage(static_cast<float>(point.x) - values_.x_offset)),
+               ImageYToStage(ViewYToImage(static_cast<float>(point.y) - values_.y_offset))};
 }
 
 ScreenPoint Conversions::StagePointToView(const Point& point) const {
-  return ScreenPoint{
-      static_cast<std::int32_t>(std::round(ImageXToView(StageXToImage(point.x))) + x_offset_),
-      static_cast<std::int32_t>(std::round(ImageYToView(StageYToImage(point.y))) + y_offset_)};
+  return ScreenPoint{static_cast<std::int32_t>(std::round(ImageXToView(StageXToImage(point.x))) +
+                                               values_.x_offset),
+                     static_cast<std::int32_t>(std::round(ImageYToView(StageYToImage(point.y))) +
+                                               values_.y_offset)};
 }
 
 Point Conversions::StagePointToZoomedImage(const Point& point) const {
@@ -90,11 +95,11 @@ float Conversions::StageLengthToView(float length) const {
 }
 
 float Conversions::PointLengthToStage(float length) const {
-  return ViewLengthToStage(length * display_scale_factor_);
+  return ViewLengthToStage(length * values_.display_scale_factor);
 }
 
 float Conversions::StageLengthToPoint(float length) const {
-  return StageLengthToView(length) / display_scale_factor_;
+  return StageLengthToView(length) / values_.display_scale_factor;
 }
 
 ShapeProperties Conversions::ToShapeProperties(const EditorProperties& properties) const {

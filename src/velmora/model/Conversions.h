@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/model/ConversionsValues.h"
 #include "velmora/model/IConversions.h"
 
 namespace velmora {
@@ -7,20 +8,12 @@ namespace velmora {
 // The snapshot made by the visible positioning; its matrices are computed at construction.
 class Conversions : public IConversions {
  public:
-  struct Values {
-    Rect frame_rect;
-    Size window_size;
-    float scale_x = 1.0f;
-    float scale_y = 1.0f;
-    float zoom = 1.0f;
-    // Taken to the nearest whole number by the constructor.
-    float x_offset = 0.0f;
-    float y_offset = 0.0f;
-    float backing_scale_factor = 1.0f;
-    float display_scale_factor = 1.0f;
-  };
+  using Values = ConversionsValues;
 
+  // The offsets are rounded to the nearest whole number.
   explicit Conversions(const Values& values);
+
+  const ConversionsValues& GetValues() const override;
 
   const Matrix4& GetViewMatrix() const override;
   const Matrix4& GetImageMatrix() const override;
@@ -60,18 +53,10 @@ class Conversions : public IConversions {
   ShapeProperties ToShapeProperties(const EditorProperties& properties) const override;
 
  private:
-  Rect frame_rect_;
-  Size window_size_;
+  ConversionsValues values_;
   Matrix4 image_matrix_;
   Matrix4 view_matrix_;
   Matrix4 window_matrix_;
-  float scale_x_;
-  float scale_y_;
-  float zoom_;
-  float x_offset_;
-  float y_offset_;
-  float backing_scale_factor_;
-  float display_scale_factor_;
 };
 
 }  // namespace velmora

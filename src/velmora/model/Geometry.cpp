@@ -44,6 +44,11 @@ void SquareToWidth(Point& first, Point& second) {
   second = rect.max;
 }
 
+Rect ShiftRect(const Rect& rect, const Point& offset) {
+  return Rect::Normalized(Point{rect.min.x + offset.x, rect.min.y + offset.y},
+                          Point{rect.max.x + offset.x, rect.max.y + offset.y});
+}
+
 Rect TransformRect(const Rect& rect, const Matrix4& matrix) {
   return Rect::Normalized(TransformPoint(matrix, rect.min), TransformPoint(matrix, rect.max));
 }

@@ -22,6 +22,9 @@ void SquareToHeight(Point& first, Point& second);
 // The same, changing the height to equal the width.
 void SquareToWidth(Point& first, Point& second);
 
+// Both corners moved by the offset, then normalised; used for moves.
+Rect ShiftRect(const Rect& rect, const Point& offset);
+
 // Both corners transformed, then normalised; used for quarter turns.
 Rect TransformRect(const Rect& rect, const Matrix4& matrix);
 

@@ -7,7 +7,8 @@ namespace velmora {
 // The shadow of a shape was switched.
 class HasShadowPropertyChangedCommand : public PropertiesChangedCommandBase {
  public:
-  HasShadowPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element, bool old_value, bool new_value);
+  HasShadowPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element, bool old_value,
+                                  bool new_value);
 
  protected:
   void ApplyOld(IHasProperties& element) override;

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnChangedForRender to HandleChangedForRender,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnChangedForRender to
+// HandleChangedForRender, which the observing class overrides.
 class IChangedForRenderObserverHelper : public IChangedForRenderObserver {
  public:
   void OnChangedForRender() final { HandleChangedForRender(); }

@@ -2,7 +2,8 @@
 
 namespace velmora {
 
-// Told when an element's geometry or properties have settled (end of a drag, property change, undo).
+// Told when an element's geometry or properties have settled (end of a drag, property change,
+// undo).
 class IChangedPermanentlyObserver {
  public:
   virtual ~IChangedPermanentlyObserver() = default;

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnChangedPermanently to HandleChangedPermanently,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnChangedPermanently to
+// HandleChangedPermanently, which the observing class overrides.
 class IChangedPermanentlyObserverHelper : public IChangedPermanentlyObserver {
  public:
   void OnChangedPermanently() final { HandleChangedPermanently(); }

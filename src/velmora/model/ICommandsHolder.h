@@ -30,6 +30,8 @@ class ICommandsHolder {
   virtual UndoRedoState GetUndoRedoState() const = 0;
   virtual ObserverList<IUndoRedoStateChangedObserver>& GetUndoRedoStateObservers() = 0;
   virtual void CloseCompositeIfOpen() = 0;
+  // True while an undo or redo runs (when AddCommand refuses).
+  virtual bool IsUndoingOrRedoing() const = 0;
 };
 
 }  // namespace velmora

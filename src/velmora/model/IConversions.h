@@ -6,6 +6,7 @@
 #include "velmora/Rect.h"
 #include "velmora/ScreenPoint.h"
 #include "velmora/Size.h"
+#include "velmora/model/ConversionsValues.h"
 #include "velmora/model/ShapeProperties.h"
 
 namespace velmora {
@@ -19,6 +20,9 @@ namespace velmora {
 class IConversions {
  public:
   virtual ~IConversions() = default;
+
+  // What the snapshot was made from: snapshots with equal values convert alike.
+  virtual const ConversionsValues& GetValues() const = 0;
 
   // For geometry in zoomed image pixels: translation by the rounded offsets, then projection.
   virtual const Matrix4& GetViewMatrix() const = 0;

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnMeasuresChanged to HandleMeasuresChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnMeasuresChanged to
+// HandleMeasuresChanged, which the observing class overrides.
 class IMeasuresChangedObserverHelper : public IMeasuresChangedObserver {
  public:
   void OnMeasuresChanged() final { HandleMeasuresChanged(); }

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnNeedRefreshMarkers to HandleNeedRefreshMarkers,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnNeedRefreshMarkers to
+// HandleNeedRefreshMarkers, which the observing class overrides.
 class INeedRefreshMarkersObserverHelper : public INeedRefreshMarkersObserver {
  public:
   void OnNeedRefreshMarkers() final { HandleNeedRefreshMarkers(); }

@@ -4,8 +4,9 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnSelectionFrameStepChanged to HandleSelectionFrameStepChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards
+// OnSelectionFrameStepChanged to HandleSelectionFrameStepChanged, which the observing class
+// overrides.
 class ISelectionFrameStepChangedObserverHelper : public ISelectionFrameStepChangedObserver {
  public:
   void OnSelectionFrameStepChanged() final { HandleSelectionFrameStepChanged(); }

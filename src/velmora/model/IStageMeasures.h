@@ -23,7 +23,8 @@ class IStageMeasures : public virtual IRenderConsiderable {
   virtual float GetScaleX() const = 0;
   virtual float GetScaleY() const = 0;
   virtual Rect GetFrameRect() const = 0;
-  // With record true the change becomes an undo step.
+  // With record true the change becomes an undo step; while the history runs an undo or redo
+  // such a change is not made at all.
   virtual void SetFrameRect(const Rect& rect, bool record) = 0;
   // The result image's size: frame size times scale, truncated (a size just set comes back
   // whole, despite the rounding of the scale).

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnUndoRedoStateChanged to HandleUndoRedoStateChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnUndoRedoStateChanged to
+// HandleUndoRedoStateChanged, which the observing class overrides.
 class IUndoRedoStateChangedObserverHelper : public IUndoRedoStateChangedObserver {
  public:
   void OnUndoRedoStateChanged() final { HandleUndoRedoStateChanged(); }

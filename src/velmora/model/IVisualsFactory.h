@@ -29,8 +29,7 @@ class IVisualsFactory : public IShapesFactory {
   virtual std::shared_ptr<ISceneElement> CreateMarker(int marker_kind,
                                                       const std::shared_ptr<IManipulable>& owner,
                                                       const std::shared_ptr<ISceneElement>& target,
-                                                      MarkerSetter setter,
-                                                      MarkerGetter getter) = 0;
+                                                      MarkerSetter setter, MarkerGetter getter) = 0;
   // style: how many view pixels outside the rectangle the frame is drawn.
   virtual std::shared_ptr<ISceneElement> CreateSelectionFrame(
       std::uint16_t style, const std::shared_ptr<IManipulable>& target, RectGetter getter) = 0;

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// Base for classes that observe several kinds of notifications: forwards OnZOrderChanged to HandleZOrderChanged,
-// which the observing class overrides.
+// Base for classes that observe several kinds of notifications: forwards OnZOrderChanged to
+// HandleZOrderChanged, which the observing class overrides.
 class IZOrderChangedObserverHelper : public IZOrderChangedObserver {
  public:
   void OnZOrderChanged() final { HandleZOrderChanged(); }

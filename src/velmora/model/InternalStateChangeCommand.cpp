@@ -5,9 +5,9 @@
 
 namespace velmora {
 
-InternalStateChangeCommand::InternalStateChangeCommand(
-    const std::shared_ptr<IManipulable>& element, const InternalState& before,
-    const InternalState& after)
+InternalStateChangeCommand::InternalStateChangeCommand(const std::shared_ptr<IManipulable>& element,
+                                                       const InternalState& before,
+                                                       const InternalState& after)
     : element_(element), before_(before), after_(after) {}
 
 ResultCode InternalStateChangeCommand::Undo(const CommandContext&) {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "velmora/Log.h"
 #include "velmora/VisualKind.h"
 #include "velmora/model/Geometry.h"
-#include "velmora/model/IStageIterator.h"
 #include "velmora/render/ILineRenderer.h"
 
 namespace velmora {
@@ -15,16 +13,10 @@ Line::Line(std::uint16_t id, const ShapeProperties& properties,
     : LinearShape(id, properties), renderer_(renderer) {}
 
 bool Line::IsReady() const {
-  if (!renderer_ || !renderer_->IsReady()) {
-    LogCritical("[Line] line_rendrer_ is nullptr or not ready");
-    return false;
-  }
-  return true;
+  return IsRendererReady(renderer_.get(), "[Line] line_rendrer_ is nullptr or not ready");
 }
 
 int Line::GetVisualKind() const { return static_cast<int>(VisualKind::kLine); }
-
-bool Line::IsBound() const { return true; }
 
 Rect Line::GetBounds(const IConversions&) const {
   const float half = GetLineWidth() * 0.5f;
@@ -47,29 +39,6 @@ void Line::RenderForHit(const IConversions& conversions) {
   }
 }
 
-bool Line::NeedsBackground() const { return false; }
-
-int Line::GetShadowKind() const { return GetShadow() ? 1 : 0; }
-
-bool Line::GetOpacityOverride(float&) const { return false; }
-
-bool Line::IsComposite() const { return false; }
-
-std::shared_ptr<IStageIterator> Line::CreateChildIterator() { return {}; }
-
 bool Line::IsDegenerate(const IConversions&) const { return false; }
-
-bool Line::HasInternalState() const { return true; }
-
-InternalState Line::GetInternalState() const {
-  InternalState state;
-  state.first_point = GetStart();
-  state.second_point = GetEnd();
-  return state;
-}
-
-void Line::SetInternalState(const InternalState& state) {
-  SetPoints(state.first_point, state.second_point);
-}
 
 }  // namespace velmora

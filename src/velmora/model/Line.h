@@ -19,24 +19,13 @@ class Line : public LinearShape {
   bool IsReady() const override;
   int GetVisualKind() const override;
 
-  bool IsBound() const override;
   // The two ends grown by half the line width, the shadow below, then the paint margins.
   Rect GetBounds(const IConversions& conversions) const override;
 
   void Render(const IConversions& conversions) override;
   void RenderForHit(const IConversions& conversions) override;
-  bool NeedsBackground() const override;
-  int GetShadowKind() const override;
-  bool GetOpacityOverride(float& opacity) const override;
-  bool IsComposite() const override;
-  std::shared_ptr<IStageIterator> CreateChildIterator() override;
 
   bool IsDegenerate(const IConversions& conversions) const override;
-
-  bool HasInternalState() const override;
-  // The two end points.
-  InternalState GetInternalState() const override;
-  void SetInternalState(const InternalState& state) override;
 
  private:
   std::shared_ptr<ILineRenderer> renderer_;

@@ -7,7 +7,8 @@ namespace velmora {
 // The line width of a shape changed (stage units, as GetLineWidth answers it).
 class LineWidthPropertyChangedCommand : public PropertiesChangedCommandBase {
  public:
-  LineWidthPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element, float old_value, float new_value);
+  LineWidthPropertyChangedCommand(const std::shared_ptr<IHasProperties>& element, float old_value,
+                                  float new_value);
 
  protected:
   void ApplyOld(IHasProperties& element) override;

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "velmora/Point.h"
-#include "velmora/model/Manipulable.h"
 #include "velmora/model/NotEditable.h"
-#include "velmora/model/NotHasTarget.h"
-#include "velmora/model/Shape.h"
+#include "velmora/model/ReshapableShape.h"
 
 namespace velmora {
 
@@ -17,11 +15,7 @@ namespace velmora {
 // the image. While the linear-shape snap binding is held, the end being placed snaps onto one of
 // eight directions from the other end. It draws nothing itself: the line and the arrow hand the
 // points to their renderers, which also draw the hit area.
-class LinearShape : public Shape,
-                    public NotEditable,
-                    public NotHasTarget,
-                    public Manipulable,
-                    public std::enable_shared_from_this<LinearShape> {
+class LinearShape : public ReshapableShape<Shape>, public NotEditable {
  public:
   LinearShape(std::uint16_t id, const ShapeProperties& properties);
 
@@ -32,20 +26,6 @@ class LinearShape : public Shape,
   // Snaps again from the last pointer position, so pressing or releasing the binding shows at once.
   void ModifiersChanged(const IKeyboardInputBlock& keyboard) override;
 
-  bool IsMovable() const override;
-  bool IsDraggable() const override;
-  void BeginMove(const Point& point) override;
-  void Move(const Point& point) override;
-  void EndMove() override;
-  void CancelMove() override;
-  void MoveBy(const Point& offset) override;
-
-  // Both points turn; the shape reports no change itself (the scene does).
-  void RotateCounterclockwise(const Matrix4& matrix) override;
-  void RotateClockwise(const Matrix4& matrix) override;
-
-  bool IsSelectable() const override;
-  bool RaisesOnSelect() const override;
   // The start marker and the end marker, or nothing when either cannot be made.
   std::vector<std::shared_ptr<ISceneElement>> CreateMarkers(
       const std::shared_ptr<IVisualsFactory>& visuals_factory) override;
@@ -57,6 +37,8 @@ class LinearShape : public Shape,
   void BeginMarkerMove() override;
   void CancelMarkerMove() override;
   void EndMarkerMove() override;
+  // The two end points.
+  InternalState GetInternalState() const override;
 
   // The element the markers report as theirs (a bubble for its arrow); the shape itself while
   // none is set or it has gone.
@@ -66,20 +48,17 @@ class LinearShape : public Shape,
  protected:
   Point GetStart() const { return start_; }
   Point GetEnd() const { return end_; }
-  void SetPoints(const Point& start, const Point& end);
+  void ApplyInternalState(const InternalState& state) override;
+  void Shift(const Point& offset) override;
+  // Both points turn; the shape reports no change itself (the scene does).
+  void Turn(const Matrix4& matrix) override;
 
  private:
   static bool SnapsFor(const IKeyboardInputBlock& keyboard);
-  void NotifySettled();
 
   Point start_;
   Point end_;
   Point last_drag_point_;
-  Point move_grab_point_;
-  Point start_at_move_begin_;
-  Point end_at_move_begin_;
-  Point start_at_marker_begin_;
-  Point end_at_marker_begin_;
   bool marker_move_active_ = false;
   std::weak_ptr<ISceneElement> parent_;
 };

@@ -15,15 +15,17 @@ class IVisualsFactory;
 
 // The marker side of an element. Defaults: marker setters do nothing, getters answer (0, 0),
 // GetFrameRect the empty rectangle at the origin; a shape overrides the pairs its markers use.
-// Every manipulable element implements BeginMarkerMove, CancelMarkerMove, EndMarkerMove and the
-// three internal-state operations itself.
+// BeginMarkerMove, CancelMarkerMove, EndMarkerMove and the three internal-state operations have
+// no default here: every manipulable element says what they do (the shapes through ShapeElement
+// and ReshapableShape).
 //
 // A shape builds its markers in CreateMarkers with the Create... helpers below, passing itself
 // (shared) as target and owner. It calls NotifyNeedRefreshMarkers after every change of its
 // geometry so that markers and frames follow it. Example for the two ends of a line:
 //   auto self = shared_from_this();
 //   auto start = CreateMarker(factory, marker_kind::kLineEnd, self, self,
-//                             &IManipulable::MoveStartMarker, &IManipulable::GetStartMarkerPosition);
+//                             &IManipulable::MoveStartMarker,
+//                             &IManipulable::GetStartMarkerPosition);
 //   auto end = CreateMarker(factory, marker_kind::kLineEnd, self, self,
 //                           &IManipulable::MoveEndMarker, &IManipulable::GetEndMarkerPosition);
 //   if (!start || !end) return {};

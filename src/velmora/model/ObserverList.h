@@ -1,17 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace velmora {
 
 // Observers held without owning them: each entry is a plain pointer to the observer plus a
 // weak reference to the object that owns it. Notifying locks each entry for the duration of
-// its call and erases, in the same walk, every entry whose owner has gone, so a destroyed
-// observer is dropped, never called. Entries added or removed by an observer while a
-// notification runs are safe: the walk goes by index and re-checks the size at every step.
+// its call; a destroyed observer is dropped, never called. Observers may add and remove entries
+// (their own or others') while a notification runs: while any walk is under way a removed entry
+// is only blanked, so no walk skips the entry behind it, and blanked and expired entries are
+// erased when the outermost walk ends. Entries added during a walk are called in that walk.
 template <class Observer>
 class ObserverList {
  public:
@@ -29,45 +30,54 @@ class ObserverList {
   // Calls notify(observer) for each live entry, in subscription order.
   template <class Fn>
   void Notify(Fn&& notify) {
-    std::size_t index = 0;
-    while (index < entries_.size()) {
+    ++walks_;
+    // By index: the entries may grow while an observer runs.
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
       Observer* observer = entries_[index].observer;
+      if (observer == nullptr) continue;
       std::shared_ptr<void> alive = entries_[index].owner.lock();
-      if (alive && observer != nullptr) {
-        notify(*observer);
-        ++index;
-      } else {
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-      }
+      if (alive) notify(*observer);
     }
+    if (--walks_ == 0) EraseDead();
   }
 
-  // Erases every entry of this observer and every expired entry; true when it was found.
+  // Unsubscribes every entry of this observer (and drops expired entries); true when it was
+  // found.
   bool Remove(const Observer* observer) {
     bool found = false;
-    std::size_t index = 0;
-    while (index < entries_.size()) {
-      const Entry& entry = entries_[index];
-      const bool same = entry.observer == observer;
-      if (same || entry.observer == nullptr || entry.owner.expired()) {
-        found = found || same;
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-      } else {
-        ++index;
+    for (Entry& entry : entries_) {
+      if (entry.observer == observer && observer != nullptr) {
+        entry.observer = nullptr;
+        found = true;
       }
     }
+    if (walks_ == 0) EraseDead();
     return found;
   }
 
-  std::size_t Size() const { return entries_.size(); }
-  bool IsEmpty() const { return entries_.empty(); }
-  const std::vector<Entry>& GetEntries() const { return entries_; }
+  // The live entries.
+  std::size_t Size() const {
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(),
+        [](const Entry& entry) { return entry.observer != nullptr && !entry.owner.expired(); }));
+  }
+  bool IsEmpty() const { return Size() == 0; }
 
  private:
+  void EraseDead() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& entry) {
+                                    return entry.observer == nullptr || entry.owner.expired();
+                                  }),
+                   entries_.end());
+  }
+
   std::vector<Entry> entries_;
+  // Notifications under way on this list (an observer may notify it again).
+  int walks_ = 0;
 };
 
-// Unsubscribes an observer from a list (and drops the expired entries met on the way).
+// Unsubscribes an observer from a list (and drops the expired entries).
 template <class Observer>
 bool RemoveObserver(ObserverList<Observer>& list, const Observer* observer) {
   return list.Remove(observer);

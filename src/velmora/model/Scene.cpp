@@ -1,7 +1,5 @@
 #include "velmora/model/Scene.h"
 
-#include <new>
-
 #include "velmora/Log.h"
 #include "velmora/model/BackImage.h"
 #include "velmora/model/Geometry.h"
@@ -9,23 +7,14 @@
 #include "velmora/model/ISceneElement.h"
 #include "velmora/model/IStageMeasures.h"
 #include "velmora/model/IVisiblePositioning.h"
-#include "velmora/model/VectorBasedStage.h"
 
 namespace velmora {
 
 Scene::Scene(const std::shared_ptr<IStageMeasures>& measures,
              const std::shared_ptr<IVisiblePositioning>& visible_positioning)
-    : back_stage_(new (std::nothrow) VectorBasedStage()),
-      front_stage_(new (std::nothrow) VectorBasedStage()),
-      measures_(measures),
-      visible_positioning_(visible_positioning) {
-  if (back_stage_) back_stage_->SetCheckRectCallback(this);
-  if (front_stage_) front_stage_->SetCheckRectCallback(this);
-}
-
-Scene::~Scene() {
-  if (back_stage_) back_stage_->SetCheckRectCallback(nullptr);
-  if (front_stage_) front_stage_->SetCheckRectCallback(nullptr);
+    : measures_(measures), visible_positioning_(visible_positioning) {
+  back_stage_.SetCheckRectCallback(this);
+  front_stage_.SetCheckRectCallback(this);
 }
 
 bool Scene::IsReady() const {
@@ -37,42 +26,32 @@ bool Scene::IsReady() const {
     LogCritical("[Scene] visible_positioning is nullptr or not ready");
     return false;
   }
-  if (!back_stage_) {
-    LogCritical("[Scene] back_stage_ is nullptr");
-    return false;
-  }
-  if (!front_stage_) {
-    LogCritical("[Scene] front_stage_ is nullptr");
-    return false;
-  }
   return true;
 }
 
-bool Scene::IsBackStageChanged() const { return back_stage_ && back_stage_->IsChanged(); }
+bool Scene::IsBackStageChanged() const { return back_stage_.IsChanged(); }
 
-void Scene::ResetBackStageChanged() {
-  if (back_stage_) back_stage_->ResetChanged();
-}
+void Scene::ResetBackStageChanged() { back_stage_.ResetChanged(); }
 
 std::unique_ptr<IStageIterator> Scene::CreateBackStageIterator() const {
-  if (!back_stage_) return {};
-  return back_stage_->CreateIterator();
+  return back_stage_.CreateIterator();
 }
 
 std::unique_ptr<IStageIterator> Scene::CreateFrontStageIterator() const {
-  if (!front_stage_) return {};
-  return front_stage_->CreateIterator();
+  return front_stage_.CreateIterator();
 }
 
 ResultCode Scene::RotateClockwise(const Point& centre) {
   if (!HasParts()) return result::kExpired;
   const Matrix4 matrix = Matrix4::MakeQuarterTurnClockwise(centre.x, centre.y);
-  for (auto it = front_stage_->CreateIterator(); it && it->HasCurrent(); it->Next()) {
+  for (auto it = front_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateClockwise(matrix);
   }
-  for (auto it = back_stage_->CreateIterator(); it && it->HasCurrent(); it->Next()) {
+  for (auto it = back_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateClockwise(matrix);
   }
+  front_stage_.ForgetBounds();
+  back_stage_.ForgetBounds();
   measures_->SwapScalesClockwise();
   RotationRecount(matrix);
   changed_ = true;
@@ -82,12 +61,14 @@ ResultCode Scene::RotateClockwise(const Point& centre) {
 ResultCode Scene::RotateCounterclockwise(const Point& centre) {
   if (!HasParts()) return result::kExpired;
   const Matrix4 matrix = Matrix4::MakeQuarterTurnCounterclockwise(centre.x, centre.y);
-  for (auto it = front_stage_->CreateIterator(); it && it->HasCurrent(); it->Next()) {
+  for (auto it = front_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateCounterclockwise(matrix);
   }
-  for (auto it = back_stage_->CreateIterator(); it && it->HasCurrent(); it->Next()) {
+  for (auto it = back_stage_.CreateIterator(); it && it->HasCurrent(); it->Next()) {
     it->GetCurrent()->RotateCounterclockwise(matrix);
   }
+  front_stage_.ForgetBounds();
+  back_stage_.ForgetBounds();
   measures_->SwapScalesCounterclockwise();
   RotationRecount(matrix);
   changed_ = true;
@@ -99,21 +80,16 @@ bool Scene::SetBackgroundImage(const std::shared_ptr<BackImage>& back_image) {
     LogCritical("[Scene::SetBackgroundImage] back_image is nullptr or not ready");
     return false;
   }
-  if (!back_stage_) {
-    LogCritical("[Scene] back_stage_ is nullptr");
-    return false;
-  }
   back_image->SetZOrder(++z_counter_);
-  back_stage_->Add(back_image, true);
+  back_stage_.Add(back_image, true);
   changed_ = true;
   return true;
 }
 
 void Scene::ClearFrontStage() {
-  if (!back_stage_ || !front_stage_) return;
-  const bool was_empty = front_stage_->IsEmpty();
-  front_stage_->MoveKeptTo(*back_stage_);
-  front_stage_->Clear();
+  const bool was_empty = front_stage_.IsEmpty();
+  front_stage_.MoveKeptTo(back_stage_);
+  front_stage_.Clear();
   if (!was_empty) Recount();
   changed_ = true;
 }
@@ -123,13 +99,9 @@ bool Scene::AddShape(const std::shared_ptr<ISceneElement>& element) {
     LogCritical("[Scene] Trying to add nullptr scene_element");
     return false;
   }
-  if (!back_stage_ || !front_stage_) {
-    LogCritical("[Scene] back_stage_ or front_stage_ is nullptr");
-    return false;
-  }
   GiveZOrderIfMissing(*element);
   ClearFrontStage();
-  back_stage_->Add(element, true);
+  back_stage_.Add(element, true);
   RecountForElement(*element);
   changed_ = true;
   return true;
@@ -140,12 +112,8 @@ bool Scene::AddToFrontStage(const std::shared_ptr<ISceneElement>& element) {
     LogCritical("[Scene] Trying to add nullptr scene_element");
     return false;
   }
-  if (!front_stage_) {
-    LogCritical("[Scene] front_stage_ is nullptr");
-    return false;
-  }
   GiveZOrderIfMissing(*element);
-  front_stage_->Add(element, false);
+  front_stage_.Add(element, false);
   changed_ = true;
   return true;
 }
@@ -155,13 +123,9 @@ bool Scene::RemoveShape(const std::shared_ptr<ISceneElement>& element) {
     LogCritical("[Scene::RemoveShape] Trying to remove nullptr scene_element");
     return false;
   }
-  if (!back_stage_ || !front_stage_) {
-    LogCritical("[Scene] back_stage_ or front_stage_ is nullptr");
-    return false;
-  }
   // A selected shape sits on the front stage: clearing it puts the shape back first.
   ClearFrontStage();
-  if (!back_stage_->Remove(element)) {
+  if (!back_stage_.Remove(element)) {
     LogCritical("[Scene::RemoveShape] Shape not found");
     return false;
   }
@@ -175,28 +139,21 @@ bool Scene::BringToTop(const std::shared_ptr<ISceneElement>& element) {
     LogCritical("[Scene::BringToTop] Trying to bring to front nullptr");
     return false;
   }
-  if (!back_stage_ || !front_stage_) {
-    LogCritical("[Scene] back_stage_ or front_stage_ is nullptr");
-    return false;
-  }
-  const std::uint32_t top = back_stage_->GetTopZOrder();
-  if (!back_stage_->Remove(element)) {
+  const std::uint32_t top = back_stage_.GetTopZOrder();
+  if (!back_stage_.Remove(element)) {
     LogCritical("[Scene::BringToTop] The element was not removed");
     return false;
   }
   // The topmost element keeps its position unless something is already above it.
-  if (element->GetZOrder() != top || !front_stage_->IsEmpty()) element->SetZOrder(++z_counter_);
-  front_stage_->Add(element, true);
+  if (element->GetZOrder() != top || !front_stage_.IsEmpty()) element->SetZOrder(++z_counter_);
+  front_stage_.Add(element, true);
   changed_ = true;
   return true;
 }
 
 std::shared_ptr<ISceneElement> Scene::FindElement(int hit_kind, std::uint16_t id) const {
-  if (front_stage_) {
-    if (auto found = front_stage_->Find(hit_kind, id)) return found;
-  }
-  if (back_stage_) return back_stage_->Find(hit_kind, id);
-  return {};
+  if (auto found = front_stage_.Find(hit_kind, id)) return found;
+  return back_stage_.Find(hit_kind, id);
 }
 
 bool Scene::GetAutoRecountMode() const { return auto_recount_mode_; }
@@ -204,19 +161,18 @@ bool Scene::GetAutoRecountMode() const { return auto_recount_mode_; }
 void Scene::SetAutoRecountMode(bool on) { auto_recount_mode_ = on; }
 
 bool Scene::IsChanged() const {
-  return (front_stage_ && front_stage_->IsRenderChanged()) ||
-         (back_stage_ && back_stage_->IsRenderChanged()) || changed_;
+  return front_stage_.IsRenderChanged() || back_stage_.IsRenderChanged() || changed_;
 }
 
 void Scene::ResetChanged() {
-  if (front_stage_) front_stage_->ResetRenderChanged();
-  if (back_stage_) back_stage_->ResetRenderChanged();
+  front_stage_.ResetRenderChanged();
+  back_stage_.ResetRenderChanged();
   changed_ = false;
 }
 
 void Scene::CheckRectChanged() { Recount(); }
 
-bool Scene::HasParts() const { return measures_ && visible_positioning_ && back_stage_ && front_stage_; }
+bool Scene::HasParts() const { return measures_ && visible_positioning_; }
 
 void Scene::GiveZOrderIfMissing(ISceneElement& element) {
   if (!element.HasZOrder()) element.SetZOrder(++z_counter_);
@@ -235,10 +191,10 @@ void Scene::AutoRecount() {
   auto conversions = visible_positioning_->CreateConversions();
   if (!conversions) return;
   Rect bounds;
-  if (!back_stage_->UnionBounds(bounds, *conversions)) return;
-  if (!front_stage_->IsEmpty()) {
+  if (!back_stage_.UnionBounds(bounds, *conversions)) return;
+  if (!front_stage_.IsEmpty()) {
     Rect front_bounds;
-    if (front_stage_->UnionBounds(front_bounds, *conversions)) {
+    if (front_stage_.UnionBounds(front_bounds, *conversions)) {
       ExtendRectFloored(bounds, front_bounds);
     }
   }
@@ -252,8 +208,8 @@ void Scene::ModifyRecount() {
   if (!conversions) return;
   LogInformation("[Scene] ModifyRecountCheckRectChanged");
   Rect frame = measures_->GetFrameRect();
-  back_stage_->ExpandByNotifyingElements(frame, *conversions);
-  front_stage_->ExpandByNotifyingElements(frame, *conversions);
+  back_stage_.ExpandByNotifyingElements(frame, *conversions);
+  front_stage_.ExpandByNotifyingElements(frame, *conversions);
   measures_->SetFrameRect(frame, true);
 }
 

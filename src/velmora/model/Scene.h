@@ -6,12 +6,12 @@
 #include "velmora/Matrix4.h"
 #include "velmora/model/ICheckRectCallback.h"
 #include "velmora/model/IScene.h"
+#include "velmora/model/VectorBasedStage.h"
 
 namespace velmora {
 
 class IStageMeasures;
 class IVisiblePositioning;
-class VectorBasedStage;
 
 // The document: hands out z-order positions (one counter; the background image gets 1), keeps
 // the image frame large enough for everything drawn, and turns everything by quarter turns.
@@ -19,7 +19,6 @@ class Scene : public IScene, public ICheckRectCallback {
  public:
   Scene(const std::shared_ptr<IStageMeasures>& measures,
         const std::shared_ptr<IVisiblePositioning>& visible_positioning);
-  ~Scene() override;
 
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -57,8 +56,8 @@ class Scene : public IScene, public ICheckRectCallback {
 
   std::uint32_t z_counter_ = 0;
   bool changed_ = false;
-  std::shared_ptr<VectorBasedStage> back_stage_;
-  std::shared_ptr<VectorBasedStage> front_stage_;
+  VectorBasedStage back_stage_;
+  VectorBasedStage front_stage_;
   std::shared_ptr<IStageMeasures> measures_;
   std::shared_ptr<IVisiblePositioning> visible_positioning_;
   bool auto_recount_mode_ = true;

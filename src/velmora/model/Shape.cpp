@@ -3,7 +3,7 @@
 namespace velmora {
 
 Shape::Shape(std::uint16_t id, const ShapeProperties& properties)
-    : ShapeIdBase(id), properties_(properties) {}
+    : ShapeElement(id), properties_(properties) {}
 
 bool Shape::HasProperties() const { return true; }
 
@@ -27,5 +27,9 @@ void Shape::SetLineWidth(float width) {
   properties_.line_width = width;
   NotifyChangedPermanently();
 }
+
+int Shape::GetShadowKind() const { return GetShadow() ? 1 : 0; }
+
+bool Shape::RaisesOnSelect() const { return true; }
 
 }  // namespace velmora

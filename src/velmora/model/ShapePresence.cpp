@@ -24,11 +24,9 @@ ResultCode SetShapePresence(const std::string& owner, const std::shared_ptr<ISce
     return result::kExpired;
   }
   editor->ResetToPrimary();
-  if (present)
-    scene->AddShape(element);
-  else
-    scene->RemoveShape(element);
-  return result::kDone;
+  const bool done = present ? scene->AddShape(element) : scene->RemoveShape(element);
+  // The scene has logged why it refused.
+  return done ? result::kDone : result::kExpired;
 }
 
 }  // namespace velmora

@@ -44,6 +44,13 @@ Rect StageMeasures::GetFrameRect() const { return frame_rect_; }
 void StageMeasures::SetFrameRect(const Rect& rect, bool record) {
   if (rect == frame_rect_) return;
   if (record) {
+    // Every recorded change is a step of the history already, so an undo or redo never needs
+    // one: a change it caused could not be recorded and would outlast the step (a crop grown
+    // back by undoing the removal of a shape outside it).
+    if (commands_holder_ && commands_holder_->IsUndoingOrRedoing()) {
+      LogInformation("[StageMeasures] The frame rect is kept during undo/redo");
+      return;
+    }
     if (commands_holder_) {
       std::shared_ptr<ICommand> command(new (std::nothrow)
                                             FrameRectChangedCommand(frame_rect_, rect));

@@ -2,8 +2,7 @@
 
 namespace velmora {
 
-VectorBasedIterator::VectorBasedIterator(Entries::const_iterator begin,
-                                         Entries::const_iterator end)
+VectorBasedIterator::VectorBasedIterator(Entries::const_iterator begin, Entries::const_iterator end)
     : current_(begin), end_(end) {}
 
 bool VectorBasedIterator::HasCurrent() const { return current_ != end_; }

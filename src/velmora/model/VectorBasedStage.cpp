@@ -18,7 +18,7 @@ bool StageEntryBelow(const VectorBasedStage::Entry& entry, std::uint32_t z_order
 }
 }  // namespace
 
-VectorBasedStage::VectorBasedStage() {
+VectorBasedStage::VectorBasedStage() : lifetime_(std::make_shared<char>()) {
   markers_.max_load_factor(1.0f);
   shapes_.max_load_factor(1.0f);
   supplementary_.max_load_factor(1.0f);
@@ -45,6 +45,7 @@ void VectorBasedStage::Add(const std::shared_ptr<ISceneElement>& element, bool k
   }
   if (IdMap* map = MapFor(element->GetHitKind())) (*map)[element->GetId()] = element;
   Subscribe(element);
+  bounds_.Added(*element);
   changed_ = true;
 }
 
@@ -52,8 +53,8 @@ bool VectorBasedStage::Remove(const std::shared_ptr<ISceneElement>& element) {
   if (!element) return false;
   auto same = [&element](const Entry& entry) { return entry.element == element; };
   // Entries are ordered by position, so look among the equal positions first.
-  auto first = std::lower_bound(entries_.begin(), entries_.end(), element->GetZOrder(),
-                                StageEntryBelow);
+  auto first =
+      std::lower_bound(entries_.begin(), entries_.end(), element->GetZOrder(), StageEntryBelow);
   auto found = entries_.end();
   for (auto it = first; it != entries_.end() && it->element->GetZOrder() == element->GetZOrder();
        ++it) {
@@ -74,6 +75,7 @@ bool VectorBasedStage::Remove(const std::shared_ptr<ISceneElement>& element) {
     }
   }
   Unsubscribe(element);
+  bounds_.Removed(*element);
   changed_ = true;
   return true;
 }
@@ -84,6 +86,7 @@ void VectorBasedStage::Clear() {
   markers_.clear();
   shapes_.clear();
   supplementary_.clear();
+  bounds_.Invalidate();
   changed_ = true;
 }
 
@@ -101,20 +104,11 @@ std::uint32_t VectorBasedStage::GetTopZOrder() const {
   return entries_.empty() ? 0 : entries_.back().element->GetZOrder();
 }
 
-bool VectorBasedStage::UnionBounds(Rect& bounds, const IConversions& conversions) const {
-  bool any = false;
-  for (const Entry& entry : entries_) {
-    if (!entry.element->IsBound()) continue;
-    const Rect element_bounds = entry.element->GetBounds(conversions);
-    if (!any) {
-      bounds = element_bounds;
-      any = true;
-    } else {
-      ExtendRectFloored(bounds, element_bounds);
-    }
-  }
-  return any;
+bool VectorBasedStage::UnionBounds(Rect& bounds, const IConversions& conversions) {
+  return bounds_.Get(bounds, entries_, conversions);
 }
+
+void VectorBasedStage::ForgetBounds() { bounds_.Invalidate(); }
 
 void VectorBasedStage::ExpandByNotifyingElements(Rect& rect,
                                                  const IConversions& conversions) const {
@@ -143,11 +137,13 @@ void VectorBasedStage::SetCheckRectCallback(ICheckRectCallback* callback) {
 }
 
 void VectorBasedStage::HandleChangedForRender() {
+  bounds_.Invalidate();
   changed_ = true;
   render_changed_ = true;
 }
 
 void VectorBasedStage::HandleChangedPermanently() {
+  bounds_.Invalidate();
   changed_ = true;
   render_changed_ = true;
   if (check_rect_callback_ != nullptr) check_rect_callback_->CheckRectChanged();
@@ -157,6 +153,8 @@ void VectorBasedStage::HandleZOrderChanged() {
   render_changed_ = true;
   if (!IsOrdered()) {
     Reorder();
+    // Another element may now be the lowest bound one.
+    bounds_.Invalidate();
     changed_ = true;
   }
 }
@@ -183,7 +181,7 @@ void VectorBasedStage::Subscribe(const std::shared_ptr<ISceneElement>& element) 
     LogCritical("[VectorBasedStage] Subscribing to nullptr scene element");
     return;
   }
-  const std::weak_ptr<void> self = weak_from_this();
+  const std::weak_ptr<void> self = lifetime_;
   element->GetChangedForRenderObservers().Add(static_cast<IChangedForRenderObserver*>(this), self);
   element->GetChangedPermanentlyObservers().Add(static_cast<IChangedPermanentlyObserver*>(this),
                                                 self);

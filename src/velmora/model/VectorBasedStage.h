@@ -8,6 +8,7 @@
 #include "velmora/model/IChangedForRenderObserverHelper.h"
 #include "velmora/model/IChangedPermanentlyObserverHelper.h"
 #include "velmora/model/IZOrderChangedObserverHelper.h"
+#include "velmora/model/UnionBoundsCache.h"
 #include "velmora/model/VectorBasedIterator.h"
 
 namespace velmora {
@@ -17,10 +18,9 @@ class IConversions;
 class ISceneElement;
 
 // One layer of the scene: elements in ascending z-order (bottom first), found by hit kind and
-// id, and listened to while they are held. Every stage must be owned by a shared pointer: it
-// subscribes to its elements with a weak reference to itself.
+// id, and listened to while they are held. It subscribes to its elements with a weak reference
+// to a token of its own lifetime, so an element that outlives the stage drops it unheard.
 class VectorBasedStage : public IChangedForRenderObserverHelper,
-                         public std::enable_shared_from_this<VectorBasedStage>,
                          public IChangedPermanentlyObserverHelper,
                          public IZOrderChangedObserverHelper {
  public:
@@ -28,6 +28,9 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
 
   VectorBasedStage();
   ~VectorBasedStage() override;
+
+  VectorBasedStage(const VectorBasedStage&) = delete;
+  VectorBasedStage& operator=(const VectorBasedStage&) = delete;
 
   // Inserts below every element with an equal or larger position. Refuses (logged) an empty
   // element or one without a position.
@@ -40,9 +43,11 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   std::size_t GetSize() const;
   // The position of the topmost element; 0 when empty.
   std::uint32_t GetTopZOrder() const;
-  // The union of the bounds of the bound elements, grown coordinates floored; false when
-  // no element is bound.
-  bool UnionBounds(Rect& bounds, const IConversions& conversions) const;
+  // The union of the bounds of the bound elements, bottom first, grown coordinates floored;
+  // false when no element is bound. Cached: an element must report every change of its bounds.
+  bool UnionBounds(Rect& bounds, const IConversions& conversions);
+  // The elements changed without reporting it (the scene turned them).
+  void ForgetBounds();
   // Grows rect by the bounds of the bound elements that are notifying a settled change.
   void ExpandByNotifyingElements(Rect& rect, const IConversions& conversions) const;
   std::shared_ptr<ISceneElement> Find(int hit_kind, std::uint16_t id) const;
@@ -69,6 +74,8 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   bool IsOrdered() const;
   void Reorder();
 
+  // Expires with the stage: the owner every element's observer entry for this stage names.
+  std::shared_ptr<void> lifetime_;
   bool changed_ = false;
   bool render_changed_ = false;
   VectorBasedIterator::Entries entries_;
@@ -76,6 +83,7 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   IdMap shapes_;
   IdMap supplementary_;
   ICheckRectCallback* check_rect_callback_ = nullptr;
+  UnionBoundsCache bounds_;
 };
 
 }  // namespace velmora

@@ -115,8 +115,8 @@ ResultCode VisiblePositioning::SetScale(const ScreenPoint& centre, float relativ
   zoom_ = zoom;
   Constrain(false);
   LogInformation("[VisiblePositioning] Set scale. Center: (" + std::to_string(centre.x) + ",  " +
-                 std::to_string(centre.y) + "). Relative scale: " + FloatToLogText(applied) +
-                 ". " + ZoomAndOffsetsText());
+                 std::to_string(centre.y) + "). Relative scale: " + FloatToLogText(applied) + ". " +
+                 ZoomAndOffsetsText());
   NotifyMeasuresChanged();
   MarkChanged();
   return code;

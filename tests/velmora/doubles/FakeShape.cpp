@@ -16,11 +16,7 @@ std::shared_ptr<FakeShape> FakeShape::Make(std::uint16_t id, const Rect& rect) {
   return std::shared_ptr<FakeShape>(new (std::nothrow) FakeShape(id, rect));
 }
 
-void FakeShape::RotateCounterclockwise(const velmora::Matrix4& matrix) {
-  rect = velmora::TransformRect(rect, matrix);
-}
-
-void FakeShape::RotateClockwise(const velmora::Matrix4& matrix) {
+void FakeShape::Turn(const velmora::Matrix4& matrix) {
   rect = velmora::TransformRect(rect, matrix);
 }
 

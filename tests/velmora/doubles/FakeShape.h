@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "velmora/model/Manipulable.h"
 #include "velmora/model/NotEditable.h"
-#include "velmora/model/NotHasTarget.h"
 #include "velmora/model/NotInputReceiver.h"
 #include "velmora/model/Shape.h"
 
@@ -15,10 +13,7 @@ namespace velmora_test {
 // Its bounds are its rectangle; it moves, has markers (a selection frame) and an internal state.
 class FakeShape : public velmora::Shape,
                   public velmora::NotEditable,
-                  public velmora::NotHasTarget,
-                  public velmora::NotInputReceiver,
-                  public velmora::Manipulable,
-                  public std::enable_shared_from_this<FakeShape> {
+                  public velmora::NotInputReceiver {
  public:
   FakeShape(std::uint16_t id, const velmora::Rect& rect,
             const velmora::ShapeProperties& properties = {});
@@ -35,9 +30,6 @@ class FakeShape : public velmora::Shape,
   bool GetOpacityOverride(float&) const override { return false; }
   bool IsComposite() const override { return false; }
   std::shared_ptr<velmora::IStageIterator> CreateChildIterator() override { return {}; }
-
-  void RotateCounterclockwise(const velmora::Matrix4& matrix) override;
-  void RotateClockwise(const velmora::Matrix4& matrix) override;
 
   bool IsBound() const override { return bound; }
   velmora::Rect GetBounds(const velmora::IConversions&) const override { return rect; }
@@ -72,6 +64,10 @@ class FakeShape : public velmora::Shape,
   bool bound = true;
   int render_count = 0;
   int hit_render_count = 0;
+
+ protected:
+  // Both quarter turns transform the rectangle; nothing is notified.
+  void Turn(const velmora::Matrix4& matrix) override;
 };
 
 }  // namespace velmora_test

@@ -77,18 +77,18 @@ Rect FakeBrushRenderer::GetBounds(const std::vector<Point>& stroke_points) {
   return box;
 }
 
-void FakeRectangleRenderer::Render(const Rect& shape_rect, int shape_style,
+void FakeRectangleRenderer::Render(const Rect& shape_rect, velmora::RectangleStyle shape_style,
                                    const ShapeProperties& properties,
                                    const velmora::IConversions&) {
   ++renders;
   rect = shape_rect;
   style = shape_style;
-  last = "rectangle " + ExactText(rect) + " style" + std::to_string(style) + " " +
-         ExactText(properties);
+  last = "rectangle " + ExactText(rect) + " style" + std::to_string(static_cast<int>(shape_style)) +
+         " " + ExactText(properties);
 }
 
 void FakeRectangleRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
-                                      const Rect&, int, const ShapeProperties&,
+                                      const Rect&, velmora::RectangleStyle, const ShapeProperties&,
                                       const velmora::IConversions&) {
   hit = HitKey{hit_kind, id, sub_id};
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "velmora/Point.h"
 #include "velmora/Rect.h"
 #include "velmora/Rotation.h"
+#include "velmora/model/RectangleStyle.h"
 #include "velmora/model/ShapeProperties.h"
 #include "velmora/render/IArrowRenderer.h"
 #include "velmora/render/IBlurRenderer.h"
@@ -96,16 +98,17 @@ class FakeBrushRenderer : public velmora::IBrushRenderer {
 class FakeRectangleRenderer : public velmora::IRectangleRenderer {
  public:
   bool IsReady() const override { return ready; }
-  void Render(const velmora::Rect& rect, int style, const velmora::ShapeProperties& properties,
-              const velmora::IConversions&) override;
+  void Render(const velmora::Rect& rect, velmora::RectangleStyle style,
+              const velmora::ShapeProperties& properties, const velmora::IConversions&) override;
   void RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id, const velmora::Rect& rect,
-                 int style, const velmora::ShapeProperties& properties,
+                 velmora::RectangleStyle style, const velmora::ShapeProperties& properties,
                  const velmora::IConversions&) override;
 
   bool ready = true;
   int renders = 0;
   velmora::Rect rect;
-  int style = -1;
+  // Empty until drawn.
+  std::optional<velmora::RectangleStyle> style;
   HitKey hit;
   std::string last;
 };

@@ -48,9 +48,9 @@ class FakeVisualsFactory : public velmora::IVisualsFactory {
   std::shared_ptr<velmora::ISceneElement> CreateSelectionFrame(
       std::uint16_t style, const std::shared_ptr<velmora::IManipulable>& target,
       velmora::RectGetter getter) override;
-  std::shared_ptr<velmora::ISceneElement> CreateCursor(const velmora::Point&,
-                                                       const velmora::Point&,
-                                                       const std::shared_ptr<velmora::ITimer>&) override {
+  std::shared_ptr<velmora::ISceneElement> CreateCursor(
+      const velmora::Point&, const velmora::Point&,
+      const std::shared_ptr<velmora::ITimer>&) override {
     return {};
   }
   std::shared_ptr<velmora::ISceneElement> CreateCropHighlighter(

@@ -1,5 +1,6 @@
 // Document model costs for large documents: adding shapes (each recorded for undo), finding them
-// by id as the hit test does, and undoing the additions one by one.
+// by id as the hit test does, and undoing the additions one by one. Adding and undoing should
+// grow linearly with the number of shapes (the fitted complexity is printed after them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,10 +13,8 @@
 #include "velmora/model/CommandsHolder.h"
 #include "velmora/model/HitKind.h"
 #include "velmora/model/NotEditable.h"
-#include "velmora/model/NotHasTarget.h"
 #include "velmora/model/NotInputReceiver.h"
 #include "velmora/model/NotMovable.h"
-#include "velmora/model/NotSelectable.h"
 #include "velmora/model/Scene.h"
 #include "velmora/model/Shape.h"
 #include "velmora/model/ShapeAddCommand.h"
@@ -27,10 +26,8 @@ namespace {
 
 class BenchShape : public velmora::Shape,
                    public velmora::NotEditable,
-                   public velmora::NotHasTarget,
                    public velmora::NotInputReceiver,
-                   public velmora::NotMovable,
-                   public velmora::NotSelectable {
+                   public velmora::NotMovable {
  public:
   BenchShape(std::uint16_t id, const velmora::Rect& rect)
       : velmora::Shape(id, velmora::ShapeProperties{}), rect_(rect) {}
@@ -38,15 +35,14 @@ class BenchShape : public velmora::Shape,
   int GetVisualKind() const override { return 101; }
   void Render(const velmora::IConversions&) override {}
   void RenderForHit(const velmora::IConversions&) override {}
-  bool NeedsBackground() const override { return false; }
-  int GetShadowKind() const override { return 0; }
-  bool GetOpacityOverride(float&) const override { return false; }
-  bool IsComposite() const override { return false; }
-  std::shared_ptr<velmora::IStageIterator> CreateChildIterator() override { return {}; }
-  void RotateCounterclockwise(const velmora::Matrix4&) override {}
-  void RotateClockwise(const velmora::Matrix4&) override {}
-  bool IsBound() const override { return true; }
   velmora::Rect GetBounds(const velmora::IConversions&) const override { return rect_; }
+  std::vector<std::shared_ptr<velmora::ISceneElement>> CreateMarkers(
+      const std::shared_ptr<velmora::IVisualsFactory>&) override {
+    return {};
+  }
+
+ protected:
+  void Turn(const velmora::Matrix4&) override {}
 
  private:
   velmora::Rect rect_;
@@ -55,7 +51,8 @@ class BenchShape : public velmora::Shape,
 class BenchRenderer : public velmora::IBackImageRenderer {
  public:
   bool IsReady() const override { return true; }
-  void Render(const velmora::Rect&, const velmora::Rotation&, const velmora::IConversions&) override {}
+  void Render(const velmora::Rect&, const velmora::Rotation&,
+              const velmora::IConversions&) override {}
 };
 
 class BenchEditor : public velmora::IEditorInternal {
@@ -66,8 +63,8 @@ class BenchEditor : public velmora::IEditorInternal {
 struct Document {
   Document()
       : measures(std::make_shared<velmora::StageMeasures>(velmora::Size(1920, 1080))),
-        positioning(std::make_shared<velmora::VisiblePositioning>(velmora::Size(1600, 1000),
-                                                                  measures)),
+        positioning(
+            std::make_shared<velmora::VisiblePositioning>(velmora::Size(1600, 1000), measures)),
         scene(std::make_shared<velmora::Scene>(measures, positioning)),
         editor(std::make_shared<BenchEditor>()),
         holder(std::make_shared<velmora::CommandsHolder>(scene, editor, measures, positioning)) {
@@ -108,6 +105,7 @@ void BM_AddShapes(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
 
 void BM_FindById(benchmark::State& state) {
@@ -136,10 +134,21 @@ void BM_UndoOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
 
 }  // namespace
 
-BENCHMARK(BM_AddShapes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddShapes)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_FindById)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoOneByOne)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
