@@ -61,6 +61,11 @@ Language systemLanguage()
     return Language::English;
 }
 
+int getSystemLanguage()
+{
+    return systemLanguage() == Language::Russian ? 1 : 0;
+}
+
 void forceLanguage(Language language)
 {
     std::lock_guard lock(cacheMutex);

@@ -1,11 +1,9 @@
 #include "settings/TRSettingsManager.h"
 
-#include "foundation/TRDarkTheme.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSafeFile.h"
-#include "foundation/TRStrings.h"
 #include "foundation/TRUserDefaults.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRKeychain.h"
@@ -21,10 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QThread>
+
+#include <limits>
 
 namespace {
 const QString trSettingsFileName = QStringLiteral("settings.json");
@@ -85,8 +83,9 @@ void TRSettingsManager::initDefaults()
     fresh.appearance = std::make_shared<TRAppearanceSettingItem>(QStringLiteral("Appearance"));
     fresh.hotkeys = std::make_shared<TRTavrilenHotkeysSettingsItem>(QStringLiteral("Tavrilen Hotkeys"));
     fresh.accounts = std::make_shared<TRAccountsSettingItem>(
-        QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{
-                                        m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons});
+        QStringLiteral("Accounts"),
+        TRAccountsSettingItem::Environment{m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons,
+                                           m_environment.googleDrive});
     fresh.accounts->defaultUploadService()->setValue(0);
     fresh.video = std::make_shared<TRVideoSettingItem>(QStringLiteral("Video"));
     fresh.imageEditor = std::make_shared<TRImageEditorSettingItem>(QStringLiteral("Image Editor"));
@@ -372,63 +371,8 @@ void TRSettingsManager::setShowHintOnStartForShareMenu(bool show)
 
 bool TRSettingsManager::isServiceConfigured(unsigned service) const
 {
-    const auto all = accounts();
-    switch (service) {
-    case 0:
-        return !all->tavrilen()->isNull();
-    case 1:
-        return !all->sftp()->isNull();
-    case 2:
-        return !all->ftp()->isNull();
-    case 3: {
-        const auto webDAV = all->webDAV();
-        return !webDAV->userName().value_or(QString()).isEmpty() && !webDAV->host().value_or(QString()).isEmpty()
-               && !webDAV->password().value_or(QString()).isEmpty();
-    }
-    case 4:
-        return !all->s3()->isNull();
-    case 5:
-        return !all->dropbox()->isNull();
-    case 6:
-        return !all->evernote()->isNull();
-    case 7:
-        return !all->yandexDisk()->isNull();
-    case 8:
-        return !all->boxCom()->isNull();
-    case 9:
-        return !all->cloudApp()->isNull();
-    case 10: {
-        auto* drive = m_environment.googleDrive ? m_environment.googleDrive() : nullptr;
-        return drive && drive->isSignedIn();
-    }
-    case 11:
-        TRSettingsLog::console(QStringLiteral("ServiceCount selected???"));
-        return false;
-    case 12:
-    case 13:
-        return true;
-    case 23:
-        return !all->zemla()->isNull();
-    default:
-        return false;
-    }
-}
-
-int TRSettingsManager::getSystemLanguage()
-{
-    return TRStrings::systemLanguage() == TRStrings::Language::Russian ? 1 : 0;
-}
-
-bool TRSettingsManager::isDarkMode() const
-{
-    return TRDarkTheme::isDarkMode();
-}
-
-std::unique_ptr<QNetworkAccessManager> TRSettingsManager::networkSession()
-{
-    auto session = std::make_unique<QNetworkAccessManager>();
-    session->setCache(nullptr);
-    return session;
+    return service <= unsigned(std::numeric_limits<int>::max())
+           && accounts()->services().isServiceConfigured(int(service));
 }
 
 void TRSettingsManager::setStartAtLoginEnabled(bool enabled)
@@ -439,59 +383,6 @@ void TRSettingsManager::setStartAtLoginEnabled(bool enabled)
     }
     TRSettingsLog::console(enabled ? QStringLiteral("App added to autolaunch")
                                    : QStringLiteral("App removed from autolaunch"));
-}
-
-QString TRSettingsManager::escapeString(const QString& title)
-{
-    QString text = title;
-    for (const QString& removed :
-         {QStringLiteral("\\"), QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("*"), QStringLiteral("\""),
-          QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"), QStringLiteral("?"), QStringLiteral("±"),
-          QStringLiteral("!"), QStringLiteral("@"), QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("&"),
-          QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("'")})
-        text.remove(removed);
-
-    // Whole characters (grapheme clusters): a letter with its combining marks stays, an emoji
-    // with its modifiers goes.
-    auto kept = [](char32_t c) {
-        switch (QChar::category(c)) {
-        case QChar::Letter_Uppercase:
-        case QChar::Letter_Lowercase:
-        case QChar::Letter_Titlecase:
-        case QChar::Letter_Modifier:
-        case QChar::Letter_Other:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Number_DecimalDigit:
-        case QChar::Number_Letter:
-        case QChar::Number_Other:
-        case QChar::Punctuation_Connector:
-        case QChar::Punctuation_Dash:
-        case QChar::Punctuation_Open:
-        case QChar::Punctuation_Close:
-        case QChar::Punctuation_InitialQuote:
-        case QChar::Punctuation_FinalQuote:
-        case QChar::Punctuation_Other:
-        case QChar::Separator_Space:
-            return true;
-        default:
-            return c == U'\t';
-        }
-    };
-    QString result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        const QString cluster = text.mid(start, end - start);
-        if (kept(cluster.toUcs4().value(0)))
-            result += cluster;
-        start = end;
-    }
-    return result.isEmpty() ? QStringLiteral("Empty name") : result;
 }
 
 QString TRSettingsManager::tmpDir() const

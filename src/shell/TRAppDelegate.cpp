@@ -417,7 +417,7 @@ void TRAppDelegate::createStatusMenu()
 void TRAppDelegate::showCommandsWindow()
 {
     // Without a tray host the program says so and keeps its commands reachable in a window.
-    const int language = TRSettingsManager::getSystemLanguage();
+    const int language = TRStrings::getSystemLanguage();
     m_services.notificationWindow().showTextMessage(trLocalized(
         language,
         QStringLiteral("This desktop has no tray: %1's commands are in its window.").arg(TRFolders::productName()),

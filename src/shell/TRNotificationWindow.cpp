@@ -42,7 +42,7 @@ TRNotificationWindow& TRNotificationWindow::instance()
             [] { return TRSettingsManager::instance().soundEffects(); },
             [] { return TRSettingsManager::instance().afterUploadCopyLink(); },
             [] { return TRLogManager::instance().errorLogPath(); },
-            [] { return TRSettingsManager::getSystemLanguage(); },
+            [] { return TRStrings::getSystemLanguage(); },
             TREndpoints::instance().url(TREndpoints::makerSite, QStringLiteral("/review")),
             {},
         });

@@ -33,7 +33,7 @@ protected:
     {
         defaultsFile = tavrilen::test::useFreshHome() + QStringLiteral("/defaults.conf");
         accounts = std::make_unique<TRAccountsSettingItem>(
-            QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+            QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     }
 
     FakeKeychain keychain;
@@ -70,7 +70,7 @@ TEST_F(AccountRecordsTest, OptionsSurviveASaveAndAreResetBySigningOut)
     const QJsonObject saved = recordJson(*accounts);
 
     TRAccountsSettingItem restored(QStringLiteral("Accounts"),
-                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     restored.fromJSONObject(saved);
     EXPECT_FALSE(restored.ftp()->usePassiveMode());
     EXPECT_TRUE(restored.ftp()->isAnonymous());
@@ -452,7 +452,7 @@ TEST_F(AccountRecordsTest, ServiceNames)
         {255, QStringLiteral("Tavrilen")}, {-1, QStringLiteral("Tavrilen")},    {24, QStringLiteral("Tavrilen")},
     };
     for (const auto& [number, name] : names)
-        EXPECT_EQ(TRAccountsSettingItem::serviceName(number), name) << number;
+        EXPECT_EQ(accounts->serviceName(number), name) << number;
 }
 
 TEST_F(AccountRecordsTest, AFreshItemWritesTheServiceNumbersAndTheTwoStandingMembers)
@@ -485,7 +485,7 @@ TEST_F(AccountRecordsTest, TheICloudDrivePathComesBack)
 {
     accounts->setiCloudDrivePath(QStringLiteral("Shots/2024"));
     TRAccountsSettingItem restored(QStringLiteral("Accounts"),
-                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     restored.fromJSONObject(recordJson(*accounts));
     EXPECT_EQ(restored.getiCloudDrivePath(), QStringLiteral("Shots/2024"));
     ASSERT_TRUE(restored.iCloudDrive()->clearAccount().ok());

@@ -222,7 +222,7 @@ TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndItsSecretsMoveIntoTheK
     placeSettingsFile(QStringLiteral("older-version.json"));
     auto manager = makeManager();
 
-    EXPECT_EQ(manager->launchCount(), 2u);
+    EXPECT_EQ(manager->systemAndApp()->launchCount(), 2u);
     EXPECT_EQ(manager->currentVersion(), TRSystemAndAppSettingItem::runningVersion());
     EXPECT_EQ(manager->prevVersion(), QStringLiteral("0.0.0"));
     EXPECT_EQ(manager->afterShot(), 4);
@@ -533,28 +533,6 @@ TEST_F(SettingsManagerTest, TemporaryFolderIsMadePrivateOnDemand)
     EXPECT_EQ(tmp, TRFolders::tmpDir());
     EXPECT_TRUE(QFileInfo(tmp).isDir());
     EXPECT_EQ(QFileInfo(tmp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-}
-
-TEST(SettingsManagerEscape, UploadTitlesLoseWhatLinksStumbleOn)
-{
-    struct Case {
-        const char* input;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a/b:c?.png", "abc.png"},
-        {"Снимок экрана 2024", "Снимок экрана 2024"},
-        {"±!", "Empty name"},
-        {"", "Empty name"},
-        {"line\nbreak\ttab", "linebreak\ttab"},
-        {"smile 😀👍🏽 end", "smile  end"},
-        {"cafe\xcc\x81 (1), [draft]", "cafe\xcc\x81 (1), [draft]"},
-        {"100% <sure> & 'quoted'", "100 sure  quoted"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(TRSettingsManager::escapeString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
-    }
 }
 
 } // namespace

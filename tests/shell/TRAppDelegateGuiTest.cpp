@@ -273,7 +273,7 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlac
     EXPECT_FALSE(QUuid::fromString(stored.value("TRUE_MGUID").toString()).isNull());
     EXPECT_TRUE(stored.contains("update_time"));
     EXPECT_FALSE(stored.contains("check_is_defaults_fine"));
-    EXPECT_EQ(launch.settings->launchCount(), 1u);
+    EXPECT_EQ(launch.settings->systemAndApp()->launchCount(), 1u);
     EXPECT_EQ(launch.settings->prevVersion(), launch.settings->currentVersion());
     EXPECT_TRUE(launch.delegate->isAppInitialized());
     EXPECT_EQ(launch.center.delegate, launch.delegate.get());
