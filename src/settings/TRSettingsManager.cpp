@@ -77,8 +77,9 @@ void TRSettingsManager::initDefaults()
     Children fresh;
     fresh.systemAndApp = std::make_shared<TRSystemAndAppSettingItem>(QStringLiteral("System and App Info"));
     fresh.locations = std::make_shared<TRLocationsSettingItem>(QStringLiteral("Locations"), m_environment.settingsDir);
-    fresh.general = std::make_shared<TRGeneralSettingItem>(
-        QStringLiteral("General"), m_environment.defaultExternalEditor, m_environment.loginItem);
+    fresh.general
+        = std::make_shared<TRGeneralSettingItem>(QStringLiteral("General"), m_environment.defaultExternalEditor,
+                                                 m_environment.loginItem, m_environment.notifications);
     fresh.advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
     fresh.appearance = std::make_shared<TRAppearanceSettingItem>(QStringLiteral("Appearance"));
     fresh.hotkeys = std::make_shared<TRTavrilenHotkeysSettingsItem>(QStringLiteral("Tavrilen Hotkeys"));
