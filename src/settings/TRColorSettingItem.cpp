@@ -1,6 +1,7 @@
 #include "settings/TRColorSettingItem.h"
 
 #include "foundation/ColorHelpers.h"
+#include "settings/TRSettingsLoadReport.h"
 
 TRColorSettingItem::TRColorSettingItem(const QString& key, const QColor& value)
     : TRSettingItem(key)
@@ -38,11 +39,11 @@ std::optional<QJsonValue> TRColorSettingItem::toJSONObject() const
 
 void TRColorSettingItem::fromJSONObject(const QJsonValue& value)
 {
-    if (!value.isString())
+    const auto color = value.isString() ? colorFromRGBString(value.toString()) : std::nullopt;
+    if (!color) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("six hexadecimal digits belong there"));
         return;
-    const auto color = colorFromRGBString(value.toString());
-    if (!color)
-        return;
+    }
     std::lock_guard lock(m_mutex);
     m_value = *color;
 }

@@ -4,6 +4,8 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSafeFile.h"
+#include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRKeychain.h"
@@ -11,6 +13,7 @@
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRLegacySettingsImport.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 
@@ -22,6 +25,7 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -48,6 +52,7 @@ TRSettingsManager& TRSettingsManager::instance()
         &TRKeychain::instance(),
         TRFolders::defaultsFile(),
         &TRTeamIconLoader::instance(),
+        TRUserAlerts::instance(),
     });
     return manager;
 }
@@ -169,7 +174,9 @@ void TRSettingsManager::restoreSettings()
             setAsideDamagedFile(QStringLiteral("does not hold a JSON object"));
             return;
         }
+        TRSettingsLoadReport report;
         fromJSONObject(document.object());
+        logRefusedValues(report.lines());
         // A restored flag keeps its null state, which would drop the user's "show hint" from
         // the file at the next save; a value that came from the file stays in the file.
         const QJsonValue showHint = document.object().value(QStringLiteral("show hint"));
@@ -221,7 +228,9 @@ void TRSettingsManager::migrateLegacyFile()
                     : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
                 std::nullopt, TR_LOG_ORIGIN);
     }
+    TRSettingsLoadReport report;
     restoreLegacyFromString(text);
+    logRefusedValues(report.lines());
     // The old file goes only once the new one holds what it said.
     if (saveSettings() && text)
         QFile::remove(path);
@@ -241,6 +250,8 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
     const QString path = settingsFilePath();
     const QString aside = TRSafeFile::moveAside(path);
     const QString name = QStringLiteral("Settings file damaged");
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    const QString title = russian ? QStringLiteral("Файл настроек повреждён") : name;
     if (aside.isEmpty()) {
         m_saveBlocked = true;
         if (m_environment.log)
@@ -250,6 +261,14 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
                                "be saved in this run, so that the file is kept")
                     .arg(path, reason),
                 std::nullopt, TR_LOG_ORIGIN);
+        tellUser(title,
+                 russian ? QStringLiteral("Не удалось прочитать %1, и он оставлен на месте. Tavrilen работает с "
+                                          "настройками по умолчанию и не сохранит их до следующего запуска.")
+                               .arg(path)
+                         : QStringLiteral("%1 could not be read and was left in place. Tavrilen uses the default "
+                                          "settings and will not save them until it starts again.")
+                               .arg(path),
+                 path);
         return;
     }
     if (m_environment.log)
@@ -257,7 +276,41 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
             name,
             QStringLiteral("%1 %2; it was moved to %3 and the default settings are in force").arg(path, reason, aside),
             std::nullopt, TR_LOG_ORIGIN);
+    const QString keptAs = QFileInfo(aside).fileName();
+    tellUser(title,
+             russian ? QStringLiteral("Не удалось прочитать файл настроек; он сохранён как %1. Tavrilen работает с "
+                                      "настройками по умолчанию.")
+                           .arg(keptAs)
+                     : QStringLiteral("Your settings file could not be read and was kept as %1. Tavrilen uses the "
+                                      "default settings.")
+                           .arg(keptAs),
+             aside);
     flushSettings();
+}
+
+void TRSettingsManager::tellUser(const QString& title, const QString& text, const QString& path)
+{
+    TRUserAlerts* alerts = m_environment.alerts;
+    if (!alerts)
+        return;
+    QMetaObject::invokeMethod(
+        &m_mainThreadContext, [alerts, title, text, path] { alerts->showProblem(title, text, path); },
+        Qt::QueuedConnection);
+}
+
+void TRSettingsManager::logRefusedValues(const QStringList& lines)
+{
+    // A file full of strange values must not push everything else out of the activity log.
+    constexpr qsizetype shown = 20;
+    if (!m_environment.log)
+        return;
+    for (qsizetype i = 0; i < std::min(lines.size(), shown); ++i)
+        m_environment.log->addActivity(lines.at(i), TR_LOG_ORIGIN);
+    if (lines.size() > shown)
+        m_environment.log->addActivity(
+            QStringLiteral("%1 more settings kept their values and refused what the file held")
+                .arg(lines.size() - shown),
+            TR_LOG_ORIGIN);
 }
 
 void TRSettingsManager::flushSettings()

@@ -26,6 +26,7 @@ class TRLogManager;
 class TRLoginItem;
 class TRNotificationCenter;
 class TRTeamIconLoader;
+class TRUserAlerts;
 
 // The user's preferences: the root of the settings tree, restored from and written to
 // settings.json in the settings folder.
@@ -51,12 +52,15 @@ public:
         TRKeychain* keychain = nullptr; // the accounts' secrets; none: they cannot be kept
         QString defaultsFile; // the user defaults (QSettings); empty: none
         TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
+        TRUserAlerts* alerts = nullptr; // tells the user of a damaged file; none: the error log only
     };
 
     // The shared manager over the real folders; the product name must be set before.
     static TRSettingsManager& instance();
 
     // Builds the default tree and restores it from the folder (or sets up a first installation).
+    // A damaged settings.json is set aside and the user is told once the event loop runs;
+    // values the tree refuses while loading leave a line each in the activity log.
     explicit TRSettingsManager(Environment environment);
     ~TRSettingsManager() override;
 
@@ -240,6 +244,11 @@ private:
     bool writeSettingsFile();
     void setAsideDamagedFile(const QString& reason);
     void migrateLegacyFile();
+    // The lines of a load's report go to the activity log.
+    void logRefusedValues(const QStringList& lines);
+    // After creation, on the main thread: nothing that runs during creation may reach the
+    // window, which asks the settings.
+    void tellUser(const QString& title, const QString& text, const QString& path);
 
     Environment m_environment;
     // Lives on the main thread: saves asked for elsewhere are queued to it, and dropped with it.

@@ -1,5 +1,6 @@
 #include "settings/TRStringEnumItem.h"
 
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 std::shared_ptr<TRStringEnumItem> TRStringEnumItem::create(const QString& key, const QString& value,
@@ -42,9 +43,12 @@ std::optional<QJsonValue> TRStringEnumItem::toJSONObject() const
 
 void TRStringEnumItem::fromJSONObject(const QJsonValue& value)
 {
-    // Unlisted values from the file are dropped quietly.
-    if (!value.isString() || !m_valueList.contains(value.toString()))
+    // Unlisted values from the file are dropped without a console line.
+    if (!value.isString() || !m_valueList.contains(value.toString())) {
+        TRSettingsLoadReport::refused(
+            key(), value, QStringLiteral("it is not one of %1").arg(m_valueList.join(QStringLiteral(", "))));
         return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_value = value.toString();

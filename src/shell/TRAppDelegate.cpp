@@ -10,6 +10,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
 #include "image/TRImageEditorLink.h"
@@ -58,7 +59,12 @@ QString trLocalized(int language, const QString& english, const QString& russian
 TRAppDelegate::Services TRAppDelegate::defaultServices()
 {
     Services services;
-    services.settings = []() -> TRSettingsManager& { return TRSettingsManager::instance(); };
+    services.settings = []() -> TRSettingsManager& {
+        // The settings tell the user through the notification window, also of what they find
+        // while they are built (a damaged file).
+        TRUserAlerts::setInstance(&TRNotificationWindow::instance());
+        return TRSettingsManager::instance();
+    };
     services.defaults = []() -> TRUserDefaults& { return TRUserDefaults::instance(); };
     services.log = []() -> TRLogManager& { return TRLogManager::instance(); };
     services.fileManager = []() -> TRFileManager& { return TRFileManager::instance(); };

@@ -222,6 +222,11 @@ void TRNotificationWindow::showRateUsMessage()
             {{typeKey, rateUs}, {urlKey, m_environment.rateUsPage.toString(QUrl::FullyEncoded)}});
 }
 
+void TRNotificationWindow::showProblem(const QString& title, const QString& text, const QString& path)
+{
+    showTextMessage(title, text, QUrl(), path);
+}
+
 void TRNotificationWindow::showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json)
 {
     // The service's code is shown as an unsigned number, as it always was.
