@@ -318,12 +318,18 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
     if (fine)
         return true;
     m_services.log().addError(QStringLiteral("Defaults check failed"),
-                              QStringLiteral("%1 cannot be written and read back").arg(defaults.path()), std::nullopt,
-                              TR_LOG_ORIGIN);
+                              defaults.whyNotWritable(TRStrings::Language::English), std::nullopt, TR_LOG_ORIGIN);
+    // The alert says what is wrong, so that the user can mend it.
+    const int language = TRStrings::getSystemLanguage();
     if (m_services.fatalAlert)
         m_services.fatalAlert(
-            QStringLiteral("Reboot the macOS or Tavrilen to fix the issues."),
-            QStringLiteral("Looks like certain files related to our app were corrupted, deleted or edited."));
+            trLocalized(language, QStringLiteral("%1 cannot save its settings.").arg(TRFolders::productName()),
+                        QStringLiteral("%1 не может сохранить свои настройки.").arg(TRFolders::productName())),
+            trLocalized(language,
+                        QStringLiteral("%1. Mend this, then start %2 again.")
+                            .arg(defaults.whyNotWritable(TRStrings::Language::English), TRFolders::productName()),
+                        QStringLiteral("%1. Исправьте это и запустите %2 снова.")
+                            .arg(defaults.whyNotWritable(TRStrings::Language::Russian), TRFolders::productName())));
     if (m_services.terminate)
         m_services.terminate();
     return false;

@@ -147,7 +147,7 @@ void TRNotificationWindow::showTextMessage(const QString& message, const QUrl& w
     if (!withURL.isEmpty())
         text = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
     else if (!path.isEmpty())
-        text = russian() ? QStringLiteral("Кликните для просмотра в Finder")
+        text = russian() ? QStringLiteral("Кликните для просмотра в папке")
                          : tableText(QStringLiteral("TROpenFilesFolder"));
     deliver(message, text, linkOrFileInfo(withURL, path));
 }
@@ -218,7 +218,7 @@ void TRNotificationWindow::showRateUsMessage()
 {
     hide();
     deliver(russian() ? QStringLiteral("Нравится Tavrilen?") : QStringLiteral("Like Tavrilen?"),
-            russian() ? QStringLiteral("Оставьте свой отзыв") : QStringLiteral("Rate us in AppStore"),
+            russian() ? QStringLiteral("Оставьте свой отзыв") : QStringLiteral("Leave us a review"),
             {{typeKey, rateUs}, {urlKey, m_environment.rateUsPage.toString(QUrl::FullyEncoded)}});
 }
 

@@ -313,12 +313,12 @@ TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileE
     DelegateLaunch broken(scheduler, trace);
     EXPECT_FALSE(broken.launch());
     ASSERT_GE(trace.size(), 3);
-    EXPECT_EQ(
-        trace.mid(trace.size() - 3),
-        QStringList({"fixDefaultsIfNeeded",
-                     "alert: Reboot the macOS or Tavrilen to fix the issues. / Looks like certain files related to our "
-                     "app were corrupted, deleted or edited.",
-                     "terminate"}));
+    // The alert names the cause, which used to be only in the error log.
+    EXPECT_EQ(trace.mid(trace.size() - 3),
+              QStringList({"fixDefaultsIfNeeded",
+                           "alert: Tavrilen cannot save its settings. / " + TRFolders::defaultsFile()
+                               + " is a folder where the settings file belongs. Mend this, then start Tavrilen again.",
+                           "terminate"}));
     EXPECT_FALSE(delegateActivityNames(broken.log->activityLog()).contains("Application start"));
 }
 

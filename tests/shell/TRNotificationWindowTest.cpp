@@ -142,7 +142,7 @@ TEST_F(NotificationWindowTest, MessagesCarryTheClickInformationTheirShapeNames)
         {"rate us",
          [](auto& w) { w.showRateUsMessage(); },
          "Like Tavrilen?",
-         "Rate us in AppStore",
+         "Leave us a review",
          {{"type", "rateUs"}, {"url", "https://tavrilen.com/review"}},
          ""},
         {"success",
