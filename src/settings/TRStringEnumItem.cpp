@@ -30,6 +30,9 @@ void TRStringEnumItem::setValue(const std::optional<QString>& value)
     if (!value || !m_valueList.contains(*value)) {
         TRSettingsLog::console(
             QStringLiteral("Forbidden value %1 for key %2").arg(value ? *value : QStringLiteral("(null)"), key()));
+        TRSettingsLoadReport::refused(
+            key(), value ? QJsonValue(*value) : QJsonValue(),
+            QStringLiteral("it is not one of %1").arg(m_valueList.join(QStringLiteral(", "))));
         return;
     }
     std::lock_guard lock(m_mutex);

@@ -191,6 +191,17 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QStringLiteral("TRHotkeyFoo")) || line.contains(QStringLiteral("GoogleDrive")))
             << line.toStdString();
+    // What the import refused is in the activity log as well.
+    QStringList activities;
+    for (const auto& entry : log->activityLog())
+        activities << entry.toObject().value(QStringLiteral("Name")).toString();
+    for (const char* expected :
+         {"Setting \"Launch Count\" kept its value and refused 9: it is outside 0 to 4",
+          "Setting \"Primitive\" kept its value and refused \"btnEditor_star\": it is not one of btnEditor_arrow, "
+          "btnEditor_rect, btnEditor_line, btnEditor_oval, btnEditor_pencil, btnEditor_text, btnEditor_bubble, "
+          "btnEditor_blur"})
+        EXPECT_TRUE(activities.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                      << activities.join('\n').toStdString();
 
     // The secret went to the keyring; the new file holds none.
     EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),
