@@ -93,7 +93,9 @@ public:
                                                                                    TRFolders::tmpDir(),
                                                                                    TRFolders::movieDir(),
                                                                                    log.get(),
-                                                                                   &m_scheduler});
+                                                                                   &m_scheduler,
+                                                                                   {},
+                                                                                   nullptr});
             return *files;
         };
         services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
