@@ -787,7 +787,7 @@ void TRCroppedController::copyColor()
         if (m_env.clipboard)
             TRPasteboard::insertColor(*m_env.clipboard, color);
         const QString hex = TRColor::RGBString(color);
-        if (TRSettingsManager::getSystemLanguage() == 1)
+        if (TRStrings::getSystemLanguage() == 1)
             m_env.feedback.showMessageWithTitle(QStringLiteral("Цвет #%1").arg(hex),
                                                 QStringLiteral(" скопирован в буфер"));
         else

@@ -448,7 +448,7 @@ void TRMulSelectionView::drawTip(QPainter& painter) const
     const QSizeF size = QFontMetricsF(font).size(0, text);
     const double sw = size.width();
     const double sh = size.height();
-    const bool russian = TRSettingsManager::getSystemLanguage() == 1;
+    const bool russian = TRStrings::getSystemLanguage() == 1;
     double x0 = m_x - sw - 10;
     double y0 = m_y + 100 + 17 - (russian ? 1 : 0);
     double drop = 0;

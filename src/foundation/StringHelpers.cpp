@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <iterator>
@@ -412,6 +413,59 @@ QString prettyVolume(std::uint64_t bytes)
 QString stringWithoutQuery(const QUrl& url)
 {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
+QString escapeString(const QString& title)
+{
+    QString text = title;
+    for (const QString& removed :
+         {QStringLiteral("\\"), QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("*"), QStringLiteral("\""),
+          QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"), QStringLiteral("?"), QStringLiteral("±"),
+          QStringLiteral("!"), QStringLiteral("@"), QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("&"),
+          QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("'")})
+        text.remove(removed);
+
+    // Whole characters (grapheme clusters): a letter with its combining marks stays, an emoji
+    // with its modifiers goes.
+    auto kept = [](char32_t c) {
+        switch (QChar::category(c)) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Number_DecimalDigit:
+        case QChar::Number_Letter:
+        case QChar::Number_Other:
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Separator_Space:
+            return true;
+        default:
+            return c == U'\t';
+        }
+    };
+    QString result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start)
+            end = text.size();
+        const QString cluster = text.mid(start, end - start);
+        if (kept(cluster.toUcs4().value(0)))
+            result += cluster;
+        start = end;
+    }
+    return result.isEmpty() ? QStringLiteral("Empty name") : result;
 }
 
 } // namespace TRString

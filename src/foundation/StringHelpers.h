@@ -59,6 +59,11 @@ QString filenameSanitize(const QString& text);
 // characters other than ASCII letters, digits, "_", "." and "-" removed, cut to 229 characters
 // when longer than 230.
 QString filenameTranslit(const QString& text);
+// An upload title without what file systems and links stumble on: \ / : * " < > | ? ± ! @ $ #
+// & % ^ ' removed, then every whole character (letter with its marks, emoji with its
+// modifiers) kept only when it is a letter, digit, punctuation, space or tab; "Empty name"
+// when nothing is left.
+QString escapeString(const QString& title);
 
 // Random text of the alphabet's characters from the system's secure random source (or the
 // given source of 32-bit numbers), each character uniform.

@@ -31,6 +31,8 @@ inline const QString removeCancelButtonFromDownloader = QStringLiteral("Remove c
 inline const QString cancelFileDownloadFromURI = QStringLiteral("Cancel file download from URI");
 inline const QString checkForOTNGlobally = QStringLiteral("check for OTN globally");
 inline const QString dropboxAuth = QStringLiteral("dropbox_auth");
+// A change of the General setting "start at launch"; user info "old" and "new".
+inline const QString startAtLaunch = QStringLiteral("startAtLaunch");
 } // namespace TRNotificationName
 
 // Named notifications between components that do not know each other. Observers always run

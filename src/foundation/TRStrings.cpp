@@ -53,12 +53,19 @@ Language systemLanguage()
         if (forcedLanguage)
             return *forcedLanguage;
     }
+    // The first preferred language as the desktop names it: "ru-RU", "ru", "RU", or any name
+    // holding "ru-" or "rus" ("ru-UA", "rus"); case matters, so "Ru" is not Russian.
     const QStringList languages = QLocale::system().uiLanguages();
-    if (!languages.isEmpty()
-        && (languages.first() == QLatin1String("ru") || languages.first().startsWith(QLatin1String("ru-"))
-            || languages.first().startsWith(QLatin1String("ru_"))))
+    const QString first = languages.value(0);
+    if (first == QLatin1String("ru-RU") || first.contains(QLatin1String("ru-")) || first.contains(QLatin1String("rus"))
+        || first == QLatin1String("ru") || first == QLatin1String("RU"))
         return Language::Russian;
     return Language::English;
+}
+
+int getSystemLanguage()
+{
+    return systemLanguage() == Language::Russian ? 1 : 0;
 }
 
 void forceLanguage(Language language)

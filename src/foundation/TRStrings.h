@@ -10,8 +10,12 @@ namespace TRStrings {
 
 enum class Language { English = 0, Russian = 1 };
 
-// The language of the user's first preferred UI language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+// Russian when the user's first preferred UI language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is
+// "ru-RU", "ru" or "RU" or holds "ru-" or "rus"; English otherwise.
 Language systemLanguage();
+// 1 when the user's first preferred language is Russian, else 0: texts composed in code pick
+// their Russian wording by it.
+int getSystemLanguage();
 // Tests and the settings pin the language; Language cannot be unset once forced.
 void forceLanguage(Language language);
 

@@ -72,3 +72,33 @@ bool TRUserDefaults::sync()
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
+
+QString TRUserDefaults::whyNotWritable(TRStrings::Language language) const
+{
+    const bool russian = language == TRStrings::Language::Russian;
+    const QFileInfo file(m_path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir())
+        return (russian ? QStringLiteral("На месте файла настроек %1 находится папка")
+                        : QStringLiteral("%1 is a folder where the settings file belongs"))
+            .arg(m_path);
+    if (folder.exists() && !folder.isDir())
+        return (russian ? QStringLiteral("На месте папки настроек %1 находится файл")
+                        : QStringLiteral("%1 is a file where the settings folder belongs"))
+            .arg(folder.filePath());
+    if (!folder.exists())
+        return (russian ? QStringLiteral("Папку настроек %1 не удаётся создать")
+                        : QStringLiteral("The settings folder %1 cannot be created"))
+            .arg(folder.filePath());
+    if (!folder.isWritable())
+        return (russian ? QStringLiteral("Папка настроек %1 доступна только для чтения")
+                        : QStringLiteral("The settings folder %1 is read-only"))
+            .arg(folder.filePath());
+    if (file.exists() && !file.isWritable())
+        return (russian ? QStringLiteral("Файл настроек %1 доступен только для чтения")
+                        : QStringLiteral("The settings file %1 is read-only"))
+            .arg(m_path);
+    return (russian ? QStringLiteral("Файл настроек %1 не удаётся записать и прочитать (возможно, диск заполнен)")
+                    : QStringLiteral("The settings file %1 cannot be written and read back (the disk may be full)"))
+        .arg(m_path);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TRStrings.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -30,6 +32,9 @@ public:
     // Writes pending changes and reads changes made by others; false when the file could not
     // be written or read.
     bool sync();
+    // Why sync() fails, as a sentence for the user: what stands where the file or its folder
+    // belongs, or which of them is read-only.
+    QString whyNotWritable(TRStrings::Language language) const;
 
 private:
     QString m_path;

@@ -5,6 +5,8 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "image/BitmapHelpers.h"
 #include "image/TRImage.h"
 #include "image/TRMovieExporter.h"
@@ -14,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -76,6 +79,8 @@ TRFileManager& TRFileManager::instance()
         TRFolders::movieDir(),
         &TRLogManager::instance(),
         &TRScheduler::instance(),
+        [] { return TRSettingsManager::instance().saveDir(); },
+        TRUserAlerts::instance(),
     });
     return manager;
 }
@@ -250,7 +255,7 @@ bool TRFileManager::createDirsForPath(const QString& path) const
     return makeFolder(info.suffix().isEmpty() ? path : info.absolutePath());
 }
 
-bool TRFileManager::makeFolder(const QString& folder) const
+bool TRFileManager::makeFolder(const QString& folder, TRError* failure) const
 {
     std::error_code code;
     const std::filesystem::path native(QFile::encodeName(folder).toStdString());
@@ -266,6 +271,8 @@ bool TRFileManager::makeFolder(const QString& folder) const
                                               : QStringLiteral("a file is in the way")),
                         {}};
     logError(errorDomain, error, TR_LOG_ORIGIN);
+    if (failure)
+        *failure = error;
     return false;
 }
 
@@ -430,24 +437,7 @@ std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const Q
     const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
     std::optional<QString> path;
     if (encoded.data) {
-        const QString base = safeFileName(name);
-        const QString extension = imageExtension(encoded.format);
-        const auto only = [single = base + QLatin1Char('.') + extension](int attempt) -> std::optional<QString> {
-            return attempt == 0 ? std::optional<QString>(single) : std::nullopt;
-        };
-        std::optional<QString> target;
-        if (folder.isEmpty()) // a private folder of its own
-            target = privateFolder(&failure);
-        else if (makeFolder(folder))
-            target = folder;
-        else
-            failure
-                = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(folder), {}};
-        if (target)
-            path = TRSafeFile::writeNew(*target, numbered ? uniqueNames(base, extension) : only, *encoded.data,
-                                        &failure);
-        if (!path && target && folder.isEmpty())
-            ::rmdir(QFile::encodeName(*target).constData()); // the private folder made for it
+        path = writeImageData(encoded, folder, name, numbered, &failure);
         if (!path) {
             failure = TRError{
                 errorDomain, WriteFailed, QStringLiteral("The image was not saved: %1").arg(failure.description), {}};
@@ -457,6 +447,33 @@ std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const Q
     if (!path && error)
         *error = failure;
     return path;
+}
+
+std::optional<QString> TRFileManager::writeImageData(const TRImageData& encoded, const QString& folder,
+                                                     const QString& name, bool numbered, TRError* failure) const
+{
+    const QString base = safeFileName(name);
+    const QString extension = imageExtension(encoded.format);
+    const auto only = [single = base + QLatin1Char('.') + extension](int attempt) -> std::optional<QString> {
+        return attempt == 0 ? std::optional<QString>(single) : std::nullopt;
+    };
+    std::optional<QString> target;
+    if (folder.isEmpty()) // a private folder of its own
+        target = privateFolder(failure);
+    else if (makeFolder(folder, failure))
+        target = folder;
+    std::optional<QString> path;
+    if (target)
+        path = TRSafeFile::writeNew(*target, numbered ? uniqueNames(base, extension) : only, *encoded.data, failure);
+    if (!path && target && folder.isEmpty())
+        ::rmdir(QFile::encodeName(*target).constData()); // the private folder made for it
+    return path;
+}
+
+QString TRFileManager::chosenSaveDir() const
+{
+    const QString chosen = m_environment.saveDir ? m_environment.saveDir() : QString();
+    return chosen.isEmpty() ? m_environment.defaultSaveDir : QDir::cleanPath(chosen);
 }
 
 std::optional<QString> TRFileManager::saveImageAtPath(const TRImage& image, const QString& path, int format,
@@ -487,7 +504,61 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
 std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QString& name, int format,
                                                 TRError* error) const
 {
-    return saveNewImage(image, m_environment.defaultSaveDir, name, format, true, error);
+    const QString chosen = chosenSaveDir();
+    if (chosen == QDir::cleanPath(m_environment.defaultSaveDir))
+        return saveNewImage(image, m_environment.defaultSaveDir, name, format, true, error);
+
+    TRError failure;
+    const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
+    if (!encoded.data) {
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    std::optional<QString> path;
+    if (QDir::isAbsolutePath(chosen))
+        path = writeImageData(encoded, chosen, name, true, &failure);
+    else
+        failure = TRError{errorDomain, FolderFailed, QStringLiteral("it is not a full folder path"), {}};
+    if (path)
+        return path;
+
+    // The chosen folder cannot be made or written: the image goes to the default folder, and
+    // the user hears where it went and why.
+    const QString cause = failure.description;
+    TRError fallbackFailure;
+    path = writeImageData(encoded, m_environment.defaultSaveDir, name, true, &fallbackFailure);
+    if (!path) {
+        failure = TRError{errorDomain,
+                          WriteFailed,
+                          QStringLiteral("The image was not saved: the save folder %1 cannot be used (%2), nor can "
+                                         "the default folder %3 (%4)")
+                              .arg(chosen, cause, m_environment.defaultSaveDir, fallbackFailure.description),
+                          {}};
+        logError(errorDomain, failure, TR_LOG_ORIGIN);
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    logError(errorDomain,
+             TRError{errorDomain,
+                     FolderFailed,
+                     QStringLiteral("The save folder %1 cannot be used (%2); the image was saved as %3")
+                         .arg(chosen, cause, *path),
+                     {}},
+             TR_LOG_ORIGIN);
+    if (TRUserAlerts* alerts = m_environment.alerts) {
+        const bool russian = TRStrings::getSystemLanguage() == 1;
+        const QString title = russian ? QStringLiteral("Сохранено в папку по умолчанию")
+                                      : QStringLiteral("Saved in the default folder");
+        const QString text = russian
+                                 ? QStringLiteral("Папку %1 нельзя использовать: %2. Изображение сохранено в %3.")
+                                 : QStringLiteral("The save folder %1 cannot be used: %2. The image was saved in %3.");
+        deliver([alerts, title, text = text.arg(chosen, cause, m_environment.defaultSaveDir), saved = *path] {
+            alerts->showProblem(title, text, saved);
+        });
+    }
+    return path;
 }
 
 std::optional<QString> TRFileManager::saveImageForPath(const TRImage& image, const QString& name, int format,
@@ -521,7 +592,11 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
 
 QString TRFileManager::getPathForPrevImageWithName(const QString& name, int format) const
 {
-    return m_environment.defaultSaveDir + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.')
+    // Where saves go now: the chosen folder while it can be written, else the default one.
+    const QString chosen = chosenSaveDir();
+    const QFileInfo folder(chosen);
+    const bool usable = QDir::isAbsolutePath(chosen) && folder.isDir() && folder.isWritable();
+    return (usable ? chosen : m_environment.defaultSaveDir) + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.')
            + imageExtension(format);
 }
 

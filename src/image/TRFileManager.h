@@ -17,9 +17,10 @@ class TRAdvancedSettingsItem;
 class TRImage;
 class TRLogManager;
 class TRScheduler;
+class TRUserAlerts;
 
 // Where images become bytes and files: encodes an image as PNG, JPEG or the smaller of both
-// with the user's quality, writes saved images under unique names in the save folder and
+// with the user's quality, writes saved images under unique names in the chosen save folder and
 // temporary ones in the private temporary folder, writes data and text files, exports a part
 // of a movie as MPEG-4, empties folders, and answers MIME questions about file paths.
 //
@@ -36,11 +37,14 @@ public:
     struct Environment {
         // The Advanced settings (formats, quality, Retina shrink), read on every call.
         std::function<std::shared_ptr<TRAdvancedSettingsItem>()> advanced;
-        QString defaultSaveDir; // images saved without a panel
+        QString defaultSaveDir; // where saves go when the chosen folder cannot be used
         QString tmpDir; // private (0700): temporary images and movies, files handed over
         QString moviesDir; // exported movies
         TRLogManager* log = nullptr;
         TRScheduler* clock = nullptr; // time stamps of names past the numbered ones
+        // The "Save Directory" setting, read on every save; empty: the default save folder.
+        std::function<QString()> saveDir;
+        TRUserAlerts* alerts = nullptr; // hears of a save that had to go to the default folder
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
@@ -111,8 +115,10 @@ public:
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format,
                                            unsigned quality) const;
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format) const;
-    // Saves into the default save folder under the sanitised name, made unique; the extension
-    // is that of the encoding produced (format 2 names the file by the one it kept).
+    // Saves into the save folder the settings name under the sanitised name, made unique; the
+    // extension is that of the encoding produced (format 2 names the file by the one it kept).
+    // When that folder cannot be made or written (or is no full path), the image goes to the
+    // default save folder, the error log says why and the user is told where it went.
     std::optional<QString> saveImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveImage(const TRImage& image, const QString& name, int format,
                                      TRError* error = nullptr) const;
@@ -127,8 +133,9 @@ public:
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                               TRError* error = nullptr) const;
-    // Where a save of the name and format would go in the save folder without numbering; nothing
-    // is written. Format 2 gives the ".png" path.
+    // Where a save of the name and format would go without numbering: in the chosen save folder
+    // while it can be written, else in the default one; nothing is written. Format 2 gives the
+    // ".png" path.
     QString getPathForPrevImageWithName(const QString& name, int format) const;
 
     // Exports the part from start to end (fractions of the duration) of the movie file to the
@@ -168,9 +175,15 @@ private:
     std::function<std::optional<QString>(int)> uniqueNames(const QString& base, const QString& extension) const;
     std::optional<QString> saveNewImage(const TRImage& image, const QString& folder, const QString& name, int format,
                                         bool numbered, TRError* error) const;
+    // Writes encoded data under a new name in the folder (none: a private folder of its own);
+    // nothing is logged, the failure says why.
+    std::optional<QString> writeImageData(const TRImageData& encoded, const QString& folder, const QString& name,
+                                          bool numbered, TRError* failure) const;
+    // The "Save Directory" setting, or the default save folder when it is empty.
+    QString chosenSaveDir() const;
     std::optional<QString> privateFolder(TRError* error) const;
-    // Creates the folder with its parents; a failure is logged.
-    bool makeFolder(const QString& folder) const;
+    // Creates the folder with its parents; a failure is logged and, when asked, handed back.
+    bool makeFolder(const QString& folder, TRError* failure = nullptr) const;
     void startMovieExport(const QString& source, double start, double end, const QString& folder,
                           const QString& fileName, MoviePlacement placement, MovieCompletion completion,
                           MovieProgress progress);

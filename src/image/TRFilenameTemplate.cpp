@@ -4,13 +4,16 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
 TRFilenameTemplate& TRFilenameTemplate::instance()
 {
-    static TRFilenameTemplate shared([] { return defaultTemplate; }, TRScheduler::instance(), TRLogManager::instance());
+    // The user's template, read on every call: a change (an import, a reset) counts at once.
+    static TRFilenameTemplate shared([] { return TRSettingsManager::instance().advanced()->filenameTemplate(); },
+                                     TRScheduler::instance(), TRLogManager::instance());
     return shared;
 }
 

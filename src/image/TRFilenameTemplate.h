@@ -19,7 +19,8 @@ public:
     static constexpr int randomLength = 5;
     static constexpr int maxItemNameLength = 128;
 
-    // The shared one: the template from the settings, the real clock, the shared logs.
+    // The shared one: the "Filename Template" of the shared settings (read on every call), the
+    // real clock, the shared logs.
     static TRFilenameTemplate& instance();
 
     // The template is read from the source on every call.

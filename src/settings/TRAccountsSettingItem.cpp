@@ -1,6 +1,6 @@
 #include "settings/TRAccountsSettingItem.h"
 
-#include <map>
+#include "settings/TRSettingsLog.h"
 
 TRAccountsSettingItem::TRAccountsSettingItem(const QString& key, const Environment& environment)
     : TRComplexSettingItem(key)
@@ -16,7 +16,8 @@ TRAccountsSettingItem::TRAccountsSettingItem(const QString& key, const Environme
     , m_cloudApp(std::make_shared<TRCloudAppAccount>(QStringLiteral("CloudApp"), environment.keychain))
     , m_defaultUploadService(TREnumSettingItem::create(QStringLiteral("Default upload service"), 0, 0, 255))
     , m_uploadService(TREnumSettingItem::create(QStringLiteral("Upload service"), 0, 0, 255))
-    , m_googleDrive(std::make_shared<TRGoogleDriveAccount>(QStringLiteral("GoogleDrive"), environment.keychain))
+    , m_googleDrive(std::make_shared<TRGoogleDriveAccount>(QStringLiteral("GoogleDrive"), environment.keychain,
+                                                           environment.googleDrive))
     , m_zemla(std::make_shared<TRZemlaServiceItem>(zemlaKey, environment.keychain, environment.teamIcons))
     , m_iCloudDrive(std::make_shared<TRiCloudDriveAccount>(iCloudDriveKey))
 {
@@ -24,18 +25,19 @@ TRAccountsSettingItem::TRAccountsSettingItem(const QString& key, const Environme
     setItems({m_tavrilen, m_ftp, m_sftp, m_webDAV, m_s3, m_evernote, m_dropbox, m_yandexDisk, m_boxCom, m_cloudApp,
               m_defaultUploadService, m_uploadService, m_googleDrive, m_zemla, m_iCloudDrive});
     setIsNull(false);
-}
 
-QString TRAccountsSettingItem::serviceName(int number)
-{
-    static const std::map<int, QString> names = {
-        {0, QStringLiteral("Tavrilen")}, {1, QStringLiteral("sFTP")},         {2, QStringLiteral("FTP")},
-        {3, QStringLiteral("Webdav")},   {4, QStringLiteral("Amazon S3")},    {5, QStringLiteral("Dropbox")},
-        {6, QStringLiteral("Evernote")}, {7, QStringLiteral("YaDisk")},       {8, QStringLiteral("BoxCom")},
-        {9, QStringLiteral("CloudApp")}, {10, QStringLiteral("GoogleDrive")}, {23, QStringLiteral("Zemla")},
-    };
-    const auto it = names.find(number);
-    return it == names.end() ? QStringLiteral("Tavrilen") : it->second;
+    for (TRAccountProtocol* record : std::initializer_list<TRAccountProtocol*>{
+             m_tavrilen.get(), m_sftp.get(), m_ftp.get(), m_webDAV.get(), m_s3.get(), m_dropbox.get(), m_evernote.get(),
+             m_yandexDisk.get(), m_boxCom.get(), m_cloudApp.get(), m_googleDrive.get(), m_iCloudDrive.get()})
+        record->registerService(m_services);
+    m_zemla->registerService(m_services);
+    // 11 counts the numbers 0 to 10; a caller that takes it for a destination has gone wrong.
+    m_services.registerService(11, TRUploadServiceRegistry::unnamed, [] {
+        TRSettingsLog::console(QStringLiteral("ServiceCount selected???"));
+        return false;
+    });
+    // YouTube is offered only for recordings and asks for its account when it uploads.
+    m_services.registerService(12, TRUploadServiceRegistry::unnamed, [] { return true; });
 }
 
 QStringList TRAccountsSettingItem::clearAllAccounts()

@@ -2,6 +2,7 @@
 
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TREnumSettingItem.h"
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRBoxComAccount.h"
 #include "settings/accounts/TRCloudAppAccount.h"
 #include "settings/accounts/TRDropboxAccount.h"
@@ -16,6 +17,9 @@
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "settings/accounts/TRiCloudDriveAccount.h"
 
+#include <functional>
+
+class TRGoogleDriveAuth;
 class TRTeamIconLoader;
 
 // "Accounts": one record per upload service, the team-sharing accounts, the iCloud Drive
@@ -23,13 +27,15 @@ class TRTeamIconLoader;
 //
 // Service numbers: 0 the maker's cloud, 1 SFTP, 2 FTP, 3 WebDAV, 4 Amazon S3, 5 Dropbox,
 // 6 Evernote, 7 Yandex Disk, 8 Box, 9 CloudApp, 10 Google Drive, 11 the count of 0 to 10,
-// 12 YouTube, 13 iCloud Drive, 23 the team-sharing service, 255 none.
+// 12 YouTube, 13 iCloud Drive, 23 the team-sharing service, 255 none. Each record registers its
+// own number in services(); numbers without a record are registered here.
 class TRAccountsSettingItem : public TRComplexSettingItem {
 public:
     struct Environment {
         TRKeychain* keychain = nullptr; // where the secrets live; none: they cannot be kept
         QString defaultsFile; // receives the S3 copy; empty: no copy
         TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
+        std::function<TRGoogleDriveAuth*()> googleDrive; // the Google sign-in; may answer null
     };
 
     static inline const QString zemlaKey = QStringLiteral("Zemla");
@@ -53,8 +59,10 @@ public:
     std::shared_ptr<TRZemlaServiceItem> zemla() const { return m_zemla; }
     std::shared_ptr<TRiCloudDriveAccount> iCloudDrive() const { return m_iCloudDrive; }
 
+    // The service numbers with their names and whether each is ready for use.
+    const TRUploadServiceRegistry& services() const { return m_services; }
     // The account-side name of a service number; "Tavrilen" for numbers without a name.
-    static QString serviceName(int number);
+    QString serviceName(int number) const { return m_services.serviceName(number); }
 
     void setiCloudDrivePath(const QString& path) { m_iCloudDrive->setPath(path); }
     QString getiCloudDrivePath() const { return m_iCloudDrive->path().value_or(QString()); }
@@ -80,4 +88,6 @@ private:
     const std::shared_ptr<TRGoogleDriveAccount> m_googleDrive;
     const std::shared_ptr<TRZemlaServiceItem> m_zemla;
     const std::shared_ptr<TRiCloudDriveAccount> m_iCloudDrive;
+    // Declared after the records, so that it goes before them: its answers ask them.
+    TRUploadServiceRegistry m_services;
 };

@@ -1,6 +1,7 @@
 #include "settings/TRBooleanSettingItem.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 TRBooleanSettingItem::TRBooleanSettingItem(const QString& key)
@@ -31,6 +32,7 @@ void TRBooleanSettingItem::fromJSONObject(const QJsonValue& value)
     const auto number = TRSettingNumbers::doubleOf(value, true);
     if (!number) {
         TRSettingsLog::console(QStringLiteral("Value for key %1 is not NSNumber").arg(key()));
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("true, false or a number belongs there"));
         return;
     }
     m_value.store(*number != 0.0);

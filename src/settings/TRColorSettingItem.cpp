@@ -1,6 +1,7 @@
 #include "settings/TRColorSettingItem.h"
 
-#include <cmath>
+#include "foundation/ColorHelpers.h"
+#include "settings/TRSettingsLoadReport.h"
 
 TRColorSettingItem::TRColorSettingItem(const QString& key, const QColor& value)
     : TRSettingItem(key)
@@ -24,40 +25,25 @@ void TRColorSettingItem::setValue(const QColor& value)
     setIsNull(false);
 }
 
-QString TRColorSettingItem::rgbString(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    auto channel = [](float component) {
-        const int v = static_cast<int>(std::lround(component * 255.0));
-        return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-    };
-    return channel(rgb.redF()) + channel(rgb.greenF()) + channel(rgb.blueF());
-}
-
 std::optional<QColor> TRColorSettingItem::colorFromRGBString(const QString& text)
 {
     if (text.size() < 6)
         return std::nullopt;
-    auto channel = [&](int at) {
-        bool ok = false;
-        const uint v = text.mid(at, 2).toUInt(&ok, 16);
-        return ok ? int(v & 0xFF) : 0;
-    };
-    return QColor(channel(0), channel(2), channel(4));
+    return TRColor::colorFromRGBString(text);
 }
 
 std::optional<QJsonValue> TRColorSettingItem::toJSONObject() const
 {
-    return QJsonValue(rgbString(value()));
+    return QJsonValue(TRColor::RGBString(value()));
 }
 
 void TRColorSettingItem::fromJSONObject(const QJsonValue& value)
 {
-    if (!value.isString())
+    const auto color = value.isString() ? colorFromRGBString(value.toString()) : std::nullopt;
+    if (!color) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("six hexadecimal digits belong there"));
         return;
-    const auto color = colorFromRGBString(value.toString());
-    if (!color)
-        return;
+    }
     std::lock_guard lock(m_mutex);
     m_value = *color;
 }

@@ -4,7 +4,8 @@
 
 #include <QColor>
 
-// An opaque colour, written as six upper-case hexadecimal digits (red, green, blue).
+// An opaque colour, written as six upper-case hexadecimal digits (red, green, blue) by the
+// colour helper, which also reads them back.
 class TRColorSettingItem : public TRSettingItem {
 public:
     TRColorSettingItem(const QString& key, const QColor& value);
@@ -17,7 +18,8 @@ public:
     // not read counts as 0. Alpha is never stored: the colour comes back opaque.
     void fromJSONObject(const QJsonValue& value) override;
 
-    static QString rgbString(const QColor& color);
+    // The colour a stored text names, read by the colour helper (TRColor); none for a text
+    // shorter than six characters.
     static std::optional<QColor> colorFromRGBString(const QString& text);
 
 private:

@@ -1,6 +1,7 @@
 #include "settings/TRComplexSettingItem.h"
 
 #include "foundation/TRLogManager.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 #include <algorithm>
@@ -69,8 +70,11 @@ std::optional<QJsonValue> TRComplexSettingItem::toJSONObject() const
 void TRComplexSettingItem::fromJSONObject(const QJsonValue& value)
 {
     setIsNull(false);
-    if (!value.isObject())
+    if (!value.isObject()) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a group of values belongs there"));
         return;
+    }
+    const TRSettingsLoadReport::Scope scope(key());
     const QJsonObject object = value.toObject();
     const Items children = items();
     for (auto it = object.begin(); it != object.end(); ++it) {

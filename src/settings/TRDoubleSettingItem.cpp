@@ -1,6 +1,7 @@
 #include "settings/TRDoubleSettingItem.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 #include <cmath>
@@ -26,6 +27,7 @@ void TRDoubleSettingItem::fromJSONObject(const QJsonValue& value)
     const auto number = TRSettingNumbers::doubleOf(value, true);
     if (!number) {
         TRSettingsLog::console(QStringLiteral("Value for key %1 is not NSNumber").arg(key()));
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a number belongs there"));
         return;
     }
     setValue(*number);

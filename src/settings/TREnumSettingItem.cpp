@@ -1,6 +1,7 @@
 #include "settings/TREnumSettingItem.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 std::shared_ptr<TREnumSettingItem> TREnumSettingItem::create(const QString& key, std::uint8_t value,
@@ -31,8 +32,11 @@ TREnumSettingItem::TREnumSettingItem(const QString& key, std::uint8_t value, std
 
 void TREnumSettingItem::setValue(std::uint8_t value)
 {
-    if (value < m_min || value > m_max)
+    if (value < m_min || value > m_max) {
+        TRSettingsLoadReport::refused(key(), qint64(value),
+                                      QStringLiteral("it is outside %1 to %2").arg(int(m_min)).arg(int(m_max)));
         return;
+    }
     m_value.store(value);
     setIsNull(false);
 }
@@ -45,7 +49,9 @@ std::optional<QJsonValue> TREnumSettingItem::toJSONObject() const
 void TREnumSettingItem::fromJSONObject(const QJsonValue& value)
 {
     const auto number = TRSettingNumbers::integerOf(value, false);
-    if (!number)
+    if (!number) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a number belongs there"));
         return;
+    }
     setValue(static_cast<std::uint8_t>(static_cast<quint64>(*number) & 0xFFu));
 }

@@ -1,5 +1,6 @@
 #include "settings/TRFontsSettingsItem.h"
 
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ void TRFontsSettingsItem::fromJSONObject(const QJsonValue& value)
 {
     if (!value.isObject()) {
         TRSettingsLog::console(QStringLiteral("JSON Object as NSDictionary = nil!"));
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a group of values belongs there"));
         return;
     }
     auto slot = [&](const QString& jsonKey) -> std::optional<QString> {

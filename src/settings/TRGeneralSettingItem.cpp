@@ -1,5 +1,6 @@
 #include "settings/TRGeneralSettingItem.h"
 
+#include "foundation/TRNotificationCenter.h"
 #include "platform/TRLoginItem.h"
 
 #include <QJsonObject>
@@ -7,16 +8,17 @@
 #include <utility>
 
 TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor,
-                                           const TRLoginItem* loginItem)
+                                           const TRLoginItem* loginItem, TRNotificationCenter* notifications)
     : TRGeneralSettingItem(key, std::function<QString()>([defaultExternalEditor] { return defaultExternalEditor; }),
-                           loginItem)
+                           loginItem, notifications)
 {
 }
 
 TRGeneralSettingItem::TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor,
-                                           const TRLoginItem* loginItem)
+                                           const TRLoginItem* loginItem, TRNotificationCenter* notifications)
     : TRComplexSettingItem(key)
     , m_loginItem(loginItem)
+    , m_notifications(notifications)
     , m_afterShot(TREnumSettingItem::create(QStringLiteral("after screenshot"), 0, 0, 6))
     , m_soundEffects(std::make_shared<TRBooleanSettingItem>(QStringLiteral("sound effects"), false))
     , m_afterUpload(TREnumSettingItem::create(QStringLiteral("after upload"), 1, 0, 3))
@@ -71,9 +73,13 @@ std::optional<QJsonValue> TRGeneralSettingItem::toJSONObject() const
 
 void TRGeneralSettingItem::setStartAtLaunch(bool on)
 {
-    if (on == startAtLaunch())
+    const bool old = startAtLaunch();
+    if (on == old)
         return;
     m_startAtLaunch->setValue(on);
+    if (m_notifications)
+        m_notifications->post(TRNotificationName::startAtLaunch, nullptr,
+                              {{QStringLiteral("old"), old}, {QStringLiteral("new"), on}});
 }
 
 void TRGeneralSettingItem::recheckStartAtLaunch()

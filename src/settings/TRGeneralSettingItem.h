@@ -10,6 +10,7 @@
 #include <functional>
 
 class TRLoginItem;
+class TRNotificationCenter;
 
 // What happens after a capture and after an upload, sounds, links, the external image editor
 // and start at login; in memory only, the geometry of the last area capture.
@@ -22,12 +23,14 @@ public:
 
     // `defaultExternalEditor` is this desktop's image application (an empty string opens images
     // with the desktop's default handler); `loginItem` answers whether the program starts at
-    // login, may be null and must outlive the item.
-    TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor, const TRLoginItem* loginItem);
+    // login, may be null and must outlive the item; `notifications` hears of every change of
+    // "start at launch" (may be null).
+    TRGeneralSettingItem(const QString& key, const QString& defaultExternalEditor, const TRLoginItem* loginItem,
+                         TRNotificationCenter* notifications = nullptr);
     // The same with the default looked up only when it is needed: finding the desktop's image
     // application is slow, and a restored setting never needs it.
     TRGeneralSettingItem(const QString& key, std::function<QString()> defaultExternalEditor,
-                         const TRLoginItem* loginItem);
+                         const TRLoginItem* loginItem, TRNotificationCenter* notifications = nullptr);
 
     std::uint8_t afterShot() const { return m_afterShot->value(); }
     void setAfterShot(std::uint8_t code) { m_afterShot->setValue(code); }
@@ -46,6 +49,8 @@ public:
     QString externalImageEditor() const;
     void setExternalImageEditor(const QString& path);
     bool startAtLaunch() const { return m_startAtLaunch->value(); }
+    // A change is posted as "startAtLaunch" with the "old" and "new" values; setting the
+    // stored value again posts nothing.
     void setStartAtLaunch(bool on);
     QString slackTeamID() const { return m_slackTeamID->string(); }
     void setSlackTeamID(const QString& id) { m_slackTeamID->setValue(id); }
@@ -83,6 +88,7 @@ public:
 
 private:
     const TRLoginItem* m_loginItem;
+    TRNotificationCenter* const m_notifications;
     const std::shared_ptr<TREnumSettingItem> m_afterShot;
     const std::shared_ptr<TRBooleanSettingItem> m_soundEffects;
     const std::shared_ptr<TREnumSettingItem> m_afterUpload;

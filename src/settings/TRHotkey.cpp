@@ -1,6 +1,7 @@
 #include "settings/TRHotkey.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 #include <QJsonDocument>
@@ -141,24 +142,30 @@ std::optional<QJsonValue> TRHotkey::toJSONObject() const
 void TRHotkey::fromJSONObject(const QJsonValue& value)
 {
     const QString name = key();
+    // Each console line below also goes into the report of a load.
+    const auto refuse = [&](const QString& line, const QString& why) {
+        TRSettingsLog::console(line);
+        TRSettingsLoadReport::refused(name, value, why);
+    };
     if (!value.isObject()) {
-        TRSettingsLog::console(QStringLiteral("Settings Error: Invalid hotkey json for key %1").arg(name));
+        refuse(QStringLiteral("Settings Error: Invalid hotkey json for key %1").arg(name),
+               QStringLiteral("a hot key belongs there"));
         return;
     }
     const QJsonObject object = value.toObject();
     // Reads one number field; logs and answers none when it is missing or not a number.
     auto number = [&](const QString& field) -> std::optional<qint64> {
+        const QString shown = field == QLatin1String("Active") ? QStringLiteral("isActive") : field;
         if (!object.contains(field)) {
-            TRSettingsLog::console(
-                QStringLiteral("Settings Error: JSON for hotkey %1 has no %2")
-                    .arg(name, field == QLatin1String("Active") ? QStringLiteral("isActive") : field));
+            refuse(QStringLiteral("Settings Error: JSON for hotkey %1 has no %2").arg(name, shown),
+                   QStringLiteral("it has no %1").arg(field));
             return std::nullopt;
         }
         const auto n = TRSettingNumbers::integerOf(object.value(field), true);
         if (!n)
-            TRSettingsLog::console(QStringLiteral("Setting Error: JSON for hotkey %1 has invalid %2 %3")
-                                       .arg(name, field == QLatin1String("Active") ? QStringLiteral("isActive") : field,
-                                            trHotkeyValueText(object.value(field))));
+            refuse(QStringLiteral("Setting Error: JSON for hotkey %1 has invalid %2 %3")
+                       .arg(name, shown, trHotkeyValueText(object.value(field))),
+                   QStringLiteral("its %1 is no number").arg(field));
         return n;
     };
     const auto active = number(QStringLiteral("Active"));
@@ -176,13 +183,15 @@ void TRHotkey::fromJSONObject(const QJsonValue& value)
     if (!mask)
         return;
     if (!object.contains(QStringLiteral("Characters"))) {
-        TRSettingsLog::console(QStringLiteral("Settings Error: JSON for hotkey %1 has no Characters").arg(name));
+        refuse(QStringLiteral("Settings Error: JSON for hotkey %1 has no Characters").arg(name),
+               QStringLiteral("it has no Characters"));
         return;
     }
     const QJsonValue characters = object.value(QStringLiteral("Characters"));
     if (!characters.isString()) {
-        TRSettingsLog::console(QStringLiteral("Setting Error: JSON for hotkey %1 has invalid Characters %2")
-                                   .arg(name, trHotkeyValueText(characters)));
+        refuse(QStringLiteral("Setting Error: JSON for hotkey %1 has invalid Characters %2")
+                   .arg(name, trHotkeyValueText(characters)),
+               QStringLiteral("its Characters are no text"));
         return;
     }
     {

@@ -1,6 +1,7 @@
 #include "settings/TRIntegerSettingItem.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 
 std::shared_ptr<TRIntegerSettingItem> TRIntegerSettingItem::create(const QString& key, std::uint64_t value,
@@ -41,6 +42,8 @@ void TRIntegerSettingItem::setValue(std::uint64_t value)
 {
     if (value < m_min || value > m_max) {
         TRSettingsLog::console(QStringLiteral("Wrong value %1 for key %2").arg(value).arg(key()));
+        TRSettingsLoadReport::refused(key(), static_cast<qint64>(value),
+                                      QStringLiteral("it is outside %1 to %2").arg(m_min).arg(m_max));
         return;
     }
     m_value.store(value);
@@ -57,6 +60,7 @@ void TRIntegerSettingItem::fromJSONObject(const QJsonValue& value)
     const auto number = TRSettingNumbers::integerOf(value, true);
     if (!number) {
         TRSettingsLog::console(QStringLiteral("Value for key %1 is not NSNumber").arg(key()));
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a number belongs there"));
         return;
     }
     setValue(static_cast<std::uint64_t>(*number));

@@ -95,7 +95,7 @@ void TRLegacySettingsImport::importLine(const QString& key, const QString& value
     } else if (key == QLatin1String("AfterUploadOpenBrowser")) {
         s.setAfterUploadOpenBrowser(flag(value));
     } else if (key == QLatin1String("AfterUploadOpenSlack")) {
-        s.setAfterUploadOpenInSlack(flag(value));
+        s.general()->setOpenInSlack(flag(value));
     } else if (key == QLatin1String("Short Links")) {
         s.setShortLinks(flag(value));
     } else if (key == QLatin1String("Real Time Crop")) {
@@ -131,7 +131,7 @@ void TRLegacySettingsImport::importLine(const QString& key, const QString& value
     } else if (key == QLatin1String("AppearanceShowAnimationProgress")) {
         s.setAppearanceShowAnimationProgress(flag(value));
     } else if (key == QLatin1String("AppearanceSimpleShareWindow")) {
-        s.setAppearanceSimpleShareWindow(integer(value) == 0);
+        s.appearance()->setSimpleShareWindow(integer(value) == 0);
     } else if (key == QLatin1String("AppearanceShowTip")) {
         s.setAppearanceShowTip(flag(value));
     } else if (key == QLatin1String("AppearanceHighlightWindows")) {

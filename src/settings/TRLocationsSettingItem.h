@@ -3,9 +3,9 @@
 #include "settings/TRComplexSettingItem.h"
 #include "settings/TRStringSettingItem.h"
 
-// The program's folders. Only "Save Directory" (where the save panels open) is a setting; the
-// other folders are fixed paths of this desktop, computed when the item is made and never
-// written to the file.
+// The program's folders. Only "Save Directory" (where captures are saved and the save panels
+// open) is a setting; the other folders are fixed paths of this desktop, computed when the item
+// is made and never written to the file.
 class TRLocationsSettingItem : public TRComplexSettingItem {
 public:
     // `settingsDir` is the folder that holds settings.json.

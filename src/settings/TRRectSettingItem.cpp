@@ -1,6 +1,7 @@
 #include "settings/TRRectSettingItem.h"
 
 #include "settings/TRSettingNumbers.h"
+#include "settings/TRSettingsLoadReport.h"
 
 #include <QJsonObject>
 
@@ -61,8 +62,10 @@ std::optional<QJsonValue> TRRectSettingItem::toJSONObject() const
 
 void TRRectSettingItem::fromJSONObject(const QJsonValue& value)
 {
-    if (!value.isObject())
+    if (!value.isObject()) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("an origin and a size belong there"));
         return;
+    }
     const QJsonObject origin = value[QStringLiteral("origin")].toObject();
     const QJsonObject size = value[QStringLiteral("size")].toObject();
     setValue(QRectF(trRectWhole(origin[QStringLiteral("x")]), trRectWhole(origin[QStringLiteral("y")]),

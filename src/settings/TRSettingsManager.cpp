@@ -1,11 +1,11 @@
 #include "settings/TRSettingsManager.h"
 
-#include "foundation/TRDarkTheme.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRKeychain.h"
@@ -13,6 +13,7 @@
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRLegacySettingsImport.h"
+#include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 
@@ -21,10 +22,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QThread>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 const QString trSettingsFileName = QStringLiteral("settings.json");
@@ -50,6 +52,7 @@ TRSettingsManager& TRSettingsManager::instance()
         &TRKeychain::instance(),
         TRFolders::defaultsFile(),
         &TRTeamIconLoader::instance(),
+        TRUserAlerts::instance(),
     });
     return manager;
 }
@@ -79,14 +82,16 @@ void TRSettingsManager::initDefaults()
     Children fresh;
     fresh.systemAndApp = std::make_shared<TRSystemAndAppSettingItem>(QStringLiteral("System and App Info"));
     fresh.locations = std::make_shared<TRLocationsSettingItem>(QStringLiteral("Locations"), m_environment.settingsDir);
-    fresh.general = std::make_shared<TRGeneralSettingItem>(
-        QStringLiteral("General"), m_environment.defaultExternalEditor, m_environment.loginItem);
+    fresh.general
+        = std::make_shared<TRGeneralSettingItem>(QStringLiteral("General"), m_environment.defaultExternalEditor,
+                                                 m_environment.loginItem, m_environment.notifications);
     fresh.advanced = std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced"));
     fresh.appearance = std::make_shared<TRAppearanceSettingItem>(QStringLiteral("Appearance"));
     fresh.hotkeys = std::make_shared<TRTavrilenHotkeysSettingsItem>(QStringLiteral("Tavrilen Hotkeys"));
     fresh.accounts = std::make_shared<TRAccountsSettingItem>(
-        QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{
-                                        m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons});
+        QStringLiteral("Accounts"),
+        TRAccountsSettingItem::Environment{m_environment.keychain, m_environment.defaultsFile, m_environment.teamIcons,
+                                           m_environment.googleDrive});
     fresh.accounts->defaultUploadService()->setValue(0);
     fresh.video = std::make_shared<TRVideoSettingItem>(QStringLiteral("Video"));
     fresh.imageEditor = std::make_shared<TRImageEditorSettingItem>(QStringLiteral("Image Editor"));
@@ -169,7 +174,9 @@ void TRSettingsManager::restoreSettings()
             setAsideDamagedFile(QStringLiteral("does not hold a JSON object"));
             return;
         }
+        TRSettingsLoadReport report;
         fromJSONObject(document.object());
+        logRefusedValues(report.lines());
         // A restored flag keeps its null state, which would drop the user's "show hint" from
         // the file at the next save; a value that came from the file stays in the file.
         const QJsonValue showHint = document.object().value(QStringLiteral("show hint"));
@@ -221,7 +228,9 @@ void TRSettingsManager::migrateLegacyFile()
                     : QStringLiteral("%1 %2; it was moved to %3").arg(path, unreadable, aside),
                 std::nullopt, TR_LOG_ORIGIN);
     }
+    TRSettingsLoadReport report;
     restoreLegacyFromString(text);
+    logRefusedValues(report.lines());
     // The old file goes only once the new one holds what it said.
     if (saveSettings() && text)
         QFile::remove(path);
@@ -241,6 +250,8 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
     const QString path = settingsFilePath();
     const QString aside = TRSafeFile::moveAside(path);
     const QString name = QStringLiteral("Settings file damaged");
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    const QString title = russian ? QStringLiteral("Файл настроек повреждён") : name;
     if (aside.isEmpty()) {
         m_saveBlocked = true;
         if (m_environment.log)
@@ -250,6 +261,14 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
                                "be saved in this run, so that the file is kept")
                     .arg(path, reason),
                 std::nullopt, TR_LOG_ORIGIN);
+        tellUser(title,
+                 russian ? QStringLiteral("Не удалось прочитать %1, и он оставлен на месте. Tavrilen работает с "
+                                          "настройками по умолчанию и не сохранит их до следующего запуска.")
+                               .arg(path)
+                         : QStringLiteral("%1 could not be read and was left in place. Tavrilen uses the default "
+                                          "settings and will not save them until it starts again.")
+                               .arg(path),
+                 path);
         return;
     }
     if (m_environment.log)
@@ -257,7 +276,41 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
             name,
             QStringLiteral("%1 %2; it was moved to %3 and the default settings are in force").arg(path, reason, aside),
             std::nullopt, TR_LOG_ORIGIN);
+    const QString keptAs = QFileInfo(aside).fileName();
+    tellUser(title,
+             russian ? QStringLiteral("Не удалось прочитать файл настроек; он сохранён как %1. Tavrilen работает с "
+                                      "настройками по умолчанию.")
+                           .arg(keptAs)
+                     : QStringLiteral("Your settings file could not be read and was kept as %1. Tavrilen uses the "
+                                      "default settings.")
+                           .arg(keptAs),
+             aside);
     flushSettings();
+}
+
+void TRSettingsManager::tellUser(const QString& title, const QString& text, const QString& path)
+{
+    TRUserAlerts* alerts = m_environment.alerts;
+    if (!alerts)
+        return;
+    QMetaObject::invokeMethod(
+        &m_mainThreadContext, [alerts, title, text, path] { alerts->showProblem(title, text, path); },
+        Qt::QueuedConnection);
+}
+
+void TRSettingsManager::logRefusedValues(const QStringList& lines)
+{
+    // A file full of strange values must not push everything else out of the activity log.
+    constexpr qsizetype shown = 20;
+    if (!m_environment.log)
+        return;
+    for (qsizetype i = 0; i < std::min(lines.size(), shown); ++i)
+        m_environment.log->addActivity(lines.at(i), TR_LOG_ORIGIN);
+    if (lines.size() > shown)
+        m_environment.log->addActivity(
+            QStringLiteral("%1 more settings kept their values and refused what the file held")
+                .arg(lines.size() - shown),
+            TR_LOG_ORIGIN);
 }
 
 void TRSettingsManager::flushSettings()
@@ -372,63 +425,8 @@ void TRSettingsManager::setShowHintOnStartForShareMenu(bool show)
 
 bool TRSettingsManager::isServiceConfigured(unsigned service) const
 {
-    const auto all = accounts();
-    switch (service) {
-    case 0:
-        return !all->tavrilen()->isNull();
-    case 1:
-        return !all->sftp()->isNull();
-    case 2:
-        return !all->ftp()->isNull();
-    case 3: {
-        const auto webDAV = all->webDAV();
-        return !webDAV->userName().value_or(QString()).isEmpty() && !webDAV->host().value_or(QString()).isEmpty()
-               && !webDAV->password().value_or(QString()).isEmpty();
-    }
-    case 4:
-        return !all->s3()->isNull();
-    case 5:
-        return !all->dropbox()->isNull();
-    case 6:
-        return !all->evernote()->isNull();
-    case 7:
-        return !all->yandexDisk()->isNull();
-    case 8:
-        return !all->boxCom()->isNull();
-    case 9:
-        return !all->cloudApp()->isNull();
-    case 10: {
-        auto* drive = m_environment.googleDrive ? m_environment.googleDrive() : nullptr;
-        return drive && drive->isSignedIn();
-    }
-    case 11:
-        TRSettingsLog::console(QStringLiteral("ServiceCount selected???"));
-        return false;
-    case 12:
-    case 13:
-        return true;
-    case 23:
-        return !all->zemla()->isNull();
-    default:
-        return false;
-    }
-}
-
-int TRSettingsManager::getSystemLanguage()
-{
-    return TRStrings::systemLanguage() == TRStrings::Language::Russian ? 1 : 0;
-}
-
-bool TRSettingsManager::isDarkMode() const
-{
-    return TRDarkTheme::isDarkMode();
-}
-
-std::unique_ptr<QNetworkAccessManager> TRSettingsManager::networkSession()
-{
-    auto session = std::make_unique<QNetworkAccessManager>();
-    session->setCache(nullptr);
-    return session;
+    return service <= unsigned(std::numeric_limits<int>::max())
+           && accounts()->services().isServiceConfigured(int(service));
 }
 
 void TRSettingsManager::setStartAtLoginEnabled(bool enabled)
@@ -439,59 +437,6 @@ void TRSettingsManager::setStartAtLoginEnabled(bool enabled)
     }
     TRSettingsLog::console(enabled ? QStringLiteral("App added to autolaunch")
                                    : QStringLiteral("App removed from autolaunch"));
-}
-
-QString TRSettingsManager::escapeString(const QString& title)
-{
-    QString text = title;
-    for (const QString& removed :
-         {QStringLiteral("\\"), QStringLiteral("/"), QStringLiteral(":"), QStringLiteral("*"), QStringLiteral("\""),
-          QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"), QStringLiteral("?"), QStringLiteral("±"),
-          QStringLiteral("!"), QStringLiteral("@"), QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("&"),
-          QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("'")})
-        text.remove(removed);
-
-    // Whole characters (grapheme clusters): a letter with its combining marks stays, an emoji
-    // with its modifiers goes.
-    auto kept = [](char32_t c) {
-        switch (QChar::category(c)) {
-        case QChar::Letter_Uppercase:
-        case QChar::Letter_Lowercase:
-        case QChar::Letter_Titlecase:
-        case QChar::Letter_Modifier:
-        case QChar::Letter_Other:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Number_DecimalDigit:
-        case QChar::Number_Letter:
-        case QChar::Number_Other:
-        case QChar::Punctuation_Connector:
-        case QChar::Punctuation_Dash:
-        case QChar::Punctuation_Open:
-        case QChar::Punctuation_Close:
-        case QChar::Punctuation_InitialQuote:
-        case QChar::Punctuation_FinalQuote:
-        case QChar::Punctuation_Other:
-        case QChar::Separator_Space:
-            return true;
-        default:
-            return c == U'\t';
-        }
-    };
-    QString result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        const QString cluster = text.mid(start, end - start);
-        if (kept(cluster.toUcs4().value(0)))
-            result += cluster;
-        start = end;
-    }
-    return result.isEmpty() ? QStringLiteral("Empty name") : result;
 }
 
 QString TRSettingsManager::tmpDir() const

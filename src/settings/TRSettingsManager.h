@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class TRDropboxSignIn;
 class TRGoogleDriveAuth;
 class TRKeychain;
@@ -27,9 +26,15 @@ class TRLogManager;
 class TRLoginItem;
 class TRNotificationCenter;
 class TRTeamIconLoader;
+class TRUserAlerts;
 
 // The user's preferences: the root of the settings tree, restored from and written to
 // settings.json in the settings folder.
+//
+// Besides the children it offers the accessors the rest of the program calls by name; each
+// forwards to one child item. A setting that only its own pages use is reached through its
+// child (general(), appearance(), …). Whether a service number is ready for use is answered by
+// the accounts' service registry.
 //
 // Threads: the tree is changed, restored, reset and saved on the main thread. Other threads may
 // read single values through the accessors; they never enumerate, convert or save the tree. A
@@ -47,12 +52,15 @@ public:
         TRKeychain* keychain = nullptr; // the accounts' secrets; none: they cannot be kept
         QString defaultsFile; // the user defaults (QSettings); empty: none
         TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
+        TRUserAlerts* alerts = nullptr; // tells the user of a damaged file; none: the error log only
     };
 
     // The shared manager over the real folders; the product name must be set before.
     static TRSettingsManager& instance();
 
     // Builds the default tree and restores it from the folder (or sets up a first installation).
+    // A damaged settings.json is set aside and the user is told once the event loop runs;
+    // values the tree refuses while loading leave a line each in the activity log.
     explicit TRSettingsManager(Environment environment);
     ~TRSettingsManager() override;
 
@@ -95,28 +103,17 @@ public:
 
     // Whether an upload service (by its number) is ready for use.
     bool isServiceConfigured(unsigned service) const;
-    // 1 when the user's first preferred language is Russian, else 0.
-    static int getSystemLanguage();
-    bool isDarkMode() const;
-    // A new network access manager on each call, without a cache.
-    static std::unique_ptr<QNetworkAccessManager> networkSession();
     // Adds or removes the autostart entry.
     void setStartAtLoginEnabled(bool enabled);
-    // An upload title without characters that file systems and links stumble on.
-    static QString escapeString(const QString& title);
 
     bool areURLSchemesActive() const { return m_urlSchemesActive.load(); }
     void setURLSchemesActive(bool active) { m_urlSchemesActive.store(active); }
 
     // System and application information.
     void updateLaunchCounter();
-    std::uint64_t launchCount() const { return systemAndApp()->launchCount(); }
-    std::optional<QString> ratedVersion() const { return systemAndApp()->ratedVersion(); }
-    bool isTimeForRate() const { return systemAndApp()->isTimeToRate(); }
     bool isTimeForRatePopup() const { return systemAndApp()->isTimeToShowRatePopup(); }
     QString prevVersion() const { return systemAndApp()->prevVersion(); }
     QString currentVersion() const { return systemAndApp()->currentVersion(); }
-    QString currentBuild() const { return systemAndApp()->currentBuild(); }
     QJsonObject deviceObject() const { return systemAndApp()->deviceObject(); }
     void rateThisVersion();
     void updateprevVersion() { systemAndApp()->setPrevVersion(systemAndApp()->currentVersion()); }
@@ -125,7 +122,6 @@ public:
     QString saveDir() const { return locations()->saveDir()->string(); }
     void setSaveDir(const QString& path) { locations()->saveDir()->setValue(path); }
     QString settingsDir() const { return locations()->settingsDir(); }
-    QString homeDir() const { return locations()->homeDir(); }
     QString defaultSaveDir() const { return locations()->defaultSaveDir(); }
     QString moviesDir() const { return locations()->movieDir(); }
     QString downloadsDir() const { return locations()->downloadsDir(); }
@@ -149,15 +145,12 @@ public:
     bool afterUploadOpenBrowser() const { return general()->openInBrowser(); }
     void setAfterUploadOpenBrowser(bool on) { general()->setOpenInBrowser(on); }
     bool afterUploadOpenInSlack() const { return general()->openInSlack(); }
-    void setAfterUploadOpenInSlack(bool on) { general()->setOpenInSlack(on); }
     QString externalEditorBundleName() const { return general()->externalImageEditor(); }
     void setExternalEditorBundleName(const QString& path) { general()->setExternalImageEditor(path); }
     bool dropboxLinksArePublic() const { return general()->dropboxLinksArePublic(); }
     void setDropboxLinksArePublic(bool on) { general()->setDropboxLinksArePublic(on); }
     bool googleDriveLinksArePublic() const { return general()->googleDriveLinksArePublic(); }
     void setGoogleDriveLinksArePublic(bool on) { general()->setGoogleDriveLinksArePublic(on); }
-    bool showLinksForUploadedFileSettings() const { return general()->showLinksForUploadedFile(); }
-    void setShowLinksForUploadedFileSettings(bool on) { general()->setShowLinksForUploadedFile(on); }
     QRectF prevRect() const { return general()->prevCropRect(); }
     void setPrevRect(const QRectF& rect) { general()->setPrevCropRect(rect); }
     bool prevCropWithTimer() const { return general()->prevCropWithTimer(); }
@@ -184,15 +177,10 @@ public:
     void setAppearanceShowTooltipsAtEditor(bool on) { appearance()->setShowTooltipsAtEditor(on); }
     bool appearanceShowAnimationProgress() const { return appearance()->showAnimationProgress(); }
     void setAppearanceShowAnimationProgress(bool on) { appearance()->setShowAnimationProgress(on); }
-    bool appearanceSimpleShareWindow() const { return appearance()->simpleShareWindow(); }
-    void setAppearanceSimpleShareWindow(bool on) { appearance()->setSimpleShareWindow(on); }
     std::uint8_t uploadButtonType() const { return appearance()->uploadButtonType(); }
-    void setUploadButtonType(std::uint8_t type) { appearance()->setUploadButtonType(type); }
     bool appearanceShotOnClick() const { return appearance()->shotOnClick(); }
-    void setAppearanceShotOnClick(bool on) { appearance()->setShotOnClick(on); }
     bool appearanceShadowToImage() const { return appearance()->shadowToImage(); }
     void setAppearanceShadowToImage(bool on) { appearance()->setShadowToImage(on); }
-    bool liteMode() const { return appearance()->liteMode(); }
 
     // Hot keys.
     std::shared_ptr<TRHotkey> hotkeyCroppedScreen() const { return hotkeys()->captureArea(); }
@@ -222,8 +210,6 @@ public:
     // Image editor.
     QString btnEditorPrimitive() const { return imageEditor()->primitive(); }
     void setBtnEditorPrimitive(const QString& tool) { imageEditor()->setPrimitive(tool); }
-    QString btnEditorDrawingType() const { return imageEditor()->drawingType(); }
-    void setBtnEditorDrawingType(const QString& type) { imageEditor()->setDrawingType(type); }
     QColor btnEditorColor() const { return imageEditor()->color(); }
     void setBtnEditorColor(const QColor& color) { imageEditor()->setColor(color); }
     bool btnEditorHighLight() const { return imageEditor()->hightLight(); }
@@ -258,6 +244,11 @@ private:
     bool writeSettingsFile();
     void setAsideDamagedFile(const QString& reason);
     void migrateLegacyFile();
+    // The lines of a load's report go to the activity log.
+    void logRefusedValues(const QStringList& lines);
+    // After creation, on the main thread: nothing that runs during creation may reach the
+    // window, which asks the settings.
+    void tellUser(const QString& title, const QString& text, const QString& path);
 
     Environment m_environment;
     // Lives on the main thread: saves asked for elsewhere are queued to it, and dropped with it.

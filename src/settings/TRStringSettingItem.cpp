@@ -1,5 +1,7 @@
 #include "settings/TRStringSettingItem.h"
 
+#include "settings/TRSettingsLoadReport.h"
+
 TRStringSettingItem::TRStringSettingItem(const QString& key)
     : TRSettingItem(key)
 {
@@ -37,7 +39,9 @@ std::optional<QJsonValue> TRStringSettingItem::toJSONObject() const
 
 void TRStringSettingItem::fromJSONObject(const QJsonValue& value)
 {
-    if (!value.isString())
+    if (!value.isString()) {
+        TRSettingsLoadReport::refused(key(), value, QStringLiteral("a text belongs there"));
         return;
+    }
     setValue(value.toString());
 }

@@ -189,9 +189,8 @@ void TRAfterCaptureDispatch::copyImageInMainThread(const std::shared_ptr<TRImage
 {
     insertImage(*image);
     if (m_env.showTextMessage)
-        m_env.showTextMessage(TRSettingsManager::getSystemLanguage() == 1
-                                  ? QStringLiteral("Скриншот скопирован в буфер обмена")
-                                  : QStringLiteral("Screenshot added to clipboard"));
+        m_env.showTextMessage(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Скриншот скопирован в буфер обмена")
+                                                                  : QStringLiteral("Screenshot added to clipboard"));
 }
 
 void TRAfterCaptureDispatch::openImageInEditor(const std::shared_ptr<TRImage>& image)

@@ -10,6 +10,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
 #include "image/TRImageEditorLink.h"
@@ -58,7 +59,12 @@ QString trLocalized(int language, const QString& english, const QString& russian
 TRAppDelegate::Services TRAppDelegate::defaultServices()
 {
     Services services;
-    services.settings = []() -> TRSettingsManager& { return TRSettingsManager::instance(); };
+    services.settings = []() -> TRSettingsManager& {
+        // The settings tell the user through the notification window, also of what they find
+        // while they are built (a damaged file).
+        TRUserAlerts::setInstance(&TRNotificationWindow::instance());
+        return TRSettingsManager::instance();
+    };
     services.defaults = []() -> TRUserDefaults& { return TRUserDefaults::instance(); };
     services.log = []() -> TRLogManager& { return TRLogManager::instance(); };
     services.fileManager = []() -> TRFileManager& { return TRFileManager::instance(); };
@@ -312,12 +318,18 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
     if (fine)
         return true;
     m_services.log().addError(QStringLiteral("Defaults check failed"),
-                              QStringLiteral("%1 cannot be written and read back").arg(defaults.path()), std::nullopt,
-                              TR_LOG_ORIGIN);
+                              defaults.whyNotWritable(TRStrings::Language::English), std::nullopt, TR_LOG_ORIGIN);
+    // The alert says what is wrong, so that the user can mend it.
+    const int language = TRStrings::getSystemLanguage();
     if (m_services.fatalAlert)
         m_services.fatalAlert(
-            QStringLiteral("Reboot the macOS or Tavrilen to fix the issues."),
-            QStringLiteral("Looks like certain files related to our app were corrupted, deleted or edited."));
+            trLocalized(language, QStringLiteral("%1 cannot save its settings.").arg(TRFolders::productName()),
+                        QStringLiteral("%1 не может сохранить свои настройки.").arg(TRFolders::productName())),
+            trLocalized(language,
+                        QStringLiteral("%1. Mend this, then start %2 again.")
+                            .arg(defaults.whyNotWritable(TRStrings::Language::English), TRFolders::productName()),
+                        QStringLiteral("%1. Исправьте это и запустите %2 снова.")
+                            .arg(defaults.whyNotWritable(TRStrings::Language::Russian), TRFolders::productName())));
     if (m_services.terminate)
         m_services.terminate();
     return false;
@@ -417,7 +429,7 @@ void TRAppDelegate::createStatusMenu()
 void TRAppDelegate::showCommandsWindow()
 {
     // Without a tray host the program says so and keeps its commands reachable in a window.
-    const int language = TRSettingsManager::getSystemLanguage();
+    const int language = TRStrings::getSystemLanguage();
     m_services.notificationWindow().showTextMessage(trLocalized(
         language,
         QStringLiteral("This desktop has no tray: %1's commands are in its window.").arg(TRFolders::productName()),

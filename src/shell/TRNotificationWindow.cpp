@@ -42,7 +42,7 @@ TRNotificationWindow& TRNotificationWindow::instance()
             [] { return TRSettingsManager::instance().soundEffects(); },
             [] { return TRSettingsManager::instance().afterUploadCopyLink(); },
             [] { return TRLogManager::instance().errorLogPath(); },
-            [] { return TRSettingsManager::getSystemLanguage(); },
+            [] { return TRStrings::getSystemLanguage(); },
             TREndpoints::instance().url(TREndpoints::makerSite, QStringLiteral("/review")),
             {},
         });
@@ -147,7 +147,7 @@ void TRNotificationWindow::showTextMessage(const QString& message, const QUrl& w
     if (!withURL.isEmpty())
         text = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
     else if (!path.isEmpty())
-        text = russian() ? QStringLiteral("Кликните для просмотра в Finder")
+        text = russian() ? QStringLiteral("Кликните для просмотра в папке")
                          : tableText(QStringLiteral("TROpenFilesFolder"));
     deliver(message, text, linkOrFileInfo(withURL, path));
 }
@@ -218,8 +218,13 @@ void TRNotificationWindow::showRateUsMessage()
 {
     hide();
     deliver(russian() ? QStringLiteral("Нравится Tavrilen?") : QStringLiteral("Like Tavrilen?"),
-            russian() ? QStringLiteral("Оставьте свой отзыв") : QStringLiteral("Rate us in AppStore"),
+            russian() ? QStringLiteral("Оставьте свой отзыв") : QStringLiteral("Leave us a review"),
             {{typeKey, rateUs}, {urlKey, m_environment.rateUsPage.toString(QUrl::FullyEncoded)}});
+}
+
+void TRNotificationWindow::showProblem(const QString& title, const QString& text, const QString& path)
+{
+    showTextMessage(title, text, QUrl(), path);
 }
 
 void TRNotificationWindow::showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json)

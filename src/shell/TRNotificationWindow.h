@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "foundation/TRUserAlerts.h"
 #include "platform/TRUserNotificationCenter.h"
 
 #include <QJsonObject>
@@ -17,8 +18,9 @@
 // The one way every part of the program tells the user about a result or a failure: each
 // report becomes a desktop notification with a title, a text, the notification sound when the
 // user wants sounds, and user information that says what a click does (read by the
-// application delegate). There is no window of its own on Linux: hide() is harmless.
-class TRNotificationWindow {
+// application delegate). There is no window of its own on Linux: hide() is harmless. The lower
+// layers reach it as their TRUserAlerts.
+class TRNotificationWindow : public TRUserAlerts {
 public:
     struct Environment {
         TRUserNotificationCenter* center = nullptr;
@@ -75,6 +77,8 @@ public:
     void showSuccessMessage(const QString& title, const QUrl& link);
     void showSuccessMessage(const QString& title, const QUrl& link, QObject* withButton);
     void showRateUsMessage();
+    // A problem a lower layer dealt with; a click shows the file in its folder.
+    void showProblem(const QString& title, const QString& text, const QString& path) override;
 
     void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json);
     void showErrorWithTitle(const QString& title, const std::optional<QString>& description, bool openLogs);

@@ -287,4 +287,26 @@ TEST(StringHelpers, StringWithoutQuery)
     EXPECT_EQ(TRString::stringWithoutQuery(QUrl("https://host/plain")), "https://host/plain");
 }
 
+TEST(StringHelpers, UploadTitlesLoseWhatLinksStumbleOn)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a/b:c?.png", "abc.png"},
+        {"Снимок экрана 2024", "Снимок экрана 2024"},
+        {"±!", "Empty name"},
+        {"", "Empty name"},
+        {"line\nbreak\ttab", "linebreak\ttab"},
+        {"smile 😀👍🏽 end", "smile  end"},
+        {"cafe\xcc\x81 (1), [draft]", "cafe\xcc\x81 (1), [draft]"},
+        {"100% <sure> & 'quoted'", "100 sure  quoted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(TRString::escapeString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
+    }
+}
+
 } // namespace stringHelpersTest

@@ -1,6 +1,10 @@
 #include "foundation/TRStrings.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(Strings, LooksUpTablesInTheLanguageAndShowsMissingKeys)
 {
@@ -28,4 +32,56 @@ TEST(Strings, PluralForms)
     };
     for (const auto& [n, form] : cases)
         EXPECT_EQ(TRStrings::pluralForm(n), form) << n;
+}
+
+// Each case runs in a fresh process, since the desktop locale is read once per process.
+TEST(StringsDeathTest, TheSystemLanguageFollowsTheLocale)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* language; // LANGUAGE
+        const char* all; // LC_ALL
+        const char* messages; // LC_MESSAGES
+        const char* lang; // LANG
+        int expected;
+    };
+    const Case cases[] = {
+        {"", "", "", "ru_RU.UTF-8", 1},
+        {"", "", "", "ru_UA.UTF-8", 1},
+        {"rus", "", "", "en_US.UTF-8", 1},
+        {"RU", "", "", "", 1},
+        {"", "", "", "RU", 1},
+        {"ru", "", "", "", 1},
+        {"", "ru_RU.UTF-8", "", "en_US.UTF-8", 1},
+        {"", "", "ru_RU.UTF-8", "en_US.UTF-8", 1},
+        {"", "en_US.UTF-8", "", "ru_RU.UTF-8", 0},
+        {"en_US:ru", "", "", "ru_RU.UTF-8", 0},
+        {"", "", "", "uk_UA.UTF-8", 0},
+        {"Ru", "", "", "", 0},
+        {"", "", "", "C", 0},
+    };
+    const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray saved[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
+        had[i] = qEnvironmentVariableIsSet(names[i]);
+        saved[i] = qgetenv(names[i]);
+    }
+    for (const auto& c : cases) {
+        const char* const values[] = {c.language, c.all, c.messages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (*values[i])
+                qputenv(names[i], values[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        EXPECT_EXIT(std::_Exit(TRStrings::getSystemLanguage()), ::testing::ExitedWithCode(c.expected), "")
+            << "LANGUAGE=" << c.language << " LC_ALL=" << c.all << " LC_MESSAGES=" << c.messages << " LANG=" << c.lang;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (had[i])
+            qputenv(names[i], saved[i]);
+        else
+            qunsetenv(names[i]);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(UserDefaults, KeysWithSlashesStayFlatAndValuesSurviveANewReader)
 {
@@ -38,4 +39,41 @@ TEST(UserDefaults, AFileThatCannotBeWrittenIsReportedBySync)
     TRUserDefaults defaults(folder + "/defaults.conf");
     defaults.setValue("check_is_defaults_fine", "1");
     EXPECT_FALSE(defaults.sync());
+}
+
+TEST(UserDefaults, WhyAFileCannotBeWrittenNamesWhatIsInTheWay)
+{
+    const QString home = tavrilen::test::useFreshHome();
+    const bool root = ::geteuid() == 0;
+    QDir().mkpath(home + "/as-folder/defaults.conf");
+    QFile(home + "/plain").open(QIODevice::WriteOnly);
+    QDir().mkpath(home + "/locked");
+    QFile::setPermissions(home + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(home + "/fixed");
+    QFile(home + "/fixed/defaults.conf").open(QIODevice::WriteOnly);
+    QFile::setPermissions(home + "/fixed/defaults.conf", QFileDevice::ReadOwner);
+    struct Case {
+        QString path;
+        QString english;
+        bool asRoot; // permissions do not stop root
+    };
+    const Case cases[] = {
+        {home + "/as-folder/defaults.conf",
+         home + "/as-folder/defaults.conf is a folder where the settings file belongs", true},
+        {home + "/plain/defaults.conf", home + "/plain is a file where the settings folder belongs", true},
+        {home + "/plain/sub/defaults.conf", "The settings folder " + home + "/plain/sub cannot be created", true},
+        {home + "/locked/defaults.conf", "The settings folder " + home + "/locked is read-only", false},
+        {home + "/fixed/defaults.conf", "The settings file " + home + "/fixed/defaults.conf is read-only", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (root && !c.asRoot)
+            continue;
+        TRUserDefaults defaults(c.path);
+        defaults.setValue("check", "1");
+        EXPECT_FALSE(defaults.sync());
+        EXPECT_EQ(defaults.whyNotWritable(TRStrings::Language::English), c.english);
+        EXPECT_FALSE(defaults.whyNotWritable(TRStrings::Language::Russian).isEmpty());
+    }
+    QFile::setPermissions(home + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -22,6 +22,8 @@ FileManagerFixture::FileManagerFixture()
     environment.moviesDir = moviesDir;
     environment.log = log.get();
     environment.clock = &clock;
+    environment.saveDir = [this] { return chosenSaveDir; };
+    environment.alerts = &alerts;
     files = std::make_unique<TRFileManager>(environment);
 }
 

@@ -1,6 +1,7 @@
 #include "image/TRFilenameTemplate.h"
 
 #include "foundation/TRLogManager.h"
+#include "settings/TRSettingsManager.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -127,4 +128,21 @@ TEST(FilenameTemplateRandom, UsesTheWholeAlphabetEvenly)
         EXPECT_GT(it.value(), 800) << QString(it.key()).toStdString();
         EXPECT_LT(it.value(), 1200) << QString(it.key()).toStdString();
     }
+}
+
+TEST(FilenameTemplateShared, TheSharedTemplateIsTheUsersSetting)
+{
+    TRSettingsManager& settings = TRSettingsManager::instance();
+    const TRFilenameTemplate& names = TRFilenameTemplate::instance();
+
+    settings.advanced()->setFilenameTemplate(QStringLiteral("%T of %W"));
+    EXPECT_EQ(names.withItemName(QStringLiteral("Desk"), QStringLiteral("image")), QStringLiteral("image of Desk"));
+    EXPECT_EQ(names.extractItemName(QStringLiteral("image of Desk")), QStringLiteral("image of Desk"));
+
+    // A template the old settings file held comes in through the same setting.
+    settings.restoreLegacyFromString(QStringLiteral("Filename Template::%W shot"));
+    EXPECT_EQ(names.withItemName(QStringLiteral("Desk"), QStringLiteral("image")), QStringLiteral("Desk shot"));
+    EXPECT_EQ(names.extractItemName(QStringLiteral("Desk shot")), QStringLiteral("Desk"));
+
+    settings.advanced()->setFilenameTemplate(TRFilenameTemplate::defaultTemplate);
 }

@@ -33,7 +33,7 @@ protected:
     {
         defaultsFile = tavrilen::test::useFreshHome() + QStringLiteral("/defaults.conf");
         accounts = std::make_unique<TRAccountsSettingItem>(
-            QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+            QStringLiteral("Accounts"), TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     }
 
     FakeKeychain keychain;
@@ -70,7 +70,7 @@ TEST_F(AccountRecordsTest, OptionsSurviveASaveAndAreResetBySigningOut)
     const QJsonObject saved = recordJson(*accounts);
 
     TRAccountsSettingItem restored(QStringLiteral("Accounts"),
-                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     restored.fromJSONObject(saved);
     EXPECT_FALSE(restored.ftp()->usePassiveMode());
     EXPECT_TRUE(restored.ftp()->isAnonymous());
@@ -202,13 +202,36 @@ TEST_F(AccountRecordsTest, SigningOutLeavesNothingOfTheAccount)
     }
     EXPECT_FALSE(accounts->tavrilen()->email());
     EXPECT_FALSE(accounts->tavrilen()->avatarURL());
-    EXPECT_FALSE(accounts->sftp()->baseURL());
+    EXPECT_EQ(accounts->sftp()->baseURL(), QStringLiteral("https://example.test/up")); // no sign-in
     EXPECT_EQ(accounts->sftp()->port(), 0u);
     EXPECT_FALSE(accounts->evernote()->notebookName());
     EXPECT_FALSE(accounts->dropbox()->dir());
     EXPECT_FALSE(accounts->yandexDisk()->path());
     EXPECT_FALSE(accounts->boxCom()->userName());
     EXPECT_FALSE(accounts->googleDrive()->folderId());
+}
+
+TEST_F(AccountRecordsTest, SigningOutOfAServerKeepsItsBaseURLForTheNextSignIn)
+{
+    const std::pair<const char*, std::shared_ptr<TRServerAccount>> servers[]
+        = {{"FTP", accounts->ftp()}, {"SFTP", accounts->sftp()}, {"WebDAV", accounts->webDAV()}};
+    for (const auto& [name, server] : servers) {
+        SCOPED_TRACE(name);
+        server->setIsNull(false);
+        ASSERT_TRUE(server->setHost(QStringLiteral("host.example.test")).ok());
+        ASSERT_TRUE(server->setUserName(QStringLiteral("ann")).ok());
+        ASSERT_TRUE(server->setPassword(QStringLiteral("pw")).ok());
+        server->setBaseURL(QStringLiteral("https://example.test/shots"));
+
+        ASSERT_TRUE(server->clearAccount().ok());
+        EXPECT_FALSE(server->host());
+        EXPECT_EQ(server->baseURL(), QStringLiteral("https://example.test/shots"));
+
+        // Signing in again writes it with the new credentials.
+        ASSERT_TRUE(server->setHost(QStringLiteral("other.example.test")).ok());
+        server->setIsNull(false);
+        EXPECT_EQ(recordJson(*server).value(QStringLiteral("Base URL")), QStringLiteral("https://example.test/shots"));
+    }
 }
 
 TEST_F(AccountRecordsTest, SigningOutOnALockedKeyringKeepsTheAccount)
@@ -452,7 +475,7 @@ TEST_F(AccountRecordsTest, ServiceNames)
         {255, QStringLiteral("Tavrilen")}, {-1, QStringLiteral("Tavrilen")},    {24, QStringLiteral("Tavrilen")},
     };
     for (const auto& [number, name] : names)
-        EXPECT_EQ(TRAccountsSettingItem::serviceName(number), name) << number;
+        EXPECT_EQ(accounts->serviceName(number), name) << number;
 }
 
 TEST_F(AccountRecordsTest, AFreshItemWritesTheServiceNumbersAndTheTwoStandingMembers)
@@ -485,7 +508,7 @@ TEST_F(AccountRecordsTest, TheICloudDrivePathComesBack)
 {
     accounts->setiCloudDrivePath(QStringLiteral("Shots/2024"));
     TRAccountsSettingItem restored(QStringLiteral("Accounts"),
-                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr});
+                                   TRAccountsSettingItem::Environment{&keychain, defaultsFile, nullptr, {}});
     restored.fromJSONObject(recordJson(*accounts));
     EXPECT_EQ(restored.getiCloudDrivePath(), QStringLiteral("Shots/2024"));
     ASSERT_TRUE(restored.iCloudDrive()->clearAccount().ok());

@@ -153,25 +153,25 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
     EXPECT_TRUE(m->advanced()->alwaysSave());
     EXPECT_FALSE(m->soundEffects());
     EXPECT_EQ(m->advanced()->filenameTemplate(), QStringLiteral("Shot %Y"));
-    EXPECT_EQ(m->ratedVersion(), QStringLiteral("3.4.1"));
+    EXPECT_EQ(m->systemAndApp()->ratedVersion(), QStringLiteral("3.4.1"));
     EXPECT_EQ(m->advanced()->jpegQuality(), 80u);
     EXPECT_TRUE(m->advanced()->shrinkRetina());
     EXPECT_EQ(m->advanced()->getClipboardCopyFlags(), 3);
     EXPECT_EQ(m->advanced()->getDragAndDropCopyFlags(), 5);
     EXPECT_EQ(m->advanced()->imageFileFormat(), 0);
-    EXPECT_EQ(m->launchCount(), 0u);
+    EXPECT_EQ(m->systemAndApp()->launchCount(), 0u);
     EXPECT_TRUE(m->startAtLaunch());
     EXPECT_FALSE(QFileInfo::exists(TRFolders::autostartFile())) << "the autostart entry is left alone";
     EXPECT_EQ(m->general()->slackTeamID(), QStringLiteral("T2"));
     EXPECT_FALSE(m->appearanceShowMagni());
     EXPECT_FALSE(m->appearanceShowTooltipsAtEditor());
     EXPECT_TRUE(m->appearanceShowAnimationProgress());
-    EXPECT_TRUE(m->appearanceSimpleShareWindow());
+    EXPECT_TRUE(m->appearance()->simpleShareWindow());
     EXPECT_FALSE(m->appearanceShowTip());
     EXPECT_FALSE(m->appearanceHighlight());
     EXPECT_FALSE(m->appearanceWindowShadow());
     EXPECT_EQ(m->btnEditorPrimitive(), QStringLiteral("btnEditor_oval"));
-    EXPECT_EQ(m->btnEditorDrawingType(), QStringLiteral("Dashed"));
+    EXPECT_EQ(m->imageEditor()->drawingType(), QStringLiteral("Dashed"));
     EXPECT_EQ(m->btnEditorColor().rgb(), QColor(0, 255, 128).rgb());
     EXPECT_FALSE(m->btnEditorShadow());
     EXPECT_EQ(m->sldrEditorWidth(), 4.5);
@@ -191,6 +191,17 @@ TEST_F(LegacySettingsTest, EveryLineFormMigratesAndTheFileGoesOnlyOnceSaved)
     for (const QString& line : lines)
         EXPECT_FALSE(line.contains(QStringLiteral("TRHotkeyFoo")) || line.contains(QStringLiteral("GoogleDrive")))
             << line.toStdString();
+    // What the import refused is in the activity log as well.
+    QStringList activities;
+    for (const auto& entry : log->activityLog())
+        activities << entry.toObject().value(QStringLiteral("Name")).toString();
+    for (const char* expected :
+         {"Setting \"Launch Count\" kept its value and refused 9: it is outside 0 to 4",
+          "Setting \"Primitive\" kept its value and refused \"btnEditor_star\": it is not one of btnEditor_arrow, "
+          "btnEditor_rect, btnEditor_line, btnEditor_oval, btnEditor_pencil, btnEditor_text, btnEditor_bubble, "
+          "btnEditor_blur"})
+        EXPECT_TRUE(activities.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                      << activities.join('\n').toStdString();
 
     // The secret went to the keyring; the new file holds none.
     EXPECT_EQ(keychain.generic.at({QStringLiteral("Tavrilen+Dropbox"), QStringLiteral("access token")}),

@@ -1,4 +1,5 @@
 #include "SettingsConsoleCapture.h"
+#include "foundation/ColorHelpers.h"
 #include "foundation/TRLogManager.h"
 #include "settings/TRBooleanSettingItem.h"
 #include "settings/TRColorSettingItem.h"
@@ -260,6 +261,23 @@ TEST(SettingItems, ColourIsWrittenAsSixUpperCaseDigitsAndRestoredOpaque)
         TRColorSettingItem restored(QStringLiteral("Color"), QColor(1, 2, 3));
         restored.fromJSONObject(itemJson(c.input));
         EXPECT_EQ(restored.value().rgba(), c.expected.rgba());
+    }
+}
+
+TEST(SettingItems, TheColourItemReadsAndWritesAsTheColourHelperDoes)
+{
+    // Texts where a hexadecimal scan stops early, skips blanks or meets a sign.
+    for (const char* text : {"8G00FF", "+F0000", " 80000", "0x1234", "-10000", "ffFFff", "00ff80", "7f7F7fZZ"}) {
+        SCOPED_TRACE(text);
+        TRColorSettingItem restored(QStringLiteral("Color"), QColor(1, 2, 3));
+        restored.fromJSONObject(QJsonValue(QString::fromLatin1(text)));
+        const QColor helper = TRColor::colorFromRGBString(QString::fromLatin1(text));
+        EXPECT_EQ(restored.value().rgba64(), helper.rgba64());
+        EXPECT_EQ(restored.toJSONObject()->toString(), TRColor::RGBString(helper));
+    }
+    for (const QColor& color : {QColor::fromRgbF(0.5f, 0.25f, 0.999f), QColor::fromRgbF(0.001f, 0.502f, 0.998f)}) {
+        const TRColorSettingItem item(QStringLiteral("Color"), color);
+        EXPECT_EQ(item.toJSONObject()->toString(), TRColor::RGBString(color));
     }
 }
 

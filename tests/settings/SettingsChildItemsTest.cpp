@@ -1,5 +1,6 @@
 #include "SettingsConsoleCapture.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRNotificationCenter.h"
 #include "platform/TRDeviceFacts.h"
 #include "platform/TRLoginItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -109,6 +110,31 @@ TEST(ChildItems, GeneralStartAtLaunchFollowsTheAutostartEntry)
     ASSERT_TRUE(login.setEnabled(true));
     item.fromJSONObject(childObject(R"({"start at launch": false})"));
     EXPECT_TRUE(item.startAtLaunch());
+}
+
+TEST(ChildItems, GeneralAnnouncesEveryChangeOfStartAtLaunch)
+{
+    const QString home = tavrilen::test::useFreshHome();
+    TRLoginItem login(home + "/autostart/tavrilen.desktop", QStringLiteral("/usr/bin/tavrilen"));
+    TRNotificationCenter center;
+    QList<QVariantMap> posts;
+    center.addObserver(TRNotificationName::startAtLaunch, nullptr,
+                       [&](const QString&, const QObject*, const QVariantMap& info) { posts << info; });
+    TRGeneralSettingItem item(QStringLiteral("General"), QString(), &login, &center);
+    const QVariantMap turnedOn{{QStringLiteral("old"), false}, {QStringLiteral("new"), true}};
+    const QVariantMap turnedOff{{QStringLiteral("old"), true}, {QStringLiteral("new"), false}};
+
+    // The autostart check changes the stored flag: that change is announced like any other.
+    ASSERT_TRUE(login.setEnabled(true));
+    item.fromJSONObject(childObject(R"({"start at launch": false})"));
+    EXPECT_EQ(posts, QList<QVariantMap>{turnedOn});
+    item.fromJSONObject(childObject(R"({"start at launch": true})"));
+    EXPECT_EQ(posts.size(), 1) << "nothing changed";
+
+    item.setStartAtLaunch(true);
+    EXPECT_EQ(posts.size(), 1);
+    item.setStartAtLaunch(false);
+    EXPECT_EQ(posts, (QList<QVariantMap>{turnedOn, turnedOff}));
 }
 
 TEST(ChildItems, AdvancedDefaultsRangesAndFormatTables)

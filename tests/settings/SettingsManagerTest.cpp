@@ -2,6 +2,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRUserAlerts.h"
 #include "platform/TRLoginItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
@@ -85,6 +86,18 @@ public:
     int unlinks = 0;
 };
 
+class SettingsFakeAlerts final : public TRUserAlerts {
+public:
+    struct Shown {
+        QString title, text, path;
+    };
+    void showProblem(const QString& title, const QString& text, const QString& path) override
+    {
+        shown.push_back({title, text, path});
+    }
+    std::vector<Shown> shown;
+};
+
 class SettingsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,7 +116,8 @@ protected:
         return std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
             folder.isEmpty() ? settingsDir : folder, &center, log.get(), loginItem.get(), [] { return managerEditor; },
             [this] { return static_cast<TRGoogleDriveAuth*>(&drive); },
-            [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }, &keychain, TRFolders::defaultsFile(), nullptr});
+            [this] { return static_cast<TRDropboxSignIn*>(&dropbox); }, &keychain, TRFolders::defaultsFile(), nullptr,
+            &alerts});
     }
 
     QString settingsFile() const { return settingsDir + QStringLiteral("/settings.json"); }
@@ -125,6 +139,7 @@ protected:
     SettingsFakeDrive drive;
     SettingsFakeDropbox dropbox;
     tavrilen::test::FakeKeychain keychain;
+    SettingsFakeAlerts alerts;
     int shortLinkPosts = 0;
     int uploadServicePosts = 0;
 };
@@ -217,12 +232,69 @@ TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
     }
 }
 
+TEST_F(SettingsManagerTest, TheUserIsToldOnceOfADamagedFileAndWhereItWasKept)
+{
+    placeSettingsFile(QStringLiteral("truncated.json"));
+    auto manager = makeManager();
+    EXPECT_TRUE(alerts.shown.empty()) << "nothing reaches the window while the settings are built";
+    QCoreApplication::processEvents();
+
+    const QStringList aside = QDir(settingsDir).entryList({QStringLiteral("settings.json.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_TRUE(alerts.shown[0].text.contains(aside.first())) << alerts.shown[0].text.toStdString();
+    EXPECT_EQ(alerts.shown[0].path, settingsDir + "/" + aside.first());
+    EXPECT_FALSE(alerts.shown[0].title.isEmpty());
+
+    // The next start finds the file the first one wrote and has nothing to say.
+    manager.reset();
+    manager = makeManager();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(alerts.shown.size(), 1u);
+}
+
+TEST_F(SettingsManagerTest, ValuesRefusedOnLoadLeaveALineInTheActivityLog)
+{
+    ASSERT_TRUE(QDir().mkpath(settingsDir));
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"General": {"after screenshot": 9, "sound effects": "yes", "short links": true},
+        "Advanced": {"JPEG Quality": 40, "Image File Format": 0}, "Appearance": [1],
+        "Image Editor": {"Color": "F0", "Drawing Type": "Dotted"},
+        "Tavrilen Hotkeys": {"Stop": {"Active": 1}}, "Accounts": {"Default upload service": "x"}})");
+    file.close();
+
+    auto manager = makeManager();
+    EXPECT_EQ(manager->afterShot(), 0);
+    EXPECT_TRUE(manager->shortLinks());
+    EXPECT_EQ(manager->advanced()->imageFileFormat(), 0);
+    QStringList refused;
+    for (const auto& entry : log->activityLog()) {
+        const QString name = entry.toObject().value(QStringLiteral("Name")).toString();
+        if (name.startsWith(QLatin1String("Setting ")))
+            refused.prepend(name);
+    }
+    const QString kept = QStringLiteral("Setting \"%1\" kept its value and refused %2: %3");
+    // In the order the file's keys are read: sorted.
+    EXPECT_EQ(refused, (QStringList{
+                           kept.arg("Accounts/Default upload service", "\"x\"", "a number belongs there"),
+                           kept.arg("Advanced/JPEG Quality", "40", "it is outside 50 to 100"),
+                           kept.arg("Appearance", "a list", "a group of values belongs there"),
+                           kept.arg("General/after screenshot", "9", "it is outside 0 to 6"),
+                           kept.arg("General/sound effects", "\"yes\"", "true, false or a number belongs there"),
+                           kept.arg("Image Editor/Color", "\"F0\"", "six hexadecimal digits belong there"),
+                           kept.arg("Image Editor/Drawing Type", "\"Dotted\"", "it is not one of Solid, Dashed"),
+                           kept.arg("Tavrilen Hotkeys/Stop", "a group of values", "it has no Code"),
+                       }))
+        << refused.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SettingsManagerTest, AnOlderFileRestoresWhatFitsAndItsSecretsMoveIntoTheKeyring)
 {
     placeSettingsFile(QStringLiteral("older-version.json"));
     auto manager = makeManager();
 
-    EXPECT_EQ(manager->launchCount(), 2u);
+    EXPECT_EQ(manager->systemAndApp()->launchCount(), 2u);
     EXPECT_EQ(manager->currentVersion(), TRSystemAndAppSettingItem::runningVersion());
     EXPECT_EQ(manager->prevVersion(), QStringLiteral("0.0.0"));
     EXPECT_EQ(manager->afterShot(), 4);
@@ -533,28 +605,6 @@ TEST_F(SettingsManagerTest, TemporaryFolderIsMadePrivateOnDemand)
     EXPECT_EQ(tmp, TRFolders::tmpDir());
     EXPECT_TRUE(QFileInfo(tmp).isDir());
     EXPECT_EQ(QFileInfo(tmp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
-}
-
-TEST(SettingsManagerEscape, UploadTitlesLoseWhatLinksStumbleOn)
-{
-    struct Case {
-        const char* input;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a/b:c?.png", "abc.png"},
-        {"Снимок экрана 2024", "Снимок экрана 2024"},
-        {"±!", "Empty name"},
-        {"", "Empty name"},
-        {"line\nbreak\ttab", "linebreak\ttab"},
-        {"smile 😀👍🏽 end", "smile  end"},
-        {"cafe\xcc\x81 (1), [draft]", "cafe\xcc\x81 (1), [draft]"},
-        {"100% <sure> & 'quoted'", "100 sure  quoted"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(TRSettingsManager::escapeString(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
-    }
 }
 
 } // namespace

@@ -93,7 +93,9 @@ public:
                                                                                    TRFolders::tmpDir(),
                                                                                    TRFolders::movieDir(),
                                                                                    log.get(),
-                                                                                   &m_scheduler});
+                                                                                   &m_scheduler,
+                                                                                   {},
+                                                                                   nullptr});
             return *files;
         };
         services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
@@ -273,7 +275,7 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlac
     EXPECT_FALSE(QUuid::fromString(stored.value("TRUE_MGUID").toString()).isNull());
     EXPECT_TRUE(stored.contains("update_time"));
     EXPECT_FALSE(stored.contains("check_is_defaults_fine"));
-    EXPECT_EQ(launch.settings->launchCount(), 1u);
+    EXPECT_EQ(launch.settings->systemAndApp()->launchCount(), 1u);
     EXPECT_EQ(launch.settings->prevVersion(), launch.settings->currentVersion());
     EXPECT_TRUE(launch.delegate->isAppInitialized());
     EXPECT_EQ(launch.center.delegate, launch.delegate.get());
@@ -313,12 +315,12 @@ TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileE
     DelegateLaunch broken(scheduler, trace);
     EXPECT_FALSE(broken.launch());
     ASSERT_GE(trace.size(), 3);
-    EXPECT_EQ(
-        trace.mid(trace.size() - 3),
-        QStringList({"fixDefaultsIfNeeded",
-                     "alert: Reboot the macOS or Tavrilen to fix the issues. / Looks like certain files related to our "
-                     "app were corrupted, deleted or edited.",
-                     "terminate"}));
+    // The alert names the cause, which used to be only in the error log.
+    EXPECT_EQ(trace.mid(trace.size() - 3),
+              QStringList({"fixDefaultsIfNeeded",
+                           "alert: Tavrilen cannot save its settings. / " + TRFolders::defaultsFile()
+                               + " is a folder where the settings file belongs. Mend this, then start Tavrilen again.",
+                           "terminate"}));
     EXPECT_FALSE(delegateActivityNames(broken.log->activityLog()).contains("Application start"));
 }
 

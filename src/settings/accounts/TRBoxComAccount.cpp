@@ -1,6 +1,7 @@
 #include "settings/accounts/TRBoxComAccount.h"
 
 #include "settings/TRLegacyValues.h"
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TRBoxComAccount::TRBoxComAccount(const QString& key, TRKeychain* keychain)
@@ -63,4 +64,9 @@ std::optional<TRError> TRBoxComAccount::legacyRestoreFromString(const QString& l
     m_dir->setValue(fields.value(2).isEmpty() ? QStringLiteral("0") : fields.value(2));
     setIsNull(false);
     return std::nullopt;
+}
+
+void TRBoxComAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(8, QStringLiteral("BoxCom"), [this] { return !isNull(); });
 }

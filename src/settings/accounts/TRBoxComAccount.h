@@ -33,6 +33,7 @@ public:
     std::shared_ptr<TRSecureSettingItem> refreshTokenItem() const { return m_refreshToken; }
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
     bool answersLegacyRestore() const override { return true; }
     // "BoxCom Credentials::user||expiry||folder-id"; an empty folder id is "0".
     std::optional<TRError> legacyRestoreFromString(const QString& line) override;

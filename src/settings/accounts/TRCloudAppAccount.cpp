@@ -1,5 +1,6 @@
 #include "settings/accounts/TRCloudAppAccount.h"
 
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TRCloudAppAccount::TRCloudAppAccount(const QString& key, TRKeychain* keychain)
@@ -34,4 +35,9 @@ std::optional<TRError> TRCloudAppAccount::legacyRestoreFromString(const QString&
     setUserName(at < 0 ? QString() : line.mid(at + 2));
     setIsNull(false);
     return std::nullopt;
+}
+
+void TRCloudAppAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(9, QStringLiteral("CloudApp"), [this] { return !isNull(); });
 }

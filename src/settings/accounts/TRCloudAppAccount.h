@@ -18,6 +18,7 @@ public:
     std::shared_ptr<TRSecureSettingItem> credentials() const { return m_credentials; }
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
     bool answersLegacyRestore() const override { return true; }
     // "CloudApp Credentials::e-mail".
     std::optional<TRError> legacyRestoreFromString(const QString& line) override;

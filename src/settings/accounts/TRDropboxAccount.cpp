@@ -4,6 +4,7 @@
 #include "settings/TRKeychainResults.h"
 #include "settings/TRLegacyValues.h"
 #include "settings/TRSettingsLog.h"
+#include "settings/TRUploadServiceRegistry.h"
 
 TRDropboxAccount::TRDropboxAccount(const QString& key, TRKeychain* keychain)
     : TRComplexSettingItem(key)
@@ -133,4 +134,9 @@ void TRDropboxAccount::moveTokenOrReport()
         TRLogManager::instance().addError(QStringLiteral("Dropbox token not moved"), reason, std::nullopt,
                                           TR_LOG_ORIGIN);
     }
+}
+
+void TRDropboxAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(5, QStringLiteral("Dropbox"), [this] { return !isNull(); });
 }

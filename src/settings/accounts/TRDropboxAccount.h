@@ -39,6 +39,7 @@ public:
     TRKeychain::Result moveTokenIntoKeyring() const;
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
     bool answersLegacyRestore() const override { return true; }
     // "Dropbox Credentials::token||folder||display-name"; an empty folder is "/".
     std::optional<TRError> legacyRestoreFromString(const QString& line) override;

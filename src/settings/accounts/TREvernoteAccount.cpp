@@ -1,6 +1,7 @@
 #include "settings/accounts/TREvernoteAccount.h"
 
 #include "settings/TRLegacyValues.h"
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TREvernoteAccount::TREvernoteAccount(const QString& key, TRKeychain* keychain)
@@ -48,4 +49,9 @@ std::optional<TRError> TREvernoteAccount::legacyRestoreFromString(const QString&
     }
     setIsNull(false);
     return std::nullopt;
+}
+
+void TREvernoteAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(6, QStringLiteral("Evernote"), [this] { return !isNull(); });
 }

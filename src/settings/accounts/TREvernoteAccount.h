@@ -27,6 +27,7 @@ public:
     std::shared_ptr<TRSecureSettingItem> credentials() const { return m_credentials; }
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
     bool answersLegacyRestore() const override { return true; }
     // "Evernote Credentials::user-id||name||shard||notebook-id||notebook-name".
     std::optional<TRError> legacyRestoreFromString(const QString& line) override;

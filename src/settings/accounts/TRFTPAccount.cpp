@@ -1,6 +1,7 @@
 #include "settings/accounts/TRFTPAccount.h"
 
 #include "settings/TRLegacyValues.h"
+#include "settings/TRUploadServiceRegistry.h"
 
 TRFTPAccount::TRFTPAccount(const QString& key, TRKeychain* keychain)
     : TRServerAccount(key, TRKeychain::protocolFTP, keychain, false)
@@ -14,4 +15,9 @@ void TRFTPAccount::takeLegacyOption(const QString& field)
 {
     if (TRLegacyValues::integer(field) == 137)
         m_isAnonymous->setValue(true);
+}
+
+void TRFTPAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(2, QStringLiteral("FTP"), [this] { return !isNull(); });
 }

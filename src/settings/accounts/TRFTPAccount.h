@@ -8,6 +8,8 @@ class TRFTPAccount : public TRServerAccount {
 public:
     TRFTPAccount(const QString& key, TRKeychain* keychain);
 
+    void registerService(TRUploadServiceRegistry& services) override;
+
     bool usePassiveMode() const { return m_usePassiveMode->value(); }
     void setUsePassiveMode(bool on) { m_usePassiveMode->setValue(on); }
     // Signs in anonymously.

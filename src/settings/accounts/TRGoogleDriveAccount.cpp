@@ -1,8 +1,10 @@
 #include "settings/accounts/TRGoogleDriveAccount.h"
 
 #include "foundation/TRLogManager.h"
+#include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRKeychainResults.h"
 #include "settings/TRSettingsLog.h"
+#include "settings/TRUploadServiceRegistry.h"
 
 #include <QJsonObject>
 
@@ -10,8 +12,10 @@ namespace {
 const QString trLimitedTokenKey = QStringLiteral("LimitedToken");
 } // namespace
 
-TRGoogleDriveAccount::TRGoogleDriveAccount(const QString& key, TRKeychain* keychain)
+TRGoogleDriveAccount::TRGoogleDriveAccount(const QString& key, TRKeychain* keychain,
+                                           std::function<TRGoogleDriveAuth*()> signIn)
     : TRComplexSettingItem(key)
+    , m_signIn(std::move(signIn))
     , m_folderId(std::make_shared<TRStringSettingItem>(QStringLiteral("FolderID")))
     , m_path(std::make_shared<TRStringSettingItem>(QStringLiteral("Path")))
     , m_limitedToken(std::make_shared<TRSecureSettingItem>(trLimitedTokenKey, serviceName, keychain))
@@ -111,4 +115,13 @@ void TRGoogleDriveAccount::fromJSONObject(const QJsonValue& value)
         TRLogManager::instance().addError(QStringLiteral("Google Drive token not moved"), reason, std::nullopt,
                                           TR_LOG_ORIGIN);
     }
+}
+
+void TRGoogleDriveAccount::registerService(TRUploadServiceRegistry& services)
+{
+    // Ready while the Google sign-in holds a user, whatever the folder fields say.
+    services.registerService(10, QStringLiteral("GoogleDrive"), [this] {
+        auto* signIn = m_signIn ? m_signIn() : nullptr;
+        return signIn && signIn->isSignedIn();
+    });
 }

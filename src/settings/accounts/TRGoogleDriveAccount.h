@@ -5,6 +5,10 @@
 #include "settings/TRStringSettingItem.h"
 #include "settings/accounts/TRAccountProtocol.h"
 
+#include <functional>
+
+class TRGoogleDriveAuth;
+
 // The Google Drive upload folder (id and path). The Google sign-in keeps its own tokens.
 //
 // Older files also held a "LimitedToken" in the clear; it is moved into the keyring (service
@@ -15,7 +19,9 @@ public:
     static inline const QString serviceName = QStringLiteral("Tavrilen+GoogleDrive");
     static inline const QString limitedTokenAccountName = QStringLiteral("limited token");
 
-    TRGoogleDriveAccount(const QString& key, TRKeychain* keychain);
+    // `signIn` finds the Google sign-in holder, which says whether the service is ready; none
+    // (or a lookup that answers none): never ready.
+    TRGoogleDriveAccount(const QString& key, TRKeychain* keychain, std::function<TRGoogleDriveAuth*()> signIn = {});
 
     std::optional<QString> folderId() const { return m_folderId->value(); }
     void setFolderId(const std::optional<QString>& id);
@@ -26,6 +32,7 @@ public:
     TRKeychain::Result setLimitedToken(const std::optional<QString>& token);
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
 
     std::optional<QJsonValue> toJSONObject() const override;
     void fromJSONObject(const QJsonValue& value) override;
@@ -33,6 +40,7 @@ public:
 private:
     TRKeychain::Result moveLimitedToken() const;
 
+    const std::function<TRGoogleDriveAuth*()> m_signIn;
     const std::shared_ptr<TRStringSettingItem> m_folderId;
     const std::shared_ptr<TRStringSettingItem> m_path;
     // Not a child: its user name would say nothing, and the token itself is in the keyring.

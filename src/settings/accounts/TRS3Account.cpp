@@ -2,6 +2,7 @@
 
 #include "foundation/TRUserDefaults.h"
 #include "settings/TRLegacyValues.h"
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TRS3Account::TRS3Account(const QString& key, TRKeychain* keychain, const QString& defaultsFile)
@@ -87,4 +88,9 @@ std::optional<QJsonValue> TRS3Account::toJSONObject() const
     if (!isNull())
         mirrorToUserDefaults();
     return TRComplexSettingItem::toJSONObject();
+}
+
+void TRS3Account::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(4, QStringLiteral("Amazon S3"), [this] { return !isNull(); });
 }

@@ -43,6 +43,7 @@ public:
 
     // Keeps signing version, region, SSL and folder.
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
     bool answersLegacyRestore() const override { return true; }
     // "S3 Credentials::<id> <bucket> <unused> <base-url>".
     std::optional<TRError> legacyRestoreFromString(const QString& line) override;

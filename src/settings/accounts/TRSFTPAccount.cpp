@@ -1,6 +1,7 @@
 #include "settings/accounts/TRSFTPAccount.h"
 
 #include "settings/TRLegacyValues.h"
+#include "settings/TRUploadServiceRegistry.h"
 
 TRSFTPAccount::TRSFTPAccount(const QString& key, TRKeychain* keychain)
     : TRServerAccount(key, TRKeychain::protocolFTPS, keychain, true)
@@ -13,4 +14,9 @@ void TRSFTPAccount::takeLegacyOption(const QString& field)
 {
     if (TRLegacyValues::integer(field) == 211)
         m_hasPrivateKey->setValue(true);
+}
+
+void TRSFTPAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(1, QStringLiteral("sFTP"), [this] { return !isNull(); });
 }

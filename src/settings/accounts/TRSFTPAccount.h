@@ -8,6 +8,8 @@ class TRSFTPAccount : public TRServerAccount {
 public:
     TRSFTPAccount(const QString& key, TRKeychain* keychain);
 
+    void registerService(TRUploadServiceRegistry& services) override;
+
     // Signs in with the private key file of the settings folder instead of the password.
     bool hasPrivateKey() const { return m_hasPrivateKey->value(); }
     void setHasPrivateKey(bool on) { m_hasPrivateKey->setValue(on); }

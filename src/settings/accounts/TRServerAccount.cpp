@@ -44,7 +44,7 @@ TRKeychain::Result TRServerAccount::clearAccount()
     const auto cleared = m_credentials->clearCredentials();
     if (!cleared.ok())
         return cleared;
-    m_baseURL->setValue(std::nullopt);
+    // The public address of the upload folder is no sign-in: it stays for the next one.
     clearOptions();
     setIsNull(true);
     return cleared;

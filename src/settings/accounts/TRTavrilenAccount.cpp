@@ -1,5 +1,6 @@
 #include "settings/accounts/TRTavrilenAccount.h"
 
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TRTavrilenAccount::TRTavrilenAccount(const QString& key, TRKeychain* keychain)
@@ -43,4 +44,9 @@ TRKeychain::Result TRTavrilenAccount::clearAccount()
     m_avatarURL->setValue(std::nullopt);
     setIsNull(true);
     return cleared;
+}
+
+void TRTavrilenAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(0, QStringLiteral("Tavrilen"), [this] { return !isNull(); });
 }

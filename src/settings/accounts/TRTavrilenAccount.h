@@ -27,6 +27,7 @@ public:
     std::shared_ptr<TRSecureSettingItem> credentials() const { return m_credentials; }
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
 
 private:
     const std::shared_ptr<TRStringSettingItem> m_email;

@@ -6,4 +6,5 @@
 class TRWebDavAccount : public TRServerAccount {
 public:
     TRWebDavAccount(const QString& key, TRKeychain* keychain);
+    void registerService(TRUploadServiceRegistry& services) override;
 };

@@ -1,5 +1,6 @@
 #include "settings/accounts/TRYandexDiskAccount.h"
 
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRAccountFields.h"
 
 TRYandexDiskAccount::TRYandexDiskAccount(const QString& key, TRKeychain* keychain)
@@ -39,4 +40,9 @@ TRKeychain::Result TRYandexDiskAccount::clearAccount()
     m_path->setValue(std::nullopt);
     setIsNull(true);
     return cleared;
+}
+
+void TRYandexDiskAccount::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(7, QStringLiteral("YaDisk"), [this] { return !isNull(); });
 }

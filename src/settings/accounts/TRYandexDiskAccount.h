@@ -22,6 +22,7 @@ public:
     std::shared_ptr<TRSecureSettingItem> credentials() const { return m_credentials; }
 
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
 
 private:
     const std::shared_ptr<TRSecureSettingItem> m_credentials;

@@ -2,6 +2,7 @@
 
 #include "foundation/TRLogManager.h"
 #include "settings/TRSettingsLog.h"
+#include "settings/TRUploadServiceRegistry.h"
 #include "settings/accounts/TRSlackAccount.h"
 
 #include <QJsonArray>
@@ -176,4 +177,9 @@ void TRZemlaServiceItem::fromJSONObject(const QJsonValue& value)
         else
             account->clearAccount();
     }
+}
+
+void TRZemlaServiceItem::registerService(TRUploadServiceRegistry& services)
+{
+    services.registerService(23, QStringLiteral("Zemla"), [this] { return !isNull(); });
 }

@@ -4,6 +4,7 @@
 #include "settings/accounts/TRZemlaAccount.h"
 
 class TRTeamIconLoader;
+class TRUploadServiceRegistry;
 
 // The team-sharing accounts of every integration service, in order. Written as
 // {"<service key>": [account, …]}; only Slack accounts are read back.
@@ -28,6 +29,9 @@ public:
     bool checkTeamExist(const std::shared_ptr<TRZemlaAccount>& account, const QString& service);
     bool isHaveAccounts() const { return accountsCount() > 0; }
     int accountsCount() const;
+
+    // The team-sharing service (23): ready while this item is in use.
+    void registerService(TRUploadServiceRegistry& services);
 
     std::optional<QJsonValue> toJSONObject() const override;
     // Accounts missing one of their fields or their token are signed out and left out. An

@@ -1,6 +1,7 @@
 #include "settings/accounts/TRiCloudDriveAccount.h"
 
 #include "settings/TRKeychainResults.h"
+#include "settings/TRUploadServiceRegistry.h"
 
 TRiCloudDriveAccount::TRiCloudDriveAccount(const QString& key)
     : TRComplexSettingItem(key)
@@ -35,4 +36,10 @@ TRKeychain::Result TRiCloudDriveAccount::clearAccount()
 {
     setPath(QString(QLatin1String("")));
     return TRKeychainResults::ok();
+}
+
+void TRiCloudDriveAccount::registerService(TRUploadServiceRegistry& services)
+{
+    // The synced folder is checked when an upload goes there.
+    services.registerService(13, QStringLiteral("Tavrilen"), [] { return true; });
 }

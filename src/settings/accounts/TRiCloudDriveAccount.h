@@ -20,6 +20,7 @@ public:
 
     // The empty path; the record stays in use.
     TRKeychain::Result clearAccount() override;
+    void registerService(TRUploadServiceRegistry& services) override;
 
 private:
     mutable std::mutex m_pathMutex;
