@@ -1,0 +1,31 @@
+#include "velmora/gl/GlTest.h"
+
+#include <glad/gl.h>
+
+#include "velmora/render/gl/StandardOpenGL.h"
+
+namespace velmora_test {
+
+void GlTest::SetUp() {
+  context = EglContext::Shared(GetParam());
+  ASSERT_NE(context, nullptr) << "no " << ContextName(GetParam()) << " EGL context";
+  ASSERT_TRUE(context->MakeCurrent());
+  gl = velmora::StandardOpenGL::Create(EglContext::Loader());
+  ASSERT_NE(gl, nullptr);
+  host = std::make_shared<HostFramebuffer>(gl, velmora::Size(64, 64));
+  handler = std::make_shared<ContextEventsHandler>(context);
+}
+
+void GlTest::TearDown() {
+  host.reset();
+  // Every test leaves the GL without a pending error.
+  if (gl) {
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+std::string ContextParamName(const testing::TestParamInfo<ContextKind>& info) {
+  return ContextName(info.param);
+}
+
+}  // namespace velmora_test
