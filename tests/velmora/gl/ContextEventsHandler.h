@@ -26,6 +26,9 @@ class ContextEventsHandler : public velmora::IEventsHandler {
   void StartCapturingText() override {}
   void StopCapturingText() override {}
 
+  // The host's context was replaced.
+  void SetContext(EglContext* context) { context_ = context; }
+
   int activations = 0;
 
  private:

@@ -38,9 +38,10 @@ EglContext* EglContext::Shared(ContextKind kind) {
   return kind == ContextKind::kDesktop ? desktop : embedded;
 }
 
-EglContext* EglContext::SpareDesktop() {
-  static EglContext* spare = Make(ContextKind::kDesktop);
-  return spare;
+EglContext* EglContext::Spare(ContextKind kind) {
+  static EglContext* desktop = Make(ContextKind::kDesktop);
+  static EglContext* embedded = Make(ContextKind::kEmbedded);
+  return kind == ContextKind::kDesktop ? desktop : embedded;
 }
 
 EglContext* EglContext::Make(ContextKind kind) {

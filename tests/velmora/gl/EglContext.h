@@ -24,8 +24,8 @@ class EglContext {
  public:
   // The shared context of this kind; null (after printing why) when EGL cannot make it.
   static EglContext* Shared(ContextKind kind);
-  // A second, unshared desktop context, as a host gets when its context is replaced.
-  static EglContext* SpareDesktop();
+  // A second, unshared context of this kind, as a host gets when its context is replaced.
+  static EglContext* Spare(ContextKind kind);
 
   // Makes this context the thread's current one (releasing any other).
   bool MakeCurrent();

@@ -2,6 +2,8 @@
 
 #include <glad/gl.h>
 
+#include "velmora/editing/EventsCollector.h"
+#include "velmora/render/gl/OpenGLEnvironment.h"
 #include "velmora/render/gl/StandardOpenGL.h"
 
 namespace velmora_test {
@@ -22,6 +24,12 @@ void GlTest::TearDown() {
   if (gl) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+}
+
+std::shared_ptr<velmora::OpenGLManager> GlTest::MakeManager() {
+  auto collector = std::make_shared<velmora::EventsCollector>(handler);
+  return std::make_shared<velmora::OpenGLManager>(
+      std::make_shared<velmora::OpenGLEnvironment>(gl), collector, gl);
 }
 
 std::string ContextParamName(const testing::TestParamInfo<ContextKind>& info) {

@@ -9,6 +9,7 @@
 #include "velmora/gl/EglContext.h"
 #include "velmora/gl/HostFramebuffer.h"
 #include "velmora/render/gl/IOpenGL.h"
+#include "velmora/render/gl/OpenGLManager.h"
 
 namespace velmora_test {
 
@@ -19,6 +20,9 @@ class GlTest : public testing::TestWithParam<ContextKind> {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // An OpenGL manager as an activation makes it, reaching the context through handler.
+  std::shared_ptr<velmora::OpenGLManager> MakeManager();
 
   EglContext* context = nullptr;
   std::shared_ptr<velmora::IOpenGL> gl;
