@@ -64,6 +64,7 @@ EglContext* EglContext::Make(ContextKind kind) {
 }
 
 bool EglContext::MakeCurrent() {
+  if (eglGetCurrentContext() == context_) return true;
   // Each client API has its own current context: release the other API's first.
   ReleaseCurrent();
   if (!eglBindAPI(kind_ == ContextKind::kDesktop ? EGL_OPENGL_API : EGL_OPENGL_ES_API)) {
