@@ -73,9 +73,7 @@ TEST_P(AtlasGlTest, PaddedRowsAreCopiedWithoutThePadding) {
 
 TEST_P(AtlasGlTest, RowsShorterThanTheirPixelsAreRefused) {
   const MemoryImage image(4, 2, Coordinates, 15);
-  auto atlas = manager->CreateAtlas(image);
-  ASSERT_NE(atlas, nullptr);
-  EXPECT_TRUE(atlas->GetParts().empty());
+  EXPECT_EQ(manager->CreateAtlas(image), nullptr);
   EXPECT_TRUE(logger->HasCritical("[CreateAtlas] Image stride 15 is below width x 4 (16): refused."));
 }
 

@@ -70,14 +70,13 @@ class HitLayerGlTest : public velmora_test::GlTest {
   std::shared_ptr<velmora::IHitLayer> layer;
 };
 
-TEST_P(HitLayerGlTest, EveryEncodableKeyComesBackFromItsPixel) {
-  // Every id of every kind below 5461, with every sub-id up to 84 along the way.
+TEST_P(HitLayerGlTest, EveryEncodableIdComesBackFromItsPixel) {
+  // Every id below 5461, the four kinds and the sub-ids up to 84 in turn (the codec itself is
+  // checked for every kind of every id without GL).
   std::vector<Key> keys;
-  for (int kind = 0; kind < 4; ++kind) {
-    for (std::uint32_t id = 0; id < 5461; ++id) {
-      keys.push_back({kind, static_cast<std::uint16_t>(id),
-                      static_cast<std::uint8_t>((id + kind) % 85)});
-    }
+  for (std::uint32_t id = 0; id < 5461; ++id) {
+    keys.push_back({static_cast<int>(id % 4), static_cast<std::uint16_t>(id),
+                    static_cast<std::uint8_t>(id % 85)});
   }
   // In batches: llvmpipe keeps every draw of a frame until the read.
   const std::size_t per_layer = kSize.GetWidth() * kSize.GetHeight();

@@ -79,12 +79,15 @@ TEST_F(AtlasTest, OnlyATileWhoseRowsLieBackToBackIsUploadedInPlace) {
 TEST_F(AtlasTest, ImagesTheTilesCannotReadAreRefused) {
   velmora::Atlas empty(MemoryImage(0, 5, Coordinates), 64, retriever, gl);
   EXPECT_TRUE(empty.GetParts().empty());
+  EXPECT_FALSE(empty.IsComplete());
   EXPECT_TRUE(logger->HasCritical("[CreateAtlas] Image size is empty."));
   velmora::Atlas short_rows(MemoryImage(10, 2, Coordinates, 39), 64, retriever, gl);
   EXPECT_TRUE(short_rows.GetParts().empty());
+  EXPECT_FALSE(short_rows.IsComplete());
   EXPECT_TRUE(
       logger->HasCritical("[CreateAtlas] Image stride 39 is below width x 4 (40): refused."));
   EXPECT_EQ(gl->Count("TexImage2D"), 0);
+  EXPECT_TRUE(velmora::Atlas(MemoryImage(10, 2, Coordinates), 64, retriever, gl).IsComplete());
 }
 
 TEST_F(AtlasTest, TheManagersTilesFollowTheLargestTextureSize) {
@@ -96,6 +99,9 @@ TEST_F(AtlasTest, TheManagersTilesFollowTheLargestTextureSize) {
   ASSERT_EQ(atlas->GetParts().size(), 3u * 2u);
   gl->integers[GL_MAX_TEXTURE_SIZE] = 1024;
   EXPECT_EQ(manager.CreateAtlas(MemoryImage(300, 129, Coordinates))->GetParts().size(), 1u);
+  // A picture that cannot be shown is not made.
+  EXPECT_NE(manager.CreateAtlas(MemoryImage(300, 129, Coordinates, 1204)), nullptr);
+  EXPECT_EQ(manager.CreateAtlas(MemoryImage(300, 129, Coordinates, 1199)), nullptr);
 }
 
 TEST_F(AtlasTest, DeleteKeepsThePixelsThatRecreateUploadsAgain) {

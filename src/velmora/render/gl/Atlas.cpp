@@ -35,6 +35,7 @@ Atlas::Atlas(const IImage& image, std::uint32_t tile_limit,
     LogCritical("[CreateAtlas] Tile size is 0.");
     return;
   }
+  complete_ = true;
   for (std::uint64_t y_start = 0; y_start < total_height; y_start += tile_limit) {
     const std::uint64_t y_end = std::min<std::uint64_t>(y_start + tile_limit, total_height);
     for (std::uint64_t x_start = 0; x_start < total_width; x_start += tile_limit) {
@@ -56,6 +57,7 @@ Atlas::Atlas(const IImage& image, std::uint32_t tile_limit,
                     std::to_string(part_height) + ". Total width: " +
                     std::to_string(total_width) + ", total height: " +
                     std::to_string(total_height));
+        complete_ = false;
         continue;
       }
       parts_.push_back(part);
@@ -72,5 +74,7 @@ void Atlas::Recreate() {
 }
 
 const std::vector<std::shared_ptr<ITexturePart>>& Atlas::GetParts() const { return parts_; }
+
+bool Atlas::IsComplete() const { return complete_; }
 
 }  // namespace velmora

@@ -23,9 +23,13 @@ class Atlas : public IAtlas {
   void Delete() override;
   void Recreate() override;
   const std::vector<std::shared_ptr<ITexturePart>>& GetParts() const override;
+  // False when the image was refused or a tile could not be made: the picture would show
+  // nothing, or holes.
+  bool IsComplete() const;
 
  private:
   std::vector<std::shared_ptr<ITexturePart>> parts_;
+  bool complete_ = false;
 };
 
 }  // namespace velmora

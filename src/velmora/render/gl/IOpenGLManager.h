@@ -69,6 +69,7 @@ class IOpenGLManager : public ICheckable {
   virtual std::shared_ptr<IHitLayer> GetHitLayer(const Size& size) = 0;
   virtual std::shared_ptr<IRenderingLayer> CreateRenderingLayer(const Size& size) = 0;
   // Tiles no larger than the environment's GetMaxTileSize; the image is read during the call.
+  // Empty when the image was refused or a tile could not be made.
   virtual std::shared_ptr<IAtlas> CreateAtlas(const IImage& image) = 0;
   virtual std::shared_ptr<ITextTexture> CreateTextTexture() = 0;
   // The shadow strips of the result image; made per use and not remembered.

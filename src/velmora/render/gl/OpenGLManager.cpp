@@ -219,7 +219,10 @@ std::shared_ptr<IRenderingLayer> OpenGLManager::CreateRenderingLayer(const Size&
 
 std::shared_ptr<IAtlas> OpenGLManager::CreateAtlas(const IImage& image) {
   if (!opengl_environment_) return {};
-  return MakeRegistered<Atlas>(image, opengl_environment_->GetMaxTileSize());
+  auto atlas = MakeRegistered<Atlas>(image, opengl_environment_->GetMaxTileSize());
+  // A picture that cannot be shown whole is not made at all, so that its maker reports it.
+  if (!atlas || !atlas->IsComplete()) return {};
+  return atlas;
 }
 
 std::shared_ptr<ITextTexture> OpenGLManager::CreateTextTexture() {
