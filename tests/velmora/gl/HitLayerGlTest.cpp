@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmora/Log.h"
 #include "velmora/gl/GlTest.h"
 #include "velmora/render/gl/HitColor.h"
 #include "velmora/render/gl/IHitLayer.h"
@@ -124,7 +123,6 @@ TEST_P(HitLayerGlTest, AKeyBeyondTheEncodableRangeIsNoHitNeverAnotherElement) {
     keys.push_back({1, 7, static_cast<std::uint8_t>(sub_id)});
   }
   ASSERT_LE(keys.size(), kSize.GetWidth() * kSize.GetHeight());
-  velmora::ResetLogger();  // one message per key drawn
   Paint(keys);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     int kind = -1;

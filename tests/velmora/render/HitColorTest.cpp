@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "velmora/Log.h"
 #include "velmora/render/gl/HitColor.h"
 
 namespace {
@@ -39,7 +38,6 @@ TEST(HitColor, EncodingAddsAJitterBelowTheMultiplier) {
 }
 
 TEST(HitColor, EveryKeyEitherComesBackOrReadsAsNothing) {
-  velmora::ResetLogger();  // one message per key out of range
   const HitColorCodec codec(3);
   int intact = 0;
   for (int kind = 0; kind < 4; ++kind) {
@@ -68,7 +66,6 @@ TEST(HitColor, EveryKeyEitherComesBackOrReadsAsNothing) {
 }
 
 TEST(HitColor, TheLargestKeyIsNoHitWhileAnOrdinaryOneComesBack) {
-  velmora::ResetLogger();
   const HitColorCodec codec(3);
   std::uint8_t bytes[4];
   int kind = -1;

@@ -53,9 +53,14 @@ bool IsEncodableHitKey(const HitColorCodec& codec, int kind, std::uint32_t id,
 
 Color MakeHitColor(const HitColorCodec& codec, int kind, std::uint16_t id, std::uint8_t sub_id) {
   if (!IsEncodableHitKey(codec, kind, id, sub_id)) {
-    LogCritical("[MakeHitColor] Hit key out of range, drawn as no hit. Kind: " +
-                std::to_string(kind) + ", id: " + std::to_string(id) +
-                ", sub-id: " + std::to_string(sub_id));
+    // Every hit pass draws the element again: one message is enough.
+    static bool reported = false;
+    if (!reported) {
+      reported = true;
+      LogCritical("[MakeHitColor] Hit key out of range, drawn as no hit. Kind: " +
+                  std::to_string(kind) + ", id: " + std::to_string(id) +
+                  ", sub-id: " + std::to_string(sub_id));
+    }
     return Color(0.0f, 0.0f, 0.0f, 1.0f);
   }
   const std::uint32_t key = EncodeHitValue(codec, HitKey(kind, id));
