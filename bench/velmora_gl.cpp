@@ -12,7 +12,9 @@
 #include "velmora/gl/ContextEventsHandler.h"
 #include "velmora/gl/EglContext.h"
 #include "velmora/IImage.h"
+#include "velmora/render/gl/Atlas.h"
 #include "velmora/render/gl/IAtlas.h"
+#include "velmora/render/gl/OpenGLContextRetriever.h"
 #include "velmora/render/gl/OpenGLData.h"
 #include "velmora/render/gl/OpenGLEnvironment.h"
 #include "velmora/render/gl/OpenGLManager.h"
@@ -129,6 +131,29 @@ void BM_UploadPictureIntoTiles(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3840 * 2160 * 4);
 }
 BENCHMARK(BM_UploadPictureIntoTiles)->Unit(benchmark::kMillisecond);
+
+// As on a GL whose largest texture is 4096: 2048-pixel tiles, three of the four copied out of
+// the picture's rows first.
+void BM_UploadPictureIntoSmallTiles(benchmark::State& state) {
+  Engine engine(ContextKind::kDesktop);
+  auto manager = engine.MakeManager();
+  auto retriever = std::make_shared<velmora::OpenGLContextRetriever>(
+      std::make_shared<velmora::EventsCollector>(engine.handler));
+  const Picture& picture = UltraHd();
+  WarmUp(*engine.gl, *manager, picture);
+  std::size_t tiles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    UploadPlainly(*engine.gl, picture);
+    state.ResumeTiming();
+    velmora::Atlas atlas(picture, 2048, retriever, engine.gl);
+    glFinish();
+    tiles = atlas.GetParts().size();
+  }
+  state.counters["tiles"] = static_cast<double>(tiles);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3840 * 2160 * 4);
+}
+BENCHMARK(BM_UploadPictureIntoSmallTiles)->Unit(benchmark::kMillisecond);
 
 void BM_PlainTexImage2D(benchmark::State& state) {
   Engine engine(ContextKind::kDesktop);

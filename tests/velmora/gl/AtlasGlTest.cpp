@@ -3,6 +3,7 @@
 #include "velmora/doubles/MemoryImage.h"
 #include "velmora/gl/GlTest.h"
 #include "velmora/gl/TextureProbe.h"
+#include "velmora/render/gl/Atlas.h"
 #include "velmora/render/gl/IAtlas.h"
 #include "velmora/render/gl/ITextTexture.h"
 #include "velmora/render/gl/OpenGLData.h"
@@ -57,18 +58,38 @@ TEST_P(AtlasGlTest, AnImageOneWiderThanATileIsCutInTwo) {
   EXPECT_EQ(probe->Texel(0, 0, 1, 1), Expected(tile, 0));
 }
 
-TEST_P(AtlasGlTest, PaddedRowsAreCopiedWithoutThePadding) {
-  // 3 x 2 pixels, rows of 16 bytes: four bytes of padding each.
-  const MemoryImage image(3, 2, Coordinates, 16);
-  auto atlas = manager->CreateAtlas(image);
-  ASSERT_EQ(atlas->GetParts().size(), 1u);
-  EXPECT_TRUE(logger->HasInformation("[TexturePart] Copying"));
-  atlas->GetParts()[0]->BindTexture();
-  for (std::uint32_t y = 0; y < 2; ++y) {
-    for (std::uint32_t x = 0; x < 3; ++x) {
-      EXPECT_EQ(probe->Texel(x, y, 3, 2), Expected(x, y)) << x << "," << y;
+TEST_P(AtlasGlTest, PaddedRowsGiveTheirPixelsOnly) {
+  // 3 x 2 pixels in rows of 16 bytes (read in place) and of 13 bytes (copied out).
+  for (std::uint32_t stride : {16u, 13u}) {
+    const MemoryImage image(3, 2, Coordinates, stride);
+    auto atlas = manager->CreateAtlas(image);
+    ASSERT_EQ(atlas->GetParts().size(), 1u);
+    atlas->GetParts()[0]->BindTexture();
+    for (std::uint32_t y = 0; y < 2; ++y) {
+      for (std::uint32_t x = 0; x < 3; ++x) {
+        EXPECT_EQ(probe->Texel(x, y, 3, 2), Expected(x, y)) << x << "," << y << " of " << stride;
+      }
     }
   }
+  EXPECT_TRUE(logger->HasInformation("[TexturePart] From the image's rows"));
+  EXPECT_TRUE(logger->HasInformation("[TexturePart] Copying"));
+}
+
+TEST_P(AtlasGlTest, TilesInsideTheRowsComeFromTheirPlace) {
+  // 300 x 3 pixels in tiles of 128: three columns, the last two read inside the rows.
+  const MemoryImage image(300, 3, Coordinates);
+  velmora::Atlas atlas(image, 128, nullptr, gl);
+  ASSERT_EQ(atlas.GetParts().size(), 3u);
+  atlas.GetParts()[2]->BindTexture();
+  EXPECT_EQ(probe->Texel(0, 0, 44, 3), Expected(256, 0));
+  EXPECT_EQ(probe->Texel(43, 2, 44, 3), Expected(299, 2));
+  // Uploads after it read packed rows again.
+  const MemoryImage packed(2, 2, Coordinates);
+  velmora::Atlas next(packed, 128, nullptr, gl);
+  next.GetParts()[0]->BindTexture();
+  EXPECT_EQ(probe->Texel(1, 1, 2, 2), Expected(1, 1));
+  atlas.Delete();
+  next.Delete();
 }
 
 TEST_P(AtlasGlTest, RowsShorterThanTheirPixelsAreRefused) {

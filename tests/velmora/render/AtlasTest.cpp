@@ -58,22 +58,31 @@ TEST_F(AtlasTest, OnlyATileWhoseRowsLieBackToBackIsUploadedInPlace) {
       "stride: 256"));
   EXPECT_FALSE(logger->HasInformation("[TexturePart] Copying"));
 
+  // A tile inside the rows is read from them in place: rows of the image's length, the tile's
+  // offset skipped.
   logger->information.clear();
-  const MemoryImage padded(3, 2, Coordinates, 20);
-  velmora::Atlas copied(padded, 64, retriever, gl);
+  gl->ClearCalls();
+  velmora::Atlas tiles(MemoryImage(300, 2, Coordinates, 1208), 128, retriever, gl);
+  EXPECT_TRUE(logger->HasInformation("[TexturePart] From the image's rows"));
+  EXPECT_FALSE(logger->HasInformation("[TexturePart] Copying"));
+  std::vector<std::vector<double>> unpacking;
+  for (const auto& call : gl->CallsOf("PixelStorei")) {
+    if (call.args[0] != GL_UNPACK_ALIGNMENT) unpacking.push_back(call.args);
+  }
+  // The third tile: 302 pixels a row, 256 skipped; each upload leaves the defaults behind.
+  ASSERT_EQ(unpacking.size(), 18u);
+  EXPECT_EQ(unpacking[12], (std::vector<double>{GL_UNPACK_ROW_LENGTH, 302}));
+  EXPECT_EQ(unpacking[13], (std::vector<double>{GL_UNPACK_SKIP_PIXELS, 256}));
+  EXPECT_EQ(unpacking[14], (std::vector<double>{GL_UNPACK_SKIP_ROWS, 0}));
+  EXPECT_EQ(unpacking[15], (std::vector<double>{GL_UNPACK_ROW_LENGTH, 0}));
+
+  // Rows that do not hold whole pixels are copied out, without their padding.
+  logger->information.clear();
+  velmora::Atlas copied(MemoryImage(3, 2, Coordinates, 13), 64, retriever, gl);
   EXPECT_TRUE(logger->HasInformation("[TexturePart] Copying"));
-  // The copy holds the pixels without the padding.
   const MemoryImage packed(3, 2, Coordinates);
   ASSERT_EQ(gl->uploads.back().size(), 24u);
   EXPECT_EQ(std::memcmp(gl->uploads.back().data(), packed.GetData(), 24), 0);
-
-  // The second tile of a row starts inside the rows: copied too.
-  gl->uploads.clear();
-  velmora::Atlas tiles(MemoryImage(300, 1, Coordinates), 128, retriever, gl);
-  ASSERT_EQ(gl->uploads.size(), 3u);
-  EXPECT_EQ(gl->uploads[1][0], 128);
-  EXPECT_EQ(gl->uploads[2][0], 0);  // column 256
-  EXPECT_EQ(gl->uploads[2][1], 1);
 }
 
 TEST_F(AtlasTest, ImagesTheTilesCannotReadAreRefused) {

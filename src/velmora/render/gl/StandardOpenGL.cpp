@@ -117,9 +117,10 @@ std::shared_ptr<IOpenGL> StandardOpenGL::Create(const GLProcAddressLoader& loade
     glad_glGetStringi = reinterpret_cast<PFNGLGETSTRINGIPROC>(loader("glGetStringi"));
     loaded = gladLoadGLUserPtr(LoadThroughHost, user);
   }
-  if (loaded == 0 || (embedded ? !GLAD_GL_ES_VERSION_2_0 : !GLAD_GL_VERSION_2_1)) {
+  // ES 3.0 for unpacking rows of a given length (image tiles).
+  if (loaded == 0 || (embedded ? !GLAD_GL_ES_VERSION_3_0 : !GLAD_GL_VERSION_2_1)) {
     LogCritical("[StandardOpenGL] Can't use OpenGL " + version_text +
-                ": the engine needs OpenGL 2.1 or OpenGL ES 2.0");
+                ": the engine needs OpenGL 2.1 or OpenGL ES 3.0");
     return {};
   }
   if (!embedded && (GLAD_VERSION_MAJOR(loaded) > 3 ||

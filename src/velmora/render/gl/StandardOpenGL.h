@@ -9,7 +9,7 @@ namespace velmora {
 
 // The engine's GL: each operation forwards to the GL function of the same name in the host's
 // context and then checks the error state once (CheckOpenGLError). Works on a compatibility
-// context of OpenGL 2.1 or later with framebuffer objects, or on OpenGL ES 2.0 or later; never
+// context of OpenGL 2.1 or later with framebuffer objects, or on OpenGL ES 3.0 or later; never
 // on a core profile, which forbids client-side vertex arrays and GL_ALPHA textures.
 class StandardOpenGL : public IOpenGL {
  public:

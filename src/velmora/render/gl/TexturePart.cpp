@@ -65,6 +65,19 @@ void TexturePart::Create(const std::uint8_t* data, std::uint32_t x, std::uint32_
     gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     return;
   }
+  // A tile inside the rows: GL reads it from the image with the rows' length and the tile's
+  // offset, without a copy (rows of whole pixels only, as RGBA rows always are).
+  if (stride % 4 == 0) {
+    LogInformation("[TexturePart] From the image's rows");
+    gl_->PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(stride / 4));
+    gl_->PixelStorei(GL_UNPACK_SKIP_PIXELS, static_cast<GLint>(x));
+    gl_->PixelStorei(GL_UNPACK_SKIP_ROWS, static_cast<GLint>(y));
+    gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    gl_->PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl_->PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    gl_->PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    return;
+  }
   LogInformation("[TexturePart] Copying");
   std::unique_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[row_bytes * height_]);
   if (!copy) {

@@ -9,8 +9,8 @@
 
 namespace velmora {
 
-// One tile of an image as an RGBA texture, uploaded once at construction from the tile's rows
-// of the whole image. Delete reads the texture back before giving it up (the host calls it while
+// One tile of an image as an RGBA texture, uploaded once at construction straight from the
+// tile's rows of the whole image. Delete reads the texture back before giving it up (the host calls it while
 // its old context still works), so that Recreate can upload the same pixels into a new context.
 class TexturePart : public ITexturePart {
  public:
