@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "velmora/IImage.h"
 #include "velmora/editing/EventsCollector.h"
 #include "velmora/gl/ContextEventsHandler.h"
 #include "velmora/gl/EglContext.h"
-#include "velmora/IImage.h"
 #include "velmora/render/gl/Atlas.h"
 #include "velmora/render/gl/IAtlas.h"
 #include "velmora/render/gl/OpenGLContextRetriever.h"
@@ -24,7 +24,6 @@ namespace {
 
 using velmora_test::ContextKind;
 using velmora_test::EglContext;
-
 
 class Picture : public velmora::IImage {
  public:
@@ -99,8 +98,8 @@ void UploadPlainly(velmora::IOpenGL& gl, const Picture& picture) {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(picture.GetSize().GetWidth()),
-                static_cast<GLsizei>(picture.GetSize().GetHeight()), 0, GL_RGBA,
-                GL_UNSIGNED_BYTE, picture.GetData());
+                static_cast<GLsizei>(picture.GetSize().GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                picture.GetData());
   glFinish();
   gl.DeleteTextures(1, &texture);
 }

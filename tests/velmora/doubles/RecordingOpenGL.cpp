@@ -96,9 +96,7 @@ RecordingOpenGL::GLuint RecordingOpenGL::CreateShader(GLenum type) {
 void RecordingOpenGL::DeleteFramebuffers(GLsizei count, const GLuint* framebuffers) {
   Record("DeleteFramebuffers", {double(count), double(framebuffers[0])});
 }
-void RecordingOpenGL::DeleteProgram(GLuint program) {
-  Record("DeleteProgram", {double(program)});
-}
+void RecordingOpenGL::DeleteProgram(GLuint program) { Record("DeleteProgram", {double(program)}); }
 void RecordingOpenGL::DeleteRenderbuffers(GLsizei count, const GLuint* renderbuffers) {
   Record("DeleteRenderbuffers", {double(count), double(renderbuffers[0])});
 }
@@ -122,8 +120,8 @@ void RecordingOpenGL::FramebufferRenderbuffer(GLenum target, GLenum attachment,
   Record("FramebufferRenderbuffer",
          {double(target), double(attachment), double(renderbuffer_target), double(renderbuffer)});
 }
-void RecordingOpenGL::FramebufferTexture2D(GLenum target, GLenum attachment,
-                                           GLenum texture_target, GLuint texture, GLint level) {
+void RecordingOpenGL::FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texture_target,
+                                           GLuint texture, GLint level) {
   Record("FramebufferTexture2D", {double(target), double(attachment), double(texture_target),
                                   double(texture), double(level)});
 }
@@ -188,8 +186,8 @@ void RecordingOpenGL::PixelStorei(GLenum name, GLint value) {
 }
 void RecordingOpenGL::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                                  GLenum type, void* pixels) {
-  Record("ReadPixels", {double(x), double(y), double(width), double(height), double(format),
-                        double(type)});
+  Record("ReadPixels",
+         {double(x), double(y), double(width), double(height), double(format), double(type)});
   if (read_pixels) read_pixels(x, y, width, height, pixels);
 }
 void RecordingOpenGL::RenderbufferStorage(GLenum target, GLenum internal_format, GLsizei width,
@@ -202,15 +200,14 @@ void RecordingOpenGL::ShaderSource(GLuint shader, GLsizei count, const GLchar* c
   Record("ShaderSource", {double(shader), double(count)});
   shader_texts[shader] = texts[0];
 }
-void RecordingOpenGL::TexImage2D(GLenum target, GLint level, GLint internal_format,
-                                 GLsizei width, GLsizei height, GLint border, GLenum format,
-                                 GLenum type, const void* pixels) {
-  Record("TexImage2D", {double(target), double(level), double(internal_format), double(width),
-                        double(height), double(border), double(format), double(type),
-                        pixels == nullptr ? 0.0 : 1.0});
+void RecordingOpenGL::TexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
+                                 GLsizei height, GLint border, GLenum format, GLenum type,
+                                 const void* pixels) {
+  Record("TexImage2D",
+         {double(target), double(level), double(internal_format), double(width), double(height),
+          double(border), double(format), double(type), pixels == nullptr ? 0.0 : 1.0});
   if (pixels != nullptr) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(width) * height * (format == kAlpha ? 1 : 4);
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * (format == kAlpha ? 1 : 4);
     const auto* data = static_cast<const unsigned char*>(pixels);
     uploads.emplace_back(data, data + bytes);
   }

@@ -65,8 +65,8 @@ class RecordingOpenGL : public velmora::IOpenGL {
   void EnableVertexAttribArray(GLuint index) override;
   void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffer_target,
                                GLuint renderbuffer) override;
-  void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texture_target,
-                            GLuint texture, GLint level) override;
+  void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texture_target, GLuint texture,
+                            GLint level) override;
   void GenFramebuffers(GLsizei count, GLuint* framebuffers) override;
   void GenRenderbuffers(GLsizei count, GLuint* renderbuffers) override;
   void GenTextures(GLsizei count, GLuint* textures) override;
@@ -86,9 +86,8 @@ class RecordingOpenGL : public velmora::IOpenGL {
                            GLsizei height) override;
   void ShaderSource(GLuint shader, GLsizei count, const GLchar* const* texts,
                     const GLint* lengths) override;
-  void TexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width,
-                  GLsizei height, GLint border, GLenum format, GLenum type,
-                  const void* pixels) override;
+  void TexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const void* pixels) override;
   void TexParameteri(GLenum target, GLenum name, GLint value) override;
   void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                            GLsizei stride, const void* pointer) override;

@@ -95,7 +95,8 @@ TEST_P(AtlasGlTest, TilesInsideTheRowsComeFromTheirPlace) {
 TEST_P(AtlasGlTest, RowsShorterThanTheirPixelsAreRefused) {
   const MemoryImage image(4, 2, Coordinates, 15);
   EXPECT_EQ(manager->CreateAtlas(image), nullptr);
-  EXPECT_TRUE(logger->HasCritical("[CreateAtlas] Image stride 15 is below width x 4 (16): refused."));
+  EXPECT_TRUE(
+      logger->HasCritical("[CreateAtlas] Image stride 15 is below width x 4 (16): refused."));
 }
 
 // The host gives its context up (Qt replaces a widget's context when the widget moves to another

@@ -49,9 +49,13 @@ EglContext* EglContext::Make(ContextKind kind) {
   if (display == EGL_NO_DISPLAY) return nullptr;
   const bool desktop = kind == ContextKind::kDesktop;
   if (!eglBindAPI(desktop ? EGL_OPENGL_API : EGL_OPENGL_ES_API)) return nullptr;
-  const EGLint desktop_attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
+  const EGLint desktop_attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                       2,
+                                       EGL_CONTEXT_MINOR_VERSION,
+                                       1,
                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                       EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+                                       EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                       EGL_NONE};
   const EGLint embedded_attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
   EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                         desktop ? desktop_attributes : embedded_attributes);

@@ -28,8 +28,8 @@ void GlTest::TearDown() {
 
 std::shared_ptr<velmora::OpenGLManager> GlTest::MakeManager() {
   auto collector = std::make_shared<velmora::EventsCollector>(handler);
-  return std::make_shared<velmora::OpenGLManager>(
-      std::make_shared<velmora::OpenGLEnvironment>(gl), collector, gl);
+  return std::make_shared<velmora::OpenGLManager>(std::make_shared<velmora::OpenGLEnvironment>(gl),
+                                                  collector, gl);
 }
 
 std::string ContextParamName(const testing::TestParamInfo<ContextKind>& info) {

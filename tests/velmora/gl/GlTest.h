@@ -34,10 +34,10 @@ class GlTest : public testing::TestWithParam<ContextKind> {
 // Parameter names for the two kinds.
 std::string ContextParamName(const testing::TestParamInfo<ContextKind>& info);
 
-#define VELMORA_ON_BOTH_CONTEXTS(suite)                                                \
-  INSTANTIATE_TEST_SUITE_P(Contexts, suite,                                            \
-                           testing::Values(velmora_test::ContextKind::kDesktop,        \
-                                           velmora_test::ContextKind::kEmbedded),      \
-                           velmora_test::ContextParamName)
+#define VELMORA_ON_BOTH_CONTEXTS(suite)                                                           \
+  INSTANTIATE_TEST_SUITE_P(                                                                       \
+      Contexts, suite,                                                                            \
+      testing::Values(velmora_test::ContextKind::kDesktop, velmora_test::ContextKind::kEmbedded), \
+      velmora_test::ContextParamName)
 
 }  // namespace velmora_test

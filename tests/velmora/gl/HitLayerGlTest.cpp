@@ -139,7 +139,8 @@ TEST_P(HitLayerGlTest, AKeyBeyondTheEncodableRangeIsNoHitNeverAnotherElement) {
 TEST_P(HitLayerGlTest, APointOutsideTheLayerIsRefused) {
   Paint({{1, 100, 2}});
   for (auto point : {std::pair<std::uint32_t, std::uint32_t>{kSize.GetWidth(), 0},
-                     {0, kSize.GetHeight()}, {4000000000u, 5}}) {
+                     {0, kSize.GetHeight()},
+                     {4000000000u, 5}}) {
     int kind = 9;
     std::uint16_t id = 9;
     std::uint8_t sub_id = 9;

@@ -12,10 +12,7 @@ HostFramebuffer::HostFramebuffer(const std::shared_ptr<velmora::IOpenGL>& gl,
 
 HostFramebuffer::~HostFramebuffer() { Free(); }
 
-std::uint32_t HostFramebuffer::GetFramebuffer() const {
-  ++const_cast<HostFramebuffer*>(this)->asked;
-  return framebuffer_;
-}
+std::uint32_t HostFramebuffer::GetFramebuffer() const { return framebuffer_; }
 
 void HostFramebuffer::Replace(const velmora::Size& size) {
   // The old names stay taken until the new ones exist, so the new framebuffer gets a new name.

@@ -23,7 +23,6 @@ class HostFramebuffer : public velmora::IHostFramebuffer {
   void Replace(const velmora::Size& size);
   // Binds it and reads one pixel (from the bottom left).
   Rgba ReadPixel(int x, int y);
-  int asked = 0;
 
  private:
   void Make(const velmora::Size& size);

@@ -59,7 +59,8 @@ class ProgramsGlTest : public velmora_test::GlTest {
   // A bound texture of one texel value everywhere (RGBA, or coverage for GL_ALPHA).
   void Texture(GLenum format, std::vector<std::uint8_t> texel, int width = 2, int height = 2) {
     std::vector<std::uint8_t> pixels;
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), texel.begin(), texel.end());
+    for (int i = 0; i < width * height; ++i)
+      pixels.insert(pixels.end(), texel.begin(), texel.end());
     TextureOf(format, pixels, width, height);
   }
 
@@ -225,8 +226,8 @@ TEST_P(ProgramsGlTest, TextGlyphsTakeTheCoverageOrInDraftExactlyTheColour) {
     float draft;
     Rgba expected;
   };
-  for (const Case& probe : {Case{128, 0, {0, 0, 255, 128}}, Case{128, 1, {0, 0, 255, 255}},
-                            Case{0, 1, {0, 0, 0, 0}}}) {
+  for (const Case& probe :
+       {Case{128, 0, {0, 0, 255, 128}}, Case{128, 1, {0, 0, 255, 255}}, Case{0, 1, {0, 0, 0, 0}}}) {
     Target();
     Texture(GL_ALPHA, {probe.coverage});
     program->Use();

@@ -31,11 +31,11 @@ TEST_P(StandardOpenGLGlTest, MisspelledSourcesAreKept) {
   gl->DeleteTextures(1, &texture);
   gl->BindRenderbuffer(GL_RENDERBUFFER, 0);
   gl->RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, 4, 4);  // no renderbuffer bound
-  EXPECT_EQ(logger->critical,
-            (std::vector<std::string>{
-                "OpenGL error. Source: glBlenFuncSeparate, error code 0x500",
-                "OpenGL error. Source: glGetUnformLocation, error code 0x501",
-                "OpenGL error. Source: glRenderBufferStorage, error code 0x502"}));
+  EXPECT_EQ(
+      logger->critical,
+      (std::vector<std::string>{"OpenGL error. Source: glBlenFuncSeparate, error code 0x500",
+                                "OpenGL error. Source: glGetUnformLocation, error code 0x501",
+                                "OpenGL error. Source: glRenderBufferStorage, error code 0x502"}));
 }
 
 TEST_P(StandardOpenGLGlTest, ACallThatFailsReturnsWhatGLGave) {

@@ -17,9 +17,8 @@ TEST(AlphaBlending, BlendingIsSwitchedOnOnceAndOffOnce) {
   blending.EnableVisualBlend();
   blending.Disable();
   blending.Disable();
-  EXPECT_EQ(gl->Names(),
-            (std::vector<std::string>{"Enable", "BlendColor", "BlendFuncSeparate", "BlendColor",
-                                      "BlendFuncSeparate", "Disable"}));
+  EXPECT_EQ(gl->Names(), (std::vector<std::string>{"Enable", "BlendColor", "BlendFuncSeparate",
+                                                   "BlendColor", "BlendFuncSeparate", "Disable"}));
   EXPECT_EQ(gl->CallsOf("Enable")[0].args, std::vector<double>{GL_BLEND});
   EXPECT_EQ(gl->CallsOf("Disable")[0].args, std::vector<double>{GL_BLEND});
   EXPECT_EQ(gl->CallsOf("BlendColor")[0].args, (std::vector<double>{1, 1, 1, 1}));

@@ -124,10 +124,10 @@ TEST_F(AtlasTest, DeleteKeepsThePixelsThatRecreateUploadsAgain) {
   gl->ClearCalls();
   atlas.Delete();
   atlas.Delete();
-  EXPECT_EQ(gl->Names(), (std::vector<std::string>{
-                             "GenFramebuffers", "BindFramebuffer", "FramebufferTexture2D",
-                             "CheckFramebufferStatus", "PixelStorei", "ReadPixels",
-                             "BindFramebuffer", "DeleteFramebuffers", "DeleteTextures"}));
+  EXPECT_EQ(gl->Names(),
+            (std::vector<std::string>{"GenFramebuffers", "BindFramebuffer", "FramebufferTexture2D",
+                                      "CheckFramebufferStatus", "PixelStorei", "ReadPixels",
+                                      "BindFramebuffer", "DeleteFramebuffers", "DeleteTextures"}));
   EXPECT_EQ(gl->CallsOf("FramebufferTexture2D")[0].args[3], 1);  // the tile's texture
   gl->uploads.clear();
   atlas.Recreate();

@@ -27,9 +27,9 @@ TEST_F(BuiltInTexturesTest, TheRampHoldsItsIntensitiesAsAlphaTexels) {
   ASSERT_EQ(gl->uploads.size(), 2u);
   EXPECT_EQ(gl->uploads[0], (std::vector<unsigned char>{0, 255}));
   EXPECT_EQ(gl->uploads[1], (std::vector<unsigned char>{127, 255}));
-  EXPECT_EQ(gl->CallsOf("TexImage2D")[0].args,
-            (std::vector<double>{GL_TEXTURE_2D, 0, GL_ALPHA, 1, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                                 1}));
+  EXPECT_EQ(
+      gl->CallsOf("TexImage2D")[0].args,
+      (std::vector<double>{GL_TEXTURE_2D, 0, GL_ALPHA, 1, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 1}));
   EXPECT_EQ(ramp.GetSize(), velmora::Size(1, 2));
 }
 
@@ -59,8 +59,8 @@ TEST_F(BuiltInTexturesTest, ATextTextureKeepsItsCanvasForANewContext) {
   const std::uint8_t canvas[6] = {1, 2, 3, 4, 5, 6};
   gl->ClearCalls();
   texture.Upload(velmora::Size(3, 2), canvas);
-  EXPECT_EQ(gl->Names(), (std::vector<std::string>{"BindTexture", "PixelStorei", "TexImage2D",
-                                                   "GetError"}));
+  EXPECT_EQ(gl->Names(),
+            (std::vector<std::string>{"BindTexture", "PixelStorei", "TexImage2D", "GetError"}));
   EXPECT_EQ(texture.GetSize(), velmora::Size(3, 2));
   texture.Delete();
   gl->uploads.clear();
@@ -75,8 +75,9 @@ TEST_F(BuiltInTexturesTest, ATextUploadErrorIsLoggedWithItsValue) {
   gl->pending_errors = {GL_OUT_OF_MEMORY};
   const std::uint8_t canvas[1] = {9};
   texture.Upload(velmora::Size(1, 1), canvas);
-  EXPECT_EQ(logger->critical, std::vector<std::string>{
-                                  "[TextTexture] Error when creating a text texture. Error value: 1285"});
+  EXPECT_EQ(logger->critical,
+            std::vector<std::string>{
+                "[TextTexture] Error when creating a text texture. Error value: 1285"});
 }
 
 }  // namespace

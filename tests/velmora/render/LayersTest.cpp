@@ -25,17 +25,16 @@ class LayersTest : public testing::Test {
 TEST_F(LayersTest, ALayerIsAFramebufferWithATextureOfItsSize) {
   velmora::RenderingLayer layer(Size(30, 20), retriever, gl);
   EXPECT_EQ(gl->Names(),
-            (std::vector<std::string>{"GenRenderbuffers", "BindRenderbuffer", "RenderbufferStorage",
-                                      "GenFramebuffers", "BindFramebuffer",
-                                      "FramebufferRenderbuffer", "GenTextures", "BindTexture",
-                                      "TexParameteri", "TexParameteri", "TexParameteri",
-                                      "TexParameteri", "TexImage2D", "FramebufferTexture2D",
-                                      "CheckFramebufferStatus"}));
+            (std::vector<std::string>{
+                "GenRenderbuffers", "BindRenderbuffer", "RenderbufferStorage", "GenFramebuffers",
+                "BindFramebuffer", "FramebufferRenderbuffer", "GenTextures", "BindTexture",
+                "TexParameteri", "TexParameteri", "TexParameteri", "TexParameteri", "TexImage2D",
+                "FramebufferTexture2D", "CheckFramebufferStatus"}));
   EXPECT_EQ(gl->CallsOf("RenderbufferStorage")[0].args,
             (std::vector<double>{GL_RENDERBUFFER, GL_RGBA4, 30, 20}));
-  EXPECT_EQ(gl->CallsOf("TexImage2D")[0].args,
-            (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 30, 20, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 0}));
+  EXPECT_EQ(
+      gl->CallsOf("TexImage2D")[0].args,
+      (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 30, 20, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0}));
   const auto parameters = gl->CallsOf("TexParameteri");
   EXPECT_EQ(parameters[0].args[1], GL_TEXTURE_MIN_FILTER);
   EXPECT_EQ(parameters[0].args[2], GL_LINEAR);

@@ -1,10 +1,10 @@
 #include <glad/gl.h>
 #include <gtest/gtest.h>
 
+#include "velmora/doubles/NullEventsHandler.h"
 #include "velmora/doubles/RecordingLogger.h"
 #include "velmora/doubles/RecordingOpenGL.h"
 #include "velmora/editing/EventsCollector.h"
-#include "velmora/doubles/NullEventsHandler.h"
 #include "velmora/render/gl/ArrowAAProgram.h"
 #include "velmora/render/gl/BlurProgram.h"
 #include "velmora/render/gl/IBackLayer.h"

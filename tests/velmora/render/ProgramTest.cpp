@@ -45,8 +45,9 @@ TEST_F(ProgramTest, AVertexTextThatFailsStopsTheBuild) {
   EXPECT_EQ(gl->Count("CreateShader"), 1);
   EXPECT_EQ(gl->Count("CreateProgram"), 0);
   EXPECT_EQ(gl->Count("DeleteShader"), 1);
-  EXPECT_EQ(logger->critical, std::vector<std::string>{
-                                  "[Program] Can't compile shader. Error: 0:1(1): error: syntax error"});
+  EXPECT_EQ(logger->critical,
+            std::vector<std::string>{
+                "[Program] Can't compile shader. Error: 0:1(1): error: syntax error"});
 }
 
 TEST_F(ProgramTest, AFailedLinkDeletesWhatItMade) {
@@ -55,8 +56,8 @@ TEST_F(ProgramTest, AFailedLinkDeletesWhatItMade) {
   EXPECT_FALSE(program.IsReady());
   EXPECT_EQ(gl->Count("DeleteProgram"), 1);
   EXPECT_EQ(gl->Count("DeleteShader"), 2);
-  EXPECT_TRUE(
-      logger->HasCritical("[Program] Can't link program. Error: error: vertex shader output not read"));
+  EXPECT_TRUE(logger->HasCritical(
+      "[Program] Can't link program. Error: error: vertex shader output not read"));
 }
 
 TEST_F(ProgramTest, TheGLSLESTextIsChosenOnEachBuild) {
@@ -88,9 +89,7 @@ TEST_F(ProgramTest, DeleteTwiceDeletesOnceAndARebuiltProgramIsDeletedAgain) {
 }
 
 TEST_F(ProgramTest, TheDestructorDeletesOnlyALiveProgramInAnActiveContext) {
-  {
-    velmora::MonochromaticProgram program(retriever, gl);
-  }
+  { velmora::MonochromaticProgram program(retriever, gl); }
   EXPECT_EQ(gl->Count("DeleteProgram"), 1);
   EXPECT_EQ(retriever->activations, 1);
   {
@@ -100,9 +99,7 @@ TEST_F(ProgramTest, TheDestructorDeletesOnlyALiveProgramInAnActiveContext) {
   EXPECT_EQ(gl->Count("DeleteProgram"), 2);
   EXPECT_EQ(retriever->activations, 1);
   retriever->activates = false;
-  {
-    velmora::MonochromaticProgram program(retriever, gl);
-  }
+  { velmora::MonochromaticProgram program(retriever, gl); }
   EXPECT_EQ(gl->Count("DeleteProgram"), 2);
 }
 

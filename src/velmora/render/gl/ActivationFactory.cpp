@@ -14,8 +14,7 @@ struct ActivationFactory::Impl {
   std::shared_ptr<IOpenGL> opengl_;
 };
 
-ActivationFactory::ActivationFactory(const GLProcAddressLoader& loader,
-                                     std::uint32_t renderbuffer,
+ActivationFactory::ActivationFactory(const GLProcAddressLoader& loader, std::uint32_t renderbuffer,
                                      const std::shared_ptr<IHostFramebuffer>& framebuffer,
                                      const std::shared_ptr<IEventsHandler>& events_handler)
     : impl_(new (std::nothrow) Impl{renderbuffer, framebuffer, events_handler, nullptr}) {

@@ -59,8 +59,7 @@ ArrowAAProgram::ArrowAAProgram(const std::shared_ptr<IOpenGLContextRetriever>& r
 void ArrowAAProgram::Delete() { DeleteWithMessage("[ArrowAAProgram] Delete request received"); }
 
 void ArrowAAProgram::Recreate() {
-  RecreateWithMessages(nullptr,
-                       "[ArrowAA] Arrow AA program not recreated");
+  RecreateWithMessages(nullptr, "[ArrowAA] Arrow AA program not recreated");
 }
 
 }  // namespace velmora

@@ -51,12 +51,11 @@ Atlas::Atlas(const IImage& image, std::uint32_t tile_limit,
           part_width, part_height, stride, rect, retriever, gl));
       if (!part) {
         LogCritical("[Atlas] Texture part not created. x_start: " + std::to_string(x_start) +
-                    ", y_start: " + std::to_string(y_start) + ", x_end: " +
-                    std::to_string(x_end) + ", y_end: " + std::to_string(y_end) +
-                    ". Part width: " + std::to_string(part_width) + ", part height: " +
-                    std::to_string(part_height) + ". Total width: " +
-                    std::to_string(total_width) + ", total height: " +
-                    std::to_string(total_height));
+                    ", y_start: " + std::to_string(y_start) + ", x_end: " + std::to_string(x_end) +
+                    ", y_end: " + std::to_string(y_end) + ". Part width: " +
+                    std::to_string(part_width) + ", part height: " + std::to_string(part_height) +
+                    ". Total width: " + std::to_string(total_width) +
+                    ", total height: " + std::to_string(total_height));
         complete_ = false;
         continue;
       }

@@ -35,8 +35,8 @@ constexpr ShaderTexts kTexts{kVertexText, kFragmentText, kAlternateFragmentText.
 }  // namespace dashed_horizontal_program_texts
 }  // namespace
 
-DashedHorizontalProgram::DashedHorizontalProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                                 const std::shared_ptr<IOpenGL>& gl)
+DashedHorizontalProgram::DashedHorizontalProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : Program(dashed_horizontal_program_texts::kTexts, retriever, gl),
       position(this, "position", 4, GL_FLOAT),
       stage(this, "stage"),
@@ -44,7 +44,9 @@ DashedHorizontalProgram::DashedHorizontalProgram(const std::shared_ptr<IOpenGLCo
       dash_length(this, "dash_length"),
       x_base(this, "x_base") {}
 
-void DashedHorizontalProgram::Delete() { DeleteWithMessage("[DashedHorizontalProgram] Delete request received"); }
+void DashedHorizontalProgram::Delete() {
+  DeleteWithMessage("[DashedHorizontalProgram] Delete request received");
+}
 
 void DashedHorizontalProgram::Recreate() {
   RecreateWithMessages("[DashedHorizontalProgram] Recreate request received",

@@ -35,8 +35,8 @@ constexpr ShaderTexts kTexts{kVertexText, kFragmentText, kAlternateFragmentText.
 }  // namespace dashed_vertical_program_texts
 }  // namespace
 
-DashedVerticalProgram::DashedVerticalProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                             const std::shared_ptr<IOpenGL>& gl)
+DashedVerticalProgram::DashedVerticalProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : Program(dashed_vertical_program_texts::kTexts, retriever, gl),
       position(this, "position", 4, GL_FLOAT),
       stage(this, "stage"),
@@ -44,7 +44,9 @@ DashedVerticalProgram::DashedVerticalProgram(const std::shared_ptr<IOpenGLContex
       dash_length(this, "dash_length"),
       y_base(this, "y_base") {}
 
-void DashedVerticalProgram::Delete() { DeleteWithMessage("[DashedVerticalProgram] Delete request received"); }
+void DashedVerticalProgram::Delete() {
+  DeleteWithMessage("[DashedVerticalProgram] Delete request received");
+}
 
 void DashedVerticalProgram::Recreate() {
   RecreateWithMessages("[DashedVerticalProgram] Recreate request received",

@@ -12,8 +12,8 @@ void DrawTexturedRect(float width, float height, OpenGLData& data, const Size& t
                       float s0, float t0, float s1, float t1) {
   if (!data.texture_program || !data.gl) return;
   TextureProgram& program = *data.texture_program;
-  const float positions[16] = {0.0f,  height, 0.0f, 1.0f, 0.0f,  0.0f,   0.0f, 1.0f,
-                               width, height, 0.0f, 1.0f, width, 0.0f,   0.0f, 1.0f};
+  const float positions[16] = {0.0f,  height, 0.0f, 1.0f, 0.0f,  0.0f, 0.0f, 1.0f,
+                               width, height, 0.0f, 1.0f, width, 0.0f, 0.0f, 1.0f};
   const float coordinates[8] = {s0, t1, s0, t0, s1, t1, s1, t0};
   program.Use();
   program.stage.SetMatrix4(Matrix4::MakeProjection(target_size));

@@ -57,9 +57,9 @@ Color MakeHitColor(const HitColorCodec& codec, int kind, std::uint16_t id, std::
     static bool reported = false;
     if (!reported) {
       reported = true;
-      LogCritical("[MakeHitColor] Hit key out of range, drawn as no hit. Kind: " +
-                  std::to_string(kind) + ", id: " + std::to_string(id) +
-                  ", sub-id: " + std::to_string(sub_id));
+      LogCritical(
+          "[MakeHitColor] Hit key out of range, drawn as no hit. Kind: " + std::to_string(kind) +
+          ", id: " + std::to_string(id) + ", sub-id: " + std::to_string(sub_id));
     }
     return Color(0.0f, 0.0f, 0.0f, 1.0f);
   }

@@ -11,7 +11,8 @@ namespace velmora {
 
 // A copy of the picture drawn so far (what a blur samples), also the tile target of the result
 // image. Shares its texture with the hit layer: validating one side invalidates the other.
-class IDuplicationLayer : public virtual IBuffer, public virtual ITexture,
+class IDuplicationLayer : public virtual IBuffer,
+                          public virtual ITexture,
                           public virtual ICheckable {
  public:
   virtual Size GetSize() const = 0;

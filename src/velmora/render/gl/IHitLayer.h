@@ -18,8 +18,8 @@ class IHitLayer : public virtual IBuffer, public virtual ICheckable {
   virtual void Validate() = 0;
   // Reads the pixel at (x, y), layer pixels from the bottom left, and decodes its key with the
   // data's hit colour codec. A point outside the layer reads nothing: false, out-values untouched.
-  virtual bool ReadHit(std::uint32_t x, std::uint32_t y, const OpenGLData& data,
-                       int& kind, std::uint16_t& id, std::uint8_t& sub_id) = 0;
+  virtual bool ReadHit(std::uint32_t x, std::uint32_t y, const OpenGLData& data, int& kind,
+                       std::uint16_t& id, std::uint8_t& sub_id) = 0;
 };
 
 }  // namespace velmora

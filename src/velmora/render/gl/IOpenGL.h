@@ -41,8 +41,8 @@ class IOpenGL {
   virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
   virtual void Enable(GLenum capability) = 0;
   virtual void EnableVertexAttribArray(GLuint index) = 0;
-  virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment,
-                                       GLenum renderbuffer_target, GLuint renderbuffer) = 0;
+  virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffer_target,
+                                       GLuint renderbuffer) = 0;
   virtual void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texture_target,
                                     GLuint texture, GLint level) = 0;
   virtual void GenFramebuffers(GLsizei count, GLuint* framebuffers) = 0;
@@ -51,8 +51,7 @@ class IOpenGL {
   virtual GLint GetAttribLocation(GLuint program, const GLchar* name) = 0;
   virtual GLenum GetError() = 0;
   virtual void GetIntegerv(GLenum name, GLint* values) = 0;
-  virtual void GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length,
-                                 GLchar* log) = 0;
+  virtual void GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log) = 0;
   virtual void GetProgramiv(GLuint program, GLenum name, GLint* values) = 0;
   virtual void GetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log) = 0;
   virtual void GetShaderiv(GLuint shader, GLenum name, GLint* values) = 0;

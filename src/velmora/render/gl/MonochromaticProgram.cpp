@@ -21,15 +21,17 @@ constexpr ShaderTexts kTexts{kPlainVertexText, kFragmentText, kAlternateFragment
 }  // namespace monochromatic_program_texts
 }  // namespace
 
-MonochromaticProgram::MonochromaticProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                           const std::shared_ptr<IOpenGL>& gl)
+MonochromaticProgram::MonochromaticProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : Program(monochromatic_program_texts::kTexts, retriever, gl),
       position(this, "position", 4, GL_FLOAT),
       color(this, "color"),
       stage(this, "stage"),
       model(this, "model") {}
 
-void MonochromaticProgram::Delete() { DeleteWithMessage("[MonochromaticProgram] Delete request received"); }
+void MonochromaticProgram::Delete() {
+  DeleteWithMessage("[MonochromaticProgram] Delete request received");
+}
 
 void MonochromaticProgram::Recreate() {
   RecreateWithMessages("[MonochromaticProgram] Recreate request received",

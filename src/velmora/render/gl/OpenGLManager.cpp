@@ -84,13 +84,11 @@ void OpenGLManager::Register(const std::shared_ptr<IOpenGLObject>& object) {
   objects_.push_back(object);
 }
 
-std::shared_ptr<ISpecialElement> OpenGLManager::MakeImage(std::uint32_t width,
-                                                          std::uint32_t height,
-                                                          const std::uint8_t* pixels,
-                                                          GLenum wrap, bool registered) {
-  auto image =
-      Make<PredefinedImage>(width, height, pixels, static_cast<GLenum>(GL_LINEAR),
-                            static_cast<GLenum>(GL_LINEAR), wrap, wrap);
+std::shared_ptr<ISpecialElement> OpenGLManager::MakeImage(std::uint32_t width, std::uint32_t height,
+                                                          const std::uint8_t* pixels, GLenum wrap,
+                                                          bool registered) {
+  auto image = Make<PredefinedImage>(width, height, pixels, static_cast<GLenum>(GL_LINEAR),
+                                     static_cast<GLenum>(GL_LINEAR), wrap, wrap);
   if (image && registered) Register(image);
   return image;
 }
@@ -116,9 +114,7 @@ std::shared_ptr<ISpecialElement> OpenGLManager::CreateAATexture(float first, flo
   return texture;
 }
 
-std::shared_ptr<AAProgram> OpenGLManager::CreateAAProgram() {
-  return MakeRegistered<AAProgram>();
-}
+std::shared_ptr<AAProgram> OpenGLManager::CreateAAProgram() { return MakeRegistered<AAProgram>(); }
 
 std::shared_ptr<ArrowProgram> OpenGLManager::CreateArrowProgram() {
   return MakeRegistered<ArrowProgram>();

@@ -34,8 +34,7 @@ class OpenGLManager : public IOpenGLManager {
   std::shared_ptr<MonochromaticProgram> CreateMonochromaticProgram() override;
   std::shared_ptr<TextureProgram> CreateTextureProgram() override;
   std::shared_ptr<TextureSingleColorProgram> CreateTextureSingleColorProgram() override;
-  std::shared_ptr<TextureSingleColorDraftProgram> CreateTextureSingleColorDraftProgram()
-      override;
+  std::shared_ptr<TextureSingleColorDraftProgram> CreateTextureSingleColorDraftProgram() override;
   std::shared_ptr<DashedHorizontalProgram> CreateDashedHorizontalProgram() override;
   std::shared_ptr<DashedVerticalProgram> CreateDashedVerticalProgram() override;
   std::shared_ptr<TextGlyphProgram> CreateTextGlyphProgram() override;

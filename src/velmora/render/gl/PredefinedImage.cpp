@@ -5,8 +5,8 @@
 namespace velmora {
 
 PredefinedImage::PredefinedImage(std::uint32_t width, std::uint32_t height,
-                                 const std::uint8_t* pixels, GLenum min_filter,
-                                 GLenum mag_filter, GLenum wrap_s, GLenum wrap_t,
+                                 const std::uint8_t* pixels, GLenum min_filter, GLenum mag_filter,
+                                 GLenum wrap_s, GLenum wrap_t,
                                  const std::shared_ptr<IOpenGLContextRetriever>& retriever,
                                  const std::shared_ptr<IOpenGL>& gl)
     : pixels_(pixels),

@@ -9,8 +9,8 @@ namespace velmora {
 // A piece of the result image over built-in pixels (the shadow corners), rows back to back.
 class PredefinedImagePart : public IImagePart {
  public:
-  PredefinedImagePart(std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                      std::uint32_t height, const std::uint8_t* pixels);
+  PredefinedImagePart(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                      const std::uint8_t* pixels);
 
   std::uint32_t GetX() const override;
   std::uint32_t GetY() const override;

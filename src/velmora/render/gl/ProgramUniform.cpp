@@ -27,8 +27,7 @@ bool ProgramUniform::SetVector4(const GLfloat* values) {
 }
 
 bool ProgramUniform::SetVector4(const Color& color) {
-  const GLfloat values[4] = {color.GetRed(), color.GetGreen(), color.GetBlue(),
-                             color.GetAlpha()};
+  const GLfloat values[4] = {color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha()};
   return SetVector4(values);
 }
 

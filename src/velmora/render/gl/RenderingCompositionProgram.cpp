@@ -24,8 +24,8 @@ constexpr ShaderTexts kTexts{kTexturedVertexText, kFragmentText, kAlternateFragm
 }  // namespace rendering_composition_program_texts
 }  // namespace
 
-RenderingCompositionProgram::RenderingCompositionProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                                         const std::shared_ptr<IOpenGL>& gl)
+RenderingCompositionProgram::RenderingCompositionProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : Program(rendering_composition_program_texts::kTexts, retriever, gl),
       position(this, "position", 4, GL_FLOAT),
       tex_coord(this, "tex_coord", 2, GL_FLOAT),
@@ -33,7 +33,9 @@ RenderingCompositionProgram::RenderingCompositionProgram(const std::shared_ptr<I
       model(this, "model"),
       alpha(this, "alpha") {}
 
-void RenderingCompositionProgram::Delete() { DeleteWithMessage("[RenderingCompositionProgram] Delete request received"); }
+void RenderingCompositionProgram::Delete() {
+  DeleteWithMessage("[RenderingCompositionProgram] Delete request received");
+}
 
 void RenderingCompositionProgram::Recreate() {
   RecreateWithMessages(nullptr,

@@ -50,7 +50,7 @@ void main() {
 // Two texts joined at compile time into one zero-terminated text.
 template <std::size_t A, std::size_t B>
 constexpr std::array<char, A + B - 1> JoinShaderText(const char (&first)[A],
-                                                      const char (&second)[B]) {
+                                                     const char (&second)[B]) {
   std::array<char, A + B - 1> joined{};
   for (std::size_t i = 0; i + 1 < A; ++i) joined[i] = first[i];
   for (std::size_t i = 0; i < B; ++i) joined[A - 1 + i] = second[i];

@@ -35,8 +35,7 @@ ShadowProgram::ShadowProgram(const std::shared_ptr<IOpenGLContextRetriever>& ret
 void ShadowProgram::Delete() { DeleteWithMessage("[ShadowProgram] Release request received"); }
 
 void ShadowProgram::Recreate() {
-  RecreateWithMessages("[ShadowProgram] Recreate request received",
-                       nullptr);
+  RecreateWithMessages("[ShadowProgram] Recreate request received", nullptr);
 }
 
 }  // namespace velmora

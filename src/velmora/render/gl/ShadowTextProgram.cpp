@@ -35,9 +35,6 @@ ShadowTextProgram::ShadowTextProgram(const std::shared_ptr<IOpenGLContextRetriev
 
 void ShadowTextProgram::Delete() { DeleteWithMessage(nullptr); }
 
-void ShadowTextProgram::Recreate() {
-  RecreateWithMessages(nullptr,
-                       nullptr);
-}
+void ShadowTextProgram::Recreate() { RecreateWithMessages(nullptr, nullptr); }
 
 }  // namespace velmora

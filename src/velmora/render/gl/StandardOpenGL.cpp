@@ -52,10 +52,8 @@ bool HasEveryFunction() {
        "glDisableVertexAttribArray"},
       {reinterpret_cast<const void*>(glad_glDrawArrays), "glDrawArrays"},
       {reinterpret_cast<const void*>(glad_glEnable), "glEnable"},
-      {reinterpret_cast<const void*>(glad_glEnableVertexAttribArray),
-       "glEnableVertexAttribArray"},
-      {reinterpret_cast<const void*>(glad_glFramebufferRenderbuffer),
-       "glFramebufferRenderbuffer"},
+      {reinterpret_cast<const void*>(glad_glEnableVertexAttribArray), "glEnableVertexAttribArray"},
+      {reinterpret_cast<const void*>(glad_glFramebufferRenderbuffer), "glFramebufferRenderbuffer"},
       {reinterpret_cast<const void*>(glad_glFramebufferTexture2D), "glFramebufferTexture2D"},
       {reinterpret_cast<const void*>(glad_glGenFramebuffers), "glGenFramebuffers"},
       {reinterpret_cast<const void*>(glad_glGenRenderbuffers), "glGenRenderbuffers"},
@@ -266,8 +264,8 @@ void StandardOpenGL::FramebufferRenderbuffer(GLenum target, GLenum attachment,
   CheckOpenGLError("glFramebufferRenderbuffer");
 }
 
-void StandardOpenGL::FramebufferTexture2D(GLenum target, GLenum attachment,
-                                          GLenum texture_target, GLuint texture, GLint level) {
+void StandardOpenGL::FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texture_target,
+                                          GLuint texture, GLint level) {
   glFramebufferTexture2D(target, attachment, texture_target, texture, level);
   CheckOpenGLError("glFramebufferTexture2D");
 }
@@ -304,8 +302,7 @@ void StandardOpenGL::GetIntegerv(GLenum name, GLint* values) {
   CheckOpenGLError("glGetIntegerv");
 }
 
-void StandardOpenGL::GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length,
-                                       GLchar* log) {
+void StandardOpenGL::GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, GLchar* log) {
   glGetProgramInfoLog(program, size, length, log);
   CheckOpenGLError("glGetProgramInfoLog");
 }
@@ -315,8 +312,7 @@ void StandardOpenGL::GetProgramiv(GLuint program, GLenum name, GLint* values) {
   CheckOpenGLError("glGetProgramiv");
 }
 
-void StandardOpenGL::GetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length,
-                                      GLchar* log) {
+void StandardOpenGL::GetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, GLchar* log) {
   glGetShaderInfoLog(shader, size, length, log);
   CheckOpenGLError("glGetShaderInfoLog");
 }

@@ -43,8 +43,7 @@ TextGlyphProgram::TextGlyphProgram(const std::shared_ptr<IOpenGLContextRetriever
 void TextGlyphProgram::Delete() { DeleteWithMessage(nullptr); }
 
 void TextGlyphProgram::Recreate() {
-  RecreateWithMessages(nullptr,
-                       "[TextGlyphProgram] TextGlyphProgram not recreated");
+  RecreateWithMessages(nullptr, "[TextGlyphProgram] TextGlyphProgram not recreated");
 }
 
 }  // namespace velmora

@@ -10,8 +10,9 @@
 namespace velmora {
 
 // One tile of an image as an RGBA texture, uploaded once at construction straight from the
-// tile's rows of the whole image. Delete reads the texture back before giving it up (the host calls it while
-// its old context still works), so that Recreate can upload the same pixels into a new context.
+// tile's rows of the whole image. Delete reads the texture back before giving it up (the host calls
+// it while its old context still works), so that Recreate can upload the same pixels into a new
+// context.
 class TexturePart : public ITexturePart {
  public:
   // data: the whole image, rows stride bytes apart; x, y, width, height: the tile.

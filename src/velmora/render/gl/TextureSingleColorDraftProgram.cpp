@@ -19,8 +19,8 @@ constexpr ShaderTexts kTexts{kTexturedVertexText, kFragmentText, kAlternateFragm
 }  // namespace texture_single_color_draft_program_texts
 }  // namespace
 
-TextureSingleColorDraftProgram::TextureSingleColorDraftProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                                               const std::shared_ptr<IOpenGL>& gl)
+TextureSingleColorDraftProgram::TextureSingleColorDraftProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : SingleColorProgram(texture_single_color_draft_program_texts::kTexts, retriever, gl) {}
 
 }  // namespace velmora

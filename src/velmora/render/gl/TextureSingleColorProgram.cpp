@@ -21,8 +21,8 @@ constexpr ShaderTexts kTexts{kTexturedVertexText, kFragmentText, kAlternateFragm
 }  // namespace texture_single_color_program_texts
 }  // namespace
 
-TextureSingleColorProgram::TextureSingleColorProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
-                                                     const std::shared_ptr<IOpenGL>& gl)
+TextureSingleColorProgram::TextureSingleColorProgram(
+    const std::shared_ptr<IOpenGLContextRetriever>& retriever, const std::shared_ptr<IOpenGL>& gl)
     : SingleColorProgram(texture_single_color_program_texts::kTexts, retriever, gl) {}
 
 }  // namespace velmora
