@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "velmora/render/gl/IReusableBuffer.h"
+
+namespace velmora {
+
+// Grows when an append would fill it, by the larger of the append and 100 bytes; Reset can
+// size it beforehand.
+class ReusableBuffer : public IReusableBuffer {
+ public:
+  void Clear() override;
+  void Reset(std::size_t bytes) override;
+  bool AddVec4(const float* values) override;
+  bool AddVec2(const float* values) override;
+  const void* GetData() const override;
+  std::uint32_t GetCount() const override;
+  void FinishFrame() override;
+
+  std::size_t GetCapacity() const;
+
+ private:
+  bool Append(std::size_t length, const void* source);
+  void Reallocate(std::size_t bytes);
+
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::uint32_t count_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "velmora/render/gl/Program.h"
+#include "velmora/render/gl/ProgramAttribute.h"
+#include "velmora/render/gl/ProgramUniform.h"
+
+namespace velmora {
+
+// The shadow of a rendered layer: the shadow colour wherever the layer has alpha.
+class ShadowProgram : public Program {
+ public:
+  ShadowProgram(const std::shared_ptr<IOpenGLContextRetriever>& retriever,
+                const std::shared_ptr<IOpenGL>& gl);
+
+  void Delete() override;
+  void Recreate() override;
+
+  ProgramAttribute position;
+  ProgramAttribute tex_coord;
+  ProgramUniform stage;
+  ProgramUniform model;
+  ProgramUniform shadow_color;
+};
+
+}  // namespace velmora
