@@ -2,7 +2,6 @@
 // cold glyph cache (every glyph and outline rasterised and stroked) and with a warm one (what
 // every keystroke costs), against FreeType rendering the same characters bare.
 #include <benchmark/benchmark.h>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

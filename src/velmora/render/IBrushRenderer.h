@@ -17,8 +17,8 @@ class IConversions;
 // two points draw nothing. GetBounds answers the stage rectangle of the drawn curve.
 class IBrushRenderer : public ICheckable {
  public:
-  virtual void Render(const std::vector<Point>& points, const Point& move_offset,
-                      bool highlighter, const ShapeProperties& properties, bool being_drawn,
+  virtual void Render(const std::vector<Point>& points, const Point& move_offset, bool highlighter,
+                      const ShapeProperties& properties, bool being_drawn,
                       const IConversions& conversions) = 0;
   virtual void RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id,
                          const std::vector<Point>& points, const Point& move_offset,
