@@ -3,6 +3,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 #include "image/BitmapHelpers.h"
@@ -10,7 +11,6 @@
 #include "image/TRMovieExporter.h"
 #include "image/TRPngEncoder.h"
 #include "settings/TRAdvancedSettingsItem.h"
-#include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -65,19 +65,18 @@ std::pair<QString, QString> fileMovieNameParts(const QString& name)
         return {name.left(name.size() - 4), name.right(3)};
     return {name, QString()};
 }
+
+TRProcessWide<TRFileManager> trSharedFileManager("TRFileManager");
 } // namespace
 
 TRFileManager& TRFileManager::instance()
 {
-    static TRFileManager manager(Environment{
-        [] { return TRSettingsManager::instance().advanced(); },
-        TRFolders::defaultSaveDir(),
-        TRFolders::tmpDir(),
-        TRFolders::movieDir(),
-        &TRLogManager::instance(),
-        &TRScheduler::instance(),
-    });
-    return manager;
+    return trSharedFileManager.get();
+}
+
+void TRFileManager::setInstance(TRFileManager* manager)
+{
+    trSharedFileManager.set(manager);
 }
 
 TRFileManager::TRFileManager(Environment environment)

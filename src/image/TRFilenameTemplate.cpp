@@ -3,15 +3,24 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRScheduler.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+namespace {
+TRProcessWide<TRFilenameTemplate> trSharedTitles("TRFilenameTemplate");
+} // namespace
+
 TRFilenameTemplate& TRFilenameTemplate::instance()
 {
-    static TRFilenameTemplate shared([] { return defaultTemplate; }, TRScheduler::instance(), TRLogManager::instance());
-    return shared;
+    return trSharedTitles.get();
+}
+
+void TRFilenameTemplate::setInstance(TRFilenameTemplate* titles)
+{
+    trSharedTitles.set(titles);
 }
 
 TRFilenameTemplate::TRFilenameTemplate(TemplateSource templateSource, TRScheduler& clock, TRLogManager& log)

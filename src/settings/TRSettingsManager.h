@@ -49,8 +49,10 @@ public:
         TRTeamIconLoader* teamIcons = nullptr; // may be null: no team icons
     };
 
-    // The shared manager over the real folders; the product name must be set before.
+    // The program's manager, as the composition root registered it (the image helpers read
+    // their settings through it).
     static TRSettingsManager& instance();
+    static void setInstance(TRSettingsManager* manager);
 
     // Builds the default tree and restores it from the folder (or sets up a first installation).
     explicit TRSettingsManager(Environment environment);

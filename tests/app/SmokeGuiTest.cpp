@@ -1,0 +1,53 @@
+// The shipped program, end to end: started from its binary, driven from outside.
+#include "ProgramFixture.h"
+#include "foundation/TRFolders.h"
+#include "support/QtPrinters.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonObject>
+#include <QScreen>
+
+namespace {
+
+using tavrilen::test::TavrilenProgram;
+
+class SmokeTest : public ProgramFixture { };
+
+TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBuilt)
+{
+    startInTray();
+    EXPECT_EQ(menuLabels(),
+              (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
+                           "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+    EXPECT_EQ(disabledMenuLabels(),
+              (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeTest, TheFullScreenHotKeySavesTheCaptureAndPutsItOnTheClipboard)
+{
+    // After a capture: save, without a panel, named by the user's template.
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "Smoke %Y"}}}}));
+    startInTray();
+    const QString pictures = TRFolders::defaultSaveDir();
+    EXPECT_TRUE(pictures.endsWith("/Pictures/Tavrilen")) << pictures.toStdString();
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QStringList saved = TavrilenProgram::waitForFiles(pictures, "*.png", 1);
+    ASSERT_EQ(saved.size(), 1) << "nothing saved in " << pictures.toStdString()
+                               << "; errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(saved[0]).fileName(), QStringLiteral("Smoke %1.png").arg(QDate::currentDate().year()));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(QImage(saved[0]).size(), screen);
+    EXPECT_EQ(QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").size(), screen);
+
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
+}
+
+} // namespace
