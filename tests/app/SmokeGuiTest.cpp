@@ -1,6 +1,6 @@
 // The shipped program, end to end: started from its binary, driven from outside.
-#include "ProgramFixture.h"
 #include "foundation/TRFolders.h"
+#include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
 #include <QDate>
@@ -14,7 +14,7 @@ namespace {
 
 using tavrilen::test::TavrilenProgram;
 
-class SmokeTest : public ProgramFixture { };
+class SmokeTest : public tavrilen::test::ProgramFixture { };
 
 TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBuilt)
 {

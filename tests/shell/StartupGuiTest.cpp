@@ -1,10 +1,8 @@
 // The program itself, started as a user starts it, in this test's desktop with a tray.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
-#include "support/TavrilenProgram.h"
-#include "support/TestEnvironment.h"
-#include "support/TestTrayHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +10,6 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -22,23 +19,7 @@ namespace {
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
 
-class StartupTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Children inherit the fresh home; a crash must not leave a core file behind.
-        home = tavrilen::test::useFreshHome();
-        const struct rlimit noCore {
-            0, 0
-        };
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ASSERT_TRUE(tray.start());
-    }
-
-    QString home;
-    TestTrayHost tray;
-    TavrilenProgram program{QStringLiteral(TAVRILEN_BINARY)};
-};
+class StartupTest : public tavrilen::test::ProgramFixture { };
 
 TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFolderAndQuitsFromTheMenu)
 {

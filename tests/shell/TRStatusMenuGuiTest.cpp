@@ -168,16 +168,18 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     EXPECT_EQ(later.indexOf("Capture Previous Area"), later.indexOf("Capture Fullscreen") + 1);
     EXPECT_EQ(later.indexOf("Show Image Editor"), later.indexOf("Tavrilen Storage") - 1);
     for (const auto& entry : visibleEntries(service)) {
-        if (entry.label == "Show Image Editor")
+        if (entry.label == "Show Image Editor") {
             EXPECT_EQ(entry.shortcut, (QStringList{"Control", "Alt", "0"}));
+        }
     }
     // Switched off in the preferences: printed again without its key.
     parts->settings->hotkeyCroppedScreen()->setIsActive(false);
     menu->printHotkeys();
     tavrilen::test::runEventsFor(150);
     for (const auto& entry : visibleEntries(service)) {
-        if (entry.label == "Capture Area")
+        if (entry.label == "Capture Area") {
             EXPECT_TRUE(entry.shortcut.isEmpty());
+        }
     }
     parts->settings->hotkeyCroppedScreen()->setIsActive(true);
     menu->printHotkeys();

@@ -7,16 +7,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+namespace tavrilen::test {
+
 // A test of the built program as a user meets it: a fresh home (settings written before the
 // start go there), the test's desktop with a tray, and the program itself, wired as it is
 // shipped (no part faked). Everything is watched from outside: tray menu, files, logs,
-// clipboard. A program still running at the end is stopped.
+// clipboard. A program still running at the end is stopped. The suite defines TAVRILEN_BINARY.
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // The program inherits the fresh home; a crash must not leave a core file behind.
-        home = tavrilen::test::useFreshHome();
+        home = useFreshHome();
         const struct rlimit noCore {
             0, 0
         };
@@ -31,20 +33,22 @@ protected:
     QStringList menuLabels() const
     {
         QStringList labels;
-        for (const tavrilen::test::TrayMenuEntry& entry : program.visibleMenu())
+        for (const TrayMenuEntry& entry : program.visibleMenu())
             labels << (entry.separator ? QStringLiteral("-") : entry.label);
         return labels;
     }
     QStringList disabledMenuLabels() const
     {
         QStringList labels;
-        for (const tavrilen::test::TrayMenuEntry& entry : program.visibleMenu())
+        for (const TrayMenuEntry& entry : program.visibleMenu())
             if (!entry.separator && !entry.enabled)
                 labels << entry.label;
         return labels;
     }
 
     QString home;
-    tavrilen::test::TestTrayHost tray;
-    tavrilen::test::TavrilenProgram program{QStringLiteral(TAVRILEN_BINARY)};
+    TestTrayHost tray;
+    TavrilenProgram program{QStringLiteral(TAVRILEN_BINARY)};
 };
+
+} // namespace tavrilen::test
