@@ -28,3 +28,14 @@ private:
     const char* m_className;
     std::atomic<T*> m_object{nullptr};
 };
+
+// Registers an object for its class's instance() for as long as the registration lives. Declared
+// as the member right after the object's own, it registers the object as soon as it is built
+// and unregisters it just before it goes, after everything built later that may still ask.
+template<class T> class TRProcessWideRegistration {
+public:
+    explicit TRProcessWideRegistration(T& object) { T::setInstance(&object); }
+    ~TRProcessWideRegistration() { T::setInstance(nullptr); }
+    TRProcessWideRegistration(const TRProcessWideRegistration&) = delete;
+    TRProcessWideRegistration& operator=(const TRProcessWideRegistration&) = delete;
+};

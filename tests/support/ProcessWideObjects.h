@@ -1,14 +1,13 @@
 #pragma once
 
-#include <memory>
-
-class TRDarkTheme;
-class TRFileManager;
-class TRFilenameTemplate;
-class TRLogManager;
-class TRNotificationCenter;
-class TRSettingsManager;
-class TRSystemScheduler;
+#include "foundation/TRDarkTheme.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRProcessWide.h"
+#include "foundation/TRSystemScheduler.h"
+#include "image/TRFileManager.h"
+#include "image/TRFilenameTemplate.h"
+#include "settings/TRSettingsManager.h"
 
 namespace tavrilen::test {
 
@@ -18,16 +17,20 @@ namespace tavrilen::test {
 class ProcessWideObjects {
 public:
     ProcessWideObjects();
-    ~ProcessWideObjects();
 
 private:
-    std::unique_ptr<TRSystemScheduler> m_clock;
-    std::unique_ptr<TRNotificationCenter> m_notifications;
-    std::unique_ptr<TRLogManager> m_log;
-    std::unique_ptr<TRDarkTheme> m_theme;
-    std::unique_ptr<TRSettingsManager> m_settings;
-    std::unique_ptr<TRFileManager> m_files;
-    std::unique_ptr<TRFilenameTemplate> m_titles;
+    TRSystemScheduler m_clock;
+    TRNotificationCenter m_notifications;
+    TRLogManager m_log;
+    TRProcessWideRegistration<TRLogManager> m_logRegistration{m_log};
+    TRDarkTheme m_theme;
+    TRProcessWideRegistration<TRDarkTheme> m_themeRegistration{m_theme};
+    TRSettingsManager m_settings;
+    TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};
+    TRFileManager m_files;
+    TRProcessWideRegistration<TRFileManager> m_filesRegistration{m_files};
+    TRFilenameTemplate m_titles;
+    TRProcessWideRegistration<TRFilenameTemplate> m_titlesRegistration{m_titles};
 };
 
 } // namespace tavrilen::test
