@@ -35,6 +35,28 @@ TRApplication::TRApplication()
     m_feedback.setMessageHandler([this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     m_feedback.setTitledMessageHandler(
         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); });
+    registerHotkeyActions();
+}
+
+void TRApplication::registerHotkeyActions()
+{
+    for (const auto& hotkey : m_settings.allHotkeys()) {
+        if (!hotkey)
+            continue;
+        // Looked up when it runs: the status menu binds the hot keys' actions during start-up,
+        // and the hot keys are made anew when the user resets them.
+        m_delegate.registerAction(hotkey->key(), [this, name = hotkey->key()] {
+            for (const auto& current : m_settings.allHotkeys()) {
+                if (current && current->key() == name && current->action()) {
+                    current->action()();
+                    return;
+                }
+            }
+            m_log.addError(QStringLiteral("Action not available"),
+                           QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(name), std::nullopt,
+                           TR_LOG_ORIGIN);
+        });
+    }
 }
 
 TRSettingsManager::Environment TRApplication::settingsEnvironment()

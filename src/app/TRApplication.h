@@ -59,6 +59,9 @@ private:
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
     TRAppDelegate::Environment delegateEnvironment();
+    // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
+    // program's commands on the desktop's own shortcuts.
+    void registerHotkeyActions();
 
     // Foundation and platform.
     TRSystemScheduler m_scheduler;

@@ -1,5 +1,6 @@
 // The shipped program, end to end: started from its binary, driven from outside.
 #include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QScreen>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -48,6 +51,27 @@ TEST_F(SmokeTest, TheFullScreenHotKeySavesTheCaptureAndPutsItOnTheClipboard)
 
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
+}
+
+TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    // What a desktop shortcut bound to the command runs.
+    const int status = program.runOnce({"--action", "Capture Fullscreen"});
+    ASSERT_NE(status, -1) << "the later start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList saved = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    ASSERT_EQ(saved.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_EQ(QImage(saved[0]).size(), QGuiApplication::primaryScreen()->size());
+
+    // The recording controls wait for the recorder, and say so.
+    EXPECT_EQ(program.runOnce({"--action", "Stop"}), 0);
+    ASSERT_TRUE(tavrilen::test::waitUntil(
+        [] { return TavrilenProgram::logNames("error.log").contains("Action not available"); }, 10000))
+        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 } // namespace
