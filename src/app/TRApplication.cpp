@@ -55,6 +55,10 @@ void TRApplication::registerHotkeyActions()
             m_log.addError(QStringLiteral("Action not available"),
                            QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(name), std::nullopt,
                            TR_LOG_ORIGIN);
+            m_notificationWindow.showTextMessage(
+                TRSettingsManager::getSystemLanguage() == 1
+                    ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(name)
+                    : QStringLiteral("The command \"%1\" is not available in this version.").arg(name));
         });
     }
 }
