@@ -1,11 +1,18 @@
 // Full-screen capture into the program's image type, against ImageMagick's import and scrot in
 // the same run. Run inside a headless desktop of the size to measure, from a Release build:
 //   TAVRILEN_DESKTOP_SCREEN=3840x2160x24 tools/headless-desktop build-release/bin/bench_capture_fullscreen
+#include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
+#include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11ScreenSource.h"
+#include "platform/TRX11WindowSource.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -57,10 +64,25 @@ void BM_FirstGrabWithANewSegment(benchmark::State& state)
     state.SetLabel(sizeLabel(all).toStdString());
 }
 
+// The capture service as the program builds it, over a throw-away settings folder.
+struct CaptureService {
+    QTemporaryDir folder;
+    TRSystemScheduler clock;
+    TRNotificationCenter notifications;
+    TRLogManager log{folder.path(), clock};
+    TRSettingsManager settings{{folder.path(), &notifications, &log, nullptr, {}, {}, {}, nullptr, {}, nullptr}};
+    TRFilenameTemplate titles{{}, clock, log};
+    TRCaptureFeedback feedback{log};
+    TRX11ScreenSource screens{TRX11Connection::shared()};
+    TRX11WindowSource windows{TRX11Connection::shared()};
+    TRScreenMaker maker{{screens, windows, clock, settings, notifications, titles, log, feedback}};
+};
+
 // What a hot key's full-screen capture costs: the display list, the grab, the image.
 void BM_FullScreenIntoTRImage(benchmark::State& state)
 {
-    TRScreenMaker& maker = TRScreenMaker::instance();
+    CaptureService service;
+    TRScreenMaker& maker = service.maker;
     maker.makeFullScreen();
     QSize size;
     for (auto _ : state) {

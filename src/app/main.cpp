@@ -1,4 +1,5 @@
 // The tavrilen program.
+#include "app/TRApplication.h"
 #include "foundation/TRFolders.h"
 #include "platform/TRInstanceChannel.h"
 #include "shell/TRAppDelegate.h"
@@ -35,7 +36,9 @@ int main(int argc, char** argv)
         break;
     }
 
-    TRAppDelegate delegate(TRAppDelegate::defaultServices());
+    // Everything the program is made of, wired once.
+    TRApplication application;
+    TRAppDelegate& delegate = application.delegate();
     QObject::connect(&channel, &TRInstanceChannel::argumentsReceived, &delegate, &TRAppDelegate::handleLaunchArguments);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &TRAppDelegate::applicationWillTerminate);
 

@@ -4,12 +4,6 @@
 
 #include <optional>
 
-TRCaptureFeedback& TRCaptureFeedback::instance()
-{
-    static TRCaptureFeedback feedback(TRLogManager::instance());
-    return feedback;
-}
-
 TRCaptureFeedback::TRCaptureFeedback(TRLogManager& log)
     : m_log(log)
 {

@@ -8,15 +8,13 @@
 class TRLogManager;
 
 // What capture asks of the application shell: a message for the user and a sound effect. The
-// shell registers its notification window and its sound player here at start-up; until it has,
+// composition root hands it the notification window and the sound player; without them,
 // messages go to the error log and sounds stay silent.
 class TRCaptureFeedback {
 public:
     using MessageHandler = std::function<void(const QString& text)>;
     using SoundHandler = std::function<void(const QString& soundName)>;
     using TitledMessageHandler = std::function<void(const QString& title, const QString& text)>;
-
-    static TRCaptureFeedback& instance();
 
     explicit TRCaptureFeedback(TRLogManager& log);
 

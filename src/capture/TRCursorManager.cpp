@@ -2,8 +2,6 @@
 
 #include "foundation/TRScheduler.h"
 #include "platform/TRCursorControl.h"
-#include "platform/TRX11Connection.h"
-#include "platform/TRX11CursorControl.h"
 
 #include <QHash>
 
@@ -16,13 +14,6 @@ TRCursorManager::HiddenCursor::HiddenCursor(TRCursorManager& manager)
 TRCursorManager::HiddenCursor::~HiddenCursor()
 {
     m_manager.showCursor();
-}
-
-TRCursorManager& TRCursorManager::instance()
-{
-    static TRX11CursorControl control(TRX11Connection::shared());
-    static TRCursorManager manager(control, TRScheduler::instance());
-    return manager;
 }
 
 TRCursorManager::TRCursorManager(TRCursorControl& control, TRScheduler& scheduler)

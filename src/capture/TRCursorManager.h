@@ -25,9 +25,6 @@ public:
         TRCursorManager& m_manager;
     };
 
-    // The shared one, over the X display and the program's clock.
-    static TRCursorManager& instance();
-
     TRCursorManager(TRCursorControl& control, TRScheduler& scheduler);
 
     // Raises the hide count and hides the pointer.

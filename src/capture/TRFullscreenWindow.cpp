@@ -47,12 +47,6 @@ bool within(const std::optional<std::chrono::milliseconds>& then, std::chrono::m
 
 using namespace TRFullscreenWindowDetail;
 
-TRFullscreenWindow::Environment TRFullscreenWindow::Environment::shared()
-{
-    return Environment{TRScreenMaker::instance(), TRSettingsManager::instance(), TRNotificationCenter::instance(),
-                       TRScheduler::instance()};
-}
-
 TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment environment)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
     , m_env(environment)

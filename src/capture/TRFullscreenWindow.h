@@ -30,8 +30,6 @@ public:
         TRSettingsManager& settings;
         TRNotificationCenter& notifications;
         TRScheduler& scheduler;
-
-        static Environment shared();
     };
 
     // contentRect: the screen, in top-left desktop points.

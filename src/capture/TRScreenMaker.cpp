@@ -17,9 +17,6 @@
 #include "platform/TRDisplaySession.h"
 #include "platform/TRScreenSource.h"
 #include "platform/TRWindowSource.h"
-#include "platform/TRX11Connection.h"
-#include "platform/TRX11ScreenSource.h"
-#include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QCoreApplication>
@@ -64,17 +61,6 @@ constexpr int magnifierSourceSize = 15;
 using namespace TRScreenMakerDetail;
 
 const QString TRScreenMaker::overlayMarkerTitle = QStringLiteral("5f0c2b8e41d7a39c6e02f4b1d8a75c93e6b04f2a");
-
-TRScreenMaker& TRScreenMaker::instance()
-{
-    static TRX11ScreenSource screens(TRX11Connection::shared(),
-                                     TRDisplaySession::captureRefusal(TRDisplaySession::detect()));
-    static TRX11WindowSource windows(TRX11Connection::shared());
-    static TRScreenMaker maker(Environment{screens, windows, TRScheduler::instance(), TRSettingsManager::instance(),
-                                           TRNotificationCenter::instance(), TRFilenameTemplate::instance(),
-                                           TRLogManager::instance(), TRCaptureFeedback::instance()});
-    return maker;
-}
 
 TRScreenMaker::TRScreenMaker(Environment environment)
     : m_env(environment)
@@ -144,11 +130,6 @@ double TRScreenMaker::largestFactor(const Desktop& desktop)
     for (const TRScreenInfo& screen : desktop.screens)
         factor = std::max<double>(factor, screen.devicePixelRatio);
     return factor;
-}
-
-double TRScreenMaker::backingScaleFactor()
-{
-    return instance().largestBackingScaleFactor();
 }
 
 double TRScreenMaker::largestBackingScaleFactor() const

@@ -57,9 +57,6 @@ public:
     // The title every selection overlay carries, so that the look-ups leave overlays out.
     static const QString overlayMarkerTitle;
 
-    // The shared service over the X display, created on first use.
-    static TRScreenMaker& instance();
-
     explicit TRScreenMaker(Environment environment);
     ~TRScreenMaker();
     TRScreenMaker(const TRScreenMaker&) = delete;
@@ -77,8 +74,7 @@ public:
     // show black instead of the desktop.
     bool hasCompositor() const;
 
-    // Largest backing scale factor of all screens of the shared service, at least 1.
-    static double backingScaleFactor();
+    // Largest backing scale factor of all screens, at least 1.
     double largestBackingScaleFactor() const;
     // A copy, scaled by 1 / the largest factor when that is above 1; null for a zero-size image.
     std::shared_ptr<TRImage> retinaShrink(const std::shared_ptr<TRImage>& image) const;

@@ -4,11 +4,6 @@
 #include "capture/TRScreenMaker.h"
 #include "image/TRImage.h"
 
-TRWindowStorage& TRWindowStorage::instance()
-{
-    return TRScreenMaker::instance().windowStorage();
-}
-
 TRWindowStorage::TRWindowStorage(TRScreenMaker& screenMaker)
     : m_screenMaker(screenMaker)
 {

@@ -18,9 +18,6 @@ class TRScreenMaker;
 // Empty until storeWindows() and again after releaseResources().
 class TRWindowStorage {
 public:
-    // The list of the shared capture service.
-    static TRWindowStorage& instance();
-
     explicit TRWindowStorage(TRScreenMaker& screenMaker);
 
     // Stores the rectangle and fills the list from the windows on screen.

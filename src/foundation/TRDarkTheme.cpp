@@ -1,5 +1,7 @@
 #include "foundation/TRDarkTheme.h"
 
+#include "foundation/TRProcessWide.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -12,6 +14,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
+
+TRProcessWide<TRDarkTheme> trSharedTheme("TRDarkTheme");
 
 // Older portals wrap the value in a second variant.
 QVariant unwrapped(QVariant value)
@@ -29,8 +33,12 @@ bool TRDarkTheme::isDarkMode()
 
 TRDarkTheme& TRDarkTheme::instance()
 {
-    static TRDarkTheme theme(QDBusConnection::sessionBus());
-    return theme;
+    return trSharedTheme.get();
+}
+
+void TRDarkTheme::setInstance(TRDarkTheme* theme)
+{
+    trSharedTheme.set(theme);
 }
 
 TRDarkTheme::TRDarkTheme(const QDBusConnection& bus)

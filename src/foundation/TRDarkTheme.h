@@ -12,8 +12,10 @@
 class TRDarkTheme : public QObject {
     Q_OBJECT
 public:
+    // The desktop's, as the composition root registered it.
     static bool isDarkMode();
     static TRDarkTheme& instance();
+    static void setInstance(TRDarkTheme* theme);
 
     explicit TRDarkTheme(const QDBusConnection& bus);
 

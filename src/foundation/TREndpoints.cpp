@@ -6,19 +6,16 @@
 #include <QJsonObject>
 #include <QSslConfiguration>
 
-TREndpoints& TREndpoints::instance()
+TREndpoints TREndpoints::fromEnvironment()
 {
-    static TREndpoints endpoints = [] {
-        TREndpoints e;
-        const QString file = qEnvironmentVariable("TAVRILEN_ENDPOINTS");
-        if (!file.isEmpty()) {
-            QString error;
-            if (!e.applyOverrideFile(file, &error))
-                qWarning("Endpoints file %s not used: %s", qPrintable(file), qPrintable(error));
-        }
-        e.installTrust();
-        return e;
-    }();
+    TREndpoints endpoints;
+    const QString file = qEnvironmentVariable("TAVRILEN_ENDPOINTS");
+    if (!file.isEmpty()) {
+        QString error;
+        if (!endpoints.applyOverrideFile(file, &error))
+            qWarning("Endpoints file %s not used: %s", qPrintable(file), qPrintable(error));
+    }
+    endpoints.installTrust();
     return endpoints;
 }
 

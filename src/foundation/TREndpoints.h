@@ -35,8 +35,9 @@ public:
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
 
-    // The process-wide table: defaults with the TAVRILEN_ENDPOINTS file applied.
-    static TREndpoints& instance();
+    // The running program's table: the defaults with the TAVRILEN_ENDPOINTS file applied, and
+    // its certificate authority trusted by every request of the process.
+    static TREndpoints fromEnvironment();
 
     // The defaults only.
     TREndpoints();

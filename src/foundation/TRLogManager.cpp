@@ -1,6 +1,7 @@
 #include "foundation/TRLogManager.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 
@@ -49,12 +50,18 @@ QJsonArray parseTextLog(const QByteArray& content)
 
 } // namespace
 
+namespace {
+TRProcessWide<TRLogManager> trSharedLog("TRLogManager");
+} // namespace
+
 TRLogManager& TRLogManager::instance()
 {
-    // The logs take their folder from the folder functions, not from the settings: the
-    // settings manager logs while it starts, and must not wait for itself.
-    static TRLogManager manager(TRFolders::stateDir(), TRScheduler::instance());
-    return manager;
+    return trSharedLog.get();
+}
+
+void TRLogManager::setInstance(TRLogManager* log)
+{
+    trSharedLog.set(log);
 }
 
 TRLogManager::TRLogManager(const QString& logFolder, TRScheduler& scheduler)

@@ -21,8 +21,10 @@ class TRScheduler;
 // delayed write runs on the main thread.
 class TRLogManager {
 public:
-    // The shared log manager, over the program's state folder and the real clock.
+    // The program's log manager, as the composition root registered it (the settings items
+    // log through it).
     static TRLogManager& instance();
+    static void setInstance(TRLogManager* log);
 
     TRLogManager(const QString& logFolder, TRScheduler& scheduler);
     ~TRLogManager();

@@ -5,12 +5,6 @@
 
 #include <algorithm>
 
-TRNotificationCenter& TRNotificationCenter::instance()
-{
-    static TRNotificationCenter center;
-    return center;
-}
-
 TRNotificationCenter::ObserverId TRNotificationCenter::addObserver(const QString& name, QObject* owner, Handler handler,
                                                                    const QObject* sender)
 {

@@ -42,8 +42,6 @@ public:
     using ObserverId = std::uint64_t;
     using Handler = std::function<void(const QString& name, const QObject* object, const QVariantMap& userInfo)>;
 
-    static TRNotificationCenter& instance();
-
     // Calls the handler for every post of the name; with a sender, only for posts of that
     // object. The observation ends with removeObserver, or when the owner is destroyed.
     ObserverId addObserver(const QString& name, QObject* owner, Handler handler, const QObject* sender = nullptr);

@@ -1,14 +1,6 @@
 #include "foundation/TRScheduler.h"
 
-#include "foundation/TRSystemScheduler.h"
-
 #include <cmath>
-
-TRScheduler& TRScheduler::instance()
-{
-    static TRSystemScheduler scheduler;
-    return scheduler;
-}
 
 TRScheduler::TimerId TRScheduler::scheduledTimer(double seconds, Callback callback, bool repeats)
 {

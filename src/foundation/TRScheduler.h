@@ -16,9 +16,6 @@ public:
 
     virtual ~TRScheduler() = default;
 
-    // The process-wide scheduler over the real clock and the main thread's event loop.
-    static TRScheduler& instance();
-
     // Wall-clock time (for time stamps and dates).
     virtual QDateTime now() const = 0;
     // Monotonic time (for intervals); never jumps when the wall clock is set.

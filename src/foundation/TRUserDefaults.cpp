@@ -17,12 +17,6 @@ QString trDefaultsKey(const QString& key)
 }
 } // namespace
 
-TRUserDefaults& TRUserDefaults::instance()
-{
-    static TRUserDefaults defaults(TRFolders::defaultsFile());
-    return defaults;
-}
-
 TRUserDefaults::TRUserDefaults(const QString& path)
     : m_path(path)
     , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))

@@ -15,9 +15,6 @@
 // settings.json; a "/" in a key is part of the name, not a group separator.
 class TRUserDefaults {
 public:
-    // The program's defaults file (TRFolders::defaultsFile()); the product name must be set.
-    static TRUserDefaults& instance();
-
     explicit TRUserDefaults(const QString& path);
     ~TRUserDefaults();
 

@@ -3,6 +3,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
@@ -12,7 +13,6 @@
 #include "image/TRMovieExporter.h"
 #include "image/TRPngEncoder.h"
 #include "settings/TRAdvancedSettingsItem.h"
-#include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,21 +68,18 @@ std::pair<QString, QString> fileMovieNameParts(const QString& name)
         return {name.left(name.size() - 4), name.right(3)};
     return {name, QString()};
 }
+
+TRProcessWide<TRFileManager> trSharedFileManager("TRFileManager");
 } // namespace
 
 TRFileManager& TRFileManager::instance()
 {
-    static TRFileManager manager(Environment{
-        [] { return TRSettingsManager::instance().advanced(); },
-        TRFolders::defaultSaveDir(),
-        TRFolders::tmpDir(),
-        TRFolders::movieDir(),
-        &TRLogManager::instance(),
-        &TRScheduler::instance(),
-        [] { return TRSettingsManager::instance().saveDir(); },
-        TRUserAlerts::instance(),
-    });
-    return manager;
+    return trSharedFileManager.get();
+}
+
+void TRFileManager::setInstance(TRFileManager* manager)
+{
+    trSharedFileManager.set(manager);
 }
 
 TRFileManager::TRFileManager(Environment environment)

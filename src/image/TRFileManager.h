@@ -65,8 +65,10 @@ public:
         GifUnavailable
     };
 
-    // The shared file manager, over the settings and the program's folders.
+    // The program's file manager, as the composition root registered it (the clipboard
+    // helpers write through it).
     static TRFileManager& instance();
+    static void setInstance(TRFileManager* manager);
 
     explicit TRFileManager(Environment environment);
     // Stops running movie exports and waits for them.

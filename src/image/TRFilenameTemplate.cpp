@@ -3,18 +3,24 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRScheduler.h"
-#include "settings/TRSettingsManager.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+namespace {
+TRProcessWide<TRFilenameTemplate> trSharedTitles("TRFilenameTemplate");
+} // namespace
+
 TRFilenameTemplate& TRFilenameTemplate::instance()
 {
-    // The user's template, read on every call: a change (an import, a reset) counts at once.
-    static TRFilenameTemplate shared([] { return TRSettingsManager::instance().advanced()->filenameTemplate(); },
-                                     TRScheduler::instance(), TRLogManager::instance());
-    return shared;
+    return trSharedTitles.get();
+}
+
+void TRFilenameTemplate::setInstance(TRFilenameTemplate* titles)
+{
+    trSharedTitles.set(titles);
 }
 
 TRFilenameTemplate::TRFilenameTemplate(TemplateSource templateSource, TRScheduler& clock, TRLogManager& log)

@@ -19,9 +19,10 @@ public:
     static constexpr int randomLength = 5;
     static constexpr int maxItemNameLength = 128;
 
-    // The shared one: the "Filename Template" of the shared settings (read on every call), the
-    // real clock, the shared logs.
+    // The program's, as the composition root registered it (images opened from files are
+    // titled through it).
     static TRFilenameTemplate& instance();
+    static void setInstance(TRFilenameTemplate* titles);
 
     // The template is read from the source on every call.
     TRFilenameTemplate(TemplateSource templateSource, TRScheduler& clock, TRLogManager& log);

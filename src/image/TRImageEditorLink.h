@@ -4,8 +4,9 @@
 
 class TRImage;
 
-// What the rest of the program asks of the image editor window. The editor registers itself
-// at start-up; until it has, instance() answers none and callers leave the editor out.
+// What the rest of the program asks of the image editor window. The editor plays this role
+// once it is built: the composition root hands it to the parts that call it. Until then they
+// are given none and leave the editor out (its commands are shown disabled).
 class TRImageEditorLink {
 public:
     virtual ~TRImageEditorLink() = default;
@@ -21,6 +22,9 @@ public:
     // Inserts the image into the edited image as a picture.
     virtual void _insertScreenshot(const std::shared_ptr<TRImage>& image) = 0;
 
-    static TRImageEditorLink* instance();
-    static void setInstance(TRImageEditorLink* editor);
+    // Start-up: the window is made ahead of the first image and stays hidden. An editor that
+    // makes it on first use has nothing to do here.
+    virtual void loadWindow() { }
+    // The shared colour panel closes, when it is open.
+    virtual void closeColorPanel() { }
 };

@@ -8,8 +8,8 @@
 class TRImage;
 
 // The image saver of the editor window: a save panel that suggests a name, writes the image in
-// the format the user picks and then calls back with the path. The editor registers it at
-// start-up; until it has, instance() answers none.
+// the format the user picks and then calls back with the path. The editor plays this role once
+// it is built; until then the callers are given none.
 class TRImageSaverLink {
 public:
     using Completion = std::function<void(const QString& path)>;
@@ -17,7 +17,4 @@ public:
     virtual ~TRImageSaverLink() = default;
 
     virtual void saveImage(const std::shared_ptr<TRImage>& image, const QString& name, Completion completion) = 0;
-
-    static TRImageSaverLink* instance();
-    static void setInstance(TRImageSaverLink* saver);
 };

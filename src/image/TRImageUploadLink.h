@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class TRImage;
 
-// Uploads of fresh captures: the upload pipeline wraps the image in an upload item marked as
-// uploaded straight after a capture and queues it for the default upload service. The pipeline
-// registers itself at start-up; until it has, instance() answers none.
+// What the rest of the program asks of the upload pipeline. The pipeline plays this role once
+// it is built; until then the callers are given none and leave uploads out (the upload
+// commands are shown disabled).
 class TRImageUploadLink {
 public:
     virtual ~TRImageUploadLink() = default;
 
+    // A fresh capture: wrapped in an upload item marked as uploaded straight after a capture
+    // and queued for the default upload service.
     virtual void uploadImageAfterCapture(const std::shared_ptr<TRImage>& image) = 0;
-
-    static TRImageUploadLink* instance();
-    static void setInstance(TRImageUploadLink* uploader);
+    // An image or a file the user handed over (the clipboard, Open…), for the default service.
+    virtual void uploadImage(const std::shared_ptr<TRImage>& image) = 0;
+    virtual void uploadFile(const QString& path) = 0;
+    // After wake: the head of the request queue starts again.
+    virtual void reprofileQueue() = 0;
 };

@@ -6,12 +6,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
-TRWorkspace& TRWorkspace::instance()
-{
-    static TRDesktopWorkspace workspace;
-    return workspace;
-}
-
 bool TRDesktopWorkspace::openURL(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);

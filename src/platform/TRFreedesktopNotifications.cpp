@@ -23,13 +23,6 @@ QString trOpenLabel()
 }
 } // namespace
 
-TRFreedesktopNotifications& TRFreedesktopNotifications::instance()
-{
-    // Lives as long as the process: it must not go before the bus connection it uses.
-    static auto* center = new TRFreedesktopNotifications(QDBusConnection::sessionBus(), TRLogManager::instance());
-    return *center;
-}
-
 TRFreedesktopNotifications::TRFreedesktopNotifications(const QDBusConnection& bus, TRLogManager& log, QObject* parent)
     : QObject(parent)
     , m_bus(bus)

@@ -26,9 +26,6 @@ public:
     static inline const QString defaultActionKey = QStringLiteral("default");
     static inline const QString buttonActionKey = QStringLiteral("button");
 
-    // Over the session bus and the program's log.
-    static TRFreedesktopNotifications& instance();
-
     TRFreedesktopNotifications(const QDBusConnection& bus, TRLogManager& log, QObject* parent = nullptr);
     ~TRFreedesktopNotifications() override;
 

@@ -84,12 +84,6 @@ xcb_keysym_t keysymFromKey(Qt::Key key)
 }
 } // namespace
 
-TRGlobalHotkeyRegistrar& TRGlobalHotkeyRegistrar::instance()
-{
-    static TRGlobalHotkeyRegistrar registrar;
-    return registrar;
-}
-
 TRGlobalHotkeyRegistrar::TRGlobalHotkeyRegistrar(const char* displayName)
 {
     if (!displayName && !std::getenv("DISPLAY"))

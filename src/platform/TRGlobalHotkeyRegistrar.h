@@ -21,9 +21,6 @@ class TRGlobalHotkeyRegistrar : public QObject {
 public:
     using Task = std::function<void()>;
 
-    // The process-wide registrar on the session's display.
-    static TRGlobalHotkeyRegistrar& instance();
-
     // Connects to the display named (nullptr: $DISPLAY). Without a display every
     // registration is refused.
     explicit TRGlobalHotkeyRegistrar(const char* displayName = nullptr);

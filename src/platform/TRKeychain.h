@@ -54,9 +54,6 @@ public:
 
     virtual ~TRKeychain() = default;
 
-    // The desktop's Secret Service keyring.
-    static TRKeychain& instance();
-
     virtual Result findGenericPassword(const QString& service, const QString& account) = 0;
     // Adds the entry, or replaces the password of the one filed under the same names.
     virtual Result storeGenericPassword(const QString& service, const QString& account, const QString& password) = 0;

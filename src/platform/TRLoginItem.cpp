@@ -3,7 +3,6 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRSafeFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,13 +24,6 @@ QString trLoginExecArgument(const QString& path)
     return quoted;
 }
 } // namespace
-
-TRLoginItem& TRLoginItem::instance()
-{
-    static TRLoginItem item(TRFolders::autostartFile(),
-                            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
-    return item;
-}
 
 TRLoginItem::TRLoginItem(const QString& autostartFile, const QString& programPath)
     : m_autostartFile(autostartFile)

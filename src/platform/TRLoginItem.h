@@ -5,9 +5,6 @@
 // Start at login through the XDG autostart entry (~/.config/autostart/tavrilen.desktop).
 class TRLoginItem {
 public:
-    // The entry at the program's autostart path, starting the running executable.
-    static TRLoginItem& instance();
-
     TRLoginItem(const QString& autostartFile, const QString& programPath);
 
     // True while the entry exists and the desktop would run it (not Hidden, not disabled).

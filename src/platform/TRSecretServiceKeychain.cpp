@@ -228,12 +228,6 @@ QString TRKeychain::fourCharText(std::uint32_t code)
     return QString::fromLatin1(text, 4);
 }
 
-TRKeychain& TRKeychain::instance()
-{
-    static TRSecretServiceKeychain keychain;
-    return keychain;
-}
-
 TRSecretServiceKeychain::TRSecretServiceKeychain() = default;
 TRSecretServiceKeychain::~TRSecretServiceKeychain() = default;
 

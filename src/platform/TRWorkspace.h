@@ -9,9 +9,6 @@ class TRWorkspace {
 public:
     virtual ~TRWorkspace() = default;
 
-    // The desktop's own workspace (TRDesktopWorkspace).
-    static TRWorkspace& instance();
-
     // False when the desktop has no application for the URL.
     virtual bool openURL(const QUrl& url) = 0;
     // Shows the file selected in its folder.

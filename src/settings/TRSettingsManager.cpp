@@ -3,6 +3,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRProcessWide.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
@@ -29,6 +30,7 @@
 #include <limits>
 
 namespace {
+TRProcessWide<TRSettingsManager> trSharedSettings("TRSettingsManager");
 const QString trSettingsFileName = QStringLiteral("settings.json");
 const QString trLegacySettingsFileName = QStringLiteral("settings.cfg");
 
@@ -41,20 +43,12 @@ bool trOnMainThread()
 
 TRSettingsManager& TRSettingsManager::instance()
 {
-    static TRSettingsManager manager(Environment{
-        TRFolders::settingsDir(),
-        &TRNotificationCenter::instance(),
-        &TRLogManager::instance(),
-        &TRLoginItem::instance(),
-        [] { return TRDesktopApps::defaultImageEditor(); },
-        [] { return TRGoogleDriveAuth::instance(); },
-        [] { return TRDropboxSignIn::instance(); },
-        &TRKeychain::instance(),
-        TRFolders::defaultsFile(),
-        &TRTeamIconLoader::instance(),
-        TRUserAlerts::instance(),
-    });
-    return manager;
+    return trSharedSettings.get();
+}
+
+void TRSettingsManager::setInstance(TRSettingsManager* manager)
+{
+    trSharedSettings.set(manager);
 }
 
 TRSettingsManager::TRSettingsManager(Environment environment)

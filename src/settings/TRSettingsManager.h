@@ -55,8 +55,10 @@ public:
         TRUserAlerts* alerts = nullptr; // tells the user of a damaged file; none: the error log only
     };
 
-    // The shared manager over the real folders; the product name must be set before.
+    // The program's manager, as the composition root registered it (the image helpers read
+    // their settings through it).
     static TRSettingsManager& instance();
+    static void setInstance(TRSettingsManager* manager);
 
     // Builds the default tree and restores it from the folder (or sets up a first installation).
     // A damaged settings.json is set aside and the user is told once the event loop runs;

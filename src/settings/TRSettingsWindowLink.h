@@ -1,14 +1,21 @@
 #pragma once
 
-// What the rest of the program asks of the preferences window. The window registers itself at
-// start-up; until it has, instance() answers none and callers leave it out.
+// What the rest of the program asks of the preferences window. The window plays this role once
+// it is built: the composition root hands it to the parts that call it. Until then they are
+// given none and leave it out (its commands are shown disabled).
 class TRSettingsWindowLink {
 public:
     virtual ~TRSettingsWindowLink() = default;
 
     // Makes the window key and brings it to the front.
     virtual void makeWindowFocus() = 0;
-
-    static TRSettingsWindowLink* instance();
-    static void setInstance(TRSettingsWindowLink* window);
+    // Shows the window at the pane it was left at.
+    virtual void show() = 0;
+    // Shows the window at one of its panes.
+    virtual void showAtFeedback() = 0;
+    virtual void showAtGeneralSettings() = 0;
+    virtual void showAtAccounts() = 0;
+    // The accounts pane with the service's page selected (service numbers as the accounts
+    // item has them).
+    virtual void showAtAccountWithSelectedService(int service) = 0;
 };

@@ -13,48 +13,10 @@
 #include "image/TRImageSaverLink.h"
 #include "image/TRImageUploadLink.h"
 #include "platform/TRDesktopApps.h"
-#include "platform/TRWorkspace.h"
-#include "platform/TRX11Connection.h"
-#include "platform/TRX11WindowActivation.h"
-#include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
-#include "shell/TRNotificationWindow.h"
 #include "shell/TRTagTooltipWindow.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
-
-TRAfterCaptureDispatch::Environment TRAfterCaptureDispatch::Environment::shared()
-{
-    static TRX11WindowSource windows(TRX11Connection::shared());
-    static TRX11WindowActivation activation(TRX11Connection::shared());
-    return Environment{
-        TRSettingsManager::instance(),
-        TRFileManager::instance(),
-        TRFilenameTemplate::instance(),
-        TRScheduler::instance(),
-        TRLogManager::instance(),
-        QGuiApplication::clipboard(),
-        &TRCursorManager::instance(),
-        &TRTagTooltipWindow::instance(),
-        [] { return TRImageEditorLink::instance(); },
-        [] { return TRImageSaverLink::instance(); },
-        [] { return TRImageUploadLink::instance(); },
-        [](const QString& text) { TRNotificationWindow::instance().showTextMessage(text); },
-        [] { return windows.activeWindow(); },
-        [](quint32 window) { activation.activate(window); },
-        [](const QString& entry, const QString& path, QString* error) {
-            return TRDesktopApps::openFileWithApplication(entry, path, error);
-        },
-        [](const QString& path) { TRWorkspace::instance().selectFile(path); },
-    };
-}
-
-TRAfterCaptureDispatch& TRAfterCaptureDispatch::instance()
-{
-    static TRAfterCaptureDispatch dispatch(Environment::shared());
-    return dispatch;
-}
 
 TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment)
     : m_env(std::move(environment))
@@ -115,8 +77,8 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         openInExternalEditor(image);
         return;
     case 4:
-        if (auto* editor = m_env.editor ? m_env.editor() : nullptr)
-            editor->setImage(image);
+        if (m_env.editor)
+            m_env.editor->setImage(image);
         m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image] { copyImageInMainThread(image); });
         return;
     case 5:
@@ -137,8 +99,8 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
         m_env.cursor->showCursor();
     const QString name = sanitizedTitle(*image);
     if (!m_env.settings.advanced()->alwaysSave()) {
-        if (auto* saver = m_env.saver ? m_env.saver() : nullptr)
-            saver->saveImage(image, name, [](const QString&) {});
+        if (m_env.saver)
+            m_env.saver->saveImage(image, name, [](const QString&) {});
         else
             m_env.log.addError(QStringLiteral("Save panel"), QStringLiteral("No image saver to ask"), std::nullopt,
                                TR_LOG_ORIGIN);
@@ -178,8 +140,8 @@ void TRAfterCaptureDispatch::openInExternalEditor(const std::shared_ptr<TRImage>
 
 void TRAfterCaptureDispatch::uploadAfterDelay(const std::shared_ptr<TRImage>& image)
 {
-    if (auto* uploader = m_env.uploader ? m_env.uploader() : nullptr)
-        uploader->uploadImageAfterCapture(image);
+    if (m_env.uploader)
+        m_env.uploader->uploadImageAfterCapture(image);
     else
         m_env.log.addError(QStringLiteral("Upload"), QStringLiteral("No upload pipeline to hand the capture to"),
                            std::nullopt, TR_LOG_ORIGIN);
@@ -195,7 +157,7 @@ void TRAfterCaptureDispatch::copyImageInMainThread(const std::shared_ptr<TRImage
 
 void TRAfterCaptureDispatch::openImageInEditor(const std::shared_ptr<TRImage>& image)
 {
-    auto* editor = m_env.editor ? m_env.editor() : nullptr;
+    TRImageEditorLink* editor = m_env.editor;
     if (!editor) {
         m_env.log.addError(QStringLiteral("Editor"), QStringLiteral("No editor to open the image in"), std::nullopt,
                            TR_LOG_ORIGIN);

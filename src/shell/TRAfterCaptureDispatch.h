@@ -40,11 +40,11 @@ public:
         TRCursorManager* cursor = nullptr;
         // "Image saved" under the tray icon; none leaves it out.
         TRTagTooltipWindow* tooltip = nullptr;
-        // The editor window, its save panel and the upload pipeline, as registered; each may
-        // answer none, and its step is then left out (and logged).
-        std::function<TRImageEditorLink*()> editor;
-        std::function<TRImageSaverLink*()> saver;
-        std::function<TRImageUploadLink*()> uploader;
+        // The editor window, its save panel and the upload pipeline; each is none until its
+        // subsystem is built, and its step is then left out (and logged).
+        TRImageEditorLink* editor = nullptr;
+        TRImageSaverLink* saver = nullptr;
+        TRImageUploadLink* uploader = nullptr;
         // A system notification with the program's name as title.
         std::function<void(const QString& text)> showTextMessage;
         // The window that has the focus (0 none), and giving it back.
@@ -54,11 +54,7 @@ public:
         std::function<bool(const QString& desktopEntry, const QString& filePath, QString* error)> openWithApplication;
         // Shows the saved file in the file manager.
         std::function<void(const QString& filePath)> revealFile;
-
-        static Environment shared();
     };
-
-    static TRAfterCaptureDispatch& instance();
 
     explicit TRAfterCaptureDispatch(Environment environment);
 

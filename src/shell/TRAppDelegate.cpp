@@ -1,32 +1,33 @@
 #include "shell/TRAppDelegate.h"
 
-#include "capture/TRCaptureFeedback.h"
-#include "capture/TRCroppedController.h"
-#include "capture/TRScreenMaker.h"
 #include "foundation/StringHelpers.h"
-#include "foundation/TRDarkTheme.h"
-#include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
-#include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
+#include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
-#include "platform/TRFreedesktopNotifications.h"
+#include "image/TRImageUploadLink.h"
 #include "platform/TRSleepWatcher.h"
-#include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRAnalyticsLink.h"
 #include "shell/TRCrashLog.h"
-#include "shell/TRHotkeyManager.h"
+#include "shell/TRDropZoneLink.h"
 #include "shell/TRLaunchArguments.h"
 #include "shell/TRNotificationWindow.h"
-#include "shell/TRSelectionEnvironment.h"
+#include "shell/TRRecorderLink.h"
+#include "shell/TRServerNoticesLink.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
+#include "shell/TRTagTooltipWindow.h"
 #include "shell/TRToolTipDelayStyle.h"
+#include "shell/TRURLSchemeLink.h"
+#include "shell/TRVideoViewerLink.h"
 #include "upload/TRProgressTracker.h"
 
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -56,41 +56,28 @@ QString trLocalized(int language, const QString& english, const QString& russian
 }
 } // namespace
 
-TRAppDelegate::Services TRAppDelegate::defaultServices()
-{
-    Services services;
-    services.settings = []() -> TRSettingsManager& {
-        // The settings tell the user through the notification window, also of what they find
-        // while they are built (a damaged file).
-        TRUserAlerts::setInstance(&TRNotificationWindow::instance());
-        return TRSettingsManager::instance();
-    };
-    services.defaults = []() -> TRUserDefaults& { return TRUserDefaults::instance(); };
-    services.log = []() -> TRLogManager& { return TRLogManager::instance(); };
-    services.fileManager = []() -> TRFileManager& { return TRFileManager::instance(); };
-    services.notificationWindow = []() -> TRNotificationWindow& { return TRNotificationWindow::instance(); };
-    services.notificationCenter = []() -> TRUserNotificationCenter& { return TRFreedesktopNotifications::instance(); };
-    services.workspace = []() -> TRWorkspace& { return TRWorkspace::instance(); };
-    services.scheduler = &TRScheduler::instance();
-    services.systemBus = [] { return QDBusConnection::systemBus(); };
-    services.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    services.fatalAlert = [](const QString& message, const QString& informativeText) {
-        QMessageBox alert(QMessageBox::Critical, TRFolders::productName(), message, QMessageBox::Ok);
-        alert.setInformativeText(informativeText);
-        alert.exec();
-    };
-    services.terminate = [] {
-        // Start-up runs before the event loop: the exit waits for it to start.
-        QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    };
-    return services;
-}
-
-TRAppDelegate::TRAppDelegate(Services services, QObject* parent)
+TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_env(std::move(environment))
+    , m_router(m_env.notificationCenter, m_env.workspace, m_env.log, [this] { return ownFolders(); })
 {
+    TRNotificationRouter::Targets& targets = m_router.targets();
+    if (TRSettingsWindowLink* preferences = m_env.roles.preferences) {
+        targets.showAtAccounts = [preferences] { preferences->showAtAccounts(); };
+        targets.showAtAccountWithSelectedService
+            = [preferences](int service) { preferences->showAtAccountWithSelectedService(service); };
+        targets.showAtGeneralSettings = [preferences] { preferences->showAtGeneralSettings(); };
+    }
+    // Qt reads every format the editor is handed, so the JPEG copy the other route makes first
+    // is not needed here.
+    targets.openImageInEditor = [this](const QString& path, bool) {
+        if (auto image = TRImage::initWithContentsOfFile(path, false, nullptr))
+            m_env.dispatch.openImageInEditor(image);
+    };
+    targets.userRatedApp = [this] {
+        if (m_statusMenu)
+            m_statusMenu->userRatedApp();
+    };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationInactive)
@@ -101,18 +88,11 @@ TRAppDelegate::TRAppDelegate(Services services, QObject* parent)
 
 TRAppDelegate::~TRAppDelegate()
 {
-    if (m_statusMenu)
-        TRProgressTracker::instance().setDisplay(nullptr);
-    if (m_router)
-        m_services.notificationCenter().setDelegate(nullptr);
-}
-
-TRNotificationRouter& TRAppDelegate::notificationRouter()
-{
-    if (!m_router)
-        m_router = std::make_unique<TRNotificationRouter>(m_services.notificationCenter(), m_services.workspace(),
-                                                          m_services.log(), [this] { return ownFolders(); });
-    return *m_router;
+    if (m_statusMenu) {
+        m_env.tracker.setDisplay(nullptr);
+        m_env.notificationWindow.setCancelProgress({});
+    }
+    m_env.notificationCenter.setDelegate(nullptr);
 }
 
 void TRAppDelegate::registerAction(const QString& name, std::function<void()> action)
@@ -122,8 +102,8 @@ void TRAppDelegate::registerAction(const QString& name, std::function<void()> ac
 
 void TRAppDelegate::step(const QString& name)
 {
-    if (m_services.trace)
-        m_services.trace(name);
+    if (m_env.trace)
+        m_env.trace(name);
 }
 
 void TRAppDelegate::applicationWillFinishLaunching()
@@ -131,27 +111,25 @@ void TRAppDelegate::applicationWillFinishLaunching()
     step(QStringLiteral("set the product name"));
     TRFolders::setProductName(QStringLiteral("Tavrilen"));
 
-    // Every request makes its own session without a cache, so the reset has nothing shared to
-    // clear; what it still does is create the settings manager, right after the product name.
+    // Every request makes its own session without a cache, so there is no shared session to
+    // reset; the settings manager itself was made by the composition root.
     step(QStringLiteral("reset the network session"));
-    m_services.settings();
 
     step(QStringLiteral("remove dont_show"));
-    TRUserDefaults& defaults = m_services.defaults();
+    TRUserDefaults& defaults = m_env.defaults;
     defaults.remove(trDontShowKey);
     defaults.sync();
 
     step(QStringLiteral("become the notification centre's delegate"));
-    m_services.notificationCenter().setDelegate(this);
-    notificationRouter();
+    m_env.notificationCenter.setDelegate(this);
 
     step(QStringLiteral("close the colour panel"));
-    if (m_hooks.closeColorPanel)
-        m_hooks.closeColorPanel();
+    if (m_env.roles.editor)
+        m_env.roles.editor->closeColorPanel();
 
     step(QStringLiteral("create the URL-scheme handler"));
-    if (m_hooks.createURLSchemeHandler)
-        m_hooks.createURLSchemeHandler();
+    if (m_env.roles.urlSchemes)
+        m_env.roles.urlSchemes->setupDefaultSchemes();
 }
 
 bool TRAppDelegate::applicationDidFinishLaunching()
@@ -160,16 +138,13 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     if (!fixDefaultsIfNeeded())
         return false;
 
+    // No shared URL cache exists (see the network session above), and sign-ins happen in the
+    // user's browser, so no cookie of the Slack site is kept here.
     step(QStringLiteral("empty the URL cache"));
-    if (m_hooks.emptyURLCache)
-        m_hooks.emptyURLCache();
-
     step(QStringLiteral("delete the Slack cookies"));
-    if (m_hooks.deleteSlackCookies)
-        m_hooks.deleteSlackCookies();
 
     step(QStringLiteral("set the tooltip delay"));
-    TRUserDefaults& defaults = m_services.defaults();
+    TRUserDefaults& defaults = m_env.defaults;
     defaults.setValue(trToolTipDelayKey, toolTipDelayMs);
     defaults.sync();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -178,33 +153,32 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     step(QStringLiteral("catchAllExceptions"));
     catchAllExceptions();
 
+    // The desktop entry offers the program for files and its URL schemes; what it is given
+    // arrives over the instance channel as the arguments of a later start.
     step(QStringLiteral("register the Services provider"));
-    if (m_hooks.registerServicesProvider)
-        m_hooks.registerServicesProvider();
 
     step(QStringLiteral("updateLaunchCounter"));
-    TRSettingsManager& settings = m_services.settings();
+    TRSettingsManager& settings = m_env.settings;
     settings.updateLaunchCounter();
 
     step(QStringLiteral("create the image editor"));
-    if (m_hooks.createImageEditor)
-        m_hooks.createImageEditor();
+    if (m_env.roles.editor)
+        m_env.roles.editor->loadWindow();
 
     step(QStringLiteral("schedule checkForLastImage"));
-    m_services.scheduler->scheduledTimer(
+    m_env.scheduler.scheduledTimer(
         lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
 
+    // The composition root made the capture service with the other parts.
     step(QStringLiteral("create the capture singleton"));
-    if (m_hooks.createScreenMaker)
-        m_hooks.createScreenMaker();
 
     step(QStringLiteral("Application start"));
-    TRLogManager& log = m_services.log();
+    TRLogManager& log = m_env.log;
     log.addActivity(QStringLiteral("Application start"), TR_LOG_ORIGIN);
 
     step(QStringLiteral("close the colour panel"));
-    if (m_hooks.closeColorPanel)
-        m_hooks.closeColorPanel();
+    if (m_env.roles.editor)
+        m_env.roles.editor->closeColorPanel();
 
     step(QStringLiteral("create the status item"));
     createStatusItem();
@@ -216,32 +190,31 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     qInfo().noquote() << "Status Menu Item created";
     log.addActivity(QStringLiteral("Status Menu Item created"), TR_LOG_ORIGIN);
 
+    // Linux desktops give a tray program no application menu bar: the tray menu and the
+    // windows' own menus stand in for it.
     step(QStringLiteral("initSystemMenu"));
-    initSystemMenu();
 
     step(QStringLiteral("give the drop zone the status item"));
-    if (m_hooks.setDropZoneStatusItem)
-        m_hooks.setDropZoneStatusItem(m_theItem.get());
+    if (m_env.roles.dropZone)
+        m_env.roles.dropZone->setStatusItemView(m_statusItemView.get());
 
     step(QStringLiteral("open the queued image"));
-    if (m_queuedFile) {
-        const QString path = *std::exchange(m_queuedFile, std::nullopt);
-        if (m_hooks.openImageInEditor)
-            m_hooks.openImageInEditor(path);
-    }
+    if (auto image = m_env.dispatch.takeQueuedImage())
+        m_env.dispatch.openImageInEditor(image);
 
     step(QStringLiteral("empty the temporary folder"));
     emptyTemporaryFolder();
 
     step(QStringLiteral("schedule the rate-us prompt"));
     if (settings.isTimeForRatePopup())
-        m_services.scheduler->scheduledTimer(
+        m_env.scheduler.scheduledTimer(
             rateUsDelaySeconds, [this] { rateUs(); }, false);
 
     step(QStringLiteral("mark initialised"));
     m_isAppInitialized = true;
-    if (m_hooks.setURLSchemeHandlerInitialized)
-        m_hooks.setURLSchemeHandlerInitialized();
+    m_env.dispatch.setAppInitialized(true);
+    if (m_env.roles.urlSchemes)
+        m_env.roles.urlSchemes->setAppInitialized(true);
     for (const QString& action : std::exchange(m_queuedActions, {}))
         performAction(action);
 
@@ -253,20 +226,17 @@ bool TRAppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("route the launch notification"));
     if (m_launchNotification)
-        notificationRouter().routeLaunchNotification(*std::exchange(m_launchNotification, std::nullopt));
+        m_router.routeLaunchNotification(*std::exchange(m_launchNotification, std::nullopt));
 
+    // The request queue joined the tracker when the composition root built it; the first
+    // refresh hides the line while nothing runs.
     step(QStringLiteral("attach the request queue to the progress line"));
-    if (m_hooks.attachProgressTracker)
-        m_hooks.attachProgressTracker();
+    m_env.tracker.setDisplay(m_statusMenu);
+    m_env.tracker.progressChanged();
 
     step(QStringLiteral("show the start-up tooltip"));
-    if (settings.appearance()->showStartupTooltip()) {
-        const QString text = TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Drop here"));
-        m_services.scheduler->singleShot(std::chrono::milliseconds(0), [this, text] {
-            if (m_hooks.showStartupTooltip)
-                m_hooks.showStartupTooltip(text);
-        });
-    }
+    if (settings.appearance()->showStartupTooltip())
+        showStartupTooltip();
 
     step(QStringLiteral("create the analytics client id"));
     if (!defaults.contains(trClientIdKey)) {
@@ -280,8 +250,7 @@ bool TRAppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("record the version"));
     if (settings.currentVersion() != settings.prevVersion()) {
-        defaults.setValue(trUpdateTimeKey,
-                          static_cast<double>(m_services.scheduler->now().toMSecsSinceEpoch()) / 1000.0);
+        defaults.setValue(trUpdateTimeKey, static_cast<double>(m_env.scheduler.now().toMSecsSinceEpoch()) / 1000.0);
         defaults.sync();
         settings.updateprevVersion();
         settings.flushSettings();
@@ -291,14 +260,21 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     if (settings.currentVersion() == trDropboxResetVersion && !defaults.contains(trDropboxResetVersion)) {
         defaults.setValue(trDropboxResetVersion, true);
         defaults.sync();
-        if (m_hooks.clearDropboxAccount)
-            m_hooks.clearDropboxAccount();
+        settings.accounts()->dropbox()->clearAccount();
     }
 
     step(QStringLiteral("checkForOTN"));
-    if (m_hooks.checkForOTN)
-        m_hooks.checkForOTN();
+    if (m_env.roles.serverNotices)
+        m_env.roles.serverNotices->checkForOTN();
     return true;
+}
+
+void TRAppDelegate::showStartupTooltip()
+{
+    TRTagTooltipWindow& tooltip = m_env.tooltip;
+    tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Drop here")));
+    tooltip.setAction({});
+    m_env.scheduler.singleShot(std::chrono::milliseconds(0), [&tooltip] { tooltip.show(); });
 }
 
 bool TRAppDelegate::fixDefaultsIfNeeded()
@@ -308,7 +284,7 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
     // On the very first launch the defaults file does not exist yet: the check's own write
     // creates it, so a fresh installation passes. What fails is a file that cannot be
     // written, read back or cleaned.
-    TRUserDefaults& defaults = m_services.defaults();
+    TRUserDefaults& defaults = m_env.defaults;
     defaults.setValue(trDefaultsCheckKey, QStringLiteral("1"));
     bool fine = defaults.sync() && defaults.value(trDefaultsCheckKey).toString() == QLatin1String("1");
     if (fine) {
@@ -317,12 +293,12 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
     }
     if (fine)
         return true;
-    m_services.log().addError(QStringLiteral("Defaults check failed"),
+    m_env.log.addError(QStringLiteral("Defaults check failed"),
                               defaults.whyNotWritable(TRStrings::Language::English), std::nullopt, TR_LOG_ORIGIN);
     // The alert says what is wrong, so that the user can mend it.
     const int language = TRStrings::getSystemLanguage();
-    if (m_services.fatalAlert)
-        m_services.fatalAlert(
+    if (m_env.fatalAlert)
+        m_env.fatalAlert(
             trLocalized(language, QStringLiteral("%1 cannot save its settings.").arg(TRFolders::productName()),
                         QStringLiteral("%1 не может сохранить свои настройки.").arg(TRFolders::productName())),
             trLocalized(language,
@@ -330,16 +306,15 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
                             .arg(defaults.whyNotWritable(TRStrings::Language::English), TRFolders::productName()),
                         QStringLiteral("%1. Исправьте это и запустите %2 снова.")
                             .arg(defaults.whyNotWritable(TRStrings::Language::Russian), TRFolders::productName())));
-    if (m_services.terminate)
-        m_services.terminate();
+    if (m_env.terminate)
+        m_env.terminate();
     return false;
 }
 
 void TRAppDelegate::catchAllExceptions()
 {
-    TRLogManager& log = m_services.log();
-    const QString path
-        = m_services.crashRecordPath.isEmpty() ? TRCrashLog::defaultRecordPath() : m_services.crashRecordPath;
+    TRLogManager& log = m_env.log;
+    const QString path = m_env.crashRecordPath.isEmpty() ? TRCrashLog::defaultRecordPath() : m_env.crashRecordPath;
     // What the previous run's handlers recorded becomes error-log entries now.
     if (!TRCrashLog::isInstalled())
         TRCrashLog::mergeRecords(path, log);
@@ -350,72 +325,36 @@ void TRAppDelegate::catchAllExceptions()
 
 void TRAppDelegate::createStatusItem()
 {
-    if (!(m_services.trayAvailable && m_services.trayAvailable()))
+    if (!m_env.trayAvailable)
         return;
     m_theItem = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/tavrilen.svg")));
     m_theItem->setToolTip(TRFolders::productName());
-    TRNotificationWindow::setStatusItemView(m_theItem.get());
+    m_env.notificationWindow.setStatusItemView(m_theItem.get());
+    // The tag tooltip ("Drop here", "Image saved") opens under the icon.
+    m_env.tooltip.setStatusItem(
+        [item = QPointer<QSystemTrayIcon>(m_theItem.get())] { return item ? item->geometry() : QRect(); });
 }
 
 void TRAppDelegate::makeStatusItemView()
 {
     if (m_statusItemView)
         return;
-    TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
-    m_statusItemView = std::make_unique<TRStatusItemView>(TRStatusItemView::Environment{
-        scheduler, TRNotificationCenter::instance(), [] { return TRDarkTheme::isDarkMode(); }});
+    m_statusItemView = std::make_unique<TRStatusItemView>(
+        TRStatusItemView::Environment{m_env.scheduler, m_env.notifications, m_env.isDarkMode});
     m_statusItemView->setStatusItem(m_theItem.get());
 }
 
 void TRAppDelegate::createStatusMenu()
 {
     makeStatusItemView();
-    TRScheduler& scheduler = m_services.scheduler ? *m_services.scheduler : TRScheduler::instance();
-    TRStatusMenu::Commands commands;
-    commands.imageAction
-        = [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); };
-    commands.imageActionWithAction = [](const std::shared_ptr<TRImage>& image, int action) {
-        TRAfterCaptureDispatch::instance().imageAction(image, action);
-    };
-    commands.makeCroppedController
-        = [] { return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared()); };
-    commands.openImageInEditor = [](const std::shared_ptr<TRImage>& image) {
-        if (auto* editor = TRImageEditorLink::instance()) {
-            editor->setImage(image);
-            editor->show();
-        }
-    };
-    commands.showImageEditor = [] {
-        if (auto* editor = TRImageEditorLink::instance())
-            editor->show();
-    };
-    commands.openVideo = [this](const QString& path) { openVideoAtPath(path); };
-    commands.playSound = [](const QString& sound) { TRCaptureFeedback::instance().playSound(sound); };
-    commands.showTextMessage = [this](const QString& text) { m_services.notificationWindow().showTextMessage(text); };
-    commands.hideNotificationWindow = [this] { m_services.notificationWindow().hide(); };
     auto menu = std::make_unique<TRStatusMenu>(
-        TRStatusMenu::Environment{m_services.settings(), TRNotificationCenter::instance(), scheduler,
-                                  TRHotkeyManager::instance(), TRProgressTracker::instance(), TREndpoints::instance(),
-                                  []() -> TRScreenMaker& { return TRScreenMaker::instance(); }},
-        std::move(commands));
+        TRStatusMenu::Environment{m_env.settings, m_env.notifications, m_env.scheduler, m_env.hotkeys, m_env.tracker,
+                                  m_env.endpoints, m_env.screenMaker, m_env.feedback, m_env.notificationWindow,
+                                  m_env.workspace, m_env.dispatch, m_env.selection, m_env.roles});
     m_statusMenu = menu.get();
     m_trayMenu = std::move(menu);
     m_statusMenu->setStatusItemView(m_statusItemView.get());
-    // The status menu's own steps, unless a part has put its own in their place.
-    if (!m_hooks.printHotkeys)
-        m_hooks.printHotkeys = [this] { m_statusMenu->printHotkeys(); };
-    if (!m_hooks.registerHotKeys)
-        m_hooks.registerHotKeys = [this] { m_statusMenu->registerHotKeys(); };
-    if (!m_hooks.imageEditorDidOpen)
-        m_hooks.imageEditorDidOpen = [this] { m_statusMenu->imageEditorDidOpen(); };
-    if (!m_hooks.cancelForegroundActions)
-        m_hooks.cancelForegroundActions = [this] { m_statusMenu->cancelForegroundActions(); };
-    if (!m_hooks.attachProgressTracker)
-        m_hooks.attachProgressTracker = [this] {
-            // The request queue joins here once it exists; the first refresh hides the line.
-            TRProgressTracker::instance().setDisplay(m_statusMenu);
-            TRProgressTracker::instance().progressChanged();
-        };
+    m_env.notificationWindow.setCancelProgress([this] { m_statusMenu->cancelProgress(); });
     printHotkeys();
     registerHotKeys();
     if (m_theItem) {
@@ -430,7 +369,7 @@ void TRAppDelegate::showCommandsWindow()
 {
     // Without a tray host the program says so and keeps its commands reachable in a window.
     const int language = TRStrings::getSystemLanguage();
-    m_services.notificationWindow().showTextMessage(trLocalized(
+    m_env.notificationWindow.showTextMessage(trLocalized(
         language,
         QStringLiteral("This desktop has no tray: %1's commands are in its window.").arg(TRFolders::productName()),
         QStringLiteral("На этом рабочем столе нет трея: команды %1 — в его окне.").arg(TRFolders::productName())));
@@ -443,6 +382,9 @@ void TRAppDelegate::showCommandsWindow()
             || action == m_statusMenu->progressCancelItem())
             continue;
         auto* button = new QPushButton(action->text(), m_commandsWindow.get());
+        // A command whose part is missing is disabled here as in the menu.
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         layout->addWidget(button);
     }
@@ -451,49 +393,45 @@ void TRAppDelegate::showCommandsWindow()
 
 bool TRAppDelegate::emptyTemporaryFolder()
 {
-    return m_services.fileManager().cleanDirectory(m_services.settings().tmpDir());
+    return m_env.fileManager.cleanDirectory(m_env.settings.tmpDir());
 }
 
 void TRAppDelegate::checkForLastImage()
 {
     const QString path = TRFolders::stateDir() + QStringLiteral("/last image.png");
-    if (!QFileInfo::exists(path))
+    if (!m_env.roles.editor || !QFileInfo::exists(path))
         return;
     imageEditorDidOpen();
-    if (m_hooks.openLastImage)
-        m_hooks.openLastImage(path);
+    // A file that does not decode leaves the editor as it is.
+    auto image = TRImage::initWithContentsOfFile(path, false, nullptr);
+    if (!image)
+        return;
+    image->setFromLastSession(1);
+    m_env.roles.editor->setImage(image);
 }
 
 void TRAppDelegate::initGATracker()
 {
-    if (m_hooks.initGATracker)
-        m_hooks.initGATracker();
+    if (m_env.roles.analytics)
+        m_env.roles.analytics->initTracker();
 }
 
 void TRAppDelegate::sleepNotifications()
 {
-    if (!m_services.systemBus)
-        return;
-    m_sleepWatcher = std::make_unique<TRSleepWatcher>(m_services.systemBus());
+    m_sleepWatcher = std::make_unique<TRSleepWatcher>(m_env.systemBus);
     connect(m_sleepWatcher.get(), &TRSleepWatcher::didWake, this, &TRAppDelegate::receiveWakeNote);
     connect(m_sleepWatcher.get(), &TRSleepWatcher::willSleep, this, &TRAppDelegate::receiveSleepNote);
 }
 
-void TRAppDelegate::initSystemMenu()
-{
-    if (m_hooks.initSystemMenu)
-        m_hooks.initSystemMenu();
-}
-
 void TRAppDelegate::receiveWakeNote()
 {
-    m_services.settings(); // no shared network session to reset (see will-finish)
-    if (m_hooks.awakeFromSleep)
-        m_hooks.awakeFromSleep();
-    if (m_hooks.reprofileQueue)
-        m_hooks.reprofileQueue();
-    if (m_hooks.checkForOTN)
-        m_hooks.checkForOTN();
+    // No shared network session to reset (see will-finish).
+    if (m_env.roles.analytics)
+        m_env.roles.analytics->awakeFromSleep();
+    if (m_env.roles.uploads)
+        m_env.roles.uploads->reprofileQueue();
+    if (m_env.roles.serverNotices)
+        m_env.roles.serverNotices->checkForOTN();
 }
 
 void TRAppDelegate::receiveSleepNote()
@@ -502,100 +440,95 @@ void TRAppDelegate::receiveSleepNote()
 
 void TRAppDelegate::applicationDidResignActive()
 {
-    if (m_hooks.cancelForegroundActions)
-        m_hooks.cancelForegroundActions();
+    if (m_statusMenu)
+        m_statusMenu->cancelForegroundActions();
 }
 
 void TRAppDelegate::applicationWillTerminate()
 {
-    TRNotificationCenter::instance().post(TRNotificationName::flushAllSettingsOnClose);
-    if (m_hooks.saveEventsLocaly)
-        m_hooks.saveEventsLocaly();
+    m_env.notifications.post(TRNotificationName::flushAllSettingsOnClose);
+    if (m_env.roles.analytics)
+        m_env.roles.analytics->saveEventsLocaly();
     // Activities wait a few seconds before they are written: a quit must not lose them.
-    TRLogManager& log = m_services.log();
-    log.flushActivity();
+    m_env.log.flushActivity();
 }
 
 void TRAppDelegate::registerHotKeys()
 {
-    if (m_hooks.registerHotKeys)
-        m_hooks.registerHotKeys();
+    if (m_statusMenu)
+        m_statusMenu->registerHotKeys();
 }
 
 void TRAppDelegate::printHotkeys()
 {
-    if (m_hooks.printHotkeys)
-        m_hooks.printHotkeys();
+    if (m_statusMenu)
+        m_statusMenu->printHotkeys();
 }
 
 void TRAppDelegate::imageEditorDidOpen()
 {
-    if (m_hooks.imageEditorDidOpen)
-        m_hooks.imageEditorDidOpen();
+    if (m_statusMenu)
+        m_statusMenu->imageEditorDidOpen();
 }
 
 void TRAppDelegate::showGlobalOpenFileDialog()
 {
-    if (m_hooks.showGlobalOpenFileDialog)
-        m_hooks.showGlobalOpenFileDialog();
+    if (m_statusMenu)
+        m_statusMenu->openFile();
 }
 
 void TRAppDelegate::goAndRateUs()
 {
-    if (m_hooks.goAndRateUs)
-        m_hooks.goAndRateUs();
+    if (m_statusMenu)
+        m_statusMenu->goAndRateUs();
 }
 
 void TRAppDelegate::rateUs()
 {
-    m_services.notificationWindow().showRateUsMessage();
+    m_env.notificationWindow.showRateUsMessage();
 }
 
 void TRAppDelegate::openVideoAtPath(const QString& path)
 {
-    m_services.scheduler->singleShot(std::chrono::milliseconds(0), [this, path] {
-        if (m_hooks.openVideo)
-            m_hooks.openVideo(path);
+    m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, path] {
+        if (m_env.roles.viewer)
+            m_env.roles.viewer->openVideo(path);
+        else
+            m_env.log.addError(QStringLiteral("Video viewer"),
+                               QStringLiteral("No video viewer to open %1 in").arg(path), std::nullopt, TR_LOG_ORIGIN);
     });
 }
 
-void TRAppDelegate::restoreDefaultMenu()
+QWidget* TRAppDelegate::getRecordingWindow() const
 {
-    if (m_hooks.restoreDefaultMenu)
-        m_hooks.restoreDefaultMenu();
+    return m_env.roles.recorder ? m_env.roles.recorder->recordingWindow() : nullptr;
 }
 
 void TRAppDelegate::sendGAMessage(const QString& category, const QString& action, const QString& label, qint64)
 {
     const auto orNone = [](const QString& text) { return text.isEmpty() ? QStringLiteral("none") : text; };
-    if (m_hooks.trackEvent)
-        m_hooks.trackEvent(orNone(category), orNone(action), orNone(label));
+    if (m_env.roles.analytics)
+        m_env.roles.analytics->trackEvent(orNone(category), orNone(action), orNone(label));
 }
 
 bool TRAppDelegate::applicationOpenFile(const QString& path)
 {
-    if (m_isAppInitialized) {
-        m_queuedFile.reset();
-        if (m_hooks.openImageInEditor)
-            m_hooks.openImageInEditor(path);
-    } else {
-        m_queuedFile = path;
-    }
-    return true;
+    // Kept by the dispatch until start-up has finished.
+    return m_env.dispatch.openFile(path);
 }
 
 void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory)
 {
     const TRLaunchArguments launch = TRLaunchArguments::parse(arguments, workingDirectory);
-    TRLogManager& log = m_services.log();
+    TRLogManager& log = m_env.log;
     for (const QString& option : launch.unknownOptions)
         log.addError(QStringLiteral("Unknown option"),
                      QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
     for (const QString& file : launch.files)
         applicationOpenFile(file);
     for (const QUrl& url : launch.urls) {
-        if (m_hooks.handleURL)
-            m_hooks.handleURL(url);
+        if (m_env.roles.urlSchemes)
+            m_env.roles.urlSchemes->handleURL(url);
         else
             log.addError(
                 QStringLiteral("URL not handled"),
@@ -620,8 +553,8 @@ void TRAppDelegate::performAction(const QString& name)
     }
     const auto it = m_actions.constFind(name);
     if (it == m_actions.constEnd()) {
-        m_services.log().addError(QStringLiteral("Unknown action"),
-                                  QStringLiteral("no command is named \"%1\"").arg(name), std::nullopt, TR_LOG_ORIGIN);
+        m_env.log.addError(QStringLiteral("Unknown action"), QStringLiteral("no command is named \"%1\"").arg(name),
+                           std::nullopt, TR_LOG_ORIGIN);
         return;
     }
     (*it)();
@@ -630,7 +563,7 @@ void TRAppDelegate::performAction(const QString& name)
 void TRAppDelegate::userNotificationCenterDidActivateNotification(const TRUserNotification& notification,
                                                                   TRNotificationActivation activation)
 {
-    notificationRouter().didActivateNotification(notification, activation);
+    m_router.didActivateNotification(notification, activation);
 }
 
 QStringList TRAppDelegate::ownFolders() const

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "foundation/TRScheduler.h"
+#include "capture/TRCroppedController.h"
 #include "platform/TRUserNotificationCenter.h"
 #include "shell/TRNotificationRouter.h"
-#include "shell/TRStartupHooks.h"
+#include "shell/TRRoles.h"
 
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -19,13 +18,22 @@
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
-class TRLogManager;
+class TRAfterCaptureDispatch;
+class TRCaptureFeedback;
+class TREndpoints;
 class TRFileManager;
+class TRHotkeyManager;
+class TRLogManager;
+class TRNotificationCenter;
 class TRNotificationWindow;
+class TRProgressTracker;
+class TRScheduler;
+class TRScreenMaker;
 class TRSettingsManager;
 class TRSleepWatcher;
 class TRStatusItemView;
 class TRStatusMenu;
+class TRTagTooltipWindow;
 class TRUserDefaults;
 class TRWorkspace;
 
@@ -36,34 +44,44 @@ class TRWorkspace;
 class TRAppDelegate : public QObject, public TRUserNotificationCenterDelegate {
     Q_OBJECT
 public:
-    // What the delegate works with. The process-wide objects are reached through functions
-    // because they may be made only after start-up has set the product name.
-    struct Services {
-        std::function<TRSettingsManager&()> settings;
-        std::function<TRUserDefaults&()> defaults;
-        std::function<TRLogManager&()> log;
-        std::function<TRFileManager&()> fileManager;
-        std::function<TRNotificationWindow&()> notificationWindow;
-        std::function<TRUserNotificationCenter&()> notificationCenter;
-        std::function<TRWorkspace&()> workspace;
-        TRScheduler* scheduler = nullptr;
+    // What the delegate works with; the composition root builds it all.
+    struct Environment {
+        TRSettingsManager& settings;
+        TRUserDefaults& defaults;
+        TRLogManager& log;
+        TRFileManager& fileManager;
+        TRScheduler& scheduler;
+        TRNotificationCenter& notifications;
+        TRUserNotificationCenter& notificationCenter;
+        TRNotificationWindow& notificationWindow;
+        TRWorkspace& workspace;
+        TRProgressTracker& tracker;
+        TRTagTooltipWindow& tooltip;
+        TRAfterCaptureDispatch& dispatch;
+        // What the status menu captures with.
+        TRHotkeyManager& hotkeys;
+        TREndpoints& endpoints;
+        TRScreenMaker& screenMaker;
+        TRCaptureFeedback& feedback;
+        TRCroppedController::Environment selection;
+        // The parts built on the shell, where they are built.
+        TRRoles roles;
+        // Whether the desktop's appearance is dark (the tray icon turns white).
+        std::function<bool()> isDarkMode;
         QString crashRecordPath;
-        std::function<QDBusConnection()> systemBus; // where logind announces sleep and wake
-        std::function<bool()> trayAvailable;
+        QDBusConnection systemBus; // where logind announces sleep and wake
+        bool trayAvailable = false;
         // A modal alert; the program ends after it (terminate).
         std::function<void(const QString& message, const QString& informativeText)> fatalAlert;
         std::function<void()> terminate;
         // Called with the name of each start-up step as it begins (tests follow the order).
         std::function<void(const QString& step)> trace;
     };
-    static Services defaultServices();
 
-    explicit TRAppDelegate(Services services, QObject* parent = nullptr);
+    explicit TRAppDelegate(Environment environment, QObject* parent = nullptr);
     ~TRAppDelegate() override;
 
-    TRStartupHooks& hooks() { return m_hooks; }
-    // Made on first use (the product name must be set).
-    TRNotificationRouter& notificationRouter();
+    TRNotificationRouter& notificationRouter() { return m_router; }
     // A command that "--action NAME" runs.
     void registerAction(const QString& name, std::function<void()> action);
 
@@ -81,7 +99,6 @@ public:
     void checkForLastImage();
     void initGATracker();
     void sleepNotifications();
-    void initSystemMenu();
     void catchAllExceptions();
 
     // Offered to other parts.
@@ -99,8 +116,7 @@ public:
     void goAndRateUs();
     void rateUs();
     void openVideoAtPath(const QString& path);
-    QWidget* getRecordingWindow() const { return m_hooks.recordingWindow ? m_hooks.recordingWindow() : nullptr; }
-    void restoreDefaultMenu();
+    QWidget* getRecordingWindow() const;
     void sendGAMessage(const QString& category, const QString& action, const QString& label, qint64 value);
 
     // A file opened with the program: kept until start-up can open it. Always true.
@@ -128,10 +144,10 @@ private:
     void makeStatusItemView();
     void showCommandsWindow();
     bool emptyTemporaryFolder();
+    void showStartupTooltip();
 
-    Services m_services;
-    TRStartupHooks m_hooks;
-    std::unique_ptr<TRNotificationRouter> m_router;
+    Environment m_env;
+    TRNotificationRouter m_router;
     QHash<QString, std::function<void()>> m_actions;
 
     bool m_isAppInitialized = false;
@@ -141,7 +157,6 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_theItem;
     std::unique_ptr<QWidget> m_commandsWindow;
     std::unique_ptr<TRSleepWatcher> m_sleepWatcher;
-    std::optional<QString> m_queuedFile;
     QStringList m_queuedActions;
     std::optional<QVariantMap> m_launchNotification;
 };

@@ -2,19 +2,11 @@
 
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "settings/TRHotkey.h"
-#include "settings/TRSettingsManager.h"
 
 #include <QLoggingCategory>
 
 namespace {
 Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys")
-}
-
-TRHotkeyManager& TRHotkeyManager::instance()
-{
-    static TRHotkeyManager manager(TRGlobalHotkeyRegistrar::instance(),
-                                   [] { return TRSettingsManager::instance().allHotkeys(); });
-    return manager;
 }
 
 TRHotkeyManager::TRHotkeyManager(TRGlobalHotkeyRegistrar& hotkeyCenter, std::function<HotkeyList()> allHotkeys)

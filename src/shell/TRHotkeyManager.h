@@ -15,9 +15,6 @@ class TRHotkeyManager : public TRSelectionHotkeys {
 public:
     using HotkeyList = std::vector<std::shared_ptr<TRHotkey>>;
 
-    // The shared manager over the session's registrar and the settings' hot keys.
-    static TRHotkeyManager& instance();
-
     TRHotkeyManager(TRGlobalHotkeyRegistrar& hotkeyCenter, std::function<HotkeyList()> allHotkeys);
 
     // False when the combination could not be had (taken by another program or by an earlier

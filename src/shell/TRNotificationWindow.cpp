@@ -1,11 +1,7 @@
 #include "shell/TRNotificationWindow.h"
 
-#include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
-#include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
-#include "platform/TRFreedesktopNotifications.h"
-#include "settings/TRSettingsManager.h"
 
 #include <QJsonValue>
 
@@ -13,12 +9,6 @@ namespace {
 const QString trNotificationTable = QStringLiteral("TRNotification");
 // The type name the Evernote service's user exceptions carry in their description.
 const QString trEvernoteUserException = QStringLiteral("EDAMUserException");
-
-TRNotificationWindow*& trSharedNotificationWindow()
-{
-    static TRNotificationWindow* window = nullptr;
-    return window;
-}
 
 // An integer read the way a JSON reply's number or numeric text is read.
 qint64 trIntegerValue(const QJsonValue& value)
@@ -32,28 +22,6 @@ qint64 trIntegerValue(const QJsonValue& value)
     return 0;
 }
 } // namespace
-
-TRNotificationWindow& TRNotificationWindow::instance()
-{
-    TRNotificationWindow*& shared = trSharedNotificationWindow();
-    if (!shared) {
-        shared = new TRNotificationWindow(Environment{
-            &TRFreedesktopNotifications::instance(),
-            [] { return TRSettingsManager::instance().soundEffects(); },
-            [] { return TRSettingsManager::instance().afterUploadCopyLink(); },
-            [] { return TRLogManager::instance().errorLogPath(); },
-            [] { return TRStrings::getSystemLanguage(); },
-            TREndpoints::instance().url(TREndpoints::makerSite, QStringLiteral("/review")),
-            {},
-        });
-    }
-    return *shared;
-}
-
-void TRNotificationWindow::setStatusItemView(QObject* view)
-{
-    instance().m_statusItemView = view;
-}
 
 TRNotificationWindow::TRNotificationWindow(Environment environment)
     : m_environment(std::move(environment))

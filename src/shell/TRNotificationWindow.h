@@ -49,13 +49,10 @@ public:
     // The freedesktop sound theme's sound for a new message.
     static inline const QString defaultSoundName = QStringLiteral("message-new-instant");
 
-    // The shared instance over the desktop's notification service and the settings.
-    static TRNotificationWindow& instance();
-    // Creates the shared instance if there is none yet and keeps the status item's view.
-    static void setStatusItemView(QObject* view);
-
     explicit TRNotificationWindow(Environment environment);
 
+    // The tray icon, once start-up has made it.
+    void setStatusItemView(QObject* view) { m_statusItemView = view; }
     QObject* statusItemView() const { return m_statusItemView; }
     // Where the status menu's progress line can be cancelled (set at start-up).
     void setCancelProgress(std::function<void()> cancel) { m_environment.cancelProgress = std::move(cancel); }

@@ -1,5 +1,6 @@
 #include "shell/TRStatusMenu.h"
 
+#include "capture/TRCaptureFeedback.h"
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRScreenMaker.h"
@@ -7,19 +8,28 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
+#include "image/TRImageEditorLink.h"
+#include "image/TRImageUploadLink.h"
 #include "platform/TRKeyMapping.h"
+#include "platform/TRWorkspace.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "settings/TRVideoSettingItem.h"
+#include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRAnalyticsLink.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRNotificationWindow.h"
+#include "shell/TRRecorderLink.h"
 #include "shell/TRStatusItemView.h"
+#include "shell/TRVideoViewerLink.h"
 #include "upload/TRProgressTracker.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -32,8 +42,6 @@ namespace {
 const QString statusMenuTable = QStringLiteral("StatusMenu");
 constexpr auto statusMenuHideProgressDelay = 500ms;
 constexpr auto statusMenuRetitleDelay = 1000ms;
-constexpr double statusMenuPreferencesRetry = 0.5;
-constexpr double statusMenuFeedbackRetry = 0.2;
 
 bool statusMenuIsImagePath(const QString& path)
 {
@@ -52,10 +60,9 @@ QString statusMenuClipboardFile(const QMimeData* data)
 }
 } // namespace
 
-TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* parent)
+TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     : QMenu(parent)
     , m_env(std::move(environment))
-    , m_commands(std::move(commands))
 {
     // Progress: the line is a label, created disabled; the tracker shows and hides the group.
     m_progressItem = addMItemWithTitleKey(QStringLiteral("Default Progress Action"), nullptr);
@@ -72,6 +79,7 @@ TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* 
         TRNotificationName::afterCropScreenAddMenu, this,
         [this](const QString&, const QObject*, const QVariantMap&) { m_capturePreviousArea->setVisible(true); });
     m_recordVideoItem = addSenderItem(QStringLiteral("Record Video"), &TRStatusMenu::initCaptureVideo);
+    m_recordVideoItem->setEnabled(m_env.roles.recorder != nullptr);
     m_loadFromClipboardMenuItem = addMItemWithTitle(QString(), &TRStatusMenu::loadFromClipboard);
     loadUploadFromClipboard();
     // The history submenu fills itself once uploads exist; until then it stays hidden.
@@ -85,6 +93,7 @@ TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* 
     m_createActionsSeparator = addSeparatorItem();
 
     m_openItem = addMItemWithTitleKey(QStringLiteral("Open"), &TRStatusMenu::openFile);
+    m_openItem->setEnabled(canOpenFiles());
     m_processActionsSeparator = addSeparatorItem();
 
     m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
@@ -93,9 +102,11 @@ TRStatusMenu::TRStatusMenu(Environment environment, Commands commands, QWidget* 
         TRStrings::fillPlaceholders(localized(QStringLiteral("App Storage")), {TRFolders::productName()}),
         &TRStatusMenu::openRemoteStorage);
     m_preferencesMenuItem = addMItemWithTitleKey(QStringLiteral("Preferences"), &TRStatusMenu::openPreferences);
+    m_preferencesMenuItem->setEnabled(m_env.roles.preferences != nullptr);
     m_metaActionsSeparator = addSeparatorItem();
 
     m_contactSupportItem = addMItemWithTitleKey(QStringLiteral("Contact Support"), &TRStatusMenu::sendFeedback);
+    m_contactSupportItem->setEnabled(m_env.roles.preferences != nullptr);
     m_quitItem = addMItemWithTitleKey(QStringLiteral("Quit"), &TRStatusMenu::quit);
     m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -164,8 +175,24 @@ QString TRStatusMenu::localized(const QString& key)
 
 void TRStatusMenu::record(const QString& event)
 {
-    if (m_commands.statusMenuAction)
-        m_commands.statusMenuAction(event);
+    if (m_env.roles.analytics)
+        m_env.roles.analytics->statusMenuAction(event);
+}
+
+bool TRStatusMenu::canOpenFiles() const
+{
+    return m_env.roles.editor && m_env.roles.viewer && m_env.roles.uploads;
+}
+
+bool TRStatusMenu::hasClipboardTarget() const
+{
+    return m_env.settings.advanced()->openFromClipboard() ? m_env.roles.editor != nullptr
+                                                          : m_env.roles.uploads != nullptr;
+}
+
+void TRStatusMenu::openUrl(const QUrl& url)
+{
+    m_env.workspace.openURL(url);
 }
 
 // Captures.
@@ -175,14 +202,12 @@ void TRStatusMenu::screenAction(const std::shared_ptr<TRImage>& image)
     if (!image)
         return;
     if (m_forceAction == noForcedAction) {
-        if (m_commands.imageAction)
-            m_commands.imageAction(image);
+        m_env.dispatch.imageAction(image);
         return;
     }
     const int action = m_forceAction;
     m_forceAction = noForcedAction;
-    if (m_commands.imageActionWithAction)
-        m_commands.imageActionWithAction(image, action);
+    m_env.dispatch.imageAction(image, action);
 }
 
 void TRStatusMenu::startSelection()
@@ -190,11 +215,7 @@ void TRStatusMenu::startSelection()
     m_croppedController.reset();
     record(QStringLiteral("capture_screenshot"));
     m_forceAction = noForcedAction;
-    if (!m_commands.makeCroppedController)
-        return;
-    m_croppedController = m_commands.makeCroppedController();
-    if (!m_croppedController)
-        return;
+    m_croppedController = std::make_shared<TRCroppedController>(m_env.selection);
     m_croppedController->setDelegate(this);
     m_croppedController->startCrop();
 }
@@ -228,12 +249,11 @@ bool TRStatusMenu::croppedRecordVideoRect(const QRectF& rect)
             const QRectF rect = *m_pendingRecordingRect;
             m_pendingRecordingRect.reset();
             m_croppedController.reset();
-            if (m_commands.initRecordWindow)
-                m_commands.initRecordWindow();
+            if (!m_env.roles.recorder)
+                return;
             // The frame goes around the area, so its border does not cover what is recorded.
             m_env.settings.video()->setRecordingWindowRect(rect.adjusted(-6, -6, 6, 6));
-            if (m_commands.showRecordWindow)
-                m_commands.showRecordWindow();
+            m_env.roles.recorder->showRecordWindow();
         },
         false);
     return true;
@@ -241,13 +261,13 @@ bool TRStatusMenu::croppedRecordVideoRect(const QRectF& rect)
 
 void TRStatusMenu::allMonitorsShot(QObject* sender)
 {
-    if (m_env.settings.soundEffects() && m_commands.playSound)
-        m_commands.playSound(QStringLiteral("Grab.aif"));
+    if (m_env.settings.soundEffects())
+        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
     record(QStringLiteral("status_menu"));
     auto shoot = [this] {
         m_forceAction = noForcedAction;
         // A failed capture answers no image; the reason has been shown.
-        screenAction(m_env.screenMaker().makeMultipleScreen());
+        screenAction(m_env.screenMaker.makeMultipleScreen());
     };
     // From the menu, wait until it has closed, or it would be in the picture.
     if (sender)
@@ -258,13 +278,13 @@ void TRStatusMenu::allMonitorsShot(QObject* sender)
 
 void TRStatusMenu::allMonitorsShotAfterDelay(QObject*)
 {
-    m_env.screenMaker().makeMultipleScreenAfter(delayedShotSeconds, this);
+    m_env.screenMaker.makeMultipleScreenAfter(delayedShotSeconds, this);
 }
 
 void TRStatusMenu::delayedScreenImage(const std::shared_ptr<TRImage>& image)
 {
-    if (m_env.settings.soundEffects() && m_commands.playSound)
-        m_commands.playSound(QStringLiteral("Grab.aif"));
+    if (m_env.settings.soundEffects())
+        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
     m_forceAction = noForcedAction;
     screenAction(image);
 }
@@ -302,10 +322,9 @@ void TRStatusMenu::cancelForegroundActions()
 
 void TRStatusMenu::initCaptureVideo(QObject*)
 {
-    if (m_commands.initRecordWindow)
-        m_commands.initRecordWindow();
-    if (m_commands.showRecordWindow)
-        m_commands.showRecordWindow();
+    if (!m_env.roles.recorder)
+        return;
+    m_env.roles.recorder->showRecordWindow();
     record(QStringLiteral("screencast"));
 }
 
@@ -316,10 +335,15 @@ void TRStatusMenu::loadUploadFromClipboard()
     m_loadFromClipboardMenuItem->setText(localized(m_env.settings.advanced()->openFromClipboard()
                                                        ? QStringLiteral("LoadFromClipboard")
                                                        : QStringLiteral("Upload from clipboard")));
+    m_loadFromClipboardMenuItem->setEnabled(hasClipboardTarget());
 }
 
 void TRStatusMenu::checkClipboard()
 {
+    if (!hasClipboardTarget()) {
+        m_loadFromClipboardMenuItem->setEnabled(false);
+        return;
+    }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const bool hasFiles = data && data->hasUrls() && !statusMenuClipboardFile(data).isEmpty();
     if (data && data->hasImage() && !hasFiles) {
@@ -340,67 +364,68 @@ void TRStatusMenu::checkClipboard()
 
 void TRStatusMenu::loadFromClipboard()
 {
+    // Without its part the command is disabled, and so is its hot key.
+    if (!hasClipboardTarget())
+        return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString file = statusMenuClipboardFile(data);
-    const auto noImage = [this] {
-        if (m_commands.showTextMessage)
-            m_commands.showTextMessage(localized(QStringLiteral("NoImageAlert")));
-    };
+    const auto noImage
+        = [this] { m_env.notificationWindow.showTextMessage(localized(QStringLiteral("NoImageAlert"))); };
     if (m_env.settings.advanced()->openFromClipboard()) {
         std::shared_ptr<TRImage> image;
         if (file.isEmpty() && data && data->hasImage()) {
             image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
         } else if (!file.isEmpty() && statusMenuIsImagePath(file)) {
-            image = TRImage::initWithContentsOfFile(file);
+            image = imageFromFile(file);
             if (image && data->hasText() && !data->text().isEmpty())
                 image->setTitle(data->text());
         }
         if (!image)
             return noImage();
-        if (m_commands.openImageInEditor)
-            m_commands.openImageInEditor(image);
+        m_env.dispatch.openImageInEditor(image);
         return;
     }
     // Upload: the file itself, unless it is a HEIC picture (uploaded decoded) or there is none.
     if (!file.isEmpty() && !file.contains(QLatin1String(".heic"))) {
-        if (m_commands.uploadFile)
-            m_commands.uploadFile(file);
+        m_env.roles.uploads->uploadFile(file);
         return;
     }
     std::shared_ptr<TRImage> image;
     if (!file.isEmpty())
-        image = TRImage::initWithContentsOfFile(file);
+        image = imageFromFile(file);
     else if (data && data->hasImage())
         image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
     if (!image)
         return noImage();
-    if (m_commands.uploadImage)
-        m_commands.uploadImage(image);
+    m_env.roles.uploads->uploadImage(image);
+}
+
+std::shared_ptr<TRImage> TRStatusMenu::imageFromFile(const QString& path) const
+{
+    const bool applyTemplate = m_env.settings.advanced()->applyTemplateToOpenedFiles();
+    return TRImage::initWithContentsOfFile(path, applyTemplate, &m_env.selection.titles);
 }
 
 // Other commands.
 
 void TRStatusMenu::openFile()
 {
+    if (!canOpenFiles())
+        return;
     const auto open = [this](const QString& path) {
         if (path.isEmpty())
             return;
         const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
         record(QStringLiteral("open_button"));
         if (mime.startsWith(QLatin1String("image/"))) {
-            if (auto image = TRImage::initWithContentsOfFile(path); image && m_commands.openImageInEditor)
-                m_commands.openImageInEditor(image);
+            if (auto image = imageFromFile(path))
+                m_env.dispatch.openImageInEditor(image);
         } else if (mime.startsWith(QLatin1String("video/"))) {
-            if (m_commands.openVideo)
-                m_commands.openVideo(path);
-        } else if (m_commands.uploadFile) {
-            m_commands.uploadFile(path);
+            m_env.roles.viewer->openVideo(path);
+        } else {
+            m_env.roles.uploads->uploadFile(path);
         }
     };
-    if (m_commands.chooseFile) {
-        open(m_commands.chooseFile());
-        return;
-    }
     auto* panel = new QFileDialog(nullptr, QStringLiteral("Choose file to open"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
@@ -414,52 +439,36 @@ void TRStatusMenu::openFile()
 
 void TRStatusMenu::openLast()
 {
+    if (!m_env.roles.editor)
+        return;
     record(QStringLiteral("editor"));
-    if (m_commands.showImageEditor)
-        m_commands.showImageEditor();
+    m_env.roles.editor->show();
 }
 
 void TRStatusMenu::openRemoteStorage()
 {
-    const QUrl url = m_env.endpoints.url(TREndpoints::makerSite, QStringLiteral("/list"));
-    if (m_commands.openUrl)
-        m_commands.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
-void TRStatusMenu::retryLater(double seconds, std::function<bool()> show, const QString& event,
-                              void (TRStatusMenu::*again)())
-{
-    if (!show)
-        return;
-    if (show()) {
-        record(event);
-        return;
-    }
-    // The preferences window is still being made.
-    m_env.scheduler.scheduledTimer(
-        seconds, [this, again] { (this->*again)(); }, false);
+    openUrl(m_env.endpoints.url(TREndpoints::makerSite, QStringLiteral("/list")));
 }
 
 void TRStatusMenu::openPreferences()
 {
-    retryLater(statusMenuPreferencesRetry, m_commands.showPreferences, QStringLiteral("preferences"),
-               &TRStatusMenu::openPreferences);
+    if (!m_env.roles.preferences)
+        return;
+    m_env.roles.preferences->show();
+    record(QStringLiteral("preferences"));
 }
 
 void TRStatusMenu::sendFeedback()
 {
-    retryLater(statusMenuFeedbackRetry, m_commands.showFeedback, QStringLiteral("send_feedback"),
-               &TRStatusMenu::sendFeedback);
+    if (!m_env.roles.preferences)
+        return;
+    m_env.roles.preferences->showAtFeedback();
+    record(QStringLiteral("send_feedback"));
 }
 
 void TRStatusMenu::quit()
 {
-    if (m_commands.quit)
-        m_commands.quit();
-    else
-        QCoreApplication::quit();
+    QCoreApplication::quit();
 }
 
 void TRStatusMenu::imageEditorDidOpen()
@@ -470,15 +479,10 @@ void TRStatusMenu::imageEditorDidOpen()
 void TRStatusMenu::goAndRateUs()
 {
     record(QStringLiteral("leave_review"));
-    const QUrl url = m_env.endpoints.url(TREndpoints::reviewPage);
-    if (m_commands.openUrl)
-        m_commands.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    openUrl(m_env.endpoints.url(TREndpoints::reviewPage));
     m_env.settings.rateThisVersion();
     m_env.settings.flushSettings();
-    if (m_commands.hideNotificationWindow)
-        m_commands.hideNotificationWindow();
+    m_env.notificationWindow.hide();
     userRatedApp();
 }
 
@@ -630,12 +634,12 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
 
 void TRStatusMenu::tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey>>& refused)
 {
-    if (refused.empty() || !m_commands.showTextMessage)
+    if (refused.empty())
         return;
     QStringList names;
     for (const auto& hotkey : refused)
         names << QStringLiteral("%1 (%2)").arg(
             hotkey->key(), TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
-    m_commands.showTextMessage(
+    m_env.notificationWindow.showTextMessage(
         TRStrings::fillPlaceholders(localized(QStringLiteral("HotkeysRefused")), {names.join(QStringLiteral(", "))}));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "capture/TRCroppedController.h"
 #include "capture/TRCroppedControllerDelegate.h"
 #include "capture/TRDelayedScreenDelegate.h"
 #include "foundation/TRScheduler.h"
+#include "shell/TRRoles.h"
 #include "upload/TRProgressDisplay.h"
 
 #include <QMenu>
@@ -12,16 +14,19 @@
 #include <memory>
 
 class QAction;
-class TRCroppedController;
+class TRAfterCaptureDispatch;
+class TRCaptureFeedback;
 class TREndpoints;
 class TRHotkey;
 class TRHotkeyManager;
 class TRImage;
 class TRNotificationCenter;
+class TRNotificationWindow;
 class TRProgressTracker;
 class TRScreenMaker;
 class TRSettingsManager;
 class TRStatusItemView;
+class TRWorkspace;
 
 // The tray icon's menu: the program's main commands (captures, recording, clipboard, open,
 // editor, upload list, preferences, support, quit), the progress line of running jobs with its
@@ -37,34 +42,6 @@ public:
     static constexpr int noForcedAction = 255;
     static constexpr int uploadAction = 2;
 
-    // The parts this menu reaches that are built elsewhere (editor, recorder, preferences,
-    // uploads, analytics, notification window). A command whose part is missing does nothing.
-    struct Commands {
-        // The after-capture dispatch: with the stored after-capture setting, or a forced code.
-        std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
-        std::function<void(const std::shared_ptr<TRImage>&, int action)> imageActionWithAction;
-        // A new area selection (not yet started).
-        std::function<std::shared_ptr<TRCroppedController>()> makeCroppedController;
-        std::function<void(const std::shared_ptr<TRImage>&)> openImageInEditor; // set and show
-        std::function<void()> showImageEditor; // with the image it holds
-        std::function<void(const QString& path)> openVideo;
-        std::function<void(const std::shared_ptr<TRImage>&)> uploadImage; // to the default service
-        std::function<void(const QString& path)> uploadFile;
-        // The recording frame: made on first use, then shown at the stored rectangle.
-        std::function<void()> initRecordWindow;
-        std::function<void()> showRecordWindow;
-        // Preferences window; false while it is not available yet (the menu retries).
-        std::function<bool()> showPreferences;
-        std::function<bool()> showFeedback;
-        std::function<void(const QString& source)> statusMenuAction; // analytics
-        std::function<void(const QString& sound)> playSound;
-        std::function<void(const QString& text)> showTextMessage; // notification window
-        std::function<void()> hideNotificationWindow;
-        std::function<void(const QUrl& url)> openUrl; // the browser
-        std::function<QString()> chooseFile; // an open panel; empty: cancelled
-        std::function<void()> quit;
-    };
-
     struct Environment {
         TRSettingsManager& settings;
         TRNotificationCenter& notifications;
@@ -72,10 +49,20 @@ public:
         TRHotkeyManager& hotkeys;
         TRProgressTracker& tracker;
         TREndpoints& endpoints;
-        std::function<TRScreenMaker&()> screenMaker;
+        TRScreenMaker& screenMaker;
+        TRCaptureFeedback& feedback; // the capture sound
+        TRNotificationWindow& notificationWindow;
+        TRWorkspace& workspace; // the browser
+        // Where every capture of the menu ends, with the after-capture setting or a forced code.
+        TRAfterCaptureDispatch& dispatch;
+        // What every area selection of the menu is made over.
+        TRCroppedController::Environment selection;
+        // The editor, uploads, recorder, viewer, preferences and analytics, where built. A
+        // command whose part is missing is shown disabled.
+        TRRoles roles;
     };
 
-    TRStatusMenu(Environment environment, Commands commands, QWidget* parent = nullptr);
+    explicit TRStatusMenu(Environment environment, QWidget* parent = nullptr);
     ~TRStatusMenu() override;
 
     // The tray icon whose animation shows that jobs run.
@@ -102,7 +89,7 @@ public:
     // Capture delegates.
     void croppedMade(const std::shared_ptr<TRImage>& image) override;
     void croppedCancelled() override;
-    bool croppedRespondsToVideo() override { return true; }
+    bool croppedRespondsToVideo() override { return m_env.roles.recorder != nullptr; }
     bool croppedRecordVideoRect(const QRectF& rect) override;
     void delayedScreenImage(const std::shared_ptr<TRImage>& image) override;
 
@@ -164,12 +151,18 @@ private:
     // The previous area again, into the editor's image when attaching.
     void capturePrevious(bool attach);
     void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey);
-    void retryLater(double seconds, std::function<bool()> show, const QString& event, void (TRStatusMenu::*again)());
     void record(const QString& event);
+    // Images open in the editor, videos in the viewer, other files are uploaded: the command
+    // is offered once all three are there.
+    bool canOpenFiles() const;
+    // The clipboard command's part: the editor, or uploads when the command uploads.
+    bool hasClipboardTarget() const;
+    void openUrl(const QUrl& url);
+    // An image file as the menu opens it: titled by the template when the settings ask so.
+    std::shared_ptr<TRImage> imageFromFile(const QString& path) const;
     void tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey>>& refused);
 
     Environment m_env;
-    Commands m_commands;
     TRStatusItemView* m_statusItemView = nullptr;
     std::shared_ptr<TRCroppedController> m_croppedController;
     int m_forceAction = noForcedAction;

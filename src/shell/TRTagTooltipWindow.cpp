@@ -7,12 +7,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TRTagTooltipWindow& TRTagTooltipWindow::instance()
-{
-    static TRTagTooltipWindow* window = new TRTagTooltipWindow(TRScheduler::instance());
-    return *window;
-}
-
 TRTagTooltipWindow::TRTagTooltipWindow(TRScheduler& scheduler)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_scheduler(scheduler)

@@ -21,8 +21,6 @@ public:
     static constexpr double hideAfterSeconds = 6.0;
     static constexpr double showDelaySeconds = 0.3;
 
-    static TRTagTooltipWindow& instance();
-
     explicit TRTagTooltipWindow(TRScheduler& scheduler);
     ~TRTagTooltipWindow() override;
 

@@ -1,16 +1,9 @@
 #include "shell/TRTerminator.h"
 
 #include "foundation/TRLogManager.h"
-#include "shell/TRDesktopProcessType.h"
+#include "shell/TRProcessType.h"
 
 #include <QWidget>
-
-TRTerminator& TRTerminator::instance()
-{
-    static TRDesktopProcessType processType;
-    static TRTerminator terminator(TRScheduler::instance(), TRLogManager::instance(), processType);
-    return terminator;
-}
 
 TRTerminator::TRTerminator(TRScheduler& scheduler, TRLogManager& log, TRProcessType& processType)
     : m_scheduler(scheduler)

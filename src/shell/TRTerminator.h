@@ -16,8 +16,6 @@ class TRProcessType;
 // the tray alone. Closing the last window never quits the program. Main thread only.
 class TRTerminator {
 public:
-    static TRTerminator& instance();
-
     TRTerminator(TRScheduler& scheduler, TRLogManager& log, TRProcessType& processType);
     ~TRTerminator();
 

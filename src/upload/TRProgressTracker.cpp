@@ -15,12 +15,6 @@ const QString processingWord = QStringLiteral("Processing");
 const QString requestWord = QStringLiteral("request");
 } // namespace
 
-TRProgressTracker& TRProgressTracker::instance()
-{
-    static TRProgressTracker tracker(TRScheduler::instance(), TRNotificationCenter::instance());
-    return tracker;
-}
-
 TRProgressTracker::TRProgressTracker(TRScheduler& scheduler, TRNotificationCenter& notifications)
     : m_scheduler(scheduler)
     , m_notifications(notifications)

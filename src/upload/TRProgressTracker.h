@@ -16,8 +16,6 @@ class TRScheduler;
 // Sources report from any thread; the refresh always runs on the main thread.
 class TRProgressTracker {
 public:
-    static TRProgressTracker& instance();
-
     TRProgressTracker(TRScheduler& scheduler, TRNotificationCenter& notifications);
 
     // The display is set at start-up, once the status menu and item exist.

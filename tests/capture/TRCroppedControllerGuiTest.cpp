@@ -416,6 +416,11 @@ TEST_F(CroppedControllerGuiTest, AClickOnOneOfTheProgramsOwnWindowsBringsThePref
 {
     struct Preferences final : TRSettingsWindowLink {
         void makeWindowFocus() override { ++focused; }
+        void show() override { }
+        void showAtFeedback() override { }
+        void showAtGeneralSettings() override { }
+        void showAtAccounts() override { }
+        void showAtAccountWithSelectedService(int) override { }
         int focused = 0;
     } preferences;
     GuiTestWindow own("Tavrilen | Preferences", QColor(20, 120, 40), QRect(300, 300, 240, 160));

@@ -3,6 +3,7 @@
 #include "capture/TRDelayedScreenDelegate.h"
 #include "capture/TRScreenTimerView.h"
 #include "capture/TRScreenTimerViewWindow.h"
+#include "foundation/TRSystemScheduler.h"
 #include "image/TRImage.h"
 #include "support/GuiTestWindow.h"
 #include "support/QtPrinters.h"
@@ -153,7 +154,8 @@ TEST_F(ScreenTimerGuiTest, AFailedDelayedCaptureIsShownNotDelivered)
 // The one test that waits for real time to pass.
 TEST(ScreenTimerRealClock, DelayedCaptureArrivesAfterTheDelay)
 {
-    CaptureFixture real(CaptureFixture::Display::X11, &TRScheduler::instance());
+    TRSystemScheduler clock;
+    CaptureFixture real(CaptureFixture::Display::X11, &clock);
     RecordingDelayedDelegate delegate;
     real.maker().makeMultipleScreenAfter(1, &delegate);
     EXPECT_TRUE(real.maker().counterWindow()->isVisible());

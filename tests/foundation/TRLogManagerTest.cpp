@@ -1,5 +1,6 @@
 #include "foundation/TRLogManager.h"
 
+#include "foundation/TRSystemScheduler.h"
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -210,7 +211,8 @@ TEST(LogManagerThreads, ActivityFromWorkerIsWrittenOnTheMainThreadLater)
 {
     tavrilen::test::useFreshHome();
     const QString folder = tavrilen::test::freshHome() + "/logs";
-    TRLogManager log(folder, TRScheduler::instance());
+    TRSystemScheduler clock;
+    TRLogManager log(folder, clock);
     std::unique_ptr<QThread> worker(QThread::create([&] {
         for (int i = 0; i < 50; ++i)
             log.addActivity(QString("worker %1").arg(i), "worker: 1");

@@ -10,7 +10,7 @@
 
 TEST(NotificationCenter, DeliversByNameWithObjectAndUserInfo)
 {
-    auto& center = TRNotificationCenter::instance();
+    TRNotificationCenter center;
     QObject owner;
     QObject sender;
     QVariantMap received;
@@ -33,7 +33,7 @@ TEST(NotificationCenter, DeliversByNameWithObjectAndUserInfo)
 
 TEST(NotificationCenter, SenderFilterAndRemovalAndDestroyedOwners)
 {
-    auto& center = TRNotificationCenter::instance();
+    TRNotificationCenter center;
     QObject a, b;
     int fromA = 0, all = 0;
     auto owner = std::make_unique<QObject>();
@@ -54,7 +54,7 @@ TEST(NotificationCenter, SenderFilterAndRemovalAndDestroyedOwners)
 
 TEST(NotificationCenter, PostFromWorkerRunsObserverOnMainThread)
 {
-    auto& center = TRNotificationCenter::instance();
+    TRNotificationCenter center;
     QObject owner;
     QThread* ranOn = nullptr;
     center.addObserver(QStringLiteral("test thread"), &owner, [&](auto&&...) { ranOn = QThread::currentThread(); });
@@ -68,7 +68,7 @@ TEST(NotificationCenter, PostFromWorkerRunsObserverOnMainThread)
 
 TEST(NotificationCenter, ObserverRemovedDuringPostIsNotCalled)
 {
-    auto& center = TRNotificationCenter::instance();
+    TRNotificationCenter center;
     QObject first, second;
     int secondCalls = 0;
     center.addObserver(QStringLiteral("test removal"), &first, [&](auto&&...) { center.removeObserver(&second); });

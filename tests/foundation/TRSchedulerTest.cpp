@@ -1,5 +1,6 @@
 #include "foundation/TRScheduler.h"
 
+#include "foundation/TRSystemScheduler.h"
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 
@@ -19,7 +20,7 @@ using tavrilen::test::waitUntil;
 
 TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
 {
-    auto& scheduler = TRScheduler::instance();
+    TRSystemScheduler scheduler;
     std::atomic<int> fired = 0;
     QThread* firedOn = nullptr;
     const auto id = scheduler.singleShot(20ms, [&] {
@@ -36,7 +37,7 @@ TEST(SystemScheduler, OneShotFiresOnceOnTheMainThread)
 
 TEST(SystemScheduler, RepeatingTimerRepeatsUntilCancelledAndNeverAfter)
 {
-    auto& scheduler = TRScheduler::instance();
+    TRSystemScheduler scheduler;
     int fired = 0;
     const auto id = scheduler.repeating(5ms, [&] { ++fired; });
     ASSERT_TRUE(waitUntil([&] { return fired >= 3; }));
@@ -48,7 +49,7 @@ TEST(SystemScheduler, RepeatingTimerRepeatsUntilCancelledAndNeverAfter)
 
 TEST(SystemScheduler, TimerScheduledFromWorkerFiresOnMainThreadAndCancelFromWorkerWins)
 {
-    auto& scheduler = TRScheduler::instance();
+    TRSystemScheduler scheduler;
     std::atomic<bool> fired = false;
     QThread* firedOn = nullptr;
     std::atomic<bool> cancelledFired = false;
@@ -70,7 +71,7 @@ TEST(SystemScheduler, TimerScheduledFromWorkerFiresOnMainThreadAndCancelFromWork
 
 TEST(SystemScheduler, CancelledBeforeFiringNeverFires)
 {
-    auto& scheduler = TRScheduler::instance();
+    TRSystemScheduler scheduler;
     bool fired = false;
     const auto id = scheduler.scheduledTimer(
         0.01, [&] { fired = true; }, false);
@@ -83,7 +84,7 @@ TEST(SystemScheduler, WhatACallbackOwnsMayCancelTimersWhenItGoesAway)
 {
     // A one-shot callback holding the last reference to an object that cancels its own timer on
     // destruction (a selection that ends): firing and cancelling must not deadlock.
-    auto& scheduler = TRScheduler::instance();
+    TRSystemScheduler scheduler;
     const auto other = scheduler.repeating(1h, [] {});
     std::shared_ptr<int> owner(new int(0), [&scheduler, other](int* p) {
         scheduler.cancel(other);

@@ -1,8 +1,8 @@
 #include "FileManagerFixture.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRImage.h"
-#include "support/GuiClipboard.h"
 #include "support/QtPrinters.h"
+#include "support/XclipClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>

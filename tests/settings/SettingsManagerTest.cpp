@@ -611,12 +611,26 @@ TEST_F(SettingsManagerTest, TemporaryFolderIsMadePrivateOnDemand)
 
 namespace {
 
-TEST(SettingsManagerShared, OneManagerOverTheProgramsFolders)
+TEST(SettingsManagerShared, InstanceAnswersTheManagerRegisteredOverTheProgramsFolders)
 {
-    TRSettingsManager& shared = TRSettingsManager::instance();
-    EXPECT_EQ(&shared, &TRSettingsManager::instance());
-    EXPECT_EQ(shared.settingsDir(), QFileInfo(shared.settingsFilePath()).path());
-    EXPECT_TRUE(shared.settingsFilePath().endsWith(QStringLiteral("/Tavrilen/settings.json")));
+    TRSettingsManager& before = TRSettingsManager::instance();
+    TRNotificationCenter notifications;
+    TRSettingsManager own(TRSettingsManager::Environment{TRFolders::settingsDir(),
+                                                         &notifications,
+                                                         &TRLogManager::instance(),
+                                                         nullptr,
+                                                         {},
+                                                         {},
+                                                         {},
+                                                         nullptr,
+                                                         {},
+                                                         nullptr});
+    TRSettingsManager::setInstance(&own);
+    EXPECT_EQ(&TRSettingsManager::instance(), &own);
+    EXPECT_EQ(own.settingsDir(), QFileInfo(own.settingsFilePath()).path());
+    EXPECT_TRUE(own.settingsFilePath().endsWith(QStringLiteral("/Tavrilen/settings.json")));
+    TRSettingsManager::setInstance(&before);
+    EXPECT_EQ(&TRSettingsManager::instance(), &before);
 }
 
 } // namespace

@@ -10,11 +10,11 @@
 #include "settings/TRSettingsManager.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRTagTooltipWindow.h"
-#include "support/GuiClipboard.h"
 #include "support/GuiTestWindow.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "support/XclipClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +86,10 @@ public:
     {
         calls.push_back(m_seen("upload", image));
     }
+    // The status menu's uploads; the dispatch hands over fresh captures only.
+    void uploadImage(const std::shared_ptr<TRImage>& image) override { calls.push_back(m_seen("uploadImage", image)); }
+    void uploadFile(const QString&) override { calls.push_back(m_seen("uploadFile", nullptr)); }
+    void reprofileQueue() override { }
     std::vector<Seen> calls;
 
 private:
@@ -143,9 +147,9 @@ protected:
             QApplication::clipboard(),
             nullptr,
             tooltip.get(),
-            [this] { return &editor; },
-            [this] { return &saver; },
-            [this] { return &uploader; },
+            &editor,
+            &saver,
+            &uploader,
             [this](const QString& text) { messages << text; },
             [this] { return activeWindow; },
             [this](quint32 window) { activated << window; },

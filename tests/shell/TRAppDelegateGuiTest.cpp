@@ -1,13 +1,16 @@
+#include "ShellParts.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
+#include "image/TRImage.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRNotificationWindow.h"
+#include "shell/TRStatusMenu.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -31,26 +34,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class DelegateCenter : public TRUserNotificationCenter {
-public:
-    void deliverNotification(const TRUserNotification& notification) override { delivered.append(notification); }
-    void removeDeliveredNotification(quint32) override { }
-    void setDelegate(TRUserNotificationCenterDelegate* newDelegate) override { delegate = newDelegate; }
-    QList<TRUserNotification> delivered;
-    TRUserNotificationCenterDelegate* delegate = nullptr;
-};
-
-class DelegateWorkspace : public TRWorkspace {
-public:
-    bool openURL(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    void selectFile(const QString&) override { }
-    QList<QUrl> opened;
-};
-
 QStringList delegateActivityNames(const QJsonArray& log)
 {
     QStringList names;
@@ -59,92 +42,48 @@ QStringList delegateActivityNames(const QJsonArray& log)
     return names;
 }
 
-// One launch of the program in this process, with its own settings, logs and clock over the
-// fresh home; every step and every hook is written to `trace`.
+// One launch of the program in this process, over the shell's parts on the fresh home and a
+// manual clock; every step and every call to a part built on the shell is written to the trace.
 class DelegateLaunch {
 public:
-    explicit DelegateLaunch(tavrilen::test::ManualScheduler& scheduler, QStringList& trace, bool trayAvailable = false)
-        : m_scheduler(scheduler)
-        , m_trace(trace)
+    explicit DelegateLaunch(tavrilen::test::ManualScheduler& scheduler, bool trayAvailable = false,
+                            std::function<void(TRRoles&)> adjustRoles = {})
+        : parts(scheduler)
+        , trace(parts.trace)
+        , center(parts.desktop)
     {
-        log = std::make_unique<TRLogManager>(TRFolders::stateDir(), scheduler);
         defaults = std::make_unique<TRUserDefaults>(TRFolders::defaultsFile());
-        window = std::make_unique<TRNotificationWindow>(
-            TRNotificationWindow::Environment{&center,
-                                              [] { return false; },
-                                              [] { return std::uint8_t(1); },
-                                              [this] { return log->errorLogPath(); },
-                                              [] { return 0; },
-                                              QUrl("https://tavrilen.com/review"),
-                                              {}});
-        TRAppDelegate::Services services;
-        services.settings = [this]() -> TRSettingsManager& {
-            if (!settings)
-                settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-                    TRFolders::settingsDir(), nullptr, log.get(), nullptr, [] { return QString(); }, {}, {}});
-            return *settings;
-        };
-        services.defaults = [this]() -> TRUserDefaults& { return *defaults; };
-        services.log = [this]() -> TRLogManager& { return *log; };
-        services.fileManager = [this]() -> TRFileManager& {
-            if (!files)
-                files = std::make_unique<TRFileManager>(TRFileManager::Environment{{},
-                                                                                   TRFolders::defaultSaveDir(),
-                                                                                   TRFolders::tmpDir(),
-                                                                                   TRFolders::movieDir(),
-                                                                                   log.get(),
-                                                                                   &m_scheduler,
-                                                                                   {},
-                                                                                   nullptr});
-            return *files;
-        };
-        services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
-        services.notificationCenter = [this]() -> TRUserNotificationCenter& { return center; };
-        services.workspace = [this]() -> TRWorkspace& { return workspace; };
-        services.scheduler = &scheduler;
-        services.crashRecordPath = TRFolders::stateDir() + "/crash-records";
-        services.systemBus = [] { return QDBusConnection::sessionBus(); };
-        services.trayAvailable = [trayAvailable] { return trayAvailable; };
-        services.fatalAlert = [this](const QString& message, const QString& informative) {
-            m_trace << "alert: " + message + " / " + informative;
-        };
-        services.terminate = [this] { m_trace << "terminate"; };
-        services.trace = [this](const QString& step) { m_trace << step; };
-        delegate = std::make_unique<TRAppDelegate>(std::move(services));
-    }
-
-    // Every hook writes its name (and argument) to the trace.
-    void recordHooks()
-    {
-        TRStartupHooks& hooks = delegate->hooks();
-        const auto record = [this](const QString& name) { return [this, name] { m_trace << "hook: " + name; }; };
-        const auto recordText = [this](const QString& name) {
-            return [this, name](const QString& text) { m_trace << "hook: " + name + " " + QFileInfo(text).fileName(); };
-        };
-        hooks.closeColorPanel = record("closeColorPanel");
-        hooks.createURLSchemeHandler = record("createURLSchemeHandler");
-        hooks.emptyURLCache = record("emptyURLCache");
-        hooks.deleteSlackCookies = record("deleteSlackCookies");
-        hooks.registerServicesProvider = record("registerServicesProvider");
-        hooks.createImageEditor = record("createImageEditor");
-        hooks.openLastImage = recordText("openLastImage");
-        hooks.createScreenMaker = record("createScreenMaker");
-        hooks.printHotkeys = record("printHotkeys");
-        hooks.registerHotKeys = record("registerHotKeys");
-        hooks.initSystemMenu = record("initSystemMenu");
-        hooks.setDropZoneStatusItem = [this](QSystemTrayIcon*) { m_trace << "hook: setDropZoneStatusItem"; };
-        hooks.openImageInEditor = recordText("openImageInEditor");
-        hooks.setURLSchemeHandlerInitialized = record("setURLSchemeHandlerInitialized");
-        hooks.initGATracker = record("initGATracker");
-        hooks.attachProgressTracker = record("attachProgressTracker");
-        hooks.showStartupTooltip = recordText("showStartupTooltip");
-        hooks.clearDropboxAccount = record("clearDropboxAccount");
-        hooks.checkForOTN = record("checkForOTN");
-        hooks.imageEditorDidOpen = record("imageEditorDidOpen");
-        hooks.awakeFromSleep = record("awakeFromSleep");
-        hooks.reprofileQueue = record("reprofileQueue");
-        hooks.saveEventsLocaly = record("saveEventsLocaly");
-        delegate->registerAction("Capture Area", record("action Capture Area"));
+        if (adjustRoles)
+            adjustRoles(parts.roles);
+        delegate = std::make_unique<TRAppDelegate>(TRAppDelegate::Environment{
+            *parts.settings,
+            *defaults,
+            *parts.log,
+            *parts.files,
+            scheduler,
+            parts.notifications,
+            parts.desktop,
+            *parts.notificationWindow,
+            parts.workspace,
+            *parts.tracker,
+            *parts.tooltip,
+            parts.dispatch(),
+            *parts.hotkeys,
+            parts.endpoints,
+            *parts.screenMaker,
+            *parts.feedback,
+            parts.selection(),
+            parts.roles,
+            [] { return false; },
+            TRFolders::stateDir() + "/crash-records",
+            QDBusConnection::sessionBus(),
+            trayAvailable,
+            [this](const QString& message, const QString& informative) {
+                trace << "alert: " + message + " / " + informative;
+            },
+            [this] { trace << "terminate"; },
+            [this](const QString& step) { trace << step; },
+        });
     }
 
     bool launch()
@@ -153,30 +92,30 @@ public:
         return delegate->applicationDidFinishLaunching();
     }
 
-    DelegateCenter center;
-    DelegateWorkspace workspace;
-    std::unique_ptr<TRLogManager> log;
+    tavrilen::test::ShellParts parts;
+    QStringList& trace;
+    tavrilen::test::RecordingNotificationCenter& center;
     std::unique_ptr<TRUserDefaults> defaults;
-    std::unique_ptr<TRSettingsManager> settings;
-    std::unique_ptr<TRFileManager> files;
-    std::unique_ptr<TRNotificationWindow> window;
     std::unique_ptr<TRAppDelegate> delegate;
-
-private:
-    tavrilen::test::ManualScheduler& m_scheduler;
-    QStringList& m_trace;
 };
 
 class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override { home = tavrilen::test::useFreshHome(); }
 
+    static void writeImage(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage pixels(24, 16, QImage::Format_RGB32);
+        pixels.fill(QColor(40, 90, 200));
+        ASSERT_TRUE(pixels.save(path, "PNG"));
+    }
+
     QString home;
     tavrilen::test::ManualScheduler scheduler;
-    QStringList trace;
 };
 
-TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlace)
+TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartInItsPlace)
 {
     // What the last run left: temporary files (and a link to a file that is not ours), an image.
     const QString tmp = TRFolders::tmpDir();
@@ -185,83 +124,95 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlac
     QFile(tmp + "/.hidden").open(QIODevice::WriteOnly);
     QFile(home + "/keep.txt").open(QIODevice::WriteOnly);
     QFile::link(home + "/keep.txt", tmp + "/link");
-    QDir().mkpath(TRFolders::stateDir());
-    QFile(TRFolders::stateDir() + "/last image.png").open(QIODevice::WriteOnly);
+    writeImage(TRFolders::stateDir() + "/last image.png");
+    writeImage(home + "/queued.png");
 
-    DelegateLaunch launch(scheduler, trace);
-    launch.recordHooks();
+    DelegateLaunch launch(scheduler);
+    QStringList& trace = launch.trace;
+    launch.delegate->registerAction("Capture Area", [&trace] { trace << "action Capture Area"; });
     launch.delegate->handleLaunchArguments({"queued.png", "--action", "Capture Area"}, home);
     ASSERT_TRUE(launch.launch());
     const QStringList beforeTimers = trace;
     scheduler.advance(0ms);
 
+    const auto& edited = launch.parts.fakes.editor.images;
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_TRUE(edited[0]->title().value_or("").startsWith("queued")) << edited[0]->title().value_or("").toStdString();
     const QStringList expected{
         "set the product name",
         "reset the network session",
         "remove dont_show",
         "become the notification centre's delegate",
         "close the colour panel",
-        "hook: closeColorPanel",
+        "editor: closeColorPanel",
         "create the URL-scheme handler",
-        "hook: createURLSchemeHandler",
+        "urlSchemes: setupDefaultSchemes",
         "fixDefaultsIfNeeded",
         "empty the URL cache",
-        "hook: emptyURLCache",
         "delete the Slack cookies",
-        "hook: deleteSlackCookies",
         "set the tooltip delay",
         "catchAllExceptions",
         "register the Services provider",
-        "hook: registerServicesProvider",
         "updateLaunchCounter",
         "create the image editor",
-        "hook: createImageEditor",
+        "editor: loadWindow",
         "schedule checkForLastImage",
         "create the capture singleton",
-        "hook: createScreenMaker",
         "Application start",
         "close the colour panel",
-        "hook: closeColorPanel",
+        "editor: closeColorPanel",
         "create the status item",
         "create the status menu",
-        "hook: printHotkeys",
-        "hook: registerHotKeys",
         "Status Menu Item created",
         "initSystemMenu",
-        "hook: initSystemMenu",
         "give the drop zone the status item",
-        "hook: setDropZoneStatusItem",
+        "dropZone: setStatusItemView no tray",
         "open the queued image",
-        "hook: openImageInEditor queued.png",
+        "editor: setImage " + *edited[0]->title(),
+        "editor: show",
         "empty the temporary folder",
         "schedule the rate-us prompt",
         "mark initialised",
-        "hook: setURLSchemeHandlerInitialized",
-        "hook: action Capture Area",
+        "urlSchemes: setAppInitialized 1",
+        "action Capture Area",
         "initGATracker",
-        "hook: initGATracker",
+        "analytics: initTracker",
         "sleepNotifications",
         "route the launch notification",
         "attach the request queue to the progress line",
-        "hook: attachProgressTracker",
         "show the start-up tooltip",
         "create the analytics client id",
         "Preparations finished",
         "record the version",
         "clear Dropbox once for 3.4.3",
         "checkForOTN",
-        "hook: checkForOTN",
+        "serverNotices: checkForOTN",
     };
     EXPECT_EQ(beforeTimers, expected);
+    EXPECT_EQ(trace.mid(beforeTimers.size()), QStringList());
+
+    // The status menu printed and bound the hot keys; the progress line is attached and hidden.
+    TRStatusMenu* menu = launch.delegate->statusMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->captureAreaItem()->shortcut().isEmpty());
+    EXPECT_TRUE(launch.parts.settings->hotkeyCroppedScreen()->action());
+    EXPECT_FALSE(menu->progressItem()->isVisible());
     // On the next turn of the event loop: the start-up tooltip.
-    EXPECT_EQ(trace.mid(beforeTimers.size()), QStringList({"hook: showStartupTooltip Drop here"}));
+    EXPECT_TRUE(launch.parts.tooltip->isVisible());
+    EXPECT_EQ(launch.parts.tooltip->text(), "Drop here");
 
-    // One second later the last session's image goes to the editor, unshown.
+    // One second later the last session's image goes to the editor, unshown, and the menu
+    // offers the editor.
     trace.clear();
+    EXPECT_FALSE(menu->showTavrilenItem()->isVisible());
     scheduler.advance(1s);
-    EXPECT_EQ(trace, QStringList({"hook: imageEditorDidOpen", "hook: openLastImage last image.png"}));
+    ASSERT_EQ(trace.size(), 1);
+    EXPECT_TRUE(trace[0].startsWith("editor: setImage ")) << trace[0].toStdString();
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[1]->fromLastSession(), 1);
+    EXPECT_TRUE(menu->showTavrilenItem()->isVisible());
 
-    const QStringList activities = delegateActivityNames(launch.log->activityLog());
+    const QStringList activities = delegateActivityNames(launch.parts.log->activityLog());
     ASSERT_TRUE(activities.contains("Application start"));
     ASSERT_TRUE(activities.contains("Preparations finished"));
     EXPECT_LT(activities.indexOf("Preparations finished"), activities.indexOf("Application start")); // newest first
@@ -275,15 +226,40 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartsHookInItsPlac
     EXPECT_FALSE(QUuid::fromString(stored.value("TRUE_MGUID").toString()).isNull());
     EXPECT_TRUE(stored.contains("update_time"));
     EXPECT_FALSE(stored.contains("check_is_defaults_fine"));
-    EXPECT_EQ(launch.settings->systemAndApp()->launchCount(), 1u);
-    EXPECT_EQ(launch.settings->prevVersion(), launch.settings->currentVersion());
+    EXPECT_EQ(launch.parts.settings->systemAndApp()->launchCount(), 1u);
+    EXPECT_EQ(launch.parts.settings->prevVersion(), launch.parts.settings->currentVersion());
     EXPECT_TRUE(launch.delegate->isAppInitialized());
     EXPECT_EQ(launch.center.delegate, launch.delegate.get());
 }
 
+TEST_F(AppDelegateTest, WithoutTheirPartsTheStepsPassThemOverAndTheirCommandsAreDisabled)
+{
+    writeImage(TRFolders::stateDir() + "/last image.png");
+    DelegateLaunch launch(scheduler, false, [](TRRoles& roles) { roles = TRRoles{}; });
+    launch.delegate->handleLaunchArguments({"tavrilen://open"}, home);
+    ASSERT_TRUE(launch.launch());
+    scheduler.advance(2s);
+    // Only the steps themselves: no part was called.
+    for (const QString& line : launch.trace)
+        EXPECT_FALSE(line.contains(": ")) << line.toStdString();
+    EXPECT_TRUE(launch.trace.contains("Preparations finished"));
+    EXPECT_FALSE(launch.delegate->statusMenu()->showTavrilenItem()->isVisible()); // there is no editor to show
+    EXPECT_TRUE(delegateActivityNames(launch.parts.log->errorLog()).contains("URL not handled"));
+
+    // The window that stands in for the tray says which commands wait for their part.
+    QWidget* window = launch.delegate->commandsWindow();
+    ASSERT_NE(window, nullptr);
+    QStringList disabled;
+    for (auto* button : window->findChildren<QPushButton*>())
+        if (!button->isEnabled())
+            disabled << button->text();
+    EXPECT_EQ(disabled,
+              QStringList({"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
+}
+
 TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow)
 {
-    DelegateLaunch launch(scheduler, trace, false);
+    DelegateLaunch launch(scheduler, false);
     ASSERT_TRUE(launch.launch());
     EXPECT_FALSE(launch.delegate->hasTrayIcon());
     ASSERT_EQ(launch.center.delivered.size(), 1);
@@ -292,8 +268,10 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     QStringList buttons;
-    for (auto* button : window->findChildren<QPushButton*>())
+    for (auto* button : window->findChildren<QPushButton*>()) {
         buttons << button->text();
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    }
     // The status menu's commands, without the progress line and what is not offered yet.
     EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
                                     "Open…", "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
@@ -302,18 +280,18 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)
 {
     {
-        DelegateLaunch first(scheduler, trace);
+        DelegateLaunch first(scheduler);
         ASSERT_FALSE(QFile::exists(TRFolders::defaultsFile()));
         EXPECT_TRUE(first.launch());
-        EXPECT_FALSE(trace.contains("terminate"));
+        EXPECT_FALSE(first.trace.contains("terminate"));
         EXPECT_TRUE(QFileInfo(TRFolders::defaultsFile()).isFile());
     }
 
     tavrilen::test::useFreshHome();
-    trace.clear();
     QDir().mkpath(TRFolders::defaultsFile()); // a folder where the file has to be
-    DelegateLaunch broken(scheduler, trace);
+    DelegateLaunch broken(scheduler);
     EXPECT_FALSE(broken.launch());
+    const QStringList& trace = broken.trace;
     ASSERT_GE(trace.size(), 3);
     // The alert names the cause, which used to be only in the error log.
     EXPECT_EQ(trace.mid(trace.size() - 3),
@@ -321,7 +299,7 @@ TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileE
                            "alert: Tavrilen cannot save its settings. / " + TRFolders::defaultsFile()
                                + " is a folder where the settings file belongs. Mend this, then start Tavrilen again.",
                            "terminate"}));
-    EXPECT_FALSE(delegateActivityNames(broken.log->activityLog()).contains("Application start"));
+    EXPECT_FALSE(delegateActivityNames(broken.parts.log->activityLog()).contains("Application start"));
 }
 
 TEST_F(AppDelegateTest, TheRateUsPromptComesOnlyAtTheThirdLaunchAndTheVersionIsRecordedOnce)
@@ -329,7 +307,7 @@ TEST_F(AppDelegateTest, TheRateUsPromptComesOnlyAtTheThirdLaunchAndTheVersionIsR
     QList<int> promptsPerLaunch;
     QVariant updateTime;
     for (int run = 1; run <= 4; ++run) {
-        DelegateLaunch launch(scheduler, trace);
+        DelegateLaunch launch(scheduler);
         ASSERT_TRUE(launch.launch());
         const auto prompts = [&] {
             int count = 0;
@@ -353,12 +331,12 @@ TEST_F(AppDelegateTest, TheRateUsPromptComesOnlyAtTheThirdLaunchAndTheVersionIsR
 
 TEST_F(AppDelegateTest, WakeRestartsTheQueueAndTheNoticesSleepDoesNothingAndQuitFlushes)
 {
-    DelegateLaunch launch(scheduler, trace);
-    launch.recordHooks();
+    DelegateLaunch launch(scheduler);
     ASSERT_TRUE(launch.launch());
+    QStringList& trace = launch.trace;
     int flushPosts = 0;
-    TRNotificationCenter::instance().addObserver(TRNotificationName::flushAllSettingsOnClose, launch.delegate.get(),
-                                                 [&](auto&&...) { ++flushPosts; });
+    launch.parts.notifications.addObserver(TRNotificationName::flushAllSettingsOnClose, launch.delegate.get(),
+                                           [&](auto&&...) { ++flushPosts; });
 
     // logind, as the system bus would carry it (here on the session bus, from its own connection).
     const QString name = "fake-logind-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -376,7 +354,8 @@ TEST_F(AppDelegateTest, WakeRestartsTheQueueAndTheNoticesSleepDoesNothingAndQuit
     QDeadlineTimer deadline(5000);
     while (trace.size() < 3 && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(trace, QStringList({"hook: awakeFromSleep", "hook: reprofileQueue", "hook: checkForOTN"}));
+    EXPECT_EQ(trace,
+              QStringList({"analytics: awakeFromSleep", "uploads: reprofileQueue", "serverNotices: checkForOTN"}));
     logind.unregisterService(TRSleepWatcher::serviceName);
     QDBusConnection::disconnectFromBus(name);
 
@@ -384,12 +363,41 @@ TEST_F(AppDelegateTest, WakeRestartsTheQueueAndTheNoticesSleepDoesNothingAndQuit
     launch.delegate->applicationWillTerminate();
     QApplication::processEvents();
     EXPECT_EQ(flushPosts, 1);
-    EXPECT_EQ(trace, QStringList({"hook: saveEventsLocaly"}));
+    EXPECT_EQ(trace, QStringList({"analytics: saveEventsLocaly"}));
     // The activities wait for no timer at quit.
-    QFile file(launch.log->activityLogPath());
+    QFile file(launch.parts.log->activityLogPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         delegateActivityNames(QJsonDocument::fromJson(file.readAll()).array()).contains("Preparations finished"));
+}
+
+TEST_F(AppDelegateTest, ClicksOnNotificationsReachThePartsTheyName)
+{
+    writeImage(home + "/clicked.png");
+    DelegateLaunch launch(scheduler);
+    ASSERT_TRUE(launch.launch());
+    QStringList& trace = launch.trace;
+    struct Case {
+        QVariantMap userInfo;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {{{TRNotificationWindow::actionKey, TRNotificationWindow::awsAction}},
+         {"preferences: showAtAccountWithSelectedService 4"}},
+        {{{TRNotificationWindow::actionKey, TRNotificationWindow::openSettingsAction}},
+         {"preferences: showAtGeneralSettings"}},
+        {{{TRNotificationWindow::typeKey, TRNotificationWindow::openImageEditorWithPath},
+          {TRNotificationWindow::pathKey, home + "/clicked.png"}},
+         {"editor: setImage clicked", "editor: show"}},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        TRUserNotification notification;
+        notification.userInfo = c.userInfo;
+        launch.delegate->userNotificationCenterDidActivateNotification(notification,
+                                                                       TRNotificationActivation::ContentsClicked);
+        EXPECT_EQ(trace, c.expected);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
 #include "shell/TRStatusItemView.h"
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
@@ -85,7 +86,8 @@ TEST_F(StatusItemViewTest, OpenMenuTurnsTheIconWhiteAndAsksTheMenuToRefresh)
 TEST(StatusItemViewThreads, AnimationAndProgressAreOnlyTouchedOnTheMainThread)
 {
     TRNotificationCenter notifications;
-    TRStatusItemView view{{TRScheduler::instance(), notifications, [] { return false; }}};
+    TRSystemScheduler clock;
+    TRStatusItemView view{{clock, notifications, [] { return false; }}};
     QList<QThread*> changedOn;
     QObject::connect(
         &view, &TRStatusItemView::imageChanged, &view, [&] { changedOn << QThread::currentThread(); },

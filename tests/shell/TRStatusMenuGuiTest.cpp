@@ -1,3 +1,4 @@
+#include "ShellParts.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
@@ -7,10 +8,10 @@
 #include "foundation/TRStrings.h"
 #include "image/TRImage.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
+#include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 #include "shell/TRHotkeyManager.h"
-#include "shell/TRSelectionEnvironment.h"
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
 #include "support/EventWaits.h"
@@ -21,8 +22,10 @@
 #include "upload/TRProgressTracker.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -64,43 +67,30 @@ struct FakeJob : TRProgressItem {
     }
 };
 
-// The menu in a tray, over its own settings, clock and hot keys; it records what it hands on.
+// The menu in a tray, over the shell's parts built on a manual clock; every part it hands
+// work to is faked and writes to the trace.
 class StatusMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TRStrings::forceLanguage(TRStrings::Language::English);
         TRFolders::setProductName(QStringLiteral("Tavrilen"));
-        const QString home = tavrilen::test::freshHome() + QStringLiteral("/menu-") + QString::number(++s_run);
-        log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, {}, {}, {}});
-        hotkeys = std::make_unique<TRHotkeyManager>(registrar, [this] { return settings->allHotkeys(); });
-
-        TRStatusMenu::Commands commands;
-        commands.imageAction = [this](const std::shared_ptr<TRImage>& image) { images.push_back({image, -1}); };
-        commands.imageActionWithAction = [this](const std::shared_ptr<TRImage>& image, int action) {
-            images.push_back({image, action});
-        };
-        commands.makeCroppedController = [this] {
-            ++selections;
-            return std::make_shared<TRCroppedController>(TRSelectionEnvironment::shared());
-        };
-        commands.showTextMessage = [this](const QString& text) { messages << text; };
-        commands.statusMenuAction = [this](const QString& event) { events << event; };
-        menu = std::make_unique<TRStatusMenu>(
-            TRStatusMenu::Environment{*settings, notifications, scheduler, *hotkeys, tracker, endpoints,
-                                      []() -> TRScreenMaker& { return TRScreenMaker::instance(); }},
-            std::move(commands));
-        view = std::make_unique<TRStatusItemView>(
-            TRStatusItemView::Environment{scheduler, notifications, [] { return false; }});
-        menu->setStatusItemView(view.get());
-        tracker.setDisplay(menu.get());
+        tavrilen::test::useFreshHome();
+        parts = std::make_unique<tavrilen::test::ShellParts>(scheduler);
     }
     void TearDown() override
     {
-        hotkeys->turnOff();
-        tracker.setDisplay(nullptr);
+        if (menu)
+            parts->tracker->setDisplay(nullptr);
+    }
+    // The menu, over the roles as the test left them.
+    void makeMenu()
+    {
+        menu = std::make_unique<TRStatusMenu>(parts->menuEnvironment());
+        view = std::make_unique<TRStatusItemView>(
+            TRStatusItemView::Environment{scheduler, parts->notifications, [] { return false; }});
+        menu->setStatusItemView(view.get());
+        parts->tracker->setDisplay(menu.get());
     }
 
     // The tray icon shown with the menu; the menu's entries as the panel reads them.
@@ -122,34 +112,30 @@ protected:
                 shown << entry;
         return shown;
     }
+    QStringList traced(const QString& prefix) const
+    {
+        QStringList lines;
+        for (const QString& line : parts->trace)
+            if (line.startsWith(prefix))
+                lines << line;
+        return lines;
+    }
+    QStringList events() const { return traced("analytics: statusMenuAction "); }
 
-    static inline int s_run = 0;
     tavrilen::test::ManualScheduler scheduler;
-    TRNotificationCenter notifications;
-    std::unique_ptr<TRLogManager> log;
-    std::unique_ptr<TRSettingsManager> settings;
-    TRGlobalHotkeyRegistrar registrar;
-    std::unique_ptr<TRHotkeyManager> hotkeys;
-    TRProgressTracker tracker{scheduler, notifications};
-    TREndpoints endpoints;
+    std::unique_ptr<tavrilen::test::ShellParts> parts;
     TestTrayHost watcher;
     std::unique_ptr<TRStatusMenu> menu;
     std::unique_ptr<TRStatusItemView> view;
     std::unique_ptr<QSystemTrayIcon> tray;
-    struct Handed {
-        std::shared_ptr<TRImage> image;
-        int action;
-    };
-    std::vector<Handed> images;
-    int selections = 0;
-    QStringList messages, events;
 };
 } // namespace
 
 TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
 {
+    makeMenu();
     menu->printHotkeys();
-    tracker.progressChanged(); // nothing runs: the progress items go
+    parts->tracker->progressChanged(); // nothing runs: the progress items go
     scheduler.advance(1ms);
     const QString service = showInTray();
     ASSERT_FALSE(service.isEmpty()) << "no tray item registered";
@@ -173,7 +159,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     EXPECT_EQ(shortcutOf("Quit"), (QStringList{"Control", "Q"}));
 
     // What was hidden comes when its moment comes.
-    notifications.post(QStringLiteral("after crop screen add menu"));
+    parts->notifications.post(QStringLiteral("after crop screen add menu"));
     menu->imageEditorDidOpen();
     tavrilen::test::runEventsFor(150);
     QStringList later;
@@ -181,17 +167,21 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
         later << entry.label;
     EXPECT_EQ(later.indexOf("Capture Previous Area"), later.indexOf("Capture Fullscreen") + 1);
     EXPECT_EQ(later.indexOf("Show Image Editor"), later.indexOf("Tavrilen Storage") - 1);
-    for (const auto& entry : visibleEntries(service))
-        if (entry.label == "Show Image Editor")
+    for (const auto& entry : visibleEntries(service)) {
+        if (entry.label == "Show Image Editor") {
             EXPECT_EQ(entry.shortcut, (QStringList{"Control", "Alt", "0"}));
+        }
+    }
     // Switched off in the preferences: printed again without its key.
-    settings->hotkeyCroppedScreen()->setIsActive(false);
+    parts->settings->hotkeyCroppedScreen()->setIsActive(false);
     menu->printHotkeys();
     tavrilen::test::runEventsFor(150);
-    for (const auto& entry : visibleEntries(service))
-        if (entry.label == "Capture Area")
+    for (const auto& entry : visibleEntries(service)) {
+        if (entry.label == "Capture Area") {
             EXPECT_TRUE(entry.shortcut.isEmpty());
-    settings->hotkeyCroppedScreen()->setIsActive(true);
+        }
+    }
+    parts->settings->hotkeyCroppedScreen()->setIsActive(true);
     menu->printHotkeys();
 
     // The open menu, kept for people to look at.
@@ -212,6 +202,7 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
 
 TEST_F(StatusMenuTest, ClickedFullscreenItemCapturesOnceTheMenuHasClosed)
 {
+    makeMenu();
     const QString service = showInTray();
     ASSERT_FALSE(service.isEmpty());
     int id = -1;
@@ -220,16 +211,20 @@ TEST_F(StatusMenuTest, ClickedFullscreenItemCapturesOnceTheMenuHasClosed)
             id = entry.id;
     ASSERT_TRUE(TestTrayHost::click(service, id));
     tavrilen::test::runEventsFor(150);
-    EXPECT_TRUE(images.empty()); // 0.2 s later
+    EXPECT_TRUE(parts->fakes.editor.images.empty()); // 0.2 s later
     scheduler.advance(200ms);
-    ASSERT_EQ(images.size(), 1u);
-    ASSERT_TRUE(images[0].image);
-    EXPECT_EQ(images[0].action, -1); // the after-capture setting decides
-    EXPECT_EQ(events, QStringList{"status_menu"});
+    // The after-capture setting decides: by default the editor opens with the picture.
+    ASSERT_EQ(parts->fakes.editor.images.size(), 1u);
+    ASSERT_TRUE(parts->fakes.editor.images[0]);
+    EXPECT_EQ(traced("editor: "),
+              QStringList({"editor: setImage " + *parts->fakes.editor.images[0]->title(), "editor: show"}));
+    EXPECT_EQ(events(), QStringList{"analytics: statusMenuAction status_menu"});
 }
 
 TEST_F(StatusMenuTest, TwoJobsShowOneLineAndCancelStopsThem)
 {
+    makeMenu();
+    TRProgressTracker& tracker = *parts->tracker;
     const QString service = showInTray();
     ASSERT_FALSE(service.isEmpty());
     FakeJob first, second;
@@ -275,6 +270,8 @@ TEST_F(StatusMenuTest, TwoJobsShowOneLineAndCancelStopsThem)
 
 TEST_F(StatusMenuTest, PluralFormOfTheProgressLineFollowsTheCount)
 {
+    makeMenu();
+    TRProgressTracker& tracker = *parts->tracker;
     TRStrings::forceLanguage(TRStrings::Language::Russian);
     std::vector<FakeJob> jobs(21);
     for (auto& job : jobs) {
@@ -295,52 +292,65 @@ TEST_F(StatusMenuTest, PluralFormOfTheProgressLineFollowsTheCount)
 
 TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
 {
+    makeMenu();
     menu->printHotkeys();
     ASSERT_TRUE(menu->registerHotKeys().empty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(parts->desktop.delivered.isEmpty());
+    const auto selections = [&] { return events().count("analytics: statusMenuAction capture_screenshot"); };
+    auto& edited = parts->fakes.editor.images;
+    auto& uploaded = parts->fakes.uploads.images;
 
-    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return selections == 1; });
-    EXPECT_EQ(selections, 1);
-    ASSERT_NE(menu->croppedController(), nullptr);
-    EXPECT_EQ(menu->croppedController()->delegate(), menu.get());
+    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return selections() == 1; });
+    EXPECT_EQ(selections(), 1);
+    TRCroppedController* first = menu->croppedController();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->delegate(), menu.get());
     menuPress(QStringLiteral("ctrl+alt+5")); // a selection exists: nothing
-    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(selections(), 1);
+    EXPECT_EQ(menu->croppedController(), first);
 
-    // The selection's picture goes to the after-capture dispatch and the selection is dropped.
+    // The selection's picture goes to the after-capture dispatch (by default: the editor) and
+    // the selection is dropped.
     auto picture = std::make_shared<TRImage>(QImage(40, 30, QImage::Format_ARGB32));
+    picture->setTitle("Area");
     menu->croppedMade(picture);
     EXPECT_EQ(menu->croppedController(), nullptr);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].image, picture);
-    EXPECT_EQ(images[0].action, -1);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0], picture);
 
     // Area and upload: the next capture is uploaded whatever the setting says, once.
-    menuPress(QStringLiteral("ctrl+alt+7"), [&] { return selections == 2; });
-    EXPECT_EQ(selections, 2);
+    menuPress(QStringLiteral("ctrl+alt+7"), [&] { return selections() == 2; });
+    EXPECT_EQ(selections(), 2);
     EXPECT_EQ(menu->forceAction(), TRStatusMenu::uploadAction);
     menu->croppedMade(picture);
-    ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[1].action, TRStatusMenu::uploadAction);
+    scheduler.advance(200ms); // the upload starts 0.2 s after the capture
+    ASSERT_EQ(uploaded.size(), 1u);
+    EXPECT_EQ(uploaded[0], picture);
+    EXPECT_EQ(edited.size(), 1u);
     EXPECT_EQ(menu->forceAction(), TRStatusMenu::noForcedAction);
 
-    menuPress(QStringLiteral("ctrl+alt+6"), [&] { return images.size() == 3u; }); // at once from a hot key
-    ASSERT_EQ(images.size(), 3u);
-    ASSERT_TRUE(images[2].image);
+    menuPress(QStringLiteral("ctrl+alt+6"), [&] { return edited.size() == 2u; }); // at once from a hot key
+    ASSERT_EQ(edited.size(), 2u);
+    ASSERT_TRUE(edited[1]);
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    EXPECT_EQ(images[2].image->bitmap().size(), screen);
+    EXPECT_EQ(edited[1]->bitmap().size(), screen);
 
     // "Open Editor" does nothing until the editor has been opened once.
     menuPress(QStringLiteral("ctrl+alt+0"));
-    EXPECT_FALSE(events.contains("editor"));
+    EXPECT_FALSE(events().contains("analytics: statusMenuAction editor"));
     menu->imageEditorDidOpen();
-    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events.contains("editor"); });
-    EXPECT_TRUE(events.contains("editor"));
+    const int shows = traced("editor: show").size();
+    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events().contains("analytics: statusMenuAction editor"); });
+    EXPECT_TRUE(events().contains("analytics: statusMenuAction editor"));
+    EXPECT_EQ(traced("editor: show").size(), shows + 1);
 }
 
 TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsReported)
 {
+    makeMenu();
+    TRSettingsManager& settings = *parts->settings;
     // "Capture screencast" shares Ctrl+Alt+0 with "Open Editor", which comes first and wins.
-    settings->hotkeyCaptureScreencast()->setIsActive(true);
+    settings.hotkeyCaptureScreencast()->setIsActive(true);
     // Another program holds Ctrl+Alt+6.
     TRGlobalHotkeyRegistrar otherProgram;
     ASSERT_TRUE(otherProgram.registerHotkey(22, TRHotkey::commandMask | TRHotkey::optionMask, [] {}));
@@ -348,15 +358,78 @@ TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsRepo
     const auto refused = menu->registerHotKeys();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0]->key(), "Capture Fullscreen");
+    const QStringList messages = parts->desktop.texts();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("Capture Fullscreen (Ctrl+Alt+6)")) << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains("Capture screencast"));
 
     // The other keys work; the editor key runs the editor's action, not the recorder's.
     menu->imageEditorDidOpen();
-    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events.contains("editor"); });
-    EXPECT_TRUE(events.contains("editor"));
-    EXPECT_FALSE(events.contains("screencast"));
-    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return selections == 1; });
-    EXPECT_EQ(selections, 1);
+    menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events().contains("analytics: statusMenuAction editor"); });
+    EXPECT_TRUE(events().contains("analytics: statusMenuAction editor"));
+    EXPECT_FALSE(events().contains("analytics: statusMenuAction screencast"));
+    EXPECT_TRUE(traced("recorder: ").isEmpty());
+    menuPress(QStringLiteral("ctrl+alt+5"), [&] { return menu->croppedController() != nullptr; });
+    EXPECT_NE(menu->croppedController(), nullptr);
+}
+
+TEST_F(StatusMenuTest, TheCommandsOfPartsNotBuiltYetAreShownDisabled)
+{
+    // Nothing but capture exists.
+    parts->roles = TRRoles{};
+    makeMenu();
+    menu->printHotkeys();
+    parts->tracker->progressChanged();
+    scheduler.advance(1ms);
+    const QString service = showInTray();
+    ASSERT_FALSE(service.isEmpty()) << "no tray item registered";
+
+    QStringList enabled, disabled;
+    for (const auto& entry : visibleEntries(service))
+        if (!entry.separator)
+            (entry.enabled ? enabled : disabled) << entry.label;
+    EXPECT_EQ(enabled, (QStringList{"Capture Area", "Capture Fullscreen", "Tavrilen Storage", "Quit"}));
+    EXPECT_EQ(disabled,
+              (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
+    // A selection offers no recording while there is no recorder.
+    EXPECT_FALSE(menu->croppedRespondsToVideo());
+
+    // The commands do nothing either, from a hot key or a click that slipped through.
+    QApplication::clipboard()->setImage(QImage(20, 20, QImage::Format_RGB32));
+    menu->loadFromClipboard();
+    menu->initCaptureVideo(nullptr);
+    menu->openPreferences();
+    menu->sendFeedback();
+    menu->openFile();
+    tavrilen::test::runEventsFor(150);
+    EXPECT_TRUE(parts->trace.isEmpty()) << parts->trace.join(", ").toStdString();
+    EXPECT_TRUE(parts->desktop.delivered.isEmpty());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog*>(window) && window->isVisible()) << "an open panel was shown";
+}
+
+TEST_F(StatusMenuTest, TheClipboardCommandNeedsThePartItHandsTo)
+{
+    TRSettingsManager& settings = *parts->settings;
+    QApplication::clipboard()->setImage(QImage(20, 20, QImage::Format_RGB32));
+    struct Case {
+        bool openMode;
+        bool editor;
+        bool uploads;
+        bool enabled;
+    };
+    for (const Case c : {Case{true, true, false, true}, Case{true, false, true, false}, Case{false, false, true, true},
+                         Case{false, true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "open " << c.openMode << " editor " << c.editor << " uploads " << c.uploads);
+        settings.advanced()->setOpenFromClipboard(c.openMode);
+        parts->roles.editor = c.editor ? &parts->fakes.editor : nullptr;
+        parts->roles.uploads = c.uploads ? &parts->fakes.uploads : nullptr;
+        TRStatusMenu clipboardMenu(parts->menuEnvironment());
+        clipboardMenu.checkClipboard();
+        EXPECT_EQ(clipboardMenu.loadFromClipboardMenuItem()->isEnabled(), c.enabled);
+        parts->trace.clear();
+        clipboardMenu.loadFromClipboard();
+        scheduler.advance(1ms);
+        EXPECT_EQ(parts->trace.isEmpty(), !c.enabled) << parts->trace.join(", ").toStdString();
+    }
 }

@@ -1,5 +1,5 @@
 #include "foundation/TRLogManager.h"
-#include "foundation/TRScheduler.h"
+#include "foundation/TRSystemScheduler.h"
 #include "shell/TRDesktopProcessType.h"
 #include "shell/TRTerminator.h"
 #include "support/ManualScheduler.h"
@@ -26,7 +26,8 @@ TEST(TerminatorWindows, TheWindowThatStepsIntoTheForegroundIsRaisedAndTakesTheFo
     tavrilen::test::ManualScheduler logClock;
     TRLogManager log(tavrilen::test::useFreshHome() + "/logs", logClock);
     TRDesktopProcessType process;
-    TRTerminator terminator(TRScheduler::instance(), log, process);
+    TRSystemScheduler clock;
+    TRTerminator terminator(clock, log, process);
 
     QWidget editor;
     editor.setWindowTitle("editor");

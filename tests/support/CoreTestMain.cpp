@@ -1,4 +1,5 @@
 // Test main for core tests: a fresh home and an offscreen Qt GUI application.
+#include "support/ProcessWideObjects.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    tavrilen::test::ProcessWideObjects shared;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

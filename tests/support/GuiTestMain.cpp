@@ -1,4 +1,5 @@
 // Test main for widget tests, run inside their own headless desktop (tools/headless-desktop).
+#include "support/ProcessWideObjects.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     tavrilen::test::useFreshHome();
     QApplication app(argc, argv);
+    tavrilen::test::ProcessWideObjects shared;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRSystemScheduler.h"
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -61,16 +62,17 @@ protected:
     {
         TRStrings::forceLanguage(TRStrings::Language::English);
         tracker.setDisplay(&display);
-        TRNotificationCenter::instance().addObserver(TRNotificationName::updateStatusBarMenuWithProgress, &owner,
-                                                     [this](const QString&, const QObject*, const QVariantMap& info) {
-                                                         posted << info.value("text").toString();
-                                                     });
+        notifications.addObserver(TRNotificationName::updateStatusBarMenuWithProgress, &owner,
+                                  [this](const QString&, const QObject*, const QVariantMap& info) {
+                                      posted << info.value("text").toString();
+                                  });
     }
-    void TearDown() override { TRNotificationCenter::instance().removeObserver(&owner); }
+    void TearDown() override { notifications.removeObserver(&owner); }
     void refresh() { scheduler.advance(1ms); }
 
     tavrilen::test::ManualScheduler scheduler;
-    TRProgressTracker tracker{scheduler, TRNotificationCenter::instance()};
+    TRNotificationCenter notifications;
+    TRProgressTracker tracker{scheduler, notifications};
     FakeDisplay display;
     QObject owner;
     QStringList posted;
@@ -184,7 +186,9 @@ TEST_F(ProgressTrackerTest, SetProgressCutsThePercent)
 
 TEST(ProgressTrackerThreads, ReportsFromWorkersRefreshOnTheMainThreadOnce)
 {
-    TRProgressTracker tracker(TRScheduler::instance(), TRNotificationCenter::instance());
+    TRSystemScheduler clock;
+    TRNotificationCenter notifications;
+    TRProgressTracker tracker(clock, notifications);
     struct CountingDisplay : FakeDisplay {
         QThread* shownOn = nullptr;
         int shows = 0;

@@ -4,13 +4,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-TRTeamIconLoader& TRTeamIconLoader::instance()
-{
-    static QNetworkAccessManager network;
-    static TRTeamIconLoader loader(&network);
-    return loader;
-}
-
 TRTeamIconLoader::TRTeamIconLoader(QNetworkAccessManager* network)
     : m_network(network)
 {

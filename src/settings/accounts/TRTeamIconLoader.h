@@ -10,9 +10,6 @@ class QNetworkAccessManager;
 // Loads the team icons of the team-sharing accounts in the background.
 class TRTeamIconLoader {
 public:
-    // The shared loader; made on the main thread.
-    static TRTeamIconLoader& instance();
-
     // `network` lives on the main thread and outlives the loader.
     explicit TRTeamIconLoader(QNetworkAccessManager* network);
 

@@ -1,4 +1,4 @@
-#include "support/GuiClipboard.h"
+#include "support/XclipClipboard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,191 @@
+#include "app/TRApplication.h"
+
+#include "foundation/TRFolders.h"
+#include "platform/TRDesktopApps.h"
+#include "platform/TRDisplaySession.h"
+#include "platform/TRX11Connection.h"
+#include "settings/TRDropboxSignIn.h"
+#include "settings/TRGoogleDriveAuth.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+TRApplication::TRApplication()
+    : m_endpoints(TREndpoints::fromEnvironment())
+    , m_log(TRFolders::stateDir(), m_scheduler)
+    , m_defaults(TRFolders::defaultsFile())
+    , m_darkTheme(QDBusConnection::sessionBus())
+    , m_desktopNotifications(QDBusConnection::sessionBus(), m_log)
+    , m_loginItem(TRFolders::autostartFile(), QCoreApplication::applicationFilePath())
+    , m_settings(settingsEnvironment())
+    , m_files(filesEnvironment())
+    , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
+    , m_display(TRX11Connection::shared())
+    , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
+    , m_screenMaker(TRScreenMaker::Environment{m_screens, m_windows, m_scheduler, m_settings, m_notifications, m_titles,
+                                               m_log, m_feedback})
+    , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
+    , m_notificationWindow(notificationWindowEnvironment())
+    , m_dispatch(dispatchEnvironment())
+    , m_delegate(delegateEnvironment())
+{
+    m_alerts.setTarget(&m_notificationWindow);
+    // What capture has to tell the user goes to the desktop's notifications.
+    m_feedback.setMessageHandler([this](const QString& text) { m_notificationWindow.showTextMessage(text); });
+    m_feedback.setTitledMessageHandler(
+        [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); });
+    registerHotkeyActions();
+}
+
+void TRApplication::registerHotkeyActions()
+{
+    for (const auto& hotkey : m_settings.allHotkeys()) {
+        if (!hotkey)
+            continue;
+        // Looked up when it runs: the status menu binds the hot keys' actions during start-up,
+        // and the hot keys are made anew when the user resets them.
+        m_delegate.registerAction(hotkey->key(), [this, name = hotkey->key()] {
+            for (const auto& current : m_settings.allHotkeys()) {
+                if (current && current->key() == name && current->action()) {
+                    current->action()();
+                    return;
+                }
+            }
+            m_log.addError(QStringLiteral("Action not available"),
+                           QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(name), std::nullopt,
+                           TR_LOG_ORIGIN);
+            m_notificationWindow.showTextMessage(
+                TRStrings::getSystemLanguage() == 1
+                    ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(name)
+                    : QStringLiteral("The command \"%1\" is not available in this version.").arg(name));
+        });
+    }
+}
+
+TRSettingsManager::Environment TRApplication::settingsEnvironment()
+{
+    return TRSettingsManager::Environment{
+        TRFolders::settingsDir(),
+        &m_notifications,
+        &m_log,
+        &m_loginItem,
+        [] { return TRDesktopApps::defaultImageEditor(); },
+        [] { return TRGoogleDriveAuth::instance(); },
+        [] { return TRDropboxSignIn::instance(); },
+        &m_keychain,
+        TRFolders::defaultsFile(),
+        &m_teamIcons,
+        &m_alerts,
+    };
+}
+
+TRFileManager::Environment TRApplication::filesEnvironment()
+{
+    return TRFileManager::Environment{
+        [this] { return m_settings.advanced(); },
+        TRFolders::defaultSaveDir(),
+        TRFolders::tmpDir(),
+        TRFolders::movieDir(),
+        &m_log,
+        &m_scheduler,
+        [this] { return m_settings.saveDir(); },
+        &m_alerts,
+    };
+}
+
+TRNotificationWindow::Environment TRApplication::notificationWindowEnvironment()
+{
+    return TRNotificationWindow::Environment{
+        &m_desktopNotifications,
+        [this] { return m_settings.soundEffects(); },
+        [this] { return m_settings.afterUploadCopyLink(); },
+        [this] { return m_log.errorLogPath(); },
+        [] { return TRStrings::getSystemLanguage(); },
+        m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/review")),
+        {},
+    };
+}
+
+TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
+{
+    return TRAfterCaptureDispatch::Environment{
+        m_settings,
+        m_files,
+        m_titles,
+        m_scheduler,
+        m_log,
+        QGuiApplication::clipboard(),
+        &m_cursor,
+        &m_tooltip,
+        m_roles.editor,
+        m_roles.saver,
+        m_roles.uploads,
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return m_windows.activeWindow(); },
+        [this](quint32 window) { m_activation.activate(window); },
+        [](const QString& entry, const QString& path, QString* error) {
+            return TRDesktopApps::openFileWithApplication(entry, path, error);
+        },
+        [this](const QString& path) { m_workspace.selectFile(path); },
+    };
+}
+
+TRCroppedController::Environment TRApplication::selectionEnvironment()
+{
+    return TRCroppedController::Environment{
+        m_screenMaker,
+        m_settings,
+        m_notifications,
+        m_scheduler,
+        m_cursor,
+        m_hotkeys,
+        m_feedback,
+        m_titles,
+        m_log,
+        QGuiApplication::clipboard(),
+        m_roles.editor,
+        m_roles.preferences,
+        [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+    };
+}
+
+TRAppDelegate::Environment TRApplication::delegateEnvironment()
+{
+    return TRAppDelegate::Environment{
+        m_settings,
+        m_defaults,
+        m_log,
+        m_files,
+        m_scheduler,
+        m_notifications,
+        m_desktopNotifications,
+        m_notificationWindow,
+        m_workspace,
+        m_tracker,
+        m_tooltip,
+        m_dispatch,
+        m_hotkeys,
+        m_endpoints,
+        m_screenMaker,
+        m_feedback,
+        selectionEnvironment(),
+        m_roles,
+        [this] { return m_darkTheme.darkMode(); },
+        QString(),
+        QDBusConnection::systemBus(),
+        QSystemTrayIcon::isSystemTrayAvailable(),
+        [](const QString& message, const QString& informativeText) {
+            QMessageBox alert(QMessageBox::Critical, TRFolders::productName(), message, QMessageBox::Ok);
+            alert.setInformativeText(informativeText);
+            alert.exec();
+        },
+        [] {
+            // Start-up runs before the event loop: the exit waits for it to start.
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        },
+        {},
+    };
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/TRDeferredAlerts.h"
+#include "capture/TRCaptureFeedback.h"
+#include "capture/TRCroppedController.h"
+#include "capture/TRCursorManager.h"
+#include "capture/TRScreenMaker.h"
+#include "foundation/TRDarkTheme.h"
+#include "foundation/TREndpoints.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRProcessWide.h"
+#include "foundation/TRSystemScheduler.h"
+#include "foundation/TRUserDefaults.h"
+#include "image/TRFileManager.h"
+#include "image/TRFilenameTemplate.h"
+#include "platform/TRDesktopWorkspace.h"
+#include "platform/TRFreedesktopNotifications.h"
+#include "platform/TRGlobalHotkeyRegistrar.h"
+#include "platform/TRLoginItem.h"
+#include "platform/TRSecretServiceKeychain.h"
+#include "platform/TRX11CursorControl.h"
+#include "platform/TRX11ScreenSource.h"
+#include "platform/TRX11WindowActivation.h"
+#include "platform/TRX11WindowSource.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRTeamIconLoader.h"
+#include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRAppDelegate.h"
+#include "shell/TRHotkeyManager.h"
+#include "shell/TRNotificationWindow.h"
+#include "shell/TRRoles.h"
+#include "shell/TRTagTooltipWindow.h"
+#include "upload/TRProgressTracker.h"
+
+#include <QNetworkAccessManager>
+
+class TRX11Connection;
+
+// The composition root: the one place that builds the program's process-wide objects, each
+// over the ones it needs (in the order of the members below), registers the few that lower
+// layers still reach through instance(), and hands every part the roles the others play
+// (TRRoles). A part that is not built yet plays nothing: its role stays none, and the commands
+// that need it are shown disabled.
+//
+// main() makes one once the application object exists, then runs the delegate's start-up.
+class TRApplication {
+public:
+    TRApplication();
+    TRApplication(const TRApplication&) = delete;
+    TRApplication& operator=(const TRApplication&) = delete;
+
+    TRAppDelegate& delegate() { return m_delegate; }
+
+private:
+    TRSettingsManager::Environment settingsEnvironment();
+    TRFileManager::Environment filesEnvironment();
+    TRNotificationWindow::Environment notificationWindowEnvironment();
+    TRAfterCaptureDispatch::Environment dispatchEnvironment();
+    // What every area selection of the status menu is made over.
+    TRCroppedController::Environment selectionEnvironment();
+    TRAppDelegate::Environment delegateEnvironment();
+    // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
+    // program's commands on the desktop's own shortcuts.
+    void registerHotkeyActions();
+
+    // Foundation and platform.
+    TRSystemScheduler m_scheduler;
+    TRNotificationCenter m_notifications;
+    TREndpoints m_endpoints;
+    // The logs take their folder from the folder functions, not from the settings: the
+    // settings manager logs while it starts.
+    TRLogManager m_log;
+    TRProcessWideRegistration<TRLogManager> m_logRegistration{m_log};
+    TRUserDefaults m_defaults;
+    TRDarkTheme m_darkTheme;
+    TRProcessWideRegistration<TRDarkTheme> m_darkThemeRegistration{m_darkTheme};
+    TRDesktopWorkspace m_workspace;
+    TRFreedesktopNotifications m_desktopNotifications;
+    // Settings and the files they name.
+    TRDeferredAlerts m_alerts; // reaches the notification window once it is built
+    TRLoginItem m_loginItem;
+    TRSecretServiceKeychain m_keychain;
+    QNetworkAccessManager m_network;
+    TRTeamIconLoader m_teamIcons{&m_network};
+    TRSettingsManager m_settings;
+    TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};
+    TRFileManager m_files;
+    TRProcessWideRegistration<TRFileManager> m_filesRegistration{m_files};
+    TRFilenameTemplate m_titles;
+    TRProcessWideRegistration<TRFilenameTemplate> m_titlesRegistration{m_titles};
+    // Capture, over the X display.
+    TRX11Connection& m_display;
+    TRX11ScreenSource m_screens;
+    TRX11WindowSource m_windows{m_display};
+    TRX11CursorControl m_cursorControl{m_display};
+    TRX11WindowActivation m_activation{m_display};
+    TRGlobalHotkeyRegistrar m_hotkeyRegistrar;
+    TRCaptureFeedback m_feedback{m_log};
+    TRCursorManager m_cursor{m_cursorControl, m_scheduler};
+    TRScreenMaker m_screenMaker;
+    // Uploads' progress and the shell.
+    TRProgressTracker m_tracker{m_scheduler, m_notifications};
+    TRHotkeyManager m_hotkeys;
+    TRNotificationWindow m_notificationWindow;
+    TRTagTooltipWindow m_tooltip{m_scheduler};
+    // The editor, uploads, recorder, viewer, preferences, URL schemes, analytics, server notices
+    // and drop zone register here as they are built (before the parts below, which are handed
+    // them); none of them is yet.
+    TRRoles m_roles;
+    TRAfterCaptureDispatch m_dispatch;
+    TRAppDelegate m_delegate;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/TavrilenProgram.h"
+#include "support/TestEnvironment.h"
+#include "support/TestTrayHost.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace tavrilen::test {
+
+// A test of the built program as a user meets it: a fresh home (settings written before the
+// start go there), the test's desktop with a tray, and the program itself, wired as it is
+// shipped (no part faked). Everything is watched from outside: tray menu, files, logs,
+// clipboard. A program still running at the end is stopped. The suite defines TAVRILEN_BINARY.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program inherits the fresh home; a crash must not leave a core file behind.
+        home = useFreshHome();
+        const struct rlimit noCore {
+            0, 0
+        };
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
+    }
+
+    // Starts the program and waits for its tray item.
+    void startInTray() { ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered"; }
+
+    // The visible entries of the tray menu: their labels, and those that are disabled.
+    QStringList menuLabels() const
+    {
+        QStringList labels;
+        for (const TrayMenuEntry& entry : program.visibleMenu())
+            labels << (entry.separator ? QStringLiteral("-") : entry.label);
+        return labels;
+    }
+    QStringList disabledMenuLabels() const
+    {
+        QStringList labels;
+        for (const TrayMenuEntry& entry : program.visibleMenu())
+            if (!entry.separator && !entry.enabled)
+                labels << entry.label;
+        return labels;
+    }
+
+    QString home;
+    TestTrayHost tray;
+    TavrilenProgram program{QStringLiteral(TAVRILEN_BINARY)};
+};
+
+} // namespace tavrilen::test

@@ -1,0 +1,201 @@
+#include "support/TavrilenProgram.h"
+
+#include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
+#include "support/XclipClipboard.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QThread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <vector>
+
+extern char** environ;
+
+namespace tavrilen::test {
+
+namespace {
+pid_t programSpawn(const QString& binary, const QStringList& arguments)
+{
+    const QByteArray path = QFile::encodeName(binary);
+    std::vector<QByteArray> storage{path};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// The wait status of the process, or -1 when it still runs after the timeout; the caller's
+// events run meanwhile (a tray of the same process has to answer).
+int programWait(pid_t pid, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    } while (!deadline.hasExpired());
+    return -1;
+}
+} // namespace
+
+TavrilenProgram::TavrilenProgram(QString binary)
+    : m_binary(std::move(binary))
+{
+}
+
+TavrilenProgram::~TavrilenProgram()
+{
+    if (m_pid > 0 && programWait(m_pid, 0) == -1) {
+        ::kill(m_pid, SIGTERM);
+        if (programWait(m_pid, 5000) == -1)
+            stop();
+    }
+}
+
+bool TavrilenProgram::start(const QStringList& arguments)
+{
+    m_service.clear();
+    m_pid = programSpawn(m_binary, arguments);
+    return m_pid > 0;
+}
+
+bool TavrilenProgram::startInTray(TestTrayHost& tray, int timeoutMs)
+{
+    const int seen = tray.registrations().size();
+    if (!start())
+        return false;
+    m_service = tray.waitForItem(timeoutMs, seen).service;
+    return !m_service.isEmpty();
+}
+
+int TavrilenProgram::runOnce(const QStringList& arguments, int timeoutMs) const
+{
+    const pid_t later = programSpawn(m_binary, arguments);
+    if (later <= 0)
+        return -1;
+    const int status = programWait(later, timeoutMs);
+    if (status == -1) {
+        ::kill(later, SIGKILL);
+        programWait(later, 5000);
+    }
+    return status;
+}
+
+int TavrilenProgram::waitForExit(int timeoutMs)
+{
+    const int status = m_pid > 0 ? programWait(m_pid, timeoutMs) : -1;
+    if (status != -1)
+        m_pid = -1;
+    return status;
+}
+
+bool TavrilenProgram::signal(int number) const
+{
+    return m_pid > 0 && ::kill(m_pid, number) == 0;
+}
+
+void TavrilenProgram::stop()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    programWait(m_pid, 5000);
+    m_pid = -1;
+}
+
+QList<TrayMenuEntry> TavrilenProgram::visibleMenu() const
+{
+    QList<TrayMenuEntry> shown;
+    for (const TrayMenuEntry& entry : TestTrayHost::menu(m_service))
+        if (entry.visible)
+            shown << entry;
+    return shown;
+}
+
+bool TavrilenProgram::clickMenuItem(const QString& label) const
+{
+    return TestTrayHost::clickMenuItem(m_service, label);
+}
+
+bool TavrilenProgram::quitFromMenu(int timeoutMs)
+{
+    if (!clickMenuItem(QStringLiteral("Quit")))
+        return false;
+    const int status = waitForExit(timeoutMs);
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool TavrilenProgram::writeSettings(const QJsonObject& settings)
+{
+    const QString folder = TRFolders::settingsDir();
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/settings.json"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(QJsonDocument(settings).toJson()) > 0;
+}
+
+QJsonArray TavrilenProgram::log(const QString& name)
+{
+    QFile file(TRFolders::stateDir() + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+}
+
+QStringList TavrilenProgram::logNames(const QString& name)
+{
+    QStringList names;
+    for (const QJsonValue& entry : log(name))
+        names << entry.toObject().value(QStringLiteral("Name")).toString();
+    return names;
+}
+
+QStringList TavrilenProgram::waitForFiles(const QString& folder, const QString& nameFilter, int count, int timeoutMs)
+{
+    QStringList files;
+    QList<qint64> sizes;
+    const auto settled = [&] {
+        QStringList now;
+        QList<qint64> nowSizes;
+        for (const QFileInfo& info : QDir(folder).entryInfoList({nameFilter}, QDir::Files, QDir::Name)) {
+            now << info.absoluteFilePath();
+            nowSizes << info.size();
+        }
+        const bool stable = now.size() >= count && now == files && nowSizes == sizes;
+        files = now;
+        sizes = nowSizes;
+        return stable;
+    };
+    waitUntil(settled, timeoutMs);
+    return files;
+}
+
+bool TavrilenProgram::pressKeys(const QString& combination)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), combination}) == 0;
+}
+
+QByteArray TavrilenProgram::clipboard(const QString& format)
+{
+    return readClipboardWithXclip({QStringLiteral("-o"), QStringLiteral("-t"), format});
+}
+
+} // namespace tavrilen::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "support/TestTrayHost.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace tavrilen::test {
+
+// The built tavrilen program, run as a user runs it: its own process in the test's desktop,
+// with the test's environment (the fresh home, the private bus, the display). A test watches
+// it from outside only: its tray item and menu, the files it writes, its logs.
+class TavrilenProgram {
+public:
+    explicit TavrilenProgram(QString binary);
+    // Stops a program still running (SIGTERM, then SIGKILL).
+    ~TavrilenProgram();
+    TavrilenProgram(const TavrilenProgram&) = delete;
+    TavrilenProgram& operator=(const TavrilenProgram&) = delete;
+
+    // Starts it; false when it could not be started.
+    bool start(const QStringList& arguments = {});
+    // Starts it and waits until its tray item registers with the tray; false when none did in
+    // time. The item's bus name is then service().
+    bool startInTray(TestTrayHost& tray, int timeoutMs = 20000);
+    // Starts the program once more with the arguments (a later start hands them to the running
+    // one and ends); its wait status, or -1 when it did not end in time.
+    int runOnce(const QStringList& arguments, int timeoutMs = 10000) const;
+
+    pid_t pid() const { return m_pid; }
+    QString service() const { return m_service; }
+    // The wait status once it ended, or -1 when it still runs after the timeout.
+    int waitForExit(int timeoutMs);
+    bool signal(int number) const;
+    // Stops it at once and waits for it; no-op when it is not running.
+    void stop();
+
+    // The tray menu's top-level entries as a panel reads them; only the visible ones.
+    QList<TrayMenuEntry> visibleMenu() const;
+    bool clickMenuItem(const QString& label) const;
+    // Clicks "Quit" and waits: true when the program ended by itself with status 0.
+    bool quitFromMenu(int timeoutMs = 10000);
+
+    // Writes settings.json into the program's settings folder (before it starts).
+    static bool writeSettings(const QJsonObject& settings);
+    // The entries of a log of the program's state folder ("activity.log", "error.log"), newest
+    // first, and their names.
+    static QJsonArray log(const QString& name);
+    static QStringList logNames(const QString& name);
+    // Waits until the folder holds `count` files matching the name filter whose sizes no longer
+    // change (fully written); the files, sorted, or what was there when the time ran out.
+    static QStringList waitForFiles(const QString& folder, const QString& nameFilter, int count, int timeoutMs = 10000);
+    // Presses keys with xdotool, as the keyboard would ("ctrl+alt+6").
+    static bool pressKeys(const QString& combination);
+    // What another program reads from the clipboard in that format ("image/png", "UTF8_STRING").
+    static QByteArray clipboard(const QString& format);
+
+private:
+    QString m_binary;
+    pid_t m_pid = -1;
+    QString m_service;
+};
+
+} // namespace tavrilen::test
