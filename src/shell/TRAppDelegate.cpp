@@ -13,6 +13,7 @@
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
 #include "image/TRImageEditorLink.h"
+#include "image/TRImageUploadLink.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
@@ -27,6 +28,8 @@
 #include "shell/TRStatusMenu.h"
 #include "shell/TRToolTipDelayStyle.h"
 #include "upload/TRProgressTracker.h"
+#include "upload/TRUploadNotices.h"
+#include "upload/TRUploadPipeline.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -380,6 +383,13 @@ void TRAppDelegate::createStatusMenu()
     commands.openVideo = [this](const QString& path) { openVideoAtPath(path); };
     commands.playSound = [](const QString& sound) { TRCaptureFeedback::instance().playSound(sound); };
     commands.showTextMessage = [this](const QString& text) { m_services.notificationWindow().showTextMessage(text); };
+    // Uploads: captures after the "upload" action and the menu's images and files reach the
+    // pipeline, which reaches the user through the notification window.
+    TRUploadNotices::setInstance(&m_services.notificationWindow());
+    TRImageUploadLink::setInstance(&TRUploadPipeline::instance().uploader());
+    commands.uploadImage
+        = [](const std::shared_ptr<TRImage>& image) { TRUploadPipeline::instance().uploader().uploadImage(image); };
+    commands.uploadFile = [](const QString& path) { TRUploadPipeline::instance().uploader().uploadFile(path); };
     commands.hideNotificationWindow = [this] { m_services.notificationWindow().hide(); };
     auto menu = std::make_unique<TRStatusMenu>(
         TRStatusMenu::Environment{m_services.settings(), TRNotificationCenter::instance(), scheduler,
@@ -396,12 +406,15 @@ void TRAppDelegate::createStatusMenu()
         m_hooks.registerHotKeys = [this] { m_statusMenu->registerHotKeys(); };
     if (!m_hooks.imageEditorDidOpen)
         m_hooks.imageEditorDidOpen = [this] { m_statusMenu->imageEditorDidOpen(); };
+    if (!m_hooks.reprofileQueue)
+        m_hooks.reprofileQueue = [] { TRUploadPipeline::instance().manager().reprofileQueue(); };
     if (!m_hooks.cancelForegroundActions)
         m_hooks.cancelForegroundActions = [this] { m_statusMenu->cancelForegroundActions(); };
     if (!m_hooks.attachProgressTracker)
         m_hooks.attachProgressTracker = [this] {
-            // The request queue joins here once it exists; the first refresh hides the line.
+            // The request queue joins the progress line; the first refresh hides the line.
             TRProgressTracker::instance().setDisplay(m_statusMenu);
+            TRProgressTracker::instance().addItem(&TRUploadPipeline::instance().manager());
             TRProgressTracker::instance().progressChanged();
         };
     printHotkeys();

@@ -45,9 +45,27 @@ UploadTestKit::UploadTestKit(TRKeychain* givenKeychain, TRScheduler* scheduler)
     : home(useFreshHome())
     , keychain(givenKeychain ? givenKeychain : &fakeKeychain)
 {
-    TRScheduler& clock = scheduler ? *scheduler : TRScheduler::instance();
-    log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
+    m_clock = scheduler ? scheduler : &TRScheduler::instance();
+    log = std::make_unique<TRLogManager>(TRFolders::stateDir(), *m_clock);
     loginItem = std::make_unique<TRLoginItem>(TRFolders::autostartFile(), QStringLiteral("/usr/bin/tavrilen"));
+    environment.network = &network;
+    environment.endpoints = &endpoints;
+    environment.log = log.get();
+    environment.scheduler = m_clock;
+    environment.notifications = &notificationCenter;
+    environment.workspace = &workspace;
+    environment.notices = [this] { return &notices; };
+    environment.preferences = [this] { return &preferences; };
+    environment.copyText = [this](const QString& text) {
+        copiedOffMainThread = copiedOffMainThread || !onMainThread();
+        copied << text;
+    };
+    environment.thumbsDir = TRFolders::thumbsDir();
+    makeSettings();
+}
+
+void UploadTestKit::makeSettings()
+{
     settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
                                                                                   &notificationCenter,
                                                                                   log.get(),
@@ -61,30 +79,21 @@ UploadTestKit::UploadTestKit(TRKeychain* givenKeychain, TRScheduler* scheduler)
     TRSettingsManager* tree = settings.get();
     files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
                                                                        TRFolders::defaultSaveDir(), TRFolders::tmpDir(),
-                                                                       TRFolders::movieDir(), log.get(), &clock});
-
-    environment.network = &network;
-    environment.endpoints = &endpoints;
-    environment.settings = settings.get();
-    environment.log = log.get();
-    environment.scheduler = &clock;
-    environment.notifications = &notificationCenter;
+                                                                       TRFolders::movieDir(), log.get(), m_clock});
+    environment.settings = tree;
     environment.files = files.get();
-    environment.workspace = &workspace;
-    environment.notices = [this] { return &notices; };
-    environment.preferences = [this] { return &preferences; };
-    environment.copyText = [this](const QString& text) {
-        copiedOffMainThread = copiedOffMainThread || !onMainThread();
-        copied << text;
-    };
-    environment.thumbsDir = TRFolders::thumbsDir();
-
     objects.files = files.get();
     objects.log = log.get();
     objects.imageFileFormat = [tree] { return int(tree->advanced()->imageFileFormat()); };
     objects.jpegQuality = [tree] { return unsigned(tree->advanced()->jpegQuality()); };
     objects.shrinkRetina = [tree] { return tree->advanced()->shrinkRetina(); };
     objects.visibleEditorFormat = [] { return std::optional<int>(); };
+}
+
+void UploadTestKit::reloadSettings()
+{
+    settings->flushSettings();
+    makeSettings();
 }
 
 UploadTestKit::~UploadTestKit()

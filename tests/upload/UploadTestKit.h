@@ -84,6 +84,9 @@ public:
     // Signs the maker's account in with the token (registered as a secret).
     void signIn(const QString& token, const QString& user = QStringLiteral("user@example.com"));
     std::unique_ptr<TRUploadPipeline> makePipeline(TRProgressTracker* tracker = nullptr);
+    // Saves the settings and reads them back into a new tree, as the next start of the program
+    // would (secrets are then read from the keyring when first needed).
+    void reloadSettings();
 
     // The history file's lines, newest first.
     QStringList historyLines() const;
@@ -109,6 +112,10 @@ public:
     bool copiedOffMainThread = false;
     TRUploadEnvironment environment;
     TRUploadObject::Environment objects;
+
+private:
+    void makeSettings();
+    TRScheduler* m_clock = nullptr;
 };
 
 } // namespace tavrilen::test
