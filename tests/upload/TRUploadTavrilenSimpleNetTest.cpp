@@ -170,6 +170,14 @@ TEST_F(UploadTavrilenSimpleNetTest, WithoutATokenNothingIsSentAndTheHandlerLeave
     EXPECT_EQ(kit.notices.shown[0].text, "You are not authorized. Please enter");
     EXPECT_EQ(kit.preferences.accountPanes, 1);
 
+    // An account whose registration never brought a token is no different.
+    kit.settings->accounts()->tavrilen()->setIsNull(false);
+    const auto incomplete = queue(capture());
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
+    EXPECT_FALSE(incomplete->isActive());
+    EXPECT_EQ(kit.notices.count("text"), 2);
+    EXPECT_EQ(kit.preferences.accountPanes, 2);
+
     // A keyring that cannot be read now is said so: the account is still there.
     kit.signIn(token);
     kit.settings->flushSettings();
@@ -193,7 +201,7 @@ TEST_F(UploadTavrilenSimpleNetTest, WithoutATokenNothingIsSentAndTheHandlerLeave
     kit.fakeKeychain.refuseWith = TRKeychain::Status::Ok;
     EXPECT_TRUE(pipeline->manager().getQueue().empty());
     EXPECT_EQ(kit.notices.shown.last().text, "The keyring is locked");
-    EXPECT_EQ(kit.preferences.accountPanes, 1);
+    EXPECT_EQ(kit.preferences.accountPanes, 2);
     EXPECT_EQ(server.requestCount(), 0);
 }
 
@@ -245,6 +253,48 @@ TEST_F(UploadTavrilenSimpleNetTest, SharedItemsGoToSharingAndMoviesTellTheViewer
     ASSERT_EQ(kit.workspace.opened.size(), 1);
     EXPECT_EQ(kit.workspace.opened[0].host(), "twitter.com");
     EXPECT_EQ(kit.historyLines().size(), 4);
+    EXPECT_FALSE(kit.workspace.offMainThread);
+    EXPECT_FALSE(kit.copiedOffMainThread);
+}
+
+TEST_F(UploadTavrilenSimpleNetTest, AFileIdCannotLeadTheLinkOffTheSite)
+{
+    api.setFileReply([](const HttpsFakeRequest&) {
+        return HttpsFakeReply::json("{\"result\": true, \"file_id\": \"//evil.test/x?y#z\"}");
+    });
+    queue(capture());
+    ASSERT_TRUE(waitForQueue());
+    ASSERT_EQ(kit.copied.size(), 1);
+    const QUrl link(kit.copied[0]);
+    EXPECT_EQ(link.host(), FakeMakerApi::siteUrl().host()) << kit.copied[0].toStdString();
+    EXPECT_FALSE(link.hasQuery());
+    EXPECT_FALSE(link.hasFragment());
+}
+
+TEST_F(UploadTavrilenSimpleNetTest, CapturesAndFilesEnterThroughTheUploaderOrAreReportedUnusable)
+{
+    auto image = std::make_shared<TRImage>(simpleNoise(300, 200));
+    image->setTitle(QStringLiteral("From the dispatch"));
+    pipeline->uploader().uploadImageAfterCapture(image);
+    pipeline->uploader().uploadFile(kit.writeFile("notes.txt", "some notes"));
+    ASSERT_TRUE(waitUntil([this] { return api.files().size() == 2; }));
+    ASSERT_TRUE(waitForQueue());
+    QStringList titles;
+    for (const auto& file : api.files())
+        titles << file.query.value("title").toString();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"From the dispatch.png", "notes.txt"}));
+
+    pipeline->uploader().uploadImage(std::make_shared<TRImage>());
+    pipeline->uploader().uploadFile(kit.home + "/gone.png");
+    ASSERT_TRUE(waitUntil([this] { return kit.notices.count("text") == 2; }));
+    QStringList texts;
+    for (const auto& shown : kit.notices.shown)
+        if (shown.kind == "text")
+            texts << shown.text;
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"The file \"gone.png\" could not be read", "The image could not be prepared for upload"}));
+    EXPECT_EQ(api.files().size(), 2);
 }
 
 } // namespace
