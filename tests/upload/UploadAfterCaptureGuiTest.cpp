@@ -3,22 +3,25 @@
 // clipboard, and the notification in the desktop's daemon whose click opens the link. The
 // token lives in the test desktop's gnome-keyring.
 #include "UploadTestKit.h"
+#include "capture/TRScreenMaker.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
+#include "platform/TRGlobalHotkeyRegistrar.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRHotkeyManager.h"
 #include "shell/TRNotificationRouter.h"
 #include "shell/TRNotificationWindow.h"
+#include "shell/TRStatusMenu.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/GuiClipboard.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
 #include "support/QtPrinters.h"
-#include "upload/TRProgressDisplay.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,21 +46,6 @@ public:
     QList<QUrl> opened;
 public slots:
     void open(const QUrl& url) { opened << url; }
-};
-
-struct ProgressLines : TRProgressDisplay {
-    QStringList shown;
-    bool visible = false;
-    void showProgressLine(const QString& title, bool) override
-    {
-        visible = true;
-        if (shown.isEmpty() || shown.last() != title)
-            shown << title;
-    }
-    void hideProgressLine() override { visible = false; }
-    void setCancelVisible(bool) override { }
-    void startLoadingAnimation() override { }
-    void stopLoadingAnimation() override { }
 };
 
 class Clicks : public TRUserNotificationCenterDelegate {
@@ -123,10 +112,24 @@ protected:
             = [](const QString& text) { TRPasteboard::forceInsertURLString(*QApplication::clipboard(), text); };
         QDesktopServices::setUrlHandler("https", &opener, "open");
 
+        // The status menu shows the queue's progress and offers its Cancel.
         tracker = std::make_unique<TRProgressTracker>(TRScheduler::instance(), kit->notificationCenter);
-        tracker->setDisplay(&lines);
         pipeline = kit->makePipeline(tracker.get());
         tracker->addItem(&pipeline->manager());
+        hotkeys = std::make_unique<TRHotkeyManager>(registrar, [this] { return kit->settings->allHotkeys(); });
+        menu = std::make_unique<TRStatusMenu>(
+            TRStatusMenu::Environment{*kit->settings, kit->notificationCenter, TRScheduler::instance(), *hotkeys,
+                                      *tracker, kit->endpoints,
+                                      []() -> TRScreenMaker& { return TRScreenMaker::instance(); }},
+            TRStatusMenu::Commands{});
+        tracker->setDisplay(menu.get());
+        // What the menu's progress line says, as often as it changes.
+        QObject::connect(&progressWatch, &QTimer::timeout, [this] {
+            const QAction* line = menu->progressItem();
+            if (line->isVisible() && (progressLines.isEmpty() || progressLines.last() != line->text()))
+                progressLines << line->text();
+        });
+        progressWatch.start(2);
 
         titles = std::make_unique<TRFilenameTemplate>([] { return QStringLiteral("Capture"); }, TRScheduler::instance(),
                                                       *kit->log);
@@ -168,7 +171,12 @@ protected:
         monitor.waitForFinished();
         if (kit)
             EXPECT_EQ(api.problems(), QStringList());
+        progressWatch.stop();
         dispatch.reset();
+        if (tracker)
+            tracker->setDisplay(nullptr);
+        menu.reset();
+        hotkeys.reset();
         tracker.reset();
         pipeline.reset();
         window.reset();
@@ -192,8 +200,12 @@ protected:
     std::unique_ptr<Clicks> clicks;
     std::unique_ptr<TRNotificationWindow> window;
     LinkOpener opener;
-    ProgressLines lines;
     std::unique_ptr<TRProgressTracker> tracker;
+    TRGlobalHotkeyRegistrar registrar;
+    std::unique_ptr<TRHotkeyManager> hotkeys;
+    std::unique_ptr<TRStatusMenu> menu;
+    QTimer progressWatch;
+    QStringList progressLines;
     std::unique_ptr<TRUploadPipeline> pipeline;
     std::unique_ptr<TRFilenameTemplate> titles;
     std::unique_ptr<TRAfterCaptureDispatch> dispatch;
@@ -226,10 +238,10 @@ TEST_F(UploadAfterCaptureGuiTest, ACaptureIsUploadedRecordedCopiedAndAnnounced)
     EXPECT_TRUE(kit->environment.thumbsDir.endsWith("/Tavrilen/thumbs"));
     EXPECT_EQ(QImage(thumbnail).size(), QSize(200, 125));
 
-    // The progress line said what ran and went away.
-    ASSERT_FALSE(lines.shown.isEmpty());
-    EXPECT_TRUE(lines.shown.first().startsWith("Uploading image: ")) << lines.shown.join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([this] { return !lines.visible; }));
+    // The status menu's progress line said what ran and went away.
+    ASSERT_FALSE(progressLines.isEmpty());
+    EXPECT_TRUE(progressLines.first().startsWith("Uploading image: ")) << progressLines.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([this] { return !menu->progressItem()->isVisible(); }));
 
     // Another program reads the link from the clipboard.
     ASSERT_TRUE(waitUntil([this] { return sentToDaemon().contains("Image uploaded"); }, 10000));
@@ -243,7 +255,7 @@ TEST_F(UploadAfterCaptureGuiTest, ACaptureIsUploadedRecordedCopiedAndAnnounced)
     EXPECT_FALSE(kit->logText().contains(token.toUtf8()));
 }
 
-TEST_F(UploadAfterCaptureGuiTest, ACancelFromTheProgressLineStopsTheUploadAndRecordsNothing)
+TEST_F(UploadAfterCaptureGuiTest, CancelInTheStatusMenuStopsTheUploadAndRecordsNothing)
 {
     api.setFileReply([](const HttpsFakeRequest&) {
         auto reply = HttpsFakeReply::json("{\"result\": true, \"file_id\": \"late\"}");
@@ -252,13 +264,14 @@ TEST_F(UploadAfterCaptureGuiTest, ACancelFromTheProgressLineStopsTheUploadAndRec
     });
     dispatch->imageAction(std::make_shared<TRImage>(captureNoise()));
     ASSERT_TRUE(waitUntil([this] { return server.requestCount() == 1; }, 20000));
-    tracker->cancelProgress();
+    ASSERT_TRUE(waitUntil([this] { return menu->progressCancelItem()->isVisible(); }));
+    menu->progressCancelItem()->trigger();
     EXPECT_TRUE(pipeline->manager().getQueue().empty());
     server.release();
     runEventsFor(1500);
     EXPECT_TRUE(kit->historyLines().isEmpty());
     EXPECT_FALSE(sentToDaemon().contains("Image uploaded"));
-    ASSERT_TRUE(waitUntil([this] { return !lines.visible; }));
+    ASSERT_TRUE(waitUntil([this] { return !menu->progressItem()->isVisible(); }));
 }
 
 TEST_F(UploadAfterCaptureGuiTest, ARefusedTokenIsExplainedAndTheUploadLeavesTheQueue)
