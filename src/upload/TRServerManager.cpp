@@ -43,9 +43,11 @@ TRServerManager::TRServerManager(const TRUploadEnvironment& environment, TRProgr
 
 TRServerManager::~TRServerManager()
 {
-    // Handlers that outlive the queue must not report to it.
-    for (const auto& handler : m_queue)
+    // What still runs is stopped, and reports to nobody.
+    for (const auto& handler : std::exchange(m_queue, {})) {
         handler->setQueueDeleg(nullptr);
+        handler->stop();
+    }
 }
 
 bool TRServerManager::russian() const

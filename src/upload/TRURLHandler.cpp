@@ -26,6 +26,12 @@ TRURLHandler::TRURLHandler(const TRUploadEnvironment& environment, TRLastImagesI
 {
 }
 
+TRURLHandler::~TRURLHandler()
+{
+    for (const TRScheduler::TimerId timer : m_pending)
+        m_environment.scheduler->cancel(timer);
+}
+
 bool TRURLHandler::isWebLink(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -54,7 +60,10 @@ bool TRURLHandler::shouldShorten() const
 
 void TRURLHandler::handleURL(const QString& link, std::shared_ptr<TRLastUpload> item, Done success)
 {
-    m_environment.scheduler->singleShot(delay, [this, link, item = std::move(item), success = std::move(success)] {
+    auto timer = std::make_shared<TRScheduler::TimerId>(0);
+    *timer = m_environment.scheduler->singleShot(delay, [this, timer, link, item = std::move(item),
+                                                         success = std::move(success)] {
+        m_pending.erase(*timer);
         if (!shouldShorten()) {
             finishWithURL(link, item, success);
             return;
@@ -64,6 +73,7 @@ void TRURLHandler::handleURL(const QString& link, std::shared_ptr<TRLastUpload> 
             [this, item, success](const QString&, const QString& shortURL) { finishWithURL(shortURL, item, success); },
             [this, item, success](const QString& longURL, const TRError&) { finishWithURL(longURL, item, success); });
     });
+    m_pending.insert(*timer);
 }
 
 void TRURLHandler::record(const QString& link, const std::shared_ptr<TRLastUpload>& item)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "foundation/TRScheduler.h"
 
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 class TRLastImagesInfo;
 class TRLastUpload;
@@ -33,6 +35,8 @@ public:
     enum ShareService { Facebook = 1, Twitter = 2, Email = 3 };
 
     TRURLHandler(const TRUploadEnvironment& environment, TRLastImagesInfo& history, Shorten shorten);
+    // Link steps that have not begun are dropped.
+    ~TRURLHandler();
 
     void handleURL(const QString& link, std::shared_ptr<TRLastUpload> item, Done success);
     void shareURL(const QString& link, int toService, std::shared_ptr<TRLastUpload> forItem, Done success);
@@ -54,4 +58,5 @@ private:
     const TRUploadEnvironment& m_environment;
     TRLastImagesInfo& m_history;
     Shorten m_shorten;
+    std::set<TRScheduler::TimerId> m_pending;
 };

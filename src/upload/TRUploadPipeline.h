@@ -31,8 +31,9 @@ public:
 private:
     const TRUploadEnvironment m_environment;
     TRLastImagesInfo m_history;
-    TRServerManager m_manager;
+    // The link step outlives the queue: handlers stopped as the queue goes may still hand it a link.
     TRURLHandler m_links;
+    TRServerManager m_manager;
     TRUploadHandlerFactory m_factory;
     TRImageUploader m_uploader;
 };

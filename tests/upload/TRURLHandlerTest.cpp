@@ -160,6 +160,18 @@ TEST_F(URLHandlerTest, SharingRecordsCopiesAndHandsTheLinkToTheSharePage)
     EXPECT_EQ(kit.notices.count("success"), 0);
 }
 
+TEST_F(URLHandlerTest, ALinkStepThatHasNotBegunGoesWithItsHandler)
+{
+    {
+        TRURLHandler gone(kit.environment, history, {});
+        gone.handleURL("https://tavrilen.test/file/f1", item(), done);
+    }
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    clock.advance(1s);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(kit.historyLines().isEmpty());
+}
+
 TEST(URLHandler, LinksThatAreNotValidAddressesAreEscaped)
 {
     EXPECT_EQ(TRURLHandler::urlForLink("https://www.dropbox.com/preview/My Shots/a b.png").toString(QUrl::FullyEncoded),

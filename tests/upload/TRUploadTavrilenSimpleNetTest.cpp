@@ -293,7 +293,8 @@ TEST_F(UploadTavrilenSimpleNetTest, CapturesAndFilesEnterThroughTheUploaderOrAre
         if (shown.kind == "text")
             texts << shown.text;
     texts.sort();
-    EXPECT_EQ(texts, QStringList({"The file \"gone.png\" could not be read", "The image could not be prepared for upload"}));
+    EXPECT_EQ(texts,
+              QStringList({"The file \"gone.png\" could not be read", "The image could not be prepared for upload"}));
     EXPECT_EQ(api.files().size(), 2);
 }
 
