@@ -1,6 +1,7 @@
 #include "app/TRApplication.h"
 
 #include "foundation/TRFolders.h"
+#include "image/PasteboardHelpers.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
@@ -28,10 +29,13 @@ TRApplication::TRApplication()
                                                m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
+    , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
 {
     m_alerts.setTarget(&m_notificationWindow);
+    m_tracker.addItem(&m_uploads.manager());
     // What capture has to tell the user goes to the desktop's notifications.
     m_feedback.setMessageHandler([this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     m_feedback.setTitledMessageHandler(
@@ -106,6 +110,35 @@ TRNotificationWindow::Environment TRApplication::notificationWindowEnvironment()
         m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/review")),
         {},
     };
+}
+
+TRUploadEnvironment TRApplication::uploadEnvironment()
+{
+    TRUploadEnvironment environment;
+    environment.network = &m_network;
+    environment.endpoints = &m_endpoints;
+    environment.settings = &m_settings;
+    environment.log = &m_log;
+    environment.scheduler = &m_scheduler;
+    environment.notifications = &m_notifications;
+    environment.files = &m_files;
+    environment.workspace = &m_workspace;
+    environment.notices = [this] { return &m_notificationWindow; };
+    environment.preferences = [this] { return m_roles.preferences; };
+    environment.videoViewer = [] { return nullptr; };
+    environment.copyText = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            TRPasteboard::forceInsertURLString(*clipboard, text);
+    };
+    environment.thumbsDir = TRFolders::thumbsDir();
+    return environment;
+}
+
+TRRoles TRApplication::roles()
+{
+    TRRoles roles;
+    roles.uploads = &m_uploads.uploader();
+    return roles;
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

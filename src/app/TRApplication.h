@@ -32,6 +32,7 @@
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
 #include "upload/TRProgressTracker.h"
+#include "upload/TRUploadPipeline.h"
 
 #include <QNetworkAccessManager>
 
@@ -56,6 +57,8 @@ private:
     TRSettingsManager::Environment settingsEnvironment();
     TRFileManager::Environment filesEnvironment();
     TRNotificationWindow::Environment notificationWindowEnvironment();
+    TRUploadEnvironment uploadEnvironment();
+    TRRoles roles();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -104,9 +107,11 @@ private:
     TRHotkeyManager m_hotkeys;
     TRNotificationWindow m_notificationWindow;
     TRTagTooltipWindow m_tooltip{m_scheduler};
-    // The editor, uploads, recorder, viewer, preferences, URL schemes, analytics, server notices
-    // and drop zone register here as they are built (before the parts below, which are handed
-    // them); none of them is yet.
+    // Uploads: the request queue, the link step, the history.
+    TRUploadPipeline m_uploads;
+    // The parts the shell reaches through their roles, as far as they are built (before the parts
+    // below, which are handed them): uploads so far; the editor, recorder, viewer, preferences,
+    // URL schemes, analytics, server notices and drop zone are not yet.
     TRRoles m_roles;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;

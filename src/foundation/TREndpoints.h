@@ -34,6 +34,9 @@ public:
     static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
+    // The web pages that share a link.
+    static inline const QString facebookShare = QStringLiteral("facebook.share");
+    static inline const QString twitterShare = QStringLiteral("twitter.share");
 
     // The running program's table: the defaults with the TAVRILEN_ENDPOINTS file applied, and
     // its certificate authority trusted by every request of the process.

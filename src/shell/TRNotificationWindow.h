@@ -3,6 +3,7 @@
 #include "foundation/TRError.h"
 #include "foundation/TRUserAlerts.h"
 #include "platform/TRUserNotificationCenter.h"
+#include "upload/TRUploadNotices.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -19,8 +20,8 @@
 // report becomes a desktop notification with a title, a text, the notification sound when the
 // user wants sounds, and user information that says what a click does (read by the
 // application delegate). There is no window of its own on Linux: hide() is harmless. The lower
-// layers reach it as their TRUserAlerts.
-class TRNotificationWindow : public TRUserAlerts {
+// layers reach it as their TRUserAlerts, the upload pipeline as its TRUploadNotices.
+class TRNotificationWindow : public TRUserAlerts, public TRUploadNotices {
 public:
     struct Environment {
         TRUserNotificationCenter* center = nullptr;
@@ -57,7 +58,7 @@ public:
     // Where the status menu's progress line can be cancelled (set at start-up).
     void setCancelProgress(std::function<void()> cancel) { m_environment.cancelProgress = std::move(cancel); }
 
-    void showTextMessage(const QString& text);
+    void showTextMessage(const QString& text) override;
     void showMessageWithTitle(const QString& title, const QString& desc);
     void showMessageWithTitle(const QString& title, const QString& desc, const QString& withUrl);
     void lostInternetConnection();
@@ -71,18 +72,18 @@ public:
     void showTextMessage(const QString& message, const QUrl& withURL);
     void showTextMessage(const QString& message, const QString& withPath);
     void showTextMessageToOpenEditorFromicloud(const QString& text, const QString& withFilePath);
-    void showSuccessMessage(const QString& title, const QUrl& link);
+    void showSuccessMessage(const QString& title, const QUrl& link) override;
     void showSuccessMessage(const QString& title, const QUrl& link, QObject* withButton);
     void showRateUsMessage();
     // A problem a lower layer dealt with; a click shows the file in its folder.
     void showProblem(const QString& title, const QString& text, const QString& path) override;
 
-    void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json);
+    void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json) override;
     void showErrorWithTitle(const QString& title, const std::optional<QString>& description, bool openLogs);
     void showNSWithTitle(const QString& title, const TRError& error, bool openLogs);
     void showNSWithTitle(const QString& title, const std::exception& exception, bool openLogs);
 
-    void hide() { }
+    void hide() override { }
 
     // The title of a share to a channel, a person or a team's cloud.
     QString sharedTitle(const QString& destinationTitle) const;

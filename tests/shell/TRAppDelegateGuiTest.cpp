@@ -1,4 +1,4 @@
-#include "ShellParts.h"
+#include "support/GuiShellParts.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "ShellParts.h"
+#include "support/GuiShellParts.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"

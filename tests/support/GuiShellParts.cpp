@@ -1,4 +1,4 @@
-#include "ShellParts.h"
+#include "support/GuiShellParts.h"
 
 #include "foundation/TRFolders.h"
 #include "image/TRImage.h"

@@ -199,7 +199,7 @@ public:
     TRUserNotificationCenterDelegate* delegate = nullptr;
 };
 
-class RecordingWorkspace final : public TRWorkspace {
+class RecordingDesktopWorkspace final : public TRWorkspace {
 public:
     bool openURL(const QUrl& url) override
     {
@@ -231,7 +231,7 @@ public:
     TRRoles roles = fakes.all();
     TRNotificationCenter notifications;
     RecordingNotificationCenter desktop;
-    RecordingWorkspace workspace;
+    RecordingDesktopWorkspace workspace;
     TREndpoints endpoints;
     std::unique_ptr<TRLogManager> log;
     std::unique_ptr<TRSettingsManager> settings;

@@ -1,0 +1,91 @@
+#include "upload/TRImageUploader.h"
+
+#include "foundation/TRLogManager.h"
+#include "foundation/TRStrings.h"
+#include "settings/TRSettingsManager.h"
+#include "upload/TRServerManager.h"
+#include "upload/TRUploadNotices.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+
+TRImageUploader::TRImageUploader(TRServerManager& queue, TRUploadObject::Environment objects,
+                                 std::function<TRUploadNotices*()> notices, TRLogManager& log)
+    : m_queue(queue)
+    , m_objects(std::move(objects))
+    , m_notices(std::move(notices))
+    , m_log(log)
+{
+}
+
+void TRImageUploader::makeObject(std::function<std::shared_ptr<TRUploadObject>()> maker,
+                                 std::function<void(const std::shared_ptr<TRUploadObject>&)> then)
+{
+    QPointer<TRImageUploader> self(this);
+    QThreadPool::globalInstance()->start([maker = std::move(maker), then = std::move(then), self]() mutable {
+        std::shared_ptr<TRUploadObject> object = maker();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, object, then = std::move(then)] {
+                if (self)
+                    then(object);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure)
+{
+    if (!object) {
+        m_log.addError(QStringLiteral("Upload not started"), failure, std::nullopt, TR_LOG_ORIGIN);
+        if (TRUploadNotices* notices = m_notices ? m_notices() : nullptr)
+            notices->showTextMessage(failure);
+        return;
+    }
+    object->setAfterScreenshoUpload(afterCapture);
+    m_queue.uploadObject(object);
+}
+
+void TRImageUploader::uploadImageAfterCapture(const std::shared_ptr<TRImage>& image)
+{
+    const auto objects = m_objects;
+    makeObject([image, objects] { return TRUploadObject::initWithImage(image, objects); },
+               [this](const std::shared_ptr<TRUploadObject>& object) {
+                   queue(object, true,
+                         TRStrings::getSystemLanguage() == 1
+                             ? QStringLiteral("Снимок не удалось подготовить к загрузке")
+                             : QStringLiteral("The capture could not be prepared for upload"));
+               });
+}
+
+void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image)
+{
+    const auto objects = m_objects;
+    makeObject([image, objects] { return TRUploadObject::initWithImage(image, objects); },
+               [this](const std::shared_ptr<TRUploadObject>& object) {
+                   queue(object, false,
+                         TRStrings::getSystemLanguage() == 1
+                             ? QStringLiteral("Картинку не удалось подготовить к загрузке")
+                             : QStringLiteral("The image could not be prepared for upload"));
+               });
+}
+
+void TRImageUploader::uploadFile(const QString& path)
+{
+    const auto objects = m_objects;
+    const QString name = QFileInfo(path).fileName();
+    makeObject([path, objects] { return TRUploadObject::initWithFilepath(path, objects); },
+               [this, name](const std::shared_ptr<TRUploadObject>& object) {
+                   queue(object, false,
+                         TRStrings::getSystemLanguage() == 1
+                             ? QStringLiteral("Файл «%1» не удалось прочитать").arg(name)
+                             : QStringLiteral("The file \"%1\" could not be read").arg(name));
+               });
+}
+
+void TRImageUploader::reprofileQueue()
+{
+    m_queue.reprofileQueue();
+}

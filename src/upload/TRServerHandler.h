@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+class TRQueueDelegate;
+
+// The base of every request that runs in the request queue. The queue inserts a handler by its
+// priority and starts it at once; the handler does its work and reports to its queue delegate:
+// progress as it goes, and once that it finished (from its own completion or from stop()),
+// after which the queue drops it. Handlers live on the main thread and are deleted from the
+// event loop, so one may finish from inside its own callbacks.
+class TRServerHandler : public QObject {
+    Q_OBJECT
+public:
+    // Priorities: the login request 100, every upload, lister and shortener 0, feedback,
+    // registration and analytics -1.
+    static constexpr int highPriority = 100;
+    static constexpr int lowPriority = -1;
+
+    explicit TRServerHandler(QObject* parent = nullptr);
+    ~TRServerHandler() override;
+
+    // A new handler of the class, held as the queue holds it.
+    template<class T, class... Args> static std::shared_ptr<T> make(Args&&... args)
+    {
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* handler) { handler->deleteLater(); });
+    }
+
+    // Becomes active; subclasses do their work and call the base.
+    virtual void start();
+    // Ends the handler: subclasses cancel their work and call the base, which clears the
+    // active flag and reports the handler finished, so it leaves the queue at once.
+    virtual void stop();
+    // Set by every stop() of the process, never cleared.
+    static bool isStopped();
+
+    bool isActive() const { return m_active; }
+    virtual int priority() const { return 0; }
+    virtual bool isSingle() const { return false; }
+    bool isOK() const { return true; }
+
+    // The interface object that wants the outcome (the login window, the feedback form).
+    QObject* deleg() const { return m_deleg; }
+    void setDeleg(QObject* deleg) { m_deleg = deleg; }
+    TRQueueDelegate* queueDeleg() const { return m_queueDeleg; }
+    void setQueueDeleg(TRQueueDelegate* queue) { m_queueDeleg = queue; }
+
+protected:
+    void setActive(bool active) { m_active = active; }
+    // Tells the queue delegate that the handler finished; later calls do nothing.
+    void reportFinished();
+    void reportProgressChanged();
+
+private:
+    bool m_active = false;
+    bool m_finished = false;
+    QPointer<QObject> m_deleg;
+    TRQueueDelegate* m_queueDeleg = nullptr;
+};

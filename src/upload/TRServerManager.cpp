@@ -1,0 +1,269 @@
+#include "upload/TRServerManager.h"
+
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/TRSettingsWindowLink.h"
+#include "upload/TRFolderListDelegate.h"
+#include "upload/TRFolderListHandler.h"
+#include "upload/TRProgressTracker.h"
+#include "upload/TRResumableProtocol.h"
+#include "upload/TRServerHandler.h"
+#include "upload/TRUploadConnectionHandler.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/TRUploadHandlerFactory.h"
+#include "upload/TRUploadNotices.h"
+#include "upload/TRUploadObject.h"
+
+#include <algorithm>
+
+namespace {
+const QString trQueueNotificationTable = QStringLiteral("TRNotification");
+const QString trQueueProcessing = QStringLiteral("Processing");
+const QString trQueueRequest = QStringLiteral("request");
+const QString trRefreshTavrilenLogoutView = QStringLiteral("refresh tavrilen logout view");
+constexpr int trTavrilenService = 0;
+constexpr int trICloudDriveService = 13;
+} // namespace
+
+TRServerManager::TRServerManager(const TRUploadEnvironment& environment, TRProgressTracker* tracker)
+    : m_environment(environment)
+    , m_tracker(tracker)
+    , m_foldersHandler(std::make_unique<TRFolderListHandler>(environment))
+{
+}
+
+TRServerManager::~TRServerManager()
+{
+    // What still runs is stopped, and reports to nobody.
+    for (const auto& handler : std::exchange(m_queue, {})) {
+        handler->setQueueDeleg(nullptr);
+        handler->stop();
+    }
+}
+
+bool TRServerManager::russian() const
+{
+    return TRStrings::getSystemLanguage() == 1;
+}
+
+void TRServerManager::progressChanged()
+{
+    if (m_tracker && !m_environment.settings->appearanceShowAnimationProgress())
+        m_tracker->progressChanged();
+}
+
+void TRServerManager::addHandlerToQueue(const std::shared_ptr<TRServerHandler>& handler)
+{
+    if (!handler)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        const int priority = handler->priority();
+        const auto place = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [priority](const auto& queued) { return queued->priority() <= priority; });
+        m_queue.insert(place, handler);
+    }
+    handler->start();
+    progressChanged();
+}
+
+std::vector<std::shared_ptr<TRServerHandler>> TRServerManager::getQueue() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue;
+}
+
+void TRServerManager::reprofileQueue()
+{
+    std::shared_ptr<TRServerHandler> head;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_queue.empty() && !m_queue.front()->isActive())
+            head = m_queue.front();
+    }
+    if (head) {
+        if (auto* resumable = dynamic_cast<TRResumableProtocol*>(head.get()))
+            resumable->resume();
+        else
+            head->start();
+    }
+    progressChanged();
+}
+
+void TRServerManager::queueHandlerFinished(TRServerHandler* handler)
+{
+    std::shared_ptr<TRServerHandler> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = std::find_if(m_queue.begin(), m_queue.end(),
+                                     [handler](const auto& queued) { return queued.get() == handler; });
+        // A handler that is not (or no longer) queued has nothing to release twice.
+        if (it == m_queue.end())
+            return;
+        finished = *it;
+        m_queue.erase(it);
+    }
+    if (auto* upload = dynamic_cast<TRUploadConnectionHandler*>(finished.get()))
+        upload->dealocObject();
+    reprofileQueue();
+}
+
+void TRServerManager::queueChangedProgress(TRServerHandler*)
+{
+    progressChanged();
+}
+
+bool TRServerManager::isStopped() const
+{
+    return TRServerHandler::isStopped();
+}
+
+bool TRServerManager::cancelProgress()
+{
+    // A stopped handler leaves the queue during its stop: walk a copy.
+    for (const auto& handler : getQueue())
+        handler->stop();
+    progressChanged();
+    return true;
+}
+
+TRProgress TRServerManager::currentProgress() const
+{
+    std::lock_guard lock(m_mutex);
+    std::int64_t requests = 0;
+    bool considered = false;
+    bool determinate = true;
+    double value = 0.0;
+    std::optional<QString> action;
+    QString object;
+    for (const auto& handler : m_queue) {
+        const auto* item = dynamic_cast<const TRProgressItem*>(handler.get());
+        if (!item)
+            continue;
+        const TRProgress progress = item->currentProgress();
+        if (!progress.isActive())
+            continue;
+        requests += progress.activeRequestsNumber;
+        if (!considered) {
+            determinate = progress.progressType == TRProgress::Determinate;
+            value = determinate ? progress.progress : 0.0;
+        } else if (determinate) {
+            if (progress.progressType == TRProgress::Determinate)
+                value += progress.progress;
+            else
+                determinate = false;
+        }
+        considered = true;
+        if (!action || action->isEmpty()) {
+            action = progress.action;
+            object = progress.object;
+        } else if (progress.action != *action || progress.object != object) {
+            action = trQueueProcessing;
+            object = trQueueRequest;
+        }
+    }
+    if (requests == 0)
+        return TRProgress::instanceWithNoProgress();
+    if (determinate)
+        return TRProgress::instanceWithRequestsNumber(requests, value, action.value_or(QString()), object);
+    return TRProgress::instanceWithRequestsNumberIndeterminate(requests, action.value_or(QString()), object);
+}
+
+bool TRServerManager::isServiceAvailable(int service)
+{
+    if (service >= 0 && m_environment.settings->isServiceConfigured(unsigned(service)))
+        return true;
+    if (TRSettingsWindowLink* preferences = m_environment.preferences ? m_environment.preferences() : nullptr)
+        preferences->showAtAccountWithSelectedService(service);
+    return false;
+}
+
+bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object, int toService)
+{
+    if (!object || !isServiceAvailable(toService))
+        return false;
+    // iCloud Drive uploads run outside the queue.
+    if (toService == trICloudDriveService)
+        return true;
+    std::shared_ptr<TRUploadConnectionHandler> handler
+        = m_factory ? m_factory->handlerForService(toService, object) : nullptr;
+    if (!handler) {
+        const QString name = m_environment.settings->accounts()->serviceName(toService);
+        m_environment.log->addError(QStringLiteral("Upload not started"),
+                                    QStringLiteral("No upload to service %1 in this version").arg(toService),
+                                    std::nullopt, TR_LOG_ORIGIN);
+        if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
+            notices->showTextMessage(russian() ? QStringLiteral("Загрузка в %1 пока недоступна в этой версии").arg(name)
+                                               : TRStrings::format(trQueueNotificationTable,
+                                                                   QStringLiteral("TRServiceNotAvailable"), {name}));
+        return false;
+    }
+    handler->setQueueDeleg(this);
+    addHandlerToQueue(handler);
+    return true;
+}
+
+bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object)
+{
+    return uploadObject(object, int(m_environment.settings->defaultUploadService()));
+}
+
+bool TRServerManager::uploadObjectToTavrilenFolder(const std::shared_ptr<TRUploadObject>& object, const QString& folder)
+{
+    if (!object || !isServiceAvailable(trTavrilenService) || !m_factory)
+        return false;
+    auto handler = m_factory->handlerForTavrilenFolder(folder, object);
+    if (!handler)
+        return false;
+    handler->setQueueDeleg(this);
+    addHandlerToQueue(handler);
+    return true;
+}
+
+void TRServerManager::shortenURL(const QString& link, TRShortenerHandler::Success success,
+                                 TRShortenerHandler::Failure error)
+{
+    auto handler = TRServerHandler::make<TRShortenerHandler>(m_environment, link, std::move(success), std::move(error));
+    handler->setQueueDeleg(this);
+    addHandlerToQueue(handler);
+}
+
+void TRServerManager::loadFolderList(TRFolderListDelegate* delegate)
+{
+    if (m_foldersHandler->expired()) {
+        m_foldersHandler->setDelegate(delegate);
+        m_foldersHandler->reload();
+        return;
+    }
+    if (delegate)
+        delegate->foldersLoaded(m_foldersHandler->folderList());
+}
+
+void TRServerManager::queueTokenCorrupted(TRServerHandler*)
+{
+    const auto cleared = m_environment.settings->accounts()->tavrilen()->clearAccount();
+    if (!cleared.ok())
+        m_environment.log->addError(QStringLiteral("Account not cleared"), cleared.message, std::nullopt,
+                                    TR_LOG_ORIGIN);
+    m_environment.settings->flushSettings();
+    if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
+        notices->showTextMessage(TRStrings::text(trQueueNotificationTable, QStringLiteral("TRQueryCorruptedString")));
+    m_environment.notifications->post(trRefreshTavrilenLogoutView);
+    const auto preferences = m_environment.preferences;
+    m_environment.scheduler->singleShot(std::chrono::milliseconds(0), [preferences] {
+        if (TRSettingsWindowLink* window = preferences ? preferences() : nullptr)
+            window->showAtAccountWithSelectedService(trTavrilenService);
+    });
+}
+
+void TRServerManager::queueTokenNotSet(TRServerHandler*)
+{
+    if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
+        notices->showTextMessage(russian() ? QStringLiteral("Вы не авторизованы. Пожалуйста, войдите")
+                                           : QStringLiteral("You are not authorized. Please enter"));
+    if (TRSettingsWindowLink* preferences = m_environment.preferences ? m_environment.preferences() : nullptr)
+        preferences->showAtAccounts();
+}

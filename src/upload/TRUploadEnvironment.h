@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class TREndpoints;
+class TRFileManager;
+class TRLogManager;
+class TRNotificationCenter;
+class TRScheduler;
+class TRSettingsManager;
+class TRSettingsWindowLink;
+class TRUploadNotices;
+class TRVideoUploadLink;
+class TRWorkspace;
+
+// What the upload pipeline works with: the network, the service addresses, the settings, the
+// logs, the clock, the folders, and the ways to reach the user. Every member but the user-side
+// links must be set and must outlive the pipeline. Everything here is used on the main thread.
+struct TRUploadEnvironment {
+    QNetworkAccessManager* network = nullptr;
+    const TREndpoints* endpoints = nullptr;
+    TRSettingsManager* settings = nullptr;
+    TRLogManager* log = nullptr;
+    TRScheduler* scheduler = nullptr;
+    TRNotificationCenter* notifications = nullptr;
+    TRFileManager* files = nullptr;
+    // Opens links in the browser (and the mail composer).
+    TRWorkspace* workspace = nullptr;
+    // The notification window, the preferences and the video viewer, as the program has them;
+    // any may answer none (the part is not built yet).
+    std::function<TRUploadNotices*()> notices;
+    std::function<TRSettingsWindowLink*()> preferences;
+    std::function<TRVideoUploadLink*()> videoViewer;
+    // Puts a link on the clipboard as plain text.
+    std::function<void(const QString& text)> copyText;
+    // The upload history and its thumbnails.
+    QString thumbsDir;
+    // A request that moves no byte for this long fails.
+    std::chrono::milliseconds requestTimeout{std::chrono::seconds(180)};
+    // Shortening gives up after this long and the long link is used.
+    std::chrono::milliseconds shortenerTimeout{std::chrono::seconds(10)};
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// What the upload pipeline tells the user through the notification window. The shell's
+// notification window implements it; the program hands it to the pipeline.
+class TRUploadNotices {
+public:
+    virtual ~TRUploadNotices() = default;
+
+    // A notification titled with the program's name.
+    virtual void showTextMessage(const QString& text) = 0;
+    // The upload-success notification; a click opens the link.
+    virtual void showSuccessMessage(const QString& title, const QUrl& link) = 0;
+    // An error reply of the maker's API: its code and description (none: not a JSON reply).
+    virtual void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json) = 0;
+    // Hides the message window under the status item, where there is one.
+    virtual void hide() = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+// The video viewer, as far as uploads need it: a finished upload of its movie marks the movie
+// as uploaded (and lets the viewer remove a fresh recording nobody looks at). The program hands
+// the viewer to the pipeline once the viewer exists.
+class TRVideoUploadLink {
+public:
+    virtual ~TRVideoUploadLink() = default;
+
+    virtual void videoUploadFinish() = 0;
+};

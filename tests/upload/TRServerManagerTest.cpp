@@ -1,0 +1,289 @@
+#include "upload/TRServerManager.h"
+
+#include "UploadTestKit.h"
+#include "support/ManualScheduler.h"
+#include "support/QtPrinters.h"
+#include "upload/TRResumableProtocol.h"
+#include "upload/TRURLHandler.h"
+#include "upload/TRUploadConnectionHandler.h"
+#include "upload/TRUploadHandlerFactory.h"
+#include "upload/TRUploadObject.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace tavrilen::test;
+
+namespace {
+
+// A handler whose priority and progress the test sets; it records its starts and stops.
+class ScriptedHandler : public TRUploadConnectionHandler, public TRProgressItem {
+public:
+    ScriptedHandler(std::shared_ptr<TRUploadObject> object, int priority, QString name)
+        : TRUploadConnectionHandler(std::move(object))
+        , m_priority(priority)
+        , name(std::move(name))
+    {
+    }
+    int priority() const override { return m_priority; }
+    void start() override
+    {
+        ++starts;
+        TRUploadConnectionHandler::start();
+    }
+    void stop() override
+    {
+        ++stops;
+        TRUploadConnectionHandler::stop();
+    }
+    std::optional<int> serviceNumber() const override { return stampedService; }
+    void dealocObject() override
+    {
+        ++dealocs;
+        TRUploadConnectionHandler::dealocObject();
+    }
+    TRProgress currentProgress() const override { return isActive() ? progress : TRProgress::instanceWithNoProgress(); }
+    void finishOnItsOwn() { reportFinished(); }
+    void pauseForTest() { setActive(false); }
+
+    const int m_priority;
+    QString name;
+    int starts = 0, stops = 0, dealocs = 0;
+    std::optional<int> stampedService;
+    TRProgress progress = TRProgress::instanceWithSingleProgress(0.5, "Uploading", "image");
+};
+
+class ResumableHandler : public ScriptedHandler, public TRResumableProtocol {
+public:
+    using ScriptedHandler::ScriptedHandler;
+    void pause() override { }
+    void resume() override
+    {
+        ++resumes;
+        setActive(true);
+    }
+    int resumes = 0;
+};
+
+class ScriptedFactory : public TRUploadHandlerFactory {
+public:
+    using TRUploadHandlerFactory::TRUploadHandlerFactory;
+    std::shared_ptr<TRUploadConnectionHandler> handlerForService(int service,
+                                                                 const std::shared_ptr<TRUploadObject>& object) override
+    {
+        asked << service;
+        if (service != 0)
+            return nullptr;
+        made = TRServerHandler::make<ScriptedHandler>(object, 0, "made");
+        return made;
+    }
+    QList<int> asked;
+    std::shared_ptr<ScriptedHandler> made;
+};
+
+class ServerManagerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedHandler> handler(int priority, const QString& name)
+    {
+        auto made = TRServerHandler::make<ScriptedHandler>(object(), priority, name);
+        made->setQueueDeleg(&manager);
+        return made;
+    }
+    std::shared_ptr<TRUploadObject> object()
+    {
+        return TRUploadObject::initWithFilepath(kit.writeFile("item.txt", "item"), kit.objects);
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const auto& queued : manager.getQueue())
+            list << static_cast<ScriptedHandler*>(queued.get())->name;
+        return list;
+    }
+
+    ManualScheduler clock;
+    UploadTestKit kit{nullptr, &clock};
+    TRServerManager manager{kit.environment, nullptr};
+    TRLastImagesInfo history{kit.environment.thumbsDir, *kit.log};
+    TRURLHandler links{kit.environment, history, {}};
+    ScriptedFactory factory{kit.environment, links};
+};
+
+TEST_F(ServerManagerTest, HandlersAreQueuedByPriorityANewcomerBeforeItsEqualsAndStartAtOnce)
+{
+    struct Case {
+        int priority;
+        int index;
+    };
+    for (const Case& c : {Case{0, 1}, Case{100, 0}, Case{-1, 3}, Case{-2, 4}}) {
+        SCOPED_TRACE(c.priority);
+        TRServerManager queue(kit.environment, nullptr);
+        std::vector<std::shared_ptr<ScriptedHandler>> held;
+        for (int priority : {100, 0, 0, -1}) {
+            held.push_back(TRServerHandler::make<ScriptedHandler>(object(), priority, QString::number(priority)));
+            held.back()->setQueueDeleg(&queue);
+            queue.addHandlerToQueue(held.back());
+        }
+        auto newcomer = TRServerHandler::make<ScriptedHandler>(object(), c.priority, "new");
+        newcomer->setQueueDeleg(&queue);
+        queue.addHandlerToQueue(newcomer);
+        const auto queued = queue.getQueue();
+        ASSERT_EQ(queued.size(), 5u);
+        EXPECT_EQ(queued[std::size_t(c.index)], newcomer);
+        EXPECT_EQ(newcomer->starts, 1);
+        EXPECT_TRUE(newcomer->isActive());
+        for (const auto& other : held)
+            EXPECT_EQ(other->starts, 1);
+        queue.cancelProgress();
+    }
+}
+
+TEST_F(ServerManagerTest, AFinishedHandlerLeavesReleasesItsItemOnceAndTheHeadRestarts)
+{
+    auto first = handler(0, "first"), second = handler(0, "second");
+    first->stampedService = 4;
+    manager.addHandlerToQueue(first);
+    manager.addHandlerToQueue(second);
+    EXPECT_EQ(names(), QStringList({"second", "first"}));
+    const auto item = first->uploadObj();
+    first->finishOnItsOwn();
+    EXPECT_EQ(names(), QStringList{"second"});
+    EXPECT_EQ(first->dealocs, 1);
+    EXPECT_EQ(item->service(), 4);
+    EXPECT_FALSE(item->data()); // S3 items let go of their bytes
+    // A second report, or one from a handler that is not queued, changes nothing.
+    manager.queueHandlerFinished(first.get());
+    EXPECT_EQ(first->dealocs, 1);
+
+    // The head is started again when it is not running; a resumable one is resumed.
+    second->pauseForTest();
+    auto resumable = TRServerHandler::make<ResumableHandler>(object(), -1, "resumable");
+    resumable->setQueueDeleg(&manager);
+    manager.addHandlerToQueue(resumable);
+    second->finishOnItsOwn();
+    EXPECT_EQ(resumable->starts, 1);
+    resumable->pauseForTest();
+    manager.reprofileQueue();
+    EXPECT_EQ(resumable->resumes, 1);
+    EXPECT_EQ(resumable->starts, 1);
+
+    TRServerManager empty(kit.environment, nullptr);
+    empty.queueHandlerFinished(resumable.get());
+    EXPECT_EQ(resumable->dealocs, 0);
+}
+
+TEST_F(ServerManagerTest, CancelStopsEveryQueuedHandler)
+{
+    std::vector<std::shared_ptr<ScriptedHandler>> handlers{handler(0, "a"), handler(100, "b"), handler(-1, "c")};
+    for (const auto& h : handlers)
+        manager.addHandlerToQueue(h);
+    EXPECT_TRUE(manager.cancelProgress());
+    EXPECT_TRUE(manager.getQueue().empty());
+    for (const auto& h : handlers) {
+        EXPECT_EQ(h->stops, 1);
+        EXPECT_EQ(h->dealocs, 1);
+        EXPECT_FALSE(h->isActive());
+    }
+    EXPECT_TRUE(TRServerHandler::isStopped());
+}
+
+TEST_F(ServerManagerTest, ProgressSumsTheRunningHandlers)
+{
+    EXPECT_FALSE(manager.currentProgress().isActive());
+    auto upload = handler(0, "upload"), other = handler(0, "other");
+    manager.addHandlerToQueue(upload);
+    manager.addHandlerToQueue(other);
+
+    upload->progress = TRProgress::instanceWithSingleProgress(0.4, "Uploading", "image");
+    other->progress = TRProgress::instanceWithSingleProgress(0.5, "Uploading", "image");
+    TRProgress sum = manager.currentProgress();
+    EXPECT_EQ(sum.activeRequestsNumber, 2);
+    EXPECT_EQ(sum.progressType, TRProgress::Determinate);
+    EXPECT_DOUBLE_EQ(sum.progress, 0.9);
+    EXPECT_EQ(sum.action, "Uploading");
+    EXPECT_EQ(sum.object, "image");
+
+    other->progress = TRProgress::instanceWithSingleProgress(0.5, "Uploading", "file");
+    sum = manager.currentProgress();
+    EXPECT_EQ(sum.action, "Processing");
+    EXPECT_EQ(sum.object, "request");
+
+    other->progress = TRProgress::instanceWithSingleIndeterminateAction("Waiting", "response");
+    sum = manager.currentProgress();
+    EXPECT_EQ(sum.activeRequestsNumber, 2);
+    EXPECT_EQ(sum.progressType, TRProgress::Indeterminate);
+    EXPECT_EQ(sum.progress, 0.0);
+
+    other->progress = TRProgress::instanceWithNoProgress();
+    sum = manager.currentProgress();
+    EXPECT_EQ(sum.activeRequestsNumber, 1);
+    EXPECT_DOUBLE_EQ(sum.progress, 0.4);
+    manager.cancelProgress();
+}
+
+TEST_F(ServerManagerTest, UploadsGoOnlyToServicesThatAreSetUpAndExist)
+{
+    manager.setHandlerFactory(&factory);
+    const auto item = object();
+    // The maker's cloud without an account: the preferences open on its page.
+    EXPECT_FALSE(manager.uploadObject(item, 0));
+    EXPECT_EQ(kit.preferences.services, QList<int>{0});
+    EXPECT_TRUE(factory.asked.isEmpty());
+
+    kit.signIn("token-abcdef-1");
+    EXPECT_TRUE(manager.uploadObject(item));
+    ASSERT_TRUE(factory.made);
+    EXPECT_EQ(factory.made->queueDeleg(), &manager);
+    EXPECT_EQ(factory.made->starts, 1);
+
+    // iCloud Drive runs outside the queue; a service this version cannot upload to says so.
+    EXPECT_TRUE(manager.uploadObject(item, 13));
+    kit.settings->accounts()->dropbox()->setIsNull(false);
+    EXPECT_FALSE(manager.uploadObject(item, 5));
+    EXPECT_EQ(factory.asked, QList<int>({0, 5}));
+    ASSERT_EQ(kit.notices.count("text"), 1);
+    EXPECT_EQ(kit.notices.shown[0].text, "Uploads to Dropbox are not available in this version");
+    EXPECT_EQ(manager.getQueue().size(), 1u);
+    manager.cancelProgress();
+}
+
+TEST_F(ServerManagerTest, ARefusedTokenSignsTheAccountOutAndAMissingOneAsksToSignIn)
+{
+    kit.signIn("token-abcdef-2");
+    QStringList posted;
+    kit.notificationCenter.addObserver(
+        "refresh tavrilen logout view", nullptr,
+        [&](const QString& name, const QObject*, const QVariantMap&) { posted << name; });
+    manager.queueTokenCorrupted(nullptr);
+    EXPECT_TRUE(kit.settings->accounts()->tavrilen()->isNull());
+    EXPECT_FALSE(kit.settings->accounts()->tavrilen()->token());
+    EXPECT_EQ(kit.fakeKeychain.generic.size(), 0u);
+    ASSERT_EQ(kit.notices.count("text"), 1);
+    EXPECT_EQ(kit.notices.shown[0].text, "Your Tavrilen session has expired. Please sign in again");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted.size(), 1);
+    EXPECT_TRUE(kit.preferences.services.isEmpty()); // on the next turn of the main thread
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(kit.preferences.services, QList<int>{0});
+
+    manager.queueTokenNotSet(nullptr);
+    EXPECT_EQ(kit.notices.shown.last().text, "You are not authorized. Please enter");
+    EXPECT_EQ(kit.preferences.accountPanes, 1);
+}
+
+TEST(Progress, RecordsSayWhatTheyWereMadeFor)
+{
+    const TRProgress none = TRProgress::instanceWithNoProgress();
+    EXPECT_EQ(none.activeRequestsNumber, 0);
+    EXPECT_EQ(none.progressType, TRProgress::Determinate);
+    EXPECT_EQ(none.progress, 1.0);
+    EXPECT_FALSE(none.isActive());
+    const TRProgress waiting = TRProgress::instanceWithSingleIndeterminateAction("Waiting", "response");
+    EXPECT_EQ(waiting.activeRequestsNumber, 1);
+    EXPECT_EQ(waiting.progress, 0.0);
+    EXPECT_EQ(waiting.progressType, TRProgress::Indeterminate);
+    EXPECT_TRUE(waiting.isActive());
+}
+
+} // namespace
