@@ -2,6 +2,7 @@
 
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRLogManager.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImageEditorLink.h"
@@ -14,6 +15,8 @@
 
 TRCroppedController::Environment TRSelectionEnvironment::shared()
 {
+    // The selections of the process follow one another in one session.
+    static TRSelectionSession session;
     return TRCroppedController::Environment{
         TRScreenMaker::instance(),
         TRSettingsManager::instance(),
@@ -24,8 +27,11 @@ TRCroppedController::Environment TRSelectionEnvironment::shared()
         TRCaptureFeedback::instance(),
         TRFilenameTemplate::instance(),
         TRLogManager::instance(),
+        session,
         QGuiApplication::clipboard(),
         TRImageEditorLink::instance(),
         TRSettingsWindowLink::instance(),
+        // No screen recorder yet: Alt at the release captures as usual.
+        nullptr,
         [](const std::shared_ptr<TRImage>& image) { TRAfterCaptureDispatch::instance().imageAction(image); }};
 }

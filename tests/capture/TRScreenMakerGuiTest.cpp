@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 #include "capture/TRFullscreenWindow.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "image/TRImage.h"
 #include "support/GuiTestWindow.h"
@@ -127,8 +128,10 @@ TEST_F(ScreenMakerGuiTest, AreasOnTheOffsetMonitorAndAcrossBoth)
 
 TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
 {
-    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080),
-                               TRFullscreenWindow::Environment{f.maker(), *f.settings, f.notifications, f.scheduler});
+    TRSelectionSession session;
+    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080), TRFullscreenWindow::Environment{f.maker(), *f.settings,
+                                                                                        f.notifications, f.scheduler,
+                                                                                        session});
     overlay.show();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] {
         return f.maker().windowNumberAtPoint(bottomLeft(QRect(solid->clientRect().center(), QSize(1, 1))).topLeft(), 0)
