@@ -15,9 +15,11 @@
 #include "image/TRImageEditorLink.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRSleepWatcher.h"
+#include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRCaptureMessages.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLaunchArguments.h"
@@ -95,6 +97,8 @@ TRAppDelegate::TRAppDelegate(Services services, QObject* parent)
 
 TRAppDelegate::~TRAppDelegate()
 {
+    if (m_captureMessages && TRCaptureFeedback::instance().notices() == m_captureMessages.get())
+        TRCaptureFeedback::instance().setNotices(nullptr);
     if (m_statusMenu)
         TRProgressTracker::instance().setDisplay(nullptr);
     if (m_router)
@@ -189,6 +193,7 @@ bool TRAppDelegate::applicationDidFinishLaunching()
         lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
 
     step(QStringLiteral("create the capture singleton"));
+    connectCaptureMessages();
     if (m_hooks.createScreenMaker)
         m_hooks.createScreenMaker();
 
@@ -334,6 +339,14 @@ void TRAppDelegate::catchAllExceptions()
     if (!TRCrashLog::install(path, log))
         log.addError(QStringLiteral("Crash logging not installed"),
                      QStringLiteral("the record file %1 cannot be opened").arg(path), std::nullopt, TR_LOG_ORIGIN);
+}
+
+void TRAppDelegate::connectCaptureMessages()
+{
+    m_sounds = std::make_unique<TRThemeSoundPlayer>(TRFolders::productName());
+    m_captureMessages
+        = std::make_unique<TRCaptureMessages>(m_services.notificationWindow(), *m_sounds, m_services.log());
+    TRCaptureFeedback::instance().setNotices(m_captureMessages.get());
 }
 
 void TRAppDelegate::createStatusItem()

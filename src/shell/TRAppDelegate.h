@@ -19,6 +19,7 @@
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class TRCaptureMessages;
 class TRLogManager;
 class TRFileManager;
 class TRNotificationWindow;
@@ -26,6 +27,7 @@ class TRSettingsManager;
 class TRSleepWatcher;
 class TRStatusItemView;
 class TRStatusMenu;
+class TRThemeSoundPlayer;
 class TRUserDefaults;
 class TRWorkspace;
 
@@ -128,6 +130,9 @@ private:
     void makeStatusItemView();
     void showCommandsWindow();
     bool emptyTemporaryFolder();
+    // Capture's messages and sounds reach the user through the notification window and the
+    // sound theme from here on.
+    void connectCaptureMessages();
 
     Services m_services;
     TRStartupHooks m_hooks;
@@ -144,4 +149,6 @@ private:
     std::optional<QString> m_queuedFile;
     QStringList m_queuedActions;
     std::optional<QVariantMap> m_launchNotification;
+    std::unique_ptr<TRThemeSoundPlayer> m_sounds;
+    std::unique_ptr<TRCaptureMessages> m_captureMessages;
 };

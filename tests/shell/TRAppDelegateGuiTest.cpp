@@ -1,3 +1,5 @@
+#include "capture/TRCaptureFeedback.h"
+#include "capture/TRCaptureNotices.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -295,6 +297,27 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
     // The status menu's commands, without the progress line and what is not offered yet.
     EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
                                     "Open…", "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
+}
+
+TEST_F(AppDelegateTest, CaptureMessagesReachTheUserFromStartUpOn)
+{
+    {
+        DelegateLaunch launch(scheduler, trace);
+        ASSERT_TRUE(launch.launch());
+        const int before = launch.center.delivered.size();
+        TRCaptureFeedback::instance().showError(QStringLiteral("Screen capture failed"),
+                                                QStringLiteral("Screen capture does not work in a Wayland session yet"));
+        TRCaptureFeedback::instance().showConfirmation(QStringLiteral("Color #12ABEF"),
+                                                       QStringLiteral(" copied to clipboard"));
+        ASSERT_EQ(launch.center.delivered.size(), before + 2);
+        EXPECT_EQ(launch.center.delivered[before].informativeText,
+                  QStringLiteral("Screen capture does not work in a Wayland session yet"));
+        EXPECT_EQ(launch.center.delivered[before + 1].title, QStringLiteral("Color #12ABEF"));
+        // No sound device here: the shutter is silent and nothing fails.
+        TRCaptureFeedback::instance().playSound(QStringLiteral("Grab.aif"));
+    }
+    // The messages go with the delegate that made them.
+    EXPECT_EQ(TRCaptureFeedback::instance().notices(), nullptr);
 }
 
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)
