@@ -936,3 +936,32 @@ TEST_F(CroppedControllerGuiTest, AQuickDragSelectsFromThePressToTheRelease)
     EXPECT_EQ(delegate.images.front()->size(), QSizeF(201, 151));
     EXPECT_EQ(f.settings->prevRect(), QRectF(100, 829, 201, 151));
 }
+
+TEST_F(CroppedControllerGuiTest, AClickOnAWindowThatDrawsItsOwnFrameCapturesWhatTheUserSees)
+{
+    // As a client-side decorated window: no frame from the window manager, and a margin for its
+    // shadow around what the user sees (left 20, right 24, top 10, bottom 30).
+    GuiTestWindow csd("Own frame", QColor(40, 200, 120), QRect(500, 300, 300, 200));
+    csd.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    csd.winId();
+    {
+        const quint32 extents[] = {20, 24, 10, 30};
+        xcb_connection_t* c = f.x->connection();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, csd.number(), f.x->atom("_GTK_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    csd.show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return desktopPixels(*f.x11Screens).pixelColor(650, 400) == QColor(40, 200, 120); }));
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 650, 400));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    ASSERT_TRUE(desktopShows(csd, QPoint(150, 100)));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(256, 160));
+}
