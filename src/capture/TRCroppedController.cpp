@@ -804,10 +804,13 @@ void TRCroppedController::startTimedWindowPick(quint32 n, bool nIsOverlay, quint
         const QRectF frame = m_env.screenMaker.frameOf(*screen).translated(-m_origin);
         m_overlays.selectArea(frame, TRSelectionGeometry::cornerCode(m_p1, m_p2));
         beginWindowCountdown([this, screen] {
-            finish(TRSelectionOutcome::imageAfterCancel(afterCountdownDelay, [this, screen] {
-                m_shots.playShutter();
-                return m_shots.screen(screen);
-            }));
+            finish(TRSelectionOutcome::image(
+                afterCountdownDelay,
+                [this, screen] {
+                    m_shots.playShutter();
+                    return m_shots.screen(screen);
+                },
+                closingMenus()));
         });
         return;
     }

@@ -427,14 +427,19 @@ void TRMulSelectionView::drawCoordsAndColorBelowMagni(QPainter& painter, const Q
     painter.drawText(toWidget(QRectF(bx + 2, by - h + 14, 116, h)), Qt::AlignRight | Qt::AlignTop, colour);
 }
 
-void TRMulSelectionView::drawTip(QPainter& painter) const
+QString TRMulSelectionView::tipText() const
 {
-    const QFont font = overlayFont(QStringLiteral("Helvetica"), 12);
     // Alt at the release is offered only where a recorder takes the area.
     const QString key = QStringLiteral("%1%2").arg(
         m_offersRecording ? QStringLiteral("TooltipVideo") : QStringLiteral("TooltipNoVideo"),
         m_env.settings.appearanceShotOnClick() ? QString() : QStringLiteral("2"));
-    const QString text = TRStrings::text(QStringLiteral("TRCropped"), key);
+    return TRStrings::text(QStringLiteral("TRCropped"), key);
+}
+
+void TRMulSelectionView::drawTip(QPainter& painter) const
+{
+    const QFont font = overlayFont(QStringLiteral("Helvetica"), 12);
+    const QString text = tipText();
     const QSizeF size = QFontMetricsF(font).size(0, text);
     const double sw = size.width();
     const double sh = size.height();

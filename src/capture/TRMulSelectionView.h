@@ -52,6 +52,8 @@ public:
     void setTimingDegrees(std::uint64_t degrees) { m_timingDegrees = degrees; }
     // Whether the tip mentions Alt at the release, which hands the area to the recorder.
     void setOffersRecording(bool offers) { m_offersRecording = offers; }
+    // The tip's text for the settings now.
+    QString tipText() const;
 
     bool isSelected() const { return m_selected; }
     QRectF selectedRect() const { return m_rect; }

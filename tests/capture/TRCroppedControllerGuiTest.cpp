@@ -965,3 +965,68 @@ TEST_F(CroppedControllerGuiTest, AClickOnAWindowThatDrawsItsOwnFrameCapturesWhat
     ASSERT_TRUE(delegate.images.front());
     EXPECT_EQ(delegate.images.front()->size(), QSizeF(256, 160));
 }
+
+TEST_F(CroppedControllerGuiTest, WithoutARecorderAltAtTheReleaseCapturesAsUsual)
+{
+    // The delegate would take a recording, but no recorder is registered.
+    delegate.takesVideo = true;
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    const QString tip = controller->windows().front()->view()->tipText();
+    EXPECT_TRUE(tip.contains("Ctrl"));
+    EXPECT_FALSE(tip.contains("Alt"));
+    ASSERT_TRUE(moveTo(*controller, 200, 200));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 359, 289));
+    ASSERT_TRUE(release(*controller, {"alt"}));
+    clock().advance(200ms);
+    EXPECT_EQ(delegate.events, QStringList{"made"});
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(160, 90));
+    EXPECT_TRUE(delegate.videoRects.isEmpty());
+
+    // With a recorder the tip offers Alt.
+    RecordingRecorder recorder;
+    auto env = environment();
+    env.recorder = &recorder;
+    auto recording = std::make_shared<TRCroppedController>(env);
+    recording->setDelegate(&delegate);
+    clock().advance(1s);
+    ASSERT_TRUE(open(*recording));
+    EXPECT_TRUE(recording->windows().front()->view()->tipText().contains("Alt"));
+    recording->cancelCrop();
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOnTheBareBackgroundGivesTheScreenUnderIt)
+{
+    // No desktop window in this session: under the overlay lies no window at all.
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 1000, 500));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
+    EXPECT_EQ(delegate.images.front()->title(), std::optional<QString>("Screen"));
+
+    // With Ctrl: the screen shows with the countdown, then is captured.
+    delegate.events.clear();
+    delegate.images.clear();
+    clock().advance(1s);
+    auto timed = make();
+    ASSERT_TRUE(open(*timed));
+    ASSERT_TRUE(moveTo(*timed, 1010, 510));
+    ASSERT_TRUE(press(*timed));
+    ASSERT_TRUE(release(*timed, {"ctrl"}));
+    ASSERT_TRUE(timed->hasCountdown());
+    EXPECT_EQ(timed->windows().front()->view()->selectedRect(), QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    clock().advance(33ms * 120);
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
+}
