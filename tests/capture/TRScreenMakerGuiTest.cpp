@@ -149,7 +149,13 @@ TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
     ASSERT_TRUE(below.showAndWait());
     // Window managers keep new windows clear of their panel; a user may still move one below it.
     below.move(500, 1000);
-    tavrilen::test::waitUntil([&] { return below.frameRect().y() == 1000; }, 2000);
+    // It is there once the display lists it there, not when the toolkit thinks so.
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
+        for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
+            if (entry.number == below.number())
+                return entry.bounds.y() == 1000 && entry.bounds == below.frameRect();
+        return false;
+    }));
     QRect panel;
     for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
         if (entry.isDock())
