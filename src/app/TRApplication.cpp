@@ -29,6 +29,7 @@ TRApplication::TRApplication()
                                                m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
+    , m_sounds(TRFolders::productName())
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
     , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
@@ -36,10 +37,7 @@ TRApplication::TRApplication()
 {
     m_alerts.setTarget(&m_notificationWindow);
     m_tracker.addItem(&m_uploads.manager());
-    // What capture has to tell the user goes to the desktop's notifications.
-    m_feedback.setMessageHandler([this](const QString& text) { m_notificationWindow.showTextMessage(text); });
-    m_feedback.setTitledMessageHandler(
-        [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); });
+    m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
 }
 
@@ -177,9 +175,11 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         m_feedback,
         m_titles,
         m_log,
+        m_selectionSession,
         QGuiApplication::clipboard(),
         m_roles.editor,
         m_roles.preferences,
+        nullptr, // no screen recorder yet: Alt at the release captures as usual
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
     };
 }

@@ -5,6 +5,7 @@
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
@@ -19,6 +20,7 @@
 #include "platform/TRGlobalHotkeyRegistrar.h"
 #include "platform/TRLoginItem.h"
 #include "platform/TRSecretServiceKeychain.h"
+#include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRX11CursorControl.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
@@ -27,6 +29,7 @@
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAppDelegate.h"
+#include "shell/TRCaptureMessages.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
@@ -102,10 +105,16 @@ private:
     TRCaptureFeedback m_feedback{m_log};
     TRCursorManager m_cursor{m_cursorControl, m_scheduler};
     TRScreenMaker m_screenMaker;
+    // The selections of the process follow one another in one session.
+    TRSelectionSession m_selectionSession;
     // Uploads' progress and the shell.
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
     TRHotkeyManager m_hotkeys;
     TRNotificationWindow m_notificationWindow;
+    // Capture's messages and sounds reach the user through the notification window and the
+    // desktop's sound theme.
+    TRThemeSoundPlayer m_sounds;
+    TRCaptureMessages m_captureMessages{m_notificationWindow, m_sounds, m_log};
     TRTagTooltipWindow m_tooltip{m_scheduler};
     // Uploads: the request queue, the link step, the history.
     TRUploadPipeline m_uploads;

@@ -1,65 +1,45 @@
 #include "capture/TRCaptureFeedback.h"
 
+#include "capture/TRCaptureNotices.h"
 #include "foundation/TRLogManager.h"
 
 #include <optional>
 
-TRCaptureFeedback::TRCaptureFeedback(TRLogManager& log)
+TRCaptureFeedback::TRCaptureFeedback(TRLogManager& log, TRCaptureNotices* notices)
     : m_log(log)
+    , m_notices(notices)
 {
 }
 
-void TRCaptureFeedback::setMessageHandler(MessageHandler handler)
+void TRCaptureFeedback::setNotices(TRCaptureNotices* notices)
 {
-    std::lock_guard lock(m_mutex);
-    m_message = std::move(handler);
+    m_notices = notices;
 }
 
-void TRCaptureFeedback::setSoundHandler(SoundHandler handler)
+void TRCaptureFeedback::showError(const QString& logTitle, const QString& text)
 {
-    std::lock_guard lock(m_mutex);
-    m_sound = std::move(handler);
+    m_log.addError(logTitle, text, std::nullopt, TR_LOG_ORIGIN);
+    if (m_notices)
+        m_notices->showMessage(TRCaptureNotices::Kind::Error, QString(), text);
 }
 
-void TRCaptureFeedback::setTitledMessageHandler(TitledMessageHandler handler)
+void TRCaptureFeedback::showConfirmation(const QString& title, const QString& text)
 {
-    std::lock_guard lock(m_mutex);
-    m_titledMessage = std::move(handler);
-}
-
-void TRCaptureFeedback::showMessageWithTitle(const QString& title, const QString& text)
-{
-    TitledMessageHandler handler;
-    {
-        std::lock_guard lock(m_mutex);
-        handler = m_titledMessage;
-    }
-    if (handler)
-        handler(title, text);
+    if (m_notices)
+        m_notices->showMessage(TRCaptureNotices::Kind::Confirmation, title, text);
     else
-        m_log.addError(title, text, std::nullopt, TR_LOG_ORIGIN);
-}
-
-void TRCaptureFeedback::showTextMessage(const QString& text)
-{
-    MessageHandler handler;
-    {
-        std::lock_guard lock(m_mutex);
-        handler = m_message;
-    }
-    if (handler)
-        handler(text);
-    else
-        m_log.addError(QStringLiteral("Capture message"), text, std::nullopt, TR_LOG_ORIGIN);
+        m_log.addActivity(title + text, TR_LOG_ORIGIN);
 }
 
 void TRCaptureFeedback::playSound(const QString& soundName)
 {
-    SoundHandler handler;
-    {
-        std::lock_guard lock(m_mutex);
-        handler = m_sound;
-    }
-    if (handler)
-        handler(soundName);
+    if (m_notices)
+        m_notices->playSound(themeSoundName(soundName));
+}
+
+QString TRCaptureFeedback::themeSoundName(const QString& soundName)
+{
+    if (soundName == QLatin1String("Grab.aif"))
+        return QStringLiteral("camera-shutter");
+    return soundName;
 }

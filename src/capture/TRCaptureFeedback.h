@@ -2,37 +2,31 @@
 
 #include <QString>
 
-#include <functional>
-#include <mutex>
-
+class TRCaptureNotices;
 class TRLogManager;
 
-// What capture asks of the application shell: a message for the user and a sound effect. The
-// composition root hands it the notification window and the sound player; without them,
-// messages go to the error log and sounds stay silent.
+// What capture tells the user: failures (also kept in the error log), confirmations and sound
+// effects, through the notices the composition root hands it. Without them, failures reach only
+// the log, confirmations only the activity log, and sounds stay silent. Main thread only.
 class TRCaptureFeedback {
 public:
-    using MessageHandler = std::function<void(const QString& text)>;
-    using SoundHandler = std::function<void(const QString& soundName)>;
-    using TitledMessageHandler = std::function<void(const QString& title, const QString& text)>;
+    explicit TRCaptureFeedback(TRLogManager& log, TRCaptureNotices* notices = nullptr);
 
-    explicit TRCaptureFeedback(TRLogManager& log);
+    // None takes the notices away (their owner goes).
+    void setNotices(TRCaptureNotices* notices);
+    TRCaptureNotices* notices() const { return m_notices; }
 
-    void setMessageHandler(MessageHandler handler);
-    void setSoundHandler(SoundHandler handler);
-    void setTitledMessageHandler(TitledMessageHandler handler);
-
-    // A system notification titled with the program's name.
-    void showTextMessage(const QString& text);
-    // A system notification with its own title.
-    void showMessageWithTitle(const QString& title, const QString& text);
-    // A system sound by its file name ("Grab.aif": the shutter).
+    // A failure: in the error log under the title, and to the user.
+    void showError(const QString& logTitle, const QString& text);
+    // A confirmation with its own title (a colour copied): to the user, not an error.
+    void showConfirmation(const QString& title, const QString& text);
+    // A sound by the name the program gives it ("Grab.aif": the shutter).
     void playSound(const QString& soundName);
+
+    // The sound theme's name for one of the program's sounds.
+    static QString themeSoundName(const QString& soundName);
 
 private:
     TRLogManager& m_log;
-    std::mutex m_mutex;
-    MessageHandler m_message;
-    SoundHandler m_sound;
-    TitledMessageHandler m_titledMessage;
+    TRCaptureNotices* m_notices = nullptr;
 };

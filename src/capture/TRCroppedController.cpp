@@ -1,30 +1,25 @@
 #include "capture/TRCroppedController.h"
 
+#include "capture/TRAreaRecorder.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
 #include "capture/TRScreenMaker.h"
-#include "capture/TRSelectionHotkeys.h"
+#include "capture/TRSelectionGeometry.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/ColorHelpers.h"
 #include "foundation/TRGeometry.h"
-#include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
-#include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
-#include "platform/TRKeyMapping.h"
-#include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
 
 #include <QClipboard>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLoggingCategory>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -34,40 +29,16 @@ namespace TRCroppedControllerDetail {
 
 Q_LOGGING_CATEGORY(selectionLog, "tavrilen.selection")
 
-// What all selections of the process share: one selection is open at a time, and the end of
-// one must not be taken for the end of the next.
-struct ProcessState {
-    bool selectionActive = false;
-    std::chrono::milliseconds lastStartTime{0};
-    std::optional<std::chrono::milliseconds> lastEndTime;
-    bool endingInProgress = false;
-    QRectF finalRect;
-    QPointF pressLocation;
-    QPointF releaseLocation;
-    bool spaceHeld = false;
-    QPointF spaceAnchor;
-    bool windowMode = false;
-    quint32 windowModeNumber = 0;
-    std::optional<TRScreenInfo> clickScreen;
-    QPointF pickPoint;
-    quint32 pickWindowNumber = 0;
-    bool testMode = false;
-};
+using namespace std::chrono_literals;
 
-ProcessState& processState()
-{
-    static ProcessState state;
-    return state;
-}
-
-// Two ends of selections closer than this: the second is a stray one.
-constexpr std::chrono::milliseconds quickEnd{500};
-constexpr std::chrono::milliseconds countdownTickInterval{33};
+// A frozen selection opens once the status menu has closed.
+constexpr std::chrono::milliseconds frozenOpenDelay{150};
 // The display gives a window's pixels as the screen shows them, so a picked window is read once
 // the overlays have left it and it has drawn itself again, as areas are.
 constexpr std::chrono::milliseconds windowShotDelay{200};
-constexpr std::int64_t startDigit = 4;
-constexpr std::int64_t fullCircle = 360;
+constexpr std::chrono::milliseconds areaShotDelay{200};
+constexpr std::chrono::milliseconds frozenShotDelay{100};
+constexpr std::chrono::milliseconds afterCountdownDelay{100};
 
 // Titles of the program's own windows.
 const QString ownTitles[] = {QStringLiteral("Zemla |"), QStringLiteral("Tavrilen |")};
@@ -77,62 +48,46 @@ QString rectText(const QRectF& r)
     return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The rectangle with each value passed through a 32-bit float, as the overlays keep them.
-QRectF floatRect(double x, double y, double w, double h)
+// A frozen selection looks windows up in the list stored with its picture.
+TRScreenMaker::WindowList windowList(const TRCaptureRequest& request)
 {
-    return QRectF(float(x), float(y), float(w), float(h));
+    return request.frozen ? TRScreenMaker::WindowList::Stored : TRScreenMaker::WindowList::Live;
 }
 
 } // namespace TRCroppedControllerDetail
 
 using namespace TRCroppedControllerDetail;
-
-// The in-selection keys, and which of them are on now.
-struct TRCroppedController::Hotkeys {
-    std::shared_ptr<TRHotkey> up, cmdUp, down, cmdDown, left, cmdLeft, right, cmdRight, esc, escShift, copy;
-    std::vector<std::shared_ptr<TRHotkey>> on;
-
-    bool isOn(const std::shared_ptr<TRHotkey>& hotkey) const
-    {
-        return std::find(on.begin(), on.end(), hotkey) != on.end();
-    }
-};
+using TRSelectionGeometry::floatRect;
 
 TRCroppedController::TRCroppedController(Environment environment)
     : m_env(std::move(environment))
-    , m_hotkeys(std::make_unique<Hotkeys>())
+    , m_shots(TRSelectionShots::Environment{m_env.screenMaker, m_env.settings, m_env.titles, m_env.feedback})
+    // The keys act through the controller only while it lives; its end turns them off.
+    , m_keys(m_env.hotkeys, TRSelectionKeys::Actions{[this](int dx, int dy) {
+                                                         const auto self = keepAlive();
+                                                         movePointer(dx, dy);
+                                                     },
+                                                     [this] {
+                                                         const auto self = keepAlive();
+                                                         _cancelCrop();
+                                                     },
+                                                     [this] {
+                                                         const auto self = keepAlive();
+                                                         copyColor();
+                                                     }})
+    , m_input(m_keys, TRSelectionInput::Handlers{[this] {
+                                                     if (m_phase == Phase::Pressed)
+                                                         reselect();
+                                                 },
+                                                 [this] { spacebarDOWN(); }, [this] { spacebarUP(); }})
+    , m_overlays(TRFullscreenWindow::Environment{m_env.screenMaker, m_env.settings, m_env.notifications,
+                                                 m_env.scheduler, m_env.session},
+                 *this, &m_input)
+    , m_countdown(m_env.scheduler, m_overlays)
 {
-    // The keys act through the controller only while it lives; the destructor turns them off.
-    auto make = [this](const char* name, std::uint16_t code, const QString& characters, std::uint64_t mask,
-                       std::function<void()> action) {
-        auto hotkey = std::make_shared<TRHotkey>(QString::fromLatin1(name), code, characters, mask);
-        hotkey->setAction([this, action = std::move(action)] {
-            const auto self = keepAlive();
-            action();
-        });
-        return hotkey;
-    };
-    const std::uint64_t cmd = TRHotkey::commandMask;
-    Hotkeys& k = *m_hotkeys;
-    k.up = make("Up", KeyUp, QStringLiteral("↑"), 0, [this] { movePointer(0, -1); });
-    k.cmdUp = make("Cmd+Up", KeyUp, QStringLiteral("↑"), cmd, [this] { movePointer(0, -5); });
-    k.down = make("Down", KeyDown, QStringLiteral("↓"), 0, [this] { movePointer(0, 1); });
-    k.cmdDown = make("Cmd+Down", KeyDown, QStringLiteral("↓"), cmd, [this] { movePointer(0, 5); });
-    k.left = make("Left", KeyLeft, QStringLiteral("←"), 0, [this] { movePointer(-1, 0); });
-    k.cmdLeft = make("Cmd+Left", KeyLeft, QStringLiteral("←"), cmd, [this] { movePointer(-5, 0); });
-    k.right = make("Right", KeyRight, QStringLiteral("→"), 0, [this] { movePointer(1, 0); });
-    k.cmdRight = make("Cmd+Right", KeyRight, QStringLiteral("→"), cmd, [this] { movePointer(5, 0); });
-    k.esc = make("Esc", KeyEsc, QStringLiteral("Esc"), 0, [this] { _cancelCrop(); });
-    k.escShift = make("Shift+Esc", KeyEsc, QStringLiteral("Shift+Esc"), TRHotkey::shiftMask, [this] { _cancelCrop(); });
-    k.copy = make("Copy", KeyC, QStringLiteral("c"), cmd, [this] { copyColor(); });
-
-    // Each controller listens for itself; only rectangles of its own overlays enter its table.
-    m_env.notifications.addObserver(
-        TRNotificationName::updateSelectedRect, this,
-        [this](const QString&, const QObject* object, const QVariantMap& info) { catchCropData(object, info); });
     m_env.notifications.addObserver(TRNotificationName::cropOneMoreTime, this, [this](auto&&...) {
         // Only the selection that is open starts again.
-        if (m_croppedInitiated)
+        if (isOpen())
             cancelScreenAndRunNewOne();
     });
 }
@@ -142,16 +97,6 @@ TRCroppedController::~TRCroppedController()
     m_env.notifications.removeObserver(this);
     for (TRScheduler::TimerId id : m_pending)
         m_env.scheduler.cancel(id);
-    if (m_timer)
-        m_env.scheduler.cancel(m_timer);
-    unregisterHotkeys(false);
-    for (auto& window : m_windows) {
-        window->removeEventFilter(this);
-        window->view()->removeEventFilter(this);
-        // It may be handling the event that led here.
-        window.release()->dismiss();
-    }
-    m_hiddenCursor.reset();
 }
 
 TRCroppedControllerDelegate* TRCroppedController::delegate() const
@@ -164,14 +109,17 @@ void TRCroppedController::setDelegate(TRCroppedControllerDelegate* delegate)
     m_delegate = delegate;
 }
 
-bool TRCroppedController::selectionActive()
+void TRCroppedController::setCroppedStarted(bool started)
 {
-    return processState().selectionActive;
+    if (started && m_phase == Phase::Open)
+        m_phase = Phase::Pressed;
+    else if (!started && m_phase == Phase::Pressed)
+        m_phase = Phase::Open;
 }
 
-bool TRCroppedController::spaceHeld()
+bool TRCroppedController::isOpen() const
 {
-    return processState().spaceHeld;
+    return m_phase == Phase::Open || m_phase == Phase::Pressed || m_phase == Phase::CountingDown;
 }
 
 std::shared_ptr<TRCroppedController> TRCroppedController::keepAlive()
@@ -205,9 +153,80 @@ void TRCroppedController::tellCancelled()
         m_delegate->croppedCancelled();
 }
 
-bool TRCroppedController::playsSound() const
+// ---------------------------------------------------------------------------------------------
+// The end
+
+void TRCroppedController::finish(TRSelectionOutcome outcome)
 {
-    return m_env.settings.soundEffects();
+    const auto self = keepAlive();
+    if (m_phase == Phase::Finished)
+        return;
+    m_phase = Phase::Finished;
+    m_countdown.stop();
+    closeOverlays();
+    m_env.screenMaker.releaseCroppingResources();
+    m_env.session.setSelectionActive(false);
+    switch (outcome.kind) {
+    case TRSelectionOutcome::Kind::Cancelled:
+        if (!outcome.work) {
+            tellCancelled();
+            break;
+        }
+        later(outcome.delay, [this, work = std::move(outcome.work)] {
+            work();
+            m_env.screenMaker.releaseCroppingResources();
+            tellCancelled();
+        });
+        break;
+    case TRSelectionOutcome::Kind::ImageAfterCancel:
+        tellCancelled();
+        [[fallthrough]];
+    case TRSelectionOutcome::Kind::Image:
+        later(outcome.delay, [this, outcome] { deliver(outcome); });
+        break;
+    case TRSelectionOutcome::Kind::Recording:
+        if (m_delegate)
+            m_delegate->croppedRecordVideoRect(outcome.area);
+        if (m_env.recorder)
+            m_env.recorder->recordArea(outcome.area);
+        tellCancelled();
+        break;
+    }
+}
+
+void TRCroppedController::deliver(const TRSelectionOutcome& outcome)
+{
+    const std::shared_ptr<TRImage> image = outcome.make ? outcome.make() : nullptr;
+    if (outcome.deliver)
+        outcome.deliver(image);
+    else
+        tellMade(image);
+}
+
+TRSelectionOutcome::Deliver TRCroppedController::closingMenus()
+{
+    // The status menu closes an open menu before the picture reaches it.
+    return [this](const std::shared_ptr<TRImage>& image) {
+        m_env.notifications.post(TRNotificationName::closeStatusBarMenus);
+        tellMade(image);
+    };
+}
+
+void TRCroppedController::closeOverlays()
+{
+    releaseMouseAndKey();
+    m_keys.turnOff(false);
+    m_overlays.close();
+}
+
+void TRCroppedController::closeCroppingWindows()
+{
+    const auto self = keepAlive();
+    closeOverlays();
+    m_countdown.stop();
+    m_env.session.setSelectionActive(false);
+    if (isOpen())
+        m_phase = Phase::Idle;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +239,7 @@ QPointF TRCroppedController::pointerLocation() const
 
 QPointF TRCroppedController::selectionPoint(const QPointF& location, double yLess) const
 {
-    return QPointF(std::trunc(location.x() - m_origin.x()), std::trunc(location.y() - m_origin.y() - yLess));
+    return TRSelectionGeometry::selectionPoint(location, m_origin, yLess);
 }
 
 QPointF TRCroppedController::unionCorner() const
@@ -245,57 +264,26 @@ void TRCroppedController::feedMagnifier(const QPointF& point)
     m_env.screenMaker.storeScaledAreaInX(int(p.x()), int(p.y()));
 }
 
-std::int32_t TRCroppedController::cornerCode() const
-{
-    return 5 + (m_p2.x() > m_p1.x() ? 1 : 0) + (m_p2.y() > m_p1.y() ? 4 : 0);
-}
-
 QRectF TRCroppedController::selection()
 {
-    double x0 = std::trunc(std::min(m_p1.x(), m_p2.x()));
-    double y0 = std::trunc(std::min(m_p1.y(), m_p2.y()));
-    double width = std::trunc(std::abs(m_p1.x() - m_p2.x()));
-    double height = std::trunc(std::abs(m_p1.y() - m_p2.y()));
-    m_p3 = m_p2;
-    if (m_shiftPressed) {
-        // A square of the smaller extent, growing from the anchor towards the pointer.
-        const double dx = width;
-        const double dy = height;
-        if (dx < dy) {
-            height = dx;
-            if (m_p1.y() <= m_p2.y()) {
-                m_p3.setY(m_p1.y() + dx);
-            } else {
-                y0 = std::trunc(m_p1.y() - dx);
-                m_p3.setY(y0);
-            }
-        } else {
-            width = dy;
-            if (m_p1.x() <= m_p2.x()) {
-                m_p3.setX(m_p1.x() + dy);
-            } else {
-                x0 = std::trunc(m_p1.x() - dy);
-                m_p3.setX(x0);
-            }
-        }
-    }
-    // A press and release on one point select that point.
-    return QRectF(x0, y0, width + 1, height + 1);
+    const TRSelectionGeometry::Selection s = TRSelectionGeometry::selection(m_p1, m_p2, m_input.shift());
+    m_p3 = s.p3;
+    return s.rect;
 }
 
 QRectF TRCroppedController::selectedRectOf(const TRFullscreenWindow* window) const
 {
-    return m_selectedRectsByWindow.value(static_cast<const QObject*>(window));
+    return m_overlays.selectedRectOf(window);
 }
 
 int TRCroppedController::windowsCount() const
 {
-    return int(m_windows.size());
+    return m_overlays.count();
 }
 
 QRectF TRCroppedController::getFinalRect()
 {
-    return processState().finalRect;
+    return m_finalRect;
 }
 
 void TRCroppedController::spaceBarAction()
@@ -305,25 +293,17 @@ void TRCroppedController::spaceBarAction()
 
 void TRCroppedController::test()
 {
-    processState().testMode = true;
+    m_env.session.setWaitsForOverlays(true);
 }
 
 bool TRCroppedController::isOverlay(quint32 windowNumber) const
 {
     if (windowNumber == 0)
         return false;
-    for (const auto& window : m_windows)
-        if (quint32(window->winId()) == windowNumber)
-            return true;
+    if (m_overlays.contains(windowNumber))
+        return true;
     const auto entry = m_env.screenMaker.windowInfoWithNumber(windowNumber);
     return entry && entry->name == TRScreenMaker::overlayMarkerTitle;
-}
-
-QString TRCroppedController::titleAt(const QPointF& point) const
-{
-    const quint32 number = m_env.screenMaker.windowNumberAtPoint(point, 0);
-    const auto entry = m_env.screenMaker.windowInfoWithNumber(number);
-    return m_env.titles.withItemName(entry && entry->hasName ? entry->name : QString(), QStringLiteral("image"));
 }
 
 void TRCroppedController::setPrevCropSettingsRect(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID)
@@ -339,92 +319,82 @@ void TRCroppedController::setPrevCropSettingsRect(const QRectF& rect, bool isWin
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-void TRCroppedController::startCrop()
+void TRCroppedController::startCrop(const TRCaptureRequest& request)
 {
     const auto self = keepAlive();
-    ProcessState& state = processState();
-    state.windowMode = false;
-    std::lock_guard lock(m_lock);
-    state.lastStartTime = m_env.scheduler.monotonicNow();
-    if (state.selectionActive && !m_windows.empty())
+    m_windowModeNumber.reset();
+    m_env.session.started(m_env.scheduler.monotonicNow());
+    m_env.session.setSelectionActive(true);
+    if (m_phase == Phase::Opening || isOpen())
         return;
-    state.selectionActive = true;
-    m_isCropCanceled = false;
-    if (m_croppedInitiated)
-        return;
-    m_isCropCached = !m_env.settings.realTimeCrop();
-    if (m_isCropCached)
+    m_cancelled = false;
+    m_request = request;
+    if (m_request.frozen) {
+        m_phase = Phase::Opening;
         later(
-            std::chrono::milliseconds(150), [this] { initCroppedScreenShot2(); }, false);
-    else
-        initCroppedScreenShot2();
+            frozenOpenDelay,
+            [this] {
+                if (m_phase == Phase::Opening)
+                    initCroppedScreenShot2();
+            },
+            false);
+        return;
+    }
+    initCroppedScreenShot2();
 }
 
 void TRCroppedController::initCroppedScreenShot2()
 {
-    std::lock_guard lock(m_lock);
-    if (m_croppedInitiated)
+    if (isOpen())
         return;
-    m_croppedInitiated = true;
-    m_isCropCached = !m_env.settings.realTimeCrop();
     const QList<TRScreenInfo> screens = m_env.screenMaker.screens();
     if (screens.isEmpty()) {
         // Nothing to select on (no display, or capture refused in this session).
-        m_croppedInitiated = false;
-        processState().selectionActive = false;
-        m_env.settings.setRealTimeCrop(true);
-        tellCancelled();
+        finish(TRSelectionOutcome::cancelled());
         return;
     }
+    m_phase = Phase::Open;
     // The overlays show the stored picture where the desktop cannot show through them.
-    if (m_isCropCached || m_env.settings.appearanceShowMagni() || !m_env.screenMaker.hasCompositor())
+    if (m_request.frozen || m_env.settings.appearanceShowMagni() || !m_env.screenMaker.hasCompositor())
         m_env.screenMaker.storeMultipleScreen();
     m_origin = m_env.screenMaker.frameOf(screens.first()).topLeft();
     const QPointF pointer = selectionPoint(pointerLocation(), 0.001);
-    const TRFullscreenWindow::Environment overlayEnvironment{m_env.screenMaker, m_env.settings, m_env.notifications,
-                                                             m_env.scheduler};
-    for (const TRScreenInfo& screen : screens) {
-        auto window = std::make_unique<TRFullscreenWindow>(screen.frame().toRect(), overlayEnvironment);
-        window->setCoordFix(m_env.screenMaker.frameOf(screen).topLeft() - m_origin);
-        window->setDeleg(this);
-        window->setX(int(pointer.x()), int(pointer.y()));
-        window->setScreen(nullptr);
-        window->installEventFilter(this);
-        window->view()->installEventFilter(this);
-        window->show();
-        m_windows.push_back(std::move(window));
-    }
-    registerHotkeys();
-    m_resoursesAllocated = true;
-    grabInputWhenShown();
-    m_hiddenCursor = std::make_unique<TRCursorManager::HiddenCursor>(m_env.cursor);
+    m_overlays.open(screens, m_origin, int(pointer.x()), int(pointer.y()), m_env.recorder != nullptr);
+    holdInput();
     later(
-        std::chrono::milliseconds(0), [this] { _shadowInit(); }, false);
+        0ms, [this] { _shadowInit(); }, false);
 }
 
-void TRCroppedController::grabInputWhenShown()
+void TRCroppedController::holdInput()
 {
-    if (m_windows.empty())
-        return;
-    TRFullscreenWindow* first = m_windows.front().get();
-    QWindow* handle = first->windowHandle();
-    // The display refuses a grab for a window that is not on screen yet.
-    if (handle && handle->isExposed())
-        first->grabInput();
-    else if (handle)
-        handle->installEventFilter(this);
+    m_keys.turnOn();
+    m_input.setActive(true);
+    m_overlays.holdInput();
+    m_hiddenCursor = std::make_unique<TRCursorManager::HiddenCursor>(m_env.cursor);
+}
+
+void TRCroppedController::releaseMouseAndKey()
+{
+    later(0ms, [this] {
+        m_hiddenCursor.reset();
+        m_input.setActive(false);
+        // Esc and Shift+Esc stay: they cancel a countdown.
+        m_keys.turnOff(true);
+        m_overlays.releaseInput();
+        spacebarUP();
+    });
 }
 
 void TRCroppedController::_shadowInit()
 {
-    if (m_isCropCanceled || !m_croppedInitiated)
+    if (m_cancelled || !isOpen())
         return;
     if (m_env.settings.appearanceShowMagni())
         feedMagnifier(selectionPoint(pointerLocation()));
-    if (!m_isCropCached && m_env.screenMaker.hasCompositor()) {
+    if (!m_request.frozen && m_env.screenMaker.hasCompositor()) {
         // The live desktop shows through, once the overlays are there.
         later(
-            std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
+            250ms, [this] { clearBackgroundsWhenOpen(); }, false);
         return;
     }
     _setScreens();
@@ -432,143 +402,28 @@ void TRCroppedController::_shadowInit()
 
 void TRCroppedController::clearBackgroundsWhenOpen()
 {
-    if (m_isCropCanceled)
+    if (m_cancelled)
         return;
-    if (processState().testMode && m_windows.empty())
+    if (m_env.session.waitsForOverlays() && m_overlays.isEmpty())
         return later(
-            std::chrono::milliseconds(250), [this] { clearBackgroundsWhenOpen(); }, false);
+            250ms, [this] { clearBackgroundsWhenOpen(); }, false);
     _setScreens();
 }
 
 void TRCroppedController::_setScreens()
 {
-    const bool live = !m_isCropCached && m_env.screenMaker.hasCompositor();
+    const bool live = !m_request.frozen && m_env.screenMaker.hasCompositor();
     const QPointF corner = unionCorner();
     const QList<TRScreenInfo> screens = m_env.screenMaker.screens();
-    for (std::size_t i = 0; i < m_windows.size(); ++i) {
-        if (m_isCropCanceled)
+    for (std::size_t i = 0; i < std::size_t(m_overlays.count()); ++i) {
+        if (m_cancelled)
             return;
         if (live || i >= std::size_t(screens.size())) {
-            m_windows[i]->setScreen(nullptr);
+            m_overlays.setScreen(i, nullptr);
             continue;
         }
         const QRectF frame = m_env.screenMaker.frameOf(screens.at(qsizetype(i)));
-        m_windows[i]->setScreen(m_env.screenMaker.makeCroppedScreensFromCache(frame.translated(-corner)));
-    }
-}
-
-void TRCroppedController::registerHotkeys()
-{
-    Hotkeys& k = *m_hotkeys;
-    for (const auto& hotkey :
-         {k.up, k.down, k.left, k.cmdLeft, k.cmdRight, k.cmdUp, k.cmdDown, k.right, k.escShift, k.esc, k.copy}) {
-        if (k.isOn(hotkey))
-            continue;
-        // Refused when another program holds the key; the overlays still get it while they
-        // hold the keyboard.
-        m_env.hotkeys.turnOnHotkey(*hotkey);
-        k.on.push_back(hotkey);
-    }
-}
-
-void TRCroppedController::unregisterHotkeys(bool keepEscape)
-{
-    Hotkeys& k = *m_hotkeys;
-    std::vector<std::shared_ptr<TRHotkey>> kept;
-    for (const auto& hotkey : k.on) {
-        if (keepEscape && (hotkey == k.esc || hotkey == k.escShift)) {
-            kept.push_back(hotkey);
-            continue;
-        }
-        m_env.hotkeys.turnOffHotkey(*hotkey);
-    }
-    k.on = kept;
-}
-
-bool TRCroppedController::runKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<std::uint16_t> code = TRKeyMapping::codeFromKey(Qt::Key(key));
-    if (!code)
-        return false;
-    const std::uint64_t mask = TRKeyMapping::maskFromModifiers(
-        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier));
-    for (const auto& hotkey : m_hotkeys->on) {
-        if (hotkey->code() == *code && hotkey->mask() == mask) {
-            const std::function<void()> action = hotkey->action();
-            if (action)
-                action();
-            return true;
-        }
-    }
-    return false;
-}
-
-void TRCroppedController::readModifiers(QEvent* event)
-{
-    auto* input = static_cast<QInputEvent*>(event);
-    Qt::KeyboardModifiers modifiers = input->modifiers();
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        // The event of a modifier key itself may not count that key yet (or still).
-        const bool down = event->type() == QEvent::KeyPress;
-        const auto key = static_cast<QKeyEvent*>(event)->key();
-        const Qt::KeyboardModifier own = key == Qt::Key_Shift     ? Qt::ShiftModifier
-                                         : key == Qt::Key_Control ? Qt::ControlModifier
-                                         : key == Qt::Key_Alt     ? Qt::AltModifier
-                                                                  : Qt::NoModifier;
-        if (own != Qt::NoModifier)
-            modifiers = down ? (modifiers | own) : (modifiers & ~Qt::KeyboardModifiers(own));
-    }
-    const bool shift = modifiers & Qt::ShiftModifier;
-    const bool command = modifiers & Qt::ControlModifier;
-    const bool alt = modifiers & Qt::AltModifier;
-    const bool changed = shift != m_shiftPressed || command != m_commandPressed || alt != m_altPressed;
-    m_shiftPressed = shift;
-    m_commandPressed = command;
-    m_altPressed = alt;
-    if (changed && m_croppedStarted && event->type() != QEvent::MouseButtonRelease)
-        reselect();
-}
-
-bool TRCroppedController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Expose) {
-        auto* handle = qobject_cast<QWindow*>(watched);
-        if (handle && handle->isExposed()) {
-            handle->removeEventFilter(this);
-            if (m_resoursesAllocated && !m_windows.empty() && m_windows.front()->windowHandle() == handle)
-                m_windows.front()->grabInput();
-        }
-        return false;
-    }
-    if (!m_resoursesAllocated)
-        return false;
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        readModifiers(event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space) {
-            if (!key->isAutoRepeat())
-                spacebarDOWN();
-            return true;
-        }
-        if (runKey(key->key(), key->modifiers()))
-            return true;
-        return false;
-    }
-    case QEvent::KeyRelease: {
-        readModifiers(event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
-            spacebarUP();
-        return false;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-        readModifiers(event);
-        return false;
-    default:
-        return false;
+        m_overlays.setScreen(i, m_env.screenMaker.makeCroppedScreensFromCache(frame.translated(-corner)));
     }
 }
 
@@ -583,52 +438,46 @@ void TRCroppedController::croppedScreenMoved(const QPointF& location)
     QRectF window;
     const bool highlight = m_env.settings.appearanceHighlight();
     if (highlight)
-        window = m_env.screenMaker.windowRectAtPoint(TRGeometry::flipped(location, m_env.screenMaker.flipHeight()));
+        window = m_env.screenMaker.windowRectAtPoint(TRGeometry::flipped(location, m_env.screenMaker.flipHeight()),
+                                                     windowList(m_request));
     if (m_env.settings.appearanceShowMagni())
         feedMagnifier(point);
     m_p1 = point;
-    for (const auto& overlay : m_windows) {
-        overlay->setX(int(point.x()), int(point.y()));
-        if (highlight)
-            overlay->highlightArea(window);
-    }
-    processState().finalRect = window;
+    m_overlays.setX(int(point.x()), int(point.y()));
+    if (highlight)
+        m_overlays.highlightArea(window);
+    m_finalRect = window;
 }
 
 void TRCroppedController::croppedScreenStarted(const QPointF& location)
 {
     const auto self = keepAlive();
-    processState().pressLocation = location;
-    std::lock_guard lock(m_lock);
-    if (m_dontMove) {
-        // Pointer positions are whole points here, so the anchor is taken as after a move.
-        m_p1 = selectionPoint(location);
-        m_p2 = m_p1;
+    if (m_phase != Phase::Open)
+        return;
+    m_pressLocation = location;
+    // The anchor is where the button went down, whatever moves were read before. Until the
+    // first drag the selection is that point (a modifier pressed now redraws it).
+    m_p1 = selectionPoint(location);
+    m_p2 = m_p1;
+    if (m_dontMove)
         reselect();
-    } else {
-        // Until the first drag the selection is the point pressed, never a corner left from
-        // before (a modifier pressed now redraws it).
-        m_p2 = m_p1;
-    }
-    m_croppedStarted = true;
+    m_phase = Phase::Pressed;
 }
 
 void TRCroppedController::croppedScreenDragged(const QPointF& location)
 {
     const auto self = keepAlive();
-    ProcessState& state = processState();
     const QPointF point = selectionPoint(location);
-    if (state.spaceHeld) {
+    if (m_spaceHeld) {
         // The whole selection follows the pointer.
         const QPointF start = m_spaceStart - m_origin;
-        m_p1 = QPointF(float(state.spaceAnchor.x()) + (float(point.x()) - float(start.x())),
-                       float(state.spaceAnchor.y()) + (float(point.y()) - float(start.y())));
+        m_p1 = QPointF(float(m_spaceAnchor.x()) + (float(point.x()) - float(start.x())),
+                       float(m_spaceAnchor.y()) + (float(point.y()) - float(start.y())));
         reselect();
-        for (const auto& overlay : m_windows)
-            overlay->setX(int(m_p1.x()), int(m_p1.y()));
+        m_overlays.setX(int(m_p1.x()), int(m_p1.y()));
     }
     m_p2 = point;
-    if (m_croppedStarted)
+    if (m_phase == Phase::Pressed)
         reselect();
 }
 
@@ -644,27 +493,26 @@ void TRCroppedController::croppedScreenSpaceUnpressed(const QPointF& location)
 
 void TRCroppedController::spacebarDOWN()
 {
-    ProcessState& state = processState();
-    if (state.spaceHeld)
+    if (m_spaceHeld)
         return;
-    state.spaceAnchor = m_p1;
+    m_spaceAnchor = m_p1;
     // Taken as drag points are, so that the selection moves by whole points and keeps its size.
     m_spaceStart = selectionPoint(pointerLocation()) + m_origin;
-    state.spaceHeld = true;
+    m_spaceHeld = true;
 }
 
 void TRCroppedController::spacebarUP()
 {
-    processState().spaceHeld = false;
+    m_spaceHeld = false;
 }
 
-void TRCroppedController::movePointer(double dx, double dy)
+void TRCroppedController::movePointer(int dx, int dy)
 {
     // Top-left coordinates: up is y less the step.
-    const QPoint to = QCursor::pos() + QPoint(int(dx), int(dy));
+    const QPoint to = QCursor::pos() + QPoint(dx, dy);
     QCursor::setPos(to);
     const QPointF location = TRGeometry::flipped(QPointF(to), m_env.screenMaker.flipHeight());
-    if (m_croppedStarted)
+    if (m_phase == Phase::Pressed)
         croppedScreenDragged(location);
     else
         croppedScreenMoved(location);
@@ -673,102 +521,46 @@ void TRCroppedController::movePointer(double dx, double dy)
 void TRCroppedController::reselect()
 {
     const auto self = keepAlive();
-    ProcessState& state = processState();
     QRectF rect = selection();
-    if (state.windowMode) {
-        const auto entry = m_env.screenMaker.windowInfoWithNumber(state.windowModeNumber);
+    if (m_windowModeNumber) {
+        const auto entry = m_env.screenMaker.windowInfoWithNumber(*m_windowModeNumber);
         if (!entry) {
-            closeCroppingWindows();
-            state.endingInProgress = false;
-            tellCancelled();
+            finish(TRSelectionOutcome::cancelled());
             return;
         }
-        const QRectF b(entry->bounds);
         // The desktop's bottom-left coordinates, then the selection's.
-        rect = QRectF(b.x(), m_env.screenMaker.flipHeight() - b.y() - b.height(), b.width(), b.height())
-                   .translated(-m_origin);
+        rect = TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight()).translated(-m_origin);
     }
     if (m_env.settings.appearanceShowMagni())
         feedMagnifier(m_p3);
-    const std::int32_t corner = cornerCode();
-    for (const auto& overlay : m_windows)
-        overlay->selectArea(rect, corner);
-}
-
-void TRCroppedController::catchCropData(const QObject* window, const QVariantMap& userInfo)
-{
-    for (const auto& overlay : m_windows) {
-        if (static_cast<const QObject*>(overlay.get()) == window) {
-            m_selectedRectsByWindow.insert(window, userInfo.value(QStringLiteral("rect")).toRectF());
-            return;
-        }
-    }
+    m_overlays.selectArea(rect, TRSelectionGeometry::cornerCode(m_p1, m_p2));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Closing and cancelling
+// Cancelling
 
 void TRCroppedController::cancelCrop()
 {
     const auto self = keepAlive();
-    processState().selectionActive = false;
-    m_isCropCanceled = true;
-    if (!m_timer)
+    m_env.session.setSelectionActive(false);
+    m_cancelled = true;
+    if (m_phase != Phase::CountingDown)
         _cancelCrop();
 }
 
 void TRCroppedController::_cancelCrop()
 {
     const auto self = keepAlive();
-    processState().selectionActive = false;
-    m_isCropCanceled = true;
-    stopCountdown();
-    if (m_croppedInitiated) {
-        tellCancelled();
-        closeCroppingWindows();
-        m_env.screenMaker.releaseCroppingResources();
-    }
-    m_env.settings.setRealTimeCrop(true);
-}
-
-void TRCroppedController::closeCroppingWindows()
-{
-    if (!m_croppedInitiated && !m_croppedStarted)
-        return;
-    processState().selectionActive = false;
-    m_croppedStarted = false;
-    m_croppedInitiated = false;
-    releaseMouseAndKey();
-    unregisterHotkeys(false);
-    TRFullscreenWindow::freeClicks();
-    for (auto& window : m_windows) {
-        window->removeEventFilter(this);
-        window->view()->removeEventFilter(this);
-        // The window may be handling the event that led here.
-        window.release()->dismiss();
-    }
-    m_windows.clear();
-    m_selectedRectsByWindow.clear();
-    m_env.settings.setRealTimeCrop(true);
-}
-
-void TRCroppedController::releaseMouseAndKey()
-{
-    later(std::chrono::milliseconds(0), [this] {
-        m_hiddenCursor.reset();
-        m_resoursesAllocated = false;
-        // Esc and Shift+Esc stay: they cancel a countdown.
-        unregisterHotkeys(true);
-        for (const auto& window : m_windows)
-            window->releaseInput();
-        spacebarUP();
-    });
+    m_env.session.setSelectionActive(false);
+    m_cancelled = true;
+    if (m_phase != Phase::Idle)
+        finish(TRSelectionOutcome::cancelled());
 }
 
 void TRCroppedController::cancelScreenAndRunNewOne()
 {
-    later(std::chrono::milliseconds(0), [this] { _cancelCrop(); });
-    later(std::chrono::seconds(1), [this] { startCrop(); });
+    later(0ms, [this] { _cancelCrop(); });
+    later(1s, [this] { startCrop(m_request); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,125 +569,97 @@ void TRCroppedController::cancelScreenAndRunNewOne()
 void TRCroppedController::copyColor()
 {
     const auto self = keepAlive();
-    const bool live = !m_isCropCached;
     const QPointF pointer = selectionPoint(pointerLocation(), 0.001);
-    const bool stored = m_env.screenMaker.storedMultipleScreen() != nullptr;
-    closeCroppingWindows();
-    auto finish = [this, pointer] {
+    auto copy = [this, pointer] {
         feedMagnifier(pointer);
         const QColor color = m_env.screenMaker.color();
         if (m_env.clipboard)
             TRPasteboard::insertColor(*m_env.clipboard, color);
         const QString hex = TRColor::RGBString(color);
         if (TRStrings::getSystemLanguage() == 1)
-            m_env.feedback.showMessageWithTitle(QStringLiteral("Цвет #%1").arg(hex),
-                                                QStringLiteral(" скопирован в буфер"));
+            m_env.feedback.showConfirmation(QStringLiteral("Цвет #%1").arg(hex), QStringLiteral(" скопирован в буфер"));
         else
-            m_env.feedback.showMessageWithTitle(
+            m_env.feedback.showConfirmation(
                 TRStrings::format(QStringLiteral("TRNotification"), QStringLiteral("TRColorCopiedFormatString"), {hex}),
                 TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("TRColorCopiedFormatString2")));
-        closeCroppingWindows();
-        m_env.screenMaker.releaseCroppingResources();
-        tellCancelled();
     };
-    if (!m_env.settings.appearanceShowMagni() && live && !stored) {
-        // The screens are read once the overlays have left them.
-        later(std::chrono::milliseconds(200), [this, finish] {
-            m_env.screenMaker.storeMultipleScreen();
-            finish();
-        });
+    if (m_env.screenMaker.storedMultipleScreen()) {
+        copy();
+        finish(TRSelectionOutcome::cancelled());
         return;
     }
-    finish();
+    // Without a stored picture the screens are read once the overlays have left them.
+    finish(TRSelectionOutcome::cancelledAfter(windowShotDelay, [this, copy] {
+        m_env.screenMaker.storeMultipleScreen();
+        copy();
+    }));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Countdown
 
-void TRCroppedController::startCountdown(std::function<void()> finished)
+void TRCroppedController::beginCountdown(std::function<void()> finished)
 {
-    stopCountdown();
-    m_full = startDigit;
-    m_degs = fullCircle;
-    m_countdownFinished = std::move(finished);
-    auto self = keepAlive();
-    m_timer = m_env.scheduler.repeating(countdownTickInterval, [this, self] { countdownTick(); });
+    m_phase = Phase::CountingDown;
+    m_countdown.start([self = keepAlive(), finished = std::move(finished)] { finished(); });
+    releaseMouseAndKey();
 }
 
-void TRCroppedController::stopCountdown()
+void TRCroppedController::beginWindowCountdown(std::function<void()> finished)
 {
-    if (m_timer)
-        m_env.scheduler.cancel(m_timer);
-    m_timer = 0;
+    beginCountdown(std::move(finished));
+    // The selection as such is over; the picture comes later, through croppedMade().
+    tellCancelled();
 }
 
-void TRCroppedController::countdownTick()
+void TRCroppedController::finishTimedWindowPick()
 {
-    m_degs -= 3;
-    m_full = (m_degs - 1) / 90 + 1;
-    if (m_degs >= 1) {
-        for (const auto& overlay : m_windows)
-            overlay->setFull(std::uint64_t(m_full), std::uint64_t(m_degs));
+    if (isOverlay(m_windowNumber))
+        m_windowNumber = m_env.screenMaker.windowNumberAtPoint(m_pickPoint, m_pickWindowNumber);
+    if (m_windowNumber == 0) {
+        finish(TRSelectionOutcome::cancelled());
         return;
     }
-    for (const auto& overlay : m_windows)
-        overlay->clearTiming();
-    stopCountdown();
-    closeCroppingWindows();
-    m_env.screenMaker.releaseCroppingResources();
-    const std::function<void()> finished = std::move(m_countdownFinished);
-    m_countdownFinished = nullptr;
-    if (finished)
-        finished();
-}
-
-void TRCroppedController::animationTimer()
-{
-    ProcessState& state = processState();
-    if (m_shouldCaptureWindow) {
-        if (isOverlay(m_windowNumber))
-            m_windowNumber = m_env.screenMaker.windowNumberAtPoint(state.pickPoint, state.pickWindowNumber);
-        if (m_windowNumber == 0) {
-            m_env.settings.setRealTimeCrop(true);
-            state.selectionActive = false;
-            state.endingInProgress = false;
-            tellCancelled();
-            return;
-        }
-        const quint32 number = m_windowNumber;
-        later(std::chrono::milliseconds(100), [this, number] { delayedWindowScreenShotWithMouse(number); });
+    const quint32 number = m_windowNumber;
+    const std::optional<TRScreenInfo> screen = m_clickScreen;
+    if (TRSelectionShots::isDesktop(m_env.screenMaker.windowInfoWithNumber(number))) {
+        finish(TRSelectionOutcome::imageAfterCancel(afterCountdownDelay, [this, number, screen] {
+            m_shots.playShutter();
+            setPrevCropSettingsRect(QRectF(), true, false, number);
+            return m_shots.screen(screen);
+        }));
         return;
     }
-    const QRectF rect = m_toShootRect;
-    const QPointF origin = m_toShootOrigin;
-    later(std::chrono::milliseconds(100), [this, rect, origin] { delayedCroppedScreenShot(rect, origin, true); });
+    finish(TRSelectionOutcome::image(
+        afterCountdownDelay,
+        [this, number, screen] {
+            m_shots.playShutter();
+            return m_shots.window(number, true, screen);
+        },
+        closingMenus()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Previous area
 
-void TRCroppedController::capturePrevRect(const QRectF& rect, bool andAttach)
+TRSelectionOutcome TRCroppedController::previousArea(const QRectF& rect, bool andAttach,
+                                                     std::chrono::milliseconds delay)
 {
-    const auto self = keepAlive();
-    if (m_env.editor)
-        m_env.editor->hideALittle();
-    closeCroppingWindows();
-    tellCancelled();
-    later(std::chrono::milliseconds(200), [this, rect, andAttach] {
-        if (playsSound())
-            m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-        std::shared_ptr<TRImage> image;
-        if (m_env.settings.prevCropIsWindow()) {
-            image = m_env.screenMaker.makeWindowScreen(quint32(m_env.settings.prevCropWindowID()));
-            if (!image) {
-                if (m_env.editor)
-                    m_env.editor->showALittle();
-                return;
-            }
-        } else {
-            // The rectangle is in desktop coordinates; the capture measures from the corner of
-            // all screens.
-            image = m_env.screenMaker.makeCroppedScreens(rect, unionCorner(), true);
+    const bool isWindow = m_env.settings.prevCropIsWindow();
+    const quint32 windowID = quint32(m_env.settings.prevCropWindowID());
+    auto make = [this, rect, isWindow, windowID] {
+        m_shots.playShutter();
+        if (isWindow)
+            return m_env.screenMaker.makeWindowScreen(windowID);
+        // The rectangle is in desktop coordinates; the capture measures from the corner of all
+        // screens.
+        return m_env.screenMaker.makeCroppedScreens(rect, unionCorner(), true);
+    };
+    auto deliver = [this, andAttach, isWindow](const std::shared_ptr<TRImage>& image) {
+        if (isWindow && !image) {
+            if (m_env.editor)
+                m_env.editor->showALittle();
+            return;
         }
         if (andAttach) {
             if (m_env.editor && image) {
@@ -905,7 +669,16 @@ void TRCroppedController::capturePrevRect(const QRectF& rect, bool andAttach)
         } else if (m_env.imageAction) {
             m_env.imageAction(image);
         }
-    });
+    };
+    return TRSelectionOutcome::imageAfterCancel(delay, make, deliver);
+}
+
+void TRCroppedController::capturePrevRect(const QRectF& rect, bool andAttach)
+{
+    const auto self = keepAlive();
+    if (m_env.editor)
+        m_env.editor->hideALittle();
+    finish(previousArea(rect, andAttach, areaShotDelay));
 }
 
 void TRCroppedController::capturePrevWithTimerAtRect(const QRectF& rect, bool andAttach)
@@ -914,27 +687,29 @@ void TRCroppedController::capturePrevWithTimerAtRect(const QRectF& rect, bool an
     releaseMouseAndKey();
     if (m_env.settings.appearanceShowMagni())
         feedMagnifier(m_p3);
-    if (m_windows.empty())
+    if (m_overlays.isEmpty())
         initCroppedScreenShot2();
-    if (m_windows.empty())
+    if (m_overlays.isEmpty())
         return;
-    const std::int32_t corner = cornerCode();
-    for (const auto& overlay : m_windows)
-        overlay->selectArea(rect.translated(-m_origin), corner);
+    m_overlays.selectArea(rect.translated(-m_origin), TRSelectionGeometry::cornerCode(m_p1, m_p2));
     if (m_env.editor)
         m_env.editor->hideALittle();
-    m_shouldCaptureWindow = false;
-    startCountdown([this, rect, andAttach] {
-        later(std::chrono::milliseconds(100), [this, rect, andAttach] { capturePrevRect(rect, andAttach); });
+    beginCountdown([this, rect, andAttach] {
+        finish(previousArea(rect, andAttach, afterCountdownDelay + areaShotDelay));
     });
 }
 
 // ---------------------------------------------------------------------------------------------
-// End of the selection
+// Release
 
 bool TRCroppedController::isWindowClick(const QPointF& pickPoint, const QPointF& p2) const
 {
     return std::abs(pickPoint.x() - p2.x()) < 4 && std::abs(pickPoint.y() - p2.y()) < 4;
+}
+
+bool TRCroppedController::recordsVideo()
+{
+    return m_input.alt() && m_env.recorder && m_delegate && m_delegate->croppedRespondsToVideo();
 }
 
 void TRCroppedController::postCroppedArea(const QString& text)
@@ -945,173 +720,139 @@ void TRCroppedController::postCroppedArea(const QString& text)
 void TRCroppedController::croppedScreenEnded(const QPointF& location)
 {
     const auto self = keepAlive();
-    ProcessState& state = processState();
-    state.releaseLocation = location;
-    state.windowMode = false;
-    state.windowModeNumber = 0;
-    if (state.endingInProgress) {
-        releaseMouseAndKey();
-        closeCroppingWindows();
-        m_env.settings.setRealTimeCrop(true);
+    if (m_phase != Phase::Open && m_phase != Phase::Pressed)
+        return;
+    m_releaseLocation = location;
+    m_windowModeNumber.reset();
+    if (!m_env.session.acceptEnd(m_env.scheduler.monotonicNow())) {
+        finish(TRSelectionOutcome::cancelled());
         return;
     }
-    std::lock_guard lock(m_lock);
-    state.endingInProgress = true;
-    const auto now = m_env.scheduler.monotonicNow();
-    if (state.lastEndTime && now >= *state.lastEndTime && now - *state.lastEndTime <= quickEnd) {
-        releaseMouseAndKey();
-        closeCroppingWindows();
-        m_env.settings.setRealTimeCrop(true);
-        state.endingInProgress = false;
-        tellCancelled();
+    if (m_phase != Phase::Pressed) {
+        // A release without a press in this selection: the overlays stay.
+        m_env.session.setSelectionActive(false);
         return;
     }
-    state.lastEndTime = now;
+    // The selection reaches the release point, however fast the pointer got there.
+    croppedScreenDragged(location);
+    if (m_phase != Phase::Pressed)
+        return;
 
-    // The leftmost and the lowest overlay; their corners make the union corner.
-    TRFullscreenWindow* left = nullptr;
-    TRFullscreenWindow* bottom = nullptr;
-    QPointF corner;
-    for (const auto& overlay : m_windows) {
-        const QRectF frame = TRGeometry::flipped(QRectF(overlay->geometry()), m_env.screenMaker.flipHeight());
-        if (!left || float(frame.x()) < float(corner.x())) {
-            left = overlay.get();
-            corner.setX(float(frame.x()));
-        }
-        if (!bottom || float(frame.y()) < float(corner.y())) {
-            bottom = overlay.get();
-            corner.setY(float(frame.y()));
-        }
-    }
-    const QRectF leftView = left ? left->view()->getRect() : QRectF();
-    const QRectF bottomView = bottom ? bottom->view()->getRect() : QRectF();
+    const TRSelectionOverlays::Extremes extremes = m_overlays.extremes();
+    const QRectF leftView = extremes.left ? extremes.left->view()->getRect() : QRectF();
+    const QRectF bottomView = extremes.bottom ? extremes.bottom->view()->getRect() : QRectF();
     const QRectF shown = floatRect(leftView.x(), bottomView.y(), leftView.width(), bottomView.height());
     const bool zero = shown.x() == 0 && shown.y() == 0 && shown.width() == 0 && shown.height() == 0;
     QSizeF size(leftView.width(), bottomView.height());
-    state.finalRect = shown;
+    m_finalRect = shown;
     if (!zero && (shown.width() > 3 || shown.height() > 3)) {
-        state.finalRect = selection();
-        size = state.finalRect.size();
+        m_finalRect = selection();
+        size = m_finalRect.size();
     } else if (zero) {
         size = selection().size();
     }
-    if (playsSound() && !m_commandPressed)
-        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-    m_p2 = QPointF(m_origin.x() + std::trunc(location.x() - m_origin.x()),
-                   m_origin.y() + std::trunc(location.y() - m_origin.y() - 0.0001));
-    postCroppedArea(
-        QStringLiteral("CropRect : %1\nmouseRect : %2").arg(rectText(state.finalRect), rectText(selection())));
-    // From here on, points are measured from the corner of all screens.
+    m_request.timed = m_request.timed || m_input.command();
+    // A timed capture sounds when it is taken.
+    if (!m_request.timed)
+        m_shots.playShutter();
     const QPointF selectionOrigin = m_origin;
-    m_origin = corner;
+    m_releasePoint = selectionPoint(location) + selectionOrigin;
+    postCroppedArea(QStringLiteral("CropRect : %1\nmouseRect : %2").arg(rectText(m_finalRect), rectText(selection())));
+    // From here on, points are measured from the corner of all screens.
+    m_origin = extremes.corner;
 
-    if (!m_croppedStarted) {
-        // A release without a press in this selection: the overlays stay, and go on drawing from
-        // the first screen's corner.
-        m_origin = selectionOrigin;
-        m_env.settings.setRealTimeCrop(true);
-        state.selectionActive = false;
-        state.endingInProgress = false;
-        return;
-    }
-
-    // p2 is on the desktop now; p1 is still a selection point.
     const QPointF p1 = m_p1 + selectionOrigin;
     const bool small = size.width() <= 3 && size.height() <= 3;
-    const QPointF pickPoint = small && m_p2.x() != 0 && m_p2.y() != 0 ? m_p2 : p1;
-    const bool windowPick = m_env.settings.appearanceShotOnClick() && isWindowClick(pickPoint, m_p2)
+    const QPointF pickPoint = small && m_releasePoint.x() != 0 && m_releasePoint.y() != 0 ? m_releasePoint : p1;
+    const bool windowPick = m_env.settings.appearanceShotOnClick() && isWindowClick(pickPoint, m_releasePoint)
                             && leftView.width() < 4 && bottomView.height() < 4;
     if (!windowPick) {
-        endArea(selectedRectOf(left), selectedRectOf(bottom));
+        endArea(m_overlays.selectedRectOf(extremes.left), m_overlays.selectedRectOf(extremes.bottom));
         return;
     }
 
     // A click: the window under it.
-    state.clickScreen.reset();
-    for (const TRScreenInfo& screen : m_env.screenMaker.screens()) {
-        const QRectF frame = m_env.screenMaker.frameOf(screen);
-        if (location.x() >= frame.x() && location.x() < frame.x() + frame.width() && location.y() >= frame.y()
-            && location.y() < frame.y() + frame.height()) {
-            state.clickScreen = screen;
-            break;
-        }
-    }
+    m_clickScreen = m_shots.screenAt(location);
     postCroppedArea(QStringLiteral("Window click"));
-    state.pickPoint = pickPoint;
+    m_pickPoint = pickPoint;
     const quint32 n = m_env.screenMaker.windowNumberAtPoint(pickPoint, 0);
     const bool nIsOverlay = isOverlay(n);
     // Read before the overlays close: a closed overlay is no longer in the window list.
     const quint32 belowN = n ? m_env.screenMaker.windowNumberAtPoint(pickPoint, n) : 0;
-    endWindowPick(n, nIsOverlay, belowN);
+    if (m_request.timed)
+        startTimedWindowPick(n, nIsOverlay, belowN);
+    else
+        endWindowPick(n, nIsOverlay, belowN);
+}
+
+void TRCroppedController::startTimedWindowPick(quint32 n, bool nIsOverlay, quint32 belowN)
+{
+    // The window is shown with the countdown, then captured with the pointer.
+    if (!m_env.screenMaker.windowInfoWithNumber(n)) {
+        finish(TRSelectionOutcome::cancelled());
+        return;
+    }
+    m_pickWindowNumber = n;
+    if (nIsOverlay && belowN == 0) {
+        // The bare background of a desktop without a desktop window: its screen, as the
+        // desktop window would give.
+        const std::optional<TRScreenInfo> screen = m_clickScreen;
+        if (!screen) {
+            finish(TRSelectionOutcome::cancelled());
+            return;
+        }
+        const QRectF frame = m_env.screenMaker.frameOf(*screen).translated(-m_origin);
+        m_overlays.selectArea(frame, TRSelectionGeometry::cornerCode(m_p1, m_p2));
+        beginWindowCountdown([this, screen] {
+            finish(TRSelectionOutcome::image(
+                afterCountdownDelay,
+                [this, screen] {
+                    m_shots.playShutter();
+                    return m_shots.screen(screen);
+                },
+                closingMenus()));
+        });
+        return;
+    }
+    m_windowModeNumber = belowN;
+    const QPointF pointerTopLeft = TRGeometry::flipped(pointerLocation(), m_env.screenMaker.flipHeight());
+    if (nIsOverlay) {
+        m_windowNumber = belowN;
+    } else {
+        const qint64 under = m_env.screenMaker.windowNumberAtPoint(pointerTopLeft, windowList(m_request));
+        m_windowNumber = under > 0 ? quint32(under) : 0;
+    }
+    const QRectF window = TRGeometry::flipped(m_env.screenMaker.windowRectAtPoint(pointerTopLeft, windowList(m_request)),
+                                              m_env.screenMaker.flipHeight());
+    m_p1 = window.topLeft() - m_origin;
+    m_p2 = window.bottomRight() - m_origin;
+    reselect();
+    if (m_phase == Phase::Finished)
+        return; // the window went away
+    setPrevCropSettingsRect(QRectF(), true, true, m_windowNumber);
+    beginWindowCountdown([this] { finishTimedWindowPick(); });
 }
 
 void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belowN)
 {
-    ProcessState& state = processState();
-    if (m_commandPressed) {
-        // Timed window capture: the window is shown with the countdown, then captured.
-        const auto entry = m_env.screenMaker.windowInfoWithNumber(n);
-        state.windowModeNumber = belowN;
-        if (!entry) {
-            closeCroppingWindows();
-            state.endingInProgress = false;
-            tellCancelled();
-            return;
-        }
-        state.windowMode = true;
-        const QPointF pointerTopLeft = TRGeometry::flipped(pointerLocation(), m_env.screenMaker.flipHeight());
-        if (nIsOverlay) {
-            m_windowNumber = belowN;
-        } else {
-            const qint64 under = m_env.screenMaker.windowNumberAtPoint(pointerTopLeft);
-            m_windowNumber = under > 0 ? quint32(under) : 0;
-        }
-        state.pickWindowNumber = n;
-        m_shouldCaptureWindow = true;
-        m_croppedStarted = true;
-        const QRectF window
-            = TRGeometry::flipped(m_env.screenMaker.windowRectAtPoint(pointerTopLeft), m_env.screenMaker.flipHeight());
-        m_p1 = window.topLeft() - m_origin;
-        m_p2 = window.bottomRight() - m_origin;
-        reselect();
-        if (!state.windowMode)
-            return; // the window went away and the selection was cancelled
-        startCountdown([this] { animationTimer(); });
-        releaseMouseAndKey();
-        setPrevCropSettingsRect(QRectF(), true, true, m_windowNumber);
-        state.endingInProgress = false;
-        tellCancelled();
-        return;
-    }
-
-    closeCroppingWindows();
+    const std::optional<TRScreenInfo> screen = m_clickScreen;
     if (nIsOverlay)
         n = belowN;
     if (n == 0) {
-        m_env.settings.setRealTimeCrop(true);
-        state.selectionActive = false;
-        state.endingInProgress = false;
-        tellCancelled();
+        // The bare background of a desktop without a desktop window: what a click on the
+        // desktop window gives, the screen under the click.
+        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
         return;
     }
     const auto entry = m_env.screenMaker.windowInfoWithNumber(n);
 
-    if (m_altPressed && m_delegate && m_delegate->croppedRespondsToVideo()) {
+    if (recordsVideo()) {
         if (!entry) {
-            closeCroppingWindows();
-            state.endingInProgress = false;
-            tellCancelled();
+            finish(TRSelectionOutcome::cancelled());
             return;
         }
-        const QRectF b(entry->bounds);
-        const QRectF rect(b.x(), m_env.screenMaker.flipHeight() - b.y() - b.height(), b.width(), b.height());
-        later(std::chrono::milliseconds(0), [this, rect] {
-            if (m_delegate)
-                m_delegate->croppedRecordVideoRect(rect);
-            closeCroppingWindows();
-            later(std::chrono::milliseconds(200), [this] { releaseMouseAndKey(); });
-            processState().endingInProgress = false;
-        });
+        finish(TRSelectionOutcome::recording(
+            TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight())));
         return;
     }
 
@@ -1119,161 +860,62 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     if (std::any_of(std::begin(ownTitles), std::end(ownTitles),
                     [&](const QString& own) { return title.contains(own); })) {
         // One of the program's own windows: the preferences come forward for it.
-        later(windowShotDelay, [this, n] {
+        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, n] {
             if (m_env.settingsWindow)
                 m_env.settingsWindow->makeWindowFocus();
             setPrevCropSettingsRect(QRectF(), true, false, n);
-            tellMade(m_env.screenMaker.makeWindowScreen(n));
-        });
-        m_env.screenMaker.releaseCroppingResources();
-        m_env.settings.setRealTimeCrop(true);
-        state.endingInProgress = false;
-        tellCancelled();
+            return m_env.screenMaker.makeWindowScreen(n);
+        }));
         return;
     }
 
-    if (entry && entry->layer == TRWindowLayer::desktop && entry->hasName && entry->name.isEmpty()) {
+    if (TRSelectionShots::isDesktop(entry)) {
         // The desktop: the whole screen under the click.
-        const std::optional<TRScreenInfo> screen = state.clickScreen;
-        later(windowShotDelay, [this, screen] {
-            std::shared_ptr<TRImage> image;
-            if (screen) {
-                image = m_env.screenMaker.makeWindowScreenWithScreen(*screen);
-                if (image)
-                    image->setScreenID(TRScreenMaker::qtScreenFor(*screen));
-            }
-            tellMade(image);
-            m_env.settings.setRealTimeCrop(true);
-            processState().selectionActive = false;
-            processState().endingInProgress = false;
-        });
-        m_env.screenMaker.releaseCroppingResources();
-        tellCancelled();
-        m_env.settings.setRealTimeCrop(true);
-        state.selectionActive = false;
-        state.endingInProgress = false;
+        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
         return;
     }
 
     setPrevCropSettingsRect(QRectF(), true, false, n);
-    m_env.screenMaker.releaseCroppingResources();
-    const std::optional<TRScreenInfo> screen = state.clickScreen;
-    later(windowShotDelay, [this, n, screen] {
-        auto image = m_env.screenMaker.makeWindowScreen(n);
-        if (image && screen)
-            image->setScreenID(TRScreenMaker::qtScreenFor(*screen));
-        tellMade(image);
-    });
-    m_env.settings.setRealTimeCrop(true);
-    state.selectionActive = false;
-    state.endingInProgress = false;
+    finish(TRSelectionOutcome::image(windowShotDelay, [this, n, screen] { return m_shots.window(n, false, screen); }));
 }
 
 void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRect)
 {
-    ProcessState& state = processState();
     // What the leftmost and the lowest overlay reported, from the corner of all screens.
     const QRectF area
         = floatRect(leftRect.x() + m_origin.x(), bottomRect.y() + m_origin.y(), leftRect.width(), bottomRect.height());
+    const QPointF corner = m_origin;
 
-    if (m_altPressed && m_delegate && m_delegate->croppedRespondsToVideo()) {
-        closeCroppingWindows();
-        m_delegate->croppedRecordVideoRect(area);
-        state.endingInProgress = false;
-        tellCancelled();
-    } else if (m_isCropCached) {
-        auto image = m_env.screenMaker.makeCroppedScreensFromCache(area.translated(-m_origin));
-        setPrevCropSettingsRect(area, false, false, 0);
-        closeCroppingWindows();
-        m_env.screenMaker.releaseCroppingResources();
-        later(std::chrono::milliseconds(100), [this, image] { renameImage(image); });
-    } else if (m_commandPressed) {
-        // Timed area capture: the overlays keep the selection and count down; Esc still cancels.
-        m_shouldCaptureWindow = false;
-        m_toShootRect = area;
-        m_toShootOrigin = m_origin;
-        startCountdown([this] { animationTimer(); });
-        releaseMouseAndKey();
-        setPrevCropSettingsRect(area, false, true, 0);
-    } else {
-        const QPointF origin = m_origin;
-        closeCroppingWindows();
-        m_env.screenMaker.releaseCroppingResources();
-        setPrevCropSettingsRect(area, false, false, 0);
-        later(std::chrono::milliseconds(200), [this, area, origin] { delayedCroppedScreenShot(area, origin, false); });
-    }
-    m_env.settings.setRealTimeCrop(true);
-    state.selectionActive = false;
-    state.endingInProgress = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Delivery
-
-void TRCroppedController::renameImage(const std::shared_ptr<TRImage>& image)
-{
-    if (image) {
-        const quint32 number = m_env.screenMaker.windowNumberAtPoint(m_p2, 0);
-        if (const auto entry = m_env.screenMaker.windowInfoWithNumber(number)) {
-            if (entry->hasName && !entry->name.isEmpty())
-                image->setTitle(m_env.titles.withItemName(entry->name, QStringLiteral("image")));
-            image->setSource(entry->ownerName);
-        }
-    }
-    tellMade(image);
-}
-
-void TRCroppedController::delayedCroppedScreenShot(const QRectF& rect, const QPointF& origin, bool withMouse)
-{
-    if (playsSound())
-        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-    auto image = m_env.screenMaker.makeCroppedScreens(rect, origin, withMouse);
-    if (image) {
-        const ProcessState& state = processState();
-        image->setTitle(titleAt((state.pressLocation + state.releaseLocation) / 2));
-    }
-    invokeDelegateOnMainThreadWithImage(image);
-}
-
-void TRCroppedController::delayedWindowScreenShotWithMouse(quint32 windowNumber)
-{
-    if (playsSound())
-        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-    ProcessState& state = processState();
-    const auto entry = m_env.screenMaker.windowInfoWithNumber(windowNumber);
-    if (entry && entry->layer == TRWindowLayer::desktop && entry->hasName && entry->name.isEmpty()) {
-        const std::optional<TRScreenInfo> screen = state.clickScreen;
-        later(std::chrono::milliseconds(0), [this, windowNumber, screen] {
-            setPrevCropSettingsRect(QRectF(), true, false, windowNumber);
-            std::shared_ptr<TRImage> image;
-            if (screen) {
-                image = m_env.screenMaker.makeWindowScreenWithScreen(*screen);
-                if (image)
-                    image->setScreenID(TRScreenMaker::qtScreenFor(*screen));
-            }
-            tellMade(image);
-        });
-        m_env.screenMaker.releaseCroppingResources();
-        m_env.settings.setRealTimeCrop(true);
-        state.endingInProgress = false;
-        tellCancelled();
+    if (recordsVideo()) {
+        finish(TRSelectionOutcome::recording(area));
         return;
     }
-    auto image = m_env.screenMaker.makeWindowScreen(windowNumber, true);
-    if (image && state.clickScreen)
-        image->setScreenID(TRScreenMaker::qtScreenFor(*state.clickScreen));
-    invokeDelegateOnMainThreadWithImage(image);
-}
-
-void TRCroppedController::delayedWindowScreenShotWithMouse()
-{
-    if (playsSound())
-        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-    invokeDelegateOnMainThreadWithImage(m_env.screenMaker.makeWindowScreen(m_windowNumber, true));
-}
-
-void TRCroppedController::invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image)
-{
-    m_env.notifications.post(TRNotificationName::closeStatusBarMenus);
-    tellMade(image);
+    if (m_request.frozen) {
+        const auto image = m_env.screenMaker.makeCroppedScreensFromCache(area.translated(-corner));
+        setPrevCropSettingsRect(area, false, false, 0);
+        const QPointF release = m_releasePoint;
+        finish(TRSelectionOutcome::image(frozenShotDelay,
+                                         [this, image, release] { return m_shots.renamed(image, release); }));
+        return;
+    }
+    // A live area is named after the window under the middle of the press and the release.
+    const QPointF titlePoint = (m_pressLocation + m_releaseLocation) / 2;
+    if (m_request.timed) {
+        // The overlays keep the selection and count down; Esc still cancels.
+        setPrevCropSettingsRect(area, false, true, 0);
+        beginCountdown([this, area, corner, titlePoint] {
+            finish(TRSelectionOutcome::image(
+                afterCountdownDelay,
+                [this, area, corner, titlePoint] {
+                    m_shots.playShutter();
+                    return m_shots.area(area, corner, true, titlePoint);
+                },
+                closingMenus()));
+        });
+        return;
+    }
+    setPrevCropSettingsRect(area, false, false, 0);
+    finish(TRSelectionOutcome::image(
+        areaShotDelay, [this, area, corner, titlePoint] { return m_shots.area(area, corner, false, titlePoint); },
+        closingMenus()));
 }

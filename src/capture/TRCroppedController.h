@@ -1,37 +1,43 @@
 #pragma once
 
+#include "capture/TRCaptureRequest.h"
 #include "capture/TRCroppedControllerDelegate.h"
 #include "capture/TRCursorManager.h"
 #include "capture/TRFullscreenWindowDelegate.h"
+#include "capture/TRSelectionCountdown.h"
+#include "capture/TRSelectionInput.h"
+#include "capture/TRSelectionKeys.h"
+#include "capture/TRSelectionOutcome.h"
+#include "capture/TRSelectionOverlays.h"
+#include "capture/TRSelectionShots.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
+#include "platform/TRScreenInfo.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 class QClipboard;
+class TRAreaRecorder;
 class TRCaptureFeedback;
 class TRFilenameTemplate;
 class TRFullscreenWindow;
-class TRHotkey;
 class TRImage;
 class TRImageEditorLink;
 class TRLogManager;
 class TRScreenMaker;
-class TRSettingsManager;
 class TRSelectionHotkeys;
+class TRSelectionSession;
+class TRSettingsManager;
 class TRSettingsWindowLink;
 
 // One interactive selection over all screens: an overlay window per screen, the selection
@@ -40,8 +46,13 @@ class TRSettingsWindowLink;
 // colour under the pointer; space held during a drag moves the selection; Shift makes it
 // square), and on release the capture of the area or of the window clicked. Ctrl held at the
 // release captures after a four-second countdown, with the pointer drawn in; Alt held hands the
-// area to the screen recorder when the delegate takes it. The controller also captures the
-// previous area again, at once or after the countdown.
+// area to the screen recorder when there is one and the delegate takes it. The controller also
+// captures the previous area again, at once or after the countdown.
+//
+// The selection goes through the phases below, one at a time; every way it ends goes through
+// finish(), which closes the overlays, gives the input and the stored pictures back and tells
+// the delegate. What selections share (the half-second rule between two ends, the overlays'
+// press sequence) lives in the session the owner passes in.
 //
 // The owner makes a fresh controller for each selection, always through std::make_shared (work
 // that runs later keeps the controller alive, so the owner may drop it as soon as it hears
@@ -64,17 +75,29 @@ public:
         TRCaptureFeedback& feedback;
         TRFilenameTemplate& titles;
         TRLogManager& log;
+        TRSelectionSession& session;
         // Ctrl+C writes the colour here; none leaves it out.
         QClipboard* clipboard = nullptr;
         // The image editor and the preferences window; none while they are not there.
         TRImageEditorLink* editor = nullptr;
         TRSettingsWindowLink* settingsWindow = nullptr;
+        // The screen recorder; without one, Alt at the release changes nothing.
+        TRAreaRecorder* recorder = nullptr;
         // Where a previous-area capture without attach goes (the after-capture dispatch).
         std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
     };
 
+    enum class Phase {
+        Idle, // made, not started
+        Opening, // a frozen selection waits before its overlays open
+        Open, // overlays shown, input held, no button down
+        Pressed, // the button went down: the selection follows the pointer
+        CountingDown, // a timed capture counts down on the overlays
+        Finished, // ended; a picture may still be on its way
+    };
+
     // The in-selection keys: stored key codes and modifier masks, as hot keys keep them.
-    enum KeyCode : std::uint16_t { KeyLeft = 123, KeyRight = 124, KeyDown = 125, KeyUp = 126, KeyEsc = 53, KeyC = 8 };
+    using enum TRSelectionKeys::KeyCode;
 
     explicit TRCroppedController(Environment environment);
     ~TRCroppedController() override;
@@ -84,12 +107,12 @@ public:
     // The receiver of the result. It must outlive the controller's pending work.
     TRCroppedControllerDelegate* delegate() const;
     void setDelegate(TRCroppedControllerDelegate* delegate);
-    bool croppedStarted() const { return m_croppedStarted; }
-    void setCroppedStarted(bool started) { m_croppedStarted = started; }
+    bool croppedStarted() const { return m_phase == Phase::Pressed; }
+    void setCroppedStarted(bool started);
 
-    // Opens the overlays (0.15 s later for a frozen selection, when "Realtime Crop" is off). A
-    // second call while this selection is open does nothing.
-    void startCrop();
+    // Opens the overlays (0.15 s later for a frozen selection). A second call while this
+    // selection is open does nothing.
+    void startCrop(const TRCaptureRequest& request = {});
     // Cancels at once, unless a countdown of this controller is pending.
     void cancelCrop() override;
     // Captures the rectangle (or, when the previous capture was a window, that window) 0.2 s
@@ -104,8 +127,9 @@ public:
     QRectF getFinalRect() override;
     // Writes a debug line; nothing calls it.
     void spaceBarAction();
-    // Makes live selections keep their overlays' backgrounds until the overlays exist.
-    static void test();
+    // Makes live selections of the session keep their overlays' backgrounds until the
+    // overlays exist.
+    void test();
 
     // From the overlay windows.
     void croppedScreenStarted(const QPointF& location) override;
@@ -114,43 +138,48 @@ public:
     void croppedScreenMoved(const QPointF& location) override;
     void croppedScreenSpacePressed(const QPointF& location) override;
     void croppedScreenSpaceUnpressed(const QPointF& location) override;
+    // Closes the overlays and gives the input back; the delegate hears nothing.
     void closeCroppingWindows() override;
 
     // State, for the owner and for tests.
-    bool croppedInitiated() const { return m_croppedInitiated; }
-    bool isCropCached() const { return m_isCropCached; }
-    bool isCropCanceled() const { return m_isCropCanceled; }
-    bool resoursesAllocated() const { return m_resoursesAllocated; }
-    bool hasCountdown() const { return m_timer != 0; }
-    std::int64_t countdownDigit() const { return m_full; }
-    std::int64_t countdownDegrees() const { return m_degs; }
+    Phase phase() const { return m_phase; }
+    // What was asked; Ctrl at the release makes it timed.
+    const TRCaptureRequest& request() const { return m_request; }
+    bool croppedInitiated() const { return isOpen(); }
+    bool isCropCached() const { return m_request.frozen; }
+    bool isCropCanceled() const { return m_cancelled; }
+    bool resoursesAllocated() const { return m_input.isActive(); }
+    bool hasCountdown() const { return m_countdown.isRunning(); }
+    std::int64_t countdownDigit() const { return m_countdown.digit(); }
+    std::int64_t countdownDegrees() const { return m_countdown.degrees(); }
     QPointF origin() const { return m_origin; }
     QPointF p1() const { return m_p1; }
     QPointF p2() const { return m_p2; }
     QPointF p3() const { return m_p3; }
-    const std::vector<std::unique_ptr<TRFullscreenWindow>>& windows() const { return m_windows; }
+    const std::vector<std::unique_ptr<TRFullscreenWindow>>& windows() const { return m_overlays.windows(); }
     // The rectangle an overlay of this selection reported, in that overlay's coordinates.
     QRectF selectedRectOf(const TRFullscreenWindow* window) const;
     // The selection's rectangle now (p1 to p2, squared with Shift), in selection coordinates.
     QRectF selection();
-    // Whether any selection of the process is open.
-    static bool selectionActive();
     // Whether the space bar moves the selection now.
-    static bool spaceHeld();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool spaceHeld() const { return m_spaceHeld; }
 
 private:
-    struct Hotkeys;
+    bool isOpen() const;
+    // The one way out: see TRSelectionOutcome.
+    void finish(TRSelectionOutcome outcome);
+    void deliver(const TRSelectionOutcome& outcome);
+    // Delivery that first closes the status menu's open menus.
+    TRSelectionOutcome::Deliver closingMenus();
+    void closeOverlays();
 
     void _cancelCrop();
     void releaseMouseAndKey();
+    void holdInput();
     void reselect();
     bool isWindowClick(const QPointF& pickPoint, const QPointF& p2) const;
     void copyColor();
     void cancelScreenAndRunNewOne();
-    void catchCropData(const QObject* window, const QVariantMap& userInfo);
     void spacebarDOWN();
     void spacebarUP();
     void initCroppedScreenShot2();
@@ -159,46 +188,38 @@ private:
     void clearBackgroundsWhenOpen();
     void setPrevCropSettingsRect(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID);
 
-    void registerHotkeys();
-    void unregisterHotkeys(bool keepEscape);
-    bool runKey(int key, Qt::KeyboardModifiers modifiers);
-    void readModifiers(QEvent* event);
-    void grabInputWhenShown();
-    void movePointer(double dx, double dy);
+    void movePointer(int dx, int dy);
     QPointF pointerLocation() const;
-    // A desktop point in selection coordinates: minus origin, whole points toward zero, with y
-    // taken less yLess first.
     QPointF selectionPoint(const QPointF& location, double yLess = 0.0001) const;
     QPointF unionCorner() const;
     void feedMagnifier(const QPointF& selectionPoint);
-    std::int32_t cornerCode() const;
-    void startCountdown(std::function<void()> finished);
-    void stopCountdown();
-    void countdownTick();
-    void animationTimer();
+    // Whether Alt at the release hands the area to the recorder.
+    bool recordsVideo();
+    void beginCountdown(std::function<void()> finished);
+    // A timed window pick: the delegate hears croppedCancelled() now.
+    void beginWindowCountdown(std::function<void()> finished);
     void endWindowPick(quint32 n, bool nIsOverlay, quint32 belowN);
+    void startTimedWindowPick(quint32 n, bool nIsOverlay, quint32 belowN);
+    void finishTimedWindowPick();
     void endArea(const QRectF& leftRect, const QRectF& bottomRect);
-    void renameImage(const std::shared_ptr<TRImage>& image);
-    void delayedCroppedScreenShot(const QRectF& rect, const QPointF& origin, bool withMouse);
-    void delayedWindowScreenShotWithMouse(quint32 windowNumber);
-    // The pending window with the pointer, without the desktop's special case; nothing uses it.
-    void delayedWindowScreenShotWithMouse();
-    void invokeDelegateOnMainThreadWithImage(const std::shared_ptr<TRImage>& image);
+    TRSelectionOutcome previousArea(const QRectF& rect, bool andAttach, std::chrono::milliseconds delay);
     void tellMade(const std::shared_ptr<TRImage>& image);
     void tellCancelled();
     void postCroppedArea(const QString& text);
     void later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController = true);
     std::shared_ptr<TRCroppedController> keepAlive();
     bool isOverlay(quint32 windowNumber) const;
-    // The template's title for the window at the point (bottom-left desktop points).
-    QString titleAt(const QPointF& point) const;
-    bool playsSound() const;
 
     Environment m_env;
+    TRSelectionShots m_shots;
+    TRSelectionKeys m_keys;
+    TRSelectionInput m_input;
+    TRSelectionOverlays m_overlays;
+    TRSelectionCountdown m_countdown;
     TRCroppedControllerDelegate* m_delegate = nullptr;
-    std::unique_ptr<Hotkeys> m_hotkeys;
-    std::vector<std::unique_ptr<TRFullscreenWindow>> m_windows;
-    std::recursive_mutex m_lock;
+    TRCaptureRequest m_request;
+    Phase m_phase = Phase::Idle;
+    bool m_cancelled = false;
     std::set<TRScheduler::TimerId> m_pending;
     std::unique_ptr<TRCursorManager::HiddenCursor> m_hiddenCursor;
 
@@ -206,24 +227,20 @@ private:
     QPointF m_p1;
     QPointF m_p2;
     QPointF m_p3;
-    bool m_croppedInitiated = false;
-    std::atomic<bool> m_croppedStarted{false};
-    bool m_isCropCached = false;
-    std::atomic<bool> m_isCropCanceled{false};
     bool m_dontMove = true;
-    bool m_shiftPressed = false;
-    bool m_commandPressed = false;
-    bool m_altPressed = false;
-    bool m_resoursesAllocated = false;
-    TRScheduler::TimerId m_timer = 0;
-    std::function<void()> m_countdownFinished;
-    std::int64_t m_full = 0;
-    std::int64_t m_degs = 0;
-    bool m_shouldCaptureWindow = false;
-    quint32 m_windowNumber = 0;
-    QRectF m_toShootRect;
-    QPointF m_toShootOrigin;
+    bool m_spaceHeld = false;
+    QPointF m_spaceAnchor;
     QPointF m_spaceStart;
-    // This selection's rectangles by overlay, as its own overlays report them.
-    QHash<const QObject*, QRectF> m_selectedRectsByWindow;
+    QRectF m_finalRect;
+    QPointF m_pressLocation;
+    QPointF m_releaseLocation;
+    // The release point on the desktop, in whole points.
+    QPointF m_releasePoint;
+    // While set, the selection shows this window's bounds (a timed window pick).
+    std::optional<quint32> m_windowModeNumber;
+    std::optional<TRScreenInfo> m_clickScreen;
+    QPointF m_pickPoint;
+    quint32 m_pickWindowNumber = 0;
+    // The window a timed window pick captures.
+    quint32 m_windowNumber = 0;
 };

@@ -21,7 +21,8 @@ public:
     virtual void croppedMade(const std::shared_ptr<TRImage>& image) = 0;
     // The selection ended without an image for this delegate.
     virtual void croppedCancelled() = 0;
-    // Whether Alt held at the release hands the area to the screen recorder.
+    // Whether Alt held at the release hands the area to the screen recorder (where one is
+    // registered with the selection).
     virtual bool croppedRespondsToVideo() = 0;
 
     // Optional. Each answers whether it was handled; the defaults handle nothing.

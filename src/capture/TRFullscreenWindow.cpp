@@ -4,6 +4,7 @@
 #include "capture/TRInputGrab.h"
 #include "capture/TRMulSelectionView.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
@@ -17,30 +18,16 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
+
 namespace TRFullscreenWindowDetail {
 
-// What every overlay window shares: one press-and-release sequence for all screens.
-struct PressState {
-    bool moved = false;
-    bool buttonDown = false;
-    bool suppressEnd = false;
-    std::optional<std::chrono::milliseconds> lastPress;
-    std::optional<std::chrono::milliseconds> lastStart;
-    std::optional<std::chrono::milliseconds> lastRelease;
-};
-
-PressState& pressState()
-{
-    static PressState state;
-    return state;
-}
-
+// A second press or release this soon after the last one cancels the selection.
 constexpr std::chrono::milliseconds quickRepeat{500};
 
-// A time from another clock (one that is ahead) never counts as a quick repeat.
 bool within(const std::optional<std::chrono::milliseconds>& then, std::chrono::milliseconds now)
 {
-    return then && now >= *then && now - *then < quickRepeat;
+    return then && now - *then < quickRepeat;
 }
 
 } // namespace TRFullscreenWindowDetail
@@ -51,13 +38,13 @@ TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment env
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
     , m_env(environment)
 {
-    pressState().moved = false;
+    m_env.session.clicks().moved = false;
     setWindowTitle(TRScreenMaker::overlayMarkerTitle);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setGeometry(contentRect);
     m_view = new TRMulSelectionView(
-        TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications}, this);
+        TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications, m_env.session}, this);
     m_view->setGeometry(0, 0, contentRect.width(), contentRect.height());
 }
 
@@ -82,7 +69,12 @@ std::chrono::milliseconds TRFullscreenWindow::now() const
 
 QPointF TRFullscreenWindow::globalPointerLocation() const
 {
-    return TRGeometry::flipped(QPointF(QCursor::pos()), m_env.screenMaker.flipHeight());
+    return desktopLocation(QPointF(QCursor::pos()));
+}
+
+QPointF TRFullscreenWindow::desktopLocation(const QPointF& globalPosition) const
+{
+    return TRGeometry::flipped(globalPosition, m_env.screenMaker.flipHeight());
 }
 
 void TRFullscreenWindow::grabInput()
@@ -124,7 +116,7 @@ void TRFullscreenWindow::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        mouseDown();
+        mouseDown(desktopLocation(event->globalPosition()));
     else if (event->button() == Qt::RightButton)
         rightMouseDown();
 }
@@ -135,11 +127,11 @@ void TRFullscreenWindow::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton)) {
         // Moves without a button arrive through the view, once each; only while this window
         // holds the pointer do they come here instead.
-        mouseMoved();
+        mouseMoved(event->globalPosition());
         return;
     }
     if (!m_timing && m_deleg)
-        m_deleg->croppedScreenDragged(globalPointerLocation());
+        m_deleg->croppedScreenDragged(desktopLocation(event->globalPosition()));
 }
 
 void TRFullscreenWindow::mouseReleaseEvent(QMouseEvent* event)
@@ -151,7 +143,7 @@ void TRFullscreenWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::LeftButton)
-        mouseUp();
+        mouseUp(desktopLocation(event->globalPosition()));
 }
 
 void TRFullscreenWindow::dismiss()
@@ -179,79 +171,68 @@ void TRFullscreenWindow::finishDismiss()
     deleteLater();
 }
 
-void TRFullscreenWindow::mouseDown()
+void TRFullscreenWindow::mouseDown(const QPointF& location)
 {
-    PressState& state = pressState();
-    if (state.buttonDown) {
+    TRSelectionSession::Clicks& clicks = m_env.session.clicks();
+    if (clicks.buttonDown) {
         if (m_deleg)
             m_deleg->cancelCrop();
         return;
     }
-    state.buttonDown = true;
-    std::unique_lock lock(m_lock);
+    clicks.buttonDown = true;
     const auto t = now();
     // A double click cancels the selection.
-    if (within(state.lastPress, t)) {
-        lock.unlock();
+    if (within(clicks.lastPress, t)) {
         if (m_deleg)
             m_deleg->cancelCrop();
         return;
     }
-    state.lastPress = t;
-    state.suppressEnd = false;
+    clicks.lastPress = t;
+    clicks.suppressEnd = false;
     if (m_timing)
         return;
-    if (within(state.lastStart, t)) {
-        state.suppressEnd = true;
-        lock.unlock();
+    if (within(clicks.lastStart, t)) {
+        clicks.suppressEnd = true;
         if (m_deleg)
             m_deleg->cancelCrop();
         return;
     }
-    state.lastStart = t;
-    lock.unlock();
+    clicks.lastStart = t;
     if (m_deleg)
-        m_deleg->croppedScreenStarted(globalPointerLocation());
+        m_deleg->croppedScreenStarted(location);
 }
 
-void TRFullscreenWindow::mouseUp()
+void TRFullscreenWindow::mouseUp(const QPointF& location)
 {
-    PressState& state = pressState();
-    if (!state.buttonDown) {
+    TRSelectionSession::Clicks& clicks = m_env.session.clicks();
+    if (!clicks.buttonDown) {
         if (m_deleg)
             m_deleg->cancelCrop();
         return;
     }
-    state.buttonDown = false;
-    std::unique_lock lock(m_lock);
+    clicks.buttonDown = false;
     const auto t = now();
-    if (within(state.lastRelease, t)) {
-        lock.unlock();
+    if (within(clicks.lastRelease, t)) {
         if (m_deleg)
             m_deleg->cancelCrop();
         return;
     }
-    state.lastRelease = t;
-    const bool report = !state.suppressEnd && !m_timing;
-    lock.unlock();
-    if (report && m_deleg)
-        m_deleg->croppedScreenEnded(globalPointerLocation());
+    clicks.lastRelease = t;
+    if (!clicks.suppressEnd && !m_timing && m_deleg)
+        m_deleg->croppedScreenEnded(location);
 }
 
 void TRFullscreenWindow::rightMouseDown()
 {
-    std::unique_lock lock(m_lock);
-    pressState().lastRelease = now();
-    const bool cancel = !m_timing;
-    lock.unlock();
-    if (cancel && m_deleg)
+    m_env.session.clicks().lastRelease = now();
+    if (!m_timing && m_deleg)
         m_deleg->cancelCrop();
 }
 
-void TRFullscreenWindow::mouseMoved()
+void TRFullscreenWindow::mouseMoved(const QPointF& globalPosition)
 {
     if (!m_timing && m_deleg)
-        m_deleg->croppedScreenMoved(globalPointerLocation());
+        m_deleg->croppedScreenMoved(desktopLocation(globalPosition));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +240,7 @@ void TRFullscreenWindow::mouseMoved()
 
 void TRFullscreenWindow::selectArea(const QRectF& rect, std::int32_t corner)
 {
-    pressState().moved = true;
+    m_env.session.clicks().moved = true;
     m_view->selectArea(QRectF(rect.topLeft() - m_coordFix, rect.size()), corner);
 }
 
@@ -276,8 +257,7 @@ void TRFullscreenWindow::clearHighlight()
 void TRFullscreenWindow::highlightArea(const QRectF& rect)
 {
     // To the desktop's bottom-left origin, then into this window.
-    const double h0 = std::trunc(m_env.screenMaker.flipHeight());
-    const QRectF desktop(rect.x(), h0 - rect.height() - rect.y(), rect.width(), rect.height());
+    const QRectF desktop = TRGeometry::flipped(rect, std::trunc(m_env.screenMaker.flipHeight()));
     const QRectF frame = TRGeometry::flipped(QRectF(geometry()), m_env.screenMaker.flipHeight());
     m_view->highlightArea(desktop.translated(-frame.topLeft()));
 }
@@ -325,10 +305,15 @@ void TRFullscreenWindow::redraw()
 
 void TRFullscreenWindow::freeClicks()
 {
-    pressState().buttonDown = false;
+    m_env.session.clicks().buttonDown = false;
 }
 
-bool TRFullscreenWindow::isMoved()
+bool TRFullscreenWindow::isMoved() const
 {
-    return pressState().moved;
+    return m_env.session.clicks().moved;
+}
+
+void TRFullscreenWindow::setOffersRecording(bool offers)
+{
+    m_view->setOffersRecording(offers);
 }

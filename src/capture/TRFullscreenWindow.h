@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 class TRFullscreenWindowDelegate;
 class TRImage;
@@ -17,12 +15,14 @@ class TRMulSelectionView;
 class TRNotificationCenter;
 class TRScheduler;
 class TRScreenMaker;
+class TRSelectionSession;
 class TRSettingsManager;
 
 // The borderless overlay that covers one screen during an area selection. It turns presses,
 // drags, releases, moves and the space bar into calls to its delegate (the selection) and passes
 // the selection's drawing orders to its view. Points from and to the selection are in points
-// with the bottom-left origin; the view's are its own, also y upwards.
+// with the bottom-left origin; the view's are its own, also y upwards. The overlays of all
+// selections of a session share one press-and-release sequence.
 class TRFullscreenWindow : public QWidget {
 public:
     struct Environment {
@@ -30,6 +30,7 @@ public:
         TRSettingsManager& settings;
         TRNotificationCenter& notifications;
         TRScheduler& scheduler;
+        TRSelectionSession& session;
     };
 
     // contentRect: the screen, in top-left desktop points.
@@ -57,8 +58,12 @@ public:
     void setFull(std::uint64_t full, std::uint64_t degrees);
     void clearTiming();
     void updateContentViewInMainThread();
-    static void freeClicks();
-    static bool isMoved();
+    // Forgets a press whose release has not come.
+    void freeClicks();
+    // Whether an overlay of the session showed a selection since the last one was created.
+    bool isMoved() const;
+    // Whether Alt held at the release hands the area to a recorder (the tip says so).
+    void setOffersRecording(bool offers);
 
     // Leaves the screens and deletes itself; it reports nothing more. While a pointer button is
     // still down, it first waits outside the screens for the button to come up.
@@ -70,10 +75,13 @@ public:
     void releaseInput();
     bool holdsInput() const { return m_grab != nullptr; }
 
-    // A move reported by the view (the window ignores the move events it gets itself).
-    void mouseMoved();
-    // The pointer on the desktop: points, bottom-left origin.
+    // A move reported by the view (the window ignores the move events it gets itself), with the
+    // pointer's place on the desktop as the event gives it (top-left points).
+    void mouseMoved(const QPointF& globalPosition);
+    // The pointer on the desktop now: points, bottom-left origin.
     QPointF globalPointerLocation() const;
+    // A place on the desktop in top-left points as the selection takes it: bottom-left origin.
+    QPointF desktopLocation(const QPointF& globalPosition) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,9 +92,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void mouseDown();
+    // Each with the pointer's place as the event gives it: presses and releases that come
+    // faster than they are read keep their own places.
+    void mouseDown(const QPointF& location);
     void rightMouseDown();
-    void mouseUp();
+    void mouseUp(const QPointF& location);
     void redraw();
     void finishDismiss();
     std::chrono::milliseconds now() const;
@@ -97,6 +107,5 @@ private:
     QPointF m_coordFix;
     bool m_timing = false;
     bool m_dismissed = false;
-    std::mutex m_lock;
     std::unique_ptr<TRInputGrab> m_grab;
 };

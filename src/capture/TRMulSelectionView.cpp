@@ -5,6 +5,7 @@
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
@@ -20,19 +21,6 @@
 #include <cmath>
 
 namespace TRMulSelectionViewDetail {
-
-// Shared by the overlay views of all screens.
-struct ViewState {
-    QRectF lastSelectedRect;
-    QPointF pendingPoint;
-    QRectF lastMagnifierFrame;
-};
-
-ViewState& viewState()
-{
-    static ViewState state;
-    return state;
-}
 
 // A font whose size is in points of the overlay (one point a pixel at the normal scale).
 QFont overlayFont(const QString& family, double size)
@@ -58,14 +46,14 @@ TRMulSelectionView::TRMulSelectionView(Environment environment, TRFullscreenWind
     , m_env(environment)
     , m_window(window)
 {
-    viewState().lastSelectedRect = QRectF();
+    m_env.session.views().lastSelectedRect = QRectF();
     m_magniBackground = TRCaptureArt::image(QStringLiteral("magnifier"), QSize(124, 124));
     setMouseTracking(true);
 }
 
-QRectF TRMulSelectionView::lastMagnifierFrame()
+QRectF TRMulSelectionView::lastMagnifierFrame() const
 {
-    return viewState().lastMagnifierFrame;
+    return m_env.session.views().lastMagnifierFrame;
 }
 
 void TRMulSelectionView::reload(bool now)
@@ -78,7 +66,7 @@ void TRMulSelectionView::reload(bool now)
 
 QRectF TRMulSelectionView::getRect() const
 {
-    return TRFullscreenWindow::isMoved() ? viewState().lastSelectedRect : QRectF();
+    return m_window->isMoved() ? m_env.session.views().lastSelectedRect : QRectF();
 }
 
 void TRMulSelectionView::selectArea(const QRectF& rect, std::int32_t corner)
@@ -87,7 +75,7 @@ void TRMulSelectionView::selectArea(const QRectF& rect, std::int32_t corner)
     m_rect = rect;
     m_corner = corner;
     if (rect.x() != 0 || rect.y() != 0 || rect.width() != 0 || rect.height() != 0) {
-        viewState().lastSelectedRect = rect;
+        m_env.session.views().lastSelectedRect = rect;
         m_env.notifications.post(
             TRNotificationName::updateSelectedRect, m_window,
             {{QStringLiteral("rect"), rect}, {QStringLiteral("window"), QVariant::fromValue<QObject*>(m_window)}});
@@ -117,7 +105,7 @@ void TRMulSelectionView::setX(int x, int y)
 {
     m_x = float(x);
     m_y = float(y);
-    viewState().pendingPoint = QPointF(x, y);
+    m_env.session.views().pendingPoint = QPointF(x, y);
     reload(false);
 }
 
@@ -140,7 +128,7 @@ void TRMulSelectionView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    m_window->mouseMoved();
+    m_window->mouseMoved(event->globalPosition());
 }
 
 void TRMulSelectionView::mousePressEvent(QMouseEvent* event)
@@ -200,7 +188,7 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
             if (m_y < 140)
                 magnifier.translate(0, 160);
             frame = magnifier.adjusted(-2, -2, 2, 2);
-            viewState().lastMagnifierFrame = frame;
+            m_env.session.views().lastMagnifierFrame = frame;
         }
         drawHighlight(painter);
         if (pointerInside) {
@@ -232,7 +220,7 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
     const int px = int((m_corner & 1) ? x : x + w);
     const int py = int((m_corner & 4) ? y : y + h);
     drawCross(painter, px, py);
-    QPointF& pending = viewState().pendingPoint;
+    QPointF& pending = m_env.session.views().pendingPoint;
     if (pending.x() != 0 && pending.y() != 0) {
         m_x = float(pending.x());
         m_y = float(pending.y());
@@ -246,7 +234,7 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
         drawTimer(painter);
     } else if (hasMagnifier && showMagnifier) {
         const QRectF frame = magnifier.adjusted(-2, -2, 2, 2);
-        viewState().lastMagnifierFrame = frame;
+        m_env.session.views().lastMagnifierFrame = frame;
         drawMagni(painter, magnifier, frame);
         drawCoordsBelowMagni(painter, size, frame.topLeft());
     }
@@ -439,12 +427,19 @@ void TRMulSelectionView::drawCoordsAndColorBelowMagni(QPainter& painter, const Q
     painter.drawText(toWidget(QRectF(bx + 2, by - h + 14, 116, h)), Qt::AlignRight | Qt::AlignTop, colour);
 }
 
+QString TRMulSelectionView::tipText() const
+{
+    // Alt at the release is offered only where a recorder takes the area.
+    const QString key = QStringLiteral("%1%2").arg(
+        m_offersRecording ? QStringLiteral("TooltipVideo") : QStringLiteral("TooltipNoVideo"),
+        m_env.settings.appearanceShotOnClick() ? QString() : QStringLiteral("2"));
+    return TRStrings::text(QStringLiteral("TRCropped"), key);
+}
+
 void TRMulSelectionView::drawTip(QPainter& painter) const
 {
     const QFont font = overlayFont(QStringLiteral("Helvetica"), 12);
-    const QString key
-        = m_env.settings.appearanceShotOnClick() ? QStringLiteral("TooltipVideo") : QStringLiteral("TooltipVideo2");
-    const QString text = TRStrings::text(QStringLiteral("TRCropped"), key);
+    const QString text = tipText();
     const QSizeF size = QFontMetricsF(font).size(0, text);
     const double sw = size.width();
     const double sh = size.height();
@@ -468,7 +463,7 @@ void TRMulSelectionView::drawTip(QPainter& painter) const
         y0 -= drop;
     QRectF box(x0, y0 - sh, sw, sh);
     // Out of sight when it would cover the magnifier.
-    const QRectF magnifier = viewState().lastMagnifierFrame;
+    const QRectF magnifier = m_env.session.views().lastMagnifierFrame;
     const double tx = 25 + x0;
     const double ty = 25 + (y0 - sh);
     const bool cornerInside = tx > magnifier.x() && tx < magnifier.x() + magnifier.width() && ty > magnifier.y()

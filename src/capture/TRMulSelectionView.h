@@ -12,6 +12,7 @@
 class TRImage;
 class TRNotificationCenter;
 class TRScreenMaker;
+class TRSelectionSession;
 class TRSettingsManager;
 class TRFullscreenWindow;
 
@@ -25,6 +26,7 @@ public:
         TRScreenMaker& screenMaker;
         TRSettingsManager& settings;
         TRNotificationCenter& notifications;
+        TRSelectionSession& session;
     };
 
     // Corners of the selection the pointer drags: 1 left, 2 right, 4 bottom, 8 top.
@@ -48,13 +50,17 @@ public:
     void setTiming(bool on) { m_timing = on; }
     void setTimingFull(std::uint64_t full) { m_timingFull = full; }
     void setTimingDegrees(std::uint64_t degrees) { m_timingDegrees = degrees; }
+    // Whether the tip mentions Alt at the release, which hands the area to the recorder.
+    void setOffersRecording(bool offers) { m_offersRecording = offers; }
+    // The tip's text for the settings now.
+    QString tipText() const;
 
     bool isSelected() const { return m_selected; }
     QRectF selectedRect() const { return m_rect; }
     QRectF highlightedRect() const { return m_hrect; }
     QPointF pointer() const { return QPointF(m_x, m_y); }
-    // Where the magnifier was drawn last (its frame, y upwards), for any overlay.
-    static QRectF lastMagnifierFrame();
+    // Where the magnifier was drawn last (its frame, y upwards), on any overlay of the session.
+    QRectF lastMagnifierFrame() const;
     // Draws a text centred in the rectangle (y upwards) on a dark box with an 8-point margin.
     void drawCoords(QPainter& painter, const QString& text, const QRectF& rect) const;
 
@@ -93,4 +99,5 @@ private:
     bool m_timing = false;
     std::uint64_t m_timingFull = 0;
     std::uint64_t m_timingDegrees = 0;
+    bool m_offersRecording = false;
 };

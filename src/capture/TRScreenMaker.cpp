@@ -172,8 +172,7 @@ TRWindowEntry TRScreenMaker::inPoints(TRWindowEntry entry, const Desktop& deskto
 
 void TRScreenMaker::reportFailure(const TRError& error)
 {
-    m_env.log.addError(QStringLiteral("Screen capture failed"), error.description, std::nullopt, TR_LOG_ORIGIN);
-    m_env.feedback.showTextMessage(error.description);
+    m_env.feedback.showError(QStringLiteral("Screen capture failed"), error.description);
 }
 
 QImage TRScreenMaker::grabDevice(const QRect& deviceRect)
@@ -304,7 +303,10 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
         for (const TRScreenInfo& screen : d.screens)
             if (rectContains(bounds, screen.frame()))
                 return makeWindowScreenWithScreen(screen);
-        return std::make_shared<TRImage>(QSizeF(100, 100));
+        // A blank picture would pass for a capture.
+        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 3,
+                              QStringLiteral("The desktop window covers no whole screen: nothing was captured"), {}});
+        return nullptr;
     }
     // Only what lies on the screens can be read.
     QRectF visible;
@@ -541,7 +543,8 @@ void TRScreenMaker::storeScaledAreaInX(int x, int y)
             continue;
         }
         lock.unlock();
-        m_env.feedback.showTextMessage(QStringLiteral("Failed to init Crop screenshot\nPlease, contact developers."));
+        m_env.feedback.showError(QStringLiteral("Magnifier failed"),
+                                 QStringLiteral("Failed to init Crop screenshot\nPlease, contact developers."));
         releaseCroppingResources();
         m_env.notifications.post(TRNotificationName::cropOneMoreTime);
         return;
@@ -853,34 +856,33 @@ std::optional<QString> TRScreenMaker::windowOwnerAtPoint(const QPointF& point) c
     return entry->ownerName;
 }
 
-QRectF TRScreenMaker::windowRectAtPoint(const QPointF& point) const
+std::optional<TRWindowEntry> TRScreenMaker::liveWindowAtPoint(const QPointF& point) const
 {
-    if (!m_env.settings.realTimeCrop())
-        return m_storage.windowRectByPixel(point);
     for (const TRWindowEntry& entry : onScreenWindowList()) {
         if (entry.name == overlayMarkerTitle || entry.isDock())
             continue;
         const QRect b = entry.bounds;
         if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y()
             && point.y() <= b.y() + b.height())
-            return QRectF(b);
+            return entry;
     }
-    return {};
+    return std::nullopt;
 }
 
-qint64 TRScreenMaker::windowNumberAtPoint(const QPointF& point) const
+QRectF TRScreenMaker::windowRectAtPoint(const QPointF& point, WindowList list) const
 {
-    if (!m_env.settings.realTimeCrop())
+    if (list == WindowList::Stored)
+        return m_storage.windowRectByPixel(point);
+    const auto entry = liveWindowAtPoint(point);
+    return entry ? QRectF(entry->bounds) : QRectF();
+}
+
+qint64 TRScreenMaker::windowNumberAtPoint(const QPointF& point, WindowList list) const
+{
+    if (list == WindowList::Stored)
         return m_storage.windowNumberByPixel(point);
-    for (const TRWindowEntry& entry : onScreenWindowList()) {
-        if (entry.name == overlayMarkerTitle || entry.isDock())
-            continue;
-        const QRect b = entry.bounds;
-        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y()
-            && point.y() <= b.y() + b.height())
-            return entry.number;
-    }
-    return -1;
+    const auto entry = liveWindowAtPoint(point);
+    return entry ? qint64(entry->number) : -1;
 }
 
 QRectF TRScreenMaker::windowRectWithNumber(quint32 windowNumber) const

@@ -127,10 +127,13 @@ public:
     // Point: bottom-left origin.
     std::optional<QString> windowTitleAtPoint(const QPointF& point) const;
     std::optional<QString> windowOwnerAtPoint(const QPointF& point) const;
+    // Which list the look-ups by point ask: the windows on screen now, or the stored list (a
+    // frozen selection's, taken with its picture).
+    enum class WindowList { Live, Stored };
     // Point: top-left origin. Overlays and docks are passed over. The zero rectangle or -1
     // for none.
-    QRectF windowRectAtPoint(const QPointF& point) const;
-    qint64 windowNumberAtPoint(const QPointF& point) const;
+    QRectF windowRectAtPoint(const QPointF& point, WindowList list = WindowList::Live) const;
+    qint64 windowNumberAtPoint(const QPointF& point, WindowList list = WindowList::Live) const;
     QRectF windowRectWithNumber(quint32 windowNumber) const;
     // The top window at a point (bottom-left origin) below the given window (0: the top one),
     // overlays included; 0 for none.
@@ -171,6 +174,8 @@ private:
                                         const Desktop& desktop, bool onlyWhenInside);
     QString titleFor(const std::optional<QString>& itemName) const;
     std::optional<TRWindowEntry> activeWindow() const;
+    // The top window of the live list at a point (top-left), overlays and docks passed over.
+    std::optional<TRWindowEntry> liveWindowAtPoint(const QPointF& point) const;
     void reportFailure(const TRError& error);
     void scheduleDelayed(int seconds, QObject* delegate, bool allScreens);
     void deliverDelayed(const std::shared_ptr<TRImage>& image, QObject* delegate);

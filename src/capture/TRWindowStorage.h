@@ -14,7 +14,7 @@ class TRImage;
 class TRScreenMaker;
 
 // The stored window list: pictures and bounds of the windows on screen at one moment, front to
-// back, which the window look-ups use instead of the live list when "Realtime Crop" is off.
+// back, which the window look-ups of a frozen selection use instead of the live list.
 // Empty until storeWindows() and again after releaseResources().
 class TRWindowStorage {
 public:

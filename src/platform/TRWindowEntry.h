@@ -27,7 +27,8 @@ struct TRWindowEntry {
     // The name of the owning application.
     QString ownerName;
     qint64 ownerPid = 0;
-    // The window with its frame, in device pixels of the desktop (top-left origin).
+    // The window with its frame as the user sees it (a client-side frame's shadow margin left
+    // out), in device pixels of the desktop (top-left origin).
     QRect bounds;
     int layer = TRWindowLayer::normal;
     // Opacity from 0 (invisible) to 1.

@@ -52,6 +52,42 @@ struct TopLevel {
     QRect bounds;
 };
 
+// The part of each top-level window the user sees. A client that draws its own frame says with
+// _GTK_FRAME_EXTENTS (left, right, top, bottom) how wide the transparent margin for its shadow
+// is around it; that margin is no part of the window.
+std::vector<QRect> visibleBounds(xcb_connection_t* c, xcb_window_t root, const std::vector<TopLevel>& tops,
+                                 const std::vector<xcb_get_property_cookie_t>& extentCookies)
+{
+    std::vector<QRect> result;
+    std::vector<std::vector<quint32>> extents(tops.size());
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies(tops.size());
+    std::vector<xcb_translate_coordinates_cookie_t> placeCookies(tops.size());
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        result.push_back(tops[i].bounds);
+        extents[i] = propertyWords(takeProperty(c, extentCookies[i]));
+        if (extents[i].size() != 4)
+            continue;
+        // The client's own rectangle: a window manager's frame may lie around it.
+        geometryCookies[i] = xcb_get_geometry(c, tops[i].client);
+        placeCookies[i] = xcb_translate_coordinates(c, tops[i].client, root, 0, 0);
+    }
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        if (extents[i].size() != 4)
+            continue;
+        TRX11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
+        TRX11Reply<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(c, placeCookies[i], nullptr));
+        if (!geometry || !place)
+            continue;
+        const QRect client(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        const QRect shown = client.adjusted(int(extents[i][0]), int(extents[i][2]), -int(extents[i][1]),
+                                            -int(extents[i][3]));
+        if (shown.isValid())
+            result[i] = shown;
+    }
+    return result;
+}
+
 } // namespace TRX11WindowSourceDetail
 
 using namespace TRX11WindowSourceDetail;
@@ -176,8 +212,9 @@ QList<TRWindowEntry> TRX11WindowSource::onScreenWindows()
     const xcb_atom_t typeDesktop = m_x.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     const xcb_atom_t typeDock = m_x.atom("_NET_WM_WINDOW_TYPE_DOCK");
     const xcb_atom_t stateAbove = m_x.atom("_NET_WM_STATE_ABOVE");
+    const xcb_atom_t frameExtents = m_x.atom("_GTK_FRAME_EXTENTS");
     struct Cookies {
-        xcb_get_property_cookie_t netName, wmName, pid, type, state, opacity, frameOpacity, wmClass, machine;
+        xcb_get_property_cookie_t netName, wmName, pid, type, state, opacity, frameOpacity, wmClass, machine, extents;
     };
     std::vector<Cookies> cookies(tops.size());
     for (std::size_t i = 0; i < tops.size(); ++i) {
@@ -190,13 +227,18 @@ QList<TRWindowEntry> TRX11WindowSource::onScreenWindows()
                       askProperty(c, w, netOpacity),
                       askProperty(c, tops[i].window, netOpacity),
                       askProperty(c, w, XCB_ATOM_WM_CLASS),
-                      askProperty(c, w, XCB_ATOM_WM_CLIENT_MACHINE)};
+                      askProperty(c, w, XCB_ATOM_WM_CLIENT_MACHINE),
+                      askProperty(c, w, frameExtents)};
     }
+    std::vector<xcb_get_property_cookie_t> extentCookies;
+    for (const Cookies& cookie : cookies)
+        extentCookies.push_back(cookie.extents);
+    const std::vector<QRect> visible = visibleBounds(c, m_x.root(), tops, extentCookies);
     for (std::size_t i = 0; i < tops.size(); ++i) {
         const TopLevel& top = tops[i];
         TRWindowEntry entry;
         entry.number = top.client;
-        entry.bounds = top.bounds;
+        entry.bounds = visible[i];
 
         PropertyReply name = takeProperty(c, cookies[i].netName);
         PropertyReply legacyName = takeProperty(c, cookies[i].wmName);

@@ -11,7 +11,8 @@ class TRX11Connection;
 // top-level window is either a window manager's frame, whose client is the descendant that has
 // WM_STATE, a window that bypasses the window manager (menus, tooltips, panels, our own
 // overlays), or, without a window manager, the client itself. Titles come from _NET_WM_NAME
-// (or WM_NAME), the owner from _NET_WM_PID, the layer from the EWMH window type and state.
+// (or WM_NAME), the owner from _NET_WM_PID, the layer from the EWMH window type and state. The
+// bounds of a window that draws its own frame leave out its shadow margin (_GTK_FRAME_EXTENTS).
 class TRX11WindowSource final : public TRWindowSource {
 public:
     explicit TRX11WindowSource(TRX11Connection& x);

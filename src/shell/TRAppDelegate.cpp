@@ -293,8 +293,8 @@ bool TRAppDelegate::fixDefaultsIfNeeded()
     }
     if (fine)
         return true;
-    m_env.log.addError(QStringLiteral("Defaults check failed"),
-                              defaults.whyNotWritable(TRStrings::Language::English), std::nullopt, TR_LOG_ORIGIN);
+    m_env.log.addError(QStringLiteral("Defaults check failed"), defaults.whyNotWritable(TRStrings::Language::English),
+                       std::nullopt, TR_LOG_ORIGIN);
     // The alert says what is wrong, so that the user can mend it.
     const int language = TRStrings::getSystemLanguage();
     if (m_env.fatalAlert)

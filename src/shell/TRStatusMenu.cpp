@@ -210,14 +210,14 @@ void TRStatusMenu::screenAction(const std::shared_ptr<TRImage>& image)
     m_env.dispatch.imageAction(image, action);
 }
 
-void TRStatusMenu::startSelection()
+void TRStatusMenu::startSelection(const TRCaptureRequest& request)
 {
     m_croppedController.reset();
     record(QStringLiteral("capture_screenshot"));
-    m_forceAction = noForcedAction;
+    m_forceAction = request.uploadAfter ? uploadAction : noForcedAction;
     m_croppedController = std::make_shared<TRCroppedController>(m_env.selection);
     m_croppedController->setDelegate(this);
-    m_croppedController->startCrop();
+    m_croppedController->startCrop(request);
 }
 
 void TRStatusMenu::initCroppedScreenShot(QObject*)
@@ -588,8 +588,7 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
         if (m_croppedController)
             m_croppedController->cancelCrop();
         else
-            initCroppedScreenShot(nullptr);
-        m_forceAction = uploadAction;
+            startSelection({.uploadAfter = true});
     });
     bind(settings.hotkeyShowTavrilen(), [this] {
         if (m_showTavrilenItem->isVisible())
@@ -602,12 +601,10 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
     bind(settings.hotkeyPrevCropScreenWithAttach(), [this] { capturePrevAreaAndAttach(nullptr); });
     bind(settings.hotkeyFreezedScreen(), [this] {
         m_forceAction = noForcedAction;
-        // The selection then works on a still picture; it turns the flag back on when it ends.
-        m_env.settings.setRealTimeCrop(false);
         if (m_croppedController)
             m_croppedController->cancelCrop();
         else
-            initCroppedScreenShot(nullptr);
+            startSelection({.frozen = true});
     });
     bind(settings.hotkeyCaptureScreencast(), [this] { initCaptureVideo(nullptr); });
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/TRCaptureRequest.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCroppedControllerDelegate.h"
 #include "capture/TRDelayedScreenDelegate.h"
@@ -147,7 +148,8 @@ private:
     QAction* addMItemWithTitleKey(const QString& key, void (TRStatusMenu::*action)());
     QAction* addSenderItem(const QString& key, void (TRStatusMenu::*action)(QObject*));
     QAction* addSeparatorItem();
-    void startSelection();
+    // A new selection for the request; it replaces one this menu holds.
+    void startSelection(const TRCaptureRequest& request = {});
     // The previous area again, into the editor's image when attaching.
     void capturePrevious(bool attach);
     void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey);

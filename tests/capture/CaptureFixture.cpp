@@ -14,9 +14,7 @@ CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock)
     settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
         home + QStringLiteral("/capture-settings"), &notifications, log.get(), nullptr, {}, {}, {}});
     titles = std::make_unique<TRFilenameTemplate>([] { return QStringLiteral("%W T"); }, scheduler, *log);
-    feedback = std::make_unique<TRCaptureFeedback>(*log);
-    feedback->setMessageHandler([this](const QString& text) { messages << text; });
-    feedback->setSoundHandler([this](const QString& name) { sounds << name; });
+    feedback = std::make_unique<TRCaptureFeedback>(*log, &notices);
     for (const QString& name : {QStringLiteral("close status bar menus"), QStringLiteral("after crop screen add menu"),
                                 QStringLiteral("Crop one more time"), QStringLiteral("update selected rect")})
         notifications.addObserver(name, nullptr, [this](const QString& n, auto&&...) { posted << n; });

@@ -2,6 +2,7 @@
 
 #include "FakeDisplay.h"
 #include "capture/TRCaptureFeedback.h"
+#include "capture/TRCaptureNotices.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -16,6 +17,24 @@
 class TRX11Connection;
 class TRX11ScreenSource;
 class TRX11WindowSource;
+
+// Writes down what capture tells the user: error texts, confirmations (title and text) and
+// sounds by their theme names.
+class RecordingNotices final : public TRCaptureNotices {
+public:
+    void showMessage(Kind kind, const QString& title, const QString& text) override
+    {
+        if (kind == Kind::Error)
+            errors << text;
+        else
+            confirmations << title + text;
+    }
+    void playSound(const QString& themeName) override { sounds << themeName; }
+
+    QStringList errors;
+    QStringList confirmations;
+    QStringList sounds;
+};
 
 // A capture service over a fake display (or the real X display), with its own settings, logs,
 // clock and notifications. It records the messages and sounds the service asks for and the
@@ -39,9 +58,11 @@ public:
     std::unique_ptr<TRLogManager> log;
     std::unique_ptr<TRSettingsManager> settings;
     std::unique_ptr<TRFilenameTemplate> titles;
+    RecordingNotices notices;
     std::unique_ptr<TRCaptureFeedback> feedback;
-    QStringList messages;
-    QStringList sounds;
+    // Error texts shown to the user, and sounds played (theme names).
+    QStringList& messages = notices.errors;
+    QStringList& sounds = notices.sounds;
     QStringList posted;
 
     std::unique_ptr<TRX11Connection> x;

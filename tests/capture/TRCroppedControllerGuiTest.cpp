@@ -1,9 +1,11 @@
 #include "CaptureFixture.h"
+#include "capture/TRAreaRecorder.h"
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
+#include "capture/TRSelectionSession.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
@@ -65,6 +67,12 @@ public:
     std::function<void(const std::shared_ptr<TRImage>&)> onMade;
 };
 
+class RecordingRecorder final : public TRAreaRecorder {
+public:
+    void recordArea(const QRectF& area) override { areas << area; }
+    QList<QRectF> areas;
+};
+
 class RecordingEditor final : public TRImageEditorLink {
 public:
     void setImage(const std::shared_ptr<TRImage>&) override { calls << QStringLiteral("setImage"); }
@@ -97,25 +105,13 @@ QImage desktopPixels(TRX11ScreenSource& screens)
 
 class CroppedControllerGuiTest : public ::testing::Test {
 protected:
-    // One clock for the whole suite: the overlays and the selections remember presses and ends
-    // across controllers, so time must only move forward.
-    static tavrilen::test::ManualScheduler& clock()
-    {
-        static tavrilen::test::ManualScheduler shared;
-        // Far ahead of the clocks other suites of this program start at one hour.
-        static const bool started = (shared.advance(std::chrono::hours(1000)), true);
-        (void)started;
-        return shared;
-    }
+    // Each test's selections share its own session and clock.
+    tavrilen::test::ManualScheduler& clock() { return f.scheduler; }
 
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool drives the pointer and the keys (tools/deps)";
-        clock().advance(std::chrono::hours(1));
-        TRFullscreenWindow::freeClicks();
-        f.feedback->setTitledMessageHandler(
-            [this](const QString& title, const QString& text) { titled << title + text; });
         xdo({"mousemove", "1700", "900"});
     }
 
@@ -130,19 +126,21 @@ protected:
     TRCroppedController::Environment environment()
     {
         return TRCroppedController::Environment{
-            f.maker(),
-            *f.settings,
-            f.notifications,
-            clock(),
-            cursor,
-            hotkeys,
-            *f.feedback,
-            *f.titles,
-            *f.log,
-            QApplication::clipboard(),
-            &editor,
-            nullptr,
-            [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); }};
+            .screenMaker = f.maker(),
+            .settings = *f.settings,
+            .notifications = f.notifications,
+            .scheduler = clock(),
+            .cursor = cursor,
+            .hotkeys = hotkeys,
+            .feedback = *f.feedback,
+            .titles = *f.titles,
+            .log = *f.log,
+            .session = session,
+            .clipboard = QApplication::clipboard(),
+            .editor = &editor,
+            .settingsWindow = nullptr,
+            .recorder = nullptr,
+            .imageAction = [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); }};
     }
 
     std::shared_ptr<TRCroppedController> make()
@@ -204,7 +202,8 @@ protected:
         });
     }
 
-    CaptureFixture f{CaptureFixture::Display::X11, &clock()};
+    CaptureFixture f{CaptureFixture::Display::X11};
+    TRSelectionSession session;
     TRX11CursorControl cursorControl{*f.x};
     TRCursorManager cursor{cursorControl, clock()};
     TRGlobalHotkeyRegistrar registrar;
@@ -212,7 +211,6 @@ protected:
     RecordingEditor editor;
     RecordingSelectionDelegate delegate;
     std::vector<std::shared_ptr<TRImage>> actions;
-    QStringList titled;
 };
 
 TEST_F(CroppedControllerGuiTest, ADragCapturesTheAreaWithBothCornersIncluded)
@@ -232,7 +230,7 @@ TEST_F(CroppedControllerGuiTest, ADragCapturesTheAreaWithBothCornersIncluded)
     ASSERT_TRUE(release(*controller));
     EXPECT_EQ(controller->windowsCount(), 0);
     EXPECT_TRUE(f.settings->realTimeCrop());
-    EXPECT_FALSE(TRCroppedController::selectionActive());
+    EXPECT_FALSE(session.selectionActive());
     // The previous area, in desktop points with the bottom-left origin.
     EXPECT_TRUE(f.settings->hasPrevCropArea());
     EXPECT_FALSE(f.settings->prevCropIsWindow());
@@ -521,8 +519,12 @@ TEST_F(CroppedControllerGuiTest, EscapeDuringTheCountdownCancelsIt)
 
 TEST_F(CroppedControllerGuiTest, AltAtTheReleaseHandsTheAreaToTheRecorder)
 {
+    RecordingRecorder recorder;
+    auto env = environment();
+    env.recorder = &recorder;
     delegate.takesVideo = true;
-    auto controller = make();
+    auto controller = std::make_shared<TRCroppedController>(env);
+    controller->setDelegate(&delegate);
     ASSERT_TRUE(open(*controller));
     ASSERT_TRUE(moveTo(*controller, 200, 200));
     ASSERT_TRUE(press(*controller));
@@ -530,13 +532,15 @@ TEST_F(CroppedControllerGuiTest, AltAtTheReleaseHandsTheAreaToTheRecorder)
     ASSERT_TRUE(release(*controller, {"alt"}));
     EXPECT_EQ(delegate.events, (QStringList{"video", "cancelled"}));
     EXPECT_EQ(delegate.videoRects, QList<QRectF>{QRectF(200, 790, 160, 90)});
+    EXPECT_EQ(recorder.areas, QList<QRectF>{QRectF(200, 790, 160, 90)});
     clock().advance(1s);
     EXPECT_TRUE(delegate.images.empty());
 
     // A delegate that records nothing gets the picture.
     delegate.takesVideo = false;
     delegate.events.clear();
-    auto plain = make();
+    auto plain = std::make_shared<TRCroppedController>(env);
+    plain->setDelegate(&delegate);
     ASSERT_TRUE(open(*plain));
     ASSERT_TRUE(moveTo(*plain, 210, 200));
     ASSERT_TRUE(press(*plain));
@@ -590,9 +594,8 @@ TEST_F(CroppedControllerGuiTest, AFrozenSelectionOpensLaterAndCutsTheStoredPictu
 {
     std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Frozen gradient", QRect(700, 200, 400, 300)));
     ASSERT_TRUE(gradient->showAndWait());
-    f.settings->setRealTimeCrop(false);
     auto controller = make();
-    controller->startCrop();
+    controller->startCrop({.frozen = true});
     EXPECT_EQ(controller->windowsCount(), 0);
     clock().advance(149ms);
     EXPECT_EQ(controller->windowsCount(), 0);
@@ -634,7 +637,10 @@ TEST_F(CroppedControllerGuiTest, CtrlCCopiesTheColourUnderThePointer)
     EXPECT_EQ(delegate.events, QStringList{"cancelled"});
     EXPECT_EQ(controller->windowsCount(), 0);
     EXPECT_EQ(QApplication::clipboard()->text(), "12ABEF");
-    EXPECT_EQ(titled, QStringList{"Color #12ABEF copied to clipboard"});
+    EXPECT_EQ(f.notices.confirmations, QStringList{"Color #12ABEF copied to clipboard"});
+    // A confirmation, not an error.
+    EXPECT_TRUE(f.notices.errors.isEmpty());
+    EXPECT_TRUE(f.log->errorLog().isEmpty());
 }
 
 TEST_F(CroppedControllerGuiTest, ThePreviousAreaAfterACountdown)
@@ -763,12 +769,12 @@ TEST_F(CroppedControllerGuiTest, SpaceHeldDuringADragMovesTheWholeSelection)
     ASSERT_TRUE(moveTo(*controller, 400, 350));
     EXPECT_EQ(controller->selection(), QRectF(300, 729, 101, 51));
     xdo({"keydown", "space"});
-    ASSERT_TRUE(waitUntil([] { return TRCroppedController::spaceHeld(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller->spaceHeld(); }));
     ASSERT_TRUE(moveTo(*controller, 450, 400));
     // Moved by (50, -50) and as large as before.
     EXPECT_EQ(controller->selection(), QRectF(350, 679, 101, 51));
     xdo({"keyup", "space"});
-    ASSERT_TRUE(waitUntil([] { return !TRCroppedController::spaceHeld(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->spaceHeld(); }));
     // Without the space bar the anchor stays where it was moved to.
     ASSERT_TRUE(moveTo(*controller, 470, 400));
     EXPECT_EQ(controller->selection(), QRectF(350, 679, 121, 51));
@@ -863,9 +869,8 @@ TEST_F(CroppedControllerGuiTest, AcrossAScreenLeftOfTheMainOneThePreviousAreaIsT
     ASSERT_TRUE(gradient->showAndWait());
     const QPoint client = gradient->clientRect().topLeft();
 
-    f.settings->setRealTimeCrop(false);
     auto controller = make();
-    controller->startCrop();
+    controller->startCrop({.frozen = true});
     clock().advance(150ms);
     ASSERT_EQ(controller->windowsCount(), 2);
     EXPECT_EQ(controller->origin(), QPointF(640, 0));
@@ -917,4 +922,116 @@ TEST_F(CroppedControllerGuiTest, AReleaseWithoutAPressLeavesTheOverlaysOpen)
     ASSERT_EQ(delegate.events, QStringList{"made"});
     EXPECT_EQ(delegate.images.front()->size(), QSizeF(101, 51));
     EXPECT_TRUE(tavrilen::test::resetMonitors());
+}
+
+TEST_F(CroppedControllerGuiTest, AQuickDragSelectsFromThePressToTheRelease)
+{
+    std::unique_ptr<GuiTestWindow> gradient(GuiTestWindow::gradient("Gradient", QRect(50, 60, 500, 400)));
+    ASSERT_TRUE(gradient->showAndWait());
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    // The events come faster than the program reads them.
+    xdo({"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "300", "250", "mouseup",
+         "1"});
+    ASSERT_TRUE(waitUntil([&] { return !delegate.events.isEmpty() || controller->windows().empty(); }));
+    ASSERT_TRUE(desktopShows(*gradient, QPoint(200, 150)));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(201, 151));
+    EXPECT_EQ(f.settings->prevRect(), QRectF(100, 829, 201, 151));
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOnAWindowThatDrawsItsOwnFrameCapturesWhatTheUserSees)
+{
+    // As a client-side decorated window: no frame from the window manager, and a margin for its
+    // shadow around what the user sees (left 20, right 24, top 10, bottom 30).
+    GuiTestWindow csd("Own frame", QColor(40, 200, 120), QRect(500, 300, 300, 200));
+    csd.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    csd.winId();
+    {
+        const quint32 extents[] = {20, 24, 10, 30};
+        xcb_connection_t* c = f.x->connection();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, csd.number(), f.x->atom("_GTK_FRAME_EXTENTS"),
+                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    csd.show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return desktopPixels(*f.x11Screens).pixelColor(650, 400) == QColor(40, 200, 120); }));
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 650, 400));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    ASSERT_TRUE(desktopShows(csd, QPoint(150, 100)));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(256, 160));
+}
+
+TEST_F(CroppedControllerGuiTest, WithoutARecorderAltAtTheReleaseCapturesAsUsual)
+{
+    // The delegate would take a recording, but no recorder is registered.
+    delegate.takesVideo = true;
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    const QString tip = controller->windows().front()->view()->tipText();
+    EXPECT_TRUE(tip.contains("Ctrl"));
+    EXPECT_FALSE(tip.contains("Alt"));
+    ASSERT_TRUE(moveTo(*controller, 200, 200));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 359, 289));
+    ASSERT_TRUE(release(*controller, {"alt"}));
+    clock().advance(200ms);
+    EXPECT_EQ(delegate.events, QStringList{"made"});
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(160, 90));
+    EXPECT_TRUE(delegate.videoRects.isEmpty());
+
+    // With a recorder the tip offers Alt.
+    RecordingRecorder recorder;
+    auto env = environment();
+    env.recorder = &recorder;
+    auto recording = std::make_shared<TRCroppedController>(env);
+    recording->setDelegate(&delegate);
+    clock().advance(1s);
+    ASSERT_TRUE(open(*recording));
+    EXPECT_TRUE(recording->windows().front()->view()->tipText().contains("Alt"));
+    recording->cancelCrop();
+}
+
+TEST_F(CroppedControllerGuiTest, AClickOnTheBareBackgroundGivesTheScreenUnderIt)
+{
+    // No desktop window in this session: under the overlay lies no window at all.
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 1000, 500));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
+    EXPECT_EQ(delegate.images.front()->title(), std::optional<QString>("Screen"));
+
+    // With Ctrl: the screen shows with the countdown, then is captured.
+    delegate.events.clear();
+    delegate.images.clear();
+    clock().advance(1s);
+    auto timed = make();
+    ASSERT_TRUE(open(*timed));
+    ASSERT_TRUE(moveTo(*timed, 1010, 510));
+    ASSERT_TRUE(press(*timed));
+    ASSERT_TRUE(release(*timed, {"ctrl"}));
+    ASSERT_TRUE(timed->hasCountdown());
+    EXPECT_EQ(timed->windows().front()->view()->selectedRect(), QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(delegate.events, QStringList{"cancelled"});
+    clock().advance(33ms * 120);
+    clock().advance(100ms);
+    ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
+    ASSERT_TRUE(delegate.images.front());
+    EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
 }

@@ -3,6 +3,7 @@
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "image/TRImage.h"
 #include "platform/TRX11ScreenSource.h"
@@ -39,14 +40,10 @@ QColor darkened(const QColor& c, double opacity)
 
 class FullscreenWindowGuiTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    TRFullscreenWindow::Environment environment()
     {
-        // Long after any press or release an earlier test made.
-        f.scheduler.advance(std::chrono::hours(1));
-        TRFullscreenWindow::freeClicks();
+        return {f.maker(), *f.settings, f.notifications, f.scheduler, session};
     }
-
-    TRFullscreenWindow::Environment environment() { return {f.maker(), *f.settings, f.notifications, f.scheduler}; }
 
     // Waits until the server has handled the connection's requests: the server does not keep
     // the order of requests from different clients, so an ungrab merely sent could still hold
@@ -81,15 +78,21 @@ protected:
         return refused;
     }
 
-    static void press(QWidget* target, Qt::MouseButton button, QEvent::Type type = QEvent::MouseButtonPress)
+    // at: the event's place on the desktop (top-left points).
+    static void press(QWidget* target, Qt::MouseButton button, QEvent::Type type = QEvent::MouseButtonPress,
+                      const QPointF& at = QPointF(5, 5))
     {
-        QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QMouseEvent event(type, at, at, button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
     }
-    static void release(QWidget* target) { press(target, Qt::LeftButton, QEvent::MouseButtonRelease); }
+    static void release(QWidget* target, const QPointF& at = QPointF(5, 5))
+    {
+        press(target, Qt::LeftButton, QEvent::MouseButtonRelease, at);
+    }
 
     CaptureFixture f{CaptureFixture::Display::X11};
+    TRSelectionSession session;
 };
 
 TEST_F(FullscreenWindowGuiTest, ScreenshotOfTheOverlayShowsDimmingSelectionAndEightfoldMagnifier)
@@ -180,13 +183,13 @@ TEST_F(FullscreenWindowGuiTest, MagnifierPlacesBesideTheDraggedCornerAndTurnsInw
     for (const Case& c : cases) {
         view->selectArea(c.rect, c.corner);
         view->grab();
-        EXPECT_EQ(TRMulSelectionView::lastMagnifierFrame(), QRectF(c.magnifier - QPointF(2, 2), QSizeF(124, 124)))
+        EXPECT_EQ(view->lastMagnifierFrame(), QRectF(c.magnifier - QPointF(2, 2), QSizeF(124, 124)))
             << c.rect.x() << "," << c.rect.y() << " corner " << c.corner;
     }
     // A corner beyond this screen: no magnifier here.
     view->selectArea(QRectF(900, 300, 50, 50), 5);
     view->grab();
-    EXPECT_EQ(TRMulSelectionView::lastMagnifierFrame(), QRectF(QPointF(-2, -2), QSizeF(124, 124)));
+    EXPECT_EQ(view->lastMagnifierFrame(), QRectF(QPointF(-2, -2), QSizeF(124, 124)));
 
     // Without a selection it follows the pointer and flips near the right and bottom edges.
     view->clearSelection();
@@ -198,7 +201,7 @@ TEST_F(FullscreenWindowGuiTest, MagnifierPlacesBesideTheDraggedCornerAndTurnsInw
     for (const auto& [pointer, magnifier] : free) {
         view->setX(pointer.x(), pointer.y());
         view->grab();
-        EXPECT_EQ(TRMulSelectionView::lastMagnifierFrame(), QRectF(magnifier - QPointF(2, 2), QSizeF(124, 124)));
+        EXPECT_EQ(view->lastMagnifierFrame(), QRectF(magnifier - QPointF(2, 2), QSizeF(124, 124)));
     }
 }
 
@@ -210,9 +213,12 @@ TEST_F(FullscreenWindowGuiTest, PressesAndReleasesOutOfOrderCancel)
 
     press(&overlay, Qt::LeftButton);
     f.scheduler.advance(100ms);
-    release(&overlay);
+    release(&overlay, QPointF(40, 30));
     EXPECT_EQ(delegate.names(), (QStringList{QStringLiteral("started"), QStringLiteral("ended")}));
-    EXPECT_EQ(delegate.calls.first().second, overlay.globalPointerLocation());
+    // Each at the place its event gives (not where the pointer is by the time it is read), on
+    // the desktop with the bottom-left origin.
+    EXPECT_EQ(delegate.calls.first().second, QPointF(5, 1080 - 5));
+    EXPECT_EQ(delegate.calls.last().second, QPointF(40, 1080 - 30));
 
     f.scheduler.advance(600ms);
     press(&overlay, Qt::LeftButton);
@@ -354,13 +360,13 @@ TEST_F(FullscreenWindowGuiTest, DrawingOrdersAreTurnedIntoTheOverlaysOwnCoordina
         EXPECT_EQ(overlay.view()->selectedRect(), QRectF(20, 100, 50, 60));
         EXPECT_EQ(reported, &overlay);
         EXPECT_EQ(reportedRect, QRectF(20, 100, 50, 60));
-        EXPECT_TRUE(TRFullscreenWindow::isMoved());
+        EXPECT_TRUE(overlay.isMoved());
         EXPECT_EQ(overlay.view()->getRect(), QRectF(20, 100, 50, 60));
         EXPECT_EQ(overlay.windowTitle(), TRScreenMaker::overlayMarkerTitle);
     }
     // A new overlay starts without a selection.
     TRFullscreenWindow fresh(QRect(0, 0, 1280, 1080), environment());
-    EXPECT_FALSE(TRFullscreenWindow::isMoved());
+    EXPECT_FALSE(fresh.isMoved());
     EXPECT_EQ(fresh.view()->getRect(), QRectF());
     tavrilen::test::resetMonitors();
 }

@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 #include "capture/TRFullscreenWindow.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "image/TRImage.h"
 #include "support/GuiTestWindow.h"
@@ -127,8 +128,10 @@ TEST_F(ScreenMakerGuiTest, AreasOnTheOffsetMonitorAndAcrossBoth)
 
 TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
 {
-    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080),
-                               TRFullscreenWindow::Environment{f.maker(), *f.settings, f.notifications, f.scheduler});
+    TRSelectionSession session;
+    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080), TRFullscreenWindow::Environment{f.maker(), *f.settings,
+                                                                                        f.notifications, f.scheduler,
+                                                                                        session});
     overlay.show();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] {
         return f.maker().windowNumberAtPoint(bottomLeft(QRect(solid->clientRect().center(), QSize(1, 1))).topLeft(), 0)
@@ -146,7 +149,13 @@ TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
     ASSERT_TRUE(below.showAndWait());
     // Window managers keep new windows clear of their panel; a user may still move one below it.
     below.move(500, 1000);
-    tavrilen::test::waitUntil([&] { return below.frameRect().y() == 1000; }, 2000);
+    // It is there once the display lists it there, not when the toolkit thinks so.
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
+        for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
+            if (entry.number == below.number())
+                return entry.bounds.y() == 1000 && entry.bounds == below.frameRect();
+        return false;
+    }));
     QRect panel;
     for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
         if (entry.isDock())

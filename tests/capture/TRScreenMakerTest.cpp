@@ -158,11 +158,12 @@ TEST_F(ScreenMakerTest, WindowShotsAndTheDesktopPick)
     EXPECT_EQ(*desktop->title(), QStringLiteral("Screen"));
     EXPECT_EQ(*desktop->ownerName(), QStringLiteral("Screen"));
 
-    const auto nowhere = f.maker().makeWindowScreen(5);
-    ASSERT_TRUE(nowhere);
-    EXPECT_EQ(nowhere->size(), QSizeF(100, 100));
-    EXPECT_TRUE(nowhere->representations().isEmpty());
-    EXPECT_FALSE(nowhere->title().has_value());
+    // A desktop that covers no whole screen is refused with a message, never a blank picture.
+    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_FALSE(f.maker().makeWindowScreen(5));
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_TRUE(f.messages.first().contains(QLatin1String("covers no whole screen")));
+    EXPECT_FALSE(f.log->errorLog().isEmpty());
 
     EXPECT_FALSE(f.maker().makeWindowScreen(99));
     EXPECT_FALSE(f.maker().makeWindowScreen(99, true));
@@ -256,9 +257,8 @@ TEST_F(ScreenMakerTest, WindowUnderAPointPassesOverOverlaysAndDocks)
     EXPECT_EQ(f.maker().windowNumberAtPoint(bottomLeft, 20), 11u);
 
     // A frozen selection asks the stored list, which nothing has filled.
-    f.settings->setRealTimeCrop(false);
-    EXPECT_EQ(f.maker().windowRectAtPoint(QPointF(10, 10)), QRectF());
-    EXPECT_EQ(f.maker().windowNumberAtPoint(QPointF(10, 10)), -1);
+    EXPECT_EQ(f.maker().windowRectAtPoint(QPointF(10, 10), TRScreenMaker::WindowList::Stored), QRectF());
+    EXPECT_EQ(f.maker().windowNumberAtPoint(QPointF(10, 10), TRScreenMaker::WindowList::Stored), -1);
 }
 
 TEST_F(ScreenMakerTest, StoredPictureOfTwoScreensKeepsTheirPlaces)

@@ -137,7 +137,7 @@ TEST_F(ScreenTimerGuiTest, DelayedMainScreenPlaysTheShutterWhenSoundEffectsAreOn
     f.maker().makeFullScreenAfter(3, &delegate);
     f.scheduler.advance(2500ms);
     ASSERT_EQ(delegate.images.size(), 1u);
-    EXPECT_EQ(f.sounds, QStringList{QStringLiteral("Grab.aif")});
+    EXPECT_EQ(f.sounds, QStringList{QStringLiteral("camera-shutter")});
     EXPECT_EQ(f.log->activityLog().first().toObject().value(QStringLiteral("Name")).toString(),
               QStringLiteral("Play sound : makeFullScreenWithDelegate. ScreenMaker"));
 }

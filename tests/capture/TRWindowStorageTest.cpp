@@ -71,9 +71,8 @@ TEST_F(WindowStorageTest, StoresWindowsWithoutOverlaysAndDocksJustBeforeTheLast)
 
 TEST_F(WindowStorageTest, FrozenSelectionLooksUpTheStoredList)
 {
-    f.settings->setRealTimeCrop(false);
     f.maker().storeWindowsInRect(QRectF(0, 0, 800, 600));
-    EXPECT_EQ(f.maker().windowNumberAtPoint(QPointF(300, 300)), 3);
-    EXPECT_EQ(f.maker().windowRectAtPoint(QPointF(10, 10)), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(f.maker().windowNumberAtPoint(QPointF(300, 300), TRScreenMaker::WindowList::Stored), 3);
+    EXPECT_EQ(f.maker().windowRectAtPoint(QPointF(10, 10), TRScreenMaker::WindowList::Stored), QRectF(0, 0, 200, 100));
     ASSERT_TRUE(f.maker().makeWindowScreenFromCache(QPointF(10, 590)));
 }

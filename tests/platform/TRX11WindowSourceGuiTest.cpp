@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,6 +43,19 @@ protected:
         };
         const xcb_atom_t atom = intern(value);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, intern(property), XCB_ATOM_ATOM, 32, 1, &atom);
+        xcb_flush(c);
+    }
+
+    // Sets a property of 32-bit numbers before the window manager sees the window.
+    static void setCardinals(quint32 window, const char* property, const std::vector<quint32>& values)
+    {
+        auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_intern_atom_reply_t* r
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(property)), property), nullptr);
+        const xcb_atom_t atom = r ? r->atom : 0;
+        free(r);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, uint32_t(values.size()),
+                            values.data());
         xcb_flush(c);
     }
 
@@ -122,6 +136,33 @@ TEST_F(X11WindowSource, LayersOfPanelsMenusDesktopAndKeptAboveWindows)
     const TRWindowEntry aboveEntry = *find(list, above.number());
     EXPECT_EQ(aboveEntry.layer, TRWindowLayer::floating);
     EXPECT_NEAR(aboveEntry.alpha, 0.5, 0.01);
+}
+
+TEST_F(X11WindowSource, AWindowThatDrawsItsOwnFrameIsTheWindowWithoutItsShadowMargin)
+{
+    // As a client-side decorated window: no frame from the window manager, a transparent margin
+    // for its shadow around what the user sees (left 20, right 24, top 10, bottom 30).
+    GuiTestWindow csd(QStringLiteral("Own frame"), Qt::magenta, QRect(400, 300, 300, 200));
+    csd.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    csd.winId();
+    setCardinals(csd.number(), "_GTK_FRAME_EXTENTS", {20, 24, 10, 30});
+    GuiTestWindow plain(QStringLiteral("Plain frame"), Qt::cyan, QRect(800, 300, 200, 150));
+    ASSERT_TRUE(plain.showAndWait());
+    csd.show();
+    TRX11WindowSource source(x);
+    // Nothing frames it: it is there once it is listed where it was put.
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
+        const auto entry = find(source.onScreenWindows(), csd.number());
+        return entry && csd.windowHandle()->isExposed() && csd.clientRect().topLeft() == QPoint(400, 300);
+    }));
+    const QList<TRWindowEntry> list = source.onScreenWindows();
+    const auto own = find(list, csd.number());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->bounds, csd.clientRect().adjusted(20, 10, -24, -30));
+    // A window without the property keeps its whole frame.
+    const auto other = find(list, plain.number());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->bounds, plain.frameRect());
 }
 
 TEST_F(X11WindowSource, ProcessNameOfAPid)

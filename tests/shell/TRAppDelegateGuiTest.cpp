@@ -1,4 +1,3 @@
-#include "support/GuiShellParts.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -11,6 +10,7 @@
 #include "shell/TRAppDelegate.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRStatusMenu.h"
+#include "support/GuiShellParts.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

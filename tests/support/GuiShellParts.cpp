@@ -138,9 +138,11 @@ TRCroppedController::Environment ShellParts::selection()
         *feedback,
         *titles,
         *log,
+        session,
         QApplication::clipboard(),
         roles.editor,
         roles.preferences,
+        nullptr,
         [&after](const std::shared_ptr<TRImage>& image) { after.imageAction(image); },
     };
 }

@@ -4,6 +4,7 @@
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
+#include "capture/TRSelectionSession.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -244,6 +245,7 @@ public:
     TRX11CursorControl cursorControl{x};
     std::unique_ptr<TRCursorManager> cursor;
     std::unique_ptr<TRScreenMaker> screenMaker;
+    TRSelectionSession session;
     TRGlobalHotkeyRegistrar registrar;
     std::unique_ptr<TRHotkeyManager> hotkeys;
     std::unique_ptr<TRProgressTracker> tracker;
