@@ -206,7 +206,7 @@ TEST(Text, TheLineWidthSetsTheFontSize) {
   EXPECT_EQ(fixture.renderer->typeset->GetOutlineWidth(), 1.0f);
 }
 
-TEST(Text, TheBoundsAreTheFrameWithItsShadowAndThePaintMargins) {
+TEST(Text, TheBoundsAreTheFrameGrownByAPixelWithItsShadowAndThePaintMargins) {
   TextShapeFixture plain(2, false);
   TextShapeFixture shadowed(2, true);
   plain.Type("ab\nc");
@@ -215,12 +215,39 @@ TEST(Text, TheBoundsAreTheFrameWithItsShadowAndThePaintMargins) {
   const Rect frame = plain.text->GetFrameRect();
   // Two lines of 20 pixels hanging from the baseline at the anchor (ascender 14).
   EXPECT_EQ(frame, (Rect{100, 100 + 14 - 40, 100 + 20, 100 + 14}));
-  EXPECT_EQ(plain.text->GetBounds(*conversions), velmora::AddPaintMargins(frame));
+  const Rect grown{frame.min.x - 1, frame.min.y - 1, frame.max.x + 1, frame.max.y + 1};
+  EXPECT_EQ(plain.text->GetBounds(*conversions), velmora::AddPaintMargins(grown));
   EXPECT_EQ(shadowed.text->GetShadowKind(), 2);
   EXPECT_EQ(plain.text->GetShadowKind(), 0);
   EXPECT_EQ(shadowed.text->GetFrameRect(), velmora::AddShadowOffset(frame));
   EXPECT_EQ(shadowed.text->GetBounds(*conversions),
-            velmora::AddPaintMargins(velmora::AddShadowOffset(frame)));
+            velmora::AddPaintMargins(velmora::AddShadowOffset(grown)));
+}
+
+// The drawn box snaps to whole pixels of the image, whose grid moves with the frame. The bounds
+// do not: the frame, made from the bounds, would otherwise depend on where it stood before.
+TEST(Text, TheBoundsStayWhereverTheFrameLiesAndHoldTheDrawnBox) {
+  TextShapeFixture fixture(3);
+  fixture.Type("Wg\nx");
+  const auto turn = velmora::Matrix4::MakeQuarterTurnCounterclockwise(100, 100);
+  for (int turns = 0; turns < 4; ++turns) {
+    SCOPED_TRACE(turns);
+    const auto first = velmora_test::TextConversions(1.37f, 1, 0, 0);
+    const Rect bounds = fixture.text->GetBounds(first);
+    for (const float frame_x : {0.0f, 1.0f, 2.0f, 3.0f, -7.0f}) {
+      for (const float frame_y : {0.0f, 1.0f, 5.0f}) {
+        const auto conversions = velmora_test::TextConversions(1.37f, 1, frame_x, frame_y);
+        EXPECT_EQ(fixture.text->GetBounds(conversions), bounds);
+        const Rect drawn = fixture.renderer->typeset->GetStageBounds(
+            fixture.text->GetAnchor(), fixture.text->GetRotation(), conversions);
+        EXPECT_LE(bounds.min.x, drawn.min.x);
+        EXPECT_LE(bounds.min.y, drawn.min.y);
+        EXPECT_GE(bounds.max.x, drawn.max.x);
+        EXPECT_GE(bounds.max.y, drawn.max.y);
+      }
+    }
+    fixture.text->RotateCounterclockwise(turn);
+  }
 }
 
 // The pixel size follows the image scale. The bounds a stage caches must be those of the text

@@ -68,7 +68,19 @@ void Text::RenderForHit(const IConversions& conversions) {
 int Text::GetShadowKind() const { return GetShadow() ? 2 : 0; }
 
 Rect Text::GetBounds(const IConversions& conversions) const {
-  return AddPaintMargins(FrameBox(conversions));
+  if (!typeset_) return AddPaintMargins(FrameBox(conversions));
+  UpdateScale(conversions);
+  // Measured from the anchor in stage units rather than through the image's pixel grid: the
+  // drawn box snaps to whole pixels of the image, whose grid moves with the frame, and bounds
+  // that moved with the frame would make the frame depend on its own history. One pixel on
+  // every side covers the snapping.
+  const Rect layout = typeset_->GetLayoutBox(rotation_);
+  Rect box(anchor_.x + conversions.ImageWidthToStage(layout.min.x - 1.0f),
+           anchor_.y + conversions.ImageHeightToStage(layout.min.y - 1.0f),
+           anchor_.x + conversions.ImageWidthToStage(layout.max.x + 1.0f),
+           anchor_.y + conversions.ImageHeightToStage(layout.max.y + 1.0f));
+  if (GetShadowKind() != 0) box = AddShadowOffset(box);
+  return AddPaintMargins(box);
 }
 
 void Text::SetLineWidth(float width) {

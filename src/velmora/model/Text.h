@@ -47,7 +47,8 @@ class Text : public Shape, public NotInputReceiver {
   // 2 (a text shadow) when the shadow is on.
   int GetShadowKind() const override;
 
-  // The frame box plus the paint margins.
+  // The laid-out text's box (the shadow below) grown by one image pixel, plus the paint
+  // margins; it contains the frame box wherever the frame lies.
   Rect GetBounds(const IConversions& conversions) const override;
 
   // Sets the font size and outline for the width and lays out again; nothing at all when the
