@@ -245,6 +245,28 @@ TEST(ResizeCommand, UndoRestoresTheSizeAndFitsTheView) {
   EXPECT_TRUE(logger->HasCritical("[ResizeCommand] stage_measures is nullptr"));
 }
 
+// Once the frame has grown, the size alone names the old scales only up to rounding; the
+// scales given to the command come back exactly (texts take their pixel size from them).
+TEST(ResizeCommand, UndoPutsBackTheExactScalesItWasGiven) {
+  ModelFixture model;
+  model.measures->SetScaledSize(Size(457, 301));
+  model.measures->SetFrameRect(Rect(-13, -7, 400, 300), false);
+  const float scale_x = model.measures->GetScaleX();
+  const float scale_y = model.measures->GetScaleY();
+  const Size before = model.measures->GetScaledSize();
+  model.measures->SetScaledSize(Size(800, 600));
+  velmora::ResizeCommand sized(before, Size(800, 600));
+  EXPECT_EQ(sized.Undo(ContextOf(model)), result::kDone);
+  EXPECT_NE(model.measures->GetScaleX(), scale_x);
+  velmora::ResizeCommand exact(before, Size(800, 600), scale_x, scale_y);
+  EXPECT_EQ(exact.Redo(ContextOf(model)), result::kDone);
+  EXPECT_EQ(model.measures->GetScaledSize(), Size(800, 600));
+  EXPECT_EQ(exact.Undo(ContextOf(model)), result::kDone);
+  EXPECT_EQ(model.measures->GetScaleX(), scale_x);
+  EXPECT_EQ(model.measures->GetScaleY(), scale_y);
+  EXPECT_EQ(model.measures->GetScaledSize(), before);
+}
+
 TEST(ResizeCommand, AnEmptySizeIsRefusedWith17) {
   velmora_test::ScopedLogger logger;
   ModelFixture model;

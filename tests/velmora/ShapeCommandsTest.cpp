@@ -9,16 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "velmora/KeyCode.h"
 #include "velmora/ModifierMask.h"
 #include "velmora/doubles/ExactText.h"
 #include "velmora/doubles/FakeShapeRenderers.h"
+#include "velmora/doubles/FakeTextRenderer.h"
 #include "velmora/doubles/ModelFixture.h"
 #include "velmora/doubles/ScopedBoundsCheck.h"
 #include "velmora/doubles/ShapeInput.h"
+#include "velmora/doubles/TestFonts.h"
 #include "velmora/model/Arrow.h"
 #include "velmora/model/Blur.h"
 #include "velmora/model/Brush.h"
+#include "velmora/model/Bubble.h"
+#include "velmora/model/BubblePlacement.h"
 #include "velmora/model/ColorPropertyChangedCommand.h"
+#include "velmora/model/FrameRectChangedCommand.h"
 #include "velmora/model/HasShadowPropertyChangedCommand.h"
 #include "velmora/model/IStageIterator.h"
 #include "velmora/model/InternalStateChangeCommand.h"
@@ -32,7 +38,11 @@
 #include "velmora/model/RotationCommand.h"
 #include "velmora/model/ShapeAddCommand.h"
 #include "velmora/model/ShapeRemoveCommand.h"
+#include "velmora/model/Text.h"
+#include "velmora/model/TextEditCommand.h"
 #include "velmora/model/ZOrderCommand.h"
+#include "velmora/text/FontCache.h"
+#include "velmora/text/FontCollection.h"
 
 using velmora::IManipulable;
 using velmora::IShape;
@@ -56,12 +66,13 @@ enum class Edit {
   kRaise,
   kRotate,
   kResize,
+  kType,
   kCount
 };
 
 const char* EditName(Edit edit) {
   static const char* const names[] = {"add",    "remove", "move",  "nudge",  "marker", "colour",
-                                      "shadow", "width",  "raise", "rotate", "resize"};
+                                      "shadow", "width",  "raise", "rotate", "resize", "type"};
   return names[static_cast<int>(edit)];
 }
 
@@ -70,10 +81,12 @@ const char* EditName(Edit edit) {
 //
 // Pointer positions are whole numbers, circles come from 3-4-5 drags and pictures have a 2:1
 // ratio, so every coordinate the edits produce is exactly representable and moves (stored as
-// offsets) can be taken back exactly.
+// offsets) can be taken back exactly. Texts and bubbles are laid out with the editor's default
+// fonts (one glyph cache per document, as per editor).
 class EditedDocument {
  public:
-  explicit EditedDocument(std::uint32_t seed) : random_(seed) {}
+  explicit EditedDocument(std::uint32_t seed)
+      : random_(seed), font_cache_(std::make_shared<velmora::FontCache>(DefaultFonts())) {}
 
   // Everything an undo must restore, written exactly: the stages bottom to top with each shape's
   // identity, z position, properties, bounds and what it hands its renderer, then the frame and
@@ -99,7 +112,9 @@ class EditedDocument {
     text += front->HasCurrent() ? "front stage in use\n" : "";
     const auto size = model_.measures->GetScaledSize();
     text += "frame " + ExactText(model_.measures->GetFrameRect()) + " size " +
-            std::to_string(size.GetWidth()) + "x" + std::to_string(size.GetHeight()) + "\n";
+            std::to_string(size.GetWidth()) + "x" + std::to_string(size.GetHeight()) + " scales " +
+            ExactText(model_.measures->GetScaleX()) + "," +
+            ExactText(model_.measures->GetScaleY()) + "\n";
     return text;
   }
 
@@ -138,6 +153,8 @@ class EditedDocument {
         return Rotate();
       case Edit::kResize:
         return Resize();
+      case Edit::kType:
+        return Type();
       case Edit::kCount:
         break;
     }
@@ -194,11 +211,75 @@ class EditedDocument {
     return shape;
   }
 
+  static std::shared_ptr<velmora::IFontChain> DefaultFonts() {
+    static velmora::FontCollection* const collection = [] {
+      auto* made = new velmora::FontCollection();
+      EXPECT_TRUE(made->AddFontFromFile(velmora_test::kDejaVuSans));
+      EXPECT_TRUE(made->AddFontFromFile(velmora_test::kDroidSansFallback));
+      return made;
+    }();
+    return collection->GetFontChain();
+  }
+
+  // A text as the text tool leaves it: typed at a point, one or two lines long.
+  std::shared_ptr<velmora::Text> MakeText(
+      const velmora::ShapeProperties& properties, const Point& anchor, int side, std::uint16_t id,
+      std::shared_ptr<velmora_test::FakeTextRenderer>& renderer) {
+    renderer = std::make_shared<velmora_test::FakeTextRenderer>(font_cache_);
+    auto text =
+        std::make_shared<velmora::Text>(id, properties, anchor, side, renderer, model_.positioning);
+    for (int i = Between(1, 6); i > 0; --i) text->InsertCharacter(AnyCharacter());
+    if (Coin()) text->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEnter));
+    text->InsertCharacter(AnyCharacter());
+    return text;
+  }
+
+  std::shared_ptr<IShape> DrawText() {
+    std::shared_ptr<velmora_test::FakeTextRenderer> renderer;
+    auto text = MakeText(AnyProperties(), AnyPoint(), 0, next_id_++, renderer);
+    drawn_[text.get()] = [renderer] { return renderer->last; };
+    return text;
+  }
+
+  // A bubble as the bubble tool builds it: the arrow dragged, then the text beside its tail.
+  std::shared_ptr<IShape> DrawBubble() {
+    const auto properties = AnyProperties();
+    auto bubble = std::make_shared<velmora::Bubble>(next_id_++, properties);
+    auto arrow_renderer = std::make_shared<velmora_test::FakeArrowRenderer>();
+    auto arrow = std::make_shared<velmora::Arrow>(next_id_++, properties, arrow_renderer);
+    const Point from = AnyPoint();
+    velmora_test::DrawByDrag(*arrow, from, Near(from, 80), AnyModifiers());
+    EXPECT_TRUE(bubble->AddArrow(arrow));
+    const auto state = arrow->GetInternalState();
+    Point anchor;
+    int side = 0;
+    velmora::PlaceAnchor(state.arrow ? state.second_point : state.first_point,
+                         state.arrow ? state.first_point : state.second_point, anchor, side,
+                         properties.line_width);
+    std::shared_ptr<velmora_test::FakeTextRenderer> text_renderer;
+    EXPECT_TRUE(bubble->AddText(MakeText(properties, anchor, side, next_id_++, text_renderer)));
+    drawn_[bubble.get()] = [arrow_renderer, text_renderer] {
+      return arrow_renderer->last + " with " + text_renderer->last;
+    };
+    return bubble;
+  }
+
+  std::uint32_t AnyCharacter() {
+    // Latin, Cyrillic, Chinese, a space and a character neither font has.
+    static const std::uint32_t choices[] = {'a',   'W',    'g',    ' ',    0x416,
+                                            0x44B, 0x6587, 0x5B57, 0x1F600};
+    return choices[Between(0, 8)];
+  }
+
   std::shared_ptr<IShape> Draw() {
     const Point from = AnyPoint();
     const auto conversions = model_.positioning->CreateConversions();
     std::shared_ptr<IShape> shape;
-    switch (Between(0, 6)) {
+    switch (Between(0, 8)) {
+      case 7:
+        return DrawText();
+      case 8:
+        return DrawBubble();
       case 0:
         shape = Make<velmora::Line, velmora_test::FakeLineRenderer>(AnyProperties());
         break;
@@ -283,13 +364,22 @@ class EditedDocument {
     return true;
   }
 
+  // A bubble's markers are its arrow's.
+  static std::shared_ptr<IManipulable> MarkersOwner(const std::shared_ptr<IShape>& shape) {
+    if (auto bubble = std::dynamic_pointer_cast<velmora::Bubble>(shape)) return bubble->GetArrow();
+    auto manipulable = std::dynamic_pointer_cast<IManipulable>(shape);
+    if (manipulable && manipulable->HasInternalState()) return manipulable;
+    return {};
+  }
+
   bool DragMarker() {
     auto shape = AnyInScene([](IShape& s) {
       auto* manipulable = dynamic_cast<IManipulable*>(&s);
-      return manipulable != nullptr && manipulable->HasInternalState();
+      return (manipulable != nullptr && manipulable->HasInternalState()) ||
+             s.GetVisualKind() == 106;
     });
     if (!shape) return false;
-    auto manipulable = std::dynamic_pointer_cast<IManipulable>(shape);
+    auto manipulable = MarkersOwner(shape);
     const auto setters = SettersOf(*shape);
     const velmora::MarkerSetter setter =
         setters[static_cast<std::size_t>(Between(0, static_cast<int>(setters.size()) - 1))];
@@ -308,6 +398,7 @@ class EditedDocument {
     switch (shape.GetVisualKind()) {
       case 100:
       case 102:
+      case 106:
         return {&IManipulable::MoveStartMarker, &IManipulable::MoveEndMarker};
       case 103:
         return {&IManipulable::MoveNMarker, &IManipulable::MoveSMarker, &IManipulable::MoveWMarker,
@@ -382,17 +473,68 @@ class EditedDocument {
     return true;
   }
 
+  // A stay in the text editing state: typing, deleting, moving the caret with the keys and
+  // with clicks, recorded as one edit of the text when it ends, as the state records it.
+  bool Type() {
+    auto shape = AnyInScene([](IShape& s) { return s.IsEditable(); });
+    if (!shape) return false;
+    shape->BeginEdit();
+    const velmora::TextBuffer before = shape->GetText();
+    for (int i = Between(1, 12); i > 0; --i) {
+      switch (Between(0, 5)) {
+        case 0:
+        case 1:
+          shape->InsertCharacter(AnyCharacter());
+          break;
+        case 2:
+          shape->KeyPressed(static_cast<std::uint32_t>(Between(2, 9)));
+          break;
+        case 3:
+          shape->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kBackspace));
+          break;
+        case 4:
+          shape->KeyPressed(static_cast<std::uint32_t>(Between(4, 7)));
+          break;
+        default: {
+          Point top, bottom;
+          shape->GetCaret(top, bottom);
+          shape->PlaceCaret(Near(top, 30));
+          break;
+        }
+      }
+    }
+    shape->EndEdit();
+    const velmora::TextBuffer after = shape->GetText();
+    if (after == before) return false;
+    model_.holder->AddCommand(
+        std::make_shared<velmora::TextEditCommand>(shape, before.text, after.text));
+    return true;
+  }
+
   bool Resize() {
     const velmora::Size before = model_.measures->GetScaledSize();
     const velmora::Size after(static_cast<std::uint32_t>(Between(50, 900)),
                               static_cast<std::uint32_t>(Between(50, 900)));
+    const float scale_x = model_.measures->GetScaleX();
+    const float scale_y = model_.measures->GetScaleY();
     model_.measures->SetScaledSize(after);
     model_.positioning->Fit();
-    model_.holder->AddCommand(std::make_shared<velmora::ResizeCommand>(before, after));
+    model_.holder->AddCommand(
+        std::make_shared<velmora::ResizeCommand>(before, after, scale_x, scale_y));
+    // A text's size in stage units follows the image scale (its pixel size is a whole, even
+    // number), so the resize measures the frame again and records that as part of the step.
+    const Rect frame_before = model_.measures->GetFrameRect();
+    model_.scene->CheckRectChanged();
+    const Rect frame_after = model_.measures->GetFrameRect();
+    if (frame_after != frame_before) {
+      model_.holder->AddCommand(
+          std::make_shared<velmora::FrameRectChangedCommand>(frame_before, frame_after));
+    }
     return true;
   }
 
   std::mt19937 random_;
+  std::shared_ptr<velmora::FontCache> font_cache_;
   velmora_test::ModelFixture model_;
   std::uint16_t next_id_ = 1;
   std::vector<std::shared_ptr<IShape>> made_;
@@ -419,7 +561,7 @@ TEST(ShapeCommands, UndoAndRedoRestoreTheExactDocument) {
     int steps = 0;
     for (int i = 0; i < 60; ++i) {
       // Adds come more often early on, so that there is something to edit.
-      const int pick = std::uniform_int_distribution<int>(0, i < 8 ? 2 : 12)(choose);
+      const int pick = std::uniform_int_distribution<int>(0, i < 8 ? 2 : 13)(choose);
       const Edit edit = pick <= 2 ? Edit::kAdd : static_cast<Edit>(pick - 2);
       const std::string before = document.Snapshot();
       if (!document.Apply(edit)) continue;

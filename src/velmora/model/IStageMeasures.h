@@ -32,6 +32,9 @@ class IStageMeasures : public virtual IRenderConsiderable {
   // Sets the scales so that the frame maps onto size. 17 for an empty size or an empty frame:
   // a zero scale would later divide by zero. Records nothing.
   virtual ResultCode SetScaledSize(const Size& size) = 0;
+  // Puts back scales read with GetScaleX and GetScaleY (the undo of a resize: once the frame has
+  // grown, a size gives the scales back only up to rounding). Records nothing.
+  virtual void SetScales(float scale_x, float scale_y) = 0;
   virtual void SwapScalesClockwise() = 0;
   virtual void SwapScalesCounterclockwise() = 0;
 };

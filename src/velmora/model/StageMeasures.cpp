@@ -89,6 +89,16 @@ ResultCode StageMeasures::SetScaledSize(const Size& size) {
   return result::kDone;
 }
 
+void StageMeasures::SetScales(float scale_x, float scale_y) {
+  if (!(scale_x > 0.0f) || !(scale_y > 0.0f)) {
+    LogCritical("[StageMeasures] Can't set a scale that is not positive");
+    return;
+  }
+  scale_x_ = scale_x;
+  scale_y_ = scale_y;
+  MarkChanged();
+}
+
 void StageMeasures::SwapScalesClockwise() { std::swap(scale_x_, scale_y_); }
 
 void StageMeasures::SwapScalesCounterclockwise() { std::swap(scale_x_, scale_y_); }

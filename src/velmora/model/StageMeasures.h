@@ -21,6 +21,7 @@ class StageMeasures : public IStageMeasures, public RenderConsiderable {
   void SetFrameRect(const Rect& rect, bool record) override;
   Size GetScaledSize() const override;
   ResultCode SetScaledSize(const Size& size) override;
+  void SetScales(float scale_x, float scale_y) override;
   void SwapScalesClockwise() override;
   void SwapScalesCounterclockwise() override;
 

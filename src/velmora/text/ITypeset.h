@@ -58,6 +58,10 @@ class ITypeset : public ICheckable {
   // The same box in stage coordinates: the text shape's frame.
   virtual Rect GetStageBounds(const Point& anchor, const Rotation& rotation,
                               const IConversions& conversions) const = 0;
+  // The (turned) box in image pixels relative to the anchor, not rounded: unlike the two above
+  // it does not depend on where the anchor falls between pixels, that is on the frame's
+  // position. Every drawn pixel lies within one pixel of it.
+  virtual Rect GetLayoutBox(const Rotation& rotation) const = 0;
   virtual const TextData& GetTextData() const = 0;
   // Takes the characters; the cursor stays, clamped; lays out again.
   virtual void SetTextData(const CodePoints& characters) = 0;

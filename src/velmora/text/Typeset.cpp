@@ -39,7 +39,12 @@ std::uint32_t Typeset::PixelSizeFor(const IConversions& conversions, float text_
 }
 
 float Typeset::OutlineWidthFor(const IConversions& conversions, float text_size) {
-  const float width = conversions.StageLengthToImage(text_size / 2.6f);
+  // s / 2.6 in image pixels, taken from the pixel size (3.5 s in image pixels) rather than from
+  // the scale: the rim is part of every glyph's box, so a text's layout must follow from its
+  // pixel size alone. Otherwise a scale change that keeps the pixel size would leave a text
+  // with its old rim, and the glyph cache (one glyph per character and size) would hand one
+  // text the rim of another: the box would depend on history.
+  const float width = static_cast<float>(PixelSizeFor(conversions, text_size)) / (3.5f * 2.6f);
   return width > 1.0f ? width : 1.0f;
 }
 
@@ -231,6 +236,14 @@ Rect Typeset::GetStageBounds(const Point& anchor, const Rotation& rotation,
   const Rect image = GetImageBounds(anchor, rotation, conversions);
   return Rect::Normalized(conversions.ImagePointToStage(image.min),
                           conversions.ImagePointToStage(image.max));
+}
+
+Rect Typeset::GetLayoutBox(const Rotation& rotation) const {
+  const Point anchor{};
+  const Point origin = Origin(anchor);
+  return Rect::Normalized(LayoutToImage(0.0f, 0.0f, origin, rotation, anchor),
+                          LayoutToImage(static_cast<float>(GetWidth()),
+                                        static_cast<float>(GetHeight()), origin, rotation, anchor));
 }
 
 const TextData& Typeset::GetTextData() const {

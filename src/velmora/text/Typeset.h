@@ -11,8 +11,8 @@
 namespace velmora {
 
 // Pixel size: max(4, round(3.5 * s in image pixels)), made even (15 becomes 14).
-// Outline width: max(1, s / 2.6 in image pixels). A zoom of the view changes neither; a
-// resize of the image (its scales) does.
+// Outline width: max(1, pixel size / (3.5 * 2.6)), that is s / 2.6 in image pixels as the pixel
+// size has it. A zoom of the view changes neither; a resize of the image (its scales) does.
 class Typeset : public ITypeset {
  public:
   Typeset(TextPlacement placement, const std::shared_ptr<IFontCache>& font_cache,
@@ -44,6 +44,7 @@ class Typeset : public ITypeset {
                       const IConversions& conversions) const override;
   Rect GetStageBounds(const Point& anchor, const Rotation& rotation,
                       const IConversions& conversions) const override;
+  Rect GetLayoutBox(const Rotation& rotation) const override;
   const TextData& GetTextData() const override;
   void SetTextData(const CodePoints& characters) override;
   void SetPlacement(TextPlacement placement) override;

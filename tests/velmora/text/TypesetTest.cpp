@@ -7,6 +7,9 @@
 #include "velmora/Rotation.h"
 #include "velmora/doubles/RecordingLogger.h"
 #include "velmora/doubles/TextFixture.h"
+#include "velmora/doubles/TestFonts.h"
+#include "velmora/text/FontCache.h"
+#include "velmora/text/FontCollection.h"
 #include "velmora/text/TextData.h"
 #include "velmora/text/Typeset.h"
 
@@ -267,4 +270,38 @@ TEST(Typeset, ItIsReadyOnlyWithAReadyFontCache) {
 
   FakeFonts fonts;
   EXPECT_TRUE(Typeset(TextPlacement::kBaseline, fonts.cache, TextConversions(), 4).IsReady());
+}
+
+// The rim is part of every glyph's box and the glyph cache keeps one glyph per character and
+// pixel size; so the rim follows the pixel size alone, and a text's box does not depend on the
+// scale it was laid out at first or on which text asked for a glyph first.
+TEST(Typeset, TheRimAndTheBoxFollowThePixelSizeAlone) {
+  velmora::FontCollection collection;
+  ASSERT_TRUE(collection.AddFontFromFile(velmora_test::kDejaVuSans));
+  // Text size 12 gives 42 pixels at both scales.
+  const auto near = TextConversions(0.99f);
+  const auto far = TextConversions(1.035f);
+  std::int32_t widths[2][2] = {};
+  for (int first = 0; first < 2; ++first) {
+    auto cache = std::make_shared<velmora::FontCache>(collection.GetFontChain());
+    for (int i = 0; i < 2; ++i) {
+      const bool at_near = (first + i) % 2 == 0;
+      Typeset typeset(TextPlacement::kBaseline, cache, at_near ? near : far, 12);
+      ASSERT_EQ(typeset.GetFontSize(), 42u);
+      EXPECT_EQ(typeset.GetOutlineWidth(), 42 / (3.5f * 2.6f));
+      typeset.SetTextData(Utf32("WAVA"));
+      widths[first][at_near ? 0 : 1] = typeset.GetWidth();
+    }
+  }
+  EXPECT_EQ(widths[0][0], widths[1][0]);
+  EXPECT_EQ(widths[0][1], widths[1][1]);
+  EXPECT_EQ(widths[0][0], widths[0][1]);
+  // A scale change that keeps the pixel size keeps the rim and the layout.
+  auto cache = std::make_shared<velmora::FontCache>(collection.GetFontChain());
+  Typeset typeset(TextPlacement::kBaseline, cache, near, 12);
+  typeset.SetTextData(Utf32("WAVA"));
+  typeset.ResetChanged();
+  typeset.UpdateScale(far, 12);
+  EXPECT_FALSE(typeset.IsChanged());
+  EXPECT_EQ(typeset.GetWidth(), widths[0][0]);
 }
