@@ -8,6 +8,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/PasteboardHelpers.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
@@ -51,12 +52,15 @@ bool statusMenuIsImagePath(const QString& path)
 // The first local file the clipboard names, if any.
 QString statusMenuClipboardFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+    const QStringList files = TRPasteboard::readFiles(data);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+// The clipboard's image as data, whatever form it came in.
+std::shared_ptr<TRImage> statusMenuClipboardImage(const QMimeData* data)
+{
+    const QImage image = TRPasteboard::readImage(data);
+    return image.isNull() ? nullptr : TRImage::initWithSimpleImage(image);
 }
 } // namespace
 
@@ -345,13 +349,12 @@ void TRStatusMenu::checkClipboard()
         return;
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const bool hasFiles = data && data->hasUrls() && !statusMenuClipboardFile(data).isEmpty();
-    if (data && data->hasImage() && !hasFiles) {
+    const QString file = statusMenuClipboardFile(data);
+    if (TRPasteboard::hasImage(data) && file.isEmpty()) {
         m_loadFromClipboardMenuItem->setEnabled(true);
         return;
     }
     if (data && data->hasUrls()) {
-        const QString file = statusMenuClipboardFile(data);
         if (file.isEmpty())
             return;
         // Other files can only be uploaded, not opened.
@@ -373,8 +376,8 @@ void TRStatusMenu::loadFromClipboard()
         = [this] { m_env.notificationWindow.showTextMessage(localized(QStringLiteral("NoImageAlert"))); };
     if (m_env.settings.advanced()->openFromClipboard()) {
         std::shared_ptr<TRImage> image;
-        if (file.isEmpty() && data && data->hasImage()) {
-            image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+        if (file.isEmpty()) {
+            image = statusMenuClipboardImage(data);
         } else if (!file.isEmpty() && statusMenuIsImagePath(file)) {
             image = imageFromFile(file);
             if (image && data->hasText() && !data->text().isEmpty())
@@ -393,8 +396,8 @@ void TRStatusMenu::loadFromClipboard()
     std::shared_ptr<TRImage> image;
     if (!file.isEmpty())
         image = imageFromFile(file);
-    else if (data && data->hasImage())
-        image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+    else
+        image = statusMenuClipboardImage(data);
     if (!image)
         return noImage();
     m_env.roles.uploads->uploadImage(image);
@@ -540,8 +543,7 @@ void TRStatusMenu::stopLoadingAnimation()
 void TRStatusMenu::printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey)
 {
     if (hotkey && hotkey->isActive())
-        item->setShortcut(QKeySequence::fromString(
-            TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()), QKeySequence::PortableText));
+        item->setShortcut(TRKeyMapping::keySequence(hotkey->code(), hotkey->mask(), hotkey->characters()));
     else
         item->setShortcut(QKeySequence());
 }
