@@ -95,9 +95,21 @@ TRAppDelegate::~TRAppDelegate()
     m_env.notificationCenter.setDelegate(nullptr);
 }
 
+QString TRAppDelegate::actionKey(const QString& name)
+{
+    // Typed in a shell or a desktop's shortcut settings: any case, with or without the
+    // menu's ellipsis.
+    QString key = name.trimmed();
+    if (key.endsWith(QChar(u'…')))
+        key.chop(1);
+    else if (key.endsWith(QLatin1String("...")))
+        key.chop(3);
+    return key.trimmed().toCaseFolded();
+}
+
 void TRAppDelegate::registerAction(const QString& name, std::function<void()> action)
 {
-    m_actions.insert(name, std::move(action));
+    m_actions.insert(actionKey(name), std::move(action));
 }
 
 void TRAppDelegate::step(const QString& name)
@@ -357,6 +369,11 @@ void TRAppDelegate::createStatusMenu()
     m_env.notificationWindow.setCancelProgress([this] { m_statusMenu->cancelProgress(); });
     printHotkeys();
     registerHotKeys();
+    // "--action NAME" runs each menu command by its name; a hot key of the same name keeps its
+    // own action (a full-screen capture from a hot key does not wait for a menu to close).
+    for (TRStatusMenu::Command& command : m_statusMenu->commands())
+        if (!m_actions.contains(actionKey(command.name)))
+            registerAction(command.name, std::move(command.run));
     if (m_theItem) {
         m_statusItemView->setMenu(m_trayMenu.get());
         m_theItem->show();
@@ -551,10 +568,13 @@ void TRAppDelegate::performAction(const QString& name)
         m_queuedActions << name;
         return;
     }
-    const auto it = m_actions.constFind(name);
+    const auto it = m_actions.constFind(actionKey(name));
     if (it == m_actions.constEnd()) {
         m_env.log.addError(QStringLiteral("Unknown action"), QStringLiteral("no command is named \"%1\"").arg(name),
                            std::nullopt, TR_LOG_ORIGIN);
+        m_env.notificationWindow.showTextMessage(
+            trLocalized(TRStrings::getSystemLanguage(), QStringLiteral("There is no command named \"%1\".").arg(name),
+                        QStringLiteral("Команды «%1» нет.").arg(name)));
         return;
     }
     (*it)();

@@ -82,8 +82,10 @@ public:
     ~TRAppDelegate() override;
 
     TRNotificationRouter& notificationRouter() { return m_router; }
-    // A command that "--action NAME" runs.
+    // A command that "--action NAME" runs; names match in any case, with or without a
+    // trailing ellipsis. The status menu's commands are registered at start-up.
     void registerAction(const QString& name, std::function<void()> action);
+    static QString actionKey(const QString& name);
 
     // Platform callbacks.
     void applicationWillFinishLaunching();

@@ -6,6 +6,7 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -190,8 +191,63 @@ bool TRStatusMenu::canOpenFiles() const
 
 bool TRStatusMenu::hasClipboardTarget() const
 {
-    return m_env.settings.advanced()->openFromClipboard() ? m_env.roles.editor != nullptr
-                                                          : m_env.roles.uploads != nullptr;
+    return hasClipboardTarget(m_env.settings.advanced()->openFromClipboard());
+}
+
+bool TRStatusMenu::hasClipboardTarget(bool open) const
+{
+    return open ? m_env.roles.editor != nullptr : m_env.roles.uploads != nullptr;
+}
+
+void TRStatusMenu::runItem(QAction* item)
+{
+    if (item->isEnabled())
+        item->trigger();
+    else
+        commandNotAvailable(item->text());
+}
+
+std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
+{
+    // The clipboard commands do not wait for the menu to have looked at the clipboard: each
+    // reads it, and says so when it holds nothing to open or upload.
+    const auto clipboard = [this](bool open) {
+        return [this, open] {
+            if (!hasClipboardTarget(open))
+                return commandNotAvailable(
+                    localized(open ? QStringLiteral("LoadFromClipboard") : QStringLiteral("Upload from clipboard")));
+            loadFromClipboard(open);
+        };
+    };
+    const auto item = [this](QAction* action) { return [this, action] { runItem(action); }; };
+    return {
+        {QStringLiteral("Capture Area"), item(m_captureAreaItem)},
+        {QStringLiteral("Capture Fullscreen"), item(m_captureFullscreenItem)},
+        {QStringLiteral("Capture Previous Area"), [this] { capturePrevArea(m_capturePreviousArea); }},
+        {QStringLiteral("Record Video"), item(m_recordVideoItem)},
+        {QStringLiteral("Open from Clipboard"), clipboard(true)},
+        {QStringLiteral("Upload from Clipboard"), clipboard(false)},
+        {QStringLiteral("Open"), item(m_openItem)},
+        {QStringLiteral("Show Image Editor"),
+         [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); }},
+        {TRFolders::productName() + QStringLiteral(" Storage"), item(m_storageMenuItem)},
+        {QStringLiteral("Preferences"), item(m_preferencesMenuItem)},
+        {QStringLiteral("Contact Support"), item(m_contactSupportItem)},
+        {QStringLiteral("Quit"), item(m_quitItem)},
+    };
+}
+
+void TRStatusMenu::commandNotAvailable(const QString& name)
+{
+    QString command = name;
+    command.remove(QChar(u'…'));
+    m_env.selection.log.addError(QStringLiteral("Action not available"),
+                                 QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(command),
+                                 std::nullopt, TR_LOG_ORIGIN);
+    m_env.notificationWindow.showTextMessage(
+        TRStrings::getSystemLanguage() == 1
+            ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(command)
+            : QStringLiteral("The command \"%1\" is not available in this version.").arg(command));
 }
 
 void TRStatusMenu::openUrl(const QUrl& url)
@@ -367,14 +423,19 @@ void TRStatusMenu::checkClipboard()
 
 void TRStatusMenu::loadFromClipboard()
 {
-    // Without its part the command is disabled, and so is its hot key.
-    if (!hasClipboardTarget())
+    loadFromClipboard(m_env.settings.advanced()->openFromClipboard());
+}
+
+void TRStatusMenu::loadFromClipboard(bool open)
+{
+    // Without its part the command is disabled; its hot key says so before it gets here.
+    if (!hasClipboardTarget(open))
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString file = statusMenuClipboardFile(data);
     const auto noImage
         = [this] { m_env.notificationWindow.showTextMessage(localized(QStringLiteral("NoImageAlert"))); };
-    if (m_env.settings.advanced()->openFromClipboard()) {
+    if (open) {
         std::shared_ptr<TRImage> image;
         if (file.isEmpty()) {
             image = statusMenuClipboardImage(data);
@@ -592,15 +653,29 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
         else
             startSelection({.uploadAfter = true});
     });
+    // The hot keys of commands whose part is missing say so, as their items show it.
     bind(settings.hotkeyShowTavrilen(), [this] {
-        if (m_showTavrilenItem->isVisible())
+        if (!m_env.roles.editor)
+            commandNotAvailable(m_showTavrilenItem->text());
+        else if (m_showTavrilenItem->isVisible())
             openLast();
     });
     bind(settings.hotkeyAllScreens(), [this] { allMonitorsShot(nullptr); });
     bind(settings.hotkeyAllScreensDelayed(), [this] { allMonitorsShotAfterDelay(nullptr); });
-    bind(settings.hotkeyImageFromClipboard(), [this] { loadFromClipboard(); });
+    bind(settings.hotkeyImageFromClipboard(), [this] {
+        if (hasClipboardTarget())
+            loadFromClipboard();
+        else
+            commandNotAvailable(m_loadFromClipboardMenuItem->text());
+    });
     bind(settings.hotkeyPrevCropScreen(), [this] { capturePrevArea(nullptr); });
-    bind(settings.hotkeyPrevCropScreenWithAttach(), [this] { capturePrevAreaAndAttach(nullptr); });
+    bind(settings.hotkeyPrevCropScreenWithAttach(), [this] {
+        // The area goes into the editor's image: nowhere without an editor.
+        if (m_env.roles.editor)
+            capturePrevAreaAndAttach(nullptr);
+        else
+            commandNotAvailable(m_env.settings.hotkeyPrevCropScreenWithAttach()->key());
+    });
     bind(settings.hotkeyFreezedScreen(), [this] {
         m_forceAction = noForcedAction;
         if (m_croppedController)
@@ -608,7 +683,12 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
         else
             startSelection({.frozen = true});
     });
-    bind(settings.hotkeyCaptureScreencast(), [this] { initCaptureVideo(nullptr); });
+    bind(settings.hotkeyCaptureScreencast(), [this] {
+        if (m_env.roles.recorder)
+            initCaptureVideo(nullptr);
+        else
+            commandNotAvailable(m_recordVideoItem->text());
+    });
 
     const auto refused = m_env.hotkeys.turnOn();
     // A combination an earlier record of ours has is refused quietly: the earlier one wins.
