@@ -29,6 +29,8 @@ TRTagTooltipWindow::~TRTagTooltipWindow()
 void TRTagTooltipWindow::setText(const QString& text)
 {
     m_view->setText(text);
+    // Window lists and screen readers name the bubble by what it says.
+    setWindowTitle(text);
 }
 
 QString TRTagTooltipWindow::text() const
