@@ -88,6 +88,7 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
 
 TRAppDelegate::~TRAppDelegate()
 {
+    m_env.tooltip.setStatusItem({});
     if (m_statusMenu) {
         m_env.tracker.setDisplay(nullptr);
         m_env.notificationWindow.setCancelProgress({});
@@ -343,8 +344,7 @@ void TRAppDelegate::createStatusItem()
     m_theItem->setToolTip(TRFolders::productName());
     m_env.notificationWindow.setStatusItemView(m_theItem.get());
     // The tag tooltip ("Drop here", "Image saved") opens under the icon.
-    m_env.tooltip.setStatusItem(
-        [item = QPointer<QSystemTrayIcon>(m_theItem.get())] { return item ? item->geometry() : QRect(); });
+    m_env.tooltip.setStatusItem([this] { return m_statusItemView ? m_statusItemView->screenRect() : QRect(); });
 }
 
 void TRAppDelegate::makeStatusItemView()

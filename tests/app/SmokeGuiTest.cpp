@@ -364,6 +364,48 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A panel that embeds the icon says where it is: the tooltips go right next to it.
+class SmokePanelTest : public SmokeTest {
+protected:
+    SmokePanelTest() { offerTray = false; }
+};
+
+TEST_F(SmokePanelTest, TheTooltipsSitOverTheIconInABottomPanel)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    ASSERT_TRUE(program.start());
+    // The icon: the program's small window at the bottom of the screen.
+    std::optional<TavrilenProgram::Window> icon;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.geometry.width() < 64 && window.geometry.bottom() >= screen().bottom() - 2)
+                    icon = window;
+            return icon.has_value();
+        },
+        20000))
+        << "the icon did not go into the panel";
+    const auto expectOverTheIcon = [&](const TavrilenProgram::Window& tooltip) {
+        EXPECT_EQ(tooltip.geometry.bottom() + 1, icon->geometry.top()) << tooltip.geometry.y();
+        EXPECT_LE(std::abs(tooltip.geometry.center().x() - icon->geometry.center().x()), 1) << tooltip.geometry.x();
+        EXPECT_TRUE(screen().contains(tooltip.geometry));
+    };
+    const auto dropHere = program.waitForWindow("Drop here");
+    ASSERT_TRUE(dropHere.has_value()) << "no start-up tooltip";
+    expectOverTheIcon(*dropHere);
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(saved(1).size(), 1) << "errors: " << errors().toStdString();
+    const auto imageSaved = program.waitForWindow("Image saved");
+    ASSERT_TRUE(imageSaved.has_value()) << "no \"Image saved\"";
+    expectOverTheIcon(*imageSaved);
+
+    EXPECT_EQ(program.runOnce({"--action", "Quit"}), 0);
+    const int status = program.waitForExit(10000);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The maker's cloud as an HTTPS fake in this process, the token in the desktop's keyring: what
 // the program reads at its start.
 class SmokeUploadTest : public SmokeTest {

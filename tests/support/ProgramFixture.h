@@ -24,7 +24,8 @@ protected:
             0, 0
         };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
+        if (offerTray)
+            ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
         ASSERT_TRUE(notices.start()) << "the notification daemon's calls cannot be watched (dbus-monitor)";
     }
 
@@ -58,6 +59,9 @@ protected:
     }
 
     QString home;
+    // Without the test's tray, the program's icon goes into the window manager's panel, the
+    // way X panels take icons (XEmbed).
+    bool offerTray = true;
     TestTrayHost tray;
     // What the program shows at the desktop's notification daemon.
     NotificationWatch notices;
