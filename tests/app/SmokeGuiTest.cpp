@@ -240,6 +240,10 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
         EXPECT_TRUE(notices.waitFor(notAvailable.arg(command)))
             << command.toStdString() << ": " << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
+    // The editor's hot key, on by default.
+    notices.clear();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+0"));
+    EXPECT_TRUE(notices.waitFor(notAvailable.arg("Show Image Editor"))) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
     ASSERT_TRUE(waitUntil([&] { return !readAll(opened).isEmpty(); }, 10000)) << "no browser was asked";
     EXPECT_EQ(readAll(opened).trimmed(), TREndpoints().url(TREndpoints::makerSite, "/list").toString());
@@ -514,9 +518,13 @@ TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
     // After a capture: only the clipboard; the clipboard command uploads.
     signIn(5, false);
     startInTray();
-    EXPECT_TRUE(menuLabels().contains("Upload from Clipboard")) << menuLabels().join(", ").toStdString();
+    // The item follows what the clipboard holds each time the menu opens.
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::aboutToShow(program.service()));
+    EXPECT_FALSE(menuEntry("Upload from Clipboard").enabled) << menuLabels().join(", ").toStdString();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     ASSERT_TRUE(waitUntil([] { return !TavrilenProgram::clipboard("image/png").isEmpty(); }));
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::aboutToShow(program.service()));
+    EXPECT_TRUE(waitUntil([this] { return menuEntry("Upload from Clipboard").enabled; }));
     ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
     ASSERT_TRUE(notices.waitFor("Image uploaded", 20000))
         << notices.describe().toStdString() << "; errors: " << errors().toStdString();
@@ -524,6 +532,16 @@ TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(QImage::fromData(files[0].content).size(), screen().size());
     EXPECT_FALSE(notices.contains("There is no image on the clipboard"));
+
+    // The area hot key that uploads whatever the after-capture setting says.
+    notices.clear();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+7"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(dragArea());
+    ASSERT_TRUE(notices.waitFor("Image uploaded", 20000)) << notices.describe().toStdString();
+    ASSERT_EQ(api.files().size(), 2);
+    EXPECT_EQ(QImage::fromData(api.files()[1].content).size(), QSize(201, 151));
+    EXPECT_EQ(QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")), link() + api.files()[1].fileId);
     EXPECT_TRUE(program.quitFromMenu());
 }
 
