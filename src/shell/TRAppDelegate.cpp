@@ -228,8 +228,7 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     m_env.dispatch.setAppInitialized(true);
     if (m_env.roles.urlSchemes)
         m_env.roles.urlSchemes->setAppInitialized(true);
-    for (const QString& action : std::exchange(m_queuedActions, {}))
-        performAction(action);
+    performActions(std::exchange(m_queuedActions, {}));
 
     step(QStringLiteral("initGATracker"));
     initGATracker();
@@ -552,8 +551,7 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
                 QStringLiteral("nothing handles %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                 std::nullopt, TR_LOG_ORIGIN);
     }
-    for (const QString& action : launch.actions)
-        performAction(action);
+    performActions(launch.actions);
     // A plain second start: the window with the commands comes forward when there is one.
     if (arguments.isEmpty() && m_commandsWindow) {
         m_commandsWindow->show();
@@ -564,20 +562,59 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
 
 void TRAppDelegate::performAction(const QString& name)
 {
+    performActions({name});
+}
+
+void TRAppDelegate::performActions(const QStringList& names)
+{
     if (!m_isAppInitialized) {
-        m_queuedActions << name;
+        m_queuedActions << names;
         return;
     }
-    const auto it = m_actions.constFind(actionKey(name));
-    if (it == m_actions.constEnd()) {
+    QStringList unknown;
+    for (const QString& name : names) {
+        const auto it = m_actions.constFind(actionKey(name));
+        if (it != m_actions.constEnd()) {
+            (*it)();
+            continue;
+        }
         m_env.log.addError(QStringLiteral("Unknown action"), QStringLiteral("no command is named \"%1\"").arg(name),
                            std::nullopt, TR_LOG_ORIGIN);
-        m_env.notificationWindow.showTextMessage(
-            trLocalized(TRStrings::getSystemLanguage(), QStringLiteral("There is no command named \"%1\".").arg(name),
-                        QStringLiteral("Команды «%1» нет.").arg(name)));
-        return;
+        if (!unknown.contains(name))
+            unknown << name;
     }
-    (*it)();
+    tellUnknownActions(unknown);
+}
+
+void TRAppDelegate::tellUnknownActions(const QStringList& names)
+{
+    // One notice for the names of one start, however many there were.
+    if (names.isEmpty())
+        return;
+    constexpr int listed = 3;
+    const int language = TRStrings::getSystemLanguage();
+    QStringList english, russian;
+    for (const QString& name : names.mid(0, listed)) {
+        english << QStringLiteral("\"%1\"").arg(name);
+        russian << QStringLiteral("«%1»").arg(name);
+    }
+    QString text;
+    if (names.size() == 1)
+        text = trLocalized(language, QStringLiteral("There is no command named %1.").arg(english.first()),
+                           QStringLiteral("Команды %1 нет.").arg(russian.first()));
+    else if (names.size() <= listed)
+        text = trLocalized(language,
+                           QStringLiteral("There are no commands named %1.").arg(english.join(QStringLiteral(", "))),
+                           QStringLiteral("Команд %1 нет.").arg(russian.join(QStringLiteral(", "))));
+    else
+        text = trLocalized(language,
+                           QStringLiteral("There are no commands named %1 and %2 more.")
+                               .arg(english.join(QStringLiteral(", ")))
+                               .arg(names.size() - listed),
+                           QStringLiteral("Команд %1 и ещё %2 нет.")
+                               .arg(russian.join(QStringLiteral(", ")))
+                               .arg(names.size() - listed));
+    m_env.notificationWindow.showTextMessage(text);
 }
 
 void TRAppDelegate::userNotificationCenterDidActivateNotification(const TRUserNotification& notification,

@@ -126,6 +126,8 @@ public:
     // The arguments of this start or of a later one (forwarded over the instance channel).
     void handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory);
     void performAction(const QString& name);
+    // In order; the names no command has are shown together once.
+    void performActions(const QStringList& names);
     // The notification that started the program, when one did.
     void setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
 
@@ -147,6 +149,7 @@ private:
     void showCommandsWindow();
     bool emptyTemporaryFolder();
     void showStartupTooltip();
+    void tellUnknownActions(const QStringList& names);
 
     Environment m_env;
     TRNotificationRouter m_router;

@@ -244,10 +244,19 @@ void TRStatusMenu::commandNotAvailable(const QString& name)
     m_env.selection.log.addError(QStringLiteral("Action not available"),
                                  QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(command),
                                  std::nullopt, TR_LOG_ORIGIN);
-    m_env.notificationWindow.showTextMessage(
-        TRStrings::getSystemLanguage() == 1
-            ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(command)
-            : QStringLiteral("The command \"%1\" is not available in this version.").arg(command));
+    // Told once the current event is handled: a command asked for many times at once (a
+    // script's long list of actions) is told once.
+    if (m_notAvailable.contains(command))
+        return;
+    if (m_notAvailable.isEmpty())
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this] {
+            for (const QString& pending : std::exchange(m_notAvailable, {}))
+                m_env.notificationWindow.showTextMessage(
+                    TRStrings::getSystemLanguage() == 1
+                        ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(pending)
+                        : QStringLiteral("The command \"%1\" is not available in this version.").arg(pending));
+        });
+    m_notAvailable << command;
 }
 
 void TRStatusMenu::openUrl(const QUrl& url)

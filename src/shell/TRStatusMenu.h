@@ -120,7 +120,8 @@ public:
         std::function<void()> run;
     };
     std::vector<Command> commands();
-    // Tells the user (and the error log) that the command's part is not built yet.
+    // Tells the user (and the error log) that the command's part is not built yet; the notice
+    // follows once the current event is handled.
     void commandNotAvailable(const QString& name);
 
     // TRProgressDisplay: the progress line; the animation goes to the status item.
@@ -187,6 +188,8 @@ private:
     bool m_printObserversRegistered = false;
     // The recording area chosen in the selection, until the recording frame takes it.
     std::optional<QRectF> m_pendingRecordingRect;
+    // Commands to tell the user are not available, once the current event is handled.
+    QStringList m_notAvailable;
     // The records whose actions call this menu: switched off with it.
     std::vector<std::shared_ptr<TRHotkey>> m_boundHotkeys;
 

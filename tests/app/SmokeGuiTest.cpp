@@ -235,10 +235,9 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
                                "--action", "No Such Command",
                                "--action", "Tavrilen Storage"}),
               0);
-    for (const QString& command : {"Record Video", "Open from Clipboard", "Open", "Preferences", "Contact Support",
-                                   "Show Image Editor", "Capture previous area with attach", "Stop"})
-        EXPECT_TRUE(notices.waitFor(notAvailable.arg(command)))
-            << command.toStdString() << ": " << notices.describe().toStdString();
+    for (const char* command : {"Record Video", "Open from Clipboard", "Open", "Preferences", "Contact Support",
+                                "Show Image Editor", "Capture previous area with attach", "Stop"})
+        EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The editor's hot key, on by default.
     notices.clear();

@@ -110,8 +110,9 @@ TEST_F(PasteboardGuiTest, TheProgramReadsBackEveryImageItsWritesPutThere)
             read = QImage(files.first());
         }
         ASSERT_EQ(read.size(), image.bitmap().size());
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), image.bitmap());
+        }
     }
 
     // The editor's forced copy: JPEG bytes when the file format is JPEG.

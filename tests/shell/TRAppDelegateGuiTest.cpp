@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QWidget>
 
@@ -417,6 +418,10 @@ TEST_F(AppDelegateTest, EveryMenuCommandRunsByItsNameAndOneWithoutItsPartSaysSo)
                              "Open from Clipboard", "Show Image Editor"})
         bare.delegate->performAction(name);
     bare.delegate->performAction("No Such Command");
+    // Names no command has are told at once; the missing parts once the event is handled.
+    EXPECT_EQ(bare.center.texts(), QStringList{"There is no command named \"No Such Command\"."});
+    bare.center.delivered.clear();
+    scheduler.advance(0ms);
     EXPECT_EQ(bare.center.texts(), (QStringList{
                                        "The command \"Preferences\" is not available in this version.",
                                        "The command \"Record Video\" is not available in this version.",
@@ -425,9 +430,20 @@ TEST_F(AppDelegateTest, EveryMenuCommandRunsByItsNameAndOneWithoutItsPartSaysSo)
                                        "The command \"Upload from Clipboard\" is not available in this version.",
                                        "The command \"Open from Clipboard\" is not available in this version.",
                                        "The command \"Show Image Editor\" is not available in this version.",
-                                       "There is no command named \"No Such Command\".",
                                    }));
     EXPECT_EQ(delegateActivityNames(bare.parts.log->errorLog()).count("Action not available"), 7);
+
+    // A script's long list: every name logged, each told once.
+    bare.center.delivered.clear();
+    QStringList many;
+    for (int i = 0; i < 500; ++i)
+        many << "Record Video" << QString("Missing %1").arg(i % 5) << "Nothing";
+    bare.delegate->handleLaunchArguments(QStringList{many}.replaceInStrings(QRegularExpression("^"), "--action="),
+                                         home);
+    scheduler.advance(0ms);
+    EXPECT_EQ(bare.center.texts(),
+              (QStringList{"There are no commands named \"Missing 0\", \"Nothing\", \"Missing 1\" and 3 more.",
+                           "The command \"Record Video\" is not available in this version."}));
 }
 
 TEST_F(AppDelegateTest, TheClipboardCommandsOpenOrUploadByTheirNamesWhateverTheMode)

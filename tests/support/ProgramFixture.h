@@ -24,8 +24,9 @@ protected:
             0, 0
         };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        if (offerTray)
+        if (offerTray) {
             ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
+        }
         ASSERT_TRUE(notices.start()) << "the notification daemon's calls cannot be watched (dbus-monitor)";
     }
 
