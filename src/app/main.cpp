@@ -25,7 +25,10 @@ int main(int argc, char** argv)
     case TRInstanceChannel::Role::Forwarded:
         return 0;
     case TRInstanceChannel::Role::NoAnswer:
-        std::fprintf(stderr, "tavrilen: the running Tavrilen did not answer\n");
+        std::fprintf(stderr, "tavrilen: the running Tavrilen did not answer; nothing was handed to it\n");
+        return 1;
+    case TRInstanceChannel::Role::TooLong:
+        std::fprintf(stderr, "tavrilen: the arguments are too long to hand to the running Tavrilen\n");
         return 1;
     case TRInstanceChannel::Role::Alone:
         std::fprintf(stderr, "tavrilen: cannot listen on %s; later starts will not reach this one\n",
