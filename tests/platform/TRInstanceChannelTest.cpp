@@ -101,6 +101,8 @@ TEST(InstanceChannel, ALaterStartHandsItsArgumentsAndFolderToTheRunningProgram)
     EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area", "shot.png"}, "/home/u/Pictures"),
               Role::Forwarded);
     EXPECT_EQ(channelStartElsewhere(path, {}, "/tmp"), Role::Forwarded);
+    // Reported delivered: carried out on the program's next turns.
+    tavrilen::test::waitUntil([&] { return received.size() == 2; });
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).first, QStringList({"--action", "Capture Area", "shot.png"}));
     EXPECT_EQ(received.at(0).second, "/home/u/Pictures");
@@ -188,7 +190,7 @@ TEST(InstanceChannel, ARunningProgramThatAcceptsNobodyIsNeverReplaced)
     int received = 0;
     QObject::connect(&running, &TRInstanceChannel::argumentsReceived, [&] { ++received; });
     EXPECT_EQ(channelStartElsewhere(path, {"y"}, "/"), Role::Forwarded);
-    EXPECT_EQ(received, 1);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received == 1; }));
     // Nor does a lost socket file make a second program: whoever holds the lock runs.
     QFile::remove(path);
     EXPECT_EQ(channelStartElsewhere(path, {"z"}, "/", 300), Role::NoAnswer);
@@ -215,6 +217,7 @@ TEST(InstanceChannel, AMessageTheProgramConfirmsTooLateIsDroppedNotCarriedOut)
 
     // One in time is carried out once.
     EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area"}, "/"), Role::Forwarded);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received == 1; }));
     tavrilen::test::runEventsFor(100);
     EXPECT_EQ(received, 1);
 }
@@ -271,6 +274,7 @@ TEST(InstanceChannel, OversizedAndIdleConnectionsAreCutOffAndOthersStillGetThrou
     for (int i = 0; i < 20000; ++i)
         longLine << "--action" << QString("Unknown %1").arg(i);
     EXPECT_EQ(channelStartElsewhere(path, longLine, "/"), Role::Forwarded);
+    tavrilen::test::waitUntil([&] { return !received.isEmpty(); });
     EXPECT_EQ(received, longLine);
     QStringList tooLong{QString(TRInstanceChannel::maxMessageBytes / 2, 'x')};
     EXPECT_EQ(channelStartElsewhere(path, tooLong, "/"), Role::TooLong);
