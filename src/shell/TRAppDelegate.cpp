@@ -499,9 +499,11 @@ void TRAppDelegate::applicationWillTerminate()
     TRNotificationCenter::instance().post(TRNotificationName::flushAllSettingsOnClose);
     if (m_hooks.saveEventsLocaly)
         m_hooks.saveEventsLocaly();
-    // Activities wait a few seconds before they are written: a quit must not lose them.
+    // Activities wait a few seconds before they are written, errors are on their way: a quit
+    // must not lose them.
     TRLogManager& log = m_services.log();
     log.flushActivity();
+    log.flushError();
 }
 
 void TRAppDelegate::registerHotKeys()

@@ -144,6 +144,33 @@ TEST_F(CrashLogTest, FatalSignalsLeaveOneRecordAndStillEndTheProcessWithoutAlloc
     }
 }
 
+TEST_F(CrashLogTest, ACrashKeepsTheLogEntriesThatWereNotOnDiskYet)
+{
+    EXPECT_EXIT(
+        {
+            installInChild();
+            childLog->addActivity("written before", "start: 1");
+            if (!childLog->flushActivity())
+                ::_exit(2);
+            // The activity log waits a few seconds before it writes: the crash comes first.
+            childLog->addActivity("Application start", "start: 2");
+            childLog->addActivity("Preparations finished", "start: 3");
+            crashtest::forbidAllocation();
+            crashTestWriteThroughNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+
+    EXPECT_EQ(mergeAtNextStart(), 1);
+    QFile file(folder + QStringLiteral("/activity.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).array())
+        names << entry.toObject().value("Name").toString();
+    EXPECT_EQ(names, QStringList({"Preparations finished", "Application start", "written before"}));
+    ASSERT_EQ(errorLog().size(), 1);
+    EXPECT_EQ(errorLog().at(0).toObject().value("Name").toString(), "SIGSEGV");
+}
+
 TEST_F(CrashLogTest, ASignalThatWasIgnoredIsLoggedAndTheProcessGoesOn)
 {
     EXPECT_EXIT(
