@@ -15,11 +15,14 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr quint32 trChannelMagic = 0x54524132; // "TRA2"
@@ -75,16 +78,77 @@ bool trChannelParse(const QByteArray& body, QString* workingDirectory, QStringLi
     return in.atEnd();
 }
 
-// Waits until the socket has written everything or the deadline passes.
-bool trChannelFlush(QLocalSocket& socket, const QDeadlineTimer& deadline)
-{
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
-    }
-    return true;
-}
 } // namespace
+
+// The later start's end of the channel, on a plain socket: a start that only hands its
+// arguments over needs no application object and no display.
+class TRInstanceChannel::Client {
+public:
+    enum class Io { Done, TimedOut, HungUp };
+
+    ~Client()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // False when nobody accepts now (no socket, nobody listening, or the queue is full).
+    bool connect(const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(native.size()) >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        return m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+
+    Io write(const char* data, std::size_t length, const QDeadlineTimer& deadline)
+    {
+        while (length > 0) {
+            const ssize_t sent = ::send(m_fd, data, length, MSG_NOSIGNAL);
+            if (sent > 0) {
+                data += sent;
+                length -= std::size_t(sent);
+            } else if (errno == EAGAIN || errno == EINTR) {
+                if (const Io waited = wait(POLLOUT, deadline); waited != Io::Done)
+                    return waited;
+            } else {
+                return Io::HungUp;
+            }
+        }
+        return Io::Done;
+    }
+
+    Io read(char* byte, const QDeadlineTimer& deadline)
+    {
+        for (;;) {
+            const ssize_t got = ::recv(m_fd, byte, 1, 0);
+            if (got == 1)
+                return Io::Done;
+            if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                return Io::HungUp;
+            if (const Io waited = wait(POLLIN, deadline); waited != Io::Done)
+                return waited;
+        }
+    }
+
+private:
+    Io wait(short events, const QDeadlineTimer& deadline)
+    {
+        pollfd polled{m_fd, events, 0};
+        const int ready = ::poll(&polled, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            return Io::Done; // try again
+        if (ready <= 0)
+            return Io::TimedOut;
+        return Io::Done; // ready, or hung up: the next call tells
+    }
+
+    int m_fd = -1;
+};
 
 // One connection of a later start, from its first byte to the hand-over or the hang-up.
 // Belongs to its socket; the socket is deleted once the exchange is over.
@@ -214,6 +278,12 @@ TRInstanceChannel::~TRInstanceChannel()
 
 TRInstanceChannel::Role TRInstanceChannel::start(const QStringList& arguments, const QString& workingDirectory)
 {
+    const Role role = claim(arguments, workingDirectory);
+    return role == Role::Primary && !listen() ? Role::Alone : role;
+}
+
+TRInstanceChannel::Role TRInstanceChannel::claim(const QStringList& arguments, const QString& workingDirectory)
+{
     if (!TRFolders::ensureDir(QFileInfo(m_socketPath).absolutePath(), 0700))
         return Role::Alone;
     // The lock is the running program's: the kernel releases it when that process ends, however
@@ -230,19 +300,18 @@ TRInstanceChannel::Role TRInstanceChannel::start(const QStringList& arguments, c
     const QByteArray message = trChannelCompose(arguments, workingDirectory);
     for (;;) {
         if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
-            return becomePrimary();
+            return Role::Primary;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return giveUp(Role::Alone);
         // A program runs. It may not listen yet (it has only just started), or be too busy to
         // accept: it is asked again until the deadline, and never replaced.
         if (message.size() > qsizetype(maxMessageBytes))
             return giveUp(Role::TooLong);
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
+        Client client;
+        if (client.connect(m_socketPath)) {
             // A program that hangs up before it has the message (it serves its most already)
             // carries nothing out: it is asked again.
-            if (const std::optional<Role> role = forward(socket, message, deadline))
+            if (const std::optional<Role> role = forward(client, message, deadline))
                 return giveUp(*role);
         }
         if (deadline.hasExpired())
@@ -251,8 +320,10 @@ TRInstanceChannel::Role TRInstanceChannel::start(const QStringList& arguments, c
     }
 }
 
-TRInstanceChannel::Role TRInstanceChannel::becomePrimary()
+bool TRInstanceChannel::listen()
 {
+    if (m_lockFd < 0 || m_server)
+        return false;
     // A socket left by a program that ended without closing it is removed. Were the socket not
     // to listen, the lock is still held, so that later starts wait for this program.
     QLocalServer::removeServer(m_socketPath);
@@ -260,37 +331,32 @@ TRInstanceChannel::Role TRInstanceChannel::becomePrimary()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
         m_server.reset();
-        return Role::Alone;
+        return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, &TRInstanceChannel::onNewConnection);
-    return Role::Primary;
+    return true;
 }
 
-std::optional<TRInstanceChannel::Role> TRInstanceChannel::forward(QLocalSocket& socket, const QByteArray& message,
+std::optional<TRInstanceChannel::Role> TRInstanceChannel::forward(Client& client, const QByteArray& message,
                                                                   const QDeadlineTimer& deadline)
 {
+    using Io = Client::Io;
+    const auto failed = [](Io io) { return io == Io::HungUp ? std::nullopt : std::optional(Role::NoAnswer); };
     uchar header[sizeof(quint32)];
     qToBigEndian<quint32>(quint32(message.size()), header);
-    socket.write(reinterpret_cast<const char*>(header), sizeof(header));
-    socket.write(message);
-    if (!trChannelFlush(socket, deadline))
-        return socket.state() == QLocalSocket::ConnectedState ? std::optional(Role::NoAnswer) : std::nullopt;
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired())
-            return Role::NoAnswer; // the program drops what it did not confirm in time
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())) && socket.bytesAvailable() < 1)
-            return socket.state() == QLocalSocket::ConnectedState ? std::optional(Role::NoAnswer) : std::nullopt;
-    }
+    if (const Io sent = client.write(reinterpret_cast<const char*>(header), sizeof(header), deadline); sent != Io::Done)
+        return failed(sent);
+    if (const Io sent = client.write(message.constData(), std::size_t(message.size()), deadline); sent != Io::Done)
+        return failed(sent);
     char answer = 0;
-    socket.getChar(&answer);
+    // The program drops what it did not confirm in time.
+    if (const Io read = client.read(&answer, deadline); read != Io::Done)
+        return failed(read);
     if (answer != trChannelReceived)
         return Role::NoAnswer;
     // The program has it all and waits for this byte: once it is on its way the hand-over is done.
-    socket.putChar(trChannelGoAhead);
-    if (!trChannelFlush(socket, QDeadlineTimer(m_answerTimeoutMs)))
-        return Role::NoAnswer;
-    socket.disconnectFromServer();
-    return Role::Forwarded;
+    const char goAhead = trChannelGoAhead;
+    return client.write(&goAhead, 1, QDeadlineTimer(m_answerTimeoutMs)) == Io::Done ? Role::Forwarded : Role::NoAnswer;
 }
 
 void TRInstanceChannel::onNewConnection()

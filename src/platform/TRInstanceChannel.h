@@ -44,7 +44,14 @@ public:
     explicit TRInstanceChannel(const QString& socketPath, int answerTimeoutMs = 3000, QObject* parent = nullptr);
     ~TRInstanceChannel() override;
 
+    // claim, then listen when this process is the program.
     Role start(const QStringList& arguments, const QString& workingDirectory);
+    // Takes the lock (Primary: this process is the program; it holds the lock until it ends) or
+    // hands the arguments to the program that holds it. Needs no application object, so a
+    // start that only hands over needs no display.
+    Role claim(const QStringList& arguments, const QString& workingDirectory);
+    // After a Primary claim, once the application object exists: listens for later starts.
+    bool listen();
     QString socketPath() const { return m_socketPath; }
     // The file the running program holds locked: the socket's path with ".lock".
     QString lockPath() const { return m_socketPath + QStringLiteral(".lock"); }
@@ -59,11 +66,11 @@ signals:
     void argumentsReceived(const QStringList& arguments, const QString& workingDirectory);
 
 private:
+    class Client;
     class Connection;
 
     // Nothing when the program hung up before it had the message.
-    std::optional<Role> forward(QLocalSocket& socket, const QByteArray& message, const QDeadlineTimer& deadline);
-    Role becomePrimary();
+    std::optional<Role> forward(Client& client, const QByteArray& message, const QDeadlineTimer& deadline);
     void onNewConnection();
     void connectionEnded(qsizetype bufferedBytes);
 

@@ -7,7 +7,8 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys")
+// The keys as they are registered: shown only when asked for (QT_LOGGING_RULES="tavrilen.hotkeys.info=true").
+Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys", QtWarningMsg)
 }
 
 TRHotkeyManager& TRHotkeyManager::instance()
