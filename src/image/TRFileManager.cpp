@@ -13,6 +13,8 @@
 #include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QLoggingCategory>
@@ -22,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -76,6 +79,7 @@ TRFileManager& TRFileManager::instance()
         TRFolders::movieDir(),
         &TRLogManager::instance(),
         &TRScheduler::instance(),
+        TRFolders::handedOutDir(),
     });
     return manager;
 }
@@ -410,21 +414,24 @@ std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QStr
     };
 }
 
-std::optional<QString> TRFileManager::privateFolder(TRError* error) const
+std::optional<QString> TRFileManager::privateFolder(const QString& parent, TRError* error) const
 {
-    if (!TRFolders::ensureDir(m_environment.tmpDir, 0700)) {
+    if (!TRFolders::ensureDir(parent, 0700)) {
         if (error)
-            *error = TRError{errorDomain,
-                             FolderFailed,
-                             QStringLiteral("Could not create the folder %1").arg(m_environment.tmpDir),
-                             {}};
+            *error = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(parent), {}};
         return std::nullopt;
     }
-    return TRSafeFile::makeUniqueFolder(m_environment.tmpDir, error);
+    return TRSafeFile::makeUniqueFolder(parent, error);
 }
 
-std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const QString& folder, const QString& name,
-                                                   int format, bool numbered, TRError* error) const
+QString TRFileManager::handedOutDir() const
+{
+    return m_environment.handedOutDir.isEmpty() ? m_environment.tmpDir : m_environment.handedOutDir;
+}
+
+std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const QString& folder,
+                                                   const QString& privateParent, const QString& name, int format,
+                                                   bool numbered, TRError* error) const
 {
     TRError failure;
     const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
@@ -437,7 +444,7 @@ std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const Q
         };
         std::optional<QString> target;
         if (folder.isEmpty()) // a private folder of its own
-            target = privateFolder(&failure);
+            target = privateFolder(privateParent, &failure);
         else if (makeFolder(folder))
             target = folder;
         else
@@ -487,7 +494,7 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
 std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QString& name, int format,
                                                 TRError* error) const
 {
-    return saveNewImage(image, m_environment.defaultSaveDir, name, format, true, error);
+    return saveNewImage(image, m_environment.defaultSaveDir, QString(), name, format, true, error);
 }
 
 std::optional<QString> TRFileManager::saveImageForPath(const TRImage& image, const QString& name, int format,
@@ -505,7 +512,7 @@ std::optional<QString> TRFileManager::saveTmpImage(const TRImage& image, const Q
 std::optional<QString> TRFileManager::saveTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                                    TRError* error) const
 {
-    return saveNewImage(image, QString(), name, fileFormat, false, error);
+    return saveNewImage(image, QString(), m_environment.tmpDir, name, fileFormat, false, error);
 }
 
 std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, const QString& name) const
@@ -516,7 +523,53 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
 std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                                          TRError* error) const
 {
-    return saveNewImage(image, QString(), name, fileFormat, false, error);
+    return saveNewImage(image, QString(), handedOutDir(), name, fileFormat, false, error);
+}
+
+int TRFileManager::removeOldHandedOutFiles() const
+{
+    const QString path = handedOutDir();
+    if (path == m_environment.tmpDir)
+        return 0; // emptied at start anyway
+    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
+    const QDateTime now = m_environment.clock ? m_environment.clock->now() : QDateTime::currentDateTime();
+    const QDateTime oldest = now.addDays(-handedOutKeepDays);
+    // An entry is as new as the newest of itself and what it holds (an editor that saved the
+    // file made it new again). A link is judged by itself and never followed.
+    const auto lastChange = [](const std::filesystem::path& entry) {
+        QDateTime newest = QFileInfo(QFile::decodeName(entry.c_str())).lastModified();
+        std::error_code code;
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, code)))
+            for (std::filesystem::recursive_directory_iterator it(entry, code), end; !code && it != end;
+                 it.increment(code))
+                newest = std::max(newest, QFileInfo(QFile::decodeName(it->path().c_str())).lastModified());
+        return newest;
+    };
+    std::error_code code;
+    std::vector<std::filesystem::path> old;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+        if (lastChange(it->path()) < oldest)
+            old.push_back(it->path());
+    int removed = 0;
+    for (const auto& entry : old) {
+        std::error_code failure;
+        std::filesystem::remove_all(entry, failure);
+        if (failure) {
+            logError(errorDomain,
+                     TRError{errorDomain,
+                             WriteFailed,
+                             QStringLiteral("Could not remove %1: %2")
+                                 .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
+                             {}},
+                     TR_LOG_ORIGIN);
+            continue;
+        }
+        ++removed;
+    }
+    if (removed > 0)
+        logActivity(QStringLiteral("Removed %1 handed-out files older than %2 days").arg(removed).arg(handedOutKeepDays),
+                    TR_LOG_ORIGIN);
+    return removed;
 }
 
 QString TRFileManager::getPathForPrevImageWithName(const QString& name, int format) const
@@ -581,7 +634,7 @@ void TRFileManager::saveTmpMovie(const QString& originalPath, double start, doub
 {
     qCInfo(lcTRFiles, "SAVE GO TMP");
     TRError error;
-    const auto folder = privateFolder(&error);
+    const auto folder = privateFolder(m_environment.tmpDir, &error);
     if (!folder) {
         logError(errorDomain, error, TR_LOG_ORIGIN);
         deliver([completion = std::move(completion), error] {

@@ -439,6 +439,8 @@ void TRAppDelegate::showCommandsWindow()
 
 bool TRAppDelegate::emptyTemporaryFolder()
 {
+    // Files handed to other programs are not in it; they go only once they are old.
+    m_services.fileManager().removeOldHandedOutFiles();
     return m_services.fileManager().cleanDirectory(m_services.settings().tmpDir());
 }
 

@@ -93,7 +93,8 @@ public:
                                                                                    TRFolders::tmpDir(),
                                                                                    TRFolders::movieDir(),
                                                                                    log.get(),
-                                                                                   &m_scheduler});
+                                                                                   &m_scheduler,
+                                                                                   TRFolders::handedOutDir()});
             return *files;
         };
         services.notificationWindow = [this]() -> TRNotificationWindow& { return *window; };
