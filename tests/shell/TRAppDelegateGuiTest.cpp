@@ -81,7 +81,7 @@ public:
         services.settings = [this]() -> TRSettingsManager& {
             if (!settings)
                 settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-                    TRFolders::settingsDir(), nullptr, log.get(), nullptr, [] { return QString(); }, {}, {}});
+                    TRFolders::settingsDir(), nullptr, log.get(), nullptr, [] { return QString(); }, {}, {}, nullptr, {}});
             return *settings;
         };
         services.defaults = [this]() -> TRUserDefaults& { return *defaults; };

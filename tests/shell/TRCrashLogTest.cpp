@@ -27,12 +27,16 @@ extern "C" __attribute__((noinline)) void crashTestWriteThroughNull()
     *static_cast<volatile int*>(nullptr) = 1;
 }
 
+// Recurses until the stack overflows: that is its purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 extern "C" __attribute__((noinline)) int crashTestRecurse(int depth)
 {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
     return crashTestRecurse(depth + 1) + frame[0];
 }
+#pragma GCC diagnostic pop
 
 __attribute__((noinline)) void crashTestThrow()
 {

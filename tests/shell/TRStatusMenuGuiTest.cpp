@@ -74,7 +74,7 @@ protected:
         const QString home = tavrilen::test::freshHome() + QStringLiteral("/menu-") + QString::number(++s_run);
         log = std::make_unique<TRLogManager>(home + QStringLiteral("/logs"), scheduler);
         settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, {}, {}, {}});
+            home + QStringLiteral("/settings"), &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
         hotkeys = std::make_unique<TRHotkeyManager>(registrar, [this] { return settings->allHotkeys(); });
 
         TRStatusMenu::Commands commands;
@@ -181,16 +181,20 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
         later << entry.label;
     EXPECT_EQ(later.indexOf("Capture Previous Area"), later.indexOf("Capture Fullscreen") + 1);
     EXPECT_EQ(later.indexOf("Show Image Editor"), later.indexOf("Tavrilen Storage") - 1);
-    for (const auto& entry : visibleEntries(service))
-        if (entry.label == "Show Image Editor")
+    for (const auto& entry : visibleEntries(service)) {
+        if (entry.label == "Show Image Editor") {
             EXPECT_EQ(entry.shortcut, (QStringList{"Control", "Alt", "0"}));
+        }
+    }
     // Switched off in the preferences: printed again without its key.
     settings->hotkeyCroppedScreen()->setIsActive(false);
     menu->printHotkeys();
     tavrilen::test::runEventsFor(150);
-    for (const auto& entry : visibleEntries(service))
-        if (entry.label == "Capture Area")
+    for (const auto& entry : visibleEntries(service)) {
+        if (entry.label == "Capture Area") {
             EXPECT_TRUE(entry.shortcut.isEmpty());
+        }
+    }
     settings->hotkeyCroppedScreen()->setIsActive(true);
     menu->printHotkeys();
 
