@@ -66,8 +66,9 @@ int channelConnect(const QByteArray& path, bool blocking)
 // A message header as the channel frames it: the body's length, big-endian.
 void channelSendClaim(int fd, quint32 claimed)
 {
-    const unsigned char header[4] = {static_cast<unsigned char>(claimed >> 24), static_cast<unsigned char>(claimed >> 16),
-                                     static_cast<unsigned char>(claimed >> 8), static_cast<unsigned char>(claimed)};
+    const unsigned char header[4]
+        = {static_cast<unsigned char>(claimed >> 24), static_cast<unsigned char>(claimed >> 16),
+           static_cast<unsigned char>(claimed >> 8), static_cast<unsigned char>(claimed)};
     ::send(fd, header, sizeof(header), MSG_NOSIGNAL);
 }
 

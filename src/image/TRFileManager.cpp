@@ -13,9 +13,9 @@
 #include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -418,7 +418,8 @@ std::optional<QString> TRFileManager::privateFolder(const QString& parent, TRErr
 {
     if (!TRFolders::ensureDir(parent, 0700)) {
         if (error)
-            *error = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(parent), {}};
+            *error
+                = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(parent), {}};
         return std::nullopt;
     }
     return TRSafeFile::makeUniqueFolder(parent, error);
@@ -555,20 +556,22 @@ int TRFileManager::removeOldHandedOutFiles() const
         std::error_code failure;
         std::filesystem::remove_all(entry, failure);
         if (failure) {
-            logError(errorDomain,
-                     TRError{errorDomain,
-                             WriteFailed,
-                             QStringLiteral("Could not remove %1: %2")
-                                 .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
-                             {}},
-                     TR_LOG_ORIGIN);
+            logError(
+                errorDomain,
+                TRError{errorDomain,
+                        WriteFailed,
+                        QStringLiteral("Could not remove %1: %2")
+                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
+                        {}},
+                TR_LOG_ORIGIN);
             continue;
         }
         ++removed;
     }
     if (removed > 0)
-        logActivity(QStringLiteral("Removed %1 handed-out files older than %2 days").arg(removed).arg(handedOutKeepDays),
-                    TR_LOG_ORIGIN);
+        logActivity(
+            QStringLiteral("Removed %1 handed-out files older than %2 days").arg(removed).arg(handedOutKeepDays),
+            TR_LOG_ORIGIN);
     return removed;
 }
 

@@ -47,8 +47,9 @@ QString startRefusal(const QProcessEnvironment& environment)
     xcb_disconnect(connection);
     if (connected)
         return {};
-    return russian ? QStringLiteral("Tavrilen работает в сеансе X11: не удаётся подключиться к X-дисплею %1.").arg(display)
-                   : QStringLiteral("Tavrilen needs an X11 session: the X display %1 cannot be reached.").arg(display);
+    return russian
+               ? QStringLiteral("Tavrilen работает в сеансе X11: не удаётся подключиться к X-дисплею %1.").arg(display)
+               : QStringLiteral("Tavrilen needs an X11 session: the X display %1 cannot be reached.").arg(display);
 }
 
 } // namespace TRDisplaySession

@@ -362,8 +362,7 @@ std::optional<TRInstanceChannel::Role> TRInstanceChannel::forward(Client& client
 void TRInstanceChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (trPeerUid(socket->socketDescriptor()) != static_cast<long>(::getuid())
-            || m_connections >= maxConnections) {
+        if (trPeerUid(socket->socketDescriptor()) != static_cast<long>(::getuid()) || m_connections >= maxConnections) {
             m_trimPending = true;
             socket->abort();
             delete socket;

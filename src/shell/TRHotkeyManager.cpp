@@ -9,7 +9,7 @@
 namespace {
 // The keys as they are registered: shown only when asked for (QT_LOGGING_RULES="tavrilen.hotkeys.info=true").
 Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys", QtWarningMsg)
-}
+} // namespace
 
 TRHotkeyManager& TRHotkeyManager::instance()
 {

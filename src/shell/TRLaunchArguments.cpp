@@ -47,19 +47,18 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
 QString TRLaunchArguments::helpText()
 {
     if (TRStrings::systemLanguage() == TRStrings::Language::Russian)
-        return QStringLiteral(
-            "Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]...\n"
-            "\n"
-            "Tavrilen живёт в трее: снимает экран, размечает снимки и делится ими. Первый запуск\n"
-            "запускает программу; следующий передаёт свои файлы, ссылки и команды уже запущенной\n"
-            "и завершается.\n"
-            "\n"
-            "  --action КОМАНДА  выполнить команду меню в трее по её английскому имени, например\n"
-            "                    \"Capture Area\"\n"
-            "  ФАЙЛ              открыть изображение в редакторе\n"
-            "  ССЫЛКА            ссылка со схемой программы (ответы входа, команды)\n"
-            "  --help, -h        показать эту справку и завершиться\n"
-            "  --version         показать версию и завершиться\n");
+        return QStringLiteral("Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]...\n"
+                              "\n"
+                              "Tavrilen живёт в трее: снимает экран, размечает снимки и делится ими. Первый запуск\n"
+                              "запускает программу; следующий передаёт свои файлы, ссылки и команды уже запущенной\n"
+                              "и завершается.\n"
+                              "\n"
+                              "  --action КОМАНДА  выполнить команду меню в трее по её английскому имени, например\n"
+                              "                    \"Capture Area\"\n"
+                              "  ФАЙЛ              открыть изображение в редакторе\n"
+                              "  ССЫЛКА            ссылка со схемой программы (ответы входа, команды)\n"
+                              "  --help, -h        показать эту справку и завершиться\n"
+                              "  --version         показать версию и завершиться\n");
     return QStringLiteral("Usage: tavrilen [--action NAME]... [FILE | URL]...\n"
                           "\n"
                           "Tavrilen lives in the tray: it captures the screen, annotates the captures and shares\n"

@@ -246,9 +246,10 @@ TEST_F(LogManagerTest, ALongLogIsReadOnlyAsFarAsTheEntriesKeptAndTrimmedToThem)
     // the entries it keeps can load this log.
     QByteArray content = "[\n";
     for (int i = 0; i < 200; ++i)
-        content += QJsonDocument(QJsonObject{{"Name", QString("entry, [%1] \"}").arg(i)}, {"Time", "t"}, {"Method", "m"}})
-                       .toJson(QJsonDocument::Compact)
-                   + ",\n";
+        content
+            += QJsonDocument(QJsonObject{{"Name", QString("entry, [%1] \"}").arg(i)}, {"Time", "t"}, {"Method", "m"}})
+                   .toJson(QJsonDocument::Compact)
+               + ",\n";
     content += QByteArray(4 * 1024 * 1024, '{');
     writeFile("error.log", content);
 

@@ -16,12 +16,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -109,6 +109,24 @@ bool startupWaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+// For a failure message: whether the process runs and where each of its threads waits.
+QString startupProcessState(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+        return QString("the program ended, wait status %1").arg(status);
+    QStringList threads;
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto read = [&](const char* name) {
+            QFile file(tasks + "/" + task + "/" + name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        };
+        threads << read("comm") + " in " + read("wchan");
+    }
+    return "the program runs; its threads: " + threads.join(", ");
+}
+
 QJsonArray startupLog(const QString& name)
 {
     QFile file(TRFolders::stateDir() + "/" + name);
@@ -152,8 +170,13 @@ protected:
         if (program <= 0)
             return {};
         const TestTrayHost::Registration item = tray.waitForItem(20000, seen);
+        if (item.service.isEmpty())
+            startFailure = startupProcessState(program);
         return item.service;
     }
+
+    // Why the last start gave no tray item: what its threads wait in, or how it ended.
+    QString startFailure;
 
     QString home;
     TestTrayHost tray;
@@ -231,7 +254,7 @@ TEST_F(StartupTest, AProgramKilledBySegvDiesByThatSignalAndTheNextStartLogsTheCr
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     EXPECT_FALSE(startupNames(startupLog("error.log")).contains("SIGSEGV")); // not written in signal context
 
-    ASSERT_FALSE(startInTray().isEmpty());
+    ASSERT_FALSE(startInTray().isEmpty()) << startFailure.toStdString();
     ASSERT_TRUE(startupWaitFor([] { return startupNames(startupLog("error.log")).contains("SIGSEGV"); }, 10000));
     const QJsonObject entry
         = startupLog("error.log").at(startupNames(startupLog("error.log")).indexOf("SIGSEGV")).toObject();
@@ -275,7 +298,8 @@ TEST_F(StartupTest, WithoutAnXServerTheProgramSaysSoAndEndsWithoutACrash)
         const int status = startupWaitForExit(program, 10000);
         ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
-        EXPECT_TRUE(startupOutput(output).contains("Tavrilen needs an X11 session")) << startupOutput(output).toStdString();
+        EXPECT_TRUE(startupOutput(output).contains("Tavrilen needs an X11 session"))
+            << startupOutput(output).toStdString();
         EXPECT_FALSE(QFileInfo(TRFolders::stateDir() + "/crash-records").size() > 0);
     }
     // The help and the version need no display, and start nothing.
@@ -358,7 +382,8 @@ TEST_F(StartupTest, TwentyThousandUnknownActionsAreLoggedWithoutStallingTheProgr
     ASSERT_FALSE(startInTray().isEmpty());
     QStringList arguments;
     for (int i = 0; i < 20000; ++i)
-        arguments << "--action" << "Nothing";
+        arguments << "--action"
+                  << "Nothing";
     const pid_t later = startupRun(arguments);
     EXPECT_EQ(startupWaitForExit(later, 20000), 0);
     // Writing the whole log for each of them took 82 s; the bound is generous.

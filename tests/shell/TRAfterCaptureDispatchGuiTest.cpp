@@ -110,8 +110,8 @@ protected:
         tmpDir = home + "/tmp";
         handedOutDir = home + "/handed-out";
         log = std::make_unique<TRLogManager>(home + "/logs", clock);
-        settings = std::make_unique<TRSettingsManager>(
-            TRSettingsManager::Environment{home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
         TRFileManager::Environment fileEnvironment;
         fileEnvironment.advanced = [this] { return settings->advanced(); };
         fileEnvironment.defaultSaveDir = saveDir;

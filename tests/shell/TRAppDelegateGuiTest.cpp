@@ -80,8 +80,15 @@ public:
         TRAppDelegate::Services services;
         services.settings = [this]() -> TRSettingsManager& {
             if (!settings)
-                settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-                    TRFolders::settingsDir(), nullptr, log.get(), nullptr, [] { return QString(); }, {}, {}, nullptr, {}});
+                settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
+                                                                                              nullptr,
+                                                                                              log.get(),
+                                                                                              nullptr,
+                                                                                              [] { return QString(); },
+                                                                                              {},
+                                                                                              {},
+                                                                                              nullptr,
+                                                                                              {}});
             return *settings;
         };
         services.defaults = [this]() -> TRUserDefaults& { return *defaults; };
