@@ -40,6 +40,7 @@ struct EditorFixture {
   EditorFixture();
   explicit EditorFixture(const Options& options);
 
+  // The editor's context; valid while the editor lives.
   velmora::EditorContext& Context();
 
   std::shared_ptr<RecordingEventsHandler> host;
