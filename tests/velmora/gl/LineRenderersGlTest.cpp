@@ -22,7 +22,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 const velmora::Color kInk(0.8f, 0.1f, 0.1f, 1.0f);
 const velmora::Color kPaper(1.0f, 1.0f, 1.0f, 1.0f);
-const Rgba kWhite{255, 255, 255, 255};
 
 ShapeProperties Ink(float width) {
   ShapeProperties properties;

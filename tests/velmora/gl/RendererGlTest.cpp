@@ -27,6 +27,9 @@ void RendererGlTest::SetUp() {
   ASSERT_TRUE(layer && layer->IsReady());
   ASSERT_TRUE(hit_layer && hit_layer->IsReady());
   checked->ResetCounts();
+  // What making the layers said is no test's business.
+  logger->information.clear();
+  logger->critical.clear();
 }
 
 void RendererGlTest::TearDown() {

@@ -35,6 +35,7 @@ struct DecodedHit {
 class RendererGlTest : public GlTest {
  protected:
   static constexpr velmora::Size kWindow{240, 180};
+  static constexpr Rgba kWhite{255, 255, 255, 255};
 
   void SetUp() override;
   void TearDown() override;
