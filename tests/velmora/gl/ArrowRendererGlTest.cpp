@@ -34,7 +34,8 @@ class ArrowRendererGlTest : public velmora_test::RendererGlTest {
   // the angle: its head has the full size.
   void Place(float angle) {
     tail = Point{100, 90};
-    head = Point{tail.x + std::cos(angle) * 90 / kArrowScale, tail.y + std::sin(angle) * 90 / kArrowScale};
+    head = Point{tail.x + std::cos(angle) * 90 / kArrowScale,
+                 tail.y + std::sin(angle) * 90 / kArrowScale};
     direction = Point{std::cos(angle), std::sin(angle)};
   }
   static velmora::ShapeProperties Style(const velmora::Color& color) {
@@ -47,8 +48,9 @@ class ArrowRendererGlTest : public velmora_test::RendererGlTest {
   // in window pixels.
   Point Frame(float along, float across) const {
     const Point tail_output{(tail.x - 40) * kArrowScale, (tail.y - 30) * kArrowScale};
-    return OutputToWindow(values, Point{tail_output.x + along * direction.x - across * direction.y,
-                                        tail_output.y + along * direction.y + across * direction.x});
+    return OutputToWindow(values,
+                          Point{tail_output.x + along * direction.x - across * direction.y,
+                                tail_output.y + along * direction.y + across * direction.x});
   }
   static Rgba At(const Pixels& pixels, const Point& window) {
     return pixels.At(static_cast<int>(window.x), static_cast<int>(window.y));
@@ -132,8 +134,8 @@ TEST_P(ArrowRendererGlTest, AnArrowWithGeometryThatIsNotFiniteDrawsNothingAndSay
   DrawOnTarget([&] {
     arrow->Render(Point{nan, 90}, head, Style(kBlue), conversions);
     arrow->Render(tail, head, broken, conversions);
-    arrow->RenderHit(1, 3, 0, tail, Point{std::numeric_limits<float>::infinity(), 1},
-                     Style(kBlue), conversions);
+    arrow->RenderHit(1, 3, 0, tail, Point{std::numeric_limits<float>::infinity(), 1}, Style(kBlue),
+                     conversions);
   });
   EXPECT_EQ(checked->draws, 0u);
   EXPECT_EQ(logger->critical,

@@ -78,8 +78,8 @@ TEST_P(BoxRenderersGlTest, AFilledRectangleIsInkedInsideAndHitInside) {
   EXPECT_TRUE(Inked(drawn, 96, 109));
   EXPECT_TRUE(Inked(drawn, 41, 70));
   const Pixels hit = DrawHit([&] {
-    rectangle->RenderHit(velmora::hit_kind::kShape, 1000, 3, kBox, RectangleStyle::Filled,
-                         Style(2), conversions);
+    rectangle->RenderHit(velmora::hit_kind::kShape, 1000, 3, kBox, RectangleStyle::Filled, Style(2),
+                         conversions);
   });
   EXPECT_EQ(Decode(hit, 96, 109), (DecodedHit{1, 1000, 3}));
   EXPECT_EQ(Decode(hit, 28, 109).kind, 0);
@@ -110,8 +110,8 @@ TEST_P(BoxRenderersGlTest, ADarkeningRectangleDimsTheImageFrameRoundItAndDrawsNo
     EXPECT_EQ(drawn.At(x, y), kWhite) << x << "," << y;
   }
   for (const auto& [x, y] : {std::pair{15, 15}, {110, 80}, {50, 20}, {50, 60}, {7, 93}}) {
-    EXPECT_TRUE(Near(drawn.At(x, y), kDimmed, 2)) << x << "," << y << ": "
-                                                  << Describe(drawn.At(x, y));
+    EXPECT_TRUE(Near(drawn.At(x, y), kDimmed, 2))
+        << x << "," << y << ": " << Describe(drawn.At(x, y));
   }
   for (const auto& [x, y] : {std::pair{200, 150}, {130, 50}, {50, 100}}) {
     EXPECT_EQ(drawn.At(x, y), kWhite) << x << "," << y;
@@ -167,8 +167,7 @@ TEST_P(BoxRenderersGlTest, AFilledOvalReachesHalfItsWidthBeyondTheCurve) {
   }
   EXPECT_EQ(drawn.At(192, 124), kWhite);
   const Pixels hit = DrawHit([&] {
-    oval->RenderHit(velmora::hit_kind::kShape, 31, 0, kCentre, true, 20, 12, Style(2),
-                    conversions);
+    oval->RenderHit(velmora::hit_kind::kShape, 31, 0, kCentre, true, 20, 12, Style(2), conversions);
   });
   EXPECT_EQ(Decode(hit, 126, 124), (DecodedHit{1, 31, 0}));
   EXPECT_EQ(Decode(hit, 194, 124).kind, 0);

@@ -9,6 +9,7 @@
 #include "velmora/render/gl/HitColor.h"
 #include "velmora/render/gl/OpenGLEnvironment.h"
 #include "velmora/render/gl/RenderingCompositionProgram.h"
+#include "velmora/render/gl/TextureProgram.h"
 
 namespace velmora_test {
 
@@ -21,10 +22,12 @@ void RendererGlTest::SetUp() {
       environment, std::make_shared<velmora::EventsCollector>(handler), checked);
   data = std::make_shared<velmora::OpenGLData>(checked, environment, manager);
   ASSERT_TRUE(data->IsReady());
-  target = std::make_shared<HostFramebuffer>(gl, kWindow);
-  layer = manager->CreateRenderingLayer(kWindow);
-  hit_layer = manager->GetHitLayer(kWindow);
+  target = std::make_shared<HostFramebuffer>(gl, window);
+  layer = manager->CreateRenderingLayer(window);
+  hit_layer = manager->GetHitLayer(window);
+  duplication = manager->GetDuplicationLayer(window);
   ASSERT_TRUE(layer && layer->IsReady());
+  ASSERT_NE(duplication, nullptr);
   ASSERT_TRUE(hit_layer && hit_layer->IsReady());
   checked->ResetCounts();
   // What making the layers said is no test's business.
@@ -36,6 +39,7 @@ void RendererGlTest::TearDown() {
   if (checked) {
     EXPECT_EQ(checked->non_finite_values, 0u) << "values that are not finite reached GL";
   }
+  duplication.reset();
   hit_layer.reset();
   layer.reset();
   target.reset();
@@ -44,10 +48,11 @@ void RendererGlTest::TearDown() {
   GlTest::TearDown();
 }
 
-velmora::ConversionsValues RendererGlTest::Values(float zoom, float scale, float backing_scale) {
+velmora::ConversionsValues RendererGlTest::Values(float zoom, float scale, float backing_scale,
+                                                  const velmora::Size& window) {
   velmora::ConversionsValues values;
   values.frame_rect = velmora::Rect(40.0f, 30.0f, 200.0f, 150.0f);
-  values.window_size = kWindow;
+  values.window_size = window;
   values.scale_x = scale;
   values.scale_y = scale;
   values.zoom = zoom;
@@ -77,19 +82,19 @@ velmora::Point RendererGlTest::OutputToWindow(const velmora::ConversionsValues& 
 
 void RendererGlTest::ClearTarget(const velmora::Color& color) {
   gl->BindFramebuffer(GL_FRAMEBUFFER, target->GetFramebuffer());
-  gl->Viewport(0, 0, kWindow.GetWidth(), kWindow.GetHeight());
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
   gl->ClearColor(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
   gl->Clear(GL_COLOR_BUFFER_BIT);
 }
 
-void RendererGlTest::DrawElement(const std::function<void()>& draw) {
+void RendererGlTest::DrawElement(const std::function<void()>& draw, float opacity) {
   layer->Bind();
-  gl->Viewport(0, 0, kWindow.GetWidth(), kWindow.GetHeight());
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
   gl->ClearColor(0, 0, 0, 0);
   gl->Clear(GL_COLOR_BUFFER_BIT);
   draw();
   gl->BindFramebuffer(GL_FRAMEBUFFER, target->GetFramebuffer());
-  gl->Viewport(0, 0, kWindow.GetWidth(), kWindow.GetHeight());
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
   data->alpha_blending->EnableCompositionBlend();
   layer->BindTexture();
   velmora::RenderingCompositionProgram& program = *data->rendering_composition_program;
@@ -98,7 +103,7 @@ void RendererGlTest::DrawElement(const std::function<void()>& draw) {
   program.Use();
   program.stage.SetMatrix4(data->identity_matrix);
   program.model.SetMatrix4(data->identity_matrix);
-  program.alpha.SetFloat(1.0f);
+  program.alpha.SetFloat(opacity);
   program.position.SetPointer(16, quad);
   program.tex_coord.SetPointer(8, coordinates);
   gl->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -109,23 +114,45 @@ void RendererGlTest::DrawElement(const std::function<void()>& draw) {
 
 void RendererGlTest::DrawOnTarget(const std::function<void()>& draw) {
   gl->BindFramebuffer(GL_FRAMEBUFFER, target->GetFramebuffer());
-  gl->Viewport(0, 0, kWindow.GetWidth(), kWindow.GetHeight());
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
   draw();
 }
 
 Pixels RendererGlTest::ReadTarget() {
   gl->BindFramebuffer(GL_FRAMEBUFFER, target->GetFramebuffer());
-  return ReadBoundPixels(*gl, kWindow.GetWidth(), kWindow.GetHeight());
+  return ReadBoundPixels(*gl, window.GetWidth(), window.GetHeight());
+}
+
+void RendererGlTest::CopyTargetIntoDuplication() {
+  duplication->Bind();
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
+  gl->Disable(GL_BLEND);
+  gl->BindTexture(GL_TEXTURE_2D, target->GetTexture());
+  // The target's texture has no mipmaps: sampled with the default filter it would read black.
+  gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  velmora::TextureProgram& program = *data->texture_program;
+  const float quad[16] = {-1, 1, 0, 1, -1, -1, 0, 1, 1, 1, 0, 1, 1, -1, 0, 1};
+  const float coordinates[8] = {0, 1, 0, 0, 1, 1, 1, 0};
+  program.Use();
+  program.stage.SetMatrix4(data->identity_matrix);
+  program.model.SetMatrix4(data->identity_matrix);
+  program.position.SetPointer(16, quad);
+  program.tex_coord.SetPointer(8, coordinates);
+  gl->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  program.position.Disable();
+  program.tex_coord.Disable();
+  data->duplication_size = duplication->GetSize();
+  duplication->BindTexture();
 }
 
 Pixels RendererGlTest::DrawHit(const std::function<void()>& draw) {
   hit_layer->Bind();
-  gl->Viewport(0, 0, kWindow.GetWidth(), kWindow.GetHeight());
+  gl->Viewport(0, 0, window.GetWidth(), window.GetHeight());
   gl->ClearColor(0, 0, 0, 1);
   gl->Clear(GL_COLOR_BUFFER_BIT);
   draw();
   hit_layer->Bind();
-  return ReadBoundPixels(*gl, kWindow.GetWidth(), kWindow.GetHeight());
+  return ReadBoundPixels(*gl, window.GetWidth(), window.GetHeight());
 }
 
 DecodedHit RendererGlTest::Decode(const Pixels& hit_pixels, int x, int y) const {
