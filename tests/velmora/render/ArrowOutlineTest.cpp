@@ -1,5 +1,3 @@
-#include "velmora/render/renderers/ArrowOutline.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "velmora/doubles/RecordingLogger.h"
 #include "velmora/model/Conversions.h"
+#include "velmora/render/renderers/ArrowOutline.h"
 #include "velmora/render/renderers/ArrowRenderer.h"
 
 namespace {
@@ -110,8 +109,8 @@ TEST(ArrowRendererBounds, AnArrowTooSmallToDrawIsTheBoxOfItsEnds) {
   velmora::ShapeProperties properties;
   properties.line_width = 3.0f;
   // One output pixel apart.
-  const velmora::Rect box = renderer.GetBounds(Point{51, 61}, Point{51 + 1 / 1.5f, 60},
-                                               properties, OffsetConversions());
+  const velmora::Rect box =
+      renderer.GetBounds(Point{51, 61}, Point{51 + 1 / 1.5f, 60}, properties, OffsetConversions());
   EXPECT_EQ(box, velmora::Rect::Normalized(Point{51, 61}, Point{51 + 1 / 1.5f, 60}));
   const float nan = std::nanf("");
   EXPECT_EQ(renderer.GetBounds(Point{nan, 1}, Point{5, 5}, properties, OffsetConversions()),
