@@ -19,9 +19,9 @@ namespace {
 constexpr int kQuadraticSamples = 61;
 constexpr float kQuadraticSteps = 60.0f;
 // Drawing takes at most as many steps per piece, fewer on pieces short on screen: one step for
-// every two view pixels along the stroke's outer edge.
+// every three view pixels along the stroke's outer edge: far below what shows at that scale.
 constexpr int kMostCatmullRomSteps = 10;
-constexpr float kViewPixelsPerStep = 2.0f;
+constexpr float kViewPixelsPerStep = 3.0f;
 // Room for one draw's samples: two positions each in the main buffer, four fringe vertices
 // each in the fringe buffer, and the carried seam.
 constexpr std::size_t kMainReserve = (BrushRenderer::kSamplesPerDraw + 4) * 2 * 16;
@@ -61,7 +61,7 @@ float Turn(const Point& a, const Point& b) {
 }
 
 // Steps for a curve inside the control polygon: its length in view pixels plus what the
-// turning adds along the edge half the thickness out, one step per two pixels.
+// turning adds along the edge half the thickness out, one step per kViewPixelsPerStep.
 int StepsFor(const Point* polygon, int corners, float half, float zoom, int most) {
   float length = 0.0f;
   float turn = 0.0f;

@@ -14,7 +14,7 @@ namespace velmora {
 // Catmull-Rom curve through the points themselves (it follows the pointer without waiting for
 // the next point). Both are drawn as a triangle strip with round dots at the ends and wherever
 // the path turns sharply. Strokes of fewer than four points draw nothing.
-// Each curve piece is sampled about every two view pixels (at most 61 samples for a quadratic
+// Each curve piece is sampled about every three view pixels (at most 61 samples for a quadratic
 // piece, 10 for a Catmull-Rom one), and the strip goes to GL in draws of up to kSamplesPerDraw
 // samples, so a stroke of any length costs vertices in proportion to its length on screen.
 class BrushRenderer : public IBrushRenderer, private BasicRenderer {

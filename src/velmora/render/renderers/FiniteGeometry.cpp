@@ -34,8 +34,12 @@ bool IsUsable(const IConversions& conversions) {
 }
 
 bool CheckFinite(bool finite, const char* who) {
-  if (!finite) LogCritical("[" + std::string(who) + "] Not drawn: its geometry is not finite");
-  return finite;
+  if (finite) return true;
+  std::string message("[");
+  message += who;
+  message += "] Not drawn: its geometry is not finite";
+  LogCritical(message);
+  return false;
 }
 
 }  // namespace velmora
