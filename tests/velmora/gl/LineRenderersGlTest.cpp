@@ -254,6 +254,9 @@ TEST_P(LineRenderersGlTest, AStrokeWithAPointThatIsNotFiniteDrawsNothingAndSaysS
 }
 
 TEST_P(LineRenderersGlTest, AStrokeOfAHundredThousandPointsDrawsWholeWithinTheBufferCeiling) {
+  // The stroke's pieces reach GL the same way on both kinds of context; one is enough for
+  // this long one.
+  if (GetParam() != velmora_test::ContextKind::kDesktop) GTEST_SKIP() << "drawn on Desktop";
   // A wave across the frame, a hundred thousand points 0.0007 units apart.
   std::vector<Point> points;
   constexpr int kCount = 100000;

@@ -52,7 +52,10 @@ void BlurRenderer::Render(const Rect& rect, const IConversions& conversions) {
   }
   const Rect area = conversions.StageRectToImage(rect);
   const Rect frame = conversions.GetFrameRect();
-  if (!CheckFinite(IsUsable(conversions) && IsFinite(area) && IsFinite(frame), "BlurRenderer")) {
+  // The frame's window pixels are whole numbers: what is not finite must not reach them.
+  if (!CheckFinite(IsUsable(conversions) && IsFinite(area) &&
+                       IsFinite(conversions.StageRectToZoomedImage(frame)),
+                   "BlurRenderer")) {
     return;
   }
   if (!data.blur_program) return;

@@ -32,10 +32,15 @@ void ResizePictureRenderer::Render(const Rect& rect, const IConversions& convers
     LogCritical("[ResizePictureRenderer::Render] The window has no size");
     return;
   }
-  if (!CheckFinite(IsUsable(conversions) && IsFinite(rect), "ResizePictureRenderer")) return;
+  // The frame's window pixels are whole numbers: what is not finite must not reach them.
+  const Rect frame = conversions.GetFrameRect();
+  if (!CheckFinite(IsUsable(conversions) && IsFinite(rect) &&
+                       IsFinite(conversions.StageRectToZoomedImage(frame)),
+                   "ResizePictureRenderer")) {
+    return;
+  }
   if (!data.texture_program) return;
   // The frame's window pixels as shares of the window-sized copy.
-  const Rect frame = conversions.GetFrameRect();
   const ScreenPoint a = conversions.StagePointToView(frame.min);
   const ScreenPoint b = conversions.StagePointToView(frame.max);
   const float width = static_cast<float>(window.GetWidth());
