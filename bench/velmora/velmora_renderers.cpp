@@ -11,8 +11,13 @@
 //   BM_HitPass                 every element's hit shape into the hit layer.
 //   BM_UnchangedFrame          a frame whose document did not change: the cached document
 //                              layer composed onto the window with one quad.
+// llvmpipe frees and allocates its frame's memory again at every frame; with glibc's default
+// heap trimming that memory goes back to the kernel and is faulted in again, which makes frames
+// up to five times slower at random. The benchmark keeps it, as a program drawing on llvmpipe
+// should (mallopt); run with TAVRILEN_BENCH_TRIM=1 to see the default behaviour.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
+#include <malloc.h>
 
 #include <QColor>
 #include <QImage>
@@ -22,6 +27,7 @@
 #include <QPen>
 #include <QTransform>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -53,6 +59,13 @@
 #include "velmora/render/renderers/RectangleRenderer.h"
 
 namespace {
+
+const bool kept_heap = [] {
+  if (std::getenv("TAVRILEN_BENCH_TRIM") != nullptr) return false;
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+  return true;
+}();
 
 using velmora::Point;
 using velmora::Rect;
