@@ -14,7 +14,7 @@ namespace {
 constexpr float kArrowHalfTurn = 3.1415925f;
 constexpr float kShortestArrow = 2.0f;
 
-ArrowOutline::Side MakeSide(const Point& tip, float y0, float g, float sign) {
+ArrowOutline::Side MakeArrowSide(const Point& tip, float y0, float g, float sign) {
   ArrowOutline::Side side;
   side.neck = Point{tip.x - 7.92f * 0.57f * g, y0 + sign * 1.14f * g};
   side.rear = Point{tip.x - 5.7f * g, y0 + sign * 2.0f * g};
@@ -24,7 +24,7 @@ ArrowOutline::Side MakeSide(const Point& tip, float y0, float g, float sign) {
   return side;
 }
 
-bool TooSmall() {
+bool ArrowTooSmall() {
   LogInformation("[ArrowRenderer] Can't draw an extremely small arrow");
   return false;
 }
@@ -37,7 +37,7 @@ bool ArrowOutline::Build(const Point& tail, const Point& head, float thickness,
   const float dy = head.y - tail.y;
   const bool same_x = std::fabs(dx) < kSameCoordinate;
   const bool same_y = std::fabs(dy) < kSameCoordinate;
-  if (same_x && same_y) return TooSmall();
+  if (same_x && same_y) return ArrowTooSmall();
   if (same_x) {
     outline.angle = head.y > tail.y ? kHalfPi : -kHalfPi;
     outline.length = std::fabs(dy);
@@ -48,7 +48,7 @@ bool ArrowOutline::Build(const Point& tail, const Point& head, float thickness,
     outline.angle = std::atan(dy / dx) + (head.x < tail.x ? kArrowHalfTurn : 0.0f);
     outline.length = std::sqrt(dx * dx + dy * dy);
   }
-  if (outline.length < kShortestArrow) return TooSmall();
+  if (outline.length < kShortestArrow) return ArrowTooSmall();
   const float g = 0.7f * thickness;
   outline.head_scale = outline.length < 12.0f * g ? 12.0f * g / outline.length : 1.0f;
   const float k = outline.head_scale;
@@ -56,8 +56,8 @@ bool ArrowOutline::Build(const Point& tail, const Point& head, float thickness,
   outline.tip = Point{tail.x + outline.length, tail.y};
   outline.tail_radius = std::min(thickness / 9.0f, thickness / (5.0f * k));
   outline.barb_radius = 0.57f * g / k;
-  outline.upper = MakeSide(outline.tip, tail.y, g / k, 1.0f);
-  outline.lower = MakeSide(outline.tip, tail.y, g / k, -1.0f);
+  outline.upper = MakeArrowSide(outline.tip, tail.y, g / k, 1.0f);
+  outline.lower = MakeArrowSide(outline.tip, tail.y, g / k, -1.0f);
   outline.model = Matrix4::MakeRotation(outline.angle, tail.x, tail.y);
   return true;
 }

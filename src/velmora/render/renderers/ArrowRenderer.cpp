@@ -24,20 +24,20 @@ constexpr float kFourThirdsPi = 4.1887898f;
 constexpr float kSine60 = 0.8660254f;
 // The arc steps of the round ends: at most 7.5 degrees.
 constexpr float kCoarsestArcStep = 0.13089968f;
-constexpr float kLowerLimit = 0.4f;
-constexpr float kUpperLimit = 0.6f;
+constexpr float kGradientLowerLimit = 0.4f;
+constexpr float kGradientUpperLimit = 0.6f;
 
-Color Lighter(const Color& color) {
+Color ArrowLight(const Color& color) {
   return Color(std::min(1.0f, 1.04f * color.GetRed()), std::min(1.0f, 1.04f * color.GetGreen()),
                std::min(1.0f, 1.04f * color.GetBlue()), 1.0f);
 }
 
-Color Darker(const Color& light) {
+Color ArrowDark(const Color& light) {
   return Color(std::max(0.0f, light.GetRed() - 0.08f), std::max(0.0f, light.GetGreen() - 0.08f),
                std::max(0.0f, light.GetBlue() - 0.08f), 1.0f);
 }
 
-Rect PointsBox(const Point& a, const Point& b) {
+Rect ArrowEndsBox(const Point& a, const Point& b) {
   return IsFinite(a) && IsFinite(b) ? Rect::Normalized(a, b) : Rect{};
 }
 
@@ -90,7 +90,7 @@ Rect ArrowRenderer::GetBounds(const Point& tail, const Point& head,
   ArrowOutline outline;
   if (!IsFinite(start) || !IsFinite(end) || !IsFinite(thickness) ||
       !ArrowOutline::Build(start, end, thickness, outline)) {
-    return PointsBox(tail, head);
+    return ArrowEndsBox(tail, head);
   }
   const float s = outline.tail_radius;
   Rect box(start.x - s, start.y - s, start.x + s, start.y + s);
@@ -104,7 +104,7 @@ Rect ArrowRenderer::GetBounds(const Point& tail, const Point& head,
   }
   const Rect back = Rect::Normalized(conversions.ImagePointToStage(box.min),
                                      conversions.ImagePointToStage(box.max));
-  return IsFinite(back) ? back : PointsBox(tail, head);
+  return IsFinite(back) ? back : ArrowEndsBox(tail, head);
 }
 
 void ArrowRenderer::DrawArrow(const Point& tail, const Point& head, const Color& color,
@@ -124,8 +124,8 @@ void ArrowRenderer::DrawArrow(const Point& tail, const Point& head, const Color&
   paint.gradient_low = outline.lower.barb_centre.y - r;
   paint.gradient_high = outline.upper.barb_centre.y + r;
   // The lighter half faces the top of the view whichever way the arrow points.
-  const Color light = Lighter(color);
-  const Color dark = Darker(light);
+  const Color light = ArrowLight(color);
+  const Color dark = ArrowDark(light);
   const bool rightwards = outline.angle >= -kHalfPi && outline.angle <= kHalfPi;
   paint.upper_color = rightwards ? light : dark;
   paint.lower_color = rightwards ? dark : light;
@@ -303,8 +303,8 @@ void ArrowRenderer::DrawFan(const Paint& paint) {
   program.model.SetMatrix4(paint.model);
   program.lower_color.SetVector4(paint.lower_color);
   program.upper_color.SetVector4(paint.upper_color);
-  program.lower_limit.SetFloat(kLowerLimit);
-  program.upper_limit.SetFloat(kUpperLimit);
+  program.lower_limit.SetFloat(kGradientLowerLimit);
+  program.upper_limit.SetFloat(kGradientUpperLimit);
   program.position.SetPointer(24, vertices);
   program.gradient_position.SetPointer(24, vertices + 16);
   data.gl->DrawArrays(GL_TRIANGLE_FAN, 0, count);
@@ -325,8 +325,8 @@ void ArrowRenderer::DrawFringe(GLenum mode, const Paint& paint) {
   program.model.SetMatrix4(paint.model);
   program.lower_color.SetVector4(paint.lower_color);
   program.upper_color.SetVector4(paint.upper_color);
-  program.lower_limit.SetFloat(kLowerLimit);
-  program.upper_limit.SetFloat(kUpperLimit);
+  program.lower_limit.SetFloat(kGradientLowerLimit);
+  program.upper_limit.SetFloat(kGradientUpperLimit);
   program.position.SetPointer(32, vertices);
   program.tex_coord.SetPointer(32, vertices + 16);
   program.gradient_position.SetPointer(32, vertices + 24);

@@ -16,11 +16,11 @@ namespace velmora {
 
 namespace {
 
-constexpr float kNoSeed = -1.0f;
-float blur_seed = kNoSeed;
+constexpr float kNoBlurSeed = -1.0f;
+float blur_seed = kNoBlurSeed;
 
 // The area as a strip: top left, bottom left, top right, bottom right.
-void MakeQuad(const Rect& rect, float (&quad)[16]) {
+void MakeBlurQuad(const Rect& rect, float (&quad)[16]) {
   const float values[16] = {rect.min.x, rect.max.y, 0.0f, 1.0f, rect.min.x, rect.min.y, 0.0f, 1.0f,
                             rect.max.x, rect.max.y, 0.0f, 1.0f, rect.max.x, rect.min.y, 0.0f, 1.0f};
   for (int i = 0; i < 16; ++i) quad[i] = values[i];
@@ -42,7 +42,7 @@ bool BlurRenderer::IsReady() const {
 float BlurRenderer::GetSeed() { return blur_seed; }
 
 void BlurRenderer::Render(const Rect& rect, const IConversions& conversions) {
-  if (blur_seed == kNoSeed) blur_seed = static_cast<float>(std::rand() % 10000) / 1000.0f;
+  if (blur_seed == kNoBlurSeed) blur_seed = static_cast<float>(std::rand() % 10000) / 1000.0f;
   OpenGLData& data = *opengl_data_;
   if (data.duplication_size.IsEmpty()) {
     LogCritical(
@@ -74,7 +74,7 @@ void BlurRenderer::Render(const Rect& rect, const IConversions& conversions) {
   program.y_max.SetFloat(static_cast<float>(high.y));
   program.seed.SetFloat(blur_seed + 20.0f);
   float quad[16];
-  MakeQuad(area, quad);
+  MakeBlurQuad(area, quad);
   program.position.SetPointer(16, quad);
   data.gl->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   program.position.Disable();
@@ -87,7 +87,7 @@ void BlurRenderer::RenderHit(int hit_kind, std::uint16_t id, std::uint8_t sub_id
   const Rect area = conversions.StageRectToImage(rect);
   if (!CheckFinite(IsUsable(conversions) && IsFinite(area), "BlurRenderer")) return;
   float quad[16];
-  MakeQuad(area, quad);
+  MakeBlurQuad(area, quad);
   DrawMonochromatic(data, GL_TRIANGLE_STRIP, quad, 4, 16, color, conversions.GetImageMatrix(),
                     data.identity_matrix);
 }

@@ -26,18 +26,18 @@ constexpr float kViewPixelsPerStep = 3.0f;
 // each in the fringe buffer, and the carried seam.
 constexpr std::size_t kMainReserve = (BrushRenderer::kSamplesPerDraw + 4) * 2 * 16;
 constexpr std::size_t kFringeReserve = (BrushRenderer::kSamplesPerDraw + 4) * 4 * 24;
-constexpr float kShortest = 1e-6f;
+constexpr float kShortestTangent = 1e-6f;
 
-Point Midpoint(const Point& a, const Point& b) {
+Point StrokeMidpoint(const Point& a, const Point& b) {
   return Point{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
 }
 
-Point Shifted(const Point& point, const Point& offset) {
+Point OffsetPoint(const Point& point, const Point& offset) {
   return Point{point.x + offset.x, point.y + offset.y};
 }
 
 // The quadratic curve from p0 to p2 pulled towards p1, at t, and its tangent.
-Point Quadratic(const Point& p0, const Point& p1, const Point& p2, float t) {
+Point QuadraticPoint(const Point& p0, const Point& p1, const Point& p2, float t) {
   const float a = (1.0f - t) * (1.0f - t);
   const float b = 2.0f * t * (1.0f - t);
   const float c = t * t;
@@ -51,10 +51,10 @@ Point QuadraticTangent(const Point& p0, const Point& p1, const Point& p2, float 
   return Point{a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y};
 }
 
-float Length(const Point& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float VectorLength(const Point& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // The angle between two directions, 0 when either vanishes.
-float Turn(const Point& a, const Point& b) {
+float TurnBetween(const Point& a, const Point& b) {
   const float cross = a.x * b.y - a.y * b.x;
   const float dot = a.x * b.x + a.y * b.y;
   return cross == 0.0f && dot == 0.0f ? 0.0f : std::fabs(std::atan2(cross, dot));
@@ -62,15 +62,15 @@ float Turn(const Point& a, const Point& b) {
 
 // Steps for a curve inside the control polygon: its length in view pixels plus what the
 // turning adds along the edge half the thickness out, one step per kViewPixelsPerStep.
-int StepsFor(const Point* polygon, int corners, float half, float zoom, int most) {
+int CurveSteps(const Point* polygon, int corners, float half, float zoom, int most) {
   float length = 0.0f;
   float turn = 0.0f;
   for (int i = 1; i < corners; ++i) {
     const Point side{polygon[i].x - polygon[i - 1].x, polygon[i].y - polygon[i - 1].y};
-    length += Length(side);
+    length += VectorLength(side);
     if (i > 1) {
-      turn += Turn(Point{polygon[i - 1].x - polygon[i - 2].x, polygon[i - 1].y - polygon[i - 2].y},
-                   side);
+      turn += TurnBetween(
+          Point{polygon[i - 1].x - polygon[i - 2].x, polygon[i - 1].y - polygon[i - 2].y}, side);
     }
   }
   const float steps = std::ceil((length + turn * half) * zoom / kViewPixelsPerStep);
@@ -115,10 +115,10 @@ Rect BrushRenderer::GetBounds(const std::vector<Point>& points) {
   bool found = false;
   Rect box;
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    const Point p0 = i == 1 ? points[0] : Midpoint(points[i - 1], points[i]);
-    const Point p2 = i == n - 2 ? points[n - 1] : Midpoint(points[i], points[i + 1]);
+    const Point p0 = i == 1 ? points[0] : StrokeMidpoint(points[i - 1], points[i]);
+    const Point p2 = i == n - 2 ? points[n - 1] : StrokeMidpoint(points[i], points[i + 1]);
     for (int k = 0; k < kQuadraticSamples; ++k) {
-      const Point q = Quadratic(p0, points[i], p2, static_cast<float>(k) / kQuadraticSteps);
+      const Point q = QuadraticPoint(p0, points[i], p2, static_cast<float>(k) / kQuadraticSteps);
       if (!IsFinite(q)) continue;
       if (!found) {
         box = Rect(q, q);
@@ -142,7 +142,7 @@ bool BrushRenderer::Prepare(const std::vector<Point>& points, const Point& offse
   stroke.stage = conversions.GetImageMatrix();
   bool finite = IsUsable(conversions) && IsFinite(stroke.thickness);
   for (std::size_t i = 0; finite && i < points.size(); ++i) {
-    finite = IsFinite(conversions.StagePointToImage(Shifted(points[i], offset)));
+    finite = IsFinite(conversions.StagePointToImage(OffsetPoint(points[i], offset)));
   }
   if (!CheckFinite(finite, "BrushRenderer")) return false;
   stroke.fringe = FringeWidth(stroke.thickness, conversions.GetScale());
@@ -163,18 +163,19 @@ void BrushRenderer::DrawStroke(const std::vector<Point>& points, const Point& of
   pending_samples_ = 0;
   // Midpoints are taken before the conversion, which maps midpoints to midpoints anyway.
   const auto S = [&](const Point& point) {
-    return conversions.StagePointToImage(Shifted(point, offset));
+    return conversions.StagePointToImage(OffsetPoint(point, offset));
   };
   const float zoom = conversions.GetScale();
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    const Point p[3] = {S(i == 1 ? points[0] : Midpoint(points[i - 1], points[i])), S(points[i]),
-                        S(i == n - 2 ? points[n - 1] : Midpoint(points[i], points[i + 1]))};
-    const int steps = StepsFor(p, 3, stroke.thickness / 2.0f, zoom, kQuadraticSamples - 1);
+    const Point p[3] = {S(i == 1 ? points[0] : StrokeMidpoint(points[i - 1], points[i])),
+                        S(points[i]),
+                        S(i == n - 2 ? points[n - 1] : StrokeMidpoint(points[i], points[i + 1]))};
+    const int steps = CurveSteps(p, 3, stroke.thickness / 2.0f, zoom, kQuadraticSamples - 1);
     history_size_ = 0;
     // A piece starts where the last one ended, in the same direction: that sample is there.
     for (int k = i == 1 ? 0 : 1; k <= steps; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(steps);
-      AddSample(Quadratic(p[0], p[1], p[2], t), QuadraticTangent(p[0], p[1], p[2], t),
+      AddSample(QuadraticPoint(p[0], p[1], p[2], t), QuadraticTangent(p[0], p[1], p[2], t),
                 static_cast<float>(k % 2), stroke);
     }
     FlushStrip(stroke, i + 2 == n);
@@ -197,7 +198,7 @@ void BrushRenderer::DrawLiveStroke(const std::vector<Point>& points, const Point
   has_normal_ = false;
   pending_samples_ = 0;
   const auto S = [&](const Point& point) {
-    return conversions.StagePointToImage(Shifted(point, offset));
+    return conversions.StagePointToImage(OffsetPoint(point, offset));
   };
   const float zoom = conversions.GetScale();
   std::array<Point, 4> window;
@@ -217,7 +218,8 @@ void BrushRenderer::DrawLiveStroke(const std::vector<Point>& points, const Point
 void BrushRenderer::AddCatmullRomSegment(const std::array<Point, 4>& window, const Stroke& stroke,
                                          float zoom, bool last) {
   history_size_ = 0;
-  const int steps = StepsFor(window.data(), 4, stroke.thickness / 2.0f, zoom, kMostCatmullRomSteps);
+  const int steps =
+      CurveSteps(window.data(), 4, stroke.thickness / 2.0f, zoom, kMostCatmullRomSteps);
   // Each window's curve ends where the next one starts; the last one ends itself.
   for (int k = 0; k < steps + (last ? 1 : 0); ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(steps);
@@ -249,9 +251,9 @@ void BrushRenderer::AddSample(const Point& position, const Point& tangent, float
   history_[history_size_++] = position;
   if (IsSharpTurn()) dots_.push_back(history_[1]);
   // Where the curve stops to turn back its tangent vanishes: the last direction stands in.
-  const float length = Length(tangent);
+  const float length = VectorLength(tangent);
   Point normal;
-  if (length > kShortest && std::isfinite(length)) {
+  if (length > kShortestTangent && std::isfinite(length)) {
     normal = Point{tangent.y / length, -tangent.x / length};
     last_normal_ = normal;
     has_normal_ = true;
@@ -286,9 +288,9 @@ bool BrushRenderer::IsSharpTurn() const {
   const Point& m = history_[1];
   const Point u{history_[0].x - m.x, history_[0].y - m.y};
   const Point w{history_[2].x - m.x, history_[2].y - m.y};
-  const float u_length = Length(u);
-  const float w_length = Length(w);
-  if (u_length < kShortest || w_length < kShortest) return true;
+  const float u_length = VectorLength(u);
+  const float w_length = VectorLength(w);
+  if (u_length < kShortestTangent || w_length < kShortestTangent) return true;
   // The path turns by more than 60 degrees at m.
   return (u.x * w.x + u.y * w.y) / (u_length * w_length) > -0.5f;
 }

@@ -14,7 +14,7 @@
 namespace velmora {
 
 namespace {
-const Color kShade(0.0f, 0.0f, 0.0f, 0.3f);
+const Color kCropShade(0.0f, 0.0f, 0.0f, 0.3f);
 }  // namespace
 
 CropHighlighterRenderer::CropHighlighterRenderer(const std::shared_ptr<OpenGLData>& opengl_data)
@@ -48,7 +48,7 @@ void CropHighlighterRenderer::Render(const Rect& rect, const IConversions& conve
                           r,     top,   0.0f,  1.0f,  1.0f, -1.0f,  0.0f, 1.0f,   r,     bottom,
                           0.0f,  1.0f,  -1.0f, -1.0f, 0.0f, 1.0f,   l,    bottom, 0.0f,  1.0f};
   data.alpha_blending->EnableDarkening();
-  DrawMonochromatic(data, GL_TRIANGLE_STRIP, ring, 10, 16, kShade, data.identity_matrix,
+  DrawMonochromatic(data, GL_TRIANGLE_STRIP, ring, 10, 16, kCropShade, data.identity_matrix,
                     data.identity_matrix);
   data.alpha_blending->Disable();
 }

@@ -13,11 +13,11 @@ namespace velmora {
 
 namespace {
 
-const Color kHalo(1.0f, 1.0f, 1.0f, 0.4f);
-const Color kBar(0.0f, 0.0f, 0.0f, 0.9f);
+const Color kCaretHalo(1.0f, 1.0f, 1.0f, 0.4f);
+const Color kCaretBar(0.0f, 0.0f, 0.0f, 0.9f);
 
 // Four corners of a loop round the bar: x0 left, x1 right, y0 above the top, y1 below.
-void MakeLoop(float x0, float x1, float top, float bottom, float (&loop)[16]) {
+void MakeCaretLoop(float x0, float x1, float top, float bottom, float (&loop)[16]) {
   const float values[16] = {x0, top,    0.0f, 1.0f, x0, bottom, 0.0f, 1.0f,
                             x1, bottom, 0.0f, 1.0f, x1, top,    0.0f, 1.0f};
   for (int i = 0; i < 16; ++i) loop[i] = values[i];
@@ -47,18 +47,18 @@ void CursorRenderer::Render(const Point& top, const Point& bottom,
   const Matrix4& view = conversions.GetViewMatrix();
   float loop[16];
   if (high) {
-    MakeLoop(x - 2.0f, x + 1.0f, p.y - 1.0f, q.y + 1.0f, loop);
-    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kHalo, view, data.identity_matrix);
-    MakeLoop(x - 3.0f, x + 2.0f, p.y - 2.0f, q.y + 2.0f, loop);
-    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kHalo, view, data.identity_matrix);
+    MakeCaretLoop(x - 2.0f, x + 1.0f, p.y - 1.0f, q.y + 1.0f, loop);
+    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kCaretHalo, view, data.identity_matrix);
+    MakeCaretLoop(x - 3.0f, x + 2.0f, p.y - 2.0f, q.y + 2.0f, loop);
+    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kCaretHalo, view, data.identity_matrix);
     const float left[8] = {x - 1.0f, p.y, 0.0f, 1.0f, x - 1.0f, q.y, 0.0f, 1.0f};
-    DrawMonochromatic(data, GL_LINES, left, 2, 16, kBar, view, data.identity_matrix);
+    DrawMonochromatic(data, GL_LINES, left, 2, 16, kCaretBar, view, data.identity_matrix);
   } else {
-    MakeLoop(x - 1.0f, x + 1.0f, p.y - 1.0f, q.y + 1.0f, loop);
-    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kHalo, view, data.identity_matrix);
+    MakeCaretLoop(x - 1.0f, x + 1.0f, p.y - 1.0f, q.y + 1.0f, loop);
+    DrawMonochromatic(data, GL_LINE_LOOP, loop, 4, 16, kCaretHalo, view, data.identity_matrix);
   }
   const float bar[8] = {x, p.y, 0.0f, 1.0f, x, q.y, 0.0f, 1.0f};
-  DrawMonochromatic(data, GL_LINES, bar, 2, 16, kBar, view, data.identity_matrix);
+  DrawMonochromatic(data, GL_LINES, bar, 2, 16, kCaretBar, view, data.identity_matrix);
 }
 
 }  // namespace velmora

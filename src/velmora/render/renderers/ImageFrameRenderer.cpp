@@ -16,11 +16,11 @@ namespace velmora {
 
 namespace {
 
-const Color kInner(30.0f / 255.0f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f);
-const Color kOuter(59.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f);
+const Color kFrameInner(30.0f / 255.0f, 30.0f / 255.0f, 30.0f / 255.0f, 1.0f);
+const Color kFrameOuter(59.0f / 255.0f, 59.0f / 255.0f, 59.0f / 255.0f, 1.0f);
 
-void DrawLines(OpenGLData& data, GLenum mode, std::initializer_list<Point> points,
-               const Color& color, const Matrix4& view) {
+void DrawFrameLines(OpenGLData& data, GLenum mode, std::initializer_list<Point> points,
+                    const Color& color, const Matrix4& view) {
   float vertices[8 * 4];
   int count = 0;
   for (const Point& point : points) {
@@ -57,43 +57,44 @@ void ImageFrameRenderer::Render(const Rect& rect, const IConversions& conversion
   const Matrix4& view = conversions.GetViewMatrix();
   // Only above the high-resolution scale: exactly 1.5 still gets the single lines.
   if (conversions.GetBackingScaleFactor() > kHighResolution) {
-    DrawLines(data, GL_LINE_STRIP, {{l, b}, {l, t}, {r, t}, {r, b}, {l - 1, b}}, kInner, view);
-    DrawLines(data, GL_LINE_STRIP,
-              {{l - 1, b - 1}, {l - 1, t + 1}, {r + 1, t + 1}, {r + 1, b - 1}, {l - 2, b - 1}},
-              kInner, view);
-    DrawLines(data, GL_LINE_LOOP,
-              {{l - 2, b - 1},
-               {l - 2, t},
-               {l, t + 2},
-               {r, t + 2},
-               {r + 2, t},
-               {r + 2, b},
-               {r, b - 2},
-               {l - 1, b - 2}},
-              kOuter, view);
-    DrawLines(data, GL_LINE_LOOP,
-              {{l - 3, b - 1},
-               {l - 3, t},
-               {l, t + 3},
-               {r, t + 3},
-               {r + 3, t},
-               {r + 3, b},
-               {r, b - 3},
-               {l - 1, b - 3}},
-              kOuter, view);
+    DrawFrameLines(data, GL_LINE_STRIP, {{l, b}, {l, t}, {r, t}, {r, b}, {l - 1, b}}, kFrameInner,
+                   view);
+    DrawFrameLines(data, GL_LINE_STRIP,
+                   {{l - 1, b - 1}, {l - 1, t + 1}, {r + 1, t + 1}, {r + 1, b - 1}, {l - 2, b - 1}},
+                   kFrameInner, view);
+    DrawFrameLines(data, GL_LINE_LOOP,
+                   {{l - 2, b - 1},
+                    {l - 2, t},
+                    {l, t + 2},
+                    {r, t + 2},
+                    {r + 2, t},
+                    {r + 2, b},
+                    {r, b - 2},
+                    {l - 1, b - 2}},
+                   kFrameOuter, view);
+    DrawFrameLines(data, GL_LINE_LOOP,
+                   {{l - 3, b - 1},
+                    {l - 3, t},
+                    {l, t + 3},
+                    {r, t + 3},
+                    {r + 3, t},
+                    {r + 3, b},
+                    {r, b - 3},
+                    {l - 1, b - 3}},
+                   kFrameOuter, view);
     return;
   }
-  DrawLines(data, GL_LINE_LOOP, {{l, b}, {l, t}, {r, t}, {r, b}}, kInner, view);
-  DrawLines(data, GL_LINE_LOOP,
-            {{l - 1, b},
-             {l - 1, t - 1},
-             {l + 1, t + 1},
-             {r - 1, t + 1},
-             {r + 1, t - 1},
-             {r + 1, b + 1},
-             {r - 1, b - 1},
-             {l, b - 1}},
-            kOuter, view);
+  DrawFrameLines(data, GL_LINE_LOOP, {{l, b}, {l, t}, {r, t}, {r, b}}, kFrameInner, view);
+  DrawFrameLines(data, GL_LINE_LOOP,
+                 {{l - 1, b},
+                  {l - 1, t - 1},
+                  {l + 1, t + 1},
+                  {r - 1, t + 1},
+                  {r + 1, t - 1},
+                  {r + 1, b + 1},
+                  {r - 1, b - 1},
+                  {l, b - 1}},
+                 kFrameOuter, view);
 }
 
 }  // namespace velmora

@@ -11,7 +11,7 @@ namespace velmora {
 
 namespace {
 
-Point Rounded(const Point& point) { return Point{std::round(point.x), std::round(point.y)}; }
+Point RoundedPoint(const Point& point) { return Point{std::round(point.x), std::round(point.y)}; }
 
 }  // namespace
 
@@ -22,8 +22,8 @@ bool LineRenderer::IsReady() const { return BasicRenderer::IsReady(); }
 
 void LineRenderer::Render(const Point& start, const Point& end, const ShapeProperties& properties,
                           const IConversions& conversions) {
-  const Point first = Rounded(conversions.StagePointToImage(start));
-  const Point second = Rounded(conversions.StagePointToImage(end));
+  const Point first = RoundedPoint(conversions.StagePointToImage(start));
+  const Point second = RoundedPoint(conversions.StagePointToImage(end));
   float thickness = std::round(conversions.StageLengthToImage(properties.line_width));
   if (std::fmod(thickness, 2.0f) != 0.0f) thickness += 1.0f;
   const float zoom = conversions.GetScale();

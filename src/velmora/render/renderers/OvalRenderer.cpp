@@ -16,7 +16,7 @@ namespace velmora {
 
 namespace {
 
-constexpr float kSmallestRadius = 0.1f;
+constexpr float kSmallestOvalRadius = 0.1f;
 constexpr int kSegmentsPerHalf = 100;
 // Room for the 201 samples (and the centre of a filled oval).
 constexpr std::size_t kFilledMain = 3232;
@@ -60,8 +60,8 @@ void OvalRenderer::DrawOval(const Point& centre, bool filled, const Color& color
                             float vertical_radius, float width) {
   // The control points of the two halves: the curve passes through (cx +- rx, cy) at its
   // middle when the horizontal offset is 4/3 of the radius.
-  const float rx = std::max(kSmallestRadius, horizontal_radius) * 4.0f / 3.0f;
-  const float ry = std::max(kSmallestRadius, vertical_radius);
+  const float rx = std::max(kSmallestOvalRadius, horizontal_radius) * 4.0f / 3.0f;
+  const float ry = std::max(kSmallestOvalRadius, vertical_radius);
   const float cx = centre.x;
   const float cy = centre.y;
   const Point stage_points[6] = {{cx, cy + ry}, {cx + rx, cy + ry}, {cx + rx, cy - ry},
