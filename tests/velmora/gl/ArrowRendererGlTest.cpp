@@ -13,10 +13,10 @@ using velmora_test::Describe;
 using velmora_test::Pixels;
 using velmora_test::Rgba;
 
-const velmora::Color kBlue(0.4f, 0.5f, 0.7f, 1.0f);
+const velmora::Color kArrowBlue(0.4f, 0.5f, 0.7f, 1.0f);
 // 1.04 times the colour, and that less 0.08.
-const velmora::Color kLight(0.416f, 0.52f, 0.728f, 1.0f);
-const velmora::Color kDark(0.336f, 0.44f, 0.648f, 1.0f);
+const velmora::Color kArrowLight(0.416f, 0.52f, 0.728f, 1.0f);
+const velmora::Color kArrowDark(0.336f, 0.44f, 0.648f, 1.0f);
 constexpr float kArrowScale = 1.5f;
 constexpr float kArrowZoom = 1.25f;
 
@@ -70,14 +70,14 @@ TEST_P(ArrowRendererGlTest, TheLighterHalfFacesTheTopOfTheViewWhicheverWayTheArr
   for (float angle : {0.0f, 3.1415925f}) {
     ClearTarget(velmora::Color(1, 1, 1, 1));
     Place(angle);
-    DrawElement([&] { arrow->Render(tail, head, Style(kBlue), conversions); });
+    DrawElement([&] { arrow->Render(tail, head, Style(kArrowBlue), conversions); });
     const Pixels drawn = ReadTarget();
     const Rgba left_barb = At(drawn, Frame(90 - 29.12f, 13.02f));
     const Rgba right_barb = At(drawn, Frame(90 - 29.12f, -13.02f));
     const Rgba upper = angle == 0.0f ? left_barb : right_barb;
     const Rgba lower = angle == 0.0f ? right_barb : left_barb;
-    EXPECT_TRUE(Near(upper, ToRgba(kLight), 4)) << angle << ": " << Describe(upper);
-    EXPECT_TRUE(Near(lower, ToRgba(kDark), 4)) << angle << ": " << Describe(lower);
+    EXPECT_TRUE(Near(upper, ToRgba(kArrowLight), 4)) << angle << ": " << Describe(upper);
+    EXPECT_TRUE(Near(lower, ToRgba(kArrowDark), 4)) << angle << ": " << Describe(lower);
     // The shaft, and nothing beyond the tip, the tail or the barbs.
     EXPECT_NE(At(drawn, Frame(40, 0)), kWhite);
     EXPECT_NE(At(drawn, Frame(89, 0)), kWhite);
@@ -90,7 +90,7 @@ TEST_P(ArrowRendererGlTest, TheLighterHalfFacesTheTopOfTheViewWhicheverWayTheArr
 
 TEST_P(ArrowRendererGlTest, ADiagonalArrowLiesAlongItsEnds) {
   Place(0.6f);
-  DrawElement([&] { arrow->Render(tail, head, Style(kBlue), conversions); });
+  DrawElement([&] { arrow->Render(tail, head, Style(kArrowBlue), conversions); });
   const Pixels drawn = ReadTarget();
   for (float along : {10.0f, 45.0f, 80.0f}) {
     EXPECT_NE(At(drawn, Frame(along, 0)), kWhite) << along;
@@ -102,7 +102,7 @@ TEST_P(ArrowRendererGlTest, ADiagonalArrowLiesAlongItsEnds) {
 TEST_P(ArrowRendererGlTest, ItsHitShapeIsTheOutlineInTheHitColour) {
   Place(0.0f);
   const Pixels hit = DrawHit([&] {
-    arrow->RenderHit(velmora::hit_kind::kShape, 77, 1, tail, head, Style(kBlue), conversions);
+    arrow->RenderHit(velmora::hit_kind::kShape, 77, 1, tail, head, Style(kArrowBlue), conversions);
   });
   const velmora_test::DecodedHit expected{1, 77, 1};
   for (const Point& point : {Frame(40, 0), Frame(90 - 29.12f, 13.02f), Frame(90 - 29.12f, -13.02f),
@@ -118,8 +118,8 @@ TEST_P(ArrowRendererGlTest, AnArrowUnderTwoOutputPixelsLongDrawsNothing) {
   const Point start{100, 90};
   const Point end{100 + 1.5f / kArrowScale, 90};
   checked->ResetCounts();
-  DrawOnTarget([&] { arrow->Render(start, end, Style(kBlue), conversions); });
-  DrawHit([&] { arrow->RenderHit(1, 3, 0, start, end, Style(kBlue), conversions); });
+  DrawOnTarget([&] { arrow->Render(start, end, Style(kArrowBlue), conversions); });
+  DrawHit([&] { arrow->RenderHit(1, 3, 0, start, end, Style(kArrowBlue), conversions); });
   EXPECT_EQ(checked->draws, 0u);
   EXPECT_EQ(logger->information,
             std::vector<std::string>(2, "[ArrowRenderer] Can't draw an extremely small arrow"));
@@ -128,14 +128,14 @@ TEST_P(ArrowRendererGlTest, AnArrowUnderTwoOutputPixelsLongDrawsNothing) {
 TEST_P(ArrowRendererGlTest, AnArrowWithGeometryThatIsNotFiniteDrawsNothingAndSaysSo) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   Place(0.0f);
-  velmora::ShapeProperties broken = Style(kBlue);
+  velmora::ShapeProperties broken = Style(kArrowBlue);
   broken.line_width = nan;
   checked->ResetCounts();
   DrawOnTarget([&] {
-    arrow->Render(Point{nan, 90}, head, Style(kBlue), conversions);
+    arrow->Render(Point{nan, 90}, head, Style(kArrowBlue), conversions);
     arrow->Render(tail, head, broken, conversions);
-    arrow->RenderHit(1, 3, 0, tail, Point{std::numeric_limits<float>::infinity(), 1}, Style(kBlue),
-                     conversions);
+    arrow->RenderHit(1, 3, 0, tail, Point{std::numeric_limits<float>::infinity(), 1},
+                     Style(kArrowBlue), conversions);
   });
   EXPECT_EQ(checked->draws, 0u);
   EXPECT_EQ(logger->critical,

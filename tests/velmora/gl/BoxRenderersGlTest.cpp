@@ -17,14 +17,14 @@ using velmora_test::Describe;
 using velmora_test::Pixels;
 using velmora_test::Rgba;
 
-const velmora::Color kGreen(0.1f, 0.6f, 0.3f, 1.0f);
+const velmora::Color kBoxGreen(0.1f, 0.6f, 0.3f, 1.0f);
 // White under 30 % black.
 const Rgba kDimmed{179, 179, 179, 255};
 
-velmora::ShapeProperties Style(float width) {
+velmora::ShapeProperties BoxStyle(float width) {
   velmora::ShapeProperties properties;
   properties.line_width = width;
-  properties.color = kGreen;
+  properties.color = kBoxGreen;
   return properties;
 }
 
@@ -41,7 +41,7 @@ class BoxRenderersGlTest : public velmora_test::RendererGlTest {
   }
 
   bool Inked(const Pixels& pixels, int x, int y) const {
-    return Near(pixels.At(x, y), ToRgba(kGreen));
+    return Near(pixels.At(x, y), ToRgba(kBoxGreen));
   }
 
   std::shared_ptr<velmora::RectangleRenderer> rectangle;
@@ -56,7 +56,7 @@ TEST_P(BoxRenderersGlTest, AFrameOfWidthThreeHasBarsFourOutputPixelsWideOnItsRou
   // Width 2 stage units is 3 output pixels, drawn 4: the left bar covers output columns 13 to
   // 17, window columns 32 to 40, with a fringe outside only.
   const velmora::Conversions conversions = MakeConversions();
-  DrawElement([&] { rectangle->Render(kBox, RectangleStyle::Frame, Style(2), conversions); });
+  DrawElement([&] { rectangle->Render(kBox, RectangleStyle::Frame, BoxStyle(2), conversions); });
   const Pixels drawn = ReadTarget();
   for (int x = 32; x <= 39; ++x) EXPECT_TRUE(Inked(drawn, x, 109)) << x;
   EXPECT_EQ(drawn.At(40, 109), kWhite);
@@ -73,13 +73,13 @@ TEST_P(BoxRenderersGlTest, AFrameOfWidthThreeHasBarsFourOutputPixelsWideOnItsRou
 
 TEST_P(BoxRenderersGlTest, AFilledRectangleIsInkedInsideAndHitInside) {
   const velmora::Conversions conversions = MakeConversions();
-  DrawElement([&] { rectangle->Render(kBox, RectangleStyle::Filled, Style(2), conversions); });
+  DrawElement([&] { rectangle->Render(kBox, RectangleStyle::Filled, BoxStyle(2), conversions); });
   const Pixels drawn = ReadTarget();
   EXPECT_TRUE(Inked(drawn, 96, 109));
   EXPECT_TRUE(Inked(drawn, 41, 70));
   const Pixels hit = DrawHit([&] {
-    rectangle->RenderHit(velmora::hit_kind::kShape, 1000, 3, kBox, RectangleStyle::Filled, Style(2),
-                         conversions);
+    rectangle->RenderHit(velmora::hit_kind::kShape, 1000, 3, kBox, RectangleStyle::Filled,
+                         BoxStyle(2), conversions);
   });
   EXPECT_EQ(Decode(hit, 96, 109), (DecodedHit{1, 1000, 3}));
   EXPECT_EQ(Decode(hit, 28, 109).kind, 0);
@@ -90,7 +90,7 @@ TEST_P(BoxRenderersGlTest, AFrameIsHitOnItsBandOfTheExactWidthOnly) {
   // 33 to 38.
   const velmora::Conversions conversions = MakeConversions();
   const Pixels hit = DrawHit([&] {
-    rectangle->RenderHit(velmora::hit_kind::kShape, 9, 0, kBox, RectangleStyle::Frame, Style(2),
+    rectangle->RenderHit(velmora::hit_kind::kShape, 9, 0, kBox, RectangleStyle::Frame, BoxStyle(2),
                          conversions);
   });
   for (int x = 33; x <= 38; ++x) EXPECT_EQ(Decode(hit, x, 109), (DecodedHit{1, 9, 0})) << x;
@@ -104,7 +104,8 @@ TEST_P(BoxRenderersGlTest, ADarkeningRectangleDimsTheImageFrameRoundItAndDrawsNo
   // stage (80, 60)-(120, 90) is window (36, 26.5)-(66, 49).
   const velmora::Conversions conversions = MakeConversions(0.5f);
   const Rect dark(80, 60, 120, 90);
-  DrawElement([&] { rectangle->Render(dark, RectangleStyle::DimOutside, Style(2), conversions); });
+  DrawElement(
+      [&] { rectangle->Render(dark, RectangleStyle::DimOutside, BoxStyle(2), conversions); });
   const Pixels drawn = ReadTarget();
   for (const auto& [x, y] : {std::pair{50, 38}, {37, 28}, {65, 48}}) {
     EXPECT_EQ(drawn.At(x, y), kWhite) << x << "," << y;
@@ -119,7 +120,7 @@ TEST_P(BoxRenderersGlTest, ADarkeningRectangleDimsTheImageFrameRoundItAndDrawsNo
   // Hit on its border, at its width (1.5 view pixels, drawn 2): window column 36.
   const Pixels hit = DrawHit([&] {
     rectangle->RenderHit(velmora::hit_kind::kShape, 4, 0, dark, RectangleStyle::DimOutside,
-                         Style(2), conversions);
+                         BoxStyle(2), conversions);
   });
   EXPECT_EQ(Decode(hit, 36, 38), (DecodedHit{1, 4, 0}));
   EXPECT_EQ(Decode(hit, 50, 38).kind, 0);
@@ -128,7 +129,7 @@ TEST_P(BoxRenderersGlTest, ADarkeningRectangleDimsTheImageFrameRoundItAndDrawsNo
 TEST_P(BoxRenderersGlTest, ADarkeningRectangleLargerThanTheFrameDimsNothing) {
   const velmora::Conversions conversions = MakeConversions(0.5f);
   DrawElement([&] {
-    rectangle->Render(Rect(0, 0, 300, 300), RectangleStyle::DimOutside, Style(2), conversions);
+    rectangle->Render(Rect(0, 0, 300, 300), RectangleStyle::DimOutside, BoxStyle(2), conversions);
   });
   const Pixels drawn = ReadTarget();
   for (const auto& [x, y] : {std::pair{15, 15}, {110, 80}, {7, 93}}) {
@@ -142,7 +143,7 @@ const Point kCentre{80, 70};
 
 TEST_P(BoxRenderersGlTest, AnOvalOutlinePassesThroughTheEndsOfItsAxes) {
   const velmora::Conversions conversions = MakeConversions();
-  DrawElement([&] { oval->Render(kCentre, false, Style(2), conversions, 20, 12); });
+  DrawElement([&] { oval->Render(kCentre, false, BoxStyle(2), conversions, 20, 12); });
   const Pixels drawn = ReadTarget();
   for (const auto& [x, y] : {std::pair{186, 124}, {66, 124}, {126, 160}, {126, 88}}) {
     EXPECT_TRUE(Inked(drawn, x, y)) << x << "," << y;
@@ -151,7 +152,7 @@ TEST_P(BoxRenderersGlTest, AnOvalOutlinePassesThroughTheEndsOfItsAxes) {
     EXPECT_EQ(drawn.At(x, y), kWhite) << x << "," << y;
   }
   const Pixels hit = DrawHit([&] {
-    oval->RenderHit(velmora::hit_kind::kShape, 30, 0, kCentre, false, 20, 12, Style(2),
+    oval->RenderHit(velmora::hit_kind::kShape, 30, 0, kCentre, false, 20, 12, BoxStyle(2),
                     conversions);
   });
   EXPECT_EQ(Decode(hit, 186, 124), (DecodedHit{1, 30, 0}));
@@ -160,14 +161,15 @@ TEST_P(BoxRenderersGlTest, AnOvalOutlinePassesThroughTheEndsOfItsAxes) {
 
 TEST_P(BoxRenderersGlTest, AFilledOvalReachesHalfItsWidthBeyondTheCurve) {
   const velmora::Conversions conversions = MakeConversions();
-  DrawElement([&] { oval->Render(kCentre, true, Style(2), conversions, 20, 12); });
+  DrawElement([&] { oval->Render(kCentre, true, BoxStyle(2), conversions, 20, 12); });
   const Pixels drawn = ReadTarget();
   for (const auto& [x, y] : {std::pair{126, 124}, {186, 124}, {188, 124}, {126, 126}}) {
     EXPECT_TRUE(Inked(drawn, x, y)) << x << "," << y;
   }
   EXPECT_EQ(drawn.At(192, 124), kWhite);
   const Pixels hit = DrawHit([&] {
-    oval->RenderHit(velmora::hit_kind::kShape, 31, 0, kCentre, true, 20, 12, Style(2), conversions);
+    oval->RenderHit(velmora::hit_kind::kShape, 31, 0, kCentre, true, 20, 12, BoxStyle(2),
+                    conversions);
   });
   EXPECT_EQ(Decode(hit, 126, 124), (DecodedHit{1, 31, 0}));
   EXPECT_EQ(Decode(hit, 194, 124).kind, 0);
@@ -176,7 +178,7 @@ TEST_P(BoxRenderersGlTest, AFilledOvalReachesHalfItsWidthBeyondTheCurve) {
 TEST_P(BoxRenderersGlTest, AnOvalMadeByAClickIsADotOfItsWidth) {
   // Radii 0 count as 0.1; width 4 is 6 output pixels: a dot of about 6 window pixels radius.
   const velmora::Conversions conversions = MakeConversions();
-  DrawElement([&] { oval->Render(kCentre, false, Style(4), conversions, 0, 0); });
+  DrawElement([&] { oval->Render(kCentre, false, BoxStyle(4), conversions, 0, 0); });
   const Pixels drawn = ReadTarget();
   EXPECT_TRUE(Inked(drawn, 126, 124));
   for (const auto& [dx, dy] : {std::pair{4, 0}, {-4, 0}, {0, 4}, {0, -4}}) {
@@ -191,13 +193,13 @@ TEST_P(BoxRenderersGlTest, ShapesWithGeometryThatIsNotFiniteDrawNothingAndSaySo)
   const velmora::Conversions conversions = MakeConversions();
   checked->ResetCounts();
   DrawOnTarget([&] {
-    rectangle->Render(Rect(nan, 50, 90, 80), RectangleStyle::Frame, Style(2), conversions);
-    rectangle->Render(kBox, RectangleStyle::Filled, Style(infinity), conversions);
-    rectangle->RenderHit(1, 1, 0, Rect(50, 50, infinity, 80), RectangleStyle::Frame, Style(2),
+    rectangle->Render(Rect(nan, 50, 90, 80), RectangleStyle::Frame, BoxStyle(2), conversions);
+    rectangle->Render(kBox, RectangleStyle::Filled, BoxStyle(infinity), conversions);
+    rectangle->RenderHit(1, 1, 0, Rect(50, 50, infinity, 80), RectangleStyle::Frame, BoxStyle(2),
                          conversions);
-    oval->Render(kCentre, false, Style(2), conversions, nan, 12);
-    oval->Render(Point{infinity, 5}, true, Style(2), conversions, 20, 12);
-    oval->RenderHit(1, 1, 0, kCentre, true, 20, 12, Style(nan), conversions);
+    oval->Render(kCentre, false, BoxStyle(2), conversions, nan, 12);
+    oval->Render(Point{infinity, 5}, true, BoxStyle(2), conversions, 20, 12);
+    oval->RenderHit(1, 1, 0, kCentre, true, 20, 12, BoxStyle(nan), conversions);
   });
   EXPECT_EQ(checked->draws, 0u);
   std::vector<std::string> expected(3, "[RectangleRenderer] Not drawn: its geometry is not finite");

@@ -25,10 +25,10 @@ using velmora_test::MemoryImage;
 using velmora_test::Pixels;
 using velmora_test::Rgba;
 
-constexpr std::uint32_t kRed = 0xFF0000FF;
-constexpr std::uint32_t kGreen = 0x00FF00FF;
-constexpr std::uint32_t kBlue = 0x0000FFFF;
-constexpr std::uint32_t kYellow = 0xFFFF00FF;
+constexpr std::uint32_t kRedPixel = 0xFF0000FF;
+constexpr std::uint32_t kGreenPixel = 0x00FF00FF;
+constexpr std::uint32_t kBluePixel = 0x0000FFFF;
+constexpr std::uint32_t kYellowPixel = 0xFFFF00FF;
 
 Rgba Bytes(std::uint32_t value) {
   return Rgba{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
@@ -38,7 +38,7 @@ Rgba Bytes(std::uint32_t value) {
 // 40 x 20 pixels in four quarters, rows from the top: red, green / blue, yellow.
 MemoryImage Quarters() {
   return MemoryImage(40, 20, [](std::uint32_t x, std::uint32_t y) {
-    return y < 10 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kYellow);
+    return y < 10 ? (x < 20 ? kRedPixel : kGreenPixel) : (x < 20 ? kBluePixel : kYellowPixel);
   });
 }
 
@@ -102,9 +102,10 @@ TEST_P(ImageRenderersGlTest, APictureShowsInAllFourQuarterTurns) {
   const MemoryImage image = Quarters();
   velmora::PictureRenderer picture(&image, data);
   ASSERT_TRUE(picture.IsReady());
-  for (const Case& c :
-       {Case{0, kRed, kGreen, kBlue, kYellow}, Case{1, kGreen, kYellow, kRed, kBlue},
-        Case{2, kYellow, kBlue, kGreen, kRed}, Case{3, kBlue, kRed, kYellow, kGreen}}) {
+  for (const Case& c : {Case{0, kRedPixel, kGreenPixel, kBluePixel, kYellowPixel},
+                        Case{1, kGreenPixel, kYellowPixel, kRedPixel, kBluePixel},
+                        Case{2, kYellowPixel, kBluePixel, kGreenPixel, kRedPixel},
+                        Case{3, kBluePixel, kRedPixel, kYellowPixel, kGreenPixel}}) {
     const Rect rect = c.turns % 2 ? Rect(60, 50, 80, 90) : Rect(60, 60, 100, 80);
     ClearTarget(velmora::Color(1, 1, 1, 1));
     DrawElement([&] { picture.Render(rect, Turned(c.turns), conversions); });
@@ -140,8 +141,8 @@ TEST_P(ImageRenderersGlTest, TheBackgroundImageFillsItsRectangleWhereTheConversi
   DrawElement([&] { back.Render(rect, Rotation(), conversions); });
   const Pixels drawn = ReadTarget();
   const Rect window(ToWindow(values, rect.min), ToWindow(values, rect.max));
-  EXPECT_EQ(At(drawn, Share(window, 0.25f, 0.75f)), Bytes(kRed));
-  EXPECT_EQ(At(drawn, Share(window, 0.75f, 0.25f)), Bytes(kYellow));
+  EXPECT_EQ(At(drawn, Share(window, 0.25f, 0.75f)), Bytes(kRedPixel));
+  EXPECT_EQ(At(drawn, Share(window, 0.75f, 0.25f)), Bytes(kYellowPixel));
   EXPECT_EQ(At(drawn, Point{window.max.x + 2, window.min.y + 2}), kWhite);
 }
 

@@ -29,10 +29,10 @@ using velmora_test::MemoryImage;
 using velmora_test::Pixels;
 using velmora_test::Rgba;
 
-const Rgba kGrey{128, 128, 128, 255};
-const Rgba kBlack{0, 0, 0, 255};
+const Rgba kMidGrey{128, 128, 128, 255};
+const Rgba kDashBlack{0, 0, 0, 255};
 
-bool Bright(const Rgba& pixel) { return pixel[0] > 180; }
+bool IsBright(const Rgba& pixel) { return pixel[0] > 180; }
 
 class InteractionRenderersGlTest : public velmora_test::RendererGlTest {
  protected:
@@ -64,7 +64,7 @@ class InteractionRenderersGlTest : public velmora_test::RendererGlTest {
       bool dashed = true;
       for (int x = x0; x < x1 && dashed; ++x) {
         const Rgba pixel = pixels.At(x, row);
-        dashed = pixel == kBlack || pixel == kWhite;
+        dashed = pixel == kDashBlack || pixel == kWhite;
       }
       if (dashed) return row;
     }
@@ -76,7 +76,7 @@ class InteractionRenderersGlTest : public velmora_test::RendererGlTest {
       bool dashed = true;
       for (int y = y0; y < y1 && dashed; ++y) {
         const Rgba pixel = pixels.At(column, y);
-        dashed = pixel == kBlack || pixel == kWhite;
+        dashed = pixel == kDashBlack || pixel == kWhite;
       }
       if (dashed) return column;
     }
@@ -111,10 +111,10 @@ TEST_P(InteractionRenderersGlTest, AMarkerIsTheSmallImageAtScaleOneAndTheLargeOn
     const float reach = backing == 1.0f ? 3 : 6;
     const float beyond = backing == 1.0f ? 8 : 16;
     for (float dx : {-reach, 0.0f, reach}) {
-      EXPECT_TRUE(Bright(At(drawn, Point{c.x + dx, c.y + 1}))) << backing << " " << dx;
+      EXPECT_TRUE(IsBright(At(drawn, Point{c.x + dx, c.y + 1}))) << backing << " " << dx;
     }
     for (const Point& d : {Point{-beyond, 0}, Point{beyond, 0}, Point{0, beyond}}) {
-      EXPECT_FALSE(Bright(At(drawn, Point{c.x + d.x, c.y + d.y}))) << backing;
+      EXPECT_FALSE(IsBright(At(drawn, Point{c.x + d.x, c.y + d.y}))) << backing;
     }
     // The hit shape is the image's whole square: 12 or 28 window pixels.
     const Pixels hit =
@@ -154,13 +154,13 @@ TEST_P(InteractionRenderersGlTest, TheSelectionFrameIsDashedWhereTheConversionsP
       // The pattern's phase: view x less (left + 0.1) less (2 dash - step), taken mod 2 dash.
       const float view_x = static_cast<float>(x) + 0.5f - 6;
       const float phase = std::fmod(view_x - (60.1f - (2 * dash - 3)), 2 * dash);
-      const Rgba expected = phase < dash ? kBlack : kWhite;
+      const Rgba expected = phase < dash ? kDashBlack : kWhite;
       if (drawn.At(x, top) != expected) ++mismatches;
     }
     EXPECT_LE(mismatches, 2) << backing;
     // Inside and outside, the image stays.
-    EXPECT_EQ(drawn.At(120, 110), kGrey);
-    EXPECT_EQ(drawn.At(120, 160), kGrey);
+    EXPECT_EQ(drawn.At(120, 110), kMidGrey);
+    EXPECT_EQ(drawn.At(120, 160), kMidGrey);
     // At backing scale 2 a second line runs one pixel inside.
     const int inner = top > 0 ? top - 1 : -1;
     EXPECT_EQ(DashedRow(drawn, 72, 178, {inner}) == inner, backing == 2.0f) << backing;
@@ -268,7 +268,7 @@ TEST_P(InteractionRenderersGlTest, WhileCroppingOnlyTheCropRectangleCanBeHit) {
   EXPECT_EQ(Decode(hit, static_cast<int>(inside.x), static_cast<int>(inside.y)),
             (DecodedHit{3, 2, 0}));
   EXPECT_EQ(Decode(hit, static_cast<int>(outside.x), static_cast<int>(outside.y)).kind, 0);
-  EXPECT_EQ(hit.At(static_cast<int>(outside.x), static_cast<int>(outside.y)), kBlack);
+  EXPECT_EQ(hit.At(static_cast<int>(outside.x), static_cast<int>(outside.y)), kDashBlack);
 }
 
 TEST_P(InteractionRenderersGlTest, EightCropMarkersShowAtTheCropRectangleAtEitherScale) {
@@ -292,7 +292,7 @@ TEST_P(InteractionRenderersGlTest, EightCropMarkersShowAtTheCropRectangleAtEithe
     });
     for (std::size_t i = 0; i < positions.size(); ++i) {
       const Point c = ToWindow(values, positions[i]);
-      EXPECT_TRUE(Bright(At(drawn, Point{c.x, c.y + 1}))) << zoom << " marker " << i;
+      EXPECT_TRUE(IsBright(At(drawn, Point{c.x, c.y + 1}))) << zoom << " marker " << i;
       EXPECT_EQ(Decode(hit, static_cast<int>(c.x), static_cast<int>(c.y)),
                 (DecodedHit{2, static_cast<std::uint16_t>(10 + i), 0}))
           << zoom << " marker " << i;
@@ -317,9 +317,9 @@ TEST_P(InteractionRenderersGlTest, TheCaretIsADarkBarInALightHaloDoubledAtScaleT
     }
     EXPECT_EQ(dark, backing == 1.0f ? 1 : 2) << backing;
     EXPECT_GE(light, backing == 1.0f ? 2 : 4) << backing;
-    EXPECT_EQ(drawn.At(89, 120), kGrey);
-    EXPECT_EQ(drawn.At(103, 120), kGrey);
-    EXPECT_EQ(drawn.At(96, 165), kGrey);
+    EXPECT_EQ(drawn.At(89, 120), kMidGrey);
+    EXPECT_EQ(drawn.At(103, 120), kMidGrey);
+    EXPECT_EQ(drawn.At(96, 165), kMidGrey);
   }
 }
 
@@ -344,8 +344,8 @@ TEST_P(InteractionRenderersGlTest, TheResizePreviewStretchesTheFramesPartOfTheCo
   EXPECT_EQ(drawn.At(130, 110), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(drawn.At(80, 72), (Rgba{0, 0, 255, 255}));
   EXPECT_EQ(drawn.At(130, 72), (Rgba{255, 255, 0, 255}));
-  EXPECT_EQ(drawn.At(52, 90), kGrey);
-  EXPECT_EQ(drawn.At(160, 90), kGrey);
+  EXPECT_EQ(drawn.At(52, 90), kMidGrey);
+  EXPECT_EQ(drawn.At(160, 90), kMidGrey);
 }
 
 TEST_P(InteractionRenderersGlTest, TheResizePreviewWithoutADuplicationSizeDrawsNothing) {

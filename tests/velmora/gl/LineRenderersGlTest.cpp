@@ -18,8 +18,8 @@ using velmora_test::Describe;
 using velmora_test::Pixels;
 using velmora_test::Rgba;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kLineNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kLineInfinity = std::numeric_limits<float>::infinity();
 const velmora::Color kInk(0.8f, 0.1f, 0.1f, 1.0f);
 const velmora::Color kPaper(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -134,9 +134,10 @@ TEST_P(LineRenderersGlTest, ALineWithGeometryThatIsNotFiniteDrawsNothingAndSaysS
     float width;
     float zoom;
   };
-  for (const Case& c : {Case{{kNaN, 60}, {80, 60}, 2, 2}, Case{{50, 60}, {80, kInfinity}, 2, 2},
-                        Case{{50, 60}, {80, 60}, kNaN, 2}, Case{{50, 60}, {80, 60}, kInfinity, 2},
-                        Case{{50, 60}, {80, 60}, 2, kNaN}, Case{{50, 60}, {80, 60}, 2, 0}}) {
+  for (const Case& c :
+       {Case{{kLineNaN, 60}, {80, 60}, 2, 2}, Case{{50, 60}, {80, kLineInfinity}, 2, 2},
+        Case{{50, 60}, {80, 60}, kLineNaN, 2}, Case{{50, 60}, {80, 60}, kLineInfinity, 2},
+        Case{{50, 60}, {80, 60}, 2, kLineNaN}, Case{{50, 60}, {80, 60}, 2, 0}}) {
     logger->critical.clear();
     checked->ResetCounts();
     const velmora::Conversions broken = MakeConversions(c.zoom);
@@ -240,13 +241,13 @@ TEST_P(LineRenderersGlTest, RepeatedPointsFeedNoBrokenNormalsToGL) {
 
 TEST_P(LineRenderersGlTest, AStrokeWithAPointThatIsNotFiniteDrawsNothingAndSaysSo) {
   std::vector<Point> points = kWavyPoints;
-  points[3].y = kNaN;
+  points[3].y = kLineNaN;
   for (bool live : {false, true}) {
     DrawElement([&] { brush->Render(points, Point{}, false, Ink(4.0f), live, conversions); });
   }
   DrawHit([&] { brush->RenderHit(1, 1, 0, points, Point{}, false, Ink(4.0f), conversions); });
   DrawElement([&] {
-    brush->Render(kWavyPoints, Point{kInfinity, 0}, false, Ink(4.0f), false, conversions);
+    brush->Render(kWavyPoints, Point{kLineInfinity, 0}, false, Ink(4.0f), false, conversions);
   });
   EXPECT_TRUE(AllBlank(ReadTarget()));
   EXPECT_EQ(logger->critical,
