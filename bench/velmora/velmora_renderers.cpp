@@ -8,6 +8,8 @@
 //   BM_ElementPassesFullRedraw the same through the per-element pass the rendering scenario
 //                              describes: each element alone into a cleared window-sized layer,
 //                              then composed.
+//   BM_CopyPass                one copy of the document layer into the duplication layer, as
+//                              the scenario makes before each blur (the full redraw makes two).
 //   BM_HitPass                 every element's hit shape into the hit layer.
 //   BM_UnchangedFrame          a frame whose document did not change: the cached document
 //                              layer composed onto the window with one quad.
@@ -527,6 +529,19 @@ void BM_ElementPassesFullRedraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ElementPassesFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyPass(benchmark::State& state) {
+  Engine& engine = TheEngine();
+  if (!engine.IsReady()) {
+    state.SkipWithError("no GL engine");
+    return;
+  }
+  for (auto _ : state) {
+    engine.CopyForBlur();
+    glFinish();
+  }
+}
+BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HitPass(benchmark::State& state) {
   Engine& engine = TheEngine();
