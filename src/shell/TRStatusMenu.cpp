@@ -220,21 +220,42 @@ std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
         };
     };
     const auto item = [this](QAction* action) { return [this, action] { runItem(action); }; };
-    return {
-        {QStringLiteral("Capture Area"), item(m_captureAreaItem)},
-        {QStringLiteral("Capture Fullscreen"), item(m_captureFullscreenItem)},
-        {QStringLiteral("Capture Previous Area"), [this] { capturePrevArea(m_capturePreviousArea); }},
-        {QStringLiteral("Record Video"), item(m_recordVideoItem)},
-        {QStringLiteral("Open from Clipboard"), clipboard(true)},
-        {QStringLiteral("Upload from Clipboard"), clipboard(false)},
-        {QStringLiteral("Open"), item(m_openItem)},
-        {QStringLiteral("Show Image Editor"),
-         [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); }},
-        {TRFolders::productName() + QStringLiteral(" Storage"), item(m_storageMenuItem)},
-        {QStringLiteral("Preferences"), item(m_preferencesMenuItem)},
-        {QStringLiteral("Contact Support"), item(m_contactSupportItem)},
-        {QStringLiteral("Quit"), item(m_quitItem)},
+    const std::vector<std::function<void()>> runs = {
+        item(m_captureAreaItem),
+        item(m_captureFullscreenItem),
+        [this] { capturePrevArea(m_capturePreviousArea); },
+        item(m_recordVideoItem),
+        clipboard(true),
+        clipboard(false),
+        item(m_openItem),
+        [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); },
+        item(m_storageMenuItem),
+        item(m_preferencesMenuItem),
+        item(m_contactSupportItem),
+        item(m_quitItem),
     };
+    const QStringList names = commandNames();
+    Q_ASSERT(names.size() == qsizetype(runs.size()));
+    std::vector<Command> result;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        result.push_back({names.at(i), runs.at(std::size_t(i))});
+    return result;
+}
+
+QStringList TRStatusMenu::commandNames()
+{
+    return {QStringLiteral("Capture Area"),
+            QStringLiteral("Capture Fullscreen"),
+            QStringLiteral("Capture Previous Area"),
+            QStringLiteral("Record Video"),
+            QStringLiteral("Open from Clipboard"),
+            QStringLiteral("Upload from Clipboard"),
+            QStringLiteral("Open"),
+            QStringLiteral("Show Image Editor"),
+            TRFolders::productName() + QStringLiteral(" Storage"),
+            QStringLiteral("Preferences"),
+            QStringLiteral("Contact Support"),
+            QStringLiteral("Quit")};
 }
 
 void TRStatusMenu::commandNotAvailable(const QString& name)

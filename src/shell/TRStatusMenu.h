@@ -120,6 +120,8 @@ public:
         std::function<void()> run;
     };
     std::vector<Command> commands();
+    // The names of commands(), in the menu's order, without a menu (for "--help").
+    static QStringList commandNames();
     // Tells the user (and the error log) that the command's part is not built yet; the notice
     // follows once the current event is handled.
     void commandNotAvailable(const QString& name);

@@ -229,6 +229,9 @@ TEST_F(StartupRobustnessTest, WithoutAnXServerTheProgramSaysSoAndEndsWithoutACra
     int status = startupWaitForExit(program, 10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_TRUE(startupOutput(output).startsWith("Usage: tavrilen")) << startupOutput(output).toStdString();
+    // Every name "--action" runs is listed: the menu's commands and the hot keys'.
+    for (const char* name : {"  Capture Area\n", "  Upload from Clipboard\n", "  Quit\n", "  Capture Frozen Area\n"})
+        EXPECT_TRUE(startupOutput(output).contains(name)) << name;
     program = startupRun({"--version"}, {"DISPLAY"}, output);
     status = startupWaitForExit(program, 10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
