@@ -14,8 +14,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <vector>
@@ -24,12 +26,10 @@ extern char** environ;
 
 namespace tavrilen::test {
 
-namespace {
-// Starts the binary with the arguments, the test's environment with the extra variables, and
-// files limited to `fileSizeLimit` bytes (0: none) through prlimit, which keeps the process id.
-pid_t programSpawn(const QString& binary, const QStringList& arguments, const QStringList& extraEnvironment = {},
-                   qint64 fileSizeLimit = 0)
+pid_t TavrilenProgram::spawn(const QString& binary, const QStringList& arguments, const QStringList& environmentChanges,
+                             const QString& output, qint64 fileSizeLimit)
 {
+    // prlimit keeps the process id: the limit applies to the program itself.
     std::vector<QByteArray> storage;
     if (fileSizeLimit > 0)
         storage = {QByteArrayLiteral("/usr/bin/prlimit"), QStringLiteral("--fsize=%1").arg(fileSizeLimit).toUtf8(),
@@ -45,19 +45,28 @@ pid_t programSpawn(const QString& binary, const QStringList& arguments, const QS
     std::vector<QByteArray> variables;
     for (char** entry = environ; *entry; ++entry) {
         const QByteArray variable(*entry);
-        bool replaced = false;
-        for (const QString& extra : extraEnvironment)
-            replaced = replaced || variable.startsWith(extra.section(QLatin1Char('='), 0, 0).toUtf8() + '=');
-        if (!replaced)
+        bool changed = false;
+        for (const QString& change : environmentChanges)
+            changed = changed || variable.startsWith(change.section(QLatin1Char('='), 0, 0).toUtf8() + '=');
+        if (!changed)
             variables.push_back(variable);
     }
-    for (const QString& extra : extraEnvironment)
-        variables.push_back(extra.toUtf8());
+    for (const QString& change : environmentChanges)
+        if (change.contains(QLatin1Char('=')))
+            variables.push_back(change.toUtf8());
     std::vector<char*> envp;
     for (QByteArray& item : variables)
         envp.push_back(item.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray outputPath = QFile::encodeName(output);
+    if (!output.isEmpty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     // An ignored signal stays ignored in the program: past the limit a write fails instead of
     // ending the process.
     struct sigaction ignore {
@@ -66,15 +75,14 @@ pid_t programSpawn(const QString& binary, const QStringList& arguments, const QS
     if (fileSizeLimit > 0)
         ::sigaction(SIGXFSZ, &ignore, &previous);
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, storage.front().constData(), nullptr, nullptr, argv.data(), envp.data());
+    const int failed = ::posix_spawn(&pid, storage.front().constData(), &actions, nullptr, argv.data(), envp.data());
     if (fileSizeLimit > 0)
         ::sigaction(SIGXFSZ, &previous, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }
 
-// The wait status of the process, or -1 when it still runs after the timeout; the caller's
-// events run meanwhile (a tray of the same process has to answer).
-int programWait(pid_t pid, int timeoutMs)
+int TavrilenProgram::waitForProcess(pid_t pid, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     do {
@@ -86,7 +94,6 @@ int programWait(pid_t pid, int timeoutMs)
     } while (!deadline.hasExpired());
     return -1;
 }
-} // namespace
 
 TavrilenProgram::TavrilenProgram(QString binary)
     : m_binary(std::move(binary))
@@ -95,9 +102,9 @@ TavrilenProgram::TavrilenProgram(QString binary)
 
 TavrilenProgram::~TavrilenProgram()
 {
-    if (m_pid > 0 && programWait(m_pid, 0) == -1) {
+    if (m_pid > 0 && waitForProcess(m_pid, 0) == -1) {
         ::kill(m_pid, SIGTERM);
-        if (programWait(m_pid, 5000) == -1)
+        if (waitForProcess(m_pid, 5000) == -1)
             stop();
     }
 }
@@ -105,7 +112,7 @@ TavrilenProgram::~TavrilenProgram()
 bool TavrilenProgram::start(const QStringList& arguments)
 {
     m_service.clear();
-    m_pid = programSpawn(m_binary, arguments, m_extraEnvironment, m_fileSizeLimit);
+    m_pid = spawn(m_binary, arguments, m_extraEnvironment, {}, m_fileSizeLimit);
     return m_pid > 0;
 }
 
@@ -120,20 +127,20 @@ bool TavrilenProgram::startInTray(TestTrayHost& tray, int timeoutMs)
 
 int TavrilenProgram::runOnce(const QStringList& arguments, int timeoutMs) const
 {
-    const pid_t later = programSpawn(m_binary, arguments);
+    const pid_t later = spawn(m_binary, arguments);
     if (later <= 0)
         return -1;
-    const int status = programWait(later, timeoutMs);
+    const int status = waitForProcess(later, timeoutMs);
     if (status == -1) {
         ::kill(later, SIGKILL);
-        programWait(later, 5000);
+        waitForProcess(later, 5000);
     }
     return status;
 }
 
 int TavrilenProgram::waitForExit(int timeoutMs)
 {
-    const int status = m_pid > 0 ? programWait(m_pid, timeoutMs) : -1;
+    const int status = m_pid > 0 ? waitForProcess(m_pid, timeoutMs) : -1;
     if (status != -1)
         m_pid = -1;
     return status;
@@ -149,7 +156,7 @@ void TavrilenProgram::stop()
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGKILL);
-    programWait(m_pid, 5000);
+    waitForProcess(m_pid, 5000);
     m_pid = -1;
 }
 

@@ -79,6 +79,15 @@ public:
     // What another program reads from the clipboard in that format ("image/png", "UTF8_STRING").
     static QByteArray clipboard(const QString& format);
 
+    // Starts the binary as its own process with the test's environment changed ("NAME=value"
+    // sets, "NAME" removes), standard output and error into `output` when one is given, and files
+    // limited to `fileSizeLimit` bytes (0: no limit). The process id, or -1.
+    static pid_t spawn(const QString& binary, const QStringList& arguments, const QStringList& environmentChanges = {},
+                       const QString& output = {}, qint64 fileSizeLimit = 0);
+    // The wait status of the process, or -1 when it still runs after the timeout; the caller's
+    // events run meanwhile (a tray of the same process has to answer).
+    static int waitForProcess(pid_t pid, int timeoutMs);
+
 private:
     QString m_binary;
     QStringList m_extraEnvironment;
