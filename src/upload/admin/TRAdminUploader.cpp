@@ -38,7 +38,8 @@ bool TRAdminUploader::setupRequest()
 void TRAdminUploader::imagedStart()
 {
     if (!setupRequest()) {
-        setActive(false);
+        // Nothing can be sent: it leaves the queue rather than be restarted there for good.
+        TRUploadConnectionHandler::stop();
         return;
     }
     TRUploadConnectionHandler::start();

@@ -30,7 +30,7 @@ public:
                     TRAdminUploaderDelegate* withDelegate);
     ~TRAdminUploader() override;
 
-    // Sends the bytes; without a token the queue is told and nothing is sent.
+    // Sends the bytes; without a token the queue is told, nothing is sent and it finishes.
     void imagedStart();
     void start() override { imagedStart(); }
     void stop() override;

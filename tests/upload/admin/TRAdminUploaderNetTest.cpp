@@ -57,11 +57,11 @@ TEST_F(AdminUploaderNetTest, WithoutATokenTheQueueIsToldAndNothingIsSent)
     uploader->setQueueDeleg(&pipeline->manager());
     pipeline->manager().addHandlerToQueue(uploader);
     EXPECT_FALSE(uploader->isActive());
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
     ASSERT_EQ(kit.notices.count("text"), 1);
     EXPECT_EQ(kit.notices.shown[0].text, "You are not authorized. Please enter");
     runEventsFor(200);
     EXPECT_EQ(server.requestCount(), 0);
-    uploader->stop();
 }
 
 TEST_F(AdminUploaderNetTest, RetinaImagesAreSentAtTheirShownSizeWhenAsked)

@@ -283,6 +283,29 @@ TEST_F(LoginWindowGuiTest, ANewAccountIsConfirmedAndTheFormTurnsToSignIn)
     QDesktopServices::unsetUrlHandler("https");
 }
 
+TEST_F(LoginWindowGuiTest, TheForgotPasswordLinkAndTheLogoOpenTheMakersPages)
+{
+    LinkRecorder pages;
+    QDesktopServices::setUrlHandler("https", &pages, "open");
+    window->showWithRegister(false);
+    ASSERT_TRUE(gui::shown(*window));
+    gui::click(form().forgotPasswordLabel());
+    ASSERT_EQ(pages.opened.size(), 1);
+    QUrl recovery = kit->endpoints.url(TREndpoints::makerSite, "/welcome");
+    recovery.setFragment("passwordRecovery");
+    EXPECT_EQ(pages.opened[0], recovery);
+    TRLabel* logo = nullptr;
+    for (TRLabel* label : form().findChildren<TRLabel*>())
+        if (!label->pixmap().isNull())
+            logo = label;
+    ASSERT_TRUE(logo);
+    // Only its lower left part lies inside the form.
+    gui::pointAt(logo, QPoint(30, 100), {"click", "1"});
+    ASSERT_EQ(pages.opened.size(), 2);
+    EXPECT_EQ(pages.opened[1], kit->endpoints.url(TREndpoints::makerSite, "/welcome"));
+    QDesktopServices::unsetUrlHandler("https");
+}
+
 TEST_F(LoginWindowGuiTest, TheChosenTabIgnoresThePointerAndTheOtherOneFollowsIt)
 {
     window->showWithRegister(false);
