@@ -74,13 +74,15 @@ void TRUpdateHandler::unpacked(int exitCode)
 {
     if (m_unzip)
         m_unzip->deleteLater();
-    if (exitCode != 0)
+    if (exitCode != 0) {
+        // A broken or partly unpacked archive is no update: the delegate is not told of one.
         m_environment.log->addError(
             QStringLiteral("NSUnzipError"),
             QStringLiteral("Failed to extract archive. unzip terminated with %1 status").arg(exitCode), std::nullopt,
             TR_LOG_ORIGIN);
-    if (m_delegate)
+    } else if (m_delegate) {
         m_delegate->updateLoadedToPath(m_folder + QStringLiteral("/TavrilenInstaller.app"));
+    }
     stop();
 }
 

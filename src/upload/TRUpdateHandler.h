@@ -11,7 +11,7 @@
 class QProcess;
 struct TRUploadEnvironment;
 
-// Told where the unpacked update lies.
+// Told where the unpacked update lies, once unzip has unpacked it in full.
 class TRUpdateDelegate {
 public:
     virtual ~TRUpdateDelegate() = default;

@@ -125,13 +125,13 @@ TEST_F(DormantNetTest, TheUpdateDownloadUnpacksTheArchiveInTheTemporaryFolder)
     ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
     EXPECT_EQ(unpacked.readAll(), "installer");
 
-    // Bytes that are no archive: unzip fails, the log says so.
+    // Bytes that are no archive: unzip fails, the log says so, and no update is announced.
     server.on("GET", "/files/update.zip", [](const HttpsFakeRequest&) { return HttpsFakeReply::json("not a zip"); });
     auto broken = TRServerHandler::make<TRUpdateHandler>(pipeline->environment(), server.url("/files/update.zip"));
     broken->setDelegate(&answers);
     queue(broken);
     ASSERT_TRUE(waitForQueue());
-    EXPECT_EQ(answers.loaded.size(), 2);
+    EXPECT_EQ(answers.loaded.size(), 1);
     EXPECT_TRUE(kit.logText().contains("Failed to extract archive. unzip terminated with"));
 }
 
