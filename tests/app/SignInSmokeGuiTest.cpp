@@ -1,8 +1,9 @@
 // The shipped program signing in to the maker's service and uploading right after, driven from
-// outside: the capture's upload asks for a sign-in, the login window opens, the user signs in
-// with e-mail and password or through Facebook in a (stub) browser whose redirect comes back as a
-// later start's argument over the single-instance channel; the token lands in the desktop's
-// keyring, and the next capture's upload goes through against the maker's fakes.
+// outside: the capture's upload asks for a sign-in, the login window opens, the user registers
+// and signs in with the new account, signs in with an account made before, or signs in through
+// Facebook in a (stub) browser whose redirect comes back as a later start's argument over the
+// single-instance channel; the token lands in the desktop's keyring, and the next capture's
+// upload goes through against the maker's fakes.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
@@ -139,6 +140,68 @@ TEST_F(SignInSmokeTest, AnUploadAsksForASignInAndTheNextOneGoesThrough)
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_TRUE(QFile::exists(TRFolders::settingsDir() + "/settings.json"));
     EXPECT_EQ(filesHolding({FakeMakerSignIn::tokenFor(mail), "s3cret-pass"}), QStringList());
+}
+
+TEST_F(SignInSmokeTest, ANewUserRegistersAndThenSignsInWithTheNewAccount)
+{
+    const QString newbie = QStringLiteral("newbie@mail.example.org");
+    api.setToken(FakeMakerSignIn::tokenFor(newbie));
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString window = waitForWindow("Tavrilen Login");
+    ASSERT_FALSE(window.isEmpty()) << "no login window; errors: " << errors().toStdString();
+    xdotool({"windowactivate", "--sync", window});
+    // Window coordinates of the form on the right: the Register tab, then the registration
+    // form's user name, e-mail and password fields.
+    const auto clickAt = [&](int x, int y) {
+        xdotool({"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+    };
+    clickAt(496, 137);
+    clickAt(572, 187);
+    xdotool({"type", "--delay", "20", "Newbie"});
+    clickAt(572, 225);
+    xdotool({"type", "--delay", "20", newbie});
+    clickAt(572, 262);
+    xdotool({"type", "--delay", "20", "n3w-pass-word"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return signIn.registrations().size() == 1; }, 20000))
+        << "nothing registered; errors: " << errors().toStdString();
+    EXPECT_EQ(signIn.registrations()[0],
+              QJsonObject({{"mail", newbie}, {"pass", "n3w-pass-word"}, {"name", "Newbie"}}));
+    // The confirmation shows over the login window; Escape answers it "later".
+    QString dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "Tavrilen Login"});
+            search.waitForFinished(5000);
+            for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                if (id != window)
+                    dialog = id;
+            return !dialog.isEmpty();
+        },
+        20000))
+        << "no confirmation";
+    EXPECT_TRUE(secretTool({"lookup", "service", "Tavrilen", "account", "Newbie"}).isEmpty());
+    xdotool({"windowactivate", "--sync", dialog});
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindow("Tavrilen Login") == window; }, 10000));
+
+    // The form turned to signing in and kept what was typed: the Sign-in button signs in.
+    clickAt(573, 273);
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return !secretTool({"lookup", "service", "Tavrilen", "account", "Newbie"}).isEmpty();
+        },
+        20000))
+        << "not signed in; errors: " << errors().toStdString();
+    ASSERT_EQ(signIn.logins().size(), 1);
+    EXPECT_EQ(signIn.logins()[0].value("mail").toString(), newbie);
+    EXPECT_EQ(secretTool({"lookup", "service", "Tavrilen", "account", "Newbie"}).trimmed(),
+              FakeMakerSignIn::tokenFor(newbie));
+    ASSERT_TRUE(captureIsUploaded(1)) << "errors: " << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_EQ(filesHolding({FakeMakerSignIn::tokenFor(newbie), "n3w-pass-word"}), QStringList());
 }
 
 TEST_F(SignInSmokeTest, FacebookSignInCompletesThroughTheBrowserAndTheURLSchemeHandOver)
