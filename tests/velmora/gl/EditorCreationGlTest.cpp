@@ -5,6 +5,7 @@
 #include "velmora/doubles/ManualTimer.h"
 #include "velmora/doubles/MemoryImage.h"
 #include "velmora/gl/EditorGlTest.h"
+#include "velmora/gl/HostFramebuffer.h"
 #include "velmora/model/ISceneElement.h"
 #include "velmora/model/IVisualsFactory.h"
 #include "velmora/render/IRenderer.h"
@@ -105,6 +106,28 @@ TEST_P(EditorCreationGlTest, OneFactoryMakesIndependentEditors) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
   EXPECT_EQ(CreationLines(), 2);
+}
+
+TEST_P(EditorCreationGlTest, AFrameShowsTheImageOverTheCheckerboardAndTheResizeFrameDoesNot) {
+  // One colour, smaller than the window: it is shown from the window's corner, the
+  // checkerboard beside it.
+  MemoryImage image(30, 20, [](std::uint32_t, std::uint32_t) { return 0x20C04AFFu; });
+  auto editor = Create(image, Size(64, 48));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->Render(), velmora::result::kDone);
+  const velmora_test::Rgba green{0x20, 0xC0, 0x4A, 0xFF};
+  EXPECT_EQ(window_framebuffer->ReadPixel(5, 5), green);
+  const velmora_test::Rgba outside = window_framebuffer->ReadPixel(50, 40);
+  EXPECT_NE(outside, green);
+  EXPECT_EQ(outside[3], 255);
+
+  Context().renderer->UseResizeScenario();
+  ASSERT_EQ(editor->Render(), velmora::result::kDone);
+  EXPECT_NE(window_framebuffer->ReadPixel(5, 5), green);
+  EXPECT_EQ(window_framebuffer->ReadPixel(50, 40), outside);
+  Context().renderer->UseNormalScenario();
+  ASSERT_EQ(editor->Render(), velmora::result::kDone);
+  EXPECT_EQ(window_framebuffer->ReadPixel(5, 5), green);
 }
 
 VELMORA_ON_BOTH_CONTEXTS(EditorCreationGlTest);

@@ -26,7 +26,7 @@ using velmora_test::Coordinates;
 using velmora_test::MemoryImage;
 
 // A writer that notes where each part went before it is written.
-class PartsWriter : public velmora::IImageWriter {
+class ResultPartsWriter : public velmora::IImageWriter {
  public:
   bool Begin(std::uint32_t format, std::uint32_t width, std::uint32_t height) override {
     return image.Begin(format, width, height);
@@ -44,12 +44,12 @@ class PartsWriter : public velmora::IImageWriter {
   std::vector<Placed> parts;
 };
 
-std::vector<std::uint8_t> Pixels(const MemoryImageWriter& writer) {
+std::vector<std::uint8_t> ResultBytes(const MemoryImageWriter& writer) {
   return std::vector<std::uint8_t>(writer.GetData(),
                                    writer.GetData() + writer.GetStride() * writer.GetHeight());
 }
 
-std::vector<std::uint8_t> Pixels(const MemoryImage& image) {
+std::vector<std::uint8_t> ResultBytes(const MemoryImage& image) {
   const std::size_t row = image.GetSize().GetWidth() * 4;
   std::vector<std::uint8_t> bytes;
   for (std::uint32_t y = 0; y < image.GetSize().GetHeight(); ++y) {
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> Pixels(const MemoryImage& image) {
   return bytes;
 }
 
-std::uint8_t AlphaAt(const MemoryImageWriter& writer, std::uint32_t x, std::uint32_t y) {
+std::uint8_t ResultAlphaAt(const MemoryImageWriter& writer, std::uint32_t x, std::uint32_t y) {
   return writer.GetData()[y * writer.GetStride() + x * 4 + 3];
 }
 
@@ -99,7 +99,7 @@ TEST_P(ResultImageGlTest, TheUntouchedImageComesBackPixelForPixel) {
   ASSERT_TRUE(writer.IsReady());
   EXPECT_EQ(writer.GetWidth(), 800u);
   EXPECT_EQ(writer.GetHeight(), 600u);
-  EXPECT_TRUE(Pixels(writer) == Pixels(image));
+  EXPECT_TRUE(ResultBytes(writer) == ResultBytes(image));
 }
 
 TEST_P(ResultImageGlTest, ASmallWindowWritesTileByTileColumnByColumnAndMatchesOnePass) {
@@ -107,7 +107,7 @@ TEST_P(ResultImageGlTest, ASmallWindowWritesTileByTileColumnByColumnAndMatchesOn
   auto large = Create(image, Size(256, 256));
   ASSERT_NE(large, nullptr);
   Annotate();
-  PartsWriter one_pass;
+  ResultPartsWriter one_pass;
   ASSERT_EQ(Export(*large, one_pass, false), velmora::result::kDone);
   // The shapes grew the image frame beyond the image.
   const std::uint32_t width = one_pass.image.GetWidth();
@@ -115,15 +115,15 @@ TEST_P(ResultImageGlTest, ASmallWindowWritesTileByTileColumnByColumnAndMatchesOn
   ASSERT_GT(width, 200u);
   ASSERT_LT(width, 256u);
   ASSERT_LT(height, 256u);
-  EXPECT_EQ(one_pass.parts, (std::vector<PartsWriter::Placed>{{0, 0, width, height}}));
+  EXPECT_EQ(one_pass.parts, (std::vector<ResultPartsWriter::Placed>{{0, 0, width, height}}));
   large.reset();
 
   auto small = Create(image, Size(64, 64));
   ASSERT_NE(small, nullptr);
   Annotate();
-  PartsWriter tiled;
+  ResultPartsWriter tiled;
   ASSERT_EQ(Export(*small, tiled, false), velmora::result::kDone);
-  std::vector<PartsWriter::Placed> expected;
+  std::vector<ResultPartsWriter::Placed> expected;
   for (std::uint32_t x = 0; x < width; x += 64) {
     for (std::uint32_t y = 0; y < height; y += 64) {
       expected.push_back({x, y, std::min(64u, width - x), std::min(64u, height - y)});
@@ -134,13 +134,14 @@ TEST_P(ResultImageGlTest, ASmallWindowWritesTileByTileColumnByColumnAndMatchesOn
     // Kept for people to look at.
     const std::string folder = velmora_test::ArtifactsFolder();
     std::string error;
-    const MemoryImage kept(tiled.image.GetWidth(), tiled.image.GetHeight(), Pixels(tiled.image));
+    const MemoryImage kept(tiled.image.GetWidth(), tiled.image.GetHeight(),
+                           ResultBytes(tiled.image));
     if (!folder.empty()) velmora_test::WritePng(folder + "/result-tiled.png", kept, error);
   }
   ASSERT_EQ(tiled.image.GetWidth(), one_pass.image.GetWidth());
   ASSERT_EQ(tiled.image.GetHeight(), one_pass.image.GetHeight());
   // The shapes changed the picture, and the tiles give exactly what one pass gives.
-  EXPECT_TRUE(Pixels(tiled.image) == Pixels(one_pass.image));
+  EXPECT_TRUE(ResultBytes(tiled.image) == ResultBytes(one_pass.image));
 }
 
 TEST_P(ResultImageGlTest, TheSmallestShadowedImageIsFramedByTheCornerTables) {
@@ -159,7 +160,7 @@ TEST_P(ResultImageGlTest, TheSmallestShadowedImageIsFramedByTheCornerTables) {
   for (const Case& c : {Case{0, 0, 0}, Case{4, 0, 1}, Case{13, 1, 7}, Case{14, 7, 82},
                         Case{7, 14, 82}, Case{20, 3, 16}, Case{6, 25, 12}, Case{17, 27, 13},
                         Case{29, 29, 0}, Case{15, 7, 82}, Case{29, 11, 2}}) {
-    EXPECT_EQ(AlphaAt(writer, c.x, c.y), c.alpha) << c.x << "," << c.y;
+    EXPECT_EQ(ResultAlphaAt(writer, c.x, c.y), c.alpha) << c.x << "," << c.y;
   }
   for (std::uint32_t y = 0; y < 30; ++y) {
     for (std::uint32_t x = 0; x < 30; ++x) {
@@ -187,21 +188,21 @@ TEST_P(ResultImageGlTest, ShadowStripsAreDarkestNextToTheImage) {
     // depth counts from the image outwards.
     const std::uint8_t near_row = velmora::kShadowTop1x8[(7 - depth) * 4 + 3];
     for (std::uint32_t x : {15u, 80u, 150u}) {
-      EXPECT_EQ(AlphaAt(writer, x, 7 - depth), near_row) << "top " << x << "," << depth;
-      EXPECT_EQ(AlphaAt(writer, x, 98 + depth), velmora::kShadowBottom1x8[depth * 4 + 3])
+      EXPECT_EQ(ResultAlphaAt(writer, x, 7 - depth), near_row) << "top " << x << "," << depth;
+      EXPECT_EQ(ResultAlphaAt(writer, x, 98 + depth), velmora::kShadowBottom1x8[depth * 4 + 3])
           << "bottom " << x << "," << depth;
     }
     for (std::uint32_t y : {15u, 60u, 90u}) {
-      EXPECT_EQ(AlphaAt(writer, 7 - depth, y), velmora::kShadowLeft8x1[(7 - depth) * 4 + 3])
+      EXPECT_EQ(ResultAlphaAt(writer, 7 - depth, y), velmora::kShadowLeft8x1[(7 - depth) * 4 + 3])
           << "left " << y << "," << depth;
-      EXPECT_EQ(AlphaAt(writer, 158 + depth, y), velmora::kShadowRight8x1[depth * 4 + 3])
+      EXPECT_EQ(ResultAlphaAt(writer, 158 + depth, y), velmora::kShadowRight8x1[depth * 4 + 3])
           << "right " << y << "," << depth;
     }
   }
-  EXPECT_GT(AlphaAt(writer, 80, 7), AlphaAt(writer, 80, 0));
-  EXPECT_GT(AlphaAt(writer, 80, 98), AlphaAt(writer, 80, 105));
-  EXPECT_GT(AlphaAt(writer, 7, 50), AlphaAt(writer, 0, 50));
-  EXPECT_GT(AlphaAt(writer, 158, 50), AlphaAt(writer, 165, 50));
+  EXPECT_GT(ResultAlphaAt(writer, 80, 7), ResultAlphaAt(writer, 80, 0));
+  EXPECT_GT(ResultAlphaAt(writer, 80, 98), ResultAlphaAt(writer, 80, 105));
+  EXPECT_GT(ResultAlphaAt(writer, 7, 50), ResultAlphaAt(writer, 0, 50));
+  EXPECT_GT(ResultAlphaAt(writer, 158, 50), ResultAlphaAt(writer, 165, 50));
 }
 
 TEST_P(ResultImageGlTest, AnImageTooSmallForAShadowIsSavedWithoutOne) {
@@ -212,7 +213,7 @@ TEST_P(ResultImageGlTest, AnImageTooSmallForAShadowIsSavedWithoutOne) {
   EXPECT_EQ(Export(*editor, writer, true), velmora::result::kLimited);
   EXPECT_EQ(writer.GetWidth(), 13u);
   EXPECT_EQ(writer.GetHeight(), 100u);
-  EXPECT_TRUE(Pixels(writer) == Pixels(image));
+  EXPECT_TRUE(ResultBytes(writer) == ResultBytes(image));
   EXPECT_TRUE(
       logger->HasInformation("[OpenGLRenderer::SaveImage] The image is too small for shadow"));
 }
