@@ -128,10 +128,10 @@ struct Host {
           shape = made.visuals_factory->CreateLine(red);
           break;
         case Mark::kBlur:
-          shape = made.visuals_factory->CreateBlur(velmora::Rect::Normalized(mark.from, mark.to));
+          shape = made.visuals_factory->CreateBlur(velmora::Rect(0, 0, kWidth, kHeight));
           break;
       }
-      if (mark.kind != Mark::kBlur) velmora_test::DrawByDrag(*shape, mark.from, mark.to);
+      velmora_test::DrawByDrag(*shape, mark.from, mark.to);
       made.scene->AddShape(shape);
     }
     return editor;

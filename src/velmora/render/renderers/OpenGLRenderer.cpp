@@ -34,6 +34,15 @@
 
 namespace velmora {
 
+namespace {
+
+// How far beyond a tile the picture is drawn for it: more than a blur reaches.
+constexpr std::uint32_t kTileBleed = 20;
+// Smaller tiles (windows) are drawn without the border: it would leave too little of them.
+constexpr std::uint32_t kMinimumBledTile = 2 * kTileBleed + 16;
+
+}  // namespace
+
 OpenGLRenderer::OpenGLRenderer(const std::shared_ptr<IActivation>& activation,
                                const std::shared_ptr<IVisiblePositioning>& visible_positioning,
                                const std::shared_ptr<IScene>& scene,
@@ -195,14 +204,18 @@ ResultCode OpenGLRenderer::SaveImage(IImageWriter* writer, bool with_shadow,
                      static_cast<GLsizei>(tile.GetHeight()));
   bool complete = true;
   if (shadow) complete = ShadowRenderer::Render(image_size, tile, *writer, *data);
-  for (std::uint64_t x0 = 0; x0 < width; x0 += tile.GetWidth()) {
-    for (std::uint64_t y0 = 0; y0 < height; y0 += tile.GetHeight()) {
-      const auto x1 =
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(x0 + tile.GetWidth(), width));
-      const auto y1 =
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(y0 + tile.GetHeight(), height));
+  // Each tile is drawn with a border of the picture round it, read back without it: a blur
+  // near the tile's edge then samples what lies beyond, as in one pass, and leaves no seam.
+  const std::uint32_t bleed =
+      std::min(tile.GetWidth(), tile.GetHeight()) >= kMinimumBledTile ? kTileBleed : 0;
+  const std::uint32_t step_x = tile.GetWidth() - 2 * bleed;
+  const std::uint32_t step_y = tile.GetHeight() - 2 * bleed;
+  for (std::uint64_t x0 = 0; x0 < width; x0 += step_x) {
+    for (std::uint64_t y0 = 0; y0 < height; y0 += step_y) {
+      const auto x1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(x0 + step_x, width));
+      const auto y1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(y0 + step_y, height));
       complete = SavePart(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), x1, y1,
-                          image_size, left, top, *writer, *stage_measures) &&
+                          bleed, image_size, left, top, *writer, *stage_measures) &&
                  complete;
     }
   }
@@ -216,8 +229,8 @@ ResultCode OpenGLRenderer::SaveImage(IImageWriter* writer, bool with_shadow,
 }
 
 bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
-                              std::uint32_t y1, const Size& image_size, std::uint32_t left,
-                              std::uint32_t top, IImageWriter& writer,
+                              std::uint32_t y1, std::uint32_t bleed, const Size& image_size,
+                              std::uint32_t left, std::uint32_t top, IImageWriter& writer,
                               const IStageMeasures& stage_measures) {
   if (x1 <= x0 || y1 <= y0) {
     LogCritical("[OpenGLRenderer] Incorrect coordinates. Can't write an image part.");
@@ -226,15 +239,16 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
   OpenGLData& data = *context_.opengl_data_;
   IDuplicationLayer& duplication = *context_.duplication_layer_;
   const Size tile = duplication.GetSize();
-  // The part's pixels onto the bottom-left corner of the duplication layer.
+  // The part's pixels onto the duplication layer, bleed pixels from its bottom-left corner.
   ConversionsValues values;
   values.frame_rect = stage_measures.GetFrameRect();
   values.window_size = tile;
   values.scale_x = stage_measures.GetScaleX();
   values.scale_y = stage_measures.GetScaleY();
   values.zoom = 1.0f;
-  values.x_offset = -static_cast<float>(x0);
-  values.y_offset = static_cast<float>(y1) - static_cast<float>(image_size.GetHeight());
+  values.x_offset = static_cast<float>(bleed) - static_cast<float>(x0);
+  values.y_offset = static_cast<float>(bleed) + static_cast<float>(y1) -
+                    static_cast<float>(image_size.GetHeight());
   const Conversions conversions(values);
   duplication.Bind();
   data.gl->ClearColor(0, 0, 0, 0);
@@ -260,7 +274,8 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
   }
   duplication.Bind();
   data.gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
-  data.gl->ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+  data.gl->ReadPixels(static_cast<GLint>(bleed), static_cast<GLint>(bleed),
+                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
                       GL_UNSIGNED_BYTE, part.GetMutableData());
   part.Reverse();
   writer.WritePart(&part);

@@ -18,7 +18,8 @@ class IVisiblePositioning;
 // The scene renderer: draws a frame through the current scenario when asked, answers hits from
 // the hit layer, and renders the finished document tile by tile, no tile larger than the
 // window, into an image writer. Made with the editor's context current; every missing part is
-// left empty for IsReady to report.
+// left empty for IsReady to report. The result image's tiles are drawn with a border of the
+// picture round them, so that a blur shows no seam between them.
 class OpenGLRenderer : public IRenderer {
  public:
   OpenGLRenderer(const std::shared_ptr<IActivation>& activation,
@@ -58,11 +59,11 @@ class OpenGLRenderer : public IRenderer {
   void HandleMeasuresChanged() override;
 
  private:
-  // One tile of the result image, in image pixels with y growing downward; false when its
-  // pixels could not be had.
+  // One tile of the result image, in image pixels with y growing downward, drawn with bleed
+  // pixels of the picture round it; false when its pixels could not be had.
   bool SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-                const Size& image_size, std::uint32_t left, std::uint32_t top, IImageWriter& writer,
-                const IStageMeasures& stage_measures);
+                std::uint32_t bleed, const Size& image_size, std::uint32_t left, std::uint32_t top,
+                IImageWriter& writer, const IStageMeasures& stage_measures);
 
   RenderConsiderablesHolder considerables_;
   OpenGLRendererContext context_;
