@@ -243,6 +243,25 @@ TEST_F(SceneRendererTest, AShadowIsDrawnAtFullStrengthUnderAHalfOpaqueElement) {
                           [](const auto& call) { return call.args[1] == 0.5; }));
 }
 
+TEST_F(SceneRendererTest, ATileDrawsOnlyTheElementsThatReachIt) {
+  // 400 x 300 pixels through a 64 x 64 window: many tiles.
+  auto large = std::make_shared<velmora::StageMeasures>(Size(400, 300));
+  auto large_positioning = std::make_shared<velmora::VisiblePositioning>(Size(64, 64), large);
+  auto large_scene = std::make_shared<velmora::Scene>(large, large_positioning);
+  velmora::OpenGLRenderer tiled(std::make_shared<RecordingActivation>(), large_positioning,
+                                large_scene, fonts);
+  auto small = FakeShape::Make(1, Rect(10, 10, 20, 20));
+  auto whole = FakeShape::Make(2, Rect(0, 0, 400, 300));
+  ASSERT_TRUE(large_scene->AddShape(small));
+  ASSERT_TRUE(large_scene->AddShape(whole));
+  SceneCountingWriter writer;
+  ASSERT_EQ(tiled.SaveImage(&writer, false, large), velmora::result::kDone);
+  EXPECT_GT(writer.parts, 100);
+  EXPECT_EQ(whole->render_count, writer.parts);
+  EXPECT_GE(small->render_count, 1);
+  EXPECT_LE(small->render_count, 9);
+}
+
 TEST_F(SceneRendererTest, ReadinessNamesTheFirstMissingPart) {
   struct Case {
     std::shared_ptr<velmora::IScene> scene;

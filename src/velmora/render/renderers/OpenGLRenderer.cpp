@@ -40,6 +40,8 @@ namespace {
 constexpr std::uint32_t kTileBleed = 20;
 // Smaller tiles (windows) are drawn without the border: it would leave too little of them.
 constexpr std::uint32_t kMinimumBledTile = 2 * kTileBleed + 16;
+// Window pixels round an element's bounds that still count as its own (anti-aliased fringes).
+constexpr float kCullingMargin = 4.0f;
 
 }  // namespace
 
@@ -253,10 +255,23 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
   duplication.Bind();
   data.gl->ClearColor(0, 0, 0, 0);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
+  // What the layer shows, in stage coordinates: an element wholly outside draws nothing here.
+  const Rect drawn = Rect::Normalized(
+      conversions.ViewPointToStage(ScreenPoint{0, 0}),
+      conversions.ViewPointToStage(ScreenPoint{static_cast<std::int32_t>(tile.GetWidth()),
+                                               static_cast<std::int32_t>(tile.GetHeight())}));
+  const float margin = conversions.ViewLengthToStage(kCullingMargin);
   if (auto stage = context_.scene_->CreateBackStageIterator()) {
     for (; stage->HasCurrent(); stage->Next()) {
       ISceneElement* element = stage->GetCurrent();
       if (element == nullptr) continue;
+      if (element->IsBound() && !element->IsComposite()) {
+        const Rect bounds = element->GetBounds(conversions);
+        if (bounds.max.x + margin < drawn.min.x || bounds.min.x - margin > drawn.max.x ||
+            bounds.max.y + margin < drawn.min.y || bounds.min.y - margin > drawn.max.y) {
+          continue;
+        }
+      }
       if (element->NeedsBackground()) {
         // The tile drawn so far is the picture beneath the element.
         data.duplication_size = tile;
