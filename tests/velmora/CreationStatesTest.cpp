@@ -26,17 +26,6 @@ namespace result = velmora::result;
 
 namespace creation_states_test {
 
-template <class T>
-bool CurrentIs(const StatesFixture& f) {
-  return std::dynamic_pointer_cast<T>(f.Current()) != nullptr;
-}
-
-Rect Box(const velmora::ISceneElement* element) {
-  const auto* rectangle = dynamic_cast<const velmora::Rectangle*>(element);
-  if (rectangle == nullptr) return Rect();
-  return Rect::Normalized(rectangle->GetSWMarkerPosition(), rectangle->GetNEMarkerPosition());
-}
-
 class ToolWatcher : public velmora::IEditorToolChangedObserver {
  public:
   void EditorToolChanged() override { ++calls; }
@@ -45,8 +34,6 @@ class ToolWatcher : public velmora::IEditorToolChangedObserver {
 
 }  // namespace creation_states_test
 
-using creation_states_test::Box;
-using creation_states_test::CurrentIs;
 
 TEST(CreationStatesSwitcher, EachToolHasItsCursorAndItsWayOfDrawing) {
   ScopedLogger logger;
@@ -113,13 +100,13 @@ TEST(DragCreation, EveryDrawingToolAddsItsShapeAsOneStepAndReportsItsKind) {
     StatesFixture f(c.tool);
     const ScreenPoint from = f.View(Point(100, 100));
     EXPECT_EQ(f.editor->BeginDrag(from), result::kDone);
-    EXPECT_TRUE(CurrentIs<velmora::CreationStateDrag>(f));
+    EXPECT_TRUE(f.CurrentIs<velmora::CreationStateDrag>());
     // Drawn above the document and kept out of the hit buffer meanwhile.
     EXPECT_FALSE(f.editor_fixture->renderer->hit_rendering);
     EXPECT_EQ(f.FrontStage().size(), 1u);
     EXPECT_EQ(f.editor->Drag(f.View(Point(130, 120))), result::kDone);
     EXPECT_EQ(f.editor->EndDrag(f.View(Point(160, 140))), result::kIgnored);
-    EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+    EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
     EXPECT_TRUE(f.editor_fixture->renderer->hit_rendering);
     ASSERT_EQ(f.Document().size(), 1u) << static_cast<int>(c.tool);
     EXPECT_EQ(f.Document()[0]->GetVisualKind(), static_cast<int>(c.kind));
@@ -135,13 +122,13 @@ TEST(DragCreation, AModifierPressedInMidDragReshapesTheShapeAtOnce) {
   f.editor->BeginDrag(f.View(Point(100, 100)));
   f.editor->Drag(f.View(Point(160, 140)));
   auto* shape = f.context->created_shape.get();
-  EXPECT_EQ(Box(shape), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(shape), Rect(100, 100, 160, 140));
   f.editor->SetModifiers(velmora::modifier::kShift);
-  EXPECT_FLOAT_EQ(Box(shape).Width(), Box(shape).Height());
+  EXPECT_FLOAT_EQ(StatesFixture::Box(shape).Width(), StatesFixture::Box(shape).Height());
   f.editor->SetModifiers(0);
-  EXPECT_EQ(Box(shape), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(shape), Rect(100, 100, 160, 140));
   f.editor->EndDrag(f.View(Point(160, 140)));
-  EXPECT_EQ(Box(f.Document().at(0)), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(f.Document().at(0)), Rect(100, 100, 160, 140));
 }
 
 TEST(DragCreation, AnUndoInMidDrawingDropsTheShapeAndUndoesTheStepBefore) {
@@ -151,7 +138,7 @@ TEST(DragCreation, AnUndoInMidDrawingDropsTheShapeAndUndoesTheStepBefore) {
   f.editor->BeginDrag(f.View(Point(200, 200)));
   f.editor->Drag(f.View(Point(250, 250)));
   EXPECT_EQ(f.editor->Undo(), result::kDone);
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_TRUE(f.Document().empty());
   EXPECT_TRUE(f.FrontStage().empty());
   EXPECT_TRUE(f.editor_fixture->renderer->hit_rendering);
@@ -178,10 +165,10 @@ TEST(DragCreation, RequestsOfOtherStatesWaitOrAreRefusedWhileDrawing) {
   std::uint32_t kind = 99;
   EXPECT_EQ(f.editor->QueryVisualAt(f.View(Point(120, 120)), &kind), result::kIgnored);
   EXPECT_EQ(kind, 0u);
-  EXPECT_TRUE(CurrentIs<velmora::CreationStateDrag>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::CreationStateDrag>());
   // A tool change ends the drawing unfinished.
   f.editor->SetTool(static_cast<std::uint32_t>(Tool::kOval));
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_TRUE(f.Document().empty());
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
 }
@@ -191,7 +178,7 @@ TEST(DragCreation, ADragThatLeavesNothingToDrawOrHitAddsNothing) {
   StatesFixture f(Tool::kArrow);
   const ScreenPoint at = f.View(Point(100, 100));
   f.DragFromTo(at, at);
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_TRUE(f.Document().empty());
   EXPECT_TRUE(f.FrontStage().empty());
   EXPECT_TRUE(f.editor_fixture->telemetry->drawn.empty());
@@ -205,19 +192,19 @@ TEST(DragCreation, ADragThatLeavesNothingToDrawOrHitAddsNothing) {
 TEST(DragCreation, ABubbleIsItsArrowThenItsTextAndOneStep) {
   StatesFixture f(Tool::kBubble);
   f.editor->BeginDrag(f.View(Point(100, 100)));
-  EXPECT_TRUE(CurrentIs<velmora::CreationStateDrag>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::CreationStateDrag>());
   auto bubble = f.context->created_bubble;
   ASSERT_NE(bubble, nullptr);
   // The arrow names the bubble from the start.
   EXPECT_EQ(f.context->created_shape->GetId(), bubble->GetId());
   f.editor->Drag(f.View(Point(130, 120)));
   f.editor->EndDrag(f.View(Point(160, 140)));
-  EXPECT_TRUE(CurrentIs<velmora::TextEditState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::TextEditState>());
   ASSERT_NE(f.context->editing_shape, nullptr);
   EXPECT_EQ(f.context->editing_properties_shape, bubble);
   f.Type("Hi");
   f.editor->Click(ScreenPoint{5, 5});
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   ASSERT_EQ(f.Document().size(), 1u);
   EXPECT_EQ(f.Document()[0], bubble.get());
   EXPECT_TRUE(dynamic_cast<velmora::Bubble*>(bubble.get())->IsReady());

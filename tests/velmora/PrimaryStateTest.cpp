@@ -27,26 +27,14 @@ namespace result = velmora::result;
 
 namespace primary_state_test {
 
-template <class T>
-bool CurrentIs(const StatesFixture& f) {
-  return std::dynamic_pointer_cast<T>(f.Current()) != nullptr;
-}
-
 velmora_test::MemoryImage Image(std::uint32_t width, std::uint32_t height) {
   return velmora_test::MemoryImage(width, height,
                                    [](std::uint32_t, std::uint32_t) { return 0xff336699u; });
 }
 
-// A rectangle's box, from its corner markers' points.
-Rect Box(const velmora::Rectangle& rectangle) {
-  return Rect::Normalized(rectangle.GetSWMarkerPosition(), rectangle.GetNEMarkerPosition());
-}
-
 }  // namespace primary_state_test
 
-using primary_state_test::Box;
 
-using primary_state_test::CurrentIs;
 using primary_state_test::Image;
 
 TEST(PrimaryState, AClickOnEmptyCanvasDrawsNothingButADragDrawsOneUndoableRectangle) {
@@ -59,10 +47,10 @@ TEST(PrimaryState, AClickOnEmptyCanvasDrawsNothingButADragDrawsOneUndoableRectan
   ASSERT_EQ(f.Document().size(), 1u);
   auto* rectangle = dynamic_cast<velmora::Rectangle*>(f.Document()[0]);
   ASSERT_NE(rectangle, nullptr);
-  EXPECT_EQ(Box(*rectangle), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(rectangle), Rect(100, 100, 160, 140));
   EXPECT_EQ(f.editor_fixture->telemetry->drawn,
             (std::vector<velmora::VisualKind>{velmora::VisualKind::kRectangle}));
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_TRUE(f.FrontStage().empty());
   EXPECT_TRUE(f.editor_fixture->renderer->hit_rendering);
 
@@ -74,7 +62,7 @@ TEST(PrimaryState, AClickOnEmptyCanvasDrawsNothingButADragDrawsOneUndoableRectan
 TEST(PrimaryState, TypingStartsATextNearTheCentreAndTheToolComesBackAfterwards) {
   StatesFixture f(Tool::kRectangle);
   EXPECT_EQ(f.editor->TextTyped('a'), result::kDone);
-  EXPECT_TRUE(CurrentIs<velmora::TextEditState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::TextEditState>());
   EXPECT_EQ(f.switcher->GetTool(), Tool::kText);
   EXPECT_NE(std::find(f.editor_fixture->host->calls.begin(), f.editor_fixture->host->calls.end(),
                       "HighlightCurrentTool"),
@@ -91,7 +79,7 @@ TEST(PrimaryState, TypingStartsATextNearTheCentreAndTheToolComesBackAfterwards) 
   f.Type("b");
   // A click far from the text commits it.
   EXPECT_EQ(f.editor->Click(ScreenPoint{5, 5}), result::kDone);
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   ASSERT_EQ(f.Document().size(), 1u);
   EXPECT_EQ(f.Document()[0], text.get());
   EXPECT_EQ(text->GetText().text, velmora_test::Utf32("ab"));
@@ -120,9 +108,9 @@ TEST(PrimaryState, OnABlurADragWithADrawingToolDrawsAndAClickWithTheTextToolStar
 
   f.editor->SetTool(static_cast<std::uint32_t>(Tool::kText));
   EXPECT_EQ(f.editor->BeginDrag(on_blur), result::kIgnored);
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_EQ(f.editor->Click(on_blur), result::kDone);
-  EXPECT_TRUE(CurrentIs<velmora::TextEditState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::TextEditState>());
   EXPECT_TRUE(f.context->selected_elements.empty());
 }
 
@@ -133,18 +121,18 @@ TEST(PrimaryState, AClickOnAShapeSelectsItAndADragMovesItAtOnce) {
   const ScreenPoint on_edge = f.View(Point(100, 120));
   f.Hit(on_edge, *rectangle);
   EXPECT_EQ(f.editor->Click(on_edge), result::kDone);
-  EXPECT_TRUE(CurrentIs<velmora::SelectedState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::SelectedState>());
   EXPECT_EQ(f.context->selected_elements.size(), 1u);
   // Four corner markers.
   EXPECT_EQ(f.FrontStage().size(), 5u);
   f.editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
-  EXPECT_TRUE(CurrentIs<velmora::PrimaryState>(f));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
 
   f.DragFromTo(on_edge, f.View(Point(110, 130)));
-  EXPECT_TRUE(CurrentIs<velmora::SelectedState>(f));
-  EXPECT_EQ(Box(*rectangle), Rect(110, 110, 170, 150));
+  EXPECT_TRUE(f.CurrentIs<velmora::SelectedState>());
+  EXPECT_EQ(StatesFixture::Box(rectangle), Rect(110, 110, 170, 150));
   EXPECT_EQ(f.editor->Undo(), result::kDone);
-  EXPECT_EQ(Box(*rectangle), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(rectangle), Rect(100, 100, 160, 140));
 }
 
 TEST(PrimaryState, AnInsertedImageKeepsItsPixelSizeCentredInTheViewAsOneStep) {
@@ -207,10 +195,10 @@ TEST(PrimaryState, EachQuarterTurnIsOneUndoStep) {
   EXPECT_EQ(f.editor->RotateClockwise(), result::kDone);
   EXPECT_EQ(f.editor->Undo(), result::kDone);
   // One quarter turn is left: the 60 x 40 rectangle stands 40 x 60.
-  EXPECT_FLOAT_EQ(Box(*rectangle).Width(), 40.0f);
-  EXPECT_FLOAT_EQ(Box(*rectangle).Height(), 60.0f);
+  EXPECT_FLOAT_EQ(StatesFixture::Box(rectangle).Width(), 40.0f);
+  EXPECT_FLOAT_EQ(StatesFixture::Box(rectangle).Height(), 60.0f);
   EXPECT_EQ(f.editor->Undo(), result::kDone);
-  EXPECT_EQ(Box(*rectangle), Rect(100, 100, 160, 140));
+  EXPECT_EQ(StatesFixture::Box(rectangle), Rect(100, 100, 160, 140));
   // The drawing itself is the first step.
   EXPECT_EQ(f.editor->Undo(), result::kDone);
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);

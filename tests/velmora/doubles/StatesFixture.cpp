@@ -6,8 +6,10 @@
 #include "velmora/editing/states/SelectedStateMarkerMove.h"
 #include "velmora/editing/states/SelectedStateShapeMove.h"
 #include "velmora/editing/states/TextEditState.h"
+#include "velmora/model/HitKind.h"
 #include "velmora/model/IConversions.h"
 #include "velmora/model/IStageIterator.h"
+#include "velmora/model/Rectangle.h"
 
 namespace velmora_test {
 
@@ -42,6 +44,7 @@ StatesFixture::StatesFixture(velmora::Tool tool) {
   editor_fixture = std::make_unique<EditorFixture>(options);
   editor = editor_fixture->editor.get();
   context = &editor_fixture->Context();
+  editor_fixture->scene->SetBackgroundImage(visuals->CreateBackImage(&image));
 }
 
 velmora::ScreenPoint StatesFixture::View(const velmora::Point& stage) const {
@@ -69,7 +72,11 @@ std::shared_ptr<velmora::IEditorState> StatesFixture::Current() const {
 }
 
 std::vector<velmora::ISceneElement*> StatesFixture::Document() const {
-  return StatesFixtureList(editor_fixture->scene->CreateBackStageIterator());
+  std::vector<velmora::ISceneElement*> shapes;
+  for (auto* element : StatesFixtureList(editor_fixture->scene->CreateBackStageIterator())) {
+    if (element->GetHitKind() != velmora::hit_kind::kNone) shapes.push_back(element);
+  }
+  return shapes;
 }
 
 std::vector<velmora::ISceneElement*> StatesFixture::FrontStage() const {
@@ -78,6 +85,13 @@ std::vector<velmora::ISceneElement*> StatesFixture::FrontStage() const {
 
 void StatesFixture::Type(const std::string& utf8) {
   for (const std::uint32_t code : Utf32(utf8)) editor->TextTyped(code);
+}
+
+velmora::Rect StatesFixture::Box(const velmora::ISceneElement* element) {
+  const auto* rectangle = dynamic_cast<const velmora::Rectangle*>(element);
+  if (rectangle == nullptr) return velmora::Rect();
+  return velmora::Rect::Normalized(rectangle->GetSWMarkerPosition(),
+                                   rectangle->GetNEMarkerPosition());
 }
 
 }  // namespace velmora_test
