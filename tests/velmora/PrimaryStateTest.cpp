@@ -92,6 +92,22 @@ TEST(PrimaryState, TypingStartsATextNearTheCentreAndTheToolComesBackAfterwards) 
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
 }
 
+TEST(PrimaryState, AToolChosenWhileTypingIsKeptWhenTheTextEnds) {
+  StatesFixture f(Tool::kRectangle);
+  f.editor->TextTyped('a');
+  ASSERT_EQ(f.switcher->GetTool(), Tool::kText);
+  // The host's tool change ends the editing; the text is kept and the chosen tool stays.
+  EXPECT_EQ(f.editor->SetTool(static_cast<std::uint32_t>(Tool::kOval)), result::kDone);
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
+  EXPECT_EQ(f.Document().size(), 1u);
+  EXPECT_EQ(f.switcher->GetTool(), Tool::kOval);
+  EXPECT_EQ(f.editor->GetTool(), static_cast<std::uint32_t>(Tool::kOval));
+  // Esc on a typed text brings the tool of before back.
+  f.editor->TextTyped('b');
+  f.editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
+  EXPECT_EQ(f.switcher->GetTool(), Tool::kOval);
+}
+
 TEST(PrimaryState, OnABlurADragWithADrawingToolDrawsAndAClickWithTheTextToolStartsAText) {
   StatesFixture f(Tool::kBlur);
   const ScreenPoint on_blur = f.View(Point(120, 120));

@@ -221,7 +221,9 @@ bool CreationStatesSwitcher::SwitchToText(const ScreenPoint& point, IStatesSwitc
         CreationCloseComposite(context);
         context.editing_shape.reset();
         context.editing_properties_shape.reset();
-        if (started_by_typing) SetTool(previous_tool);
+        // The tool typing chose goes back, unless the host chose another one meanwhile (its
+        // tool change is what ended the editing).
+        if (started_by_typing && tool_ == Tool::kText) SetTool(previous_tool);
       },
       context);
   return true;

@@ -254,7 +254,7 @@ ResultCode PrimaryState::Rotate(bool counterclockwise, EditorContext& context) {
   const Point centre = GetVisibleCentre(*context.visible_positioning);
   const ResultCode answer = counterclockwise ? context.scene->RotateCounterclockwise(centre)
                                              : context.scene->RotateClockwise(centre);
-  if (!result::IsFailure(answer) && answer < 16) {
+  if (!result::IsFailure(answer)) {
     context.commands_holder->AddCommand(std::make_shared<RotationCommand>(counterclockwise, centre));
   }
   context.commands_holder->CloseComposite();
