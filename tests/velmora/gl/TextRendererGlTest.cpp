@@ -18,7 +18,7 @@
 #include "velmora/text/TextBitmap.h"
 #include "velmora/text/Typeset.h"
 
-namespace {
+namespace text_renderer_gl_test {
 
 using velmora::Color;
 using velmora::Point;
@@ -348,4 +348,4 @@ TEST_P(TextRendererGlTest, IsReadyNamesTheFirstMissingPart) {
 
 VELMORA_ON_BOTH_CONTEXTS(TextRendererGlTest);
 
-}  // namespace
+}  // namespace text_renderer_gl_test
