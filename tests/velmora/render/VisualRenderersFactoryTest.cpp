@@ -77,6 +77,7 @@ TEST_F(VisualRenderersFactoryTest, SharedRenderersAreMadeOnceAndTheOthersEveryTi
        factory.CreateResizePictureRenderer(), false},
       {"image frame", factory.CreateImageFrameRenderer(), factory.CreateImageFrameRenderer(),
        false},
+      {"text", factory.CreateTextRenderer(), factory.CreateTextRenderer(), false},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.first, nullptr) << c.kind;

@@ -19,6 +19,7 @@
 #include "velmora/render/renderers/RectangleRenderer.h"
 #include "velmora/render/renderers/ResizePictureRenderer.h"
 #include "velmora/render/renderers/SelectionFrameRenderer.h"
+#include "velmora/render/renderers/TextRenderer.h"
 #include "velmora/text/FontCache.h"
 
 namespace velmora {
@@ -104,8 +105,7 @@ std::shared_ptr<ICursorRenderer> VisualRenderersFactory::GetCursorRenderer() {
 }
 
 std::shared_ptr<ITextRenderer> VisualRenderersFactory::CreateTextRenderer() {
-  // The text renderer (drawing from opengl_data_ and font_cache_) plugs in here.
-  return {};
+  return MakeRenderer<TextRenderer>(opengl_data_, font_cache_);
 }
 
 std::shared_ptr<ICropHighlighterRenderer> VisualRenderersFactory::CreateCropHighlighterRenderer() {
