@@ -229,6 +229,23 @@ std::optional<QString> TRUploadTavrilenComplex::accessToken()
     return std::nullopt;
 }
 
+void TRUploadTavrilenComplex::sendStep(const QString& path, const QJsonObject& parameters,
+                                       const std::optional<TRMultipartTransport::Preview>& preview,
+                                       TRMultipartTransport::StepReply reply, TRMultipartTransport::Failure failure)
+{
+    m_stepInFlight = true;
+    m_transport->sendStep(
+        path, parameters, preview,
+        [this, reply = std::move(reply)](const QByteArray& body) {
+            m_stepInFlight = false;
+            reply(body);
+        },
+        [this, failure = std::move(failure)](const TRError& error) {
+            m_stepInFlight = false;
+            failure(error);
+        });
+}
+
 // Life cycle -----------------------------------------------------------------------------------
 
 void TRUploadTavrilenComplex::start()
@@ -277,6 +294,7 @@ void TRUploadTavrilenComplex::stop()
         m_reader->cancel();
     // An upload opened on the server is cancelled there; the handler leaves the queue now and
     // winds down once the server has answered.
+    m_stepInFlight = false;
     if (!m_uploadKey.isEmpty() && !m_finished)
         sendCancel();
     forceStop();
@@ -289,7 +307,7 @@ void TRUploadTavrilenComplex::sendCancel()
         m_cancelPending = false;
         reportWoundDown();
     };
-    m_transport->sendStep(
+    sendStep(
         trCancelPath, QJsonObject{{QStringLiteral("upload_key"), m_uploadKey}}, std::nullopt,
         [this, done](const QByteArray& body) {
             const auto reply = TRTavrilenAPI::parseReply(body);
@@ -317,9 +335,10 @@ void TRUploadTavrilenComplex::pause()
     if (m_isCanceled || m_finished)
         return;
     m_paused = true;
-    // Nothing runs while paused: no wait of a retry ends it behind the user's back.
+    // Nothing runs while paused: no wait of a retry ends it behind the user's back. A step of
+    // the API in flight may finish (the server may already have carried it out, and its reply
+    // holds the key to go on with); the upload halts before the next one.
     cancelTimers();
-    m_transport->cancelStep();
     m_transport->cancelPart();
     if (m_reader)
         m_reader->cancel();
@@ -335,6 +354,9 @@ void TRUploadTavrilenComplex::resume()
     m_paused = false;
     cancelTimers();
     setActive(true);
+    // A step still in flight carries on by itself once answered.
+    if (m_stepInFlight)
+        return;
     // From where it stopped: the current part at a new address, else the step it was at.
     if (m_uploadKey.isEmpty())
         startCreate();
@@ -368,6 +390,8 @@ TRProgress TRUploadTavrilenComplex::currentProgress() const
 
 void TRUploadTavrilenComplex::startCreate()
 {
+    if (m_paused)
+        return;
     setActive(true);
     if (m_resignTimer)
         m_environment.scheduler->cancel(std::exchange(m_resignTimer, 0));
@@ -394,7 +418,7 @@ void TRUploadTavrilenComplex::startCreate()
         query.insert(QStringLiteral("width"), *object->width());
     if (object->height())
         query.insert(QStringLiteral("height"), *object->height());
-    m_transport->sendStep(
+    sendStep(
         trCreatePath, query, std::nullopt, [this](const QByteArray& body) { createReplied(body); },
         [this](const TRError& error) {
             if (!countFailure(trCreateLimit)) {
@@ -457,6 +481,8 @@ void TRUploadTavrilenComplex::createReplied(const QByteArray& body)
 
 void TRUploadTavrilenComplex::uploadPart()
 {
+    if (m_paused)
+        return;
     if (m_curChunk >= m_chunkCount) {
         confirmFinish();
         return;
@@ -491,7 +517,10 @@ void TRUploadTavrilenComplex::sendPart(const QByteArray& body)
     m_transport->putPart(
         QUrl(m_uploadUrl, QUrl::StrictMode), m_headers, body,
         [this](qint64 written) {
-            m_curChunkProgress = std::uint64_t(std::max<qint64>(written, 0));
+            // The network reports a last (0, 0) once the reply is in: what was written stays written.
+            if (written <= 0 || std::uint64_t(written) <= m_curChunkProgress)
+                return;
+            m_curChunkProgress = std::uint64_t(written);
             reportProgressChanged();
         },
         [this](const TRMultipartTransport::PartResponse& response) { partAnswered(response); },
@@ -537,7 +566,9 @@ void TRUploadTavrilenComplex::partFailed(const TRError& error)
 
 void TRUploadTavrilenComplex::confirmPart()
 {
-    m_transport->sendStep(
+    if (m_paused)
+        return;
+    sendStep(
         trConfirmPartPath, QJsonObject{{QStringLiteral("upload_key"), m_uploadKey}, {QStringLiteral("etag"), m_etag}},
         std::nullopt,
         [this](const QByteArray& body) {
@@ -575,10 +606,12 @@ void TRUploadTavrilenComplex::confirmPart()
 
 void TRUploadTavrilenComplex::resignPart()
 {
+    if (m_paused)
+        return;
     setActive(true);
     if (m_resignTimer)
         m_environment.scheduler->cancel(std::exchange(m_resignTimer, 0));
-    m_transport->sendStep(
+    sendStep(
         trResignPartPath, QJsonObject{{QStringLiteral("upload_key"), m_uploadKey}}, std::nullopt,
         [this](const QByteArray& body) {
             TRError parseError;
@@ -610,6 +643,8 @@ void TRUploadTavrilenComplex::resignPart()
 
 void TRUploadTavrilenComplex::confirmFinish()
 {
+    if (m_paused)
+        return;
     setActive(true);
     // Every part has been read: a file that changed since would make an object of two versions.
     if (const auto changed = m_reader ? m_reader->checkUnchanged() : std::nullopt) {
@@ -622,7 +657,7 @@ void TRUploadTavrilenComplex::confirmFinish()
         failUpload(QString());
         return;
     }
-    m_transport->sendStep(
+    sendStep(
         trConfirmPath,
         QJsonObject{{QStringLiteral("upload_key"), m_uploadKey}, {QStringLiteral("access_token"), *token}},
         std::nullopt,
@@ -659,6 +694,8 @@ void TRUploadTavrilenComplex::confirmFinish()
 
 void TRUploadTavrilenComplex::addPreview()
 {
+    if (m_paused)
+        return;
     setActive(true);
     if (m_resignTimer)
         m_environment.scheduler->cancel(std::exchange(m_resignTimer, 0));
@@ -677,7 +714,7 @@ void TRUploadTavrilenComplex::addPreview()
         finish();
         return;
     }
-    m_transport->sendStep(
+    sendStep(
         trPreviewPath, QJsonObject{{QStringLiteral("access_token"), *token}, {QStringLiteral("file_id"), m_fileId}},
         TRMultipartTransport::Preview{*object->previewData(), object->previewMime()},
         [this](const QByteArray& body) {

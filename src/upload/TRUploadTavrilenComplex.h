@@ -32,7 +32,8 @@ struct TRUploadEnvironment;
 // n-th failure in a row, counted across the steps of one part) at a freshly signed address,
 // until the step's limit; then the user is told and the upload is cancelled on the server. A
 // refused or missing token goes to the queue as for the one-request upload. The queue may pause
-// the upload (it keeps its place on the server) and resume it from the part it was at. A file
+// the upload (it keeps its place on the server: a part in flight is dropped, a step of the API
+// in flight is let finish) and resume it from the part it was at. A file
 // that changes or is cut short under the upload fails it with a message.
 //
 // Stopping from outside cancels the upload on the server; the handler leaves the queue at
@@ -98,6 +99,10 @@ private:
     void backOff(void (TRUploadTavrilenComplex::*step)());
     void cancelTimers();
 
+    // Sends a step of the API, noting that one is in flight until it is answered.
+    void sendStep(const QString& path, const QJsonObject& parameters,
+                  const std::optional<TRMultipartTransport::Preview>& preview, TRMultipartTransport::StepReply reply,
+                  TRMultipartTransport::Failure failure);
     void createReplied(const QByteArray& body);
     void partAnswered(const TRMultipartTransport::PartResponse& response);
     void partFailed(const TRError& error);
@@ -141,6 +146,7 @@ private:
     bool m_isCanceled = false;
     bool m_finished = false;
     bool m_paused = false;
+    bool m_stepInFlight = false;
     bool m_linkStepPending = false;
     bool m_cancelPending = false;
     std::optional<QString> m_folderId;

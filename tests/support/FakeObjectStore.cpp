@@ -198,6 +198,12 @@ void FakeObjectStore::failPart(int part, Fault fault, int times)
     m_state->cues.append({part, fault, times});
 }
 
+void FakeObjectStore::clearFaults()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->cues.clear();
+}
+
 std::optional<FakeObjectStore::Stored> FakeObjectStore::part(const QString& upload, int part) const
 {
     std::lock_guard lock(m_state->mutex);
@@ -257,6 +263,11 @@ int FakeObjectStore::putCount() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->puts;
+}
+
+int FakeObjectStore::drops() const
+{
+    return m_dropping->drops();
 }
 
 QStringList FakeObjectStore::problems() const

@@ -52,6 +52,7 @@ public:
     void expireSignatures();
     // The next `times` PUTs of the part (-1: of any part) meet the fault.
     void failPart(int part, Fault fault, int times = 1);
+    void clearFaults();
 
     std::optional<Stored> part(const QString& upload, int part) const;
     // The parts 0 … count−1 end to end; none when one is missing.
@@ -64,6 +65,8 @@ public:
     // Bytes taken by "/plain/…" PUTs.
     qint64 plainBytes() const;
     int putCount() const;
+    // Connections dropped on cue.
+    int drops() const;
     QStringList problems() const;
 
 private:

@@ -462,13 +462,44 @@ TEST_F(UploadTavrilenComplexTest, StoppingTwiceSendsOneCancelAndPauseResumeGoesO
     EXPECT_EQ(listener.successes, 0);
 }
 
+TEST_F(UploadTavrilenComplexTest, AStepInFlightWhenPausedIsLetFinishAndTheUploadHaltsAfterIt)
+{
+    upload(18000000);
+    transport->reply(address(0));
+    ASSERT_TRUE(putSent(1));
+    transport->answerPut(200, "\"e0\"");
+    ASSERT_EQ(transport->paths().last(), "confirm_part");
+    // The server may already have confirmed the part: its reply, with the next key, is kept.
+    handler->pause();
+    EXPECT_EQ(transport->stepCancels, 0);
+    transport->reply(address(1));
+    EXPECT_EQ(handler->curChunk(), 1u);
+    EXPECT_EQ(handler->uploadKey(), "key-1");
+    runEventsFor(50);
+    EXPECT_EQ(transport->puts.size(), 1) << "the next part went while paused";
+    // Resumed before the step came back, the upload just goes on when it does.
+    handler->resume();
+    ASSERT_EQ(transport->paths().last(), "resign_part");
+    EXPECT_EQ(transport->steps.last().parameters.value("upload_key").toString(), "key-1");
+    handler->pause();
+    handler->resume();
+    EXPECT_EQ(transport->paths().count("resign_part"), 1);
+    transport->reply(address(2));
+    EXPECT_TRUE(putSent(2));
+    EXPECT_EQ(transport->puts[1].body, content.mid(6000000, 6000000));
+    pipeline->manager().cancelProgress();
+}
+
 TEST_F(UploadTavrilenComplexTest, AResumeAfterEveryPartWasConfirmedConfirmsTheUpload)
 {
     upload(8000000);
     transport->reply(address(0));
     storeParts(0, 2);
     ASSERT_EQ(transport->paths().last(), "confirm");
-    handler->pause();
+    transport->failStep(); // tried again 1.5 s later…
+    handler->pause(); // …unless paused
+    clock.advance(1h);
+    EXPECT_EQ(transport->paths().count("confirm"), 1);
     handler->resume();
     ASSERT_EQ(transport->paths().count("confirm"), 2);
     transport->reply({{"result", true}, {"file_id", "F1"}});
