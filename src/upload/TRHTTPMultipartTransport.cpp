@@ -1,11 +1,10 @@
 #include "upload/TRHTTPMultipartTransport.h"
 
+#include "foundation/TREndpoints.h"
 #include "upload/TRTavrilenAPI.h"
 #include "upload/TRUploadEnvironment.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslConfiguration>
 
 std::optional<QByteArray> TRMultipartTransport::PartResponse::etag() const
 {
@@ -47,52 +46,40 @@ void TRHTTPMultipartTransport::sendStep(const QString& path, const QJsonObject& 
         });
 }
 
-void TRHTTPMultipartTransport::putPart(const QUrl& url, const Headers& headers, const QByteArray& body,
+QByteArray TRHTTPMultipartTransport::trustedPem()
+{
+    if (m_trustedPem.isEmpty()) {
+        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+        trusted += m_environment.endpoints->extraTrust();
+        for (const QSslCertificate& certificate : trusted)
+            m_trustedPem += certificate.toPem();
+    }
+    return m_trustedPem;
+}
+
+void TRHTTPMultipartTransport::putPart(const QUrl& url, const Headers& headers, const TRUploadPart& part,
                                        PartProgress progress, PartReply reply, Failure failure)
 {
     cancelPart();
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // A signed address is answered where it points; a redirect is an answer like any other.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(static_cast<int>(m_environment.requestTimeout.count()));
-    for (const auto& header : headers)
-        request.setRawHeader(header.first, header.second);
-    QNetworkReply* sent = m_environment.network->put(request, body);
-    m_part = sent;
-    QObject::connect(sent, &QNetworkReply::uploadProgress, sent, [progress](qint64 written, qint64) {
-        if (progress)
-            progress(written);
-    });
-    QObject::connect(sent, &QNetworkReply::finished, sent,
-                     [this, sent, reply = std::move(reply), failure = std::move(failure)] {
-                         if (m_part != sent)
-                             return;
-                         m_part = nullptr;
-                         partFinished(sent, reply, failure);
-                     });
-}
-
-void TRHTTPMultipartTransport::partFinished(QNetworkReply* reply, const PartReply& answer, const Failure& failure)
-{
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const bool timedOut
-            = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
-        failure(TRError{timedOut ? TRHTTPRequest::errorDomain : QStringLiteral("QNetworkReply"),
-                        timedOut ? int(TRHTTPRequest::TimedOut) : int(reply->error()),
-                        timedOut ? QStringLiteral("The server did not answer in time")
-                                 : TRHTTPRequest::withoutSecrets(reply->errorString(), reply->url()),
-                        {}});
-        return;
-    }
-    PartResponse response;
-    response.status = status.toInt();
-    for (const auto& header : reply->rawHeaderPairs())
-        response.headers.append(header);
-    answer(response);
+    m_part = std::make_unique<TRCurlPut>(
+        url, headers, part, trustedPem(), m_environment.requestTimeout, m_connection,
+        [progress = std::move(progress)](qint64 written) {
+            if (progress)
+                progress(written);
+        },
+        [this, reply = std::move(reply),
+         failure = std::move(failure)](const std::optional<TRCurlPut::Response>& response, const TRError& error) {
+            // The PUT goes once its answer has been handed on: the answer may start the next one.
+            std::unique_ptr<TRCurlPut> done = std::move(m_part);
+            if (!response) {
+                failure(error);
+                return;
+            }
+            PartResponse answer;
+            answer.status = response->status;
+            answer.headers = response->headers;
+            reply(answer);
+        });
 }
 
 void TRHTTPMultipartTransport::cancelStep()
@@ -102,10 +89,5 @@ void TRHTTPMultipartTransport::cancelStep()
 
 void TRHTTPMultipartTransport::cancelPart()
 {
-    if (QNetworkReply* reply = m_part) {
-        m_part = nullptr;
-        reply->disconnect(reply);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_part.reset();
 }

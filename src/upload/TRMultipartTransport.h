@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "upload/TRUploadPart.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -43,9 +44,10 @@ public:
     virtual void sendStep(const QString& path, const QJsonObject& parameters, const std::optional<Preview>& preview,
                           StepReply reply, Failure failure)
         = 0;
-    // PUTs the bytes to the signed address with exactly the headers given (nothing of the
-    // program's own). Any HTTP answer goes to reply, whatever its status.
-    virtual void putPart(const QUrl& url, const Headers& headers, const QByteArray& body, PartProgress progress,
+    // PUTs the part's bytes, read as they are sent, to the signed address with exactly the
+    // headers given (nothing of the program's own). Any HTTP answer goes to reply, whatever its
+    // status; a part whose file changed under it fails with the part's error.
+    virtual void putPart(const QUrl& url, const Headers& headers, const TRUploadPart& part, PartProgress progress,
                          PartReply reply, Failure failure)
         = 0;
     virtual void cancelStep() = 0;

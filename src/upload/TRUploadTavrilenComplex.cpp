@@ -191,7 +191,7 @@ QString TRUploadTavrilenComplex::fileFailureText(const TRError& error) const
     const auto object = uploadObj();
     const QString name = object ? QFileInfo(object->filepath()).fileName() : QString();
     const QString failed = TRStrings::text(trComplexTable, QStringLiteral("Upload Failed"));
-    if (error.code == TRUploadPartReader::Changed)
+    if (error.code == TRUploadPart::Changed)
         return trRussian()
                    ? QStringLiteral("Загрузка не удалась: файл «%1» изменился во время загрузки").arg(name)
                    : QStringLiteral("%1: the file \"%2\" changed while it was being uploaded").arg(failed, name);
@@ -290,8 +290,6 @@ void TRUploadTavrilenComplex::stop()
     cancelTimers();
     m_transport->cancelPart();
     m_transport->cancelStep();
-    if (m_reader)
-        m_reader->cancel();
     // An upload opened on the server is cancelled there; the handler leaves the queue now and
     // winds down once the server has answered.
     m_stepInFlight = false;
@@ -340,8 +338,6 @@ void TRUploadTavrilenComplex::pause()
     // holds the key to go on with); the upload halts before the next one.
     cancelTimers();
     m_transport->cancelPart();
-    if (m_reader)
-        m_reader->cancel();
     m_curChunkProgress = 0;
     setActive(false);
     reportProgressChanged();
@@ -494,28 +490,17 @@ void TRUploadTavrilenComplex::uploadPart()
         failUpload(TRStrings::text(trComplexTable, QStringLiteral("Upload Failed")));
         return;
     }
+    if (const auto changed = m_reader->checkUnchanged()) {
+        logError(changed->domain, changed->description, TR_LOG_ORIGIN);
+        failUpload(fileFailureText(*changed));
+        return;
+    }
     const std::uint64_t offset = m_chunkSize * m_curChunk;
     const std::uint64_t length = m_curChunk + 1 == m_chunkCount ? m_size - offset : m_chunkSize;
     m_curChunkProgress = 0;
-    m_reader->read(offset, length, [this](const std::optional<QByteArray>& bytes, const TRError& error) {
-        if (!bytes) {
-            if (error.code == TRUploadPartReader::NoMemory) {
-                qWarning("%s: %s", "Memory allocation", qPrintable(error.description));
-                logError(QStringLiteral("Memory allocation"), error.description, TR_LOG_ORIGIN);
-            } else {
-                logError(error.domain, error.description, TR_LOG_ORIGIN);
-            }
-            failUpload(fileFailureText(error));
-            return;
-        }
-        sendPart(*bytes);
-    });
-}
-
-void TRUploadTavrilenComplex::sendPart(const QByteArray& body)
-{
+    // The part is read as it goes out: no copy of it is held here.
     m_transport->putPart(
-        QUrl(m_uploadUrl, QUrl::StrictMode), m_headers, body,
+        url, m_headers, m_reader->part(offset, length),
         [this](qint64 written) {
             // The network reports a last (0, 0) once the reply is in: what was written stays written.
             if (written <= 0 || std::uint64_t(written) <= m_curChunkProgress)
@@ -556,6 +541,12 @@ void TRUploadTavrilenComplex::partAnswered(const TRMultipartTransport::PartRespo
 void TRUploadTavrilenComplex::partFailed(const TRError& error)
 {
     m_curChunkProgress = 0;
+    // A file that changed under the upload is no failure of the network: no retry mends it.
+    if (error.domain == TRUploadPart::errorDomain) {
+        logError(error.domain, error.description, TR_LOG_ORIGIN);
+        failUpload(fileFailureText(error));
+        return;
+    }
     if (!countFailure(trPutLimit)) {
         logError(error.domain, error.description, TR_LOG_ORIGIN);
         failUpload(connectionFailureText(error));

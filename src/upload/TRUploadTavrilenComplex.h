@@ -24,8 +24,8 @@ struct TRUploadEnvironment;
 // hands out for each part a signed address of its object store with the headers to send, and
 // confirms each part by the ETag the store answered; the last step confirms the whole and gives
 // the file id, which becomes the item's link as for the one-request upload (a preview is added
-// first when the item has one). Each part is read from the file (or the item's bytes) when it
-// is sent, so one part's bytes are in memory at a time.
+// first when the item has one). Each part is read from the file (or the item's bytes) as it
+// goes out: no copy of a part is held in memory.
 //
 // Failures are retried: a step whose connection failed, a PUT that broke off or that the store
 // did not take (no 2xx, or no ETag) is tried again after a growing wait (4·n² seconds for the
@@ -85,7 +85,6 @@ private:
     // The steps.
     void startCreate();
     void uploadPart();
-    void sendPart(const QByteArray& body);
     void confirmPart();
     void resignPart();
     void confirmFinish();

@@ -143,7 +143,11 @@ FakeObjectStore::FakeObjectStore(bool keepBytes)
                          [state](const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) { state->put(request, response, reader); });
     m_state->server->set_payload_max_length(std::numeric_limits<size_t>::max());
+    // Small answers go at once, as real servers send them (no Nagle wait on the client's ACK).
+    m_state->server->set_tcp_nodelay(true);
+    // Connections are kept as a real store keeps them: for many requests.
     m_state->server->set_keep_alive_timeout(1);
+    m_state->server->set_keep_alive_max_count(1000);
     m_state->port = m_state->server->bind_to_any_port("127.0.0.1");
     if (m_state->port <= 0)
         return;

@@ -166,6 +166,8 @@ HttpsFake::HttpsFake()
     m_state->server->Post(".*", withReader);
     m_state->server->Put(".*", withReader);
     m_state->server->set_payload_max_length(64 * 1024 * 1024);
+    // Small answers go at once, as real servers send them (no Nagle wait on the client's ACK).
+    m_state->server->set_tcp_nodelay(true);
     // An idle connection of a client is not kept long: stopping waits for it.
     m_state->server->set_keep_alive_timeout(1);
     m_state->port = m_state->server->bind_to_any_port("127.0.0.1");

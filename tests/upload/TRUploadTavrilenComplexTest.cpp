@@ -37,6 +37,7 @@ public:
     struct Put {
         QUrl url;
         Headers headers;
+        TRUploadPart part;
         QByteArray body;
         PartProgress progress;
         PartReply reply;
@@ -49,10 +50,12 @@ public:
         steps.append({path, parameters, preview, std::move(reply), std::move(failure)});
         stepOpen = true;
     }
-    void putPart(const QUrl& url, const Headers& headers, const QByteArray& body, PartProgress progress,
+    void putPart(const QUrl& url, const Headers& headers, const TRUploadPart& part, PartProgress progress,
                  PartReply reply, Failure failure) override
     {
-        puts.append({url, headers, body, std::move(progress), std::move(reply), std::move(failure)});
+        // What a transport would send, read when the PUT starts.
+        puts.append({url, headers, part, part.bytes().value_or(QByteArray()), std::move(progress), std::move(reply),
+                     std::move(failure)});
         putOpen = true;
     }
     void cancelStep() override
