@@ -99,7 +99,8 @@ struct Bench {
                                                                            log.get(),
                                                                            &clock,
                                                                            {},
-                                                                           nullptr});
+                                                                           nullptr,
+                                                                           {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();
