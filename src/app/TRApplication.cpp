@@ -1,7 +1,9 @@
 #include "app/TRApplication.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
+#include "image/TRImage.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
@@ -33,6 +35,7 @@ TRApplication::TRApplication()
     , m_sounds(TRFolders::productName())
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
     , m_roles(roles())
+    , m_downloader(downloaderEnvironment())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
 {
@@ -128,6 +131,31 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             TRPasteboard::forceInsertURLString(*clipboard, text);
     };
     environment.thumbsDir = TRFolders::thumbsDir();
+    return environment;
+}
+
+TRDownloader::Environment TRApplication::downloaderEnvironment()
+{
+    TRDownloader::Environment environment;
+    environment.uploads = &m_uploads.environment();
+    environment.proxy = &m_uploads.proxy();
+    environment.objects = TRUploadObject::Environment::shared();
+    environment.tracker = &m_tracker;
+    environment.folder = TRFolders::tmpDir();
+    environment.downloadsDir = [this] { return m_settings.downloadsDir(); };
+    environment.editor = [this] { return m_roles.editor; };
+    environment.copyImage = [](const TRImage& image) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            TRPasteboard::insertImage(*clipboard, image);
+    };
+    environment.fileSaved = [this](const QString& path) {
+        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
+        m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+        m_tooltip.showAD();
+    };
+    environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
+        return TRDesktopApps::openFileWithApplication(entry, path, error);
+    };
     return environment;
 }
 

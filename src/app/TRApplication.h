@@ -35,6 +35,7 @@
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "upload/TRDownloader.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 
@@ -62,6 +63,7 @@ private:
     TRFileManager::Environment filesEnvironment();
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
+    TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
@@ -125,6 +127,9 @@ private:
     // below, which are handed them): uploads so far; the editor, recorder, viewer, preferences,
     // URL schemes, analytics, server notices and drop zone are not yet.
     TRRoles m_roles;
+    // Images fetched from web links, then opened, uploaded, saved or copied. The drop zone and
+    // the URL-scheme handler hand it their links once they are built.
+    TRDownloader m_downloader;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;
 };
