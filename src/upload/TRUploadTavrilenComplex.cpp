@@ -490,6 +490,17 @@ void TRUploadTavrilenComplex::uploadPart()
         failUpload(TRStrings::text(trComplexTable, QStringLiteral("Upload Failed")));
         return;
     }
+    // A line break in a header would write headers (or a request) of the reply's making.
+    const bool unsendable = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& header) {
+        const auto breaks
+            = [](const QByteArray& text) { return text.contains('\r') || text.contains('\n') || text.contains('\0'); };
+        return breaks(header.first) || breaks(header.second) || header.first.contains(':');
+    });
+    if (unsendable) {
+        logError(trComplexServerError, QStringLiteral("The part's headers cannot be sent as they are"), TR_LOG_ORIGIN);
+        failUpload(TRStrings::text(trComplexTable, QStringLiteral("Upload Failed")));
+        return;
+    }
     if (const auto changed = m_reader->checkUnchanged()) {
         logError(changed->domain, changed->description, TR_LOG_ORIGIN);
         failUpload(fileFailureText(*changed));

@@ -623,3 +623,27 @@ TEST_F(UploadTavrilenComplexTest, WithoutATokenNothingIsSentAndTheUserIsAskedToS
 }
 
 } // namespace
+
+TEST_F(UploadTavrilenComplexTest, HeadersThatWouldBreakTheRequestAreNeverSent)
+{
+    struct Case {
+        const char* name;
+        QString header, value;
+    };
+    for (const Case& c : {Case{"a line break in a value", "x-store-acl", "private\r\nX-Injected: 1"},
+                          Case{"a bare line feed in a name", "x-store\nacl", "private"},
+                          Case{"a colon in a name", "Host: evil.test\r\nx", "1"}}) {
+        SCOPED_TRACE(c.name);
+        const int failures = listener.failures;
+        upload(8000000);
+        QJsonObject reply = address(0);
+        reply["headers"] = QJsonArray{QJsonObject{{"name", c.header}, {"value", c.value}}};
+        transport->reply(reply);
+        runEventsFor(50);
+        EXPECT_TRUE(transport->puts.isEmpty());
+        EXPECT_EQ(listener.failures, failures + 1);
+        ASSERT_EQ(transport->paths().last(), "cancel");
+        transport->reply({{"result", true}});
+        EXPECT_TRUE(pipeline->manager().getQueue().empty());
+    }
+}
