@@ -16,6 +16,7 @@ std::optional<QByteArray> TRMultipartTransport::PartResponse::etag() const
 
 TRHTTPMultipartTransport::TRHTTPMultipartTransport(const TRUploadEnvironment& environment)
     : m_environment(environment)
+    , m_connection(environment.partConnection ? environment.partConnection : std::make_shared<TRCurlPut::Connection>())
 {
 }
 
@@ -48,10 +49,16 @@ void TRHTTPMultipartTransport::sendStep(const QString& path, const QJsonObject& 
 
 QByteArray TRHTTPMultipartTransport::trustedPem()
 {
+    // The system's authorities are read once: reading them takes half a second.
+    static const QByteArray systemPem = [] {
+        QByteArray pem;
+        for (const QSslCertificate& certificate : QSslConfiguration::systemCaCertificates())
+            pem += certificate.toPem();
+        return pem;
+    }();
     if (m_trustedPem.isEmpty()) {
-        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
-        trusted += m_environment.endpoints->extraTrust();
-        for (const QSslCertificate& certificate : trusted)
+        m_trustedPem = systemPem;
+        for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
             m_trustedPem += certificate.toPem();
     }
     return m_trustedPem;

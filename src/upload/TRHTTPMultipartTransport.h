@@ -32,6 +32,6 @@ private:
     const TRUploadEnvironment& m_environment;
     TRHTTPRequestPtr m_step;
     std::unique_ptr<TRCurlPut> m_part;
-    std::shared_ptr<TRCurlPut::Connection> m_connection = std::make_shared<TRCurlPut::Connection>();
+    std::shared_ptr<TRCurlPut::Connection> m_connection;
     QByteArray m_trustedPem;
 };
