@@ -679,4 +679,30 @@ TEST_F(SmokeMultipartTest, TheTrayMenuPausesAndResumesALargeUploadAndItsCancelLe
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(SmokeMultipartTest, AFileCutShortWhileItUploadsFailsWithAMessageAndTheProgramGoesOn)
+{
+    signIn(2, false);
+    copyFile(18000000, "cut.bin");
+    // The store does not name the second part: its retry waits seconds, and the file is cut meanwhile.
+    store.failPart(1, tavrilen::test::FakeObjectStore::Fault::NoETag);
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto uploads = api.multipartUploads();
+            return !uploads.isEmpty() && store.attempts(uploads[0].id).value(1) == 1;
+        },
+        30000))
+        << "errors: " << errors().toStdString();
+    ASSERT_TRUE(QFile(home + "/cut.bin").resize(6500000));
+    ASSERT_TRUE(notices.waitFor("Upload failed: the file \"cut.bin\" changed while it was being uploaded", 30000))
+        << notices.describe().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return api.multipartUploads()[0].cancelled; }, 20000));
+    EXPECT_TRUE(api.multipartUploads()[0].fileId.isEmpty());
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_FALSE(notices.contains("File uploaded"));
+    // Still running, and still answering its menu.
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace
