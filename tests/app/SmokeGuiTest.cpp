@@ -11,6 +11,7 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRGeneralSettingItem.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRDropboxAccount.h"
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
@@ -702,6 +703,26 @@ TEST_F(SmokeMultipartTest, AFileCutShortWhileItUploadsFailsWithAMessageAndThePro
     EXPECT_TRUE(history().isEmpty());
     EXPECT_FALSE(notices.contains("File uploaded"));
     // Still running, and still answering its menu.
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesTheQueue)
+{
+    signIn(2, true);
+    // Dropbox set up and chosen as the default service: its uploads are not built yet.
+    settings->accounts()->dropbox()->setIsNull(false);
+    settings->setDefaultUploadService(5);
+    settings->flushSettings();
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(dragArea());
+    ASSERT_TRUE(notices.waitFor("Uploads to Dropbox are not available in this version", 20000))
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(api.files().isEmpty());
+    // Nothing is left running: the menu offers nothing to cancel.
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_FALSE(menuLabels().contains("Cancel")) << menuLabels().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
