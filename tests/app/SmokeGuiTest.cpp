@@ -638,6 +638,8 @@ TEST_F(SmokeMultipartTest, TheTrayMenuPausesAndResumesALargeUploadAndItsCancelLe
 {
     signIn(2, false);
     const QByteArray content = copyFile(18000000, "paused.bin");
+    // Each part's confirmation takes its time: time to pause, or to cancel, while one is out.
+    api.setStepDelay("confirm_part", 2000);
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
     ASSERT_TRUE(partConfirmed(0)) << "errors: " << errors().toStdString();

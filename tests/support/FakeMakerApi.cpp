@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tavrilen::test {
 
 namespace {
@@ -32,7 +34,12 @@ FakeMakerApi::FakeMakerApi(HttpsFake& server, const QString& token)
     for (const char* step : {"create", "confirm_part", "resign_part", "confirm", "cancel"}) {
         const QString name = QString::fromLatin1(step);
         m_server.on("POST", apiBase + "/rpc/file/multipart_upload/" + name,
-                    [this, name](const HttpsFakeRequest& request) { return multipart(name, request); });
+                    [this, name](const HttpsFakeRequest& request) {
+                        HttpsFakeReply reply = multipart(name, request);
+                        std::lock_guard lock(m_mutex);
+                        reply.delayMs = std::max(reply.delayMs, m_stepDelays.value(name));
+                        return reply;
+                    });
     }
     m_server.on("POST", apiBase + "/rpc/file/preview/add",
                 [this](const HttpsFakeRequest& request) { return preview(request); });
@@ -44,6 +51,12 @@ void FakeMakerApi::setObjectStore(FakeObjectStore* store)
 {
     std::lock_guard lock(m_mutex);
     m_store = store;
+}
+
+void FakeMakerApi::setStepDelay(const QString& step, int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_stepDelays.insert(step, ms);
 }
 
 void FakeMakerApi::setMultipartReply(const QString& step, Handler handler)

@@ -67,6 +67,8 @@ public:
     // "resign_part", "confirm", "cancel"), of "rpc/file/preview/add" ("preview") or of
     // "feedback".
     void setMultipartReply(const QString& step, Handler handler);
+    // The step's answers (of the steps above) wait this long, its effect already done.
+    void setStepDelay(const QString& step, int ms);
 
     QList<StoredFile> files() const;
     QList<MultipartUpload> multipartUploads() const;
@@ -102,6 +104,7 @@ private:
     QList<StoredFile> m_files;
     FakeObjectStore* m_store = nullptr;
     QMap<QString, Handler> m_multipartReplies;
+    QMap<QString, int> m_stepDelays;
     QList<MultipartUpload> m_multipart;
     QList<QJsonObject> m_feedback;
     QList<QByteArray> m_feedbackBodies;
