@@ -1,7 +1,9 @@
 #include "app/TRApplication.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
+#include "image/TRImage.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
@@ -43,6 +45,7 @@ TRApplication::TRApplication()
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_log)
     , m_roles(roles())
+    , m_downloader(downloaderEnvironment())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
 {
@@ -156,6 +159,31 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             TRPasteboard::forceInsertURLString(*clipboard, text);
     };
     environment.thumbsDir = TRFolders::thumbsDir();
+    return environment;
+}
+
+TRDownloader::Environment TRApplication::downloaderEnvironment()
+{
+    TRDownloader::Environment environment;
+    environment.uploads = &m_uploads.environment();
+    environment.proxy = &m_uploads.proxy();
+    environment.objects = TRUploadObject::Environment::shared();
+    environment.tracker = &m_tracker;
+    environment.folder = TRFolders::tmpDir();
+    environment.downloadsDir = [this] { return m_settings.downloadsDir(); };
+    environment.editor = [this] { return m_roles.editor; };
+    environment.copyImage = [](const TRImage& image) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            TRPasteboard::insertImage(*clipboard, image);
+    };
+    environment.fileSaved = [this](const QString& path) {
+        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
+        m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+        m_tooltip.showAD();
+    };
+    environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
+        return TRDesktopApps::openFileWithApplication(entry, path, error);
+    };
     return environment;
 }
 

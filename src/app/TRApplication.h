@@ -39,6 +39,7 @@
 #include "shell/TRTagTooltipWindow.h"
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TROAuthRedirects.h"
+#include "upload/TRDownloader.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/ui/TRAuthenticationWindow.h"
@@ -69,6 +70,7 @@ private:
     TRFileManager::Environment filesEnvironment();
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
+    TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
@@ -144,6 +146,9 @@ private:
     // below, which are handed them): uploads and the sign-ins' URL schemes so far; the editor,
     // recorder, viewer, preferences, analytics, server notices and drop zone are not yet.
     TRRoles m_roles;
+    // Images fetched from web links, then opened, uploaded, saved or copied. The drop zone and
+    // the URL-scheme handler hand it their links once they are built.
+    TRDownloader m_downloader;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;
 };

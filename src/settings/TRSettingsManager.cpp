@@ -327,19 +327,11 @@ bool TRSettingsManager::saveSettings()
     return written;
 }
 
-bool TRSettingsManager::writeSettingsFile()
+std::optional<QJsonObject> TRSettingsManager::settingsFileObject() const
 {
-    const QString path = settingsFilePath();
-    auto fail = [&](const QString& reason) {
-        if (m_environment.log)
-            m_environment.log->addError(QStringLiteral("Settings not saved"),
-                                        QStringLiteral("%1: %2; the previous file is kept").arg(path, reason),
-                                        std::nullopt, TR_LOG_ORIGIN);
-        return false;
-    };
     const std::optional<QJsonValue> json = toJSONObject();
     if (!json || !json->isObject())
-        return fail(QStringLiteral("the settings could not be converted to JSON"));
+        return std::nullopt;
     QJsonObject root = json->toObject();
 
     // The S3 secret key lives in the keyring, never in the file.
@@ -352,6 +344,23 @@ bool TRSettingsManager::writeSettingsFile()
         accounts.insert(QStringLiteral("S3"), s3);
         root.insert(QStringLiteral("Accounts"), accounts);
     }
+    return root;
+}
+
+bool TRSettingsManager::writeSettingsFile()
+{
+    const QString path = settingsFilePath();
+    auto fail = [&](const QString& reason) {
+        if (m_environment.log)
+            m_environment.log->addError(QStringLiteral("Settings not saved"),
+                                        QStringLiteral("%1: %2; the previous file is kept").arg(path, reason),
+                                        std::nullopt, TR_LOG_ORIGIN);
+        return false;
+    };
+    const std::optional<QJsonObject> file = settingsFileObject();
+    if (!file)
+        return fail(QStringLiteral("the settings could not be converted to JSON"));
+    const QJsonObject& root = *file;
 
     if (!TRFolders::ensureDir(m_environment.settingsDir, 0700))
         return fail(QStringLiteral("the folder %1 could not be created").arg(m_environment.settingsDir));

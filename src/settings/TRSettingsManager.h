@@ -79,6 +79,8 @@ public:
     // Writes settings.json atomically (mode 0600), then posts "Check for short links" and
     // "Update Upload services". A failed write leaves the previous file and is logged.
     void flushSettings();
+    // The tree as settings.json holds it (no secret in it); none when it cannot be converted.
+    std::optional<QJsonObject> settingsFileObject() const;
     // Every setting back to its default; every account is signed out first, so that none of
     // their secrets stays in the keyring.
     void resetDefaultSettings();

@@ -80,7 +80,7 @@ public:
 
     void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json) override;
     void showErrorWithTitle(const QString& title, const std::optional<QString>& description, bool openLogs);
-    void showNSWithTitle(const QString& title, const TRError& error, bool openLogs);
+    void showNSWithTitle(const QString& title, const TRError& error, bool openLogs) override;
     void showNSWithTitle(const QString& title, const std::exception& exception, bool openLogs);
 
     void hide() override { }

@@ -73,6 +73,8 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_progressItem = addMItemWithTitleKey(QStringLiteral("Default Progress Action"), nullptr);
     m_progressItem->setEnabled(false);
     m_progressCancelItem = addMItemWithTitleKey(QStringLiteral("CancelProgress"), &TRStatusMenu::cancelProgress);
+    m_progressPauseItem = addMItemWithTitleKey(QStringLiteral("PauseProgress"), &TRStatusMenu::pauseOrResumeProgress);
+    m_progressPauseItem->setVisible(false);
     m_progressSeparator = addSeparatorItem();
 
     // Capture and clipboard.
@@ -589,11 +591,20 @@ void TRStatusMenu::cancelProgress()
     removeAllItems();
 }
 
+void TRStatusMenu::pauseOrResumeProgress()
+{
+    if (m_env.tracker.pauseState() == TRProgressItem::PauseState::Paused)
+        m_env.tracker.resumeProgress();
+    else
+        m_env.tracker.pauseProgress();
+}
+
 void TRStatusMenu::removeAllItems()
 {
     m_env.scheduler.singleShot(statusMenuHideProgressDelay, [this] {
         m_progressItem->setVisible(false);
         m_progressCancelItem->setVisible(false);
+        m_progressPauseItem->setVisible(false);
         m_progressSeparator->setVisible(false);
     });
 }
@@ -615,6 +626,14 @@ void TRStatusMenu::hideProgressLine()
 void TRStatusMenu::setCancelVisible(bool visible)
 {
     m_progressCancelItem->setVisible(visible);
+}
+
+void TRStatusMenu::setPauseState(TRProgressItem::PauseState state)
+{
+    m_progressPauseItem->setVisible(state != TRProgressItem::PauseState::None);
+    m_progressPauseItem->setText(localized(state == TRProgressItem::PauseState::Paused
+                                               ? QStringLiteral("ResumeProgress")
+                                               : QStringLiteral("PauseProgress")));
 }
 
 void TRStatusMenu::startLoadingAnimation()

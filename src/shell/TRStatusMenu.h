@@ -88,6 +88,8 @@ public:
     void sendFeedback();
     void quit();
     void cancelProgress();
+    // Holds the uploads that can wait (or lets them go on); the item says which it will do.
+    void pauseOrResumeProgress();
 
     // Capture delegates.
     void croppedMade(const std::shared_ptr<TRImage>& image) override;
@@ -130,6 +132,7 @@ public:
     void showProgressLine(const QString& title, bool enabled) override;
     void hideProgressLine() override;
     void setCancelVisible(bool visible) override;
+    void setPauseState(TRProgressItem::PauseState state) override;
     void startLoadingAnimation() override;
     void stopLoadingAnimation() override;
 
@@ -139,6 +142,7 @@ public:
 
     QAction* progressItem() const { return m_progressItem; }
     QAction* progressCancelItem() const { return m_progressCancelItem; }
+    QAction* progressPauseItem() const { return m_progressPauseItem; }
     QAction* progressSeparator() const { return m_progressSeparator; }
     QAction* captureAreaItem() const { return m_captureAreaItem; }
     QAction* captureFullscreenItem() const { return m_captureFullscreenItem; }
@@ -197,6 +201,7 @@ private:
 
     QAction* m_progressItem = nullptr;
     QAction* m_progressCancelItem = nullptr;
+    QAction* m_progressPauseItem = nullptr;
     QAction* m_progressSeparator = nullptr;
     QAction* m_captureAreaItem = nullptr;
     QAction* m_captureFullscreenItem = nullptr;

@@ -5,15 +5,17 @@
 #include "settings/TRSettingsManager.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadNotices.h"
+#include "upload/UploaderProxy.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 
-TRImageUploader::TRImageUploader(TRServerManager& queue, TRUploadObject::Environment objects,
+TRImageUploader::TRImageUploader(UploaderProxy& uploads, TRServerManager& queue, TRUploadObject::Environment objects,
                                  std::function<TRUploadNotices*()> notices, TRLogManager& log)
-    : m_queue(queue)
+    : m_uploads(uploads)
+    , m_queue(queue)
     , m_objects(std::move(objects))
     , m_notices(std::move(notices))
     , m_log(log)
@@ -45,7 +47,7 @@ void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool 
         return;
     }
     object->setAfterScreenshoUpload(afterCapture);
-    m_queue.uploadObject(object);
+    m_uploads.uploadObject(object);
 }
 
 void TRImageUploader::uploadImageAfterCapture(const std::shared_ptr<TRImage>& image)

@@ -13,15 +13,16 @@ class TRImage;
 class TRLogManager;
 class TRServerManager;
 class TRUploadNotices;
+class UploaderProxy;
 
 // Where captures, images and files enter the upload pipeline: each becomes an upload item on a
 // worker thread (encoding an image or reading a file never holds up the tray), and the item is
-// queued for the default upload service on the main thread. An item that cannot be made (an
+// routed to the default upload service on the main thread. An item that cannot be made (an
 // image that does not encode, a file that cannot be read) is reported to the user.
 class TRImageUploader : public QObject, public TRImageUploadLink {
     Q_OBJECT
 public:
-    TRImageUploader(TRServerManager& queue, TRUploadObject::Environment objects,
+    TRImageUploader(UploaderProxy& uploads, TRServerManager& queue, TRUploadObject::Environment objects,
                     std::function<TRUploadNotices*()> notices, TRLogManager& log);
 
     // A fresh capture, marked as uploaded straight after the capture.
@@ -38,6 +39,7 @@ public:
 private:
     void queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure);
 
+    UploaderProxy& m_uploads;
     TRServerManager& m_queue;
     const TRUploadObject::Environment m_objects;
     std::function<TRUploadNotices*()> m_notices;

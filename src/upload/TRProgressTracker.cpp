@@ -80,11 +80,13 @@ void TRProgressTracker::progressChangedOnMainThread()
         uncancellable = uncancellable || item->holdsUncancellableWork();
     }
 
+    // Paused work stays listed by its source: the line stays up to resume it.
     if (total <= 0) {
         stopLoadingAnimation();
         if (m_display) {
             m_display->hideProgressLine();
             m_display->setCancelVisible(false);
+            m_display->setPauseState(TRProgressItem::PauseState::None);
         }
         return;
     }
@@ -101,6 +103,7 @@ void TRProgressTracker::progressChangedOnMainThread()
     if (m_display) {
         m_display->showProgressLine(text, false);
         m_display->setCancelVisible(cancelVisible);
+        m_display->setPauseState(pauseState());
     }
     m_notifications.post(TRNotificationName::updateStatusBarMenuWithProgress, nullptr,
                          {{QStringLiteral("text"), text}});
@@ -143,6 +146,33 @@ void TRProgressTracker::cancelProgress()
         item->cancelProgress();
     stopLoadingAnimation();
     m_scheduler.singleShot(std::chrono::milliseconds(500), [this] { stopLoadingAnimation(); });
+}
+
+TRProgressItem::PauseState TRProgressTracker::pauseState() const
+{
+    auto state = TRProgressItem::PauseState::None;
+    for (TRProgressItem* item : snapshot()) {
+        const auto itemState = item->pauseState();
+        if (itemState == TRProgressItem::PauseState::Paused)
+            return itemState;
+        if (itemState == TRProgressItem::PauseState::Running)
+            state = itemState;
+    }
+    return state;
+}
+
+void TRProgressTracker::pauseProgress()
+{
+    for (TRProgressItem* item : snapshot())
+        item->pauseProgress();
+    progressChanged();
+}
+
+void TRProgressTracker::resumeProgress()
+{
+    for (TRProgressItem* item : snapshot())
+        item->resumeProgress();
+    progressChanged();
 }
 
 void TRProgressTracker::startLoadingAnimation()

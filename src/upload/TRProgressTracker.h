@@ -31,6 +31,12 @@ public:
     // Cancels every source that can be cancelled and stops the loading animation, at once and
     // again half a second later.
     void cancelProgress();
+    // Paused when a source holds paused work, else Running when one runs work that can be
+    // paused, else None.
+    TRProgressItem::PauseState pauseState() const;
+    // Holds every source's work that can wait, or lets it go on.
+    void pauseProgress();
+    void resumeProgress();
 
     void startLoadingAnimation();
     void stopLoadingAnimation();

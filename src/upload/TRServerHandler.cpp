@@ -2,12 +2,6 @@
 
 #include "upload/TRQueueDelegate.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<bool> trServerHandlersStopped{false};
-} // namespace
-
 TRServerHandler::TRServerHandler(QObject* parent)
     : QObject(parent)
 {
@@ -18,18 +12,14 @@ TRServerHandler::~TRServerHandler() = default;
 void TRServerHandler::start()
 {
     m_active = true;
+    m_stopped = false;
 }
 
 void TRServerHandler::stop()
 {
-    trServerHandlersStopped.store(true);
+    m_stopped = true;
     m_active = false;
     reportFinished();
-}
-
-bool TRServerHandler::isStopped()
-{
-    return trServerHandlersStopped.load();
 }
 
 void TRServerHandler::reportFinished()
@@ -45,4 +35,10 @@ void TRServerHandler::reportProgressChanged()
 {
     if (m_queueDeleg && !m_finished)
         m_queueDeleg->queueChangedProgress(this);
+}
+
+void TRServerHandler::reportWoundDown()
+{
+    if (m_queueDeleg)
+        m_queueDeleg->queueHandlerWoundDown(this);
 }

@@ -11,8 +11,10 @@ class TRQueueDelegate;
 // The base of every request that runs in the request queue. The queue inserts a handler by its
 // priority and starts it at once; the handler does its work and reports to its queue delegate:
 // progress as it goes, and once that it finished (from its own completion or from stop()),
-// after which the queue drops it. Handlers live on the main thread and are deleted from the
-// event loop, so one may finish from inside its own callbacks.
+// after which the queue drops it. A handler that still has work once it finished (the link
+// step of its upload, the cancel of an upload opened on the server) stays with the queue, out
+// of the queue's order, until it reports that it wound down. Handlers live on the main thread
+// and are deleted from the event loop, so one may finish from inside its own callbacks.
 class TRServerHandler : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +37,11 @@ public:
     // Ends the handler: subclasses cancel their work and call the base, which clears the
     // active flag and reports the handler finished, so it leaves the queue at once.
     virtual void stop();
-    // Set by every stop() of the process, never cleared.
-    static bool isStopped();
+    // Whether this handler was stopped since it last started.
+    bool isStopped() const { return m_stopped; }
+    // True while the handler, finished or not, still has work that must end before it is
+    // released; it then reports that it wound down.
+    virtual bool isWindingDown() const { return false; }
 
     bool isActive() const { return m_active; }
     virtual int priority() const { return 0; }
@@ -54,9 +59,12 @@ protected:
     // Tells the queue delegate that the handler finished; later calls do nothing.
     void reportFinished();
     void reportProgressChanged();
+    // Tells the queue delegate that the work left after finishing has ended.
+    void reportWoundDown();
 
 private:
     bool m_active = false;
+    bool m_stopped = false;
     bool m_finished = false;
     QPointer<QObject> m_deleg;
     TRQueueDelegate* m_queueDeleg = nullptr;

@@ -7,6 +7,7 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "upload/TRAuthentificationHandler.h"
+#include "upload/TRFeedbackHandler.h"
 #include "upload/TRFolderListDelegate.h"
 #include "upload/TRFolderListHandler.h"
 #include "upload/TRProgressTracker.h"
@@ -44,6 +45,14 @@ TRServerManager::~TRServerManager()
         handler->setQueueDeleg(nullptr);
         handler->stop();
     }
+    for (const auto& handler : std::exchange(m_windingDown, {}))
+        handler->setQueueDeleg(nullptr);
+}
+
+void TRServerManager::tellUser(const QString& text)
+{
+    if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
+        notices->showTextMessage(text);
 }
 
 bool TRServerManager::russian() const
@@ -87,10 +96,12 @@ void TRServerManager::reprofileQueue()
             head = m_queue.front();
     }
     if (head) {
-        if (auto* resumable = dynamic_cast<TRResumableProtocol*>(head.get()))
-            resumable->resume();
-        else
+        if (auto* resumable = dynamic_cast<TRResumableProtocol*>(head.get())) {
+            if (std::find(m_paused.begin(), m_paused.end(), head.get()) == m_paused.end())
+                resumable->resume();
+        } else {
             head->start();
+        }
     }
     progressChanged();
 }
@@ -107,10 +118,32 @@ void TRServerManager::queueHandlerFinished(TRServerHandler* handler)
             return;
         finished = *it;
         m_queue.erase(it);
+        m_paused.erase(std::remove(m_paused.begin(), m_paused.end(), handler), m_paused.end());
     }
-    if (auto* upload = dynamic_cast<TRUploadConnectionHandler*>(finished.get()))
-        upload->dealocObject();
+    // Its item stays whole until the handler has wound down (its link step has run).
+    if (finished->isWindingDown())
+        m_windingDown.push_back(finished);
+    else
+        release(finished);
     reprofileQueue();
+}
+
+void TRServerManager::release(const std::shared_ptr<TRServerHandler>& handler)
+{
+    if (auto* upload = dynamic_cast<TRUploadConnectionHandler*>(handler.get()))
+        upload->dealocObject();
+}
+
+void TRServerManager::queueHandlerWoundDown(TRServerHandler* handler)
+{
+    const auto it = std::find_if(m_windingDown.begin(), m_windingDown.end(),
+                                 [handler](const auto& kept) { return kept.get() == handler; });
+    // Still queued, or wound down before it finished: it is released when it finishes.
+    if (it == m_windingDown.end())
+        return;
+    const std::shared_ptr<TRServerHandler> done = *it;
+    m_windingDown.erase(it);
+    release(done);
 }
 
 void TRServerManager::queueChangedProgress(TRServerHandler*)
@@ -118,9 +151,39 @@ void TRServerManager::queueChangedProgress(TRServerHandler*)
     progressChanged();
 }
 
-bool TRServerManager::isStopped() const
+TRProgressItem::PauseState TRServerManager::pauseState() const
 {
-    return TRServerHandler::isStopped();
+    std::lock_guard lock(m_mutex);
+    if (!m_paused.empty())
+        return PauseState::Paused;
+    const bool resumable = std::any_of(m_queue.begin(), m_queue.end(), [](const auto& handler) {
+        return handler->isActive() && dynamic_cast<TRResumableProtocol*>(handler.get());
+    });
+    return resumable ? PauseState::Running : PauseState::None;
+}
+
+void TRServerManager::pauseProgress()
+{
+    for (const auto& handler : getQueue()) {
+        auto* resumable = dynamic_cast<TRResumableProtocol*>(handler.get());
+        if (!resumable || std::find(m_paused.begin(), m_paused.end(), handler.get()) != m_paused.end())
+            continue;
+        m_paused.push_back(handler.get());
+        resumable->pause();
+    }
+    progressChanged();
+}
+
+void TRServerManager::resumeProgress()
+{
+    const std::vector<TRServerHandler*> paused = std::exchange(m_paused, {});
+    for (const auto& handler : getQueue()) {
+        if (std::find(paused.begin(), paused.end(), handler.get()) == paused.end())
+            continue;
+        if (auto* resumable = dynamic_cast<TRResumableProtocol*>(handler.get()))
+            resumable->resume();
+    }
+    progressChanged();
 }
 
 bool TRServerManager::cancelProgress()
@@ -178,8 +241,16 @@ bool TRServerManager::isServiceAvailable(int service)
 {
     if (service >= 0 && m_environment.settings->isServiceConfigured(unsigned(service)))
         return true;
-    if (TRSettingsWindowLink* preferences = m_environment.preferences ? m_environment.preferences() : nullptr)
+    if (TRSettingsWindowLink* preferences = m_environment.preferences ? m_environment.preferences() : nullptr) {
         preferences->showAtAccountWithSelectedService(service);
+        return false;
+    }
+    // Without a preferences window to open, the user at least learns why nothing happens.
+    const QString name = m_environment.settings->accounts()->serviceName(service);
+    m_environment.log->addError(QStringLiteral("Upload not started"),
+                                QStringLiteral("Service %1 is not set up").arg(service), std::nullopt, TR_LOG_ORIGIN);
+    tellUser(russian() ? QStringLiteral("%1: учётная запись не настроена, загрузка не начата").arg(name)
+                       : QStringLiteral("%1 is not set up: nothing was uploaded").arg(name));
     return false;
 }
 
@@ -187,20 +258,18 @@ bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object
 {
     if (!object || !isServiceAvailable(toService))
         return false;
-    // iCloud Drive uploads run outside the queue.
-    if (toService == trICloudDriveService)
-        return true;
+    // iCloud Drive uploads run outside the queue, and are not built yet: rather than take the
+    // item and drop it, the user is told.
     std::shared_ptr<TRUploadConnectionHandler> handler
-        = m_factory ? m_factory->handlerForService(toService, object) : nullptr;
+        = m_factory && toService != trICloudDriveService ? m_factory->handlerForService(toService, object) : nullptr;
     if (!handler) {
         const QString name = m_environment.settings->accounts()->serviceName(toService);
         m_environment.log->addError(QStringLiteral("Upload not started"),
                                     QStringLiteral("No upload to service %1 in this version").arg(toService),
                                     std::nullopt, TR_LOG_ORIGIN);
-        if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
-            notices->showTextMessage(russian() ? QStringLiteral("Загрузка в %1 пока недоступна в этой версии").arg(name)
-                                               : TRStrings::format(trQueueNotificationTable,
-                                                                   QStringLiteral("TRServiceNotAvailable"), {name}));
+        tellUser(russian()
+                     ? QStringLiteral("Загрузка в %1 пока недоступна в этой версии").arg(name)
+                     : TRStrings::format(trQueueNotificationTable, QStringLiteral("TRServiceNotAvailable"), {name}));
         return false;
     }
     handler->setQueueDeleg(this);
@@ -223,6 +292,15 @@ bool TRServerManager::uploadObjectToTavrilenFolder(const std::shared_ptr<TRUploa
     handler->setQueueDeleg(this);
     addHandlerToQueue(handler);
     return true;
+}
+
+void TRServerManager::sendFeedback(const QString& message, const QString& withEmail, TRFeedbackDelegate* delegate,
+                                   bool withLogs)
+{
+    auto handler = TRServerHandler::make<TRFeedbackHandler>(m_environment, message, withEmail, withLogs);
+    handler->setFeedbackDelegate(delegate);
+    handler->setQueueDeleg(this);
+    addHandlerToQueue(handler);
 }
 
 void TRServerManager::shortenURL(const QString& link, TRShortenerHandler::Success success,

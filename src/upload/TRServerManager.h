@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+class TRFeedbackDelegate;
 class TRFolderListDelegate;
 class TRFolderListHandler;
 class TRProgressTracker;
@@ -23,8 +24,12 @@ struct TRUploadEnvironment;
 // newcomer before the handlers of its own priority, and each starts the moment it is queued:
 // they all run at once and the order only says which one is the head. A handler stays queued
 // until it reports that it finished. The queue answers as one progress item for the status
-// menu's progress line, summing its handlers, and its cancel stops them all. It also asks the
-// user to sign in when the maker's service refuses or misses the access token. Main thread.
+// menu's progress line, summing its handlers; its cancel stops them all, and its pause holds
+// the uploads that can resume (until the user resumes them: neither a finished neighbour nor a
+// wake starts them again). A finished handler that still winds down (the link step of an upload,
+// the cancel of an upload opened on the server) is kept out of the queue until it has, and only
+// then releases its item. The queue also asks the user to sign in when the maker's service
+// refuses or misses the access token. Main thread.
 class TRServerManager : public TRQueueDelegate, public TRProgressItem {
 public:
     // The tracker may be null (no progress line).
@@ -49,6 +54,8 @@ public:
     bool uploadObject(const std::shared_ptr<TRUploadObject>& object);
     // Into a folder of the maker's cloud.
     bool uploadObjectToTavrilenFolder(const std::shared_ptr<TRUploadObject>& object, const QString& folder);
+    // Queues the feedback request; the delegate (which must outlive it) hears the outcome.
+    void sendFeedback(const QString& message, const QString& withEmail, TRFeedbackDelegate* delegate, bool withLogs);
     // Queues a shortener for the link.
     void shortenURL(const QString& link, TRShortenerHandler::Success success, TRShortenerHandler::Failure error);
     // The folders of the maker's cloud, fetched anew, handed to the delegate.
@@ -64,22 +71,33 @@ public:
     // TRQueueDelegate
     void queueHandlerFinished(TRServerHandler* handler) override;
     void queueChangedProgress(TRServerHandler* handler) override;
+    void queueHandlerWoundDown(TRServerHandler* handler) override;
     void queueTokenCorrupted(TRServerHandler* handler) override;
     void queueTokenNotSet(TRServerHandler* handler) override;
-    bool isStopped() const override;
 
     // TRProgressItem
     TRProgress currentProgress() const override;
     bool cancelProgress() override;
+    PauseState pauseState() const override;
+    void pauseProgress() override;
+    void resumeProgress() override;
+
+    // Finished handlers that still wind down.
+    std::size_t windingDownCount() const { return m_windingDown.size(); }
 
 private:
     void progressChanged();
     bool russian() const;
+    void release(const std::shared_ptr<TRServerHandler>& handler);
+    void tellUser(const QString& text);
 
     const TRUploadEnvironment& m_environment;
     TRProgressTracker* m_tracker;
     TRUploadHandlerFactory* m_factory = nullptr;
     mutable std::recursive_mutex m_mutex;
     std::vector<std::shared_ptr<TRServerHandler>> m_queue;
+    std::vector<std::shared_ptr<TRServerHandler>> m_windingDown;
+    // Handlers the user paused; the queue does not resume them by itself.
+    std::vector<TRServerHandler*> m_paused;
     std::unique_ptr<TRFolderListHandler> m_foldersHandler;
 };

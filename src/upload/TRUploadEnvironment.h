@@ -1,9 +1,12 @@
 #pragma once
 
+#include "upload/TRCurlPut.h"
+
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class TREndpoints;
@@ -43,4 +46,7 @@ struct TRUploadEnvironment {
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(180)};
     // Shortening gives up after this long and the long link is used.
     std::chrono::milliseconds shortenerTimeout{std::chrono::seconds(10)};
+    // The connection the parts of large uploads go through, kept from one upload to the next
+    // (its TLS handshake costs more than a part); shared by the copies of the environment.
+    std::shared_ptr<TRCurlPut::Connection> partConnection = std::make_shared<TRCurlPut::Connection>();
 };

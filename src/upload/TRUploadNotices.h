@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TRError.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -20,4 +22,9 @@ public:
     virtual void showTavrilenErrorWithTitle(const QString& title, const QJsonObject& json) = 0;
     // Hides the message window under the status item, where there is one.
     virtual void hide() = 0;
+    // A failure with its error; with openLogs a click shows the error log.
+    virtual void showNSWithTitle(const QString& title, const TRError& error, bool /*openLogs*/)
+    {
+        showTextMessage(QStringLiteral("%1:\n%2").arg(title, error.description));
+    }
 };

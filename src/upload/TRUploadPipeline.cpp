@@ -12,7 +12,8 @@ TRUploadPipeline::TRUploadPipeline(TRUploadEnvironment environment, TRProgressTr
               })
     , m_manager(m_environment, tracker)
     , m_factory(m_environment, m_links)
-    , m_uploader(m_manager, std::move(objects), m_environment.notices, *m_environment.log)
+    , m_proxy(m_manager)
+    , m_uploader(m_proxy, m_manager, std::move(objects), m_environment.notices, *m_environment.log)
 {
     m_manager.setHandlerFactory(&m_factory);
 }

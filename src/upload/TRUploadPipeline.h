@@ -7,11 +7,12 @@
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadHandlerFactory.h"
 #include "upload/TRUploadObject.h"
+#include "upload/UploaderProxy.h"
 
 class TRProgressTracker;
 
-// The upload pipeline put together: the request queue with its handler factory, the link step,
-// the history and the entry for captures and files. The program builds one; tests build their
+// The upload pipeline put together: the request queue with its handler factory, the routing,
+// the link step, the history and the entry for captures and files. The program builds one; tests build their
 // own over their own environment.
 class TRUploadPipeline {
 public:
@@ -23,6 +24,7 @@ public:
     TRURLHandler& links() { return m_links; }
     TRLastImagesInfo& history() { return m_history; }
     TRUploadHandlerFactory& factory() { return m_factory; }
+    UploaderProxy& proxy() { return m_proxy; }
     TRImageUploader& uploader() { return m_uploader; }
 
 private:
@@ -32,5 +34,6 @@ private:
     TRURLHandler m_links;
     TRServerManager m_manager;
     TRUploadHandlerFactory m_factory;
+    UploaderProxy m_proxy;
     TRImageUploader m_uploader;
 };

@@ -11,14 +11,17 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRGeneralSettingItem.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRDropboxAccount.h"
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
+#include "support/FakeObjectStore.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -541,6 +544,187 @@ TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
     ASSERT_EQ(api.files().size(), 2);
     EXPECT_EQ(QImage::fromData(api.files()[1].content).size(), QSize(201, 151));
     EXPECT_EQ(QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")), link() + api.files()[1].fileId);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Large files go to the maker's cloud in parts, whose addresses the API signs on its object store.
+class SmokeMultipartTest : public SmokeUploadTest {
+protected:
+    void SetUp() override
+    {
+        SmokeUploadTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(store.isRunning());
+        api.setObjectStore(&store);
+    }
+    void TearDown() override
+    {
+        SmokeUploadTest::TearDown();
+        EXPECT_EQ(store.problems(), QStringList());
+        api.setObjectStore(nullptr);
+    }
+
+    // A file of noise, put on the clipboard as a file manager copies it.
+    QByteArray copyFile(qint64 size, const QString& name)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        quint32 state = 2463534242u;
+        for (qint64 i = 0; i < size; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            bytes[i] = char(state);
+        }
+        const QString path = home + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        file.close();
+        QFile list(home + "/copied-uris");
+        list.open(QIODevice::WriteOnly);
+        list.write(QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+        list.close();
+        // xclip stays behind to serve the clipboard.
+        EXPECT_EQ(QProcess::execute("xclip", {"-selection", "clipboard", "-t", "text/uri-list", "-i", list.fileName()}),
+                  0);
+        return bytes;
+    }
+    static QByteArray sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    bool partConfirmed(int part)
+    {
+        return waitUntil(
+            [&] { return !api.multipartUploads().isEmpty() && api.multipartUploads()[0].confirmedParts > part; },
+            30000);
+    }
+
+    tavrilen::test::FakeObjectStore store;
+};
+
+TEST_F(SmokeMultipartTest, ALargeFileGoesInPartsAndADroppedConnectionResumesAtItsPart)
+{
+    signIn(2, false);
+    const QByteArray content = copyFile(18000001, "archive.bin");
+    // The connection breaks in the middle of the second part.
+    store.failPart(1, tavrilen::test::FakeObjectStore::Fault::Drop);
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    ASSERT_TRUE(notices.waitFor("File uploaded", 60000))
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+
+    const auto uploads = api.multipartUploads();
+    ASSERT_EQ(uploads.size(), 1);
+    const auto& done = uploads[0];
+    EXPECT_EQ(done.query.value("size").toInteger(), 18000001);
+    EXPECT_EQ(done.query.value("title").toString(), "archive.bin");
+    EXPECT_EQ(store.partSizes(done.id), (QList<qint64>{6000000, 6000000, 6000000, 1}));
+    EXPECT_EQ(store.drops(), 1);
+    // Every part was stored once, the broken one at its second address: the first was not
+    // sent again.
+    EXPECT_EQ(store.attempts(done.id), (QMap<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(done.confirmedParts, 4);
+    EXPECT_EQ(sha256(done.content), sha256(content));
+    EXPECT_EQ(QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")), link() + done.fileId);
+    ASSERT_TRUE(waitUntil([] { return !history().isEmpty(); }));
+    EXPECT_TRUE(history().first().contains(link() + done.fileId)) << history().first().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(logs().contains(token.toUtf8()));
+    EXPECT_FALSE(logs().contains("X-Signature=")) << "a signed address reached the logs";
+}
+
+TEST_F(SmokeMultipartTest, TheTrayMenuPausesAndResumesALargeUploadAndItsCancelLeavesNothing)
+{
+    signIn(2, false);
+    const QByteArray content = copyFile(18000000, "paused.bin");
+    // Each part's confirmation takes its time: time to pause, or to cancel, while one is out.
+    api.setStepDelay("confirm_part", 2000);
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    ASSERT_TRUE(partConfirmed(0)) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return menuEntry("Pause Uploads").enabled; }))
+        << menuLabels().join(", ").toStdString();
+    ASSERT_TRUE(program.clickMenuItem("Pause Uploads"));
+    ASSERT_TRUE(waitUntil([this] { return menuEntry("Resume Uploads").enabled; }))
+        << menuLabels().join(", ").toStdString();
+    // What was in flight as the pause came has settled; from then on nothing goes.
+    tavrilen::test::runEventsFor(1000);
+    const int requests = server.requestCount(), puts = store.putCount();
+    tavrilen::test::runEventsFor(3000);
+    EXPECT_EQ(server.requestCount(), requests);
+    EXPECT_EQ(store.putCount(), puts);
+    EXPECT_TRUE(api.multipartUploads()[0].fileId.isEmpty());
+
+    ASSERT_TRUE(program.clickMenuItem("Resume Uploads"));
+    ASSERT_TRUE(notices.waitFor("File uploaded", 60000))
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    const auto resumed = api.multipartUploads()[0];
+    EXPECT_EQ(store.attempts(resumed.id).value(0), 1) << "the upload started again from its first part";
+    EXPECT_EQ(sha256(resumed.content), sha256(content));
+
+    // A second one, cancelled from the menu once its first part is in: the server is told, and
+    // neither an object nor a history line is left.
+    notices.clear();
+    ASSERT_TRUE(waitUntil([] { return history().size() == 1; }));
+    // The first one's link took the clipboard's place.
+    copyFile(18000000, "cancelled.bin");
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [this] { return api.multipartUploads().size() == 2 && api.multipartUploads()[1].confirmedParts > 0; }, 30000));
+    ASSERT_TRUE(program.clickMenuItem("Cancel"));
+    ASSERT_TRUE(waitUntil([this] { return api.multipartUploads()[1].cancelled; }, 20000));
+    EXPECT_FALSE(store.hasUpload(api.multipartUploads()[1].id));
+    tavrilen::test::runEventsFor(2000);
+    EXPECT_TRUE(api.multipartUploads()[1].fileId.isEmpty());
+    EXPECT_EQ(history().size(), 1);
+    EXPECT_FALSE(notices.contains("File uploaded"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeMultipartTest, AFileCutShortWhileItUploadsFailsWithAMessageAndTheProgramGoesOn)
+{
+    signIn(2, false);
+    copyFile(18000000, "cut.bin");
+    // The store does not name the second part: its retry waits seconds, and the file is cut meanwhile.
+    store.failPart(1, tavrilen::test::FakeObjectStore::Fault::NoETag);
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto uploads = api.multipartUploads();
+            return !uploads.isEmpty() && store.attempts(uploads[0].id).value(1) == 1;
+        },
+        30000))
+        << "errors: " << errors().toStdString();
+    ASSERT_TRUE(QFile(home + "/cut.bin").resize(6500000));
+    ASSERT_TRUE(notices.waitFor("Upload failed: the file \"cut.bin\" changed while it was being uploaded", 30000))
+        << notices.describe().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return api.multipartUploads()[0].cancelled; }, 20000));
+    EXPECT_TRUE(api.multipartUploads()[0].fileId.isEmpty());
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_FALSE(notices.contains("File uploaded"));
+    // Still running, and still answering its menu.
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesTheQueue)
+{
+    signIn(2, true);
+    // Dropbox set up and chosen as the default service: its uploads are not built yet.
+    settings->accounts()->dropbox()->setIsNull(false);
+    settings->setDefaultUploadService(5);
+    settings->flushSettings();
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(dragArea());
+    ASSERT_TRUE(notices.waitFor("Uploads to Dropbox are not available in this version", 20000))
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(api.files().isEmpty());
+    // Nothing is left running: the menu offers nothing to cancel.
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_FALSE(menuLabels().contains("Cancel")) << menuLabels().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

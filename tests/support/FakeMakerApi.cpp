@@ -1,8 +1,12 @@
 #include "support/FakeMakerApi.h"
 
+#include "support/FakeObjectStore.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tavrilen::test {
 
@@ -27,6 +31,219 @@ FakeMakerApi::FakeMakerApi(HttpsFake& server, const QString& token)
                 [this](const HttpsFakeRequest& request) { return shortLink(request, true); });
     m_server.on("POST", shortBase + "/create",
                 [this](const HttpsFakeRequest& request) { return shortLink(request, false); });
+    for (const char* step : {"create", "confirm_part", "resign_part", "confirm", "cancel"}) {
+        const QString name = QString::fromLatin1(step);
+        m_server.on("POST", apiBase + "/rpc/file/multipart_upload/" + name,
+                    [this, name](const HttpsFakeRequest& request) {
+                        HttpsFakeReply reply = multipart(name, request);
+                        std::lock_guard lock(m_mutex);
+                        reply.delayMs = std::max(reply.delayMs, m_stepDelays.value(name));
+                        return reply;
+                    });
+    }
+    m_server.on("POST", apiBase + "/rpc/file/preview/add",
+                [this](const HttpsFakeRequest& request) { return preview(request); });
+    m_server.on("POST", apiBase + "/feedback",
+                [this](const HttpsFakeRequest& request) { return feedbackReply(request); });
+}
+
+void FakeMakerApi::setObjectStore(FakeObjectStore* store)
+{
+    std::lock_guard lock(m_mutex);
+    m_store = store;
+}
+
+void FakeMakerApi::setStepDelay(const QString& step, int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_stepDelays.insert(step, ms);
+}
+
+void FakeMakerApi::setMultipartReply(const QString& step, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    if (handler)
+        m_multipartReplies.insert(step, std::move(handler));
+    else
+        m_multipartReplies.remove(step);
+}
+
+QList<FakeMakerApi::MultipartUpload> FakeMakerApi::multipartUploads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_multipart;
+}
+
+QList<QJsonObject> FakeMakerApi::feedback() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_feedback;
+}
+
+QList<QByteArray> FakeMakerApi::feedbackBodies() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_feedbackBodies;
+}
+
+HttpsFakeReply FakeMakerApi::multipart(const QString& step, const HttpsFakeRequest& request)
+{
+    QStringList found = checkUserAgent(request);
+    const auto query = formQuery(request, found);
+    note(found);
+    Handler custom;
+    {
+        std::lock_guard lock(m_mutex);
+        custom = m_multipartReplies.value(step);
+    }
+    if (custom)
+        return custom(request);
+    if (!query)
+        return HttpsFakeReply::json(replyText({{"result", false}, {"error", 1}, {"error_description", "no query"}}));
+    auto refused = [](int code, const QString& text) {
+        return HttpsFakeReply::json(replyText({{"result", false}, {"error", code}, {"error_description", text}}));
+    };
+
+    std::lock_guard lock(m_mutex);
+    auto address = [this](MultipartUpload& upload) {
+        upload.key
+            = QStringLiteral("%1.k%2").arg(upload.id).arg(QString::number(upload.key.section('k', -1).toInt() + 1));
+        const FakeObjectStore::Address signedAddress = m_store->sign(upload.id, upload.confirmedParts);
+        QJsonArray headers;
+        for (const auto& [name, value] : signedAddress.headers)
+            headers.append(QJsonObject{{"name", name}, {"value", value}});
+        return HttpsFakeReply::json(replyText({{"result", true},
+                                               {"upload_key", upload.key},
+                                               {"upload_url", signedAddress.url.toString()},
+                                               {"headers", headers}}));
+    };
+
+    if (step == QLatin1String("create")) {
+        if (query->value(QStringLiteral("access_token")).toString() != m_token)
+            return refused(103, QStringLiteral("Access token is refused"));
+        if (!query->value(QStringLiteral("size")).isDouble())
+            m_problems << QStringLiteral("multipart create: size is not a number");
+        for (const char* field : {"title", "mime_type"})
+            if (query->value(QLatin1String(field)).toString().isEmpty())
+                m_problems << QStringLiteral("multipart create: no %1").arg(QLatin1String(field));
+        if (!m_store) {
+            m_problems << QStringLiteral("multipart create: the fake has no object store");
+            return refused(1, QStringLiteral("no store"));
+        }
+        MultipartUpload upload;
+        upload.id = QStringLiteral("mu%1").arg(m_multipart.size() + 1);
+        upload.key = upload.id + QStringLiteral(".k0");
+        upload.query = *query;
+        m_multipart.append(upload);
+        return address(m_multipart.last());
+    }
+
+    // The other steps name the upload by the newest key (cancel by any of its keys).
+    const QString key = query->value(QStringLiteral("upload_key")).toString();
+    MultipartUpload* upload = nullptr;
+    for (auto& candidate : m_multipart)
+        if (candidate.key == key || (step == QLatin1String("cancel") && key.startsWith(candidate.id + '.')))
+            upload = &candidate;
+    if (!upload) {
+        m_problems << QStringLiteral("multipart %1: unknown or old upload key \"%2\"").arg(step, key);
+        return refused(2, QStringLiteral("unknown upload key"));
+    }
+    if (upload->cancelled)
+        return refused(3, QStringLiteral("the upload was cancelled"));
+    if (step == QLatin1String("cancel")) {
+        upload->cancelled = true;
+        m_store->dropUpload(upload->id);
+        return HttpsFakeReply::json(replyText({{"result", true}}));
+    }
+    if (step == QLatin1String("resign_part"))
+        return address(*upload);
+    if (step == QLatin1String("confirm_part")) {
+        const QString etag = query->value(QStringLiteral("etag")).toString();
+        const auto stored = m_store->part(upload->id, upload->confirmedParts);
+        if (!stored || QString::fromLatin1(stored->etag) != etag) {
+            m_problems << QStringLiteral("multipart confirm_part: ETag \"%1\" is not that of part %2")
+                              .arg(etag)
+                              .arg(upload->confirmedParts);
+            return refused(4, QStringLiteral("wrong etag"));
+        }
+        upload->etags << etag;
+        ++upload->confirmedParts;
+        return address(*upload);
+    }
+    // confirm
+    if (query->value(QStringLiteral("access_token")).toString() != m_token)
+        return refused(103, QStringLiteral("Access token is refused"));
+    if (upload->fileId.isEmpty()) {
+        const auto whole = m_store->assemble(upload->id, upload->confirmedParts);
+        const qint64 size = qint64(upload->query.value(QStringLiteral("size")).toDouble());
+        const qint64 received = [&] {
+            qint64 total = 0;
+            for (const qint64 part : m_store->partSizes(upload->id))
+                total += part;
+            return total;
+        }();
+        if (!whole || received != size) {
+            m_problems << QStringLiteral("multipart confirm: %1 bytes in %2 parts, the item has %3")
+                              .arg(received)
+                              .arg(upload->confirmedParts)
+                              .arg(size);
+            return refused(5, QStringLiteral("the parts do not make the item"));
+        }
+        upload->content = *whole;
+        upload->fileId = QStringLiteral("m%1").arg(upload->id.mid(2));
+    }
+    return HttpsFakeReply::json(replyText({{"result", true}, {"file_id", upload->fileId}}));
+}
+
+HttpsFakeReply FakeMakerApi::preview(const HttpsFakeRequest& request)
+{
+    QStringList found = checkUserAgent(request);
+    if (!request.header("Content-Type").startsWith("multipart/form-data; boundary="))
+        found << QStringLiteral("preview/add: not multipart");
+    QJsonObject query;
+    if (const auto part = request.part(QStringLiteral("query")))
+        query = QJsonDocument::fromJson(part->content).object();
+    else
+        found << QStringLiteral("preview/add: no query");
+    const auto image = request.part(QStringLiteral("preview"));
+    if (!image)
+        found << QStringLiteral("preview/add: no preview");
+    note(found);
+    Handler custom;
+    {
+        std::lock_guard lock(m_mutex);
+        custom = m_multipartReplies.value(QStringLiteral("preview"));
+    }
+    if (custom)
+        return custom(request);
+    std::lock_guard lock(m_mutex);
+    if (query.value(QStringLiteral("access_token")).toString() != m_token)
+        return HttpsFakeReply::json(replyText({{"result", false}, {"error", 103}}));
+    for (auto& upload : m_multipart) {
+        if (!upload.fileId.isEmpty() && upload.fileId == query.value(QStringLiteral("file_id")).toString()) {
+            upload.preview = image;
+            return HttpsFakeReply::json(replyText({{"result", true}}));
+        }
+    }
+    return HttpsFakeReply::json(replyText({{"result", false}, {"error", 6}, {"error_description", "no such file"}}));
+}
+
+HttpsFakeReply FakeMakerApi::feedbackReply(const HttpsFakeRequest& request)
+{
+    QStringList found = checkUserAgent(request);
+    const auto query = formQuery(request, found);
+    note(found);
+    Handler custom;
+    {
+        std::lock_guard lock(m_mutex);
+        custom = m_multipartReplies.value(QStringLiteral("feedback"));
+        if (query)
+            m_feedback << *query;
+        m_feedbackBodies << request.body;
+    }
+    if (custom)
+        return custom(request);
+    return HttpsFakeReply::json(replyText({{"result", bool(query)}}));
 }
 
 QMap<QString, QUrl> FakeMakerApi::endpoints() const
@@ -91,6 +308,10 @@ void FakeMakerApi::reset()
     m_problems.clear();
     m_shortLinks.clear();
     m_fileReply = m_folderReply = m_shortLinkReply = m_shortServiceReply = {};
+    m_multipartReplies.clear();
+    m_multipart.clear();
+    m_feedback.clear();
+    m_feedbackBodies.clear();
 }
 
 void FakeMakerApi::note(const QStringList& found)

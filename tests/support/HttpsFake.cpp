@@ -124,6 +124,18 @@ struct HttpsFake::State {
         for (const auto& [name, value] : reply.headers)
             response.set_header(name.toStdString(), value.toStdString());
         const std::string body = reply.body.toStdString();
+        if (reply.chunked) {
+            response.set_chunked_content_provider(
+                reply.contentType.toStdString(), [body](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    const size_t piece = std::min<size_t>(64 * 1024, body.size() - offset);
+                    return sink.write(body.data() + offset, piece);
+                });
+            return;
+        }
         if (reply.cutAfter >= 0) {
             const size_t cut = std::min(size_t(reply.cutAfter), body.size());
             response.set_content_provider(body.size(), reply.contentType.toStdString(),
@@ -154,6 +166,8 @@ HttpsFake::HttpsFake()
     m_state->server->Post(".*", withReader);
     m_state->server->Put(".*", withReader);
     m_state->server->set_payload_max_length(64 * 1024 * 1024);
+    // Small answers go at once, as real servers send them (no Nagle wait on the client's ACK).
+    m_state->server->set_tcp_nodelay(true);
     // An idle connection of a client is not kept long: stopping waits for it.
     m_state->server->set_keep_alive_timeout(1);
     m_state->port = m_state->server->bind_to_any_port("127.0.0.1");

@@ -49,6 +49,8 @@ struct HttpsFakeReply {
     int delayMs = 0;
     // Sends only this many bytes of the body and drops the connection.
     int cutAfter = -1;
+    // Sends the body in chunks, without Content-Length.
+    bool chunked = false;
 
     static HttpsFakeReply json(const QByteArray& body, int status = 200)
     {

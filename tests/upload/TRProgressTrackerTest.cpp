@@ -21,6 +21,7 @@ struct FakeDisplay : TRProgressDisplay {
     QString title;
     bool lineVisible = false, lineEnabled = true, cancelVisible = false, animating = false;
     int stops = 0;
+    TRProgressItem::PauseState pauseState = TRProgressItem::PauseState::None;
     void showProgressLine(const QString& t, bool enabled) override
     {
         title = t;
@@ -29,6 +30,7 @@ struct FakeDisplay : TRProgressDisplay {
     }
     void hideProgressLine() override { lineVisible = false; }
     void setCancelVisible(bool visible) override { cancelVisible = visible; }
+    void setPauseState(TRProgressItem::PauseState state) override { pauseState = state; }
     void startLoadingAnimation() override { animating = true; }
     void stopLoadingAnimation() override
     {
@@ -49,6 +51,18 @@ struct FakeSource : TRProgressItem {
         return cancellable;
     }
     bool holdsUncancellableWork() const override { return uncancellable; }
+    PauseState state = PauseState::None;
+    PauseState pauseState() const override { return state; }
+    void pauseProgress() override
+    {
+        if (state == PauseState::Running)
+            state = PauseState::Paused;
+    }
+    void resumeProgress() override
+    {
+        if (state == PauseState::Paused)
+            state = PauseState::Running;
+    }
 };
 
 TRProgress job(std::int64_t count, const char* action, const char* object, double value, int type)
@@ -213,4 +227,37 @@ TEST(ProgressTrackerThreads, ReportsFromWorkersRefreshOnTheMainThreadOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(display.shows, 1);
     EXPECT_EQ(display.shownOn, QCoreApplication::instance()->thread());
+}
+
+TEST_F(ProgressTrackerTest, ThePauseItemFollowsTheSourcesAndPausesOnlyThoseThatCanWait)
+{
+    using State = TRProgressItem::PauseState;
+    FakeSource resumable, plain;
+    resumable.progress = plain.progress = job(1, "Uploading", "file", 0.5, TRProgress::Determinate);
+    resumable.state = State::Running;
+    tracker.addItem(&plain);
+    refresh();
+    EXPECT_EQ(display.pauseState, State::None);
+
+    tracker.addItem(&resumable);
+    refresh();
+    EXPECT_EQ(display.pauseState, State::Running);
+
+    tracker.pauseProgress();
+    refresh();
+    EXPECT_EQ(resumable.state, State::Paused);
+    EXPECT_EQ(plain.state, State::None);
+    EXPECT_EQ(display.pauseState, State::Paused);
+    EXPECT_TRUE(display.lineVisible);
+
+    tracker.resumeProgress();
+    refresh();
+    EXPECT_EQ(resumable.state, State::Running);
+    EXPECT_EQ(display.pauseState, State::Running);
+
+    // Idle: nothing to pause.
+    tracker.removeItem(&plain);
+    tracker.removeItem(&resumable);
+    refresh();
+    EXPECT_EQ(display.pauseState, State::None);
 }

@@ -57,13 +57,31 @@ public:
 class ResumableHandler : public ScriptedHandler, public TRResumableProtocol {
 public:
     using ScriptedHandler::ScriptedHandler;
-    void pause() override { }
+    void pause() override
+    {
+        ++pauses;
+        setActive(false);
+    }
     void resume() override
     {
         ++resumes;
         setActive(true);
     }
     int resumes = 0;
+    int pauses = 0;
+};
+
+// A handler with work left after it finished (its link step), which it reports when done.
+class WindingHandler : public ScriptedHandler {
+public:
+    using ScriptedHandler::ScriptedHandler;
+    bool isWindingDown() const override { return windingDown; }
+    void windDown()
+    {
+        windingDown = false;
+        reportWoundDown();
+    }
+    bool windingDown = true;
 };
 
 class ScriptedFactory : public TRUploadHandlerFactory {
@@ -184,8 +202,95 @@ TEST_F(ServerManagerTest, CancelStopsEveryQueuedHandler)
         EXPECT_EQ(h->stops, 1);
         EXPECT_EQ(h->dealocs, 1);
         EXPECT_FALSE(h->isActive());
+        EXPECT_TRUE(h->isStopped());
     }
-    EXPECT_TRUE(TRServerHandler::isStopped());
+}
+
+TEST_F(ServerManagerTest, EachHandlerKnowsWhetherItWasStoppedAndAStartClearsIt)
+{
+    auto stopped = handler(0, "stopped"), running = handler(0, "running");
+    manager.addHandlerToQueue(stopped);
+    manager.addHandlerToQueue(running);
+    stopped->stop();
+    EXPECT_TRUE(stopped->isStopped());
+    EXPECT_FALSE(running->isStopped()) << "one stop marked every handler of the process";
+    stopped->start();
+    EXPECT_FALSE(stopped->isStopped());
+    manager.cancelProgress();
+}
+
+TEST_F(ServerManagerTest, AHandlerThatWindsDownKeepsItsItemUntilItHasAndLeavesTheQueueAtOnce)
+{
+    auto winding = TRServerHandler::make<WindingHandler>(object(), 0, "winding");
+    winding->setQueueDeleg(&manager);
+    winding->stampedService = 4;
+    manager.addHandlerToQueue(winding);
+    const auto item = winding->uploadObj();
+    winding->finishOnItsOwn();
+    EXPECT_TRUE(manager.getQueue().empty());
+    EXPECT_FALSE(manager.currentProgress().isActive());
+    EXPECT_EQ(manager.windingDownCount(), 1u);
+    EXPECT_EQ(winding->dealocs, 0);
+    EXPECT_TRUE(item->data());
+
+    winding->windDown();
+    EXPECT_EQ(manager.windingDownCount(), 0u);
+    EXPECT_EQ(winding->dealocs, 1);
+    EXPECT_FALSE(item->data());
+    // A second report, or one of a handler that never wound down here, changes nothing.
+    manager.queueHandlerWoundDown(winding.get());
+    EXPECT_EQ(winding->dealocs, 1);
+
+    // One that is done winding down before it finishes is released when it finishes.
+    auto quick = TRServerHandler::make<WindingHandler>(object(), 0, "quick");
+    quick->setQueueDeleg(&manager);
+    manager.addHandlerToQueue(quick);
+    quick->windDown();
+    EXPECT_EQ(quick->dealocs, 0);
+    quick->finishOnItsOwn();
+    EXPECT_EQ(quick->dealocs, 1);
+    EXPECT_EQ(manager.windingDownCount(), 0u);
+}
+
+TEST_F(ServerManagerTest, PausedUploadsWaitForTheUserNotForTheQueue)
+{
+    auto plain = handler(0, "plain");
+    auto resumable = TRServerHandler::make<ResumableHandler>(object(), 0, "resumable");
+    resumable->setQueueDeleg(&manager);
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::None);
+    manager.addHandlerToQueue(plain);
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::None); // nothing that can wait
+    manager.addHandlerToQueue(resumable);
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::Running);
+
+    manager.pauseProgress();
+    EXPECT_EQ(resumable->pauses, 1);
+    EXPECT_FALSE(resumable->isActive());
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::Paused);
+    EXPECT_TRUE(plain->isActive()); // what cannot wait goes on
+    // A finished neighbour or a wake restarts the head: not a head the user paused.
+    plain->finishOnItsOwn();
+    manager.reprofileQueue();
+    EXPECT_EQ(resumable->resumes, 0);
+
+    manager.resumeProgress();
+    EXPECT_EQ(resumable->resumes, 1);
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::Running);
+    // A paused handler that is stopped leaves nothing paused behind.
+    manager.pauseProgress();
+    manager.cancelProgress();
+    EXPECT_EQ(manager.pauseState(), TRProgressItem::PauseState::None);
+}
+
+TEST_F(ServerManagerTest, AServiceThatIsNotSetUpIsToldToTheUserWhenNoPreferencesCanOpen)
+{
+    kit.environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
+    TRServerManager queue(kit.environment, nullptr);
+    queue.setHandlerFactory(&factory);
+    EXPECT_FALSE(queue.uploadObject(object(), 0));
+    ASSERT_EQ(kit.notices.count("text"), 1);
+    EXPECT_EQ(kit.notices.shown[0].text, "Tavrilen is not set up: nothing was uploaded");
+    EXPECT_TRUE(factory.asked.isEmpty());
 }
 
 TEST_F(ServerManagerTest, ProgressSumsTheRunningHandlers)
@@ -237,13 +342,16 @@ TEST_F(ServerManagerTest, UploadsGoOnlyToServicesThatAreSetUpAndExist)
     EXPECT_EQ(factory.made->queueDeleg(), &manager);
     EXPECT_EQ(factory.made->starts, 1);
 
-    // iCloud Drive runs outside the queue; a service this version cannot upload to says so.
-    EXPECT_TRUE(manager.uploadObject(item, 13));
+    // iCloud Drive would run outside the queue, and is not built: the user is told rather than
+    // the item taken and dropped. A service this version cannot upload to says so too.
+    EXPECT_FALSE(manager.uploadObject(item, 13));
     kit.settings->accounts()->dropbox()->setIsNull(false);
     EXPECT_FALSE(manager.uploadObject(item, 5));
     EXPECT_EQ(factory.asked, QList<int>({0, 5}));
-    ASSERT_EQ(kit.notices.count("text"), 1);
-    EXPECT_EQ(kit.notices.shown[0].text, "Uploads to Dropbox are not available in this version");
+    ASSERT_EQ(kit.notices.count("text"), 2);
+    EXPECT_EQ(kit.notices.shown[0].text,
+              "Uploads to " + kit.settings->accounts()->serviceName(13) + " are not available in this version");
+    EXPECT_EQ(kit.notices.shown[1].text, "Uploads to Dropbox are not available in this version");
     EXPECT_EQ(manager.getQueue().size(), 1u);
     manager.cancelProgress();
 }

@@ -36,6 +36,7 @@ public:
             samples << item->currentProgress();
         m_queue.queueChangedProgress(handler);
     }
+    void queueHandlerWoundDown(TRServerHandler* handler) override { m_queue.queueHandlerWoundDown(handler); }
     void queueTokenCorrupted(TRServerHandler* handler) override { m_queue.queueTokenCorrupted(handler); }
     void queueTokenNotSet(TRServerHandler* handler) override { m_queue.queueTokenNotSet(handler); }
 

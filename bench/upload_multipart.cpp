@@ -1,0 +1,256 @@
+// 100 MiB through the upload in parts to the maker's API fake and its object store on
+// 127.0.0.1, against curl putting the same file to the same store (curl -T) in the same run.
+// The upload sends one part at a time, as the protocol allows (each part's address comes with
+// the confirmation of the one before). peak_growth_MiB is how far the process's peak resident
+// memory rose above its figure before the upload (the idle figure), to compare with the part
+// size (part_MiB). Run by hand:
+//   build-release/bin/bench_upload_multipart
+#include "foundation/TREndpoints.h"
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
+#include "image/TRFileManager.h"
+#include "platform/TRWorkspace.h"
+#include "settings/TRSettingsManager.h"
+#include "support/FakeKeychain.h"
+#include "support/FakeMakerApi.h"
+#include "support/FakeObjectStore.h"
+#include "support/HttpsFake.h"
+#include "support/TestCertificates.h"
+#include "support/TestEnvironment.h"
+#include "upload/TRUploadPipeline.h"
+#include "upload/TRUploadTavrilenComplex.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tavrilen::test;
+
+const QString benchToken = QStringLiteral("bench-multipart-token-1");
+constexpr qint64 benchSize = 100 * 1024 * 1024;
+
+// Resident memory now and its peak since the last reset, in bytes.
+qint64 statusField(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0)
+            return std::stoll(line.substr(std::string(name).size())) * 1024;
+    return -1;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Passes the handler's reports on to the queue and ends the event loop once it finished.
+struct FinishingQueue : TRQueueDelegate {
+    FinishingQueue(TRServerManager& queue, QEventLoop& loop)
+        : queue(queue)
+        , loop(loop)
+    {
+    }
+    void queueHandlerFinished(TRServerHandler* handler) override
+    {
+        queue.queueHandlerFinished(handler);
+        loop.quit();
+    }
+    void queueChangedProgress(TRServerHandler* handler) override { queue.queueChangedProgress(handler); }
+    void queueHandlerWoundDown(TRServerHandler* handler) override { queue.queueHandlerWoundDown(handler); }
+    TRServerManager& queue;
+    QEventLoop& loop;
+};
+
+struct NoWorkspace : TRWorkspace {
+    bool openURL(const QUrl&) override { return true; }
+    void selectFile(const QString&) override { }
+};
+
+struct Bench {
+    Bench()
+    {
+        home = useFreshHome();
+        api.setObjectStore(&store);
+        log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr, nullptr});
+        TRSettingsManager* tree = settings.get();
+        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
+                                                                           TRFolders::defaultSaveDir(),
+                                                                           TRFolders::tmpDir(),
+                                                                           TRFolders::movieDir(),
+                                                                           log.get(),
+                                                                           &clock,
+                                                                           {},
+                                                                           nullptr,
+                                                                           {}});
+        endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
+        endpoints.installTrust();
+        auto account = settings->accounts()->tavrilen();
+        account->setUserName(QStringLiteral("bench@example.com"));
+        account->setToken(benchToken);
+        account->setIsNull(false);
+        settings->setAfterUploadOpenBrowser(false);
+        settings->setAfterUploadCopyLink(0);
+        settings->setShortLinks(false);
+
+        TRUploadEnvironment environment;
+        environment.network = &network;
+        environment.endpoints = &endpoints;
+        environment.settings = settings.get();
+        environment.log = log.get();
+        environment.scheduler = &clock;
+        environment.notifications = &center;
+        environment.files = files.get();
+        environment.workspace = &workspace;
+        environment.notices = [] { return static_cast<TRUploadNotices*>(nullptr); };
+        environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
+        environment.copyText = [](const QString&) {};
+        environment.thumbsDir = TRFolders::thumbsDir();
+        TRUploadObject::Environment objects;
+        objects.files = files.get();
+        objects.log = log.get();
+        objects.imageFileFormat = [] { return 1; };
+        objects.jpegQuality = [] { return 90u; };
+        objects.shrinkRetina = [] { return false; };
+        pipeline = std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+
+        // Noise, written in pieces: the file is never whole in memory.
+        path = home + "/archive.bin";
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray piece(1024 * 1024, Qt::Uninitialized);
+            quint32 state = 11;
+            for (qint64 written = 0; written < benchSize; written += piece.size()) {
+                for (char& byte : piece) {
+                    state = state * 1664525u + 1013904223u;
+                    byte = char(state >> 24);
+                }
+                file.write(piece);
+            }
+        }
+        object = TRUploadObject::initWithFilepath(path, QStringLiteral("application/octet-stream"),
+                                                  std::uint64_t(benchSize), objects);
+    }
+
+    QString home;
+    HttpsFake server;
+    FakeObjectStore store{false};
+    FakeMakerApi api{server, benchToken};
+    FakeKeychain keychain;
+    TRSystemScheduler clock;
+    TRNotificationCenter center;
+    TREndpoints endpoints;
+    QNetworkAccessManager network;
+    NoWorkspace workspace;
+    std::unique_ptr<TRLogManager> log;
+    std::unique_ptr<TRSettingsManager> settings;
+    std::unique_ptr<TRFileManager> files;
+    std::unique_ptr<TRUploadPipeline> pipeline;
+    QString path;
+    std::shared_ptr<TRUploadObject> object;
+};
+
+Bench& bench()
+{
+    static Bench shared;
+    return shared;
+}
+
+void BM_TavrilenMultipartUpload(benchmark::State& state)
+{
+    Bench& b = bench();
+    if (!b.server.isRunning() || !b.store.isRunning() || !b.object) {
+        state.SkipWithError("no fake server, store or file");
+        return;
+    }
+    qint64 growth = 0;
+    for (auto _ : state) {
+        const int finished = int(b.api.multipartUploads().size());
+        QCoreApplication::processEvents();
+        const qint64 idle = statusField("VmRSS:");
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        FinishingQueue finishing(b.pipeline->manager(), loop);
+        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenComplex>(
+            b.object, b.pipeline->environment(), b.pipeline->links());
+        handler->setQueueDeleg(&finishing);
+        b.pipeline->manager().addHandlerToQueue(handler);
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        growth = std::max(growth, statusField("VmHWM:") - idle);
+        const auto uploads = b.api.multipartUploads();
+        if (uploads.size() != finished + 1 || uploads.last().fileId.isEmpty()
+            || uploads.last().confirmedParts != int(TRUploadTavrilenComplex::chunkCountForFileSize(benchSize))) {
+            state.SkipWithError("the upload did not finish");
+            return;
+        }
+        // The link step's half second is not the upload's.
+        QEventLoop settle;
+        QTimer::singleShot(600, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    state.SetBytesProcessed(state.iterations() * benchSize);
+    state.counters["peak_growth_MiB"] = double(growth) / (1024.0 * 1024.0);
+    state.counters["part_MiB"] = double(TRUploadTavrilenComplex::minChunkSize) / (1024.0 * 1024.0);
+    state.counters["parts"] = double(TRUploadTavrilenComplex::chunkCountForFileSize(benchSize));
+}
+
+void BM_CurlPut(benchmark::State& state)
+{
+    Bench& b = bench();
+    if (QStandardPaths::findExecutable("curl").isEmpty()) {
+        state.SkipWithError("curl is not installed (tools/deps)");
+        return;
+    }
+    for (auto _ : state) {
+        const qint64 before = b.store.plainBytes();
+        QProcess curl;
+        curl.start("curl",
+                   {"-s", "-o", "/dev/null", "-w", "%{time_total}", "--cacert", TestCertificates::shared().caPem, "-T",
+                    b.path, b.store.url("/plain/archive.bin").toString()});
+        curl.waitForFinished(300000);
+        state.SetIterationTime(QString::fromLatin1(curl.readAllStandardOutput()).toDouble());
+        if (b.store.plainBytes() != before + benchSize) {
+            state.SkipWithError("the store did not take curl's upload");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * benchSize);
+}
+
+BENCHMARK(BM_TavrilenMultipartUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CurlPut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_TavrilenMultipartUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CurlPut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

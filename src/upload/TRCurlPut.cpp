@@ -1,0 +1,247 @@
+#include "upload/TRCurlPut.h"
+
+#include "upload/TRHTTPRequest.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+// Progress goes to the main thread at most this often.
+constexpr qint64 trCurlProgressStep = 256 * 1024;
+
+void trCurlGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+} // namespace
+
+TRCurlPut::Connection::Connection() = default;
+
+TRCurlPut::Connection::~Connection()
+{
+    if (m_handle)
+        curl_easy_cleanup(static_cast<CURL*>(m_handle));
+}
+
+void* TRCurlPut::Connection::take()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_busy)
+        return nullptr;
+    m_busy = true;
+    if (!m_handle)
+        m_handle = curl_easy_init();
+    return m_handle;
+}
+
+void TRCurlPut::Connection::giveBack(void* handle)
+{
+    std::lock_guard lock(m_mutex);
+    if (handle == m_handle)
+        m_busy = false;
+}
+
+struct TRCurlPut::Job {
+    std::shared_ptr<Connection> connection;
+    QByteArray url;
+    Headers headers;
+    TRUploadPart body;
+    QByteArray trustedPem;
+    std::optional<TRError> partError;
+    long timeoutSeconds = 180;
+    Progress progress;
+    Done done;
+
+    std::atomic<bool> cancelled{false};
+    qint64 offset = 0;
+    qint64 reported = 0;
+    Headers received;
+    std::weak_ptr<Job> weakSelf;
+
+    // Runs on the main thread: the callbacks are the caller's and see no cancelled job.
+    void post(std::function<void(Job&)> work, const std::shared_ptr<Job>& self)
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, work = std::move(work)] {
+                if (!self->cancelled.load())
+                    work(*self);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static size_t read(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* job = static_cast<Job*>(data);
+        TRError error;
+        const std::int64_t n = job->body.read(buffer, std::uint64_t(job->offset), size * count, &error);
+        if (n < 0) {
+            job->partError = error;
+            return CURL_READFUNC_ABORT;
+        }
+        job->offset += n;
+        return size_t(n);
+    }
+
+    static size_t header(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* job = static_cast<Job*>(data);
+        const QByteArray line = QByteArray(buffer, qsizetype(size * count)).trimmed();
+        // A new status line (after a 100 Continue, say) starts the headers afresh.
+        if (line.startsWith("HTTP/"))
+            job->received.clear();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            job->received.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        return size * count;
+    }
+
+    static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+    static int transfer(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+    void run(const std::shared_ptr<Job>& self);
+};
+
+int TRCurlPut::Job::transfer(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    // Called by libcurl at least once a second: a cancel ends the transfer within a second.
+    auto* job = static_cast<Job*>(data);
+    if (job->cancelled.load())
+        return 1;
+    const qint64 written = qint64(uploaded);
+    if (written - job->reported >= trCurlProgressStep
+        || (std::uint64_t(written) == job->body.size() && written > job->reported)) {
+        job->reported = written;
+        if (const auto self = job->weakSelf.lock())
+            job->post(
+                [written](Job& running) {
+                    if (running.progress)
+                        running.progress(written);
+                },
+                self);
+    }
+    return 0;
+}
+
+void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
+{
+    // A file that changed since the upload opened it is not sent at all.
+    if (auto changed = body.changed()) {
+        const TRError error = *changed;
+        post([error](Job& job) { job.done(std::nullopt, error); }, self);
+        return;
+    }
+    // The kept handle when it is free (it keeps its connection open), else one for this PUT.
+    CURL* shared = connection ? static_cast<CURL*>(connection->take()) : nullptr;
+    CURL* curl = shared ? shared : curl_easy_init();
+    if (shared)
+        curl_easy_reset(curl);
+    if (!curl) {
+        post(
+            [](Job& job) {
+                job.done(std::nullopt, TRError{errorDomain, -1, QStringLiteral("libcurl cannot start"), {}});
+            },
+            self);
+        return;
+    }
+    curl_slist* headerList = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [name, value] : headers)
+        headerList = curl_slist_append(headerList, (name + ": " + value).constData());
+    curl_blob trust{trustedPem.data(), size_t(trustedPem.size()), CURL_BLOB_COPY};
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(body.size()));
+    offset = 0;
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Job::read);
+    curl_easy_setopt(curl, CURLOPT_READDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Job::header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long answered = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answered);
+    curl_slist_free_all(headerList);
+    if (shared)
+        connection->giveBack(shared);
+    else
+        curl_easy_cleanup(curl);
+    // A file that changed while it was read gave a part of two versions: that is no answer.
+    if (!partError)
+        if (auto changed = body.changed())
+            partError = *changed;
+    if (partError) {
+        const TRError error = *partError;
+        post([error](Job& job) { job.done(std::nullopt, error); }, self);
+        return;
+    }
+    if (code == CURLE_OK) {
+        const int status = int(answered);
+        post([status](Job& job) { job.done(Response{status, job.received}, {}); }, self);
+        return;
+    }
+    const QUrl address = QUrl::fromEncoded(url);
+    const QString text = TRHTTPRequest::withoutSecrets(
+        QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)), address);
+    const bool timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    post(
+        [code, text, timedOut](Job& job) {
+            job.done(std::nullopt, TRError{timedOut ? TRHTTPRequest::errorDomain : errorDomain,
+                                           timedOut ? int(TRHTTPRequest::TimedOut) : int(code),
+                                           timedOut ? QStringLiteral("The server did not answer in time") : text,
+                                           {}});
+        },
+        self);
+}
+
+TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart& body, const QByteArray& trustedPem,
+                     std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress,
+                     Done done)
+    : m_job(std::make_shared<Job>())
+{
+    trCurlGlobalInit();
+    m_job->connection = std::move(connection);
+    m_job->url = url.toEncoded();
+    m_job->headers = headers;
+    m_job->body = body;
+    m_job->trustedPem = trustedPem;
+    m_job->timeoutSeconds = std::max<long>(1, long((timeout.count() + 999) / 1000));
+    m_job->progress = std::move(progress);
+    m_job->done = std::move(done);
+    m_job->weakSelf = m_job;
+    std::shared_ptr<Job> job = m_job;
+    QThreadPool::globalInstance()->start([job] { job->run(job); });
+}
+
+TRCurlPut::~TRCurlPut()
+{
+    cancel();
+}
+
+void TRCurlPut::cancel()
+{
+    m_job->cancelled.store(true);
+}

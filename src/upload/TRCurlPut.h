@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/TRError.h"
+#include "upload/TRUploadPart.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// One HTTP PUT through libcurl on a worker thread, for bodies that must go at the speed of the
+// connection; the body is a part of an upload, read as it goes out. PUTs that share a
+// Connection use its connection (and TLS session) again. The body goes with exactly the headers given (libcurl adds
+// Host and Content-Length; its "Expect: 100-continue" is off), over http or https only, checked against the certificate
+// authorities given (never unchecked), without following a redirect. A transfer that moves no byte for the time-out
+// fails. Progress and the outcome come back on the main thread; after cancel(), or once the object has gone, nothing
+// does.
+class TRCurlPut {
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    struct Response {
+        int status = 0;
+        Headers headers;
+    };
+    using Progress = std::function<void(qint64 written)>;
+    using Done = std::function<void(const std::optional<Response>& response, const TRError& error)>;
+
+    static inline const QString errorDomain = QStringLiteral("TRCurlPut");
+
+    // A libcurl handle kept from one PUT to the next; a PUT that finds it in use takes a handle
+    // of its own.
+    class Connection {
+    public:
+        Connection();
+        ~Connection();
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+
+    private:
+        friend class TRCurlPut;
+        void* take();
+        void giveBack(void* handle);
+
+        std::mutex m_mutex;
+        void* m_handle = nullptr;
+        bool m_busy = false;
+    };
+
+    // trustedPem: the authorities to check the server's certificate against, as PEM. The
+    // connection may be null.
+    TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart& body, const QByteArray& trustedPem,
+              std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress, Done done);
+    ~TRCurlPut();
+    TRCurlPut(const TRCurlPut&) = delete;
+    TRCurlPut& operator=(const TRCurlPut&) = delete;
+
+    void cancel();
+
+private:
+    struct Job;
+    std::shared_ptr<Job> m_job;
+};
