@@ -128,7 +128,7 @@ public:
     int putCancels = 0;
 };
 
-struct Listener : TRUploadConnectionDelegate {
+struct ComplexUploadListener : TRUploadConnectionDelegate {
     int successes = 0, failures = 0, wrongCredentials = 0;
     void uploadSuccessful() override { ++successes; }
     void uploadFailed() override { ++failures; }
@@ -215,7 +215,7 @@ protected:
     std::shared_ptr<TRUploadObject> object;
     std::shared_ptr<TRUploadTavrilenComplex> handler;
     ScriptedTransport* transport = nullptr;
-    Listener listener;
+    ComplexUploadListener listener;
 };
 
 TEST(UploadTavrilenComplexSizes, PartsAreSixMillionBytesTheLastExceptedAndWaitsGrowWithTheSquare)
