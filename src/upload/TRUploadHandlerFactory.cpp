@@ -12,7 +12,11 @@ TRUploadHandlerFactory::TRUploadHandlerFactory(const TRUploadEnvironment& enviro
 std::shared_ptr<TRUploadConnectionHandler>
 TRUploadHandlerFactory::handlerForService(int service, const std::shared_ptr<TRUploadObject>& object)
 {
-    if (service != 0 || !object)
+    if (!object)
+        return nullptr;
+    if (const auto maker = m_makers.find(service); maker != m_makers.end())
+        return maker->second(object);
+    if (service != 0)
         return nullptr;
     // Larger items go in parts once that upload exists; until then in one request too.
     return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenSimple>(object, m_environment, m_links);
