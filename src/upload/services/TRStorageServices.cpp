@@ -1,6 +1,7 @@
 #include "upload/services/TRStorageServices.h"
 
 #include "upload/TRUploadHandlerFactory.h"
+#include "upload/services/s3/TRUploadS3Handler.h"
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 void TRStorageServices::registerIn(TRUploadHandlerFactory& factory, const TRUploadEnvironment& environment,
@@ -10,5 +11,8 @@ void TRStorageServices::registerIn(TRUploadHandlerFactory& factory, const TRUplo
     TRURLHandler* link = &links;
     factory.registerService(3, [env, link](const std::shared_ptr<TRUploadObject>& object) {
         return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(object, *env, link);
+    });
+    factory.registerService(4, [env, link](const std::shared_ptr<TRUploadObject>& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(object, *env, *link);
     });
 }

@@ -20,7 +20,7 @@ namespace tavrilen::test {
 
 namespace {
 
-struct RecordingListener : TRUploadConnectionDelegate {
+struct DavListener : TRUploadConnectionDelegate {
     QStringList heard;
     void uploadSuccessful() override { heard << "successful"; }
     void uploadFailed() override { heard << "failed"; }
@@ -29,7 +29,7 @@ struct RecordingListener : TRUploadConnectionDelegate {
     void uploadConnectionSuccessful() override { heard << "connected"; }
 };
 
-QByteArray pattern(int size)
+QByteArray davBytes(int size)
 {
     QByteArray data(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<ServerFolder> folder;
     std::shared_ptr<TRWebDavAccount> account;
     std::unique_ptr<TRUploadPipeline> pipeline;
-    RecordingListener listener;
+    DavListener listener;
 };
 
 TEST_F(WebDAVUpload, BasicAndDigestStoreTheFileByteForByteAndLinkIt)
@@ -92,7 +92,7 @@ TEST_F(WebDAVUpload, BasicAndDigestStoreTheFileByteForByteAndLinkIt)
         useArea(area);
         kit.copied.clear();
         account->setBaseURL(QStringLiteral("https://files.example.com/shots"));
-        const QByteArray content = pattern(1536 * 1024 + 17);
+        const QByteArray content = davBytes(1536 * 1024 + 17);
         const QString path = kit.writeFile(QStringLiteral("shot %1.png").arg(area), content);
         run(TRUploadObject::initWithFilepath(path, kit.objects));
         const QString stored = folder->path() + QStringLiteral("/shot_%1.png").arg(area);
