@@ -20,10 +20,9 @@ sftp_start() {
   echo "trsftp:$SFTP_PASSWORD" | chpasswd -c SHA512
   # "*" is no password, yet not a locked account: the key user signs in with keys only.
   usermod -p '*' trsftpkey
-  install -d -m 700 -o trsftpkey -g trsftpkey /home/trsftpkey/.ssh
-  cat "$dir"/keys/id_ed25519.pub "$dir"/keys/id_rsa.pub "$dir"/keys/id_ecdsa.pub > /home/trsftpkey/.ssh/authorized_keys
-  chown trsftpkey:trsftpkey /home/trsftpkey/.ssh/authorized_keys
-  chmod 600 /home/trsftpkey/.ssh/authorized_keys
+  # The keys of this instance only: each server started has its own list.
+  cat "$dir"/keys/id_ed25519.pub "$dir"/keys/id_rsa.pub "$dir"/keys/id_ecdsa.pub > "$dir/authorized_keys_trsftpkey"
+  chmod 644 "$dir/authorized_keys_trsftpkey"
   cat > "$dir/sshd_config" <<CFG
 ListenAddress 127.0.0.1
 Port $port
@@ -33,7 +32,9 @@ UsePAM no
 PasswordAuthentication yes
 KbdInteractiveAuthentication no
 PubkeyAuthentication yes
-AuthorizedKeysFile .ssh/authorized_keys
+AuthorizedKeysFile $dir/authorized_keys_%u
+# the list lives in the servers' folder, which may be below a world-writable one (/tmp)
+StrictModes no
 # libssh2 1.10 signs RSA user keys only with SHA-1 "ssh-rsa"
 PubkeyAcceptedAlgorithms +ssh-rsa
 PermitRootLogin no

@@ -2,6 +2,7 @@
 
 #include "upload/TRUploadHandlerFactory.h"
 #include "upload/services/s3/TRUploadS3Handler.h"
+#include "upload/services/sftp/TRUploadSFTPHandler.h"
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 void TRStorageServices::registerIn(TRUploadHandlerFactory& factory, const TRUploadEnvironment& environment,
@@ -9,6 +10,9 @@ void TRStorageServices::registerIn(TRUploadHandlerFactory& factory, const TRUplo
 {
     const TRUploadEnvironment* env = &environment;
     TRURLHandler* link = &links;
+    factory.registerService(1, [env, link](const std::shared_ptr<TRUploadObject>& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(object, *env, link);
+    });
     factory.registerService(3, [env, link](const std::shared_ptr<TRUploadObject>& object) {
         return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(object, *env, link);
     });
