@@ -1,6 +1,7 @@
 #include "upload/services/TRStorageServices.h"
 
 #include "upload/TRUploadHandlerFactory.h"
+#include "upload/services/ftp/TRUploadFTPHandler.h"
 #include "upload/services/s3/TRUploadS3Handler.h"
 #include "upload/services/sftp/TRUploadSFTPHandler.h"
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
@@ -12,6 +13,9 @@ void TRStorageServices::registerIn(TRUploadHandlerFactory& factory, const TRUplo
     TRURLHandler* link = &links;
     factory.registerService(1, [env, link](const std::shared_ptr<TRUploadObject>& object) {
         return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(object, *env, link);
+    });
+    factory.registerService(2, [env, link](const std::shared_ptr<TRUploadObject>& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(object, *env, link);
     });
     factory.registerService(3, [env, link](const std::shared_ptr<TRUploadObject>& object) {
         return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(object, *env, link);

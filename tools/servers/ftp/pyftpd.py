@@ -35,6 +35,9 @@ class Transfer(DTPHandler):
             self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
             self.close()
 
+    # the base class binds the event to its own handle_read
+    handle_read_event = handle_read
+
 
 class Handler(FTPHandler):
     authorizer = authorizer

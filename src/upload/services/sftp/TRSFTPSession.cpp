@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int trStopped = INT_MIN;
 const QString trSFTPError = QStringLiteral("SFTP Upload");
 
-void initLibrary()
+void initLibssh2()
 {
     static std::once_flag once;
     std::call_once(once, [] { libssh2_init(0); });
@@ -200,7 +200,7 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     const auto address = addressOf(m_options.host);
     if (!address)
         return fail(Outcome::Failed, QStringLiteral("No IPv4 address for the host %1").arg(m_options.host));
-    initLibrary();
+    initLibssh2();
 
     attempt.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in target{};
