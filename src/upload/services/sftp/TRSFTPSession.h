@@ -53,8 +53,8 @@ public:
     // Bytes the server accepted so far (called on the worker).
     using Progress = std::function<void(std::uint64_t written)>;
 
-    // The buffer of one write.
-    static constexpr qint64 chunkSize = 65536;
+    // The buffer of one write: large enough that libssh2 keeps several packets in flight.
+    static constexpr qint64 chunkSize = 262144;
 
     TRSFTPSession(Options options, TRSFTPKnownHosts knownHosts, TRLogManager& log);
 
