@@ -86,7 +86,8 @@ struct Bench {
                                                                            log.get(),
                                                                            &clock,
                                                                            {},
-                                                                           nullptr});
+                                                                           nullptr,
+                                                                           {}});
         settings->setAfterUploadOpenBrowser(false);
         settings->setShortLinks(false);
         environment.network = &network;

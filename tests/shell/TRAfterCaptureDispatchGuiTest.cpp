@@ -112,13 +112,15 @@ protected:
         home = QDir(tavrilen::test::freshHome()).filePath(QString::number(++s_count));
         saveDir = home + "/Pictures/Tavrilen";
         tmpDir = home + "/tmp";
+        handedOutDir = home + "/handed-out";
         log = std::make_unique<TRLogManager>(home + "/logs", clock);
-        settings = std::make_unique<TRSettingsManager>(
-            TRSettingsManager::Environment{home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}});
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
         TRFileManager::Environment fileEnvironment;
         fileEnvironment.advanced = [this] { return settings->advanced(); };
         fileEnvironment.defaultSaveDir = saveDir;
         fileEnvironment.tmpDir = tmpDir;
+        fileEnvironment.handedOutDir = handedOutDir;
         fileEnvironment.moviesDir = home + "/Movies";
         fileEnvironment.log = log.get();
         fileEnvironment.clock = &clock;
@@ -179,6 +181,7 @@ protected:
     QString home;
     QString saveDir;
     QString tmpDir;
+    QString handedOutDir;
     tavrilen::test::ManualScheduler clock;
     TRNotificationCenter notifications;
     std::unique_ptr<TRLogManager> log;
@@ -314,11 +317,13 @@ TEST_F(AfterCaptureDispatchGuiTest, WindowTitlesNeverLeadFilesOutOfTheirFolders)
     EXPECT_FALSE(QFileInfo::exists(home + "/Outside"));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(home).absolutePath() + "/Outside"));
 
-    // The external editor's copy stays in the temporary folder too.
+    // The external editor's copy stays in the program's folder too.
     TRAfterCaptureDispatch dispatch(environment());
     dispatch.imageAction(image, 3);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.front().second.startsWith(tmpDir + "/")) << opened.front().second.toStdString();
+    EXPECT_TRUE(opened.front().second.startsWith(handedOutDir + "/")) << opened.front().second.toStdString();
+    // It outlives the next start's cleaning: the editor may still hold it.
+    EXPECT_TRUE(files->cleanDirectory(tmpDir));
     EXPECT_FALSE(QFileInfo(opened.front().second).fileName().contains(':'));
     EXPECT_TRUE(QFileInfo::exists(opened.front().second));
 }
@@ -370,7 +375,7 @@ TEST_F(AfterCaptureDispatchGuiTest, TheExternalEditorIsItsDesktopEntryStartedWit
     const QStringList lines = QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
     EXPECT_EQ(lines.at(0), "1");
-    EXPECT_TRUE(lines.at(1).startsWith(tmpDir + "/")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(handedOutDir + "/")) << lines.at(1).toStdString();
     EXPECT_EQ(QImage(lines.at(1)).convertToFormat(QImage::Format_RGB32), image->bitmap());
     for (const char* name : {"pwned", "pwned2", "pwned3"})
         EXPECT_TRUE(
@@ -408,4 +413,57 @@ TEST_F(AfterCaptureDispatchGuiTest, AFileOpenedBeforeStartUpWaitsOnceAndOtherFil
     ASSERT_EQ(editor.calls.size(), 2u);
     EXPECT_EQ(editor.calls.back().call, "show");
     EXPECT_FALSE(dispatch.queuedImage());
+}
+
+TEST_F(AfterCaptureDispatchGuiTest, AFailedSaveIsToldAndTheCaptureStaysOnTheClipboard)
+{
+    // A file where the save folder should be: nothing can be saved.
+    QDir().mkpath(QFileInfo(saveDir).absolutePath());
+    {
+        QFile blocker(saveDir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    settings->advanced()->setAlwaysSave(true);
+    settings->appearance()->setShowStartupTooltip(true);
+    for (int code : {0, 1, 2, 5}) {
+        SCOPED_TRACE(code);
+        messages.clear();
+        TRAfterCaptureDispatch dispatch(environment());
+        dispatch.imageAction(image, code);
+        clock.advance(1s);
+        ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages[0].startsWith("The image was not saved: ")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(saveDir)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(". The capture is still on the clipboard.")) << messages[0].toStdString();
+        EXPECT_EQ(clipboardImage(), image->bitmap());
+    }
+    // No "Image saved" for a save that failed.
+    EXPECT_FALSE(tooltip->isVisible());
+
+    // Copy flags that put nothing on the clipboard: the message does not promise it.
+    settings->advanced()->setClipboardCopyFlags(0);
+    messages.clear();
+    TRAfterCaptureDispatch(environment()).imageAction(image, 5);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].contains("clipboard")) << messages[0].toStdString();
+}
+
+TEST_F(AfterCaptureDispatchGuiTest, WithoutAnEditorTheUserHearsWhereTheCaptureIs)
+{
+    auto env = environment();
+    env.editor = nullptr;
+    TRAfterCaptureDispatch dispatch(env);
+    dispatch.imageAction(image, 0);
+    EXPECT_EQ(messages,
+              QStringList{"The image editor is not available in this version: the capture is on the clipboard."});
+    EXPECT_EQ(clipboardImage(), image->bitmap());
+
+    // A file opened with the program: only that there is no editor.
+    QDir().mkpath(home);
+    const QString picture = home + "/picture.png";
+    ASSERT_TRUE(pattern().save(picture));
+    dispatch.setAppInitialized(true);
+    messages.clear();
+    dispatch.openFile(picture);
+    EXPECT_EQ(messages, QStringList{"The image editor is not available in this version."});
 }
