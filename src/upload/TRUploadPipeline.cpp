@@ -1,7 +1,6 @@
 #include "upload/TRUploadPipeline.h"
 
 #include "upload/TRProgressTracker.h"
-#include "upload/services/TRStorageServices.h"
 
 TRUploadPipeline::TRUploadPipeline(TRUploadEnvironment environment, TRProgressTracker* tracker,
                                    TRUploadObject::Environment objects)
@@ -16,5 +15,4 @@ TRUploadPipeline::TRUploadPipeline(TRUploadEnvironment environment, TRProgressTr
     , m_uploader(m_manager, std::move(objects), m_environment.notices, *m_environment.log)
 {
     m_manager.setHandlerFactory(&m_factory);
-    TRStorageServices::registerIn(m_factory, m_environment, m_links);
 }

@@ -6,6 +6,8 @@
 #include "upload/UploadTestKit.h"
 #include "upload/services/s3/TRS3WithCredsExport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
