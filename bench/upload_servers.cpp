@@ -194,10 +194,14 @@ struct Bench {
     int loggedErrors = 0;
 };
 
+// Made on first use and dropped before the application object, which its network session needs.
+std::unique_ptr<Bench> benchInstance;
+
 Bench& bench()
 {
-    static Bench instance;
-    return instance;
+    if (!benchInstance)
+        benchInstance = std::make_unique<Bench>();
+    return *benchInstance;
 }
 
 // One timed run per iteration of the function, which answers seconds or a failure.
@@ -432,5 +436,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchInstance.reset();
     return 0;
 }
