@@ -11,6 +11,7 @@
 #include "settings/TRGoogleDriveAuth.h"
 #include "shell/TRStatusMenu.h"
 #include "upload/ui/TROAuthWindow.h"
+#include "upload/services/TRStorageServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,6 +53,8 @@ TRApplication::TRApplication()
     m_alerts.setTarget(&m_notificationWindow);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
+    // The upload services the program offers besides the maker's cloud.
+    TRStorageServices::registerIn(m_uploads);
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
 }

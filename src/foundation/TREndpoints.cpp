@@ -44,6 +44,7 @@ TREndpoints::TREndpoints()
         {evernote, QUrl(QStringLiteral("https://www.evernote.com"))},
         {cloudApp, QUrl(QStringLiteral("https://my.cl.ly"))},
         {facebookAuth, QUrl(QStringLiteral("https://www.facebook.com"))},
+        {amazonS3, QUrl(QStringLiteral("https://s3.amazonaws.com"))},
         {facebookShare, QUrl(QStringLiteral("https://www.facebook.com/sharer/sharer.php"))},
         {twitterShare, QUrl(QStringLiteral("https://twitter.com/intent/tweet"))},
     };

@@ -36,6 +36,8 @@ public:
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
     // Facebook's OAuth dialog (the maker's Facebook sign-in).
     static inline const QString facebookAuth = QStringLiteral("facebook.oauth");
+    // Amazon S3's global endpoint; regional and bucket hosts are made from its host name.
+    static inline const QString amazonS3 = QStringLiteral("amazon.s3");
     // The web pages that share a link.
     static inline const QString facebookShare = QStringLiteral("facebook.share");
     static inline const QString twitterShare = QStringLiteral("twitter.share");

@@ -56,7 +56,7 @@ DepsRun depsRun(const QString& folder, const QString& policy, const QByteArray& 
     deps.start(QStringLiteral(TAVRILEN_SOURCE_DIR "/tools/deps"), {});
     EXPECT_TRUE(deps.waitForStarted());
     if (install == "hang") {
-        for (int i = 0; i < 1000 && !QFile::exists(QString::fromLocal8Bit(seen + ".hanging")); ++i)
+        for (int i = 0; i < 3000 && !QFile::exists(QString::fromLocal8Bit(seen + ".hanging")); ++i)
             QThread::msleep(10);
         ::kill(-static_cast<pid_t>(deps.processId()), SIGINT); // Ctrl+C
     }

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -726,6 +728,125 @@ TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesThe
     tavrilen::test::runEventsFor(1000);
     EXPECT_FALSE(menuLabels().contains("Cancel")) << menuLabels().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu());
+
+// The user's own servers of tools/servers (started by ctest), each with a folder of the test
+// that every server user may write to. The account is stored as the preferences store it,
+// its password in the desktop's keyring.
+class SmokeServerTest : public SmokeTest {
+protected:
+    void SetUp() override
+    {
+        SmokeTest::SetUp();
+        QFile description(qEnvironmentVariable("TAVRILEN_TEST_SERVERS"));
+        if (!description.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "no test servers (run through ctest)";
+        servers = QJsonDocument::fromJson(description.readAll()).object();
+        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
+    }
+    void TearDown() override
+    {
+        SmokeTest::TearDown();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    }
+    // The server's entry; none when it is not running.
+    QJsonObject server(const QString& name) const { return servers.value(name).toObject(); }
+    // A fresh folder below the server's own.
+    QString makeFolder(const QString& parent)
+    {
+        folder = parent + QStringLiteral("/smoke-%1").arg(QCoreApplication::applicationPid());
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        return folder;
+    }
+    // Settings that upload every capture to the service and copy its link.
+    static void writeSettings(int service, const std::function<void(TRSettingsManager&)>& account)
+    {
+        TRSecretServiceKeychain keyring;
+        TRNotificationCenter center;
+        TRSystemScheduler clock;
+        TRLogManager log(TRFolders::stateDir(), clock);
+        TRSettingsManager settings({TRFolders::settingsDir(),
+                                    &center,
+                                    &log,
+                                    nullptr,
+                                    {},
+                                    {},
+                                    {},
+                                    &keyring,
+                                    TRFolders::defaultsFile(),
+                                    nullptr,
+                                    nullptr});
+        account(settings);
+        settings.setDefaultUploadService(std::uint8_t(service));
+        settings.setAfterShot(2);
+        settings.setAfterUploadCopyLink(1);
+        settings.setAfterUploadOpenBrowser(false);
+        settings.setShortLinks(false);
+        settings.flushSettings();
+    }
+    // A full-screen capture arrives in the folder and its link under the base address is copied.
+    void expectCaptureUploaded(const QString& baseURL)
+    {
+        startInTray();
+        ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+        const QStringList uploaded = TavrilenProgram::waitForFiles(folder, "*", 1, 20000);
+        ASSERT_EQ(uploaded.size(), 1) << "errors: " << errors().toStdString() << "; activity: "
+                                      << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
+        // The link comes once the server confirmed the whole file.
+        const QString link = baseURL + QLatin1Char('/') + QFileInfo(uploaded[0]).fileName();
+        EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("text/plain") == link.toUtf8(); }, 20000))
+            << TavrilenProgram::clipboard("text/plain").toStdString();
+        EXPECT_EQ(QImage(uploaded[0]).size(), QGuiApplication::primaryScreen()->size());
+        EXPECT_TRUE(notices.waitFor("Image uploaded", 20000)) << notices.describe().toStdString();
+        EXPECT_TRUE(program.quitFromMenu());
+    }
+
+    QJsonObject servers;
+    QString folder;
+};
+
+TEST_F(SmokeServerTest, WithAWebDAVAccountAsDefaultACaptureIsUploadedToTheServer)
+{
+    const QJsonObject dav = server("webdav");
+    if (!dav.contains("port"))
+        GTEST_SKIP() << "the WebDAV server is not running";
+    const QString folderName = QFileInfo(makeFolder(dav.value("root").toString())).fileName();
+    writeSettings(3, [&](TRSettingsManager& settings) {
+        auto account = settings.accounts()->webDAV();
+        ASSERT_TRUE(account->setHost(QStringLiteral("http://127.0.0.1") + dav.value("digest").toString()).ok());
+        account->setPort(quint64(dav.value("port").toInt()));
+        ASSERT_TRUE(account->setUserName(dav.value("user").toString()).ok());
+        ASSERT_TRUE(account->setPassword(dav.value("password").toString()).ok());
+        account->setDir(folderName);
+        account->setBaseURL(QStringLiteral("https://files.example.com/shots"));
+        account->setIsNull(false);
+    });
+    expectCaptureUploaded(QStringLiteral("https://files.example.com/shots"));
+}
+
+TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKeyRecorded)
+{
+    const QJsonObject sftp = server("sftp");
+    if (!sftp.contains("port"))
+        GTEST_SKIP() << "the SFTP server is not running";
+    const QString target = makeFolder(sftp.value("home").toString());
+    writeSettings(1, [&](TRSettingsManager& settings) {
+        auto account = settings.accounts()->sftp();
+        ASSERT_TRUE(account->setHost(QStringLiteral("127.0.0.1")).ok());
+        account->setPort(quint64(sftp.value("port").toInt()));
+        ASSERT_TRUE(account->setUserName(sftp.value("user").toString()).ok());
+        ASSERT_TRUE(account->setPassword(sftp.value("password").toString()).ok());
+        account->setDir(target);
+        account->setBaseURL(QStringLiteral("https://sftp.example.com/u/"));
+        account->setIsNull(false);
+    });
+    expectCaptureUploaded(QStringLiteral("https://sftp.example.com/u"));
+    // The first contact recorded the server's key in the settings folder, readable by the user alone.
+    QFile known(TRFolders::settingsDir() + QStringLiteral("/sftp_known_hosts.json"));
+    ASSERT_TRUE(known.open(QIODevice::ReadOnly)) << known.fileName().toStdString();
+    EXPECT_TRUE(known.readAll().contains(sftp.value("hostKey").toString().toUtf8()));
+    EXPECT_EQ(known.permissions() & 0x0077, 0);
 }
 
 } // namespace

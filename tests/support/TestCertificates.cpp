@@ -30,7 +30,16 @@ TestCertificates makeCertificates()
     extensions.write("basicConstraints=critical,CA:FALSE\n"
                      "keyUsage=critical,digitalSignature,keyEncipherment\n"
                      "extendedKeyUsage=serverAuth\n"
-                     "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+                     // S3 endpoints of every region: a wildcard under a single-label domain matches nothing.
+                     "subjectAltName=DNS:localhost,DNS:*.localhost,DNS:s3.localhost,DNS:*.s3.localhost,IP:127.0.0.1"
+                     ",DNS:s3-us-east-1.localhost,DNS:s3-us-east-2.localhost"
+                     ",DNS:s3-us-west-1.localhost,DNS:s3-us-west-2.localhost"
+                     ",DNS:s3-ca-central-1.localhost,DNS:s3-eu-central-1.localhost"
+                     ",DNS:s3-eu-west-1.localhost,DNS:s3-eu-west-2.localhost"
+                     ",DNS:s3-eu-west-3.localhost,DNS:s3-sa-east-1.localhost"
+                     ",DNS:s3-ap-south-1.localhost,DNS:s3-ap-northeast-2.localhost"
+                     ",DNS:s3-ap-northeast-3.localhost,DNS:s3-ap-southeast-1.localhost"
+                     ",DNS:s3-ap-southeast-2.localhost,DNS:s3-ap-northeast-1.localhost\n");
     extensions.close();
     const QString folder = dir.path();
     certificates.valid

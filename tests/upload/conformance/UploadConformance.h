@@ -53,6 +53,8 @@ protected:
     {
         service = GetParam().make();
         service->setUp(kit);
+        if (IsSkipped())
+            return;
         for (const QString& secret : service->secrets())
             SecretWatch::addSecret(secret);
         kit.settings->setAfterUploadOpenBrowser(false);

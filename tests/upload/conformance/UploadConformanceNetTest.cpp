@@ -36,7 +36,22 @@ TEST_P(UploadConformance, ANameWithSpacesAndOtherScriptsKeepsThem)
     ASSERT_TRUE(finish());
     const auto stored = service->stored();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_TRUE(stored[0].name.contains(QStringLiteral("Снимок экрана 2024"))) << stored[0].name.toStdString();
+    EXPECT_TRUE(stored[0].name.contains(service->expectedName(QStringLiteral("Снимок экрана 2024"))))
+        << stored[0].name.toStdString();
+    expectOneLink();
+}
+
+TEST_P(UploadConformance, AnItemGoesIntoANestedFolder)
+{
+    if (!service->useFolder(QStringLiteral("nested/deeper")))
+        GTEST_SKIP() << "the service has no folders";
+    const QByteArray content = bytes(5000);
+    upload(file("inside.bin", content));
+    ASSERT_TRUE(finish());
+    const auto stored = service->stored();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].name.endsWith(QStringLiteral("nested/deeper/inside.bin"))) << stored[0].name.toStdString();
+    EXPECT_EQ(stored[0].bytes, content);
     expectOneLink();
 }
 

@@ -55,6 +55,16 @@ public:
     virtual QStringList problems() const = 0;
     // Tokens, passwords and signatures the uploads carry: none may reach a log.
     virtual QStringList secrets() const = 0;
+    // The name under which the service keeps an item of this title (the user's own servers
+    // keep names in ASCII).
+    virtual QString expectedName(const QString& title) const { return title; }
+    // Makes the account upload into the folder below its own (made on the server where the
+    // service needs it); false for a service without folders.
+    virtual bool useFolder(const QString& relative)
+    {
+        Q_UNUSED(relative);
+        return false;
+    }
 };
 
 struct UploadServiceRow {

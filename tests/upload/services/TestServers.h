@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace tavrilen::test {
+
+// The servers that tools/servers/start runs for the tests (a CTest fixture), as described by
+// the file named in TAVRILEN_TEST_SERVERS: each entry's port, users, passwords and folders,
+// or why the server was not started.
+class TestServers {
+public:
+    // The description of one server ("sftp", "vsftpd", "pyftpd", "webdav", "s3"); none when
+    // it is not running, with the reason in *why.
+    static std::optional<QJsonObject> server(const QString& name, QString* why = nullptr);
+    // The certificate authority of the servers' TLS certificate.
+    static QString caFile();
+};
+
+// Skips the test when the server is not running, saying why.
+#define TR_REQUIRE_SERVER(name, into)                                                                                  \
+    QString trSkipReason_;                                                                                             \
+    const auto into##Found_ = ::tavrilen::test::TestServers::server(name, &trSkipReason_);                             \
+    if (!into##Found_)                                                                                                 \
+        GTEST_SKIP() << trSkipReason_.toStdString();                                                                   \
+    const QJsonObject into = *into##Found_
+
+} // namespace tavrilen::test

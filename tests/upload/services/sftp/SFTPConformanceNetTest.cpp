@@ -1,0 +1,85 @@
+// The SFTP upload joins the upload conformance table against OpenSSH's sshd, through a relay
+// that can cut the connection or hold the replies.
+#include "foundation/StringHelpers.h"
+#include "upload/TRUploadPipeline.h"
+#include "upload/UploadTestKit.h"
+#include "upload/conformance/UploadConformance.h"
+#include "upload/services/FaultProxy.h"
+#include "upload/services/ServerFolder.h"
+#include "upload/services/TestServers.h"
+#include "upload/services/sftp/TRUploadSFTPHandler.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrilen::test {
+
+namespace {
+
+class SFTPFixture : public UploadServiceFixture {
+public:
+    void setUp(UploadTestKit& kit) override
+    {
+        TR_REQUIRE_SERVER(QStringLiteral("sftp"), server);
+        m_server = server;
+        m_proxy = std::make_unique<FaultProxy>(quint16(server.value("port").toInt()));
+        m_folder = std::make_unique<ServerFolder>(server.value("home").toString(), server.value("user").toString());
+        m_account = kit.settings->accounts()->sftp();
+        m_account->setHost(QStringLiteral("127.0.0.1"));
+        m_account->setPort(m_proxy->port());
+        m_account->setUserName(server.value("user").toString());
+        m_account->setPassword(server.value("password").toString());
+        m_account->setDir(m_folder->path());
+        m_account->setBaseURL(QStringLiteral("https://files.example.com/sftp"));
+    }
+    void serve(Behaviour behaviour) override
+    {
+        m_account->setDir(m_folder->path());
+        switch (behaviour) {
+        case Behaviour::Normal:
+            m_proxy->setMode(FaultProxy::Mode::Pass);
+            break;
+        case Behaviour::ServerError:
+            // A folder that is not there: the server refuses to open the file.
+            m_account->setDir(m_folder->path() + QStringLiteral("/missing"));
+            break;
+        case Behaviour::DropMidBody:
+            m_proxy->setMode(FaultProxy::Mode::Drop);
+            break;
+        case Behaviour::Slow:
+        case Behaviour::Hold:
+            m_proxy->setMode(FaultProxy::Mode::Hold);
+            break;
+        }
+    }
+    void release() override { m_proxy->release(); }
+    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
+                                                           const std::shared_ptr<TRUploadObject>& object) override
+    {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(object, pipeline.environment(),
+                                                                                        &pipeline.links());
+    }
+    QList<Stored> stored() const override { return m_folder->files(); }
+    int requestsReceived() const override { return m_proxy->connections(); }
+    QStringList problems() const override { return {}; }
+    QStringList secrets() const override { return {m_server.value("password").toString()}; }
+    QString expectedName(const QString& title) const override { return TRString::filenameTranslit(title); }
+    bool useFolder(const QString& relative) override
+    {
+        m_account->setDir(m_folder->makeSubfolder(relative));
+        return true;
+    }
+
+private:
+    QJsonObject m_server;
+    std::unique_ptr<FaultProxy> m_proxy;
+    std::unique_ptr<ServerFolder> m_folder;
+    std::shared_ptr<TRSFTPAccount> m_account;
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(SFTP, UploadConformance,
+                         ::testing::Values(UploadServiceRow{"SFTP", [] { return std::make_unique<SFTPFixture>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace tavrilen::test

@@ -1,0 +1,73 @@
+# Apache's mod_dav on a private configuration: Basic under /basic, Digest under /digest, one
+# folder behind both. Runs without root too (then as the calling user). Sourced by start.
+
+webdav_start() {
+  local dir=$1/webdav port=$2 user=davtest realm=dav-test
+  mkdir -p "$dir/run" "$dir/lock" "$dir/data"
+  local identity=""
+  if [ "$(id -u)" -eq 0 ]; then
+    chown www-data:www-data "$dir/data" "$dir/lock"
+    identity=$'User www-data\nGroup www-data'
+  fi
+  echo "$user:$(openssl passwd -apr1 "$DAV_PASSWORD")" > "$dir/htpasswd"
+  echo "$user:$realm:$(printf '%s' "$user:$realm:$DAV_PASSWORD" | md5sum | cut -d' ' -f1)" > "$dir/htdigest"
+  cat > "$dir/httpd.conf" <<CFG
+ServerRoot /usr/lib/apache2
+ServerName 127.0.0.1
+Listen 127.0.0.1:$port
+DefaultRuntimeDir $dir/run
+PidFile $dir/run/httpd.pid
+ErrorLog $dir/error.log
+LogLevel warn
+LogFormat "%h %u \"%r\" %>s %b" short
+CustomLog $dir/access.log short
+$identity
+LoadModule mpm_event_module modules/mod_mpm_event.so
+LoadModule authn_core_module modules/mod_authn_core.so
+LoadModule authn_file_module modules/mod_authn_file.so
+LoadModule authz_core_module modules/mod_authz_core.so
+LoadModule authz_user_module modules/mod_authz_user.so
+LoadModule auth_basic_module modules/mod_auth_basic.so
+LoadModule auth_digest_module modules/mod_auth_digest.so
+LoadModule alias_module modules/mod_alias.so
+LoadModule mime_module modules/mod_mime.so
+LoadModule dav_module modules/mod_dav.so
+LoadModule dav_fs_module modules/mod_dav_fs.so
+TypesConfig /etc/mime.types
+StartServers 1
+ServerLimit 2
+ThreadsPerChild 16
+MaxRequestWorkers 32
+# uploads of any size
+LimitRequestBody 0
+DAVLockDB $dir/lock/DAVLock
+Alias /basic $dir/data
+Alias /digest $dir/data
+<Directory $dir/data>
+    Dav On
+    Options None
+    AllowOverride None
+</Directory>
+<Location /basic>
+    AuthType Basic
+    AuthName "$realm"
+    AuthBasicProvider file
+    AuthUserFile $dir/htpasswd
+    Require valid-user
+</Location>
+<Location /digest>
+    AuthType Digest
+    AuthName "$realm"
+    AuthDigestDomain /digest/
+    AuthDigestProvider file
+    AuthUserFile $dir/htdigest
+    Require valid-user
+</Location>
+CFG
+  /usr/sbin/apache2 -f "$dir/httpd.conf" -DFOREGROUND > "$1/logs/apache.log" 2>&1 &
+  echo $! > "$1/pids/apache.pid"
+  wait_port "$port" 15 || return 1
+  cat > "$1/webdav.json" <<JSON
+{"port": $port, "user": "$user", "password": "$DAV_PASSWORD", "root": "$dir/data", "basic": "/basic", "digest": "/digest"}
+JSON
+}
