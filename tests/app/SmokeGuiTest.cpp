@@ -728,6 +728,7 @@ TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesThe
     tavrilen::test::runEventsFor(1000);
     EXPECT_FALSE(menuLabels().contains("Cancel")) << menuLabels().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu());
+}
 
 // The user's own servers of tools/servers (started by ctest), each with a folder of the test
 // that every server user may write to. The account is stored as the preferences store it,
