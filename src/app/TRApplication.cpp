@@ -31,6 +31,7 @@ TRApplication::TRApplication()
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_urlSchemes(urlSchemesEnvironment())
     , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
@@ -137,7 +138,25 @@ TRRoles TRApplication::roles()
 {
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
+    roles.urlSchemes = &m_urlSchemes;
     return roles;
+}
+
+TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
+{
+    return TRURLSchemeHandler::Environment{
+        m_settings,
+        m_log,
+        m_notifications,
+        m_endpoints.url(TREndpoints::makerSite),
+        {m_endpoints.url(TREndpoints::makerSite).host(), m_endpoints.url(TREndpoints::makerDevSite).host()},
+        QStringLiteral(TAVRILEN_FACEBOOK_APP_ID),
+        QStringLiteral(TAVRILEN_DROPBOX_APP_KEY),
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return m_roles.downloads; },
+        [this] { return m_roles.preferences; },
+        [this] { return m_roles.signIns; },
+    };
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

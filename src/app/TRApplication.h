@@ -34,6 +34,7 @@
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "shell/TRURLSchemeHandler.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 
@@ -66,6 +67,7 @@ private:
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
     TRAppDelegate::Environment delegateEnvironment();
+    TRURLSchemeHandler::Environment urlSchemesEnvironment();
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
@@ -118,9 +120,11 @@ private:
     TRTagTooltipWindow m_tooltip{m_scheduler};
     // Uploads: the request queue, the link step, the history.
     TRUploadPipeline m_uploads;
+    // The links handed to the program through its URL schemes.
+    TRURLSchemeHandler m_urlSchemes;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
-    // below, which are handed them): uploads so far; the editor, recorder, viewer, preferences,
-    // URL schemes, analytics, server notices and drop zone are not yet.
+    // below, which are handed them): uploads and URL schemes so far; the editor, recorder, viewer,
+    // preferences, downloads and sign-ins are not yet.
     TRRoles m_roles;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;

@@ -45,6 +45,11 @@ TREndpoints::TREndpoints()
         {cloudApp, QUrl(QStringLiteral("https://my.cl.ly"))},
         {facebookShare, QUrl(QStringLiteral("https://www.facebook.com/sharer/sharer.php"))},
         {twitterShare, QUrl(QStringLiteral("https://twitter.com/intent/tweet"))},
+        {makerDevSite, QUrl(QStringLiteral("https://dev.tavrilen.com"))},
+        {makerBetaSite, QUrl(QStringLiteral("https://beta.tavrilen.com"))},
+        {makerBlog, QUrl(QStringLiteral("https://tavrilen.medium.com"))},
+        {makerFacebook, QUrl(QStringLiteral("https://www.facebook.com/tavrilen"))},
+        {makerTwitter, QUrl(QStringLiteral("https://twitter.com/tavrilen"))},
     };
 }
 

@@ -34,6 +34,13 @@ public:
     static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
+    // The maker's development and beta sites, its blog and its pages on Facebook and Twitter:
+    // links the program trusts and shows.
+    static inline const QString makerDevSite = QStringLiteral("maker.devsite");
+    static inline const QString makerBetaSite = QStringLiteral("maker.betasite");
+    static inline const QString makerBlog = QStringLiteral("maker.blog");
+    static inline const QString makerFacebook = QStringLiteral("maker.facebook");
+    static inline const QString makerTwitter = QStringLiteral("maker.twitter");
     // The web pages that share a link.
     static inline const QString facebookShare = QStringLiteral("facebook.share");
     static inline const QString twitterShare = QStringLiteral("twitter.share");

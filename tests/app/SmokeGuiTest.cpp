@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
 
 #include <sys/wait.h>
@@ -71,6 +72,62 @@ TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
     ASSERT_TRUE(tavrilen::test::waitUntil(
         [] { return TavrilenProgram::logNames("error.log").contains("Action not available"); }, 10000))
         << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The error log's entries as "Name: Reason", newest first.
+QStringList errorEntries()
+{
+    QStringList entries;
+    for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+        entries << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
+    return entries;
+}
+
+// Waits until the error log holds an entry with the text; the entries when it does not.
+::testing::AssertionResult errorLogged(const QString& text, int timeoutMs = 10000)
+{
+    if (tavrilen::test::waitUntil([&] { return errorEntries().join('\n').contains(text); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no error with \"" << text.toStdString() << "\" in:\n"
+                                         << errorEntries().join('\n').toStdString();
+}
+
+// The desktop entries installed for the test's user, as tools/run installs them.
+void installDesktopEntry()
+{
+    ASSERT_EQ(QProcess::execute(TAVRILEN_SOURCE_DIR "/tools/install-desktop-entry", {TAVRILEN_BINARY}), 0);
+}
+
+TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
+{
+    installDesktopEntry();
+    startInTray();
+    const QString id = "abcdefghij0123456789ABCDEFGHIJ";
+    // Nothing downloads yet: the program says so, with the address it would have fetched.
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilenaction://resnap/k3y_9"}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/k3y_9 in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilen://https//tavrilen.com/image/" + id}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/" + id + " in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/https%3A%2F%2Fexample.com%2Ff.zip"}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/f.zip in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://open_tavrilen_feedback"}), 0);
+    EXPECT_TRUE(errorLogged("Preferences not available: \"open_tavrilen_feedback\" needs the preferences window"));
+    // A link's address is data: no local file is read through it.
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/file%3A%2F%2F%2Fetc%2Fpasswd"}), 0);
+    EXPECT_TRUE(errorLogged("Tavrilen URL Handler: Not a web address: file:///etc/passwd"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeTest, ALinkGivenDuringStartUpIsHandledOnceStartUpHasFinished)
+{
+    ASSERT_TRUE(program.startInTray(tray, 20000, {"tvrln://open_tavrilen_account_settings"}))
+        << "no tray item registered";
+    EXPECT_TRUE(errorLogged("\"open_tavrilen_account_settings\" needs the preferences window"));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").contains("Preparations finished"); }, 10000));
+    EXPECT_EQ(errorEntries().filter("open_tavrilen_account_settings").size(), 1)
+        << errorEntries().join('\n').toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
