@@ -5,6 +5,7 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "shell/TRStatusMenu.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <QSystemTrayIcon>
 
 TRApplication::TRApplication()
@@ -31,7 +33,12 @@ TRApplication::TRApplication()
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
+    , m_usage([this](const QString& category, const QString& action, const QString& label) {
+        m_delegate.sendGAMessage(category, action, label, 0);
+    })
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_analytics(analyticsEnvironment())
+    , m_lastUploads(lastUploadsEnvironment())
     , m_urlSchemes(urlSchemesEnvironment())
     , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
@@ -129,6 +136,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             TRPasteboard::forceInsertURLString(*clipboard, text);
     };
     environment.thumbsDir = TRFolders::thumbsDir();
+    environment.analytics = &m_usage;
     return environment;
 }
 
@@ -137,7 +145,41 @@ TRRoles TRApplication::roles()
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_urlSchemes;
+    roles.latestUploads = &m_lastUploads;
+    roles.analytics = &m_analytics;
     return roles;
+}
+
+GoogleAnalyticsReporting::Environment TRApplication::analyticsEnvironment()
+{
+    return GoogleAnalyticsReporting::Environment{
+        m_scheduler,
+        m_defaults,
+        m_settings,
+        m_uploads.manager(),
+        m_uploads.environment(),
+        m_log,
+        m_endpoints.url(TREndpoints::analytics),
+        QStringLiteral(TAVRILEN_ANALYTICS_PROPERTY_ID),
+        m_endpoints.url(TREndpoints::makerSite).host(),
+        m_settings.currentVersion(),
+        QSysInfo::prettyProductName(),
+    };
+}
+
+TRLastUploadsMenu::Environment TRApplication::lastUploadsEnvironment()
+{
+    return TRLastUploadsMenu::Environment{
+        m_uploads.history(),
+        TRFolders::thumbsDir(),
+        m_workspace,
+        m_tooltip,
+        [](const QString& link) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                TRPasteboard::insertURLString(*clipboard, link);
+        },
+        [this] { return m_settings.appearance()->showStartupTooltip(); },
+    };
 }
 
 TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()

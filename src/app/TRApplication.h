@@ -6,6 +6,7 @@
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
@@ -28,10 +29,12 @@
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
+#include "shell/GoogleAnalyticsReporting.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
@@ -69,6 +72,8 @@ private:
     TRCroppedController::Environment selectionEnvironment();
     TRAppDelegate::Environment delegateEnvironment();
     TRURLSchemeHandler::Environment urlSchemesEnvironment();
+    TRLastUploadsMenu::Environment lastUploadsEnvironment();
+    GoogleAnalyticsReporting::Environment analyticsEnvironment();
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
@@ -121,8 +126,14 @@ private:
     TRThemeSoundPlayer m_sounds;
     TRCaptureMessages m_captureMessages{m_notificationWindow, m_sounds, m_log};
     TRTagTooltipWindow m_tooltip{m_scheduler};
+    // The program's usage events by name; they reach the analytics queue through the delegate.
+    TRAnalytics m_usage;
     // Uploads: the request queue, the link step, the history.
     TRUploadPipeline m_uploads;
+    // The analytics queue, sending through the request queue.
+    GoogleAnalyticsReporting m_analytics;
+    // The status menu's newest uploads, read from the history.
+    TRLastUploadsMenu m_lastUploads;
     // The links handed to the program through its URL schemes.
     TRURLSchemeHandler m_urlSchemes;
     // The parts the shell reaches through their roles, as far as they are built (before the parts

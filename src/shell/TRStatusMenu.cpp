@@ -24,6 +24,7 @@
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRecorderLink.h"
 #include "shell/TRStatusItemView.h"
@@ -87,14 +88,13 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_recordVideoItem->setEnabled(m_env.roles.recorder != nullptr);
     m_loadFromClipboardMenuItem = addMItemWithTitle(QString(), &TRStatusMenu::loadFromClipboard);
     loadUploadFromClipboard();
-    // The history submenu fills itself once uploads exist; until then it stays hidden.
+    // The history submenu shows once the history holds an upload; until then it stays hidden.
     m_latestUploadMenuItem = addMItemWithTitleKey(QStringLiteral("Latest Uploads"), nullptr);
-    m_latestUploadMenuItem->setMenu(new QMenu(this));
-    m_latestUploadMenuItem->setVisible(false);
-    m_env.notifications.addObserver(TRNotificationName::newLastUpload, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) {
-                                        m_latestUploadMenuItem->setVisible(!m_latestUploadMenuItem->menu()->isEmpty());
-                                    });
+    m_latestUploadMenuItem->setMenu(m_env.roles.latestUploads ? m_env.roles.latestUploads : new QMenu(this));
+    updateLatestUploadsItem();
+    m_env.notifications.addObserver(
+        TRNotificationName::newLastUpload, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { updateLatestUploadsItem(); });
     m_createActionsSeparator = addSeparatorItem();
 
     m_openItem = addMItemWithTitleKey(QStringLiteral("Open"), &TRStatusMenu::openFile);
@@ -407,8 +407,16 @@ void TRStatusMenu::loadUploadFromClipboard()
     m_loadFromClipboardMenuItem->setEnabled(hasClipboardTarget());
 }
 
+void TRStatusMenu::updateLatestUploadsItem()
+{
+    if (m_latestUploadMenuItem)
+        m_latestUploadMenuItem->setVisible(m_env.roles.latestUploads && m_env.roles.latestUploads->hasUploads());
+}
+
 void TRStatusMenu::checkClipboard()
 {
+    // Posted each time the menu opens: the history may have changed since.
+    updateLatestUploadsItem();
     if (!hasClipboardTarget()) {
         m_loadFromClipboardMenuItem->setEnabled(false);
         return;

@@ -111,6 +111,8 @@ public:
     // Hides the progress items half a second later (it removes nothing).
     void removeAllItems();
     void checkClipboard();
+    // Shown while the history holds an upload.
+    void updateLatestUploadsItem();
     void loadUploadFromClipboard();
 
     // The menu's commands by their English names, as "--action NAME" runs them: like a click on

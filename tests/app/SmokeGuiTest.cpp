@@ -39,6 +39,8 @@
 namespace {
 
 using tavrilen::test::TavrilenProgram;
+using tavrilen::test::TestTrayHost;
+using tavrilen::test::TrayMenuEntry;
 using tavrilen::test::waitUntil;
 
 const QString notAvailable = QStringLiteral("The command \"%1\" is not available in this version.");
@@ -214,6 +216,41 @@ TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
     // A link's address is data: no local file is read through it.
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/file%3A%2F%2F%2Fetc%2Fpasswd"}), 0);
     EXPECT_TRUE(errorLogged("Tavrilen URL Handler: Not a web address: file:///etc/passwd"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeTest, TheLatestUploadsOfTheHistoryOpenOrCopyTheirLinksFromTheTrayMenu)
+{
+    const QString opened = home + "/opened-links";
+    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(opened)});
+    ASSERT_TRUE(QDir().mkpath(TRFolders::thumbsDir()));
+    QFile history(TRFolders::thumbsDir() + "/info.crd");
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("(null)::::1700000300::::Newest::::https://tavrilen.com/n3w::::file::::Tavrilen\n"
+                  "a line the history should never hold\n"
+                  "(null)::::1700000100::::Oldest::::https://tavrilen.com/0ld::::image\n");
+    history.close();
+    startInTray();
+    EXPECT_TRUE(menuLabels().contains("Latest Uploads")) << menuLabels().join(", ").toStdString();
+    QStringList rows;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads"}))
+        rows << entry.label;
+    EXPECT_EQ(rows, (QStringList{"Newest", "Oldest"}));
+    QStringList details;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads", "Newest"}))
+        details << entry.label;
+    ASSERT_EQ(details.size(), 4) << details.join(", ").toStdString();
+    EXPECT_TRUE(details[0].endsWith(" - Tavrilen")) << details[0].toStdString();
+    EXPECT_EQ(details.mid(2), (QStringList{"Open Link", "Copy Link"}));
+
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", "Oldest", "Copy Link"}));
+    EXPECT_TRUE(
+        waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "https://tavrilen.com/0ld"; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(program.waitForWindow("Link copied").has_value());
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", "Newest", "Open Link"}));
+    EXPECT_TRUE(waitUntil([&] { return readAll(opened).contains("https://tavrilen.com/n3w"); }, 10000));
+    EXPECT_FALSE(readAll(opened).contains("0ld"));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
