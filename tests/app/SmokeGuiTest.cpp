@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <sys/wait.h>
@@ -634,6 +635,71 @@ TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
     ASSERT_EQ(api.files().size(), 2);
     EXPECT_EQ(QImage::fromData(api.files()[1].content).size(), QSize(201, 151));
     EXPECT_EQ(QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")), link() + api.files()[1].fileId);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace
+
+namespace {
+
+class SmokeAnalyticsTest : public SmokeTest {
+protected:
+    void SetUp() override
+    {
+        SmokeTest::SetUp();
+        ASSERT_TRUE(collector.isRunning());
+        collector.on("POST", "/collect", [](const tavrilen::test::HttpsFakeRequest&) {
+            tavrilen::test::HttpsFakeReply reply;
+            reply.contentType = "text/plain";
+            return reply;
+        });
+        program.setExtraEnvironment({"TAVRILEN_ENDPOINTS="
+                                     + tavrilen::test::HttpsFake::writeEndpointsFile(
+                                         home + "/endpoints", {{"analytics.collect", collector.url("/collect")}})});
+    }
+    // The events the collector got, as "category/action/label", in order.
+    QStringList events() const
+    {
+        QStringList events;
+        for (const auto& request : collector.requests())
+            if (request.params.value("t") == "event")
+                events << request.params.value("ec") + "/" + request.params.value("ea") + "/"
+                              + request.params.value("el");
+        return events;
+    }
+    int pageViews() const
+    {
+        int count = 0;
+        for (const auto& request : collector.requests())
+            count += request.params.value("t") == "pageview";
+        return count;
+    }
+
+    tavrilen::test::HttpsFake collector;
+};
+
+TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQuitIsSentOnceByTheNextRun)
+{
+    startInTray();
+    // The first flush, 4 seconds in: a page view and the day's preferences, one a second.
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }, 20000)) << events().join('\n').toStdString();
+    EXPECT_EQ(events().first(), "preferences_general/after_screenshot/open_tavrilen_editor");
+    EXPECT_EQ(pageViews(), 1);
+    const auto first = collector.requests().first();
+    EXPECT_FALSE(first.params.value("cid").isEmpty());
+    EXPECT_EQ(first.params.value("v"), "1");
+    EXPECT_TRUE(program.quitFromMenu());
+    const QStringList beforeQuit = events();
+    ASSERT_LT(beforeQuit.size(), 19) << "every event went out before the quit: nothing is left to keep";
+
+    // The rest is sent by the next run, each event once, and the day's report is not made again.
+    startInTray();
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 19; }, 60000)) << events().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return events().size() > 19; }, 3000) == false) << events().join('\n').toStdString();
+    const QStringList all = events();
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join('\n').toStdString();
+    EXPECT_EQ(all.last(), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(pageViews(), 1); // at most one every three hours
     EXPECT_TRUE(program.quitFromMenu());
 }
 
