@@ -606,6 +606,30 @@ TEST_F(SmokeUploadTest, AnAreaIsUploadedItsLinkCopiedRecordedAndAnnounced)
     EXPECT_FALSE(logs().contains(token.toUtf8()));
 }
 
+TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsPassedOver)
+{
+    signIn(2, true);
+    startInTray();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    QFile text(home + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain notes");
+    text.close();
+    ASSERT_TRUE(QDir(home).mkpath("a folder"));
+    // As the desktop's "Upload with Tavrilen" starts it.
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png", home + "/a folder", home + "/notes.txt"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
+    const auto files = api.files();
+    EXPECT_EQ(QImage::fromData(files[0].content).size(), QSize(64, 48));
+    EXPECT_EQ(files[1].content, "plain notes");
+    EXPECT_TRUE(waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").join('\n').contains("don't support folder uploading"); },
+        10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
 {
     // After a capture: only the clipboard; the clipboard command uploads.
