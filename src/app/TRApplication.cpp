@@ -41,10 +41,13 @@ TRApplication::TRApplication()
     , m_lastUploads(lastUploadsEnvironment())
     , m_urlSchemes(urlSchemesEnvironment())
     , m_roles(roles())
+    , m_dropHandler(dropHandlerEnvironment())
+    , m_dropZone(dropZoneEnvironment())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
 {
     m_alerts.setTarget(&m_notificationWindow);
+    m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
     m_feedback.setNotices(&m_captureMessages);
@@ -147,7 +150,30 @@ TRRoles TRApplication::roles()
     roles.urlSchemes = &m_urlSchemes;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
+    roles.dropZone = &m_dropZone;
     return roles;
+}
+
+TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
+{
+    return TRDropHandler::Environment{
+        m_log,
+        m_titles,
+        &m_uploads.uploader(),
+        m_roles.editor,
+        [this] { return m_roles.downloads; },
+        [this](const QString& path) { m_delegate.openVideoAtPath(path); },
+        [this] { return m_settings.advanced()->applyTemplateToOpenedFiles(); },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+    };
+}
+
+TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
+{
+    return TRDropAreaWindow::Environment{
+        &m_uploads.manager(),
+        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+    };
 }
 
 GoogleAnalyticsReporting::Environment TRApplication::analyticsEnvironment()
@@ -160,7 +186,8 @@ GoogleAnalyticsReporting::Environment TRApplication::analyticsEnvironment()
         m_uploads.environment(),
         m_log,
         m_endpoints.url(TREndpoints::analytics),
-        QStringLiteral(TAVRILEN_ANALYTICS_PROPERTY_ID),
+        m_defaults.value(GoogleAnalyticsReporting::propertyIdKey, QStringLiteral(TAVRILEN_ANALYTICS_PROPERTY_ID))
+            .toString(),
         m_endpoints.url(TREndpoints::makerSite).host(),
         m_settings.currentVersion(),
         QSysInfo::prettyProductName(),

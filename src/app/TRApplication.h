@@ -33,6 +33,8 @@
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
+#include "shell/TRDropAreaWindow.h"
+#include "shell/TRDropHandler.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
@@ -73,6 +75,8 @@ private:
     TRAppDelegate::Environment delegateEnvironment();
     TRURLSchemeHandler::Environment urlSchemesEnvironment();
     TRLastUploadsMenu::Environment lastUploadsEnvironment();
+    TRDropHandler::Environment dropHandlerEnvironment();
+    TRDropAreaWindow::Environment dropZoneEnvironment();
     GoogleAnalyticsReporting::Environment analyticsEnvironment();
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
@@ -140,6 +144,9 @@ private:
     // below, which are handed them): uploads and URL schemes so far; the editor, recorder, viewer,
     // preferences, downloads and sign-ins are not yet.
     TRRoles m_roles;
+    // What is dropped on the drop zone, and the zone.
+    TRDropHandler m_dropHandler;
+    TRDropAreaWindow m_dropZone;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;
 };

@@ -133,7 +133,8 @@ void GoogleAnalyticsReporting::initTracker()
         std::lock_guard lock(m_mutex);
         m_sending = false;
     }
-    scheduleFlushes();
+    if (isEnabled())
+        scheduleFlushes();
 }
 
 void GoogleAnalyticsReporting::scheduleFlushes()
@@ -155,6 +156,8 @@ void GoogleAnalyticsReporting::cancelTimers()
 
 void GoogleAnalyticsReporting::trackEvent(const QString& category, const QString& action, const QString& label)
 {
+    if (!isEnabled())
+        return;
     std::lock_guard lock(m_mutex);
     m_events.append({category.toLower(), action.toLower(), label.toLower()});
 }
@@ -325,6 +328,8 @@ void GoogleAnalyticsReporting::awakeFromSleep()
 {
     // The timers start again from now. A next send that was waiting goes with them, so the
     // sending flag is cleared and the next flush sends the head again instead of waiting forever.
+    if (!isEnabled())
+        return;
     const bool nextWasWaiting = m_nextFire && m_env.scheduler.isActive(m_nextFire);
     scheduleFlushes();
     if (nextWasWaiting) {

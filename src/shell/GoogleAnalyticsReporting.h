@@ -26,8 +26,9 @@ struct TRUploadEnvironment;
 // when the program quits are kept in the user defaults ("saved_events") and sent by the next
 // run; an event whose request is on its way when the program quits is not kept, since the
 // collector may have it already and would count it twice. A page view goes out at most once every 3
-// hours, and the main preferences are reported once a day. Events may be tracked from any
-// thread; everything else runs on the main thread.
+// hours, and the main preferences are reported once a day. Without an analytics property
+// (none is configured by default) reporting is off: no event is kept and nothing is sent.
+// Events may be tracked from any thread; everything else runs on the main thread.
 class GoogleAnalyticsReporting : public QObject, public TRAnalyticsLink, public GASenderEventProtocol {
     Q_OBJECT
 public:
@@ -58,6 +59,8 @@ public:
     static inline const QString clientIdKey = QStringLiteral("TRUE_MGUID");
     static inline const QString lastOnlineTimeKey = QStringLiteral("last online time");
     static inline const QString prefTimeKey = QStringLiteral("tavr_pref_time");
+    // The analytics property, when it is not the one the program was built with.
+    static inline const QString propertyIdKey = QStringLiteral("analytics property id");
     static constexpr double firstFlushSeconds = 4.0;
     static constexpr double flushSeconds = 180.0;
     static constexpr double nextEventSeconds = 1.0;
@@ -86,6 +89,7 @@ public:
     static QString prntHotket(quint64 mask, const QString& characters);
 
     QList<Event> events() const;
+    bool isEnabled() const { return !m_env.propertyId.isEmpty(); }
     bool isSending() const;
 
 private:

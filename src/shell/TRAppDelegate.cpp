@@ -64,8 +64,9 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
     , m_router(m_env.notificationCenter, m_env.workspace, m_env.log, [this] { return ownFolders(); })
     , m_services({m_env.log, [this] { return m_env.roles.uploads; },
                   [this](const QString& path) {
-                      return TRImage::initWithContentsOfFile(
-                          path, m_env.settings.advanced()->applyTemplateToOpenedFiles(), &TRFilenameTemplate::instance());
+                      return TRImage::initWithContentsOfFile(path,
+                                                             m_env.settings.advanced()->applyTemplateToOpenedFiles(),
+                                                             &TRFilenameTemplate::instance());
                   }})
 {
     TRNotificationRouter::Targets& targets = m_router.targets();

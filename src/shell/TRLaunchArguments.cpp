@@ -41,7 +41,8 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
             else
                 result.unknownOptions << argument;
         } else {
-            (upload ? result.uploads : result.files) << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
+            (upload ? result.uploads : result.files)
+                << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
         }
     }
     return result;

@@ -23,6 +23,7 @@
 #include "settings/TRVideoSettingItem.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
+#include "shell/TRDropZoneLink.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
@@ -99,6 +100,9 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
 
     m_openItem = addMItemWithTitleKey(QStringLiteral("Open"), &TRStatusMenu::openFile);
     m_openItem->setEnabled(canOpenFiles());
+    // Tray icons take no drops here: files, images and links are dropped on this panel.
+    m_dropZoneItem = addMItemWithTitleKey(QStringLiteral("Drop Zone"), &TRStatusMenu::openDropZone);
+    m_dropZoneItem->setEnabled(m_env.roles.dropZone != nullptr);
     m_processActionsSeparator = addSeparatorItem();
 
     m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
@@ -228,6 +232,7 @@ std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
         {QStringLiteral("Open from Clipboard"), clipboard(true)},
         {QStringLiteral("Upload from Clipboard"), clipboard(false)},
         {QStringLiteral("Open"), item(m_openItem)},
+        {QStringLiteral("Drop Zone"), item(m_dropZoneItem)},
         {QStringLiteral("Show Image Editor"),
          [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); }},
         {TRFolders::productName() + QStringLiteral(" Storage"), item(m_storageMenuItem)},
@@ -235,6 +240,12 @@ std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
         {QStringLiteral("Contact Support"), item(m_contactSupportItem)},
         {QStringLiteral("Quit"), item(m_quitItem)},
     };
+}
+
+void TRStatusMenu::openDropZone()
+{
+    if (m_env.roles.dropZone)
+        m_env.roles.dropZone->show();
 }
 
 void TRStatusMenu::commandNotAvailable(const QString& name)

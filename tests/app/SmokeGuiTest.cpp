@@ -6,6 +6,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSystemScheduler.h"
+#include "foundation/TRUserDefaults.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -21,17 +22,21 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <sys/wait.h>
 
@@ -117,7 +122,7 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
     startInTray();
     EXPECT_EQ(menuLabels(),
               (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
-                           "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(),
               (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
@@ -630,6 +635,133 @@ TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsP
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A window of another program that starts a drag of its content when pressed.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(std::function<QMimeData*()> content)
+        : m_content(std::move(content))
+    {
+        setWindowTitle("Drag source");
+        setGeometry(40, 300, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_content());
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    std::function<QMimeData*()> m_content;
+};
+
+// Drags from the source onto a point of the screen with the pointer, as a user does.
+bool dragOnto(DragSource& source, const QPoint& target)
+{
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove",
+                              QString::number(from.x()),
+                              QString::number(from.y()),
+                              "sleep",
+                              "0.3",
+                              "mousedown",
+                              "1",
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(from.x() + 20),
+                              QString::number(from.y() + 20),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(target.x() - 5),
+                              QString::number(target.y()),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(target.x()),
+                              QString::number(target.y()),
+                              "sleep",
+                              "0.5",
+                              "mouseup",
+                              "1"});
+    return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000) && xdotool.exitCode() == 0;
+}
+
+TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRowSays)
+{
+    signIn(2, true);
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/dropped.png", "PNG"));
+    startInTray();
+    // The panel: the editor row, then (signed in, no other service) the folders of the maker's cloud.
+    const auto openZone = [&]() -> std::optional<TavrilenProgram::Window> {
+        if (!program.clickMenuItem("Drop Zone…"))
+            return std::nullopt;
+        const auto zone = program.waitForWindow("Drop Zone");
+        // Once the folder list has arrived the panel holds the editor row, the header and two folders.
+        if (zone
+            && waitUntil(
+                [&] {
+                    const auto now = program.waitForWindow("Drop Zone", 500);
+                    return now && now->geometry.height() > 100;
+                },
+                10000))
+            return program.waitForWindow("Drop Zone");
+        return zone;
+    };
+    const auto editorRow = [](const TavrilenProgram::Window& zone) { return zone.geometry.topLeft() + QPoint(60, 14); };
+    const auto workRow = [](const TavrilenProgram::Window& zone) { return zone.geometry.topLeft() + QPoint(60, 52); };
+
+    DragSource file([&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
+        return data;
+    });
+    file.show();
+    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    auto zone = openZone();
+    ASSERT_TRUE(zone.has_value()) << "no drop zone";
+    ASSERT_TRUE(dragOnto(file, workRow(*zone)));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[0].query.value("folder_id").toString(), "d1");
+    EXPECT_EQ(QImage::fromData(api.files()[0].content).size(), QSize(50, 40));
+    file.hide();
+
+    DragSource text([] {
+        auto* data = new QMimeData;
+        data->setText("Notes dropped from an editor");
+        return data;
+    });
+    text.show();
+    ASSERT_TRUE(waitUntil([&] { return text.windowHandle() && text.windowHandle()->isExposed(); }, 10000));
+    zone = openZone();
+    ASSERT_TRUE(zone.has_value());
+    ASSERT_TRUE(dragOnto(text, workRow(*zone)));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[1].content, "Notes dropped from an editor");
+    EXPECT_EQ(api.files()[1].query.value("folder_id").toString(), "d1");
+    text.hide();
+
+    DragSource link([] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl("https://example.com/picture.png")});
+        return data;
+    });
+    link.show();
+    ASSERT_TRUE(waitUntil([&] { return link.windowHandle() && link.windowHandle()->isExposed(); }, 10000));
+    zone = openZone();
+    ASSERT_TRUE(zone.has_value());
+    ASSERT_TRUE(dragOnto(link, editorRow(*zone)));
+    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/picture.png in this version"));
+    EXPECT_EQ(api.files().size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
 {
     // After a capture: only the clipboard; the clipboard command uploads.
@@ -704,6 +836,11 @@ protected:
 
 TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQuitIsSentOnceByTheNextRun)
 {
+    {
+        TRUserDefaults defaults(TRFolders::defaultsFile());
+        defaults.setValue("analytics property id", "UA-SMOKE-1");
+        ASSERT_TRUE(defaults.sync());
+    }
     startInTray();
     // The first flush, 4 seconds in: a page view and the day's preferences, one a second.
     ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }, 20000)) << events().join('\n').toStdString();
@@ -712,6 +849,7 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
     const auto first = collector.requests().first();
     EXPECT_FALSE(first.params.value("cid").isEmpty());
     EXPECT_EQ(first.params.value("v"), "1");
+    EXPECT_EQ(first.params.value("tid"), "UA-SMOKE-1");
     EXPECT_TRUE(program.quitFromMenu());
     const QStringList beforeQuit = events();
     ASSERT_LT(beforeQuit.size(), 19) << "every event went out before the quit: nothing is left to keep";
@@ -725,6 +863,15 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
     EXPECT_EQ(all.last(), "preferences_account/default_service/tavrilen");
     EXPECT_EQ(pageViews(), 1); // at most one every three hours
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeAnalyticsTest, WithoutAnAnalyticsPropertyNothingIsSent)
+{
+    startInTray();
+    tavrilen::test::runEventsFor(6000); // past the first flush, when the day's report would go
+    EXPECT_EQ(collector.requestCount(), 0);
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(TRUserDefaults(TRFolders::defaultsFile()).contains("saved_events"));
 }
 
 } // namespace

@@ -61,11 +61,11 @@ protected:
         defaults->sync();
     }
 
-    std::unique_ptr<GoogleAnalyticsReporting> makeReporter(const QUrl& to = {})
+    std::unique_ptr<GoogleAnalyticsReporting> makeReporter(const QUrl& to = {}, const QString& property = "UA-TEST-1")
     {
         auto reporter = std::make_unique<GoogleAnalyticsReporting>(GoogleAnalyticsReporting::Environment{
             clock, *defaults, TRSettingsManager::instance(), *queue, requests, TRLogManager::instance(),
-            to.isEmpty() ? endpoints.url("analytics.collect") : to, "UA-TEST-1", "tavrilen.test", "1.2.3",
+            to.isEmpty() ? endpoints.url("analytics.collect") : to, property, "tavrilen.test", "1.2.3",
             "Debian GNU/Linux 12"});
         reporter->initTracker();
         return reporter;
@@ -140,6 +140,25 @@ TEST_F(AnalyticsReportingTest, EventsGoOutLowercasedOneAtATimeAsMeasurementForms
                                        "preferences_advanced/filename_template/%w %y-%m-%d %h-%m-%s & more"}));
     EXPECT_TRUE(reporter->events().isEmpty());
     EXPECT_FALSE(reporter->isSending());
+}
+
+TEST_F(AnalyticsReportingTest, WithoutAPropertyNothingIsKeptOrSent)
+{
+    defaults->remove("tavr_pref_time"); // the day's report would be due
+    defaults->remove("last online time");
+    defaults->sync();
+    auto reporter = makeReporter({}, "");
+    EXPECT_FALSE(reporter->isEnabled());
+    reporter->trackEvent("server", "tavrilen login success", "nop");
+    EXPECT_TRUE(reporter->events().isEmpty());
+    clock.advance(200s);
+    tavrilen::test::runEventsFor(300);
+    reporter->awakeFromSleep();
+    clock.advance(200s);
+    tavrilen::test::runEventsFor(300);
+    EXPECT_EQ(collector.requestCount(), 0);
+    reporter->saveEventsLocaly();
+    EXPECT_FALSE(defaults->contains("saved_events"));
 }
 
 TEST_F(AnalyticsReportingTest, AnEventTheCollectorRefusesStaysFirstUntilTheNextFlush)

@@ -1,8 +1,9 @@
 // Files handed to the program for upload.
+#include "shell/TRServiceController.h"
+
 #include "foundation/TRLogManager.h"
 #include "image/TRImage.h"
 #include "image/TRImageUploadLink.h"
-#include "shell/TRServiceController.h"
 
 #include <QDir>
 #include <QImage>
