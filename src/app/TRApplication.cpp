@@ -159,7 +159,12 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
     return TRDropHandler::Environment{
         m_log,
         m_titles,
-        &m_uploads.uploader(),
+        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
+            m_uploads.uploader().uploadImage(image, destination);
+        },
+        [this](const QString& path, const TRUploadDestination& destination) {
+            m_uploads.uploader().uploadFile(path, destination);
+        },
         m_roles.editor,
         [this] { return m_roles.downloads; },
         [this](const QString& path) { m_delegate.openVideoAtPath(path); },

@@ -6,7 +6,6 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
-#include "upload/TRImageUploader.h"
 
 namespace {
 QString trFolderId(const QJsonObject& folder)
@@ -31,7 +30,7 @@ void TRDropHandler::unavailable(const QString& name, const QString& reason, cons
 
 void TRDropHandler::uploadFiles(const QStringList& paths, const TRUploadDestination& destination, bool everyImage)
 {
-    if (!m_env.uploader) {
+    if (!m_env.uploadImage || !m_env.uploadFile) {
         unavailable(QStringLiteral("Upload not available"),
                     QStringLiteral("Nothing uploads %1 dropped file(s) in this version").arg(paths.size()),
                     QStringLiteral("Uploads are not available in this version."),
@@ -43,21 +42,21 @@ void TRDropHandler::uploadFiles(const QStringList& paths, const TRUploadDestinat
         auto image = TRImage::initWithContentsOfFile(path, applyTemplate, &m_env.titles);
         // A HEIC photo (or, on a service row, any image) goes re-encoded in the settings' format.
         if (image && (everyImage || path.contains(QLatin1String("heic"))))
-            m_env.uploader->uploadImage(image, destination);
+            m_env.uploadImage(image, destination);
         else
-            m_env.uploader->uploadFile(path, destination);
+            m_env.uploadFile(path, destination);
     }
 }
 
 void TRDropHandler::uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)
 {
-    if (!m_env.uploader) {
+    if (!m_env.uploadImage) {
         unavailable(QStringLiteral("Upload not available"), QStringLiteral("Nothing uploads a dropped image"),
                     QStringLiteral("Uploads are not available in this version."),
                     QStringLiteral("Загрузка в этой версии недоступна."));
         return;
     }
-    m_env.uploader->uploadImage(image, destination);
+    m_env.uploadImage(image, destination);
 }
 
 void TRDropHandler::openInEditor(const std::shared_ptr<TRImage>& image)

@@ -8,7 +8,6 @@
 
 class TRFilenameTemplate;
 class TRImageEditorLink;
-class TRImageUploader;
 class TRLogManager;
 
 // The handlers behind the drop zone: files and images are uploaded to the chosen destination
@@ -19,7 +18,9 @@ public:
     struct Environment {
         TRLogManager& log;
         TRFilenameTemplate& titles;
-        TRImageUploader* uploader;
+        // Uploads, where built: an image (encoded in the settings' format) or a file as it is.
+        std::function<void(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)> uploadImage;
+        std::function<void(const QString& path, const TRUploadDestination& destination)> uploadFile;
         TRImageEditorLink* editor;
         std::function<TRDownloadLink*()> downloads;
         std::function<void(const QString& path)> openVideo;

@@ -626,9 +626,14 @@ TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsP
     // As the desktop's "Upload with Tavrilen" starts it.
     EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png", home + "/a folder", home + "/notes.txt"}), 0);
     ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
-    const auto files = api.files();
-    EXPECT_EQ(QImage::fromData(files[0].content).size(), QSize(64, 48));
-    EXPECT_EQ(files[1].content, "plain notes");
+    // Each is its own upload; they are prepared side by side, so either may arrive first.
+    QList<QByteArray> contents;
+    for (const auto& stored : api.files())
+        contents << stored.content;
+    EXPECT_TRUE(contents.contains("plain notes"));
+    contents.removeAll("plain notes");
+    ASSERT_EQ(contents.size(), 1);
+    EXPECT_EQ(QImage::fromData(contents[0]).size(), QSize(64, 48));
     EXPECT_TRUE(waitUntil(
         [] { return TavrilenProgram::logNames("activity.log").join('\n').contains("don't support folder uploading"); },
         10000));
