@@ -7,15 +7,17 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "shell/TRStatusMenu.h"
-#include "upload/ui/TROAuthWindow.h"
 #include "upload/services/TRStorageServices.h"
+#include "upload/ui/TROAuthWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <QSystemTrayIcon>
 
 TRApplication::TRApplication()
@@ -35,7 +37,13 @@ TRApplication::TRApplication()
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
+    , m_usage([this](const QString& category, const QString& action, const QString& label) {
+        m_delegate.sendGAMessage(category, action, label, 0);
+    })
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_analytics(analyticsEnvironment())
+    , m_lastUploads(lastUploadsEnvironment())
+    , m_urlSchemes(urlSchemesEnvironment())
     , m_facebook(
           m_uploads.environment(), m_uploads.manager(),
           [this] {
@@ -44,13 +52,17 @@ TRApplication::TRApplication()
           },
           [this](const QString& text) { showTooltip(text); })
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
-    , m_signInRedirects(m_oauthRedirects, m_facebook, m_log)
+    , m_signInRedirects(m_oauthRedirects, m_facebook, m_urlSchemes)
     , m_roles(roles())
     , m_downloader(downloaderEnvironment())
+    , m_downloadRole(m_downloader)
+    , m_dropHandler(dropHandlerEnvironment())
+    , m_dropZone(dropZoneEnvironment())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
 {
     m_alerts.setTarget(&m_notificationWindow);
+    m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
     // The upload services the program offers besides the maker's cloud.
@@ -162,6 +174,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             TRPasteboard::forceInsertURLString(*clipboard, text);
     };
     environment.thumbsDir = TRFolders::thumbsDir();
+    environment.analytics = &m_usage;
     return environment;
 }
 
@@ -195,7 +208,89 @@ TRRoles TRApplication::roles()
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_signInRedirects;
+    roles.latestUploads = &m_lastUploads;
+    roles.analytics = &m_analytics;
+    roles.dropZone = &m_dropZone;
+    roles.downloads = &m_downloadRole;
     return roles;
+}
+
+TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
+{
+    return TRDropHandler::Environment{
+        m_log,
+        m_titles,
+        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
+            m_uploads.uploader().uploadImage(image, destination);
+        },
+        [this](const QString& path, const TRUploadDestination& destination) {
+            m_uploads.uploader().uploadFile(path, destination);
+        },
+        m_roles.editor,
+        [this] { return m_roles.downloads; },
+        [this](const QString& path) { m_delegate.openVideoAtPath(path); },
+        [this] { return m_settings.advanced()->applyTemplateToOpenedFiles(); },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return int(m_settings.defaultUploadService()); },
+    };
+}
+
+TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
+{
+    return TRDropAreaWindow::Environment{
+        &m_uploads.manager(),
+        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+    };
+}
+
+GoogleAnalyticsReporting::Environment TRApplication::analyticsEnvironment()
+{
+    return GoogleAnalyticsReporting::Environment{
+        m_scheduler,
+        m_defaults,
+        m_settings,
+        m_uploads.manager(),
+        m_uploads.environment(),
+        m_log,
+        m_endpoints.url(TREndpoints::analytics),
+        m_defaults.value(GoogleAnalyticsReporting::propertyIdKey, QStringLiteral(TAVRILEN_ANALYTICS_PROPERTY_ID))
+            .toString(),
+        m_endpoints.url(TREndpoints::makerSite).host(),
+        m_settings.currentVersion(),
+        QSysInfo::prettyProductName(),
+    };
+}
+
+TRLastUploadsMenu::Environment TRApplication::lastUploadsEnvironment()
+{
+    return TRLastUploadsMenu::Environment{
+        m_uploads.history(),
+        TRFolders::thumbsDir(),
+        m_workspace,
+        m_tooltip,
+        [](const QString& link) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                TRPasteboard::insertURLString(*clipboard, link);
+        },
+        [this] { return m_settings.appearance()->showStartupTooltip(); },
+    };
+}
+
+TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
+{
+    return TRURLSchemeHandler::Environment{
+        m_settings,
+        m_log,
+        m_notifications,
+        m_endpoints.url(TREndpoints::makerSite),
+        {m_endpoints.url(TREndpoints::makerSite).host(), m_endpoints.url(TREndpoints::makerDevSite).host()},
+        QStringLiteral(TAVRILEN_FACEBOOK_APP_ID),
+        QStringLiteral(TAVRILEN_DROPBOX_APP_KEY),
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return m_roles.downloads; },
+        [this] { return m_roles.preferences; },
+        [this] { return m_roles.signIns; },
+    };
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

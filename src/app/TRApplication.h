@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TRDeferredAlerts.h"
+#include "app/TRDownloadRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "capture/TRCaptureFeedback.h"
@@ -8,6 +9,7 @@
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
@@ -30,16 +32,21 @@
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
+#include "shell/GoogleAnalyticsReporting.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
+#include "shell/TRDropAreaWindow.h"
+#include "shell/TRDropHandler.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "shell/TRURLSchemeHandler.h"
+#include "upload/TRDownloader.h"
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TROAuthRedirects.h"
-#include "upload/TRDownloader.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/ui/TRAuthenticationWindow.h"
@@ -76,6 +83,11 @@ private:
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
     TRAppDelegate::Environment delegateEnvironment();
+    TRURLSchemeHandler::Environment urlSchemesEnvironment();
+    TRLastUploadsMenu::Environment lastUploadsEnvironment();
+    TRDropHandler::Environment dropHandlerEnvironment();
+    TRDropAreaWindow::Environment dropZoneEnvironment();
+    GoogleAnalyticsReporting::Environment analyticsEnvironment();
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
@@ -132,23 +144,34 @@ private:
     TRThemeSoundPlayer m_sounds;
     TRCaptureMessages m_captureMessages{m_notificationWindow, m_sounds, m_log};
     TRTagTooltipWindow m_tooltip{m_scheduler};
+    // The program's usage events by name; they reach the analytics queue through the delegate.
+    TRAnalytics m_usage;
     // Uploads: the request queue, the link step, the history.
     TRUploadPipeline m_uploads;
+    // The analytics queue, sending through the request queue.
+    GoogleAnalyticsReporting m_analytics;
+    // The status menu's newest uploads, read from the history.
+    TRLastUploadsMenu m_lastUploads;
+    // The links handed to the program through its URL schemes, once the sign-ins passed them on.
+    TRURLSchemeHandler m_urlSchemes;
     // Sign-in to the maker's service: the Facebook sign-in, the sign-in window waiting for a
-    // redirect, the addresses handed to the program, and the login window where the pipeline
-    // asks the user to sign in while the preferences are not built.
+    // redirect, the addresses handed to the program (sign-ins first, then the URL schemes), and
+    // the login window where the pipeline asks the user to sign in while the preferences are not
+    // built.
     TROAuthRedirects m_oauthRedirects;
     TRFacebookAuthHandler m_facebook;
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     TRSignInRedirects m_signInRedirects;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
-    // below, which are handed them): uploads and the sign-ins' URL schemes so far; the editor,
-    // recorder, viewer, preferences, analytics, server notices and drop zone are not yet.
+    // below, which are handed them).
     TRRoles m_roles;
-    // Images fetched from web links, then opened, uploaded, saved or copied. The drop zone and
-    // the URL-scheme handler hand it their links once they are built.
+    // Images fetched from web links, then opened, uploaded, saved or copied.
     TRDownloader m_downloader;
+    TRDownloadRole m_downloadRole;
+    // What is dropped on the drop zone, and the zone.
+    TRDropHandler m_dropHandler;
+    TRDropAreaWindow m_dropZone;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;
 };

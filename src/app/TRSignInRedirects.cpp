@@ -1,19 +1,25 @@
 #include "app/TRSignInRedirects.h"
 
-#include "foundation/TRLogManager.h"
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TROAuthRedirects.h"
 
-TRSignInRedirects::TRSignInRedirects(TROAuthRedirects& redirects, TRFacebookAuthHandler& facebook, TRLogManager& log)
+TRSignInRedirects::TRSignInRedirects(TROAuthRedirects& redirects, TRFacebookAuthHandler& facebook,
+                                     TRURLSchemeLink& schemes)
     : m_redirects(redirects)
     , m_facebook(facebook)
-    , m_log(log)
+    , m_schemes(schemes)
 {
+}
+
+void TRSignInRedirects::setupDefaultSchemes()
+{
+    m_schemes.setupDefaultSchemes();
 }
 
 void TRSignInRedirects::setAppInitialized(bool initialized)
 {
     m_initialized = initialized;
+    m_schemes.setAppInitialized(initialized);
     if (initialized && m_queuedURL)
         handleURL(*std::exchange(m_queuedURL, std::nullopt));
 }
@@ -26,8 +32,5 @@ void TRSignInRedirects::handleURL(const QUrl& url)
     }
     if (m_redirects.offerURL(url) || m_facebook.handleRedirectURL(url))
         return;
-    // The address may carry a sign-in's secrets: only its scheme is written down.
-    m_log.addError(QStringLiteral("Tavrilen URL Handler"),
-                   QStringLiteral("No handler for registered scheme %1").arg(url.scheme()), std::nullopt,
-                   TR_LOG_ORIGIN);
+    m_schemes.handleURL(url);
 }

@@ -47,6 +47,11 @@ TREndpoints::TREndpoints()
         {amazonS3, QUrl(QStringLiteral("https://s3.amazonaws.com"))},
         {facebookShare, QUrl(QStringLiteral("https://www.facebook.com/sharer/sharer.php"))},
         {twitterShare, QUrl(QStringLiteral("https://twitter.com/intent/tweet"))},
+        {makerDevSite, QUrl(QStringLiteral("https://dev.tavrilen.com"))},
+        {makerBetaSite, QUrl(QStringLiteral("https://beta.tavrilen.com"))},
+        {makerBlog, QUrl(QStringLiteral("https://tavrilen.medium.com"))},
+        {makerFacebook, QUrl(QStringLiteral("https://www.facebook.com/tavrilen"))},
+        {makerTwitter, QUrl(QStringLiteral("https://twitter.com/tavrilen"))},
     };
 }
 

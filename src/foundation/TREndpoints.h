@@ -38,6 +38,13 @@ public:
     static inline const QString facebookAuth = QStringLiteral("facebook.oauth");
     // Amazon S3's global endpoint; regional and bucket hosts are made from its host name.
     static inline const QString amazonS3 = QStringLiteral("amazon.s3");
+    // The maker's development and beta sites, its blog and its pages on Facebook and Twitter:
+    // links the program trusts and shows.
+    static inline const QString makerDevSite = QStringLiteral("maker.devsite");
+    static inline const QString makerBetaSite = QStringLiteral("maker.betasite");
+    static inline const QString makerBlog = QStringLiteral("maker.blog");
+    static inline const QString makerFacebook = QStringLiteral("maker.facebook");
+    static inline const QString makerTwitter = QStringLiteral("maker.twitter");
     // The web pages that share a link.
     static inline const QString facebookShare = QStringLiteral("facebook.share");
     static inline const QString twitterShare = QStringLiteral("twitter.share");

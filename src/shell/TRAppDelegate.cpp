@@ -8,10 +8,12 @@
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
+#include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
 #include "image/TRImageUploadLink.h"
 #include "platform/TRSleepWatcher.h"
+#include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
@@ -60,6 +62,12 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
     : QObject(parent)
     , m_env(std::move(environment))
     , m_router(m_env.notificationCenter, m_env.workspace, m_env.log, [this] { return ownFolders(); })
+    , m_services({m_env.log, [this] { return m_env.roles.uploads; },
+                  [this](const QString& path) {
+                      return TRImage::initWithContentsOfFile(path,
+                                                             m_env.settings.advanced()->applyTemplateToOpenedFiles(),
+                                                             &TRFilenameTemplate::instance());
+                  }})
 {
     TRNotificationRouter::Targets& targets = m_router.targets();
     if (TRSettingsWindowLink* preferences = m_env.roles.preferences) {
@@ -546,6 +554,7 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
                      QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
     for (const QString& file : launch.files)
         applicationOpenFile(file);
+    m_services.uploadWithTavrilen(launch.uploads);
     for (const QUrl& url : launch.urls) {
         if (m_env.roles.urlSchemes)
             m_env.roles.urlSchemes->handleURL(url);

@@ -4,6 +4,7 @@
 #include "platform/TRUserNotificationCenter.h"
 #include "shell/TRNotificationRouter.h"
 #include "shell/TRRoles.h"
+#include "shell/TRServiceController.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -153,6 +154,8 @@ private:
 
     Environment m_env;
     TRNotificationRouter m_router;
+    // Files handed over for upload ("--upload").
+    TRServiceController m_services;
     QHash<QString, std::function<void()>> m_actions;
 
     bool m_isAppInitialized = false;

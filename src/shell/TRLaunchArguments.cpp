@@ -11,6 +11,7 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     const QString actionOption = QStringLiteral("--action");
     TRLaunchArguments result;
+    bool upload = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == actionOption) {
@@ -24,6 +25,8 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
             result.helpRequested = true;
         } else if (argument == QLatin1String("--version")) {
             result.versionRequested = true;
+        } else if (argument == QLatin1String("--upload")) {
+            upload = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             result.unknownOptions << argument;
         } else if (argument.isEmpty()) {
@@ -32,13 +35,14 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
                    && !QFileInfo::exists(QDir(workingDirectory).absoluteFilePath(argument))) {
             const QUrl url(argument);
             if (url.isLocalFile())
-                result.files << QDir::cleanPath(url.toLocalFile());
+                (upload ? result.uploads : result.files) << QDir::cleanPath(url.toLocalFile());
             else if (url.isValid())
                 result.urls << url;
             else
                 result.unknownOptions << argument;
         } else {
-            result.files << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
+            (upload ? result.uploads : result.files)
+                << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
         }
     }
     return result;
@@ -49,7 +53,7 @@ QString TRLaunchArguments::helpText(const QStringList& actionNames)
     const bool russian = TRStrings::systemLanguage() == TRStrings::Language::Russian;
     QString text
         = russian
-              ? QStringLiteral("Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]...\n"
+              ? QStringLiteral("Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]... [--upload ФАЙЛ...]\n"
                                "\n"
                                "Tavrilen живёт в трее: снимает экран, размечает снимки и делится ими. Первый запуск\n"
                                "запускает программу; следующий передаёт свои файлы, ссылки и команды уже запущенной\n"
@@ -59,9 +63,10 @@ QString TRLaunchArguments::helpText(const QStringList& actionNames)
                                "                    \"Capture Area\"\n"
                                "  ФАЙЛ              открыть изображение в редакторе\n"
                                "  ССЫЛКА            ссылка со схемой программы (ответы входа, команды)\n"
+                               "  --upload ФАЙЛ...  загрузить файлы в службу загрузки по умолчанию\n"
                                "  --help, -h        показать эту справку и завершиться\n"
                                "  --version         показать версию и завершиться\n")
-              : QStringLiteral("Usage: tavrilen [--action NAME]... [FILE | URL]...\n"
+              : QStringLiteral("Usage: tavrilen [--action NAME]... [FILE | URL]... [--upload FILE...]\n"
                                "\n"
                                "Tavrilen lives in the tray: it captures the screen, annotates the captures and shares\n"
                                "them. The first start runs the program; a later start hands its files, URLs and\n"
@@ -71,6 +76,7 @@ QString TRLaunchArguments::helpText(const QStringList& actionNames)
                                "                  \"Capture Area\"\n"
                                "  FILE            open an image in the editor\n"
                                "  URL             a link with the program's scheme (sign-in replies, commands)\n"
+                               "  --upload FILE...  upload the files to the default upload service\n"
                                "  --help, -h      print this help and end\n"
                                "  --version       print the version and end\n");
     text += russian ? QStringLiteral("\nКоманды для --action:\n") : QStringLiteral("\nCommands for --action:\n");

@@ -7,12 +7,14 @@
 
 // What a start of the program asks for: "--action NAME" (also "--action=NAME") runs a named
 // command, an argument with a URL scheme is a URL (a file URL is a file), anything else a file
-// name, taken relative to the folder the start was made in. "--help" (or "-h") and
+// name, taken relative to the folder the start was made in; after "--upload" the files are to be
+// uploaded instead of opened. "--help" (or "-h") and
 // "--version" ask for a text and nothing else: no program starts and none is handed anything.
 struct TRLaunchArguments {
     QStringList actions;
     QList<QUrl> urls;
     QStringList files;
+    QStringList uploads;
     QStringList unknownOptions;
     bool helpRequested = false;
     bool versionRequested = false;

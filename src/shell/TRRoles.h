@@ -1,13 +1,16 @@
 #pragma once
 
 class TRAnalyticsLink;
+class TRDownloadLink;
 class TRDropZoneLink;
 class TRImageEditorLink;
 class TRImageSaverLink;
 class TRImageUploadLink;
+class TRLastUploadsMenu;
 class TRRecorderLink;
 class TRServerNoticesLink;
 class TRSettingsWindowLink;
+class TRSignInRedirectLink;
 class TRURLSchemeLink;
 class TRVideoViewerLink;
 
@@ -25,4 +28,8 @@ struct TRRoles {
     TRAnalyticsLink* analytics = nullptr;
     TRServerNoticesLink* serverNotices = nullptr;
     TRDropZoneLink* dropZone = nullptr;
+    TRDownloadLink* downloads = nullptr;
+    TRSignInRedirectLink* signIns = nullptr;
+    // The status menu's "Latest Uploads" submenu.
+    TRLastUploadsMenu* latestUploads = nullptr;
 };

@@ -23,7 +23,9 @@
 #include "settings/TRVideoSettingItem.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
+#include "shell/TRDropZoneLink.h"
 #include "shell/TRHotkeyManager.h"
+#include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRecorderLink.h"
 #include "shell/TRStatusItemView.h"
@@ -89,18 +91,20 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_recordVideoItem->setEnabled(m_env.roles.recorder != nullptr);
     m_loadFromClipboardMenuItem = addMItemWithTitle(QString(), &TRStatusMenu::loadFromClipboard);
     loadUploadFromClipboard();
-    // The history submenu fills itself once uploads exist; until then it stays hidden.
+    // The history submenu shows once the history holds an upload; until then it stays hidden.
     m_latestUploadMenuItem = addMItemWithTitleKey(QStringLiteral("Latest Uploads"), nullptr);
-    m_latestUploadMenuItem->setMenu(new QMenu(this));
-    m_latestUploadMenuItem->setVisible(false);
-    m_env.notifications.addObserver(TRNotificationName::newLastUpload, this,
-                                    [this](const QString&, const QObject*, const QVariantMap&) {
-                                        m_latestUploadMenuItem->setVisible(!m_latestUploadMenuItem->menu()->isEmpty());
-                                    });
+    m_latestUploadMenuItem->setMenu(m_env.roles.latestUploads ? m_env.roles.latestUploads : new QMenu(this));
+    updateLatestUploadsItem();
+    m_env.notifications.addObserver(
+        TRNotificationName::newLastUpload, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { updateLatestUploadsItem(); });
     m_createActionsSeparator = addSeparatorItem();
 
     m_openItem = addMItemWithTitleKey(QStringLiteral("Open"), &TRStatusMenu::openFile);
     m_openItem->setEnabled(canOpenFiles());
+    // Tray icons take no drops here: files, images and links are dropped on this panel.
+    m_dropZoneItem = addMItemWithTitleKey(QStringLiteral("Drop Zone"), &TRStatusMenu::openDropZone);
+    m_dropZoneItem->setEnabled(m_env.roles.dropZone != nullptr);
     m_processActionsSeparator = addSeparatorItem();
 
     m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
@@ -230,6 +234,7 @@ std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
         clipboard(true),
         clipboard(false),
         item(m_openItem),
+        item(m_dropZoneItem),
         [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); },
         item(m_storageMenuItem),
         item(m_preferencesMenuItem),
@@ -253,11 +258,18 @@ QStringList TRStatusMenu::commandNames()
             QStringLiteral("Open from Clipboard"),
             QStringLiteral("Upload from Clipboard"),
             QStringLiteral("Open"),
+            QStringLiteral("Drop Zone"),
             QStringLiteral("Show Image Editor"),
             TRFolders::productName() + QStringLiteral(" Storage"),
             QStringLiteral("Preferences"),
             QStringLiteral("Contact Support"),
             QStringLiteral("Quit")};
+}
+
+void TRStatusMenu::openDropZone()
+{
+    if (m_env.roles.dropZone)
+        m_env.roles.dropZone->show();
 }
 
 void TRStatusMenu::commandNotAvailable(const QString& name)
@@ -430,8 +442,16 @@ void TRStatusMenu::loadUploadFromClipboard()
     m_loadFromClipboardMenuItem->setEnabled(hasClipboardTarget());
 }
 
+void TRStatusMenu::updateLatestUploadsItem()
+{
+    if (m_latestUploadMenuItem)
+        m_latestUploadMenuItem->setVisible(m_env.roles.latestUploads && m_env.roles.latestUploads->hasUploads());
+}
+
 void TRStatusMenu::checkClipboard()
 {
+    // Posted each time the menu opens: the history may have changed since.
+    updateLatestUploadsItem();
     if (!hasClipboardTarget()) {
         m_loadFromClipboardMenuItem->setEnabled(false);
         return;

@@ -82,6 +82,7 @@ public:
     void loadFromClipboard();
     void loadFromClipboard(bool open);
     void openFile();
+    void openDropZone();
     void openLast();
     void openRemoteStorage();
     void openPreferences();
@@ -113,6 +114,8 @@ public:
     // Hides the progress items half a second later (it removes nothing).
     void removeAllItems();
     void checkClipboard();
+    // Shown while the history holds an upload.
+    void updateLatestUploadsItem();
     void loadUploadFromClipboard();
 
     // The menu's commands by their English names, as "--action NAME" runs them: like a click on
@@ -151,6 +154,7 @@ public:
     QAction* loadFromClipboardMenuItem() const { return m_loadFromClipboardMenuItem; }
     QAction* latestUploadMenuItem() const { return m_latestUploadMenuItem; }
     QAction* openItem() const { return m_openItem; }
+    QAction* dropZoneItem() const { return m_dropZoneItem; }
     QAction* showTavrilenItem() const { return m_showTavrilenItem; }
     QAction* storageMenuItem() const { return m_storageMenuItem; }
     QAction* preferencesMenuItem() const { return m_preferencesMenuItem; }
@@ -211,6 +215,7 @@ private:
     QAction* m_latestUploadMenuItem = nullptr;
     QAction* m_createActionsSeparator = nullptr;
     QAction* m_openItem = nullptr;
+    QAction* m_dropZoneItem = nullptr;
     QAction* m_processActionsSeparator = nullptr;
     QAction* m_showTavrilenItem = nullptr;
     QAction* m_storageMenuItem = nullptr;

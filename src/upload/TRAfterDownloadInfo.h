@@ -25,6 +25,8 @@ public:
     static TRAfterDownloadInfo instanceForCopyToClipboard();
     static TRAfterDownloadInfo instanceForCopyToOpenInExternalEditor();
 
+    bool operator==(const TRAfterDownloadInfo&) const = default;
+
     std::int32_t action() const { return m_action; }
     std::int32_t service() const { return m_service; }
     // The folder of an upload to the maker's cloud, or the editor's original id.

@@ -38,7 +38,8 @@ void TRImageUploader::makeObject(std::function<std::shared_ptr<TRUploadObject>()
     });
 }
 
-void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure)
+void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure,
+                            const TRUploadDestination& destination)
 {
     if (!object) {
         m_log.addError(QStringLiteral("Upload not started"), failure, std::nullopt, TR_LOG_ORIGIN);
@@ -47,7 +48,17 @@ void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool 
         return;
     }
     object->setAfterScreenshoUpload(afterCapture);
-    m_uploads.uploadObject(object);
+    switch (destination.kind) {
+    case TRUploadDestination::DefaultService:
+        m_uploads.uploadObject(object);
+        break;
+    case TRUploadDestination::Service:
+        m_uploads.uploadObject(object, destination.service);
+        break;
+    case TRUploadDestination::TavrilenFolder:
+        m_uploads.uploadObjectToTavrilenFolder(object, destination.folder);
+        break;
+    }
 }
 
 void TRImageUploader::uploadImageAfterCapture(const std::shared_ptr<TRImage>& image)
@@ -64,26 +75,38 @@ void TRImageUploader::uploadImageAfterCapture(const std::shared_ptr<TRImage>& im
 
 void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image)
 {
+    uploadImage(image, TRUploadDestination::defaultService());
+}
+
+void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)
+{
     const auto objects = m_objects;
     makeObject([image, objects] { return TRUploadObject::initWithImage(image, objects); },
-               [this](const std::shared_ptr<TRUploadObject>& object) {
+               [this, destination](const std::shared_ptr<TRUploadObject>& object) {
                    queue(object, false,
                          TRStrings::getSystemLanguage() == 1
                              ? QStringLiteral("Картинку не удалось подготовить к загрузке")
-                             : QStringLiteral("The image could not be prepared for upload"));
+                             : QStringLiteral("The image could not be prepared for upload"),
+                         destination);
                });
 }
 
 void TRImageUploader::uploadFile(const QString& path)
 {
+    uploadFile(path, TRUploadDestination::defaultService());
+}
+
+void TRImageUploader::uploadFile(const QString& path, const TRUploadDestination& destination)
+{
     const auto objects = m_objects;
     const QString name = QFileInfo(path).fileName();
     makeObject([path, objects] { return TRUploadObject::initWithFilepath(path, objects); },
-               [this, name](const std::shared_ptr<TRUploadObject>& object) {
+               [this, name, destination](const std::shared_ptr<TRUploadObject>& object) {
                    queue(object, false,
                          TRStrings::getSystemLanguage() == 1
                              ? QStringLiteral("Файл «%1» не удалось прочитать").arg(name)
-                             : QStringLiteral("The file \"%1\" could not be read").arg(name));
+                             : QStringLiteral("The file \"%1\" could not be read").arg(name),
+                         destination);
                });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/TRImageUploadLink.h"
+#include "upload/TRUploadDestination.h"
 #include "upload/TRUploadObject.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     void uploadImage(const std::shared_ptr<TRImage>& image) override;
     void uploadFile(const QString& path) override;
     void reprofileQueue() override;
+    // The same to a chosen destination.
+    void uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination);
+    void uploadFile(const QString& path, const TRUploadDestination& destination);
 
     // Makes the item on a worker, then calls back on the main thread with it (none when it
     // could not be made); nothing is called once the uploader has gone.
@@ -37,7 +41,8 @@ public:
                     std::function<void(const std::shared_ptr<TRUploadObject>&)> then);
 
 private:
-    void queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure);
+    void queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure,
+               const TRUploadDestination& destination = {});
 
     UploaderProxy& m_uploads;
     TRServerManager& m_queue;

@@ -1,5 +1,6 @@
 #include "upload/TRServerManager.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
@@ -241,6 +242,8 @@ bool TRServerManager::isServiceAvailable(int service)
 {
     if (service >= 0 && m_environment.settings->isServiceConfigured(unsigned(service)))
         return true;
+    if (m_environment.analytics)
+        m_environment.analytics->shareViewOpenPrefsForSetup(m_environment.settings->accounts()->serviceName(service));
     if (TRSettingsWindowLink* preferences = m_environment.preferences ? m_environment.preferences() : nullptr) {
         preferences->showAtAccountWithSelectedService(service);
         return false;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class TRAnalytics;
 class TREndpoints;
 class TRFileManager;
 class TRLogManager;
@@ -38,6 +39,8 @@ struct TRUploadEnvironment {
     std::function<TRUploadNotices*()> notices;
     std::function<TRSettingsWindowLink*()> preferences;
     std::function<TRVideoUploadLink*()> videoViewer;
+    // The usage events of uploads and the request queue; none records nothing.
+    const TRAnalytics* analytics = nullptr;
     // Puts a link on the clipboard as plain text.
     std::function<void(const QString& text)> copyText;
     // The upload history and its thumbnails.

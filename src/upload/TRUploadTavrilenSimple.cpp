@@ -1,5 +1,6 @@
 #include "upload/TRUploadTavrilenSimple.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
@@ -131,6 +132,9 @@ void TRUploadTavrilenSimple::replied(const QByteArray& body)
                 viewer->videoUploadFinish();
         }
         const QString link = linkForFile(fileId);
+        if (m_environment.analytics)
+            m_environment.analytics->uploadTavrilenSimpleDirect(
+                m_environment.settings->afterUploadCopyLink() == 2 && object->isImage(), object->extension());
         const double now = double(m_environment.scheduler->now().toMSecsSinceEpoch()) / 1000.0;
         auto record = TRLastUpload::instanceWithUploadObject(*object, now, m_environment.thumbsDir);
         record->setPreviewSource(trSimpleDestination);

@@ -6,6 +6,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSystemScheduler.h"
+#include "foundation/TRUserDefaults.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -24,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,10 +33,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <sys/wait.h>
 
@@ -44,6 +50,8 @@
 namespace {
 
 using tavrilen::test::TavrilenProgram;
+using tavrilen::test::TestTrayHost;
+using tavrilen::test::TrayMenuEntry;
 using tavrilen::test::waitUntil;
 
 const QString notAvailable = QStringLiteral("The command \"%1\" is not available in this version.");
@@ -119,7 +127,7 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
     startInTray();
     EXPECT_EQ(menuLabels(),
               (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
-                           "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(),
               (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
@@ -175,6 +183,97 @@ TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
     ASSERT_TRUE(tavrilen::test::waitUntil(
         [] { return TavrilenProgram::logNames("error.log").contains("Action not available"); }, 10000))
         << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The error log's entries as "Name: Reason", newest first.
+QStringList errorEntries()
+{
+    QStringList entries;
+    for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+        entries << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
+    return entries;
+}
+
+// Waits until the error log holds an entry with the text; the entries when it does not.
+::testing::AssertionResult errorLogged(const QString& text, int timeoutMs = 10000)
+{
+    if (tavrilen::test::waitUntil([&] { return errorEntries().join('\n').contains(text); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no error with \"" << text.toStdString() << "\" in:\n"
+                                         << errorEntries().join('\n').toStdString();
+}
+
+// The desktop entries installed for the test's user, as tools/run installs them.
+void installDesktopEntry()
+{
+    ASSERT_EQ(QProcess::execute(TAVRILEN_SOURCE_DIR "/tools/install-desktop-entry", {TAVRILEN_BINARY}), 0);
+}
+
+TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
+{
+    installDesktopEntry();
+    startInTray();
+    const QString id = "abcdefghij0123456789ABCDEFGHIJ";
+    // Nothing downloads yet: the program says so, with the address it would have fetched.
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilenaction://resnap/k3y_9"}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/k3y_9 in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilen://https//tavrilen.com/image/" + id}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/" + id + " in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/https%3A%2F%2Fexample.com%2Ff.zip"}), 0);
+    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/f.zip in this version"));
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://open_tavrilen_feedback"}), 0);
+    EXPECT_TRUE(errorLogged("Preferences not available: \"open_tavrilen_feedback\" needs the preferences window"));
+    // A link's address is data: no local file is read through it.
+    EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/file%3A%2F%2F%2Fetc%2Fpasswd"}), 0);
+    EXPECT_TRUE(errorLogged("Tavrilen URL Handler: Not a web address: file:///etc/passwd"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeTest, TheLatestUploadsOfTheHistoryOpenOrCopyTheirLinksFromTheTrayMenu)
+{
+    const QString opened = home + "/opened-links";
+    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(opened)});
+    ASSERT_TRUE(QDir().mkpath(TRFolders::thumbsDir()));
+    QFile history(TRFolders::thumbsDir() + "/info.crd");
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("(null)::::1700000300::::Newest::::https://tavrilen.com/n3w::::file::::Tavrilen\n"
+                  "a line the history should never hold\n"
+                  "(null)::::1700000100::::Oldest::::https://tavrilen.com/0ld::::image\n");
+    history.close();
+    startInTray();
+    EXPECT_TRUE(menuLabels().contains("Latest Uploads")) << menuLabels().join(", ").toStdString();
+    QStringList rows;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads"}))
+        rows << entry.label;
+    EXPECT_EQ(rows, (QStringList{"Newest", "Oldest"}));
+    QStringList details;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads", "Newest"}))
+        details << entry.label;
+    ASSERT_EQ(details.size(), 4) << details.join(", ").toStdString();
+    EXPECT_TRUE(details[0].endsWith(" - Tavrilen")) << details[0].toStdString();
+    EXPECT_EQ(details.mid(2), (QStringList{"Open Link", "Copy Link"}));
+
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", "Oldest", "Copy Link"}));
+    EXPECT_TRUE(
+        waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "https://tavrilen.com/0ld"; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(program.waitForWindow("Link copied").has_value());
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", "Newest", "Open Link"}));
+    EXPECT_TRUE(waitUntil([&] { return readAll(opened).contains("https://tavrilen.com/n3w"); }, 10000));
+    EXPECT_FALSE(readAll(opened).contains("0ld"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeTest, ALinkGivenDuringStartUpIsHandledOnceStartUpHasFinished)
+{
+    ASSERT_TRUE(program.startInTray(tray, 20000, {"tvrln://open_tavrilen_account_settings"}))
+        << "no tray item registered";
+    EXPECT_TRUE(errorLogged("\"open_tavrilen_account_settings\" needs the preferences window"));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").contains("Preparations finished"); }, 10000));
+    EXPECT_EQ(errorEntries().filter("open_tavrilen_account_settings").size(), 1)
+        << errorEntries().join('\n').toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -517,6 +616,162 @@ TEST_F(SmokeUploadTest, AnAreaIsUploadedItsLinkCopiedRecordedAndAnnounced)
     EXPECT_FALSE(logs().contains(token.toUtf8()));
 }
 
+TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsPassedOver)
+{
+    signIn(2, true);
+    startInTray();
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    QFile text(home + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain notes");
+    text.close();
+    ASSERT_TRUE(QDir(home).mkpath("a folder"));
+    // As the desktop's "Upload with Tavrilen" starts it.
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png", home + "/a folder", home + "/notes.txt"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
+    // Each is its own upload; they are prepared side by side, so either may arrive first.
+    QList<QByteArray> contents;
+    for (const auto& stored : api.files())
+        contents << stored.content;
+    EXPECT_TRUE(contents.contains("plain notes"));
+    contents.removeAll("plain notes");
+    ASSERT_EQ(contents.size(), 1);
+    EXPECT_EQ(QImage::fromData(contents[0]).size(), QSize(64, 48));
+    EXPECT_TRUE(waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").join('\n').contains("don't support folder uploading"); },
+        10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A window of another program that starts a drag of its content when pressed.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(std::function<QMimeData*()> content)
+        : m_content(std::move(content))
+    {
+        setWindowTitle("Drag source");
+        setGeometry(40, 300, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_content());
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    std::function<QMimeData*()> m_content;
+};
+
+// Drags from the source onto a point of the screen with the pointer, as a user does.
+bool dragOnto(DragSource& source, const QPoint& target)
+{
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove",
+                              QString::number(from.x()),
+                              QString::number(from.y()),
+                              "sleep",
+                              "0.3",
+                              "mousedown",
+                              "1",
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(from.x() + 20),
+                              QString::number(from.y() + 20),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(target.x() - 5),
+                              QString::number(target.y()),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(target.x()),
+                              QString::number(target.y()),
+                              "sleep",
+                              "0.5",
+                              "mouseup",
+                              "1"});
+    return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000) && xdotool.exitCode() == 0;
+}
+
+TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRowSays)
+{
+    signIn(2, true);
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/dropped.png", "PNG"));
+    startInTray();
+    // The panel: the editor row, then (signed in, no other service) the folders of the maker's cloud.
+    const auto openZone = [&]() -> std::optional<TavrilenProgram::Window> {
+        if (!program.clickMenuItem("Drop Zone…"))
+            return std::nullopt;
+        const auto zone = program.waitForWindow("Drop Zone");
+        // Once the folder list has arrived the panel holds the editor row, the header and two folders.
+        if (zone
+            && waitUntil(
+                [&] {
+                    const auto now = program.waitForWindow("Drop Zone", 500);
+                    return now && now->geometry.height() > 100;
+                },
+                10000))
+            return program.waitForWindow("Drop Zone");
+        return zone;
+    };
+    const auto editorRow = [](const TavrilenProgram::Window& zone) { return zone.geometry.topLeft() + QPoint(60, 14); };
+    const auto workRow = [](const TavrilenProgram::Window& zone) { return zone.geometry.topLeft() + QPoint(60, 52); };
+
+    DragSource file([&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
+        return data;
+    });
+    file.show();
+    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    auto zone = openZone();
+    ASSERT_TRUE(zone.has_value()) << "no drop zone";
+    ASSERT_TRUE(dragOnto(file, workRow(*zone)));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[0].query.value("folder_id").toString(), "d1");
+    EXPECT_EQ(QImage::fromData(api.files()[0].content).size(), QSize(50, 40));
+    file.hide();
+
+    DragSource text([] {
+        auto* data = new QMimeData;
+        data->setText("Notes dropped from an editor");
+        return data;
+    });
+    text.show();
+    ASSERT_TRUE(waitUntil([&] { return text.windowHandle() && text.windowHandle()->isExposed(); }, 10000));
+    zone = openZone();
+    ASSERT_TRUE(zone.has_value());
+    ASSERT_TRUE(dragOnto(text, workRow(*zone)));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[1].content, "Notes dropped from an editor");
+    EXPECT_EQ(api.files()[1].query.value("folder_id").toString(), "d1");
+    text.hide();
+
+    DragSource link([] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl("https://example.com/picture.png")});
+        return data;
+    });
+    link.show();
+    ASSERT_TRUE(waitUntil([&] { return link.windowHandle() && link.windowHandle()->isExposed(); }, 10000));
+    zone = openZone();
+    ASSERT_TRUE(zone.has_value());
+    ASSERT_TRUE(dragOnto(link, editorRow(*zone)));
+    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/picture.png in this version"));
+    EXPECT_EQ(api.files().size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeUploadTest, UploadFromClipboardUploadsTheCaptureJustCopied)
 {
     // After a capture: only the clipboard; the clipboard command uploads.
@@ -848,6 +1103,86 @@ TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKe
     ASSERT_TRUE(known.open(QIODevice::ReadOnly)) << known.fileName().toStdString();
     EXPECT_TRUE(known.readAll().contains(sftp.value("hostKey").toString().toUtf8()));
     EXPECT_EQ(known.permissions() & 0x0077, 0);
+}
+
+} // namespace
+
+namespace {
+
+class SmokeAnalyticsTest : public SmokeTest {
+protected:
+    void SetUp() override
+    {
+        SmokeTest::SetUp();
+        ASSERT_TRUE(collector.isRunning());
+        collector.on("POST", "/collect", [](const tavrilen::test::HttpsFakeRequest&) {
+            tavrilen::test::HttpsFakeReply reply;
+            reply.contentType = "text/plain";
+            return reply;
+        });
+        program.setExtraEnvironment({"TAVRILEN_ENDPOINTS="
+                                     + tavrilen::test::HttpsFake::writeEndpointsFile(
+                                         home + "/endpoints", {{"analytics.collect", collector.url("/collect")}})});
+    }
+    // The events the collector got, as "category/action/label", in order.
+    QStringList events() const
+    {
+        QStringList events;
+        for (const auto& request : collector.requests())
+            if (request.params.value("t") == "event")
+                events << request.params.value("ec") + "/" + request.params.value("ea") + "/"
+                              + request.params.value("el");
+        return events;
+    }
+    int pageViews() const
+    {
+        int count = 0;
+        for (const auto& request : collector.requests())
+            count += request.params.value("t") == "pageview";
+        return count;
+    }
+
+    tavrilen::test::HttpsFake collector;
+};
+
+TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQuitIsSentOnceByTheNextRun)
+{
+    {
+        TRUserDefaults defaults(TRFolders::defaultsFile());
+        defaults.setValue("analytics property id", "UA-SMOKE-1");
+        ASSERT_TRUE(defaults.sync());
+    }
+    startInTray();
+    // The first flush, 4 seconds in: a page view and the day's preferences, one a second.
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }, 20000)) << events().join('\n').toStdString();
+    EXPECT_EQ(events().first(), "preferences_general/after_screenshot/open_tavrilen_editor");
+    EXPECT_EQ(pageViews(), 1);
+    const auto first = collector.requests().first();
+    EXPECT_FALSE(first.params.value("cid").isEmpty());
+    EXPECT_EQ(first.params.value("v"), "1");
+    EXPECT_EQ(first.params.value("tid"), "UA-SMOKE-1");
+    EXPECT_TRUE(program.quitFromMenu());
+    const QStringList beforeQuit = events();
+    ASSERT_LT(beforeQuit.size(), 19) << "every event went out before the quit: nothing is left to keep";
+
+    // The rest is sent by the next run, each event once, and the day's report is not made again.
+    startInTray();
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 19; }, 60000)) << events().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return events().size() > 19; }, 3000) == false) << events().join('\n').toStdString();
+    const QStringList all = events();
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join('\n').toStdString();
+    EXPECT_EQ(all.last(), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(pageViews(), 1); // at most one every three hours
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeAnalyticsTest, WithoutAnAnalyticsPropertyNothingIsSent)
+{
+    startInTray();
+    tavrilen::test::runEventsFor(6000); // past the first flush, when the day's report would go
+    EXPECT_EQ(collector.requestCount(), 0);
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(TRUserDefaults(TRFolders::defaultsFile()).contains("saved_events"));
 }
 
 } // namespace

@@ -37,8 +37,17 @@ TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
     EXPECT_FALSE(TRLaunchArguments::parse({"help", "version"}, "/").helpRequested);
 
     const QString text = TRLaunchArguments::helpText({"Capture Area", "Record/Pause"});
-    for (const char* option : {"--action", "--help", "--version"})
+    for (const char* option : {"--action", "--upload", "--help", "--version"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(text.endsWith("\n  Capture Area\n  Record/Pause\n")) << text.toStdString();
     EXPECT_EQ(TRLaunchArguments::versionText(), QString("Tavrilen %1\n").arg(TAVRILEN_VERSION));
+}
+
+TEST(LaunchArguments, FilesAfterUploadAreToBeUploadedNotOpened)
+{
+    const TRLaunchArguments parsed
+        = TRLaunchArguments::parse({"open.png", "--upload", "a.png", "file:///tmp/b%20c.mp4", "/abs/d"}, "/work");
+    EXPECT_EQ(parsed.files, QStringList({"/work/open.png"}));
+    EXPECT_EQ(parsed.uploads, QStringList({"/work/a.png", "/tmp/b c.mp4", "/abs/d"}));
+    EXPECT_TRUE(parsed.unknownOptions.isEmpty());
 }

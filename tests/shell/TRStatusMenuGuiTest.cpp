@@ -1,4 +1,3 @@
-#include "support/GuiShellParts.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
@@ -15,6 +14,7 @@
 #include "shell/TRStatusItemView.h"
 #include "shell/TRStatusMenu.h"
 #include "support/EventWaits.h"
+#include "support/GuiShellParts.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -145,8 +145,9 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     for (const auto& entry : entries)
         labels << (entry.separator ? QStringLiteral("-") : entry.label);
     // The previous area and the editor appear only once used; the history once it has uploads.
-    EXPECT_EQ(labels, (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-",
-                                   "Open…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+    EXPECT_EQ(labels,
+              (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
+                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
     const auto shortcutOf = [&](const QString& label) {
         for (const auto& entry : entries)
             if (entry.label == label)
@@ -389,8 +390,8 @@ TEST_F(StatusMenuTest, TheCommandsOfPartsNotBuiltYetAreShownDisabled)
         if (!entry.separator)
             (entry.enabled ? enabled : disabled) << entry.label;
     EXPECT_EQ(enabled, (QStringList{"Capture Area", "Capture Fullscreen", "Tavrilen Storage", "Quit"}));
-    EXPECT_EQ(disabled,
-              (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
+    EXPECT_EQ(disabled, (QStringList{"Record Video", "Open from Clipboard", "Open…", "Drop Zone…", "Preferences…",
+                                     "Contact Support"}));
     // A selection offers no recording while there is no recorder.
     EXPECT_FALSE(menu->croppedRespondsToVideo());
 

@@ -155,6 +155,7 @@ public:
     using TraceRecorder::TraceRecorder;
     // "tray" when the view has a tray icon, else "no tray".
     void setStatusItemView(TRStatusItemView* view) override;
+    void show() override { record("dropZone: show"); }
 };
 
 // Every part that plays a role for the shell, faked over one trace.

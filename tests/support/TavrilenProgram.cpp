@@ -116,10 +116,10 @@ bool TavrilenProgram::start(const QStringList& arguments)
     return m_pid > 0;
 }
 
-bool TavrilenProgram::startInTray(TestTrayHost& tray, int timeoutMs)
+bool TavrilenProgram::startInTray(TestTrayHost& tray, int timeoutMs, const QStringList& arguments)
 {
     const int seen = tray.registrations().size();
-    if (!start())
+    if (!start(arguments))
         return false;
     m_service = tray.waitForItem(timeoutMs, seen).service;
     return !m_service.isEmpty();

@@ -33,9 +33,9 @@ public:
 
     // Starts it; false when it could not be started.
     bool start(const QStringList& arguments = {});
-    // Starts it and waits until its tray item registers with the tray; false when none did in
-    // time. The item's bus name is then service().
-    bool startInTray(TestTrayHost& tray, int timeoutMs = 20000);
+    // Starts it (with the arguments) and waits until its tray item registers with the tray;
+    // false when none did in time. The item's bus name is then service().
+    bool startInTray(TestTrayHost& tray, int timeoutMs = 20000, const QStringList& arguments = {});
     // Starts the program once more with the arguments (a later start hands them to the running
     // one and ends); its wait status, or -1 when it did not end in time.
     int runOnce(const QStringList& arguments, int timeoutMs = 10000) const;

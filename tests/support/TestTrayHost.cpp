@@ -172,7 +172,7 @@ QStringList shortcutOf(const QVariant& value)
 }
 } // namespace
 
-QList<TrayMenuEntry> TestTrayHost::menu(const QString& service)
+QList<TrayMenuEntry> TestTrayHost::menu(const QString& service, int parentId)
 {
     QList<TrayMenuEntry> entries;
     const QString path = menuPathOf(service);
@@ -180,7 +180,7 @@ QList<TrayMenuEntry> TestTrayHost::menu(const QString& service)
         return entries;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
                                                        QStringLiteral("GetLayout"));
-    call << 0 << 1 << QStringList();
+    call << parentId << 1 << QStringList();
     const QDBusMessage reply = callAndWait(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
         return entries;
@@ -219,19 +219,19 @@ QList<TrayMenuEntry> TestTrayHost::menu(const QString& service)
     return entries;
 }
 
-bool TestTrayHost::aboutToShow(const QString& service)
+bool TestTrayHost::aboutToShow(const QString& service, int id)
 {
     const QString path = menuPathOf(service);
     if (path.isEmpty())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
                                                        QStringLiteral("AboutToShow"));
-    call << 0;
+    call << id;
     if (callAndWait(call).type() != QDBusMessage::ReplyMessage)
         return false;
     QDBusMessage opened = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
                                                          QStringLiteral("Event"));
-    opened << 0 << QStringLiteral("opened") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+    opened << id << QStringLiteral("opened") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
     return callAndWait(opened).type() == QDBusMessage::ReplyMessage;
 }
 
@@ -244,6 +244,33 @@ bool TestTrayHost::click(const QString& service, int id)
                                                         QStringLiteral("Event"));
     event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
     return callAndWait(event).type() == QDBusMessage::ReplyMessage;
+}
+
+QList<TrayMenuEntry> TestTrayHost::openSubmenu(const QString& service, const QStringList& labels)
+{
+    int parent = 0;
+    aboutToShow(service, parent);
+    for (const QString& label : labels) {
+        int found = -1;
+        for (const TrayMenuEntry& entry : menu(service, parent))
+            if (entry.label == label)
+                found = entry.id;
+        if (found < 0)
+            return {};
+        parent = found;
+        aboutToShow(service, parent);
+    }
+    return menu(service, parent);
+}
+
+bool TestTrayHost::clickSubmenuItem(const QString& service, const QStringList& labels)
+{
+    if (labels.isEmpty())
+        return false;
+    for (const TrayMenuEntry& entry : openSubmenu(service, labels.mid(0, labels.size() - 1)))
+        if (entry.label == labels.last())
+            return click(service, entry.id);
+    return false;
 }
 
 QStringList TestTrayHost::menuLabels(const QString& service)

@@ -46,10 +46,15 @@ public:
 
     // The top-level entries of the item's menu, in order. The calls run the caller's events
     // while they wait, so an item of the same process can answer.
-    static QList<TrayMenuEntry> menu(const QString& service);
+    static QList<TrayMenuEntry> menu(const QString& service, int parentId = 0);
     // Tells the item its menu is about to open, as a panel does before it shows the menu (the
     // program then updates its entries).
-    static bool aboutToShow(const QString& service);
+    static bool aboutToShow(const QString& service, int id = 0);
+    // Opens the submenu of the entry path (labels from the top), as a panel does, and answers
+    // its entries; empty when a label is missing.
+    static QList<TrayMenuEntry> openSubmenu(const QString& service, const QStringList& labels);
+    // Opens the submenus of the path and clicks its last entry.
+    static bool clickSubmenuItem(const QString& service, const QStringList& labels);
     // Sends "clicked" for the entry, as a panel does.
     static bool click(const QString& service, int id);
     // The labels of the item's menu, top level, without the "&" mnemonics.

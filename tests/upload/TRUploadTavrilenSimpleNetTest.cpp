@@ -1,5 +1,6 @@
 // The one-request upload to the maker's cloud against its HTTPS fake.
 #include "MakerApiFixture.h"
+#include "foundation/TRAnalytics.h"
 #include "image/TRImage.h"
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
@@ -299,3 +300,20 @@ TEST_F(UploadTavrilenSimpleNetTest, CapturesAndFilesEnterThroughTheUploaderOrAre
 }
 
 } // namespace
+
+TEST_F(UploadTavrilenSimpleNetTest, AFinishedUploadAndAnUnsetServiceAreRecordedAsUsage)
+{
+    QStringList events;
+    const TRAnalytics analytics([&](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    });
+    kit.environment.analytics = &analytics;
+    pipeline = kit.makePipeline(nullptr);
+    kit.settings->setAfterUploadCopyLink(2);
+    queue(capture());
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(events, QStringList{"Uploads/Tavrilen simple direct/png"});
+    events.clear();
+    EXPECT_FALSE(pipeline->manager().isServiceAvailable(5));
+    EXPECT_EQ(events, QStringList{"share_view/Dropbox/open_preferences_for_setup"});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// One row of the drop zone: the editor, an upload service (by number) or a folder of the
+// maker's cloud (its record, with its item count shown in a pill).
+class TRDropAreaTarget {
+public:
+    enum Kind { Editor, Service, Folder };
+
+    TRDropAreaTarget(Kind kind, QString label, QRect frame);
+
+    Kind kind() const { return m_kind; }
+    QString stringValue() const { return m_label; }
+    QRect frame() const { return m_frame; }
+    int service() const { return m_service; }
+    void setService(int service) { m_service = service; }
+    const QJsonObject& folder() const { return m_folder; }
+    void setFolder(const QJsonObject& folder) { m_folder = folder; }
+    std::optional<quint64> counter() const { return m_counter; }
+    void setCounter(quint64 counter) { m_counter = counter; }
+    bool highlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+
+    // The label as drawn: cut two characters at a time while wider than 0.65 of the row, then "…".
+    QString attrString() const;
+    void draw(QPainter& painter) const;
+
+private:
+    Kind m_kind;
+    QString m_label;
+    QRect m_frame;
+    int m_service = 0;
+    QJsonObject m_folder;
+    std::optional<quint64> m_counter;
+    bool m_highlighted = false;
+};

@@ -1,0 +1,330 @@
+#include "shell/TRDropAreaView.h"
+
+#include "foundation/TRStrings.h"
+#include "image/TRFilenameTemplate.h"
+#include "image/TRImage.h"
+#include "settings/TRAccountsSettingItem.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRTavrilenAccount.h"
+#include "shell/TRDropZoneProtocol.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+constexpr int trTop = 4;
+constexpr int trRowHeight = 20;
+constexpr int trFolderRowHeight = 23;
+constexpr int trHeaderHeight = 17;
+constexpr int trBottom = 27; // the panel's rounded bottom and its shadow
+constexpr int trSide = 10;
+
+QString trLocalized(const QString& english, const QString& russian)
+{
+    return TRStrings::getSystemLanguage() == 1 ? russian : english;
+}
+} // namespace
+
+TRDropAreaView::TRDropAreaView(Environment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(environment))
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    reloadData();
+}
+
+const std::vector<std::pair<int, QString>>& TRDropAreaView::serviceRows()
+{
+    static const std::vector<std::pair<int, QString>> rows{
+        {2, QStringLiteral("FTP")},           {1, QStringLiteral("sFTP")},     {3, QStringLiteral("WebDAV")},
+        {4, QStringLiteral("Amazon S3")},     {6, QStringLiteral("Evernote")}, {5, QStringLiteral("Dropbox")},
+        {7, QStringLiteral("Yandex.disk")},   {8, QStringLiteral("Box")},      {9, QStringLiteral("CloudApp")},
+        {10, QStringLiteral("Google Drive")},
+    };
+    return rows;
+}
+
+bool TRDropAreaView::isSignedIn() const
+{
+    const auto email = m_env.settings.accounts()->tavrilen()->email();
+    return email && !email->isEmpty();
+}
+
+void TRDropAreaView::setFolders(const QJsonArray& folders)
+{
+    m_folders = folders;
+    reloadData();
+}
+
+void TRDropAreaView::reloadData()
+{
+    m_targets.clear();
+    const int width = panelWidth - 2 * trSide;
+    int y = trTop;
+    m_targets.emplace_back(TRDropAreaTarget::Editor,
+                           trLocalized(QStringLiteral("Open in editor..."), QStringLiteral("Редактировать...")),
+                           QRect(trSide, y, width, trRowHeight));
+    y += trRowHeight + 1;
+    m_servicesHeader = -1;
+    for (const auto& [service, label] : serviceRows()) {
+        if (!m_env.settings.isServiceConfigured(unsigned(service)))
+            continue;
+        if (m_servicesHeader < 0) {
+            m_servicesHeader = y;
+            y += trHeaderHeight;
+        }
+        TRDropAreaTarget row(TRDropAreaTarget::Service, label, QRect(trSide, y, width, trRowHeight));
+        row.setService(service);
+        m_targets.push_back(row);
+        y += trRowHeight;
+    }
+    m_foldersHeader = -1;
+    if (isSignedIn()) {
+        m_foldersHeader = y;
+        y += trHeaderHeight;
+        for (const QJsonValue& value : m_folders) {
+            const QJsonObject folder = value.toObject();
+            TRDropAreaTarget row(TRDropAreaTarget::Folder, folder.value(QStringLiteral("title")).toString(),
+                                 QRect(trSide, y, width, trRowHeight));
+            row.setFolder(folder);
+            row.setCounter(quint64(std::max<qint64>(0, folder.value(QStringLiteral("items_count")).toInteger())));
+            m_targets.push_back(row);
+            y += trFolderRowHeight;
+        }
+    }
+    setFixedSize(panelWidth, y + trBottom);
+    update();
+}
+
+const TRDropAreaTarget* TRDropAreaView::targetAt(const QPoint& point) const
+{
+    for (const TRDropAreaTarget& target : m_targets) {
+        const QRect frame = target.frame();
+        // Edges included: of two rows that touch, the upper one takes the shared edge.
+        if (point.x() >= frame.left() && point.x() <= frame.left() + frame.width() && point.y() >= frame.top()
+            && point.y() <= frame.top() + frame.height())
+            return &target;
+    }
+    return nullptr;
+}
+
+void TRDropAreaView::highlight(const QPoint& point)
+{
+    const TRDropAreaTarget* under = targetAt(point);
+    bool changed = false;
+    for (TRDropAreaTarget& target : m_targets) {
+        const bool on = &target == under;
+        changed |= target.highlighted() != on;
+        target.setHighlighted(on);
+    }
+    if (changed)
+        update();
+}
+
+void TRDropAreaView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width();
+    const int h = height();
+    QPainterPath panel;
+    panel.moveTo(trSide, 0);
+    panel.lineTo(trSide, h - 27);
+    panel.quadTo(trSide, h - 20, trSide + 7, h - 20);
+    panel.lineTo(w - trSide - 7, h - 20);
+    panel.quadTo(w - trSide, h - 20, w - trSide, h - 27);
+    panel.lineTo(w - trSide, 0);
+    panel.closeSubpath();
+    // A soft shadow under the panel.
+    for (int i = 6; i > 0; --i)
+        painter.fillPath(panel.translated(0, i), QColor(0, 0, 0, 10));
+    painter.fillPath(panel, QColor(0xFDFDFD));
+    QFont headerFont = font();
+    headerFont.setPointSize(8);
+    const auto header = [&](int y, const QString& text) {
+        painter.fillRect(QRect(trSide, y + trHeaderHeight / 2, w - 2 * trSide, 1), QColor(0xBCBCBC));
+        painter.setFont(headerFont);
+        const int textWidth = QFontMetrics(headerFont).horizontalAdvance(text) + 8;
+        const QRect label(trSide + 4, y, textWidth, trHeaderHeight);
+        painter.fillRect(label, QColor(0xFDFDFD));
+        painter.setPen(QColor(0xBCBCBC));
+        painter.drawText(label, Qt::AlignCenter, text);
+    };
+    if (m_servicesHeader >= 0)
+        header(m_servicesHeader, trLocalized(TRStrings::text(QStringLiteral("TRNotification"), "TRServicesString"),
+                                             QStringLiteral("Сервисы")));
+    if (m_foldersHeader >= 0)
+        header(m_foldersHeader, trLocalized(TRStrings::text(QStringLiteral("TRNotification"), "TRFoldersString"),
+                                            QStringLiteral("Папки Tavrilen")));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const TRDropAreaTarget& target : m_targets)
+        target.draw(painter);
+}
+
+void TRDropAreaView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !(data->hasUrls() || data->hasImage() || data->hasText()))
+        return;
+    m_isMouseIn = true;
+    highlight(event->position().toPoint());
+    event->acceptProposedAction();
+}
+
+void TRDropAreaView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!m_isMouseIn)
+        return;
+    highlight(event->position().toPoint());
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(targetAt(event->position().toPoint()) != nullptr);
+}
+
+void TRDropAreaView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_isMouseIn = false;
+    highlight(QPoint(-1, -1));
+    if (m_env.hideIfNeeded)
+        m_env.hideIfNeeded();
+}
+
+void TRDropAreaView::dropEvent(QDropEvent* event)
+{
+    const TRDropAreaTarget* target = targetAt(event->position().toPoint());
+    if (!m_isMouseIn || !target || !event->mimeData()) {
+        event->ignore();
+        return;
+    }
+    m_isMouseIn = false;
+    const TRDropAreaTarget chosen = *target;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    dispatch(*event->mimeData(), chosen);
+    highlight(QPoint(-1, -1));
+    if (m_env.hideIfNeeded)
+        m_env.hideIfNeeded();
+}
+
+void TRDropAreaView::mouseReleaseEvent(QMouseEvent*)
+{
+    // A click closes the panel: it only takes drops.
+    if (m_env.hideIfNeeded)
+        m_env.hideIfNeeded();
+}
+
+bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& target)
+{
+    if (!m_delegate)
+        return false;
+    QList<QUrl> urls = data.urls();
+    QStringList files;
+    QUrl address;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+        else if (address.isEmpty())
+            address = url;
+    }
+    if (data.hasImage() && files.isEmpty()) {
+        const QImage picture = qvariant_cast<QImage>(data.imageData());
+        if (!picture.isNull()) {
+            auto image = TRImage::initWithSimpleImage(picture);
+            image->setTitle(m_env.titles.withItemName(QStringLiteral("Web Image"), QStringLiteral("image")));
+            switch (target.kind()) {
+            case TRDropAreaTarget::Folder:
+                m_delegate->droppedImage(image, target.folder());
+                break;
+            case TRDropAreaTarget::Editor:
+                m_delegate->droppedImageOnEditor(image);
+                break;
+            case TRDropAreaTarget::Service:
+                m_delegate->droppedImage(image, target.service());
+                break;
+            }
+            return true;
+        }
+        if (address.isEmpty())
+            return false;
+        switch (target.kind()) {
+        case TRDropAreaTarget::Folder:
+            m_delegate->droppedImageURL(address, target.folder());
+            break;
+        case TRDropAreaTarget::Editor:
+            m_delegate->droppedImageURLOnEditor(address);
+            break;
+        case TRDropAreaTarget::Service:
+            m_delegate->droppedImageURL(address, target.service());
+            break;
+        }
+        return true;
+    }
+    if (!files.isEmpty()) {
+        dropFiles(files, target);
+        return true;
+    }
+    if (!address.isEmpty()) {
+        dropSiteUrl(address, target);
+        return true;
+    }
+    if (!data.hasText() || data.text().trimmed().isEmpty())
+        return false;
+    // A text that is one web address is that address; any other text goes as a text file.
+    const QString text = data.text();
+    const QUrl link(text.trimmed(), QUrl::StrictMode);
+    if (link.isValid() && (link.scheme() == QLatin1String("http") || link.scheme() == QLatin1String("https"))
+        && !link.host().isEmpty() && !text.trimmed().contains(QLatin1Char(' '))) {
+        dropSiteUrl(link, target);
+        return true;
+    }
+    const QString folder = m_env.tmpDir ? m_env.tmpDir() : QDir::tempPath();
+    QDir().mkpath(folder);
+    const QString name = m_env.titles.withItemName(QStringLiteral("Text"), QStringLiteral("text/plain"));
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("%1 %2.txt")
+            .arg(safe.isEmpty() ? QStringLiteral("Text") : safe, QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(text.toUtf8()) < 0 || !file.flush())
+        return false;
+    file.close();
+    dropFiles({path}, target);
+    return true;
+}
+
+void TRDropAreaView::dropFiles(const QStringList& paths, const TRDropAreaTarget& target)
+{
+    switch (target.kind()) {
+    case TRDropAreaTarget::Folder:
+        m_delegate->droppedFilenames(paths, target.folder());
+        break;
+    case TRDropAreaTarget::Editor:
+        m_delegate->droppedFilenamesOnEditor(paths);
+        break;
+    case TRDropAreaTarget::Service:
+        m_delegate->droppedFilenames(paths, target.service());
+        break;
+    }
+}
+
+void TRDropAreaView::dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target)
+{
+    switch (target.kind()) {
+    case TRDropAreaTarget::Folder:
+        m_delegate->droppedSiteURL(url, target.folder());
+        break;
+    case TRDropAreaTarget::Editor:
+        m_delegate->droppedSiteURLOnEditor(url);
+        break;
+    case TRDropAreaTarget::Service:
+        m_delegate->droppedSiteURL(url, target.service());
+        break;
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shell/TRDropAreaTarget.h"
+
+#include <QJsonArray>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QMimeData;
+class TRDropZoneProtocol;
+class TRFilenameTemplate;
+class TRSettingsManager;
+
+// The drop zone's panel: the editor row, a row per configured upload service and, while the
+// user is signed in to the maker's cloud, a row per folder there. A drag highlights the row
+// under the pointer; a drop reads the dragged content (files, an image, a web address, or a
+// text, which goes as a text file) and hands it to the delegate for that row.
+class TRDropAreaView : public QWidget {
+    Q_OBJECT
+public:
+    struct Environment {
+        TRSettingsManager& settings;
+        TRFilenameTemplate& titles;
+        // Where a dropped text is written to go as a file.
+        std::function<QString()> tmpDir;
+        // After a drop, and a moment after a drag left the panel.
+        std::function<void()> hideIfNeeded;
+    };
+
+    static constexpr int panelWidth = 236;
+
+    explicit TRDropAreaView(Environment environment, QWidget* parent = nullptr);
+
+    void setDropzoneDelegate(TRDropZoneProtocol* delegate) { m_delegate = delegate; }
+    void setFolders(const QJsonArray& folders);
+    void reloadData();
+    // The service numbers of the rows, in the order the rows show.
+    static const std::vector<std::pair<int, QString>>& serviceRows();
+
+    const std::vector<TRDropAreaTarget>& targets() const { return m_targets; }
+    // The row at the point (edges included, the upper row first); none outside every row.
+    const TRDropAreaTarget* targetAt(const QPoint& point) const;
+    bool isMouseIn() const { return m_isMouseIn; }
+    bool isSignedIn() const;
+
+    // Reads what was dropped and hands it to the delegate as the row says. False when nothing
+    // was dispatched.
+    bool dispatch(const QMimeData& data, const TRDropAreaTarget& target);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void highlight(const QPoint& point);
+    void dropFiles(const QStringList& paths, const TRDropAreaTarget& target);
+    void dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target);
+
+    Environment m_env;
+    TRDropZoneProtocol* m_delegate = nullptr;
+    QJsonArray m_folders;
+    std::vector<TRDropAreaTarget> m_targets;
+    int m_servicesHeader = -1;
+    int m_foldersHeader = -1;
+    bool m_isMouseIn = false;
+};

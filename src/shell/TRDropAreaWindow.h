@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/TRDropAreaView.h"
+#include "shell/TRDropZoneLink.h"
+#include "upload/TRFolderListDelegate.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class TRServerManager;
+
+// The drop zone: a small panel without a frame that hangs under the tray icon (or in the top
+// right corner when the tray does not say where its icon is), opened from the tray menu. Tray
+// icons on Linux take no drops, so the panel is where files, images, links and texts are
+// dropped: on the editor row, a service row or a folder of the maker's cloud. It closes after
+// a drop, a moment after a drag left it, on a click and on Escape.
+class TRDropAreaWindow : public QWidget, public TRDropZoneLink, public TRFolderListDelegate {
+    Q_OBJECT
+public:
+    struct Environment {
+        TRServerManager* folders; // the maker's cloud's folder list, where uploads are built
+        TRDropAreaView::Environment view;
+    };
+
+    static constexpr double hideAfterLeaveSeconds = 0.1;
+
+    explicit TRDropAreaWindow(Environment environment);
+    ~TRDropAreaWindow() override;
+
+    void setDropzoneDelegate(TRDropZoneProtocol* delegate) { m_view->setDropzoneDelegate(delegate); }
+    TRDropAreaView* view() const { return m_view; }
+
+    // TRDropZoneLink
+    void setStatusItemView(TRStatusItemView* view) override { m_statusItemView = view; }
+    void show() override;
+    void hide();
+    void hideIfNeeded();
+
+    // TRFolderListDelegate
+    void foldersLoaded(const QJsonArray& folders) override;
+
+    // Under the tray icon, centred on it; in the corner of the free area without one.
+    static QPoint placement(const QRect& icon, const QSize& size, const QRect& available);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void place();
+
+    Environment m_env;
+    TRDropAreaView* m_view;
+    TRStatusItemView* m_statusItemView = nullptr;
+    QTimer m_hideTimer;
+};

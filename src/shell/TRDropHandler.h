@@ -1,0 +1,61 @@
+#pragma once
+
+#include "shell/TRDownloadLink.h"
+#include "shell/TRDropZoneProtocol.h"
+#include "upload/TRUploadDestination.h"
+
+#include <functional>
+
+class TRFilenameTemplate;
+class TRImageEditorLink;
+class TRLogManager;
+
+// The handlers behind the drop zone: files and images are uploaded to the chosen destination
+// or opened in the editor (a movie in the video viewer), addresses are fetched by the downloader
+// which then uploads or opens what it got. A part that is not built yet is told to the user.
+class TRDropHandler : public TRDropZoneProtocol {
+public:
+    struct Environment {
+        TRLogManager& log;
+        TRFilenameTemplate& titles;
+        // Uploads, where built: an image (encoded in the settings' format) or a file as it is.
+        std::function<void(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)> uploadImage;
+        std::function<void(const QString& path, const TRUploadDestination& destination)> uploadFile;
+        TRImageEditorLink* editor;
+        std::function<TRDownloadLink*()> downloads;
+        std::function<void(const QString& path)> openVideo;
+        // "Apply template to opened files".
+        std::function<bool()> applyTemplate;
+        std::function<void(const QString& text)> showTextMessage;
+        // The settings' default upload service, where a link dropped on the plain zone goes.
+        std::function<int()> defaultService;
+    };
+
+    explicit TRDropHandler(Environment environment);
+
+    void droppedImageURL(const QUrl& url) override;
+    void droppedImageURL(const QUrl& url, const QJsonObject& onFolder) override;
+    void droppedImageURLOnEditor(const QUrl& url) override;
+    void droppedImageURL(const QUrl& url, int onService) override;
+    void droppedSiteURL(const QUrl& url) override;
+    void droppedSiteURL(const QUrl& url, const QJsonObject& onFolder) override;
+    void droppedSiteURLOnEditor(const QUrl& url) override;
+    void droppedSiteURL(const QUrl& url, int onService) override;
+    void droppedImage(const std::shared_ptr<TRImage>& image) override;
+    void droppedImage(const std::shared_ptr<TRImage>& image, const QJsonObject& onFolder) override;
+    void droppedImageOnEditor(const std::shared_ptr<TRImage>& image) override;
+    void droppedImage(const std::shared_ptr<TRImage>& image, int onService) override;
+    void droppedFilenames(const QStringList& paths) override;
+    void droppedFilenames(const QStringList& paths, const QJsonObject& onFolder) override;
+    void droppedFilenamesOnEditor(const QStringList& paths) override;
+    void droppedFilenames(const QStringList& paths, int onService) override;
+
+private:
+    void uploadFiles(const QStringList& paths, const TRUploadDestination& destination, bool everyImage);
+    void uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination);
+    void download(const QUrl& url, const TRAfterDownloadInfo& info);
+    void openInEditor(const std::shared_ptr<TRImage>& image);
+    void unavailable(const QString& name, const QString& reason, const QString& english, const QString& russian);
+
+    Environment m_env;
+};
