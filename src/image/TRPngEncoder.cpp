@@ -1,5 +1,6 @@
 #include "image/TRPngEncoder.h"
 
+#include <QByteArrayView>
 #include <QThread>
 #include <QtEndian>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,7 +20,6 @@ namespace {
 // Rows per band: large enough that the lost context at band edges costs little. The bands do
 // not depend on the thread count, so the output is the same on every machine.
 constexpr int rowsPerBand = 48;
-constexpr int idatChunkSize = 1 << 20;
 
 struct Band {
     int firstRow = 0;
@@ -75,16 +76,23 @@ void filterRow(const uchar* row, const uchar* previous, int length, int bpp, uch
     std::memcpy(out + 1, chosen, static_cast<size_t>(length));
 }
 
-void appendChunk(QByteArray& png, const char type[4], const char* data, qsizetype length)
+// A chunk whose data are the pieces one after the other.
+void appendChunk(QByteArray& png, const char type[4], std::initializer_list<QByteArrayView> pieces)
 {
+    qsizetype length = 0;
+    for (const QByteArrayView piece : pieces)
+        length += piece.size();
     uchar header[8];
     qToBigEndian<quint32>(static_cast<quint32>(length), header);
     std::memcpy(header + 4, type, 4);
     png.append(reinterpret_cast<const char*>(header), 8);
-    png.append(data, length);
     uLong crc = crc32(0, header + 4, 4);
-    if (length > 0) // crc32() of a null buffer answers 0, not the running value
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
+    for (const QByteArrayView piece : pieces) {
+        if (piece.isEmpty())
+            continue; // crc32() of a null buffer answers 0, not the running value
+        png.append(piece);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+    }
     uchar tail[4];
     qToBigEndian<quint32>(static_cast<quint32>(crc), tail);
     png.append(reinterpret_cast<const char*>(tail), 4);
@@ -221,28 +229,23 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     for (auto& worker : workers)
         worker.join();
 
-    QByteArray stream;
-    qsizetype total = 6;
+    qsizetype total = 0;
+    uLong adler = adler32(0, nullptr, 0);
     for (const Band& band : bands) {
         if (!band.ok)
             return {};
         total += band.deflated.size();
-    }
-    stream.reserve(total);
-    // zlib header: deflate, 32 KiB window, default compression, no dictionary.
-    stream.append(char(0x78));
-    stream.append(char(0x9C));
-    uLong adler = adler32(0, nullptr, 0);
-    for (const Band& band : bands) {
-        stream.append(band.deflated);
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredLength));
     }
-    uchar checksum[4];
+    // zlib header: deflate, 32 KiB window, default compression, no dictionary.
+    static constexpr char zlibHeader[2] = {char(0x78), char(0x9C)};
+    char checksum[4];
     qToBigEndian<quint32>(static_cast<quint32>(adler), checksum);
-    stream.append(reinterpret_cast<const char*>(checksum), 4);
 
+    // One IDAT chunk per band, written straight from the bands' output: the stream is never
+    // assembled in a buffer of its own.
     QByteArray png;
-    png.reserve(stream.size() + stream.size() / idatChunkSize * 12 + 64);
+    png.reserve(8 + 25 + total + 6 + qsizetype(bands.size()) * 12 + 12);
     png.append("\x89PNG\r\n\x1a\n", 8);
     uchar header[13];
     qToBigEndian<quint32>(static_cast<quint32>(pixels.width()), header);
@@ -250,10 +253,15 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     header[8] = 8; // bits per sample
     header[9] = opaque ? 2 : 6; // RGB or RGBA
     header[10] = header[11] = header[12] = 0;
-    appendChunk(png, "IHDR", reinterpret_cast<const char*>(header), 13);
-    for (qsizetype at = 0; at < stream.size(); at += idatChunkSize)
-        appendChunk(png, "IDAT", stream.constData() + at, std::min<qsizetype>(idatChunkSize, stream.size() - at));
-    appendChunk(png, "IEND", nullptr, 0);
+    appendChunk(png, "IHDR", {QByteArrayView(header, 13)});
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const bool first = i == 0;
+        const bool last = i + 1 == bands.size();
+        appendChunk(png, "IDAT",
+                    {first ? QByteArrayView(zlibHeader, 2) : QByteArrayView(), QByteArrayView(bands[i].deflated),
+                     last ? QByteArrayView(checksum, 4) : QByteArrayView()});
+    }
+    appendChunk(png, "IEND", {});
     return png;
 }
 } // namespace
