@@ -10,6 +10,6 @@ namespace TRPngEncoder {
 
 // The PNG file of the image: RGB when it is opaque, RGBA otherwise. An empty array for a null
 // or zero-sized image, or when memory runs out. threads <= 0 uses the ideal thread count.
-QByteArray encode(const QImage& image, int threads = 0, int level = 6);
+QByteArray encode(const QImage& image, int threads = 0, int level = 7);
 
 } // namespace TRPngEncoder

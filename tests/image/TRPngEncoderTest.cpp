@@ -1,7 +1,9 @@
 #include "image/TRPngEncoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -67,6 +69,23 @@ TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
     QImage flat(800, 600, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
     EXPECT_LT(TRPngEncoder::encode(flat).size(), 4000);
+}
+
+TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesIt)
+{
+    const QImage screenshot(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"));
+    ASSERT_EQ(screenshot.size(), QSize(1920, 1080));
+    const QImage pixels = screenshot.convertToFormat(QImage::Format_RGB32);
+    // libpng with its own choices: every filter, zlib's default level.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "png").write(pixels));
+    const QByteArray ours = TRPngEncoder::encode(pixels);
+    EXPECT_LE(ours.size(), buffer.data().size());
+    // The same pixels (the file's colour space aside, which the encoder does not write).
+    QImage back = decode(ours).convertToFormat(QImage::Format_RGB32);
+    back.setColorSpace(pixels.colorSpace());
+    EXPECT_EQ(back, pixels);
 }
 
 TEST(PngEncoder, NullImagesGiveNothing)
