@@ -260,8 +260,10 @@ std::shared_ptr<TRImage> TRScreenMaker::makeMultipleScreen()
     auto shot = makeAllShot();
     if (!shot)
         return nullptr;
-    shot->setTitle(titleFor(activeWindowTitle()));
-    shot->setSource(activeWindowOwner());
+    // One reading of the window list names the picture and its source.
+    const std::optional<TRWindowEntry> active = activeWindow();
+    shot->setTitle(titleFor(active && active->hasName ? std::optional<QString>(active->name) : std::nullopt));
+    shot->setSource(active ? std::optional<QString>(active->ownerName) : std::nullopt);
     return retinaShrink(shot);
 }
 
