@@ -18,9 +18,10 @@
 namespace TRPngEncoder {
 
 namespace {
-// Rows per band: large enough that the lost context at band edges costs little. The bands do
-// not depend on the thread count, so the output is the same on every machine.
-constexpr int rowsPerBand = 48;
+// Rows per band. Each band starts with the rows above it as deflate's window and ends with a
+// block of its own, so small bands lose nothing and share the work well. The bands do not
+// depend on the thread count, so the output is the same on every machine.
+constexpr int rowsPerBand = 24;
 
 // zlib's settings: the strategy for filtered image data and the larger hash, which is what
 // makes files as small as those of the usual PNG writers at this level.
@@ -29,6 +30,8 @@ constexpr int deflateMemoryLevel = 9;
 // Rows filtered at a time before deflate takes them: the buffers stay small and in the cache.
 constexpr int rowsPerChunk = 8;
 constexpr int outputChunkSize = 64 * 1024;
+// How far back deflate refers.
+constexpr int deflateWindow = 32 * 1024;
 
 struct Band {
     int firstRow = 0;
@@ -168,6 +171,8 @@ public:
         , m_candidates(new uchar[size_t(rowLength) * 4])
         , m_filtered(new uchar[size_t(rowLength + 1) * rowsPerChunk])
         , m_output(new uchar[outputChunkSize])
+        , m_dictionaryRows((deflateWindow + rowLength) / (rowLength + 1))
+        , m_dictionary(new uchar[size_t(rowLength + 1) * size_t(m_dictionaryRows)])
     {
         m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -15, deflateMemoryLevel, deflateStrategy) == Z_OK;
     }
@@ -190,7 +195,8 @@ public:
         uchar* buffers[2] = {m_rows.get(), m_rows.get() + m_length};
         const uchar* previous = m_zeros.get();
         if (band->firstRow > 0) {
-            pngRowBytes(pixels, band->firstRow - 1, bpp, buffers[1]);
+            if (!primeWithRowsAbove(pixels, bpp, band->firstRow))
+                return;
             previous = buffers[1];
         }
         uLong adler = adler32(0, nullptr, 0);
@@ -216,6 +222,34 @@ public:
     }
 
 private:
+    // The stream's last 32 KiB before the band are the filtered rows above it, which the band
+    // before has written (filtering depends on nothing but the row and the one above it): made
+    // again here and given to deflate as its window, so that the band refers back into them as if
+    // the stream had never been cut. The raw row above the band ends in the second row buffer.
+    bool primeWithRowsAbove(const QImage& pixels, int bpp, int firstRow)
+    {
+        const int rows = std::min(firstRow, m_dictionaryRows);
+        const int start = firstRow - rows;
+        // Row r's raw bytes go to the buffer of its distance's parity from the last one.
+        const auto bufferOf
+            = [this, firstRow](int row) { return m_rows.get() + ((firstRow - 1 - row) % 2 == 0 ? m_length : 0); };
+        const uchar* above = m_zeros.get();
+        if (start > 0) {
+            pngRowBytes(pixels, start - 1, bpp, bufferOf(start - 1));
+            above = bufferOf(start - 1);
+        }
+        for (int row = start; row < firstRow; ++row) {
+            uchar* current = bufferOf(row);
+            pngRowBytes(pixels, row, bpp, current);
+            filterRow(current, above, m_length, bpp, m_dictionary.get() + size_t(row - start) * (m_length + 1),
+                      m_candidates.get());
+            above = current;
+        }
+        const size_t total = size_t(rows) * size_t(m_length + 1);
+        const size_t used = std::min<size_t>(total, deflateWindow);
+        return deflateSetDictionary(&m_stream, m_dictionary.get() + (total - used), uInt(used)) == Z_OK;
+    }
+
     // Deflates the input into the band's output; after a full flush or the finish every byte
     // of it is out.
     bool deflateInto(uchar* input, uInt bytes, int flush, Band* band)
@@ -241,6 +275,8 @@ private:
     std::unique_ptr<uchar[]> m_candidates;
     std::unique_ptr<uchar[]> m_filtered;
     std::unique_ptr<uchar[]> m_output;
+    const int m_dictionaryRows;
+    std::unique_ptr<uchar[]> m_dictionary;
     z_stream m_stream{};
     bool m_ready = false;
 };

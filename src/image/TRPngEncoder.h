@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 
-// PNG encoding that uses every core: the rows are filtered and deflated in independent bands,
-// joined into one zlib stream (each band ends on a byte boundary with a full flush, and the
-// checksums are combined), which is a valid PNG any decoder reads.
+// PNG encoding that uses every core: the rows are filtered and deflated in bands, joined into one
+// zlib stream (each band starts from the rows above it as its window and ends on a byte boundary
+// with a full flush, and the checksums are combined), which is a valid PNG any decoder reads and
+// as small as one written in a single pass.
 namespace TRPngEncoder {
 
 // The PNG file of the image: RGB when it is opaque, RGBA otherwise. An empty array for a null

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 QImage busyImage(int width, int height, bool withAlpha)
 {
@@ -58,6 +60,21 @@ TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
         const auto format = c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
         EXPECT_EQ(decoded.convertToFormat(format), original.convertToFormat(format));
     }
+}
+
+TEST(PngEncoder, BandsReferBackIntoTheRowsAboveThem)
+{
+    // Noise that repeats every 4 rows (18 KB of samples, within deflate's reach): past the first
+    // period every band is a copy of what lies above it, which only a band that starts from the
+    // rows above can say in a few bytes.
+    const QImage period = busyImage(1500, 4, false);
+    QImage repeated(1500, 480, QImage::Format_RGB32);
+    for (int y = 0; y < repeated.height(); ++y)
+        std::memcpy(repeated.scanLine(y), period.constScanLine(y % 4), size_t(repeated.bytesPerLine()));
+    const QByteArray png = TRPngEncoder::encode(repeated, 8);
+    EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), repeated);
+    // Twenty bands each starting afresh would pay for the noise twenty times over.
+    EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 8);
 }
 
 TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
