@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -305,36 +306,45 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
         row += rows;
     }
 
-    // Workers take bands in order from a shared counter. A band that runs out of memory stays
-    // unfinished (and fails the whole image); the others go on.
+    // Everything the workers write into is allocated here, on the calling thread: memory a
+    // worker allocated would stay in its thread's own pool of the allocator after the image, which
+    // keeps its pages. Growing a band's output later stays in the pool the array came from.
+    const int workerCount = std::min(threads, bandCount);
+    std::vector<std::unique_ptr<BandWorker>> workers;
+    workers.reserve(size_t(workerCount));
+    for (int i = 0; i < workerCount; ++i)
+        workers.push_back(std::make_unique<BandWorker>(pixels.width() * bpp, level));
+    for (Band& band : bands)
+        band.deflated.reserve(qsizetype(band.rowCount) * (pixels.width() * bpp + 1) / 4);
+
+    // Workers take bands in order from a shared counter. A band that fails stays unfinished (and
+    // fails the whole image); the others stop.
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    auto work = [&](BandWorker* worker) {
         try {
-            BandWorker worker(pixels.width() * bpp, level);
             for (int i = next++; i < bandCount && !failed; i = next++) {
                 Band& band = bands[static_cast<size_t>(i)];
-                worker.compress(pixels, bpp, i == bandCount - 1, &band);
+                worker->compress(pixels, bpp, i == bandCount - 1, &band);
                 if (!band.ok)
-                    failed = true; // the image cannot be encoded: the others stop too
+                    failed = true;
             }
         } catch (const std::exception&) {
             failed = true; // out of memory
         }
     };
-    std::vector<std::thread> workers;
-    const int workerCount = std::min(threads, bandCount) - 1;
-    workers.reserve(static_cast<size_t>(std::max(0, workerCount)));
-    for (int i = 0; i < workerCount; ++i) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(workerCount - 1));
+    for (int i = 1; i < workerCount; ++i) {
         try {
-            workers.emplace_back(work);
+            helpers.emplace_back(work, workers[size_t(i)].get());
         } catch (const std::system_error&) {
             break; // no more threads to be had: fewer workers do the same work
         }
     }
-    work();
-    for (auto& worker : workers)
-        worker.join();
+    work(workers.front().get());
+    for (auto& helper : helpers)
+        helper.join();
 
     if (failed)
         return {};
@@ -380,11 +390,16 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
 
 QByteArray encode(const QImage& image, int threads, int level)
 {
+    QByteArray png;
     try {
-        return pngEncodeImage(image, threads, level);
+        png = pngEncodeImage(image, threads, level);
     } catch (const std::exception&) {
-        return {}; // out of memory: no PNG rather than a crash
+        // out of memory: no PNG rather than a crash
     }
+    // The workers' buffers were freed into the allocator's per-thread pools, which keep their
+    // pages: they go back to the system now, so that memory does not grow from capture to capture.
+    malloc_trim(0);
+    return png;
 }
 
 } // namespace TRPngEncoder
