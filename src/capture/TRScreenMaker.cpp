@@ -306,8 +306,10 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
             if (rectContains(bounds, screen.frame()))
                 return makeWindowScreenWithScreen(screen);
         // A blank picture would pass for a capture.
-        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 3,
-                              QStringLiteral("The desktop window covers no whole screen: nothing was captured"), {}});
+        reportFailure(TRError{QStringLiteral("TRScreenCapture"),
+                              3,
+                              QStringLiteral("The desktop window covers no whole screen: nothing was captured"),
+                              {}});
         return nullptr;
     }
     // Only what lies on the screens can be read.
@@ -507,7 +509,8 @@ void TRScreenMaker::storeMultipleScreen()
         if (raw.isNull())
             return;
         data->addimageRef(raw);
-        data->addCaptureData(TRPngEncoder::encode(raw));
+        // Data kept in memory for the selection, never a file: the quickest level does.
+        data->addCaptureData(TRPngEncoder::encode(raw, 0, 1));
         const QSizeF size = QSizeF(desktopDeviceRect(d).size()) / s;
         if (s > 1.0 || data->count() == 0)
             stored = std::make_shared<TRImage>(raw, size);

@@ -24,10 +24,18 @@ namespace {
 // depend on the thread count, so the output is the same on every machine.
 constexpr int rowsPerBand = 24;
 
-// zlib's settings: the strategy for filtered image data and the larger hash, which is what
-// makes files as small as those of the usual PNG writers at this level.
+// zlib's settings: the strategy for filtered image data and the larger hash, as the usual PNG
+// writers use them.
 constexpr int deflateStrategy = Z_FILTERED;
 constexpr int deflateMemoryLevel = 9;
+// The default effort: level 7 with lazy matching as long as matches go and a short search. On
+// real screenshots this gives smaller files than level 8 (and ImageMagick's) for the work of
+// level 7: screens repeat long runs, which lazy matching finds, and rarely reward long searches.
+constexpr int defaultLevel = 7;
+constexpr int tunedGoodLength = 8;
+constexpr int tunedLazyMatch = 258;
+constexpr int tunedNiceLength = 258;
+constexpr int tunedChain = 128;
 // Rows filtered at a time before deflate takes them: the buffers stay small and in the cache.
 constexpr int rowsPerChunk = 8;
 constexpr int outputChunkSize = 64 * 1024;
@@ -165,8 +173,10 @@ void pngRowBytes(const QImage& pixels, int y, int bpp, uchar* out)
 // Nothing here grows with the band or the image but the band's own output.
 class BandWorker {
 public:
+    // level: zlib's, or -1 for the tuned default.
     BandWorker(int rowLength, int level)
         : m_length(rowLength)
+        , m_tuned(level < 0)
         , m_rows(new uchar[size_t(rowLength) * 2])
         , m_zeros(new uchar[size_t(rowLength)]())
         , m_candidates(new uchar[size_t(rowLength) * 4])
@@ -175,7 +185,9 @@ public:
         , m_dictionaryRows((deflateWindow + rowLength) / (rowLength + 1))
         , m_dictionary(new uchar[size_t(rowLength + 1) * size_t(m_dictionaryRows)])
     {
-        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -15, deflateMemoryLevel, deflateStrategy) == Z_OK;
+        m_ready = deflateInit2(&m_stream, m_tuned ? defaultLevel : level, Z_DEFLATED, -15, deflateMemoryLevel,
+                               deflateStrategy)
+                  == Z_OK;
     }
     ~BandWorker()
     {
@@ -191,7 +203,10 @@ public:
     void compress(const QImage& pixels, int bpp, bool last, Band* band)
     {
         band->ok = false;
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        // A reset brings back the level's own settings: the tuning follows it.
+        if (!m_ready || deflateReset(&m_stream) != Z_OK
+            || (m_tuned
+                && deflateTune(&m_stream, tunedGoodLength, tunedLazyMatch, tunedNiceLength, tunedChain) != Z_OK))
             return;
         uchar* buffers[2] = {m_rows.get(), m_rows.get() + m_length};
         const uchar* previous = m_zeros.get();
@@ -271,6 +286,7 @@ private:
     }
 
     const int m_length;
+    const bool m_tuned;
     std::unique_ptr<uchar[]> m_rows;
     std::unique_ptr<uchar[]> m_zeros;
     std::unique_ptr<uchar[]> m_candidates;
@@ -357,10 +373,11 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredLength));
     }
     // zlib header: deflate, 32 KiB window, no dictionary, and the level's class.
-    const char zlibHeader[2] = {char(0x78), level < 2    ? char(0x01)
-                                            : level < 6  ? char(0x5E)
-                                            : level == 6 ? char(0x9C)
-                                                         : char(0xDA)};
+    const int zlibLevel = level < 0 ? defaultLevel : level;
+    const char zlibHeader[2] = {char(0x78), zlibLevel < 2    ? char(0x01)
+                                            : zlibLevel < 6  ? char(0x5E)
+                                            : zlibLevel == 6 ? char(0x9C)
+                                                             : char(0xDA)};
     char checksum[4];
     qToBigEndian<quint32>(static_cast<quint32>(adler), checksum);
 

@@ -88,15 +88,18 @@ TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
     EXPECT_LT(TRPngEncoder::encode(flat).size(), 4000);
 }
 
-TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesIt)
+TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesItAtItsStrongest)
 {
     const QImage screenshot(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"));
     ASSERT_EQ(screenshot.size(), QSize(1920, 1080));
     const QImage pixels = screenshot.convertToFormat(QImage::Format_RGB32);
-    // libpng with its own choices: every filter, zlib's default level.
+    // libpng as the usual writers use it (every filter, zlib's strategy for filtered data), at
+    // zlib's strongest level.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QImageWriter(&buffer, "png").write(pixels));
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(0);
+    ASSERT_TRUE(writer.write(pixels));
     const QByteArray ours = TRPngEncoder::encode(pixels);
     EXPECT_LE(ours.size(), buffer.data().size());
     // The same pixels (the file's colour space aside, which the encoder does not write).
