@@ -16,6 +16,13 @@ if(TAVRILEN_FAST_CI)
   set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g0")
 endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# A unity build compiles each source as an included file, where GCC takes a test fixture in an
+# anonymous namespace (as every file here keeps its helpers) for a header's ODR hazard; compiled
+# alone the same file is clean.
+add_compile_options(-Wno-subobject-linkage)
+# Any new warning fails the Debug build, locally as in CI (Release's optimiser warns differently
+# from one GCC to the next, so it only warns).
+add_compile_options($<$<CONFIG:Debug>:-Werror>)
 
 # tavrilen_speed_up(target [QT_PCH]): unity build in batches and, for Qt targets, a shared
 # precompiled header of the Qt classes nearly every file includes.

@@ -97,6 +97,7 @@ TRFileManager::Environment TRApplication::filesEnvironment()
         &m_scheduler,
         [this] { return m_settings.saveDir(); },
         &m_alerts,
+        TRFolders::handedOutDir(),
     };
 }
 

@@ -74,6 +74,12 @@ QString tmpDir()
            + QStringLiteral("/tmp");
 }
 
+QString handedOutDir()
+{
+    return xdgBase("XDG_CACHE_HOME", QStringLiteral(".cache")) + QLatin1Char('/') + productName()
+           + QStringLiteral("/handed-out");
+}
+
 QString defaultSaveDir()
 {
     return userFolder(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));

@@ -19,6 +19,10 @@ QString stateDir();
 QString thumbsDir();
 // $XDG_CACHE_HOME/Tavrilen/tmp: private temporary files (mode 0700), emptied at start.
 QString tmpDir();
+// $XDG_CACHE_HOME/Tavrilen/handed-out: files handed to other programs (the external editor,
+// the clipboard), which may still hold them after the program ends: not emptied at start, only
+// rid of files that have not changed for a week.
+QString handedOutDir();
 // The Tavrilen folders inside the user's Pictures, Videos and Downloads folders.
 QString defaultSaveDir();
 QString movieDir();

@@ -7,14 +7,18 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <pthread.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include <utility>
 
 namespace {
 const QString nameKey = QStringLiteral("Name");
@@ -22,30 +26,117 @@ const QString timeKey = QStringLiteral("Time");
 const QString methodKey = QStringLiteral("Method");
 const QString reasonKey = QStringLiteral("Reason");
 const QString stackKey = QStringLiteral("Call stack");
+// How much of a log file is read at a time.
+constexpr qint64 logReadBlock = 64 * 1024;
 
 QString fromIcu(const icu::UnicodeString& text)
 {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-// The older text form: "[yyyy.MM.dd HH:mm:ss]  text" per line, oldest first.
-QJsonArray parseTextLog(const QByteArray& content)
+// One line of the older text form, "[yyyy.MM.dd HH:mm:ss]  text".
+std::optional<QJsonObject> parseTextLine(const QByteArray& raw)
+{
+    const QString line = QString::fromUtf8(raw);
+    if (line.size() <= 22)
+        return std::nullopt;
+    if (line.at(0) != QLatin1Char('[') || line.mid(20, 3) != QLatin1String("]  "))
+        return std::nullopt;
+    const QDateTime when = QDateTime::fromString(line.mid(1, 19), QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    if (!when.isValid())
+        return std::nullopt;
+    return QJsonObject{{timeKey, TRLogManager::formatTime(when)}, {nameKey, line.mid(23)}};
+}
+
+// The newest entries of a log in the older text form (oldest line first), newest first: the
+// file is read from its end, block by block, until there are enough. moreInFile: lines are
+// left unread.
+QJsonArray newestTextLogEntries(QFile& file, int count, bool* moreInFile)
 {
     QJsonArray entries;
-    const QList<QByteArray> lines = content.split('\n');
-    for (const QByteArray& raw : lines) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.size() <= 22)
-            continue;
-        if (line.at(0) != QLatin1Char('[') || line.mid(20, 3) != QLatin1String("]  "))
-            continue;
-        const QDateTime when = QDateTime::fromString(line.mid(1, 19), QStringLiteral("yyyy.MM.dd HH:mm:ss"));
-        if (!when.isValid())
-            continue;
-        QJsonObject entry{{timeKey, TRLogManager::formatTime(when)}, {nameKey, line.mid(23)}};
-        entries.prepend(entry);
+    qint64 end = file.size();
+    QByteArray carry; // the end of a line that began in an earlier block
+    while (end > 0 && entries.size() < count) {
+        const qint64 start = qMax<qint64>(0, end - logReadBlock);
+        if (!file.seek(start))
+            break;
+        QList<QByteArray> lines = (file.read(end - start) + carry).split('\n');
+        carry = start > 0 ? lines.takeFirst() : QByteArray();
+        for (auto line = lines.crbegin(); line != lines.crend() && entries.size() < count; ++line)
+            if (const auto entry = parseTextLine(*line))
+                entries.append(*entry);
+        end = start;
     }
+    *moreInFile = end > 0;
     return entries;
+}
+
+enum class ArrayPrefix { Found, Blank, NotAnArray };
+
+// The first elements of the JSON array a file holds, as the text of an array of them, read no
+// further than the last of them. NotAnArray when the file starts otherwise or ends before the
+// array does; Blank when it holds only white space. moreInFile: more elements follow.
+ArrayPrefix leadingArrayElements(QFile& file, int count, QByteArray* prefix, bool* moreInFile)
+{
+    QByteArray& text = *prefix;
+    text.clear();
+    int depth = 0;
+    int elements = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype at = 0;; ++at) {
+        if (at == text.size()) {
+            const QByteArray block = file.read(logReadBlock);
+            if (block.isEmpty())
+                return depth == 0 && text.trimmed().isEmpty() ? ArrayPrefix::Blank : ArrayPrefix::NotAnArray;
+            text.append(block);
+        }
+        const char c = text.at(at);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (depth == 0) {
+            if (c != '[')
+                return ArrayPrefix::NotAnArray;
+            depth = 1;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (--depth == 0) {
+                text.truncate(at + 1);
+                *moreInFile = false;
+                return ArrayPrefix::Found;
+            }
+            break;
+        case ',':
+            if (depth == 1 && ++elements == count) {
+                text.truncate(at);
+                text.append(']');
+                *moreInFile = true;
+                return ArrayPrefix::Found;
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -64,32 +155,44 @@ void TRLogManager::setInstance(TRLogManager* log)
     trSharedLog.set(log);
 }
 
+TRLogManager::Log::Log(const QString& path, const char* prefix)
+    : path(path)
+    , prefix(prefix)
+    , unwrittenText(unwrittenCapacity)
+{
+}
+
 TRLogManager::TRLogManager(const QString& logFolder, TRScheduler& scheduler)
     : m_scheduler(scheduler)
-    , m_activityPath(logFolder + QStringLiteral("/activity.log"))
-    , m_errorPath(logFolder + QStringLiteral("/error.log"))
+    , m_activity(logFolder + QStringLiteral("/activity.log"), unwrittenActivityPrefix)
+    , m_error(logFolder + QStringLiteral("/error.log"), unwrittenErrorPrefix)
     , m_zoneNamesPath(logFolder + QStringLiteral("/zone-names.json"))
 {
     retrieveError();
     retrieveActivity();
+    m_writer = std::thread([this] { writeLoop(); });
 }
 
 TRLogManager::~TRLogManager()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_activityTimer)
-        m_scheduler.cancel(m_activityTimer);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_activityTimer) {
+            m_scheduler.cancel(m_activityTimer);
+            m_activityTimer = 0;
+            requestWrite(m_activity); // what waited for the delay is not lost
+        }
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
 }
 
 void TRLogManager::addActivity(const QString& text, const QString& from)
 {
-    const QJsonObject entry{
-        {nameKey, text.isNull() ? QString(QLatin1String("")) : text}, {timeKey, time()}, {methodKey, from}};
-    std::lock_guard lock(m_mutex);
-    m_activityLog.prepend(entry);
-    if (!m_activityTimer)
-        m_activityTimer = m_scheduler.scheduledTimer(
-            activityWriteDelaySeconds, [this] { flushActivity(); }, false);
+    add(m_activity,
+        QJsonObject{{nameKey, text.isNull() ? QString(QLatin1String("")) : text}, {timeKey, time()}, {methodKey, from}},
+        false);
 }
 
 void TRLogManager::addError(const QString& name, const QString& reason, const std::optional<QStringList>& stack,
@@ -109,47 +212,143 @@ void TRLogManager::addError(const QString& name, const QString& reason, const st
         entry.insert(stackKey, QJsonArray::fromStringList(*stack));
     else
         entry.insert(stackKey, QStringLiteral("Not available"));
-    {
-        std::lock_guard lock(m_mutex);
-        m_errorLog.prepend(entry);
+    add(m_error, entry, true);
+}
+
+void TRLogManager::add(Log& log, const QJsonObject& entry, bool writeNow)
+{
+    const QByteArray line = log.prefix + QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+    std::lock_guard lock(m_mutex);
+    log.entries.append(entry);
+    log.unwrittenLines.append(line);
+    // When the crash handlers' room is full, the entries are written now rather than later.
+    const bool kept = log.unwrittenText.append(line);
+    if (&log == &m_activity && (writeNow || !kept) && m_activityTimer) {
+        m_scheduler.cancel(m_activityTimer);
+        m_activityTimer = 0;
     }
-    flushError();
+    if (writeNow || !kept)
+        requestWrite(log);
+    else if (&log == &m_activity && !m_activityTimer)
+        m_activityTimer = m_scheduler.scheduledTimer(
+            activityWriteDelaySeconds,
+            [this] {
+                std::lock_guard lock(m_mutex);
+                m_activityTimer = 0;
+                requestWrite(m_activity);
+            },
+            false);
+}
+
+void TRLogManager::restoreEntries(const QJsonArray& activities, const QJsonArray& errors)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [log, restored] : {std::pair{&m_activity, &activities}, std::pair{&m_error, &errors}}) {
+        for (const QJsonValue& value : *restored) {
+            const QJsonObject entry = value.toObject();
+            if (entry.isEmpty() || log->entries.contains(entry))
+                continue;
+            log->entries.insert(log->loaded, entry);
+            ++log->loaded;
+        }
+    }
 }
 
 bool TRLogManager::flushActivity()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_activityTimer) {
-        m_scheduler.cancel(m_activityTimer);
-        m_activityTimer = 0;
-    }
-    return write(m_activityPath, m_activityLog);
+    return flush(m_activity);
 }
 
 bool TRLogManager::flushError()
 {
-    std::lock_guard lock(m_mutex);
-    return write(m_errorPath, m_errorLog);
+    return flush(m_error);
 }
 
-bool TRLogManager::write(const QString& path, const QJsonArray& entries)
+std::uint64_t TRLogManager::requestWrite(Log& log)
 {
-    // Called with the lock held, so two writes of one file never interleave.
+    ++log.requested;
+    m_wake.notify_one();
+    return log.requested;
+}
+
+bool TRLogManager::flush(Log& log)
+{
+    std::unique_lock lock(m_mutex);
+    if (&log == &m_activity && m_activityTimer) {
+        m_scheduler.cancel(m_activityTimer);
+        m_activityTimer = 0;
+    }
+    const std::uint64_t ticket = requestWrite(log);
+    m_written.wait(lock, [&] { return log.finished >= ticket; });
+    return log.lastWriteOk;
+}
+
+void TRLogManager::writeLoop()
+{
+    ::pthread_setname_np(::pthread_self(), "tavrilen-logs");
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] {
+            return m_stopping || m_activity.requested > m_activity.finished || m_error.requested > m_error.finished;
+        });
+        bool wrote = false;
+        for (Log* log : {&m_error, &m_activity}) {
+            if (log->requested == log->finished)
+                continue;
+            wrote = true;
+            // Every request made until now is met by this one write of the whole list.
+            const std::uint64_t ticket = log->requested;
+            QList<QJsonObject> snapshot = log->entries;
+            const qsizetype lines = log->unwrittenLines.size();
+            const QString path = log->path;
+            lock.unlock();
+            const bool written = write(path, std::exchange(snapshot, {}));
+            lock.lock();
+            if (written) {
+                log->unwrittenLines.remove(0, lines);
+                QByteArray text;
+                for (const QByteArray& line : std::as_const(log->unwrittenLines)) {
+                    if (std::size_t(text.size() + line.size()) > unwrittenCapacity)
+                        break;
+                    text += line;
+                }
+                log->unwrittenText.replace(text);
+            }
+            log->lastWriteOk = written;
+            log->finished = ticket;
+            m_written.notify_all();
+        }
+        if (!wrote && m_stopping)
+            return;
+    }
+}
+
+QJsonArray TRLogManager::newestFirst(const QList<QJsonObject>& entries)
+{
+    QJsonArray array;
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry)
+        array.append(*entry);
+    return array;
+}
+
+bool TRLogManager::write(const QString& path, const QList<QJsonObject>& entries)
+{
     if (!TRFolders::ensureDir(QFileInfo(path).absolutePath()))
         return false;
-    return TRSafeFile::writeReplacing(path, QJsonDocument(entries).toJson(QJsonDocument::Indented), nullptr, 0600);
+    return TRSafeFile::writeReplacing(path, QJsonDocument(newestFirst(entries)).toJson(QJsonDocument::Indented),
+                                      nullptr, 0600);
 }
 
 QJsonArray TRLogManager::activityLog() const
 {
     std::lock_guard lock(m_mutex);
-    return m_activityLog;
+    return newestFirst(m_activity.entries);
 }
 
 QJsonArray TRLogManager::errorLog() const
 {
     std::lock_guard lock(m_mutex);
-    return m_errorLog;
+    return newestFirst(m_error.entries);
 }
 
 QString TRLogManager::time() const
@@ -212,43 +411,66 @@ QString TRLogManager::formatTime(const QDateTime& when)
     return fromIcu(text);
 }
 
-QJsonArray TRLogManager::retrieveLog(const QString& path)
+QJsonArray TRLogManager::retrieveLog(const QString& path, bool* moreInFile)
 {
+    bool more = false;
+    if (moreInFile)
+        *moreInFile = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray content = file.readAll();
-    file.close();
-    if (content.trimmed().isEmpty())
+    QByteArray prefix;
+    switch (leadingArrayElements(file, maxLoadedEntries, &prefix, &more)) {
+    case ArrayPrefix::Blank:
         return {};
-
-    QJsonArray entries;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
-    if (error.error == QJsonParseError::NoError && doc.isArray()) {
-        entries = doc.array();
-    } else {
-        entries = parseTextLog(content);
-        if (entries.isEmpty())
-            TRSafeFile::moveAside(path); // neither form: keep it for the user, never overwrite it
+    case ArrayPrefix::Found: {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(prefix, &error);
+        if (error.error == QJsonParseError::NoError && doc.isArray()) {
+            if (moreInFile)
+                *moreInFile = more;
+            return doc.array();
+        }
+        break;
     }
-    while (entries.size() > maxLoadedEntries)
-        entries.removeLast();
+    case ArrayPrefix::NotAnArray:
+        break;
+    }
+    prefix.clear();
+    const QJsonArray entries = newestTextLogEntries(file, maxLoadedEntries, &more);
+    file.close();
+    if (entries.isEmpty())
+        TRSafeFile::moveAside(path); // neither form: keep it for the user, never overwrite it
+    else if (moreInFile)
+        *moreInFile = more;
     return entries;
+}
+
+bool TRLogManager::retrieve(Log& log)
+{
+    bool more = false;
+    const QJsonArray entries = retrieveLog(log.path, &more);
+    QList<QJsonObject> oldestFirst;
+    oldestFirst.reserve(entries.size());
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        oldestFirst.append(entries.at(i).toObject());
+    std::lock_guard lock(m_mutex);
+    log.entries = std::move(oldestFirst);
+    log.loaded = log.entries.size();
+    log.unwrittenLines.clear();
+    log.unwrittenText.replace({});
+    // A file that holds more than is kept shrinks to what is kept, on the writing thread.
+    if (more)
+        requestWrite(log);
+    return true;
 }
 
 bool TRLogManager::retrieveActivity()
 {
-    QJsonArray entries = retrieveLog(m_activityPath);
-    std::lock_guard lock(m_mutex);
-    m_activityLog = std::move(entries);
-    return true;
+    return retrieve(m_activity);
 }
 
 bool TRLogManager::retrieveError()
 {
-    QJsonArray entries = retrieveLog(m_errorPath);
-    std::lock_guard lock(m_mutex);
-    m_errorLog = std::move(entries);
-    return true;
+    return retrieve(m_error);
 }

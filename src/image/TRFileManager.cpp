@@ -16,7 +16,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -25,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <system_error>
@@ -425,27 +428,31 @@ std::function<std::optional<QString>(int)> TRFileManager::uniqueNames(const QStr
     };
 }
 
-std::optional<QString> TRFileManager::privateFolder(TRError* error) const
+std::optional<QString> TRFileManager::privateFolder(const QString& parent, TRError* error) const
 {
-    if (!TRFolders::ensureDir(m_environment.tmpDir, 0700)) {
+    if (!TRFolders::ensureDir(parent, 0700)) {
         if (error)
-            *error = TRError{errorDomain,
-                             FolderFailed,
-                             QStringLiteral("Could not create the folder %1").arg(m_environment.tmpDir),
-                             {}};
+            *error
+                = TRError{errorDomain, FolderFailed, QStringLiteral("Could not create the folder %1").arg(parent), {}};
         return std::nullopt;
     }
-    return TRSafeFile::makeUniqueFolder(m_environment.tmpDir, error);
+    return TRSafeFile::makeUniqueFolder(parent, error);
 }
 
-std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const QString& folder, const QString& name,
-                                                   int format, bool numbered, TRError* error) const
+QString TRFileManager::handedOutDir() const
+{
+    return m_environment.handedOutDir.isEmpty() ? m_environment.tmpDir : m_environment.handedOutDir;
+}
+
+std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const QString& folder,
+                                                   const QString& privateParent, const QString& name, int format,
+                                                   bool numbered, TRError* error) const
 {
     TRError failure;
     const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
     std::optional<QString> path;
     if (encoded.data) {
-        path = writeImageData(encoded, folder, name, numbered, &failure);
+        path = writeImageData(encoded, folder, privateParent, name, numbered, &failure);
         if (!path) {
             failure = TRError{
                 errorDomain, WriteFailed, QStringLiteral("The image was not saved: %1").arg(failure.description), {}};
@@ -458,7 +465,8 @@ std::optional<QString> TRFileManager::saveNewImage(const TRImage& image, const Q
 }
 
 std::optional<QString> TRFileManager::writeImageData(const TRImageData& encoded, const QString& folder,
-                                                     const QString& name, bool numbered, TRError* failure) const
+                                                     const QString& privateParent, const QString& name, bool numbered,
+                                                     TRError* failure) const
 {
     const QString base = safeFileName(name);
     const QString extension = imageExtension(encoded.format);
@@ -467,7 +475,7 @@ std::optional<QString> TRFileManager::writeImageData(const TRImageData& encoded,
     };
     std::optional<QString> target;
     if (folder.isEmpty()) // a private folder of its own
-        target = privateFolder(failure);
+        target = privateFolder(privateParent, failure);
     else if (makeFolder(folder, failure))
         target = folder;
     std::optional<QString> path;
@@ -514,7 +522,7 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
 {
     const QString chosen = chosenSaveDir();
     if (chosen == QDir::cleanPath(m_environment.defaultSaveDir))
-        return saveNewImage(image, m_environment.defaultSaveDir, name, format, true, error);
+        return saveNewImage(image, m_environment.defaultSaveDir, QString(), name, format, true, error);
 
     TRError failure;
     const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
@@ -525,7 +533,7 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
     }
     std::optional<QString> path;
     if (QDir::isAbsolutePath(chosen))
-        path = writeImageData(encoded, chosen, name, true, &failure);
+        path = writeImageData(encoded, chosen, QString(), name, true, &failure);
     else
         failure = TRError{errorDomain, FolderFailed, QStringLiteral("it is not a full folder path"), {}};
     if (path)
@@ -535,7 +543,7 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
     // the user hears where it went and why.
     const QString cause = failure.description;
     TRError fallbackFailure;
-    path = writeImageData(encoded, m_environment.defaultSaveDir, name, true, &fallbackFailure);
+    path = writeImageData(encoded, m_environment.defaultSaveDir, QString(), name, true, &fallbackFailure);
     if (!path) {
         failure = TRError{errorDomain,
                           WriteFailed,
@@ -584,7 +592,7 @@ std::optional<QString> TRFileManager::saveTmpImage(const TRImage& image, const Q
 std::optional<QString> TRFileManager::saveTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                                    TRError* error) const
 {
-    return saveNewImage(image, QString(), name, fileFormat, false, error);
+    return saveNewImage(image, QString(), m_environment.tmpDir, name, fileFormat, false, error);
 }
 
 std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, const QString& name) const
@@ -595,7 +603,55 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
 std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                                          TRError* error) const
 {
-    return saveNewImage(image, QString(), name, fileFormat, false, error);
+    return saveNewImage(image, QString(), handedOutDir(), name, fileFormat, false, error);
+}
+
+int TRFileManager::removeOldHandedOutFiles() const
+{
+    const QString path = handedOutDir();
+    if (path == m_environment.tmpDir)
+        return 0; // emptied at start anyway
+    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
+    const QDateTime now = m_environment.clock ? m_environment.clock->now() : QDateTime::currentDateTime();
+    const QDateTime oldest = now.addDays(-handedOutKeepDays);
+    // An entry is as new as the newest of itself and what it holds (an editor that saved the
+    // file made it new again). A link is judged by itself and never followed.
+    const auto lastChange = [](const std::filesystem::path& entry) {
+        QDateTime newest = QFileInfo(QFile::decodeName(entry.c_str())).lastModified();
+        std::error_code code;
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, code)))
+            for (std::filesystem::recursive_directory_iterator it(entry, code), end; !code && it != end;
+                 it.increment(code))
+                newest = std::max(newest, QFileInfo(QFile::decodeName(it->path().c_str())).lastModified());
+        return newest;
+    };
+    std::error_code code;
+    std::vector<std::filesystem::path> old;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+        if (lastChange(it->path()) < oldest)
+            old.push_back(it->path());
+    int removed = 0;
+    for (const auto& entry : old) {
+        std::error_code failure;
+        std::filesystem::remove_all(entry, failure);
+        if (failure) {
+            logError(
+                errorDomain,
+                TRError{errorDomain,
+                        WriteFailed,
+                        QStringLiteral("Could not remove %1: %2")
+                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
+                        {}},
+                TR_LOG_ORIGIN);
+            continue;
+        }
+        ++removed;
+    }
+    if (removed > 0)
+        logActivity(
+            QStringLiteral("Removed %1 handed-out files older than %2 days").arg(removed).arg(handedOutKeepDays),
+            TR_LOG_ORIGIN);
+    return removed;
 }
 
 QString TRFileManager::getPathForPrevImageWithName(const QString& name, int format) const
@@ -664,7 +720,7 @@ void TRFileManager::saveTmpMovie(const QString& originalPath, double start, doub
 {
     qCInfo(lcTRFiles, "SAVE GO TMP");
     TRError error;
-    const auto folder = privateFolder(&error);
+    const auto folder = privateFolder(m_environment.tmpDir, &error);
     if (!folder) {
         logError(errorDomain, error, TR_LOG_ORIGIN);
         deliver([completion = std::move(completion), error] {

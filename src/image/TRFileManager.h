@@ -27,8 +27,9 @@ class TRUserAlerts;
 // Every file is written atomically (a temporary file beside it, then a rename), so a reader
 // never finds half a file. Saves into the save folder and the movie folder never replace an
 // existing file: a taken name gets "(1)" ... "(255)", then a time stamp. Temporary files (for
-// the clipboard, drags, other programs) go into a new private folder of their own inside the
-// temporary folder, under their sanitised title.
+// the program's own use) go into a new private folder of their own inside the temporary
+// folder, under their sanitised title; files handed to other programs (the clipboard, the
+// external editor) the same way inside the handed-out folder, which start-up does not empty.
 //
 // Encoding and writing may be called from any thread; the movie export runs on a worker and
 // calls back on the main thread.
@@ -38,13 +39,16 @@ public:
         // The Advanced settings (formats, quality, Retina shrink), read on every call.
         std::function<std::shared_ptr<TRAdvancedSettingsItem>()> advanced;
         QString defaultSaveDir; // where saves go when the chosen folder cannot be used
-        QString tmpDir; // private (0700): temporary images and movies, files handed over
+        QString tmpDir; // private (0700): temporary images and movies, emptied at start
         QString moviesDir; // exported movies
         TRLogManager* log = nullptr;
         TRScheduler* clock = nullptr; // time stamps of names past the numbered ones
         // The "Save Directory" setting, read on every save; empty: the default save folder.
         std::function<QString()> saveDir;
         TRUserAlerts* alerts = nullptr; // hears of a save that had to go to the default folder
+        // Private (0700): files handed to other programs, kept until they are old. Empty: the
+        // temporary folder.
+        QString handedOutDir;
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
@@ -131,10 +135,16 @@ public:
     std::optional<QString> saveTmpImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                         TRError* error = nullptr) const;
-    // Files handed to the clipboard, drags and other programs: the same private folder.
+    // Files handed to the clipboard, drags and other programs: the same, in the handed-out folder.
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                               TRError* error = nullptr) const;
+    // Removes what the handed-out folder holds that has not changed for handedOutKeepDays (a
+    // program may still have a file open that long; an editor that saves it keeps it). The
+    // count removed; each removal and failure is logged.
+    int removeOldHandedOutFiles() const;
+    static constexpr int handedOutKeepDays = 7;
+
     // Where a save of the name and format would go without numbering: in the chosen save folder
     // while it can be written, else in the default one; nothing is written. Format 2 gives the
     // ".png" path.
@@ -175,15 +185,18 @@ private:
     int imageFileFormat() const;
     // The numbered, then time-stamped names of a base name and extension.
     std::function<std::optional<QString>(int)> uniqueNames(const QString& base, const QString& extension) const;
-    std::optional<QString> saveNewImage(const TRImage& image, const QString& folder, const QString& name, int format,
-                                        bool numbered, TRError* error) const;
-    // Writes encoded data under a new name in the folder (none: a private folder of its own);
-    // nothing is logged, the failure says why.
-    std::optional<QString> writeImageData(const TRImageData& encoded, const QString& folder, const QString& name,
-                                          bool numbered, TRError* failure) const;
+    // folder: where the file goes; privateParent instead: a new private folder inside it.
+    std::optional<QString> saveNewImage(const TRImage& image, const QString& folder, const QString& privateParent,
+                                        const QString& name, int format, bool numbered, TRError* error) const;
+    // Writes encoded data under a new name in the folder (none: a new private folder inside
+    // privateParent); nothing is logged, the failure says why.
+    std::optional<QString> writeImageData(const TRImageData& encoded, const QString& folder,
+                                          const QString& privateParent, const QString& name, bool numbered,
+                                          TRError* failure) const;
     // The "Save Directory" setting, or the default save folder when it is empty.
     QString chosenSaveDir() const;
-    std::optional<QString> privateFolder(TRError* error) const;
+    std::optional<QString> privateFolder(const QString& parent, TRError* error) const;
+    QString handedOutDir() const;
     // Creates the folder with its parents; a failure is logged and, when asked, handed back.
     bool makeFolder(const QString& folder, TRError* failure = nullptr) const;
     void startMovieExport(const QString& source, double start, double end, const QString& folder,

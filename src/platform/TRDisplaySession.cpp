@@ -2,6 +2,8 @@
 
 #include "foundation/TRStrings.h"
 
+#include <xcb/xcb.h>
+
 namespace TRDisplaySession {
 
 Kind detect(const QProcessEnvironment& environment)
@@ -26,6 +28,28 @@ QString captureRefusal(Kind kind)
         return TRStrings::text(QStringLiteral("ScreenCapture"), QStringLiteral("NoDisplay"));
     }
     return {};
+}
+
+QString startRefusal(const QProcessEnvironment& environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+        return {}; // chosen on purpose: the platform plug-in says what it needs
+    const bool russian = TRStrings::systemLanguage() == TRStrings::Language::Russian;
+    const QString display = environment.value(QStringLiteral("DISPLAY"));
+    if (display.isEmpty())
+        return russian ? QStringLiteral("Tavrilen работает в сеансе X11: переменная DISPLAY не задана. Запустите "
+                                        "Tavrilen из графического сеанса X11 (или сеанса Wayland с XWayland).")
+                       : QStringLiteral("Tavrilen needs an X11 session: DISPLAY is not set. Start Tavrilen from an "
+                                        "X11 desktop session (or a Wayland session with XWayland).");
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const bool connected = connection && xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (connected)
+        return {};
+    return russian
+               ? QStringLiteral("Tavrilen работает в сеансе X11: не удаётся подключиться к X-дисплею %1.").arg(display)
+               : QStringLiteral("Tavrilen needs an X11 session: the X display %1 cannot be reached.").arg(display);
 }
 
 } // namespace TRDisplaySession

@@ -17,4 +17,9 @@ Kind detect(const QProcessEnvironment& environment = QProcessEnvironment::system
 // visible and the rest reads as black, so capture refuses there instead of returning black.
 QString captureRefusal(Kind kind);
 
+// Why the program cannot start in this environment, for the user; empty when it can. It needs
+// an X server it can connect to (an X11 session, or the X server of a Wayland session), unless
+// QT_QPA_PLATFORM names another platform. Connecting is tried once, before anything else.
+QString startRefusal(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
 } // namespace TRDisplaySession

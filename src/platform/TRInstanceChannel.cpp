@@ -3,18 +3,36 @@
 #include "foundation/TRFolders.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
-constexpr quint32 trChannelMagic = 0x54524131; // "TRA1"
-constexpr char trChannelAnswer = 'k';
+constexpr quint32 trChannelMagic = 0x54524132; // "TRA2"
+constexpr char trChannelReceived = 'k'; // the running program has the whole message
+constexpr char trChannelGoAhead = 'g'; // the later start still waits: carry it out
+constexpr QDataStream::Version trChannelStreamVersion = QDataStream::Qt_6_0;
+// What one connection's socket may hold before it is read: the reader takes it as it comes.
+constexpr qint64 trChannelReadBuffer = 64 * 1024;
+// A message buffer at least this large is worth giving back to the system once it is freed.
+constexpr qsizetype trChannelLargeBuffer = 256 * 1024;
 
 // The user id of the process at the other end of a local socket; -1 when unknown.
 long trPeerUid(qintptr descriptor)
@@ -25,7 +43,215 @@ long trPeerUid(qintptr descriptor)
         return -1;
     return static_cast<long>(credentials.uid);
 }
+
+QByteArray trChannelCompose(const QStringList& arguments, const QString& workingDirectory)
+{
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(trChannelStreamVersion);
+    out << trChannelMagic << workingDirectory << quint32(arguments.size());
+    for (const QString& argument : arguments)
+        out << argument;
+    return body;
+}
+
+// The body of a message; false for anything that is not one. A count is checked against the
+// bytes there before anything is made for it.
+bool trChannelParse(const QByteArray& body, QString* workingDirectory, QStringList* arguments)
+{
+    QDataStream in(body);
+    in.setVersion(trChannelStreamVersion);
+    quint32 magic = 0;
+    quint32 count = 0;
+    in >> magic >> *workingDirectory >> count;
+    if (in.status() != QDataStream::Ok || magic != trChannelMagic)
+        return false;
+    if (count > (body.size() - in.device()->pos()) / qint64(sizeof(quint32)))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString argument;
+        in >> argument;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        arguments->append(argument);
+    }
+    return in.atEnd();
+}
+
 } // namespace
+
+// The later start's end of the channel, on a plain socket: a start that only hands its
+// arguments over needs no application object and no display.
+class TRInstanceChannel::Client {
+public:
+    enum class Io { Done, TimedOut, HungUp };
+
+    ~Client()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // False when nobody accepts now (no socket, nobody listening, or the queue is full).
+    bool connect(const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(native.size()) >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        return m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+
+    Io write(const char* data, std::size_t length, const QDeadlineTimer& deadline)
+    {
+        while (length > 0) {
+            const ssize_t sent = ::send(m_fd, data, length, MSG_NOSIGNAL);
+            if (sent > 0) {
+                data += sent;
+                length -= std::size_t(sent);
+            } else if (errno == EAGAIN || errno == EINTR) {
+                if (const Io waited = wait(POLLOUT, deadline); waited != Io::Done)
+                    return waited;
+            } else {
+                return Io::HungUp;
+            }
+        }
+        return Io::Done;
+    }
+
+    Io read(char* byte, const QDeadlineTimer& deadline)
+    {
+        for (;;) {
+            const ssize_t got = ::recv(m_fd, byte, 1, 0);
+            if (got == 1)
+                return Io::Done;
+            if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                return Io::HungUp;
+            if (const Io waited = wait(POLLIN, deadline); waited != Io::Done)
+                return waited;
+        }
+    }
+
+private:
+    Io wait(short events, const QDeadlineTimer& deadline)
+    {
+        pollfd polled{m_fd, events, 0};
+        const int ready = ::poll(&polled, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            return Io::Done; // try again
+        if (ready <= 0)
+            return Io::TimedOut;
+        return Io::Done; // ready, or hung up: the next call tells
+    }
+
+    int m_fd = -1;
+};
+
+// One connection of a later start, from its first byte to the hand-over or the hang-up.
+// Belongs to its socket; the socket is deleted once the exchange is over.
+class TRInstanceChannel::Connection : public QObject {
+public:
+    Connection(TRInstanceChannel& channel, QLocalSocket* socket, int timeoutMs)
+        : QObject(socket)
+        , m_channel(channel)
+        , m_socket(socket)
+    {
+        m_socket->setReadBufferSize(trChannelReadBuffer);
+        connect(m_socket, &QLocalSocket::readyRead, this, [this] { read(); });
+        connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+            read(); // what arrived before the hang-up
+            end();
+        });
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { end(); });
+        m_deadline.start(timeoutMs);
+        read();
+    }
+
+    ~Connection() override
+    {
+        if (!m_ended)
+            m_channel.connectionEnded(m_largestBuffer);
+    }
+
+private:
+    void read()
+    {
+        if (m_ended)
+            return;
+        if (!m_received) {
+            if (m_expected < 0) {
+                if (m_socket->bytesAvailable() < qint64(sizeof(quint32)))
+                    return;
+                uchar header[sizeof(quint32)];
+                m_socket->read(reinterpret_cast<char*>(header), sizeof(header));
+                const quint32 length = qFromBigEndian<quint32>(header);
+                if (length < sizeof(quint32) || length > maxMessageBytes) {
+                    end();
+                    return;
+                }
+                m_expected = length;
+                m_body.reserve(qMin<qint64>(length, trChannelReadBuffer));
+            }
+            const qint64 missing = m_expected - m_body.size();
+            if (missing > 0)
+                m_body.append(m_socket->read(missing));
+            if (m_body.size() < m_expected)
+                return;
+            m_largestBuffer = qMax(m_largestBuffer, m_body.capacity());
+            const bool parsed = trChannelParse(m_body, &m_workingDirectory, &m_arguments);
+            m_body = QByteArray();
+            if (!parsed) {
+                end();
+                return;
+            }
+            m_received = true;
+            m_socket->putChar(trChannelReceived);
+            m_socket->flush();
+        }
+        if (m_socket->bytesAvailable() < 1)
+            return;
+        char answer = 0;
+        m_socket->getChar(&answer);
+        if (answer != trChannelGoAhead) {
+            end();
+            return;
+        }
+        const QStringList arguments = std::exchange(m_arguments, {});
+        const QString workingDirectory = m_workingDirectory;
+        TRInstanceChannel& channel = m_channel;
+        end();
+        emit channel.argumentsReceived(arguments, workingDirectory);
+    }
+
+    // Hangs up; whatever was not confirmed is dropped.
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_deadline.stop();
+        m_body = QByteArray();
+        m_arguments.clear();
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_channel.connectionEnded(m_largestBuffer);
+    }
+
+    TRInstanceChannel& m_channel;
+    QLocalSocket* m_socket;
+    QTimer m_deadline;
+    QByteArray m_body;
+    qint64 m_expected = -1; // -1: the length has not arrived yet
+    qsizetype m_largestBuffer = 0;
+    bool m_received = false;
+    bool m_ended = false;
+    QString m_workingDirectory;
+    QStringList m_arguments;
+};
 
 QString TRInstanceChannel::defaultSocketPath()
 {
@@ -42,88 +268,120 @@ TRInstanceChannel::TRInstanceChannel(const QString& socketPath, int answerTimeou
 {
 }
 
-TRInstanceChannel::~TRInstanceChannel() = default;
+TRInstanceChannel::~TRInstanceChannel()
+{
+    // The connections end with the server, while this object is still whole.
+    m_server.reset();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
 
 TRInstanceChannel::Role TRInstanceChannel::start(const QStringList& arguments, const QString& workingDirectory)
 {
+    const Role role = claim(arguments, workingDirectory);
+    return role == Role::Primary && !listen() ? Role::Alone : role;
+}
+
+TRInstanceChannel::Role TRInstanceChannel::claim(const QStringList& arguments, const QString& workingDirectory)
+{
     if (!TRFolders::ensureDir(QFileInfo(m_socketPath).absolutePath(), 0700))
         return Role::Alone;
-    // Two starts at the same moment must not both decide that they are the first.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(m_answerTimeoutMs))
-        return Role::NoAnswer;
+    // The lock is the running program's: the kernel releases it when that process ends, however
+    // it ends. It is never handed to programs started from this one.
+    m_lockFd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockFd < 0)
+        return Role::Alone;
+    const auto giveUp = [this](Role role) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return role;
+    };
+    const QDeadlineTimer deadline(m_answerTimeoutMs);
+    const QByteArray message = trChannelCompose(arguments, workingDirectory);
+    for (;;) {
+        if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
+            return Role::Primary;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return giveUp(Role::Alone);
+        // A program runs. It may not listen yet (it has only just started), or be too busy to
+        // accept: it is asked again until the deadline, and never replaced.
+        if (message.size() > qsizetype(maxMessageBytes))
+            return giveUp(Role::TooLong);
+        Client client;
+        if (client.connect(m_socketPath)) {
+            // A program that hangs up before it has the message (it serves its most already)
+            // carries nothing out: it is asked again.
+            if (const std::optional<Role> role = forward(client, message, deadline))
+                return giveUp(*role);
+        }
+        if (deadline.hasExpired())
+            return giveUp(Role::NoAnswer);
+        QThread::msleep(20);
+    }
+}
 
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (socket.waitForConnected(m_answerTimeoutMs))
-        return forward(socket, arguments, workingDirectory);
-
-    // Nobody listens: a socket left by a program that ended without closing it is removed.
+bool TRInstanceChannel::listen()
+{
+    if (m_lockFd < 0 || m_server)
+        return false;
+    // A socket left by a program that ended without closing it is removed. Were the socket not
+    // to listen, the lock is still held, so that later starts wait for this program.
     QLocalServer::removeServer(m_socketPath);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
         m_server.reset();
-        return Role::Alone;
+        return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, &TRInstanceChannel::onNewConnection);
-    return Role::Primary;
+    return true;
 }
 
-TRInstanceChannel::Role TRInstanceChannel::forward(QLocalSocket& socket, const QStringList& arguments,
-                                                   const QString& workingDirectory)
+std::optional<TRInstanceChannel::Role> TRInstanceChannel::forward(Client& client, const QByteArray& message,
+                                                                  const QDeadlineTimer& deadline)
 {
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << trChannelMagic << workingDirectory << arguments;
-    QByteArray framed;
-    QDataStream frame(&framed, QIODevice::WriteOnly);
-    frame << message;
-    socket.write(framed);
-    if (!socket.waitForBytesWritten(m_answerTimeoutMs))
-        return Role::NoAnswer;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(m_answerTimeoutMs))
-            return Role::NoAnswer;
-    }
+    using Io = Client::Io;
+    const auto failed = [](Io io) { return io == Io::HungUp ? std::nullopt : std::optional(Role::NoAnswer); };
+    uchar header[sizeof(quint32)];
+    qToBigEndian<quint32>(quint32(message.size()), header);
+    if (const Io sent = client.write(reinterpret_cast<const char*>(header), sizeof(header), deadline); sent != Io::Done)
+        return failed(sent);
+    if (const Io sent = client.write(message.constData(), std::size_t(message.size()), deadline); sent != Io::Done)
+        return failed(sent);
     char answer = 0;
-    socket.getChar(&answer);
-    return answer == trChannelAnswer ? Role::Forwarded : Role::NoAnswer;
+    // The program drops what it did not confirm in time.
+    if (const Io read = client.read(&answer, deadline); read != Io::Done)
+        return failed(read);
+    if (answer != trChannelReceived)
+        return Role::NoAnswer;
+    // The program has it all and waits for this byte: once it is on its way the hand-over is done.
+    const char goAhead = trChannelGoAhead;
+    return client.write(&goAhead, 1, QDeadlineTimer(m_answerTimeoutMs)) == Io::Done ? Role::Forwarded : Role::NoAnswer;
 }
 
 void TRInstanceChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (trPeerUid(socket->socketDescriptor()) != static_cast<long>(::getuid())) {
+        if (trPeerUid(socket->socketDescriptor()) != static_cast<long>(::getuid()) || m_connections >= maxConnections) {
+            m_trimPending = true;
             socket->abort();
+            delete socket;
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
-        readMessage(socket);
+        ++m_connections;
+        new Connection(*this, socket, 2 * m_answerTimeoutMs);
     }
 }
 
-void TRInstanceChannel::readMessage(QLocalSocket* socket)
+void TRInstanceChannel::connectionEnded(qsizetype bufferedBytes)
 {
-    QDataStream in(socket);
-    in.startTransaction();
-    QByteArray message;
-    in >> message;
-    if (!in.commitTransaction())
-        return; // not all of it yet
-    QDataStream body(message);
-    quint32 magic = 0;
-    QString workingDirectory;
-    QStringList arguments;
-    body >> magic >> workingDirectory >> arguments;
-    if (magic != trChannelMagic || body.status() != QDataStream::Ok) {
-        socket->abort();
-        return;
+    --m_connections;
+    if (bufferedBytes >= trChannelLargeBuffer)
+        m_trimPending = true;
+    // After a long message or a flood the freed memory goes back to the system, not only to
+    // the allocator's free lists.
+    if (m_connections == 0 && m_trimPending) {
+        m_trimPending = false;
+        QTimer::singleShot(0, this, [] { ::malloc_trim(0); });
     }
-    socket->putChar(trChannelAnswer);
-    socket->flush();
-    socket->disconnectFromServer();
-    emit argumentsReceived(arguments, workingDirectory);
 }

@@ -125,8 +125,9 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
 
 void TRAfterCaptureDispatch::openInExternalEditor(const std::shared_ptr<TRImage>& image)
 {
-    // The window's title names the file, so it is made safe first.
-    const std::optional<QString> path = m_env.files.saveTmpImage(*image, sanitizedTitle(*image));
+    // The window's title names the file, so it is made safe first. The editor may hold the file
+    // long after this run: it goes where start-up cleaning does not reach.
+    const std::optional<QString> path = m_env.files.saveSystemTmpImage(*image, sanitizedTitle(*image));
     if (!path)
         return;
     QString application = m_env.settings.externalEditorBundleName();

@@ -393,6 +393,8 @@ void TRAppDelegate::showCommandsWindow()
 
 bool TRAppDelegate::emptyTemporaryFolder()
 {
+    // Files handed to other programs are not in it; they go only once they are old.
+    m_env.fileManager.removeOldHandedOutFiles();
     return m_env.fileManager.cleanDirectory(m_env.settings.tmpDir());
 }
 
@@ -449,8 +451,10 @@ void TRAppDelegate::applicationWillTerminate()
     m_env.notifications.post(TRNotificationName::flushAllSettingsOnClose);
     if (m_env.roles.analytics)
         m_env.roles.analytics->saveEventsLocaly();
-    // Activities wait a few seconds before they are written: a quit must not lose them.
+    // Activities wait a few seconds before they are written, errors are on their way: a quit
+    // must not lose them.
     m_env.log.flushActivity();
+    m_env.log.flushError();
 }
 
 void TRAppDelegate::registerHotKeys()

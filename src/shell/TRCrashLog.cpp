@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 
 #include <cxxabi.h>
@@ -49,6 +52,9 @@ std::atomic<pid_t> writer{0};
 std::atomic<bool> installed{false};
 alignas(16) char alternateStack[64 * 1024];
 TRLogManager* errorLog = nullptr;
+// The log entries not on disk yet, written into each record (activities, errors).
+std::atomic<const TRSignalSafeText*> unwrittenActivities{nullptr};
+std::atomic<const TRSignalSafeText*> unwrittenErrors{nullptr};
 QString recordPath;
 std::terminate_handler previousTerminate = nullptr;
 QSocketNotifier* wakeNotifier = nullptr;
@@ -143,7 +149,21 @@ struct Record {
     qint64 seconds = 0;
     QString origin;
     QStringList frames;
+    // Log entries that were not on disk when the signal came, oldest first.
+    QJsonArray activities;
+    QJsonArray errors;
 };
+
+// An entry line of a record, when the line is one: "activity {...}" or "error {...}".
+bool parseUnwrittenEntry(const QByteArray& line, const char* prefix, QJsonArray* entries)
+{
+    if (!line.startsWith(prefix))
+        return false;
+    const QJsonObject entry = QJsonDocument::fromJson(line.mid(qsizetype(std::strlen(prefix)))).object();
+    if (!entry.isEmpty())
+        entries->append(entry);
+    return true;
+}
 
 // The records in the file's text. A record cut off (the process ended while writing it) keeps
 // what was written; text outside records is skipped.
@@ -179,6 +199,8 @@ QList<Record> parseRecords(const QByteArray& data)
                 record.origin = QString::fromUtf8(line.mid(7));
             } else if (line == "stack") {
                 inStack = true;
+            } else if (!parseUnwrittenEntry(line, TRLogManager::unwrittenActivityPrefix, &record.activities)) {
+                parseUnwrittenEntry(line, TRLogManager::unwrittenErrorPrefix, &record.errors);
             }
         }
         if (record.signal > 0)
@@ -298,10 +320,13 @@ int TRCrashLog::mergeRecords(const QString& recordPath, TRLogManager& log)
     if (!file.open(QIODevice::ReadWrite))
         return 0;
     const QList<trcrash::Record> records = trcrash::parseRecords(file.readAll());
-    for (const trcrash::Record& record : records)
+    for (const trcrash::Record& record : records) {
+        // What the crashed run had not written yet comes first, then the crash itself.
+        log.restoreEntries(record.activities, record.errors);
         trcrash::logRecord(log, record);
-    // Only once the entries are in the error log is the file emptied.
-    if (!records.isEmpty() && !log.flushError())
+    }
+    // Only once the entries are in the logs is the file emptied.
+    if (!records.isEmpty() && !(log.flushError() && log.flushActivity()))
         return static_cast<int>(records.size());
     file.resize(0);
     return static_cast<int>(records.size());
@@ -312,6 +337,8 @@ bool TRCrashLog::install(const QString& recordPath, TRLogManager& log)
     using namespace trcrash;
     if (installed.load()) {
         errorLog = &log; // installed once; the log may change hands
+        unwrittenActivities.store(&log.unwrittenActivities());
+        unwrittenErrors.store(&log.unwrittenErrors());
         return true;
     }
     TRFolders::ensureDir(QFileInfo(recordPath).absolutePath(), 0700);
@@ -325,6 +352,8 @@ bool TRCrashLog::install(const QString& recordPath, TRLogManager& log)
         wakeWrite = wake[1];
     }
     trcrash::errorLog = &log;
+    trcrash::unwrittenActivities.store(&log.unwrittenActivities());
+    trcrash::unwrittenErrors.store(&log.unwrittenErrors());
     trcrash::recordPath = recordPath;
 
     // The first backtrace loads the unwinder (and allocates): do it now, not in a handler.
@@ -397,6 +426,7 @@ void TRCrashLog::readNewRecords()
     writer.store(0);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
+    // The process lives on: the entries it had not written are still in its logs.
     for (const Record& record : parseRecords(data))
         logRecord(*errorLog, record);
     errorLog->flushError();
@@ -446,7 +476,13 @@ void TRSignalHandler(int signal, siginfo_t* info, void* context)
     writeText(recordFd, __PRETTY_FUNCTION__);
     writeText(recordFd, ": ");
     writeNumber(recordFd, __LINE__);
-    writeText(recordFd, "\nstack\n");
+    writeText(recordFd, "\n");
+    // The entries that were still on their way to the disk (the signal may end the process).
+    if (const TRSignalSafeText* activities = unwrittenActivities.load())
+        activities->writeTo(recordFd);
+    if (const TRSignalSafeText* errors = unwrittenErrors.load())
+        errors->writeTo(recordFd);
+    writeText(recordFd, "stack\n");
     void* frames[TRCrashLog::maxFrames];
     const int count = ::backtrace(frames, TRCrashLog::maxFrames);
     ::backtrace_symbols_fd(frames, count, recordFd);
@@ -489,6 +525,7 @@ void TRExceptionHandler()
             writeAll(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
             if (errorLog) {
                 errorLog->addError(name, reason, stack, TR_LOG_ORIGIN);
+                errorLog->flushError();
                 errorLog->flushActivity();
             }
         } catch (...) {

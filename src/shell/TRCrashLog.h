@@ -14,9 +14,11 @@ class TRLogManager;
 //
 // A signal handler may run while the allocator or the log is in the middle of a change, so the
 // signal handler formats nothing and allocates nothing: it writes a record prepared at
-// installation, the time and the call stack with write() into a record file, on its own
-// stack, one thread at a time. The records become error-log entries at the next start, or at
-// once (on the main thread) when the process survives the signal.
+// installation, the time, the log entries that were not on disk yet (kept ready by the log)
+// and the call stack with write() into a record file, on its own stack, one thread at a time.
+// The records become error-log entries at the next start, or at once (on the main thread) when
+// the process survives the signal; the entries a crash kept from the disk join the logs at the
+// next start.
 class TRCrashLog {
 public:
     struct SignalRow {
@@ -38,7 +40,8 @@ public:
     static void ignoreBrokenPipes();
 
     // Turns the records of earlier runs into error-log entries (oldest first, so the newest
-    // crash ends up first) and empties the file. The count of entries added.
+    // crash ends up first), puts the log entries they kept back into the logs, and empties the
+    // file. The count of records.
     static int mergeRecords(const QString& recordPath, TRLogManager& log);
 
     // Installs the exception and the signal handlers, once per process (a later call only

@@ -6,8 +6,9 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys")
-}
+// The keys as they are registered: shown only when asked for (QT_LOGGING_RULES="tavrilen.hotkeys.info=true").
+Q_LOGGING_CATEGORY(hotkeyLog, "tavrilen.hotkeys", QtWarningMsg)
+} // namespace
 
 TRHotkeyManager::TRHotkeyManager(TRGlobalHotkeyRegistrar& hotkeyCenter, std::function<HotkeyList()> allHotkeys)
     : m_hotkeyCenter(hotkeyCenter)

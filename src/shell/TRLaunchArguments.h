@@ -7,13 +7,20 @@
 
 // What a start of the program asks for: "--action NAME" (also "--action=NAME") runs a named
 // command, an argument with a URL scheme is a URL (a file URL is a file), anything else a file
-// name, taken relative to the folder the start was made in.
+// name, taken relative to the folder the start was made in. "--help" (or "-h") and
+// "--version" ask for a text and nothing else: no program starts and none is handed anything.
 struct TRLaunchArguments {
     QStringList actions;
     QList<QUrl> urls;
     QStringList files;
     QStringList unknownOptions;
+    bool helpRequested = false;
+    bool versionRequested = false;
 
     // The arguments after the program's name.
     static TRLaunchArguments parse(const QStringList& arguments, const QString& workingDirectory);
+    // What "--help" prints, in the user's language.
+    static QString helpText();
+    // What "--version" prints.
+    static QString versionText();
 };

@@ -12,7 +12,7 @@ CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock)
     const QString home = tavrilen::test::freshHome();
     log = std::make_unique<TRLogManager>(home + QStringLiteral("/capture-logs"), scheduler);
     settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-        home + QStringLiteral("/capture-settings"), &notifications, log.get(), nullptr, {}, {}, {}});
+        home + QStringLiteral("/capture-settings"), &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
     titles = std::make_unique<TRFilenameTemplate>([] { return QStringLiteral("%W T"); }, scheduler, *log);
     feedback = std::make_unique<TRCaptureFeedback>(*log, &notices);
     for (const QString& name : {QStringLiteral("close status bar menus"), QStringLiteral("after crop screen add menu"),

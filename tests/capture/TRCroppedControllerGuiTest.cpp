@@ -377,8 +377,9 @@ TEST_F(CroppedControllerGuiTest, AClickOrATinyDragCapturesTheWindowUnderIt)
         ASSERT_TRUE(open(*controller));
         ASSERT_TRUE(moveTo(*controller, c.press.x(), c.press.y()));
         ASSERT_TRUE(press(*controller));
-        if (c.release != c.press)
+        if (c.release != c.press) {
             ASSERT_TRUE(moveTo(*controller, c.release.x(), c.release.y()));
+        }
         ASSERT_TRUE(release(*controller));
         EXPECT_EQ(controller->windowsCount(), 0);
         EXPECT_TRUE(delegate.events.isEmpty());

@@ -129,14 +129,18 @@ TEST_F(ScreenMakerGuiTest, AreasOnTheOffsetMonitorAndAcrossBoth)
 TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
 {
     TRSelectionSession session;
-    TRFullscreenWindow overlay(QRect(0, 0, 1280, 1080), TRFullscreenWindow::Environment{f.maker(), *f.settings,
-                                                                                        f.notifications, f.scheduler,
-                                                                                        session});
+    TRFullscreenWindow overlay(
+        QRect(0, 0, 1280, 1080),
+        TRFullscreenWindow::Environment{f.maker(), *f.settings, f.notifications, f.scheduler, session});
     overlay.show();
-    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
-        return f.maker().windowNumberAtPoint(bottomLeft(QRect(solid->clientRect().center(), QSize(1, 1))).topLeft(), 0)
-               == quint32(overlay.winId());
-    }));
+    // A loaded machine only makes these waits longer: each waits for the state it names.
+    ASSERT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            return f.maker().windowNumberAtPoint(bottomLeft(QRect(solid->clientRect().center(), QSize(1, 1))).topLeft(),
+                                                 0)
+                   == quint32(overlay.winId());
+        },
+        20000));
     const QPointF onSolid = solid->clientRect().center();
     EXPECT_EQ(f.maker().windowRectAtPoint(onSolid), QRectF(solid->frameRect()));
     EXPECT_EQ(f.maker().windowNumberAtPoint(onSolid), qint64(solid->number()));
@@ -149,17 +153,22 @@ TEST_F(ScreenMakerGuiTest, WindowUnderAPointIsTheTopRealWindowNeverTheOverlay)
     ASSERT_TRUE(below.showAndWait());
     // Window managers keep new windows clear of their panel; a user may still move one below it.
     below.move(500, 1000);
-    // It is there once the display lists it there, not when the toolkit thinks so.
-    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
-        for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
-            if (entry.number == below.number())
-                return entry.bounds.y() == 1000 && entry.bounds == below.frameRect();
-        return false;
-    }));
+    // Until the display lists it there (with the panel), nothing below can be asked.
     QRect panel;
-    for (const TRWindowEntry& entry : f.maker().onScreenWindowList())
-        if (entry.isDock())
-            panel = entry.bounds;
+    ASSERT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            panel = QRect();
+            bool placed = false;
+            for (const TRWindowEntry& entry : f.maker().onScreenWindowList()) {
+                if (entry.isDock())
+                    panel = entry.bounds;
+                if (entry.number == below.number())
+                    placed = entry.bounds.y() == 1000 && entry.bounds == below.frameRect();
+            }
+            return placed && !panel.isEmpty();
+        },
+        20000))
+        << "the window's frame " << below.frameRect().y();
     const QRect overlap = panel.intersected(below.frameRect());
     ASSERT_FALSE(overlap.isEmpty()) << "the panel " << panel.y() << ", the window's frame " << below.frameRect().y();
     EXPECT_EQ(f.maker().windowRectAtPoint(overlap.center()), QRectF(below.frameRect()));

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 using namespace std::chrono_literals;
 using tavrilen::test::ManualScheduler;
 
@@ -44,6 +46,12 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).array();
     }
 
+    // Written by the log's own thread: waits until the file holds that many entries.
+    bool waitForEntries(const QString& name, qsizetype count) const
+    {
+        return tavrilen::test::waitUntil([&] { return readFile(name).size() == count; });
+    }
+
     void writeFile(const QString& name, const QByteArray& content) const
     {
         QDir().mkpath(folder);
@@ -63,6 +71,7 @@ TEST_F(LogManagerTest, ErrorsAreWrittenAtOnceNewestFirstWithEveryField)
     log.addError("Upload failed", "timeout", QStringList{"frame 0", "frame 1"}, "upload: 12");
     log.addError(QString(), QString(), std::nullopt, "second: 3");
 
+    ASSERT_TRUE(waitForEntries("error.log", 2)); // no clock needs to move
     const QJsonArray onDisk = readFile("error.log");
     ASSERT_EQ(onDisk.size(), 2);
     EXPECT_EQ(onDisk, log.errorLog());
@@ -89,15 +98,15 @@ TEST_F(LogManagerTest, ActivitiesInQuickSuccessionCauseOneDelayedWrite)
     scheduler.advance(2999ms); // 3.999 s after the first entry
     EXPECT_FALSE(QFile::exists(log.activityLogPath()));
     scheduler.advance(1ms);
+    ASSERT_TRUE(waitForEntries("activity.log", 10));
     const QJsonArray written = readFile("activity.log");
-    ASSERT_EQ(written.size(), 10);
     EXPECT_EQ(written.at(0).toObject().value("Name").toString(), "step 9");
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 
     // The next entry arms a new write.
     log.addActivity("later", "test: 2");
     scheduler.advance(4s);
-    EXPECT_EQ(readFile("activity.log").size(), 11);
+    EXPECT_TRUE(waitForEntries("activity.log", 11));
 }
 
 TEST_F(LogManagerTest, FlushActivityWritesNowAndCancelsThePendingWrite)
@@ -109,7 +118,7 @@ TEST_F(LogManagerTest, FlushActivityWritesNowAndCancelsThePendingWrite)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
-TEST_F(LogManagerTest, LoadingKeepsTheNewest200AndLeavesTheFileUntilTheNextWrite)
+TEST_F(LogManagerTest, LoadingKeepsTheNewest200AndTrimsTheFileToThem)
 {
     QJsonArray entries;
     for (int i = 0; i < 250; ++i)
@@ -121,7 +130,8 @@ TEST_F(LogManagerTest, LoadingKeepsTheNewest200AndLeavesTheFileUntilTheNextWrite
     ASSERT_EQ(log.activityLog().size(), 200);
     EXPECT_EQ(log.activityLog().first().toObject().value("Name").toString(), "entry 0");
     EXPECT_EQ(log.activityLog().last().toObject().value("Name").toString(), "entry 199");
-    EXPECT_EQ(readFile("activity.log").size(), 250);
+    EXPECT_TRUE(waitForEntries("activity.log", 200));
+    EXPECT_EQ(readFile("activity.log"), log.activityLog());
     log.addActivity("new", "m");
     log.flushActivity();
     EXPECT_EQ(readFile("activity.log").size(), 201);
@@ -148,13 +158,13 @@ TEST_F(LogManagerTest, UnreadableLogIsMovedAsideNeverOverwritten)
     TRLogManager log(folder, scheduler);
     EXPECT_TRUE(log.errorLog().isEmpty());
     log.addError("fresh", "r", std::nullopt, "m");
+    EXPECT_TRUE(waitForEntries("error.log", 1));
 
     const QStringList aside = QDir(folder).entryList({"error.log.bad-*"});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(folder + "/" + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), garbage);
-    EXPECT_EQ(readFile("error.log").size(), 1);
 }
 
 TEST_F(LogManagerTest, FailedWriteKeepsTheListAndTheNextWriteTriesAgain)
@@ -169,9 +179,10 @@ TEST_F(LogManagerTest, FailedWriteKeepsTheListAndTheNextWriteTriesAgain)
 
     QFile::remove(blocked);
     log.addError("second", "r", std::nullopt, "m");
-    QFile file(blocked + "/error.log");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array().size(), 2);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] {
+        QFile file(blocked + "/error.log");
+        return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).array().size() == 2;
+    }));
 }
 
 TEST_F(LogManagerTest, TimeUsesTheEntryFormatWithZoneOffsetAndName)
@@ -207,7 +218,7 @@ TEST_F(LogManagerTest, TheZonePartIsTakenFromTheCacheOnceICUHasWrittenIt)
               scheduler.now().addSecs(-60).toString("yyyy.MM.dd HH:mm:ss") + " GMT+99:00 (Test Time)");
 }
 
-TEST(LogManagerThreads, ActivityFromWorkerIsWrittenOnTheMainThreadLater)
+TEST(LogManagerThreads, ActivityFromWorkerIsWrittenWithTheOthersLater)
 {
     tavrilen::test::useFreshHome();
     const QString folder = tavrilen::test::freshHome() + "/logs";
@@ -223,8 +234,105 @@ TEST(LogManagerThreads, ActivityFromWorkerIsWrittenOnTheMainThreadLater)
     worker->wait();
     EXPECT_EQ(log.activityLog().size(), 100);
     EXPECT_FALSE(QFile::exists(log.activityLogPath()));
-    tavrilen::test::waitUntil([&] { return QFile::exists(log.activityLogPath()); }, 10000);
-    QFile file(log.activityLogPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array().size(), 100);
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            QFile file(log.activityLogPath());
+            return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).array().size() == 100;
+        },
+        10000));
+}
+
+TEST_F(LogManagerTest, ALongLogIsReadOnlyAsFarAsTheEntriesKeptAndTrimmedToThem)
+{
+    // 200 entries, then a tail that no JSON reader would accept: only a reader that stops at
+    // the entries it keeps can load this log.
+    QByteArray content = "[\n";
+    for (int i = 0; i < 200; ++i)
+        content
+            += QJsonDocument(QJsonObject{{"Name", QString("entry, [%1] \"}").arg(i)}, {"Time", "t"}, {"Method", "m"}})
+                   .toJson(QJsonDocument::Compact)
+               + ",\n";
+    content += QByteArray(4 * 1024 * 1024, '{');
+    writeFile("error.log", content);
+
+    TRLogManager log(folder, scheduler);
+    const QJsonArray loaded = log.errorLog();
+    ASSERT_EQ(loaded.size(), 200);
+    EXPECT_EQ(loaded.first().toObject().value("Name").toString(), "entry, [0] \"}");
+    EXPECT_EQ(loaded.last().toObject().value("Name").toString(), "entry, [199] \"}");
+    ASSERT_TRUE(waitForEntries("error.log", 200));
+    EXPECT_EQ(readFile("error.log"), loaded);
+    EXPECT_TRUE(QDir(folder).entryList({"*.bad-*", ".*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(LogManagerTest, TheNewestLinesOfALongTextLogAreKept)
+{
+    QByteArray content;
+    for (int i = 0; i < 5000; ++i)
+        content += QString("[2024.05.01 10:%1:%2]  line %3\n")
+                       .arg(i / 60 % 60, 2, 10, QChar('0'))
+                       .arg(i % 60, 2, 10, QChar('0'))
+                       .arg(i)
+                       .toUtf8();
+    writeFile("activity.log", content);
+
+    TRLogManager log(folder, scheduler);
+    const QJsonArray loaded = log.activityLog();
+    ASSERT_EQ(loaded.size(), 200);
+    EXPECT_EQ(loaded.first().toObject().value("Name").toString(), "line 4999");
+    EXPECT_EQ(loaded.last().toObject().value("Name").toString(), "line 4800");
+    EXPECT_TRUE(waitForEntries("activity.log", 200));
+}
+
+TEST_F(LogManagerTest, EntriesNotOnDiskYetAreKeptForTheCrashHandlers)
+{
+    TRLogManager log(folder, scheduler);
+    log.addActivity("Application start", "start: 1");
+    const QByteArray waiting = log.unwrittenActivities().text();
+    ASSERT_TRUE(waiting.startsWith(TRLogManager::unwrittenActivityPrefix)) << waiting.toStdString();
+    ASSERT_TRUE(waiting.endsWith('\n'));
+    const QJsonObject entry
+        = QJsonDocument::fromJson(waiting.mid(qsizetype(strlen(TRLogManager::unwrittenActivityPrefix)))).object();
+    EXPECT_EQ(entry, log.activityLog().at(0).toObject());
+    ASSERT_TRUE(log.flushActivity());
+    EXPECT_TRUE(log.unwrittenActivities().text().isEmpty());
+
+    log.addError("Upload failed", "timeout", std::nullopt, "upload: 1");
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return log.unwrittenErrors().text().isEmpty(); }));
+    EXPECT_EQ(readFile("error.log").size(), 1);
+
+    // More activities than the room holds are written at once, not after the delay.
+    const QString longText(2000, 'x');
+    for (std::size_t added = 0; added <= TRLogManager::unwrittenCapacity; added += 2000)
+        log.addActivity(longText, "many: 1");
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return readFile("activity.log").size() > 1; }));
+}
+
+TEST_F(LogManagerTest, RestoredEntriesGoBehindThisRunsOwnAndAreNotRepeated)
+{
+    writeFile("activity.log", QJsonDocument(QJsonArray{QJsonObject{{"Name", "last run, written"}}}).toJson());
+    TRLogManager log(folder, scheduler);
+    log.addActivity("this run", "m");
+    const QJsonObject lost{{"Name", "last run, lost"}, {"Time", "t"}, {"Method", "m"}};
+    log.restoreEntries(QJsonArray{lost, QJsonObject{{"Name", "last run, written"}}}, QJsonArray{});
+    log.restoreEntries(QJsonArray{lost}, QJsonArray{});
+
+    QStringList names;
+    for (const QJsonValue& entry : log.activityLog())
+        names << entry.toObject().value("Name").toString();
+    EXPECT_EQ(names, QStringList({"this run", "last run, lost", "last run, written"}));
+}
+
+TEST_F(LogManagerTest, TwentyThousandErrorsInARowDoNotHoldUpTheThreadThatAddsThem)
+{
+    // A forwarded command naming 20,000 unknown actions: each one an error added on the
+    // interface's thread. Writing them is the log's own thread's work; the bound is generous
+    // (writing the whole log for each error took 82 s).
+    TRLogManager log(folder, scheduler);
+    QElapsedTimer adding;
+    adding.start();
+    for (int i = 0; i < 20000; ++i)
+        log.addError("Unknown action", QString("no command is named \"%1\"").arg(i), std::nullopt, "test: 1");
+    EXPECT_LT(adding.elapsed(), 20000);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return readFile("error.log").size() == 20000; }, 60000));
 }

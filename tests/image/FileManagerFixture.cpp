@@ -11,6 +11,7 @@ FileManagerFixture::FileManagerFixture()
     : home(tavrilen::test::useFreshHome())
     , saveDir(home + "/Pictures/Tavrilen")
     , tmpDir(home + "/.cache/Tavrilen/tmp")
+    , handedOutDir(home + "/.cache/Tavrilen/handed-out")
     , moviesDir(home + "/Videos/Tavrilen")
     , log(std::make_unique<TRLogManager>(home + "/.local/state/Tavrilen", clock))
     , advanced(std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced")))
@@ -24,6 +25,7 @@ FileManagerFixture::FileManagerFixture()
     environment.clock = &clock;
     environment.saveDir = [this] { return chosenSaveDir; };
     environment.alerts = &alerts;
+    environment.handedOutDir = handedOutDir;
     files = std::make_unique<TRFileManager>(environment);
 }
 

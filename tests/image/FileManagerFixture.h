@@ -47,6 +47,7 @@ public:
     QString home;
     QString saveDir;
     QString tmpDir;
+    QString handedOutDir;
     QString moviesDir;
     tavrilen::test::ManualScheduler clock;
     std::unique_ptr<TRLogManager> log;

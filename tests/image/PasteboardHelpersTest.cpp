@@ -50,7 +50,7 @@ TEST_F(PasteboardHelpersTest, ByDefaultACopyIsTheImageDataAlone)
     EXPECT_EQ(clipboardFormats(), QSet<QString>{png});
     const QImage pasted = QImage::fromData(clipboard().mimeData()->data(png), "PNG");
     EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), image.bitmap());
-    EXPECT_TRUE(namesIn(tmpDir).isEmpty()) << "no file is written for image data";
+    EXPECT_TRUE(namesIn(handedOutDir).isEmpty()) << "no file is written for image data";
 }
 
 TEST_F(PasteboardHelpersTest, EachFlagCombinationPutsWhatItNames)
@@ -73,7 +73,8 @@ TEST_F(PasteboardHelpersTest, EachFlagCombinationPutsWhatItNames)
             const QString file = fileOf(clipboard().mimeData());
             ASSERT_FALSE(file.isEmpty());
             EXPECT_EQ(QFileInfo(file).fileName(), "Shot.jpg"); // in the format given
-            EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).absolutePath(), tmpDir);
+            // Handed to other programs: kept where start-up cleaning does not reach.
+            EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).absolutePath(), handedOutDir);
             EXPECT_FALSE(QImage(file).isNull());
         }
     }
@@ -114,7 +115,7 @@ TEST_F(PasteboardHelpersTest, ADragCarriesImageAndFileByDefault)
 
 TEST_F(PasteboardHelpersTest, AFileThatCannotBeWrittenLeavesNoLink)
 {
-    writeFile(tmpDir, "a file where the temporary folder should be");
+    writeFile(handedOutDir, "a file where the folder of handed-out files should be");
     advanced->setClipboardCopyFlags(5);
     TRPasteboard::insertImage(clipboard(), image, environment());
     EXPECT_EQ(clipboardFormats(), QSet<QString>{png});

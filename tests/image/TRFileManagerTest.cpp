@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -407,17 +408,18 @@ TEST_F(TRFileManagerTest, TemporaryImagesGetPrivateFoldersOfTheirOwn)
 {
     const TRImage image(flatImage(16, 16));
     const auto first = files->saveSystemTmpImage(image, "Shot", 1);
-    EXPECT_EQ(fileModeOf(tmpDir), 0700);
-    // Something standing under the bare title in the temporary folder is left alone.
-    ASSERT_TRUE(QFile::link(home + "/victim", tmpDir + "/Shot.png"));
+    EXPECT_EQ(fileModeOf(handedOutDir), 0700);
+    // Something standing under the bare title in the folder is left alone.
+    ASSERT_TRUE(QFile::link(home + "/victim", handedOutDir + "/Shot.png"));
     const auto second = files->saveSystemTmpImage(image, "Shot", 1);
     const auto third = files->saveTmpImage(image, "../Shot", 0);
     ASSERT_TRUE(first && second && third);
     EXPECT_NE(*first, *second);
-    for (const QString& path : {*first, *second, *third}) {
+    EXPECT_EQ(fileModeOf(tmpDir), 0700);
+    for (const auto& [path, folder] : {std::pair{*first, handedOutDir}, {*second, handedOutDir}, {*third, tmpDir}}) {
         SCOPED_TRACE(path.toStdString());
         const QFileInfo info(path);
-        EXPECT_EQ(QFileInfo(info.absolutePath()).absolutePath(), tmpDir);
+        EXPECT_EQ(QFileInfo(info.absolutePath()).absolutePath(), folder);
         EXPECT_EQ(fileModeOf(info.absolutePath()), 0700);
         EXPECT_FALSE(decoded(readAll(path)).isNull());
     }
@@ -561,4 +563,40 @@ TEST(FileManagerShared, SavesWhereTheUsersSettingSays)
     settings.setSaveDir(before);
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, home + "/Chosen/Shared.png");
+}
+
+namespace {
+void setLastChange(const QString& path, const QDateTime& when)
+{
+    const struct timeval times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+    ASSERT_EQ(::lutimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+} // namespace
+
+TEST_F(TRFileManagerTest, HandedOutFilesOutliveTheStartUpCleaningAndGoOnlyWhenAWeekOld)
+{
+    // Files other programs were given (the external editor may hold one for days).
+    const TRImage image(flatImage(16, 16));
+    const auto old = files->saveSystemTmpImage(image, "Old", 1);
+    const auto recent = files->saveSystemTmpImage(image, "Recent", 1);
+    const auto edited = files->saveSystemTmpImage(image, "Edited", 1);
+    ASSERT_TRUE(old && recent && edited);
+    const QDateTime now = clock.now();
+    for (const QString& path : {*old, QFileInfo(*old).absolutePath(), QFileInfo(*edited).absolutePath()})
+        setLastChange(path, now.addDays(-TRFileManager::handedOutKeepDays - 1));
+    setLastChange(*edited, now.addSecs(-60)); // saved by the editor a minute ago
+    for (const QString& path : {*recent, QFileInfo(*recent).absolutePath()})
+        setLastChange(path, now.addDays(-TRFileManager::handedOutKeepDays + 1));
+
+    // Start-up empties the temporary folder: the handed-out files are not in it.
+    EXPECT_TRUE(files->cleanDirectory(tmpDir));
+    for (const QString& path : {*old, *recent, *edited})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    EXPECT_EQ(files->removeOldHandedOutFiles(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(*old).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(*recent));
+    EXPECT_TRUE(QFileInfo::exists(*edited));
+    EXPECT_TRUE(activities().contains(
+        QString("Removed 1 handed-out files older than %1 days").arg(TRFileManager::handedOutKeepDays)));
 }

@@ -44,3 +44,15 @@ TEST(DisplaySession, OnlyX11CapturesAndTheRefusalSaysWhy)
     EXPECT_TRUE(wayland.contains(QLatin1String("X11"))) << wayland.toStdString();
     EXPECT_FALSE(TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None).isEmpty());
 }
+
+TEST(DisplaySession, TheProgramRefusesToStartWithoutAnXServerAndSaysWhy)
+{
+    const QString unset = TRDisplaySession::startRefusal(environmentWith({{"WAYLAND_DISPLAY", "wayland-0"}}));
+    EXPECT_TRUE(unset.contains(QLatin1String("X11"))) << unset.toStdString();
+    EXPECT_TRUE(unset.contains(QLatin1String("DISPLAY"))) << unset.toStdString();
+    // A display named but not there (no X server listens on 4242 here).
+    const QString unreachable = TRDisplaySession::startRefusal(environmentWith({{"DISPLAY", ":4242"}}));
+    EXPECT_TRUE(unreachable.contains(QLatin1String(":4242"))) << unreachable.toStdString();
+    EXPECT_TRUE(TRDisplaySession::startRefusal(environmentWith({{"QT_QPA_PLATFORM", "offscreen"}})).isEmpty());
+    EXPECT_FALSE(TRDisplaySession::startRefusal(environmentWith({{"QT_QPA_PLATFORM", "xcb"}})).isEmpty());
+}

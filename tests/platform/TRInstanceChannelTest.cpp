@@ -1,5 +1,6 @@
 #include "platform/TRInstanceChannel.h"
 
+#include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -11,11 +12,19 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QtEndian>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +48,43 @@ Role channelStartElsewhere(const QString& path, const QStringList& arguments, co
     return role;
 }
 
+// A program that runs: it holds the channel's lock, as the running program does.
+class ChannelLockHolder {
+public:
+    explicit ChannelLockHolder(const QString& socketPath)
+        : m_fd(::open(QFile::encodeName(socketPath + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~ChannelLockHolder() { ::close(m_fd); }
+
+private:
+    int m_fd;
+};
+
+// Connects without Qt, as another process would; -1 when the program's queue is full.
+int channelRawConnect(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::strncpy(address.sun_path, native.constData(), sizeof(address.sun_path) - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// A message's frame: the body's length, big-endian.
+QByteArray channelFrame(quint32 length)
+{
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, frame.data());
+    return frame;
+}
+
 TEST(InstanceChannel, ALaterStartHandsItsArgumentsAndFolderToTheRunningProgram)
 {
     const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
@@ -55,6 +101,8 @@ TEST(InstanceChannel, ALaterStartHandsItsArgumentsAndFolderToTheRunningProgram)
     EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area", "shot.png"}, "/home/u/Pictures"),
               Role::Forwarded);
     EXPECT_EQ(channelStartElsewhere(path, {}, "/tmp"), Role::Forwarded);
+    // Reported delivered: carried out on the program's next turns.
+    tavrilen::test::waitUntil([&] { return received.size() == 2; });
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).first, QStringList({"--action", "Capture Area", "shot.png"}));
     EXPECT_EQ(received.at(0).second, "/home/u/Pictures");
@@ -84,10 +132,13 @@ TEST(InstanceChannel, AProgramThatDoesNotAnswerIsNotJoinedAndGarbageIsDropped)
 {
     const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLocalServer mute; // accepts and never answers
-    ASSERT_TRUE(mute.listen(path));
-    EXPECT_EQ(channelStartElsewhere(path, {"x"}, "/", 200), Role::NoAnswer);
-    mute.close();
+    {
+        ChannelLockHolder running(path); // a program runs ...
+        QLocalServer mute; // ... accepts and never answers
+        ASSERT_TRUE(mute.listen(path));
+        EXPECT_EQ(channelStartElsewhere(path, {"x"}, "/", 200), Role::NoAnswer);
+        mute.close();
+    }
 
     TRInstanceChannel running(path);
     ASSERT_EQ(running.start({}, "/"), Role::Primary);
@@ -107,6 +158,126 @@ TEST(InstanceChannel, AProgramThatDoesNotAnswerIsNotJoinedAndGarbageIsDropped)
     }
     EXPECT_EQ(garbage.state(), QLocalSocket::UnconnectedState); // the program hung up
     EXPECT_EQ(received, 0);
+}
+
+TEST(InstanceChannel, ARunningProgramThatAcceptsNobodyIsNeverReplaced)
+{
+    const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
+    TRInstanceChannel running(path);
+    ASSERT_EQ(running.start({}, "/"), Role::Primary);
+    // Stopped or busy: it accepts nothing while its queue fills up.
+    std::vector<int> flood;
+    for (int i = 0; i < 500; ++i) {
+        const int fd = channelRawConnect(path);
+        if (fd < 0)
+            break;
+        flood.push_back(fd);
+    }
+    ASSERT_LT(flood.size(), 500u) << "the queue never filled";
+
+    Role role = Role::Primary;
+    std::thread later([&] {
+        TRInstanceChannel second(path, 300);
+        role = second.start({"--action", "x"}, "/");
+    });
+    later.join(); // the running program's thread stays busy meanwhile
+    EXPECT_EQ(role, Role::NoAnswer);
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the running program's socket was taken away";
+    for (int fd : flood)
+        ::close(fd);
+
+    // Back at work, it is reached again.
+    int received = 0;
+    QObject::connect(&running, &TRInstanceChannel::argumentsReceived, [&] { ++received; });
+    EXPECT_EQ(channelStartElsewhere(path, {"y"}, "/"), Role::Forwarded);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received == 1; }));
+    // Nor does a lost socket file make a second program: whoever holds the lock runs.
+    QFile::remove(path);
+    EXPECT_EQ(channelStartElsewhere(path, {"z"}, "/", 300), Role::NoAnswer);
+}
+
+TEST(InstanceChannel, AMessageTheProgramConfirmsTooLateIsDroppedNotCarriedOut)
+{
+    const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
+    TRInstanceChannel running(path);
+    ASSERT_EQ(running.start({}, "/"), Role::Primary);
+    int received = 0;
+    QObject::connect(&running, &TRInstanceChannel::argumentsReceived, [&] { ++received; });
+
+    // The program is busy until the later start has given up.
+    Role role = Role::Primary;
+    std::thread later([&] {
+        TRInstanceChannel second(path, 300);
+        role = second.start({"--action", "Capture Area"}, "/");
+    });
+    later.join();
+    EXPECT_EQ(role, Role::NoAnswer);
+    tavrilen::test::runEventsFor(500);
+    EXPECT_EQ(received, 0) << "reported as not delivered, yet carried out";
+
+    // One in time is carried out once.
+    EXPECT_EQ(channelStartElsewhere(path, {"--action", "Capture Area"}, "/"), Role::Forwarded);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received == 1; }));
+    tavrilen::test::runEventsFor(100);
+    EXPECT_EQ(received, 1);
+}
+
+TEST(InstanceChannel, OversizedAndIdleConnectionsAreCutOffAndOthersStillGetThrough)
+{
+    const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
+    TRInstanceChannel running(path, 300);
+    ASSERT_EQ(running.start({}, "/"), Role::Primary);
+    QStringList received;
+    QObject::connect(&running, &TRInstanceChannel::argumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
+
+    const auto hungUp = [](QLocalSocket& socket) {
+        return tavrilen::test::waitUntil([&] {
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1);
+            return socket.state() == QLocalSocket::UnconnectedState;
+        });
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const QByteArray body(64, 'a');
+    const std::vector<Case> cases{
+        {"a claim of 2 GiB", channelFrame(0x80000000u) + QByteArray(4096, 'a')},
+        {"one byte past the limit", channelFrame(TRInstanceChannel::maxMessageBytes + 1)},
+        {"a whole message that is no message", channelFrame(body.size()) + body},
+        {"nothing at all", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        ASSERT_TRUE(socket.waitForConnected(1000)) << c.what;
+        socket.write(c.bytes);
+        socket.flush();
+        EXPECT_TRUE(hungUp(socket)) << c.what;
+    }
+
+    // A flood of idle connections: only a few are served at once, and all of them go.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * TRInstanceChannel::maxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(path);
+    }
+    tavrilen::test::waitUntil([&] { return running.connectionCount() == TRInstanceChannel::maxConnections; }, 2000);
+    EXPECT_LE(running.connectionCount(), TRInstanceChannel::maxConnections);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return running.connectionCount() == 0; }, 5000));
+    idle.clear();
+
+    // A long command line still gets through whole.
+    QStringList longLine;
+    for (int i = 0; i < 20000; ++i)
+        longLine << "--action" << QString("Unknown %1").arg(i);
+    EXPECT_EQ(channelStartElsewhere(path, longLine, "/"), Role::Forwarded);
+    tavrilen::test::waitUntil([&] { return !received.isEmpty(); });
+    EXPECT_EQ(received, longLine);
+    QStringList tooLong{QString(TRInstanceChannel::maxMessageBytes / 2, 'x')};
+    EXPECT_EQ(channelStartElsewhere(path, tooLong, "/"), Role::TooLong);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -29,6 +31,16 @@ TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFol
     QFile(tmp + "/clip.jpg").open(QIODevice::WriteOnly);
     QFile(home + "/keep.txt").open(QIODevice::WriteOnly);
     QFile::link(home + "/keep.txt", tmp + "/link");
+    // Files other programs were given stay until they are a week old.
+    const QString handedOut = TRFolders::handedOutDir();
+    for (const char* folder : {"/recent", "/old"}) {
+        QDir().mkpath(handedOut + folder);
+        QFile(handedOut + folder + "/shot.png").open(QIODevice::WriteOnly);
+    }
+    const qint64 eightDaysAgo = QDateTime::currentDateTime().addDays(-8).toSecsSinceEpoch();
+    const struct timeval old[2] = {{eightDaysAgo, 0}, {eightDaysAgo, 0}};
+    for (const QString& path : {handedOut + "/old/shot.png", handedOut + "/old"})
+        ::utimes(QFile::encodeName(path).constData(), old);
 
     ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     EXPECT_EQ(TestTrayHost::processOf(program.service()), program.pid());
@@ -42,6 +54,8 @@ TEST_F(StartupTest, TheProgramAppearsInTheTrayLogsItsStartEmptiesItsTemporaryFol
     EXPECT_LT(activities.indexOf("Preparations finished"), activities.indexOf("Application start")); // newest first
     EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFile::exists(home + "/keep.txt"));
+    EXPECT_TRUE(QFile::exists(handedOut + "/recent/shot.png"));
+    EXPECT_FALSE(QFile::exists(handedOut + "/old"));
 
     EXPECT_TRUE(program.quitFromMenu()) << "the program did not quit by itself with status 0";
 }

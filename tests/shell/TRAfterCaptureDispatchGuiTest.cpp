@@ -112,13 +112,15 @@ protected:
         home = QDir(tavrilen::test::freshHome()).filePath(QString::number(++s_count));
         saveDir = home + "/Pictures/Tavrilen";
         tmpDir = home + "/tmp";
+        handedOutDir = home + "/handed-out";
         log = std::make_unique<TRLogManager>(home + "/logs", clock);
-        settings = std::make_unique<TRSettingsManager>(
-            TRSettingsManager::Environment{home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}});
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            home + "/settings", &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});
         TRFileManager::Environment fileEnvironment;
         fileEnvironment.advanced = [this] { return settings->advanced(); };
         fileEnvironment.defaultSaveDir = saveDir;
         fileEnvironment.tmpDir = tmpDir;
+        fileEnvironment.handedOutDir = handedOutDir;
         fileEnvironment.moviesDir = home + "/Movies";
         fileEnvironment.log = log.get();
         fileEnvironment.clock = &clock;
@@ -179,6 +181,7 @@ protected:
     QString home;
     QString saveDir;
     QString tmpDir;
+    QString handedOutDir;
     tavrilen::test::ManualScheduler clock;
     TRNotificationCenter notifications;
     std::unique_ptr<TRLogManager> log;
@@ -314,11 +317,13 @@ TEST_F(AfterCaptureDispatchGuiTest, WindowTitlesNeverLeadFilesOutOfTheirFolders)
     EXPECT_FALSE(QFileInfo::exists(home + "/Outside"));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(home).absolutePath() + "/Outside"));
 
-    // The external editor's copy stays in the temporary folder too.
+    // The external editor's copy stays in the program's folder too.
     TRAfterCaptureDispatch dispatch(environment());
     dispatch.imageAction(image, 3);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.front().second.startsWith(tmpDir + "/")) << opened.front().second.toStdString();
+    EXPECT_TRUE(opened.front().second.startsWith(handedOutDir + "/")) << opened.front().second.toStdString();
+    // It outlives the next start's cleaning: the editor may still hold it.
+    EXPECT_TRUE(files->cleanDirectory(tmpDir));
     EXPECT_FALSE(QFileInfo(opened.front().second).fileName().contains(':'));
     EXPECT_TRUE(QFileInfo::exists(opened.front().second));
 }
@@ -370,7 +375,7 @@ TEST_F(AfterCaptureDispatchGuiTest, TheExternalEditorIsItsDesktopEntryStartedWit
     const QStringList lines = QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
     EXPECT_EQ(lines.at(0), "1");
-    EXPECT_TRUE(lines.at(1).startsWith(tmpDir + "/")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(handedOutDir + "/")) << lines.at(1).toStdString();
     EXPECT_EQ(QImage(lines.at(1)).convertToFormat(QImage::Format_RGB32), image->bitmap());
     for (const char* name : {"pwned", "pwned2", "pwned3"})
         EXPECT_TRUE(

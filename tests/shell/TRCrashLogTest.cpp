@@ -27,12 +27,16 @@ extern "C" __attribute__((noinline)) void crashTestWriteThroughNull()
     *static_cast<volatile int*>(nullptr) = 1;
 }
 
+// Recurses until the stack overflows: that is its purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 extern "C" __attribute__((noinline)) int crashTestRecurse(int depth)
 {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
     return crashTestRecurse(depth + 1) + frame[0];
 }
+#pragma GCC diagnostic pop
 
 __attribute__((noinline)) void crashTestThrow()
 {
@@ -142,6 +146,33 @@ TEST_F(CrashLogTest, FatalSignalsLeaveOneRecordAndStillEndTheProcessWithoutAlloc
         EXPECT_EQ(mergeAtNextStart(), 0);
         EXPECT_EQ(errorLog().size(), 1);
     }
+}
+
+TEST_F(CrashLogTest, ACrashKeepsTheLogEntriesThatWereNotOnDiskYet)
+{
+    EXPECT_EXIT(
+        {
+            installInChild();
+            childLog->addActivity("written before", "start: 1");
+            if (!childLog->flushActivity())
+                ::_exit(2);
+            // The activity log waits a few seconds before it writes: the crash comes first.
+            childLog->addActivity("Application start", "start: 2");
+            childLog->addActivity("Preparations finished", "start: 3");
+            crashtest::forbidAllocation();
+            crashTestWriteThroughNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+
+    EXPECT_EQ(mergeAtNextStart(), 1);
+    QFile file(folder + QStringLiteral("/activity.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).array())
+        names << entry.toObject().value("Name").toString();
+    EXPECT_EQ(names, QStringList({"Preparations finished", "Application start", "written before"}));
+    ASSERT_EQ(errorLog().size(), 1);
+    EXPECT_EQ(errorLog().at(0).toObject().value("Name").toString(), "SIGSEGV");
 }
 
 TEST_F(CrashLogTest, ASignalThatWasIgnoredIsLoggedAndTheProcessGoesOn)

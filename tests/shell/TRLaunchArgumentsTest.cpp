@@ -25,3 +25,19 @@ TEST(LaunchArguments, SortsActionsUrlsAndFilesAndKeepsRelativeNamesMeaningful)
     EXPECT_EQ(parsed.files, QStringList({"/tmp/a b.png", home + "/shot.png", "/abs/x.png", home + "/shot:1.png"}));
     EXPECT_EQ(parsed.unknownOptions, QStringList({"--frobnicate", "--action"}));
 }
+
+TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
+{
+    const TRLaunchArguments help = TRLaunchArguments::parse({"--action", "Capture Area", "-h"}, "/");
+    EXPECT_TRUE(help.helpRequested);
+    EXPECT_FALSE(help.versionRequested);
+    EXPECT_TRUE(help.unknownOptions.isEmpty());
+    EXPECT_TRUE(TRLaunchArguments::parse({"--help"}, "/").helpRequested);
+    EXPECT_TRUE(TRLaunchArguments::parse({"--version"}, "/").versionRequested);
+    EXPECT_FALSE(TRLaunchArguments::parse({"help", "version"}, "/").helpRequested);
+
+    const QString text = TRLaunchArguments::helpText();
+    for (const char* option : {"--action", "--help", "--version"})
+        EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+    EXPECT_EQ(TRLaunchArguments::versionText(), QString("Tavrilen %1\n").arg(TAVRILEN_VERSION));
+}

@@ -195,8 +195,9 @@ TEST_F(NotificationRouterTest, LinksOpenOnlyForWebAddressesAndTheProgramsOwnFile
         router->routeLaunchNotification({{"type", "successMessage"}, {"link", link}});
         EXPECT_EQ(recorded.events.size(), opens ? 1 : 0);
         EXPECT_EQ(log->errorLog().size(), errorsBefore + (opens ? 0 : 1));
-        if (!opens)
+        if (!opens) {
             EXPECT_EQ(log->errorLog().at(0).toObject().value("Name").toString(), "Link not opened");
+        }
     }
 }
 

@@ -73,8 +73,14 @@ ShellParts::ShellParts(ManualScheduler& clock)
         TRFolders::settingsDir(), &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}, nullptr});
     TRSettingsManager& tree = *settings;
     files = std::make_unique<TRFileManager>(TRFileManager::Environment{[&tree] { return tree.advanced(); },
-                                                                       TRFolders::defaultSaveDir(), TRFolders::tmpDir(),
-                                                                       TRFolders::movieDir(), log.get(), &clock});
+                                                                       TRFolders::defaultSaveDir(),
+                                                                       TRFolders::tmpDir(),
+                                                                       TRFolders::movieDir(),
+                                                                       log.get(),
+                                                                       &clock,
+                                                                       {},
+                                                                       nullptr,
+                                                                       TRFolders::handedOutDir()});
     titles = std::make_unique<TRFilenameTemplate>([&tree] { return tree.advanced()->filenameTemplate(); }, clock, *log);
     feedback = std::make_unique<TRCaptureFeedback>(*log);
     cursor = std::make_unique<TRCursorManager>(cursorControl, clock);

@@ -73,7 +73,6 @@ struct TextShapeFixture {
 }  // namespace text_test
 
 using text_test::Key;
-using text_test::Properties;
 using text_test::TextShapeFixture;
 
 TEST(Text, EditingKeysEditAtTheCaretAndEveryOtherKeyIsIgnored) {
@@ -300,7 +299,7 @@ TEST(Text, ItIsReadyOnlyWithARendererItsTypesetAndTheVisiblePositioning) {
       renderer->ready = c.renderer_ready;
       renderer->refuse_typeset = !c.typeset;
     }
-    Text text(3, Properties(2), Point{}, 0, renderer, model.positioning);
+    Text text(3, text_test::Properties(2), Point{}, 0, renderer, model.positioning);
     EXPECT_EQ(text.IsReady(), c.message == nullptr);
     if (c.message != nullptr) {
       EXPECT_TRUE(logger->HasCritical(c.message));
@@ -318,7 +317,8 @@ TEST(Text, WithTheVisiblePositioningGoneItIsNotReadyAndLeavesItsWidth) {
   auto positioning =
       std::make_shared<velmora::VisiblePositioning>(velmora::Size(500, 500), model.measures);
   auto renderer = std::make_shared<FakeTextRenderer>(fonts.cache);
-  auto text = std::make_shared<Text>(3, Properties(2), Point{50, 50}, 0, renderer, positioning);
+  auto text =
+      std::make_shared<Text>(3, text_test::Properties(2), Point{50, 50}, 0, renderer, positioning);
   text->InsertCharacter('x');
   ASSERT_TRUE(text->IsReady());
   positioning.reset();
@@ -357,7 +357,7 @@ TEST(Text, ItDrawsAndHitsWithItsIdentityAnchorAndTurn) {
   fixture.text->RenderForHit(*conversions);
   EXPECT_EQ(fixture.renderer->anchor, (Point{100, 100}));
   EXPECT_EQ(fixture.renderer->rotation.GetDegrees(), 90);
-  EXPECT_EQ(fixture.renderer->properties, Properties(2, true));
+  EXPECT_EQ(fixture.renderer->properties, text_test::Properties(2, true));
   EXPECT_EQ(fixture.renderer->hit, (velmora_test::HitKey{1, 7, 2}));
   EXPECT_EQ(fixture.text->GetVisualKind(), 105);
 }

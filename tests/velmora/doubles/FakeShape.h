@@ -21,7 +21,7 @@ class FakeShape : public velmora::Shape,
   static std::shared_ptr<FakeShape> Make(std::uint16_t id, const velmora::Rect& rect);
 
   bool IsReady() const override { return true; }
-  int GetVisualKind() const override { return 101; }
+  int GetVisualKind() const override { return visual_kind; }
 
   void Render(const velmora::IConversions&) override { ++render_count; }
   void RenderForHit(const velmora::IConversions&) override { ++hit_render_count; }
@@ -62,6 +62,8 @@ class FakeShape : public velmora::Shape,
   velmora::Rect saved_rect;
   velmora::Point grab_point;
   bool bound = true;
+  // A rectangle unless a test needs another kind.
+  int visual_kind = 101;
   int render_count = 0;
   int hit_render_count = 0;
 

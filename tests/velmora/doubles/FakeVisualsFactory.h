@@ -9,7 +9,8 @@ namespace velmora_test {
 
 // Makes markers and selection frames as FakeFollower elements and image frames as real ones;
 // with fail set it makes nothing, and the follower numbered unready_at (1 for the first made)
-// reports itself not ready. Shapes are not made here.
+// reports itself not ready. Shapes are not made here; the background image is the one a test
+// gives.
 class FakeVisualsFactory : public velmora::IVisualsFactory {
  public:
   bool IsReady() const override { return true; }
@@ -40,7 +41,9 @@ class FakeVisualsFactory : public velmora::IVisualsFactory {
   std::shared_ptr<velmora::IShape> CreateBubble(const velmora::ShapeProperties&) override {
     return {};
   }
-  std::shared_ptr<velmora::BackImage> CreateBackImage(velmora::IImage*) override { return {}; }
+  std::shared_ptr<velmora::BackImage> CreateBackImage(velmora::IImage*) override {
+    return back_image;
+  }
   std::shared_ptr<velmora::ISceneElement> CreateMarker(
       int marker_kind, const std::shared_ptr<velmora::IManipulable>& owner,
       const std::shared_ptr<velmora::ISceneElement>& target, velmora::MarkerSetter setter,
@@ -66,6 +69,8 @@ class FakeVisualsFactory : public velmora::IVisualsFactory {
   void ResetMarkerIds() override { next_marker_id = 1; }
 
   bool fail = false;
+  // What CreateBackImage answers.
+  std::shared_ptr<velmora::BackImage> back_image;
   int unready_at = 0;
   std::weak_ptr<velmora::ISceneElement> last_marker_target;
   std::uint16_t next_marker_id = 1;

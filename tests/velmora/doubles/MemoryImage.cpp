@@ -1,5 +1,7 @@
 #include "velmora/doubles/MemoryImage.h"
 
+#include <utility>
+
 namespace velmora_test {
 
 MemoryImage::MemoryImage(std::uint32_t width, std::uint32_t height,
@@ -18,6 +20,9 @@ MemoryImage::MemoryImage(std::uint32_t width, std::uint32_t height,
     }
   }
 }
+
+MemoryImage::MemoryImage(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> bytes)
+    : width_(width), height_(height), stride_(width * 4), bytes_(std::move(bytes)) {}
 
 std::uint32_t Coordinates(std::uint32_t x, std::uint32_t y) {
   return ((x & 255) << 24) | (((x >> 8) & 255) << 16) | ((y & 255) << 8) | 255;

@@ -15,6 +15,8 @@ class MemoryImage : public velmora::IImage {
   MemoryImage(std::uint32_t width, std::uint32_t height,
               const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel,
               std::uint32_t stride = 0);
+  // Rows of width x 4 bytes, top row first.
+  MemoryImage(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> bytes);
 
   std::uint32_t GetFormat() const override { return 0; }
   velmora::Size GetSize() const override { return velmora::Size(width_, height_); }
