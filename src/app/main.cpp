@@ -3,15 +3,31 @@
 #include "foundation/TRFolders.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRInstanceChannel.h"
+#include "settings/TRTavrilenHotkeysSettingsItem.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRLaunchArguments.h"
 #include "shell/TRQuitSignals.h"
+#include "shell/TRStatusMenu.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <cstdio>
+
+namespace {
+// What "--action" takes: the tray menu's commands, then the hot keys' names the menu lacks.
+QStringList actionNames()
+{
+    QStringList names = TRStatusMenu::commandNames();
+    for (int slot = 0; slot < TRTavrilenHotkeysSettingsItem::SlotCount; ++slot) {
+        const QString key = TRTavrilenHotkeysSettingsItem::keyOf(TRTavrilenHotkeysSettingsItem::Slot(slot));
+        if (!names.contains(key, Qt::CaseInsensitive))
+            names << key;
+    }
+    return names;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,7 +39,8 @@ int main(int argc, char** argv)
         given << QString::fromLocal8Bit(argv[i]);
     const TRLaunchArguments asked = TRLaunchArguments::parse(given, QString());
     if (asked.helpRequested || asked.versionRequested) {
-        std::fputs(qPrintable(asked.helpRequested ? TRLaunchArguments::helpText() : TRLaunchArguments::versionText()),
+        std::fputs(qPrintable(asked.helpRequested ? TRLaunchArguments::helpText(actionNames())
+                                                  : TRLaunchArguments::versionText()),
                    stdout);
         return 0;
     }

@@ -113,6 +113,11 @@ bool TRScreenMaker::hasCompositor() const
     return m_env.screens.hasCompositor();
 }
 
+QString TRScreenMaker::captureRefusal() const
+{
+    return m_env.screens.refusal();
+}
+
 QScreen* TRScreenMaker::qtScreenFor(const TRScreenInfo& screen)
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

@@ -32,6 +32,7 @@ public:
     std::optional<TRCursorImage> cursor() override;
     // A compositing manager owns the selection _NET_WM_CM_S<screen>.
     bool hasCompositor() override;
+    QString refusal() override { return m_refusal; }
 
     // Makes the segment of a picture of the whole desktop and has the server fill it once, so
     // that the first capture finds the pages on both sides in place, as every later one does.

@@ -44,33 +44,39 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
     return result;
 }
 
-QString TRLaunchArguments::helpText()
+QString TRLaunchArguments::helpText(const QStringList& actionNames)
 {
-    if (TRStrings::systemLanguage() == TRStrings::Language::Russian)
-        return QStringLiteral("Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]...\n"
-                              "\n"
-                              "Tavrilen живёт в трее: снимает экран, размечает снимки и делится ими. Первый запуск\n"
-                              "запускает программу; следующий передаёт свои файлы, ссылки и команды уже запущенной\n"
-                              "и завершается.\n"
-                              "\n"
-                              "  --action КОМАНДА  выполнить команду меню в трее по её английскому имени, например\n"
-                              "                    \"Capture Area\"\n"
-                              "  ФАЙЛ              открыть изображение в редакторе\n"
-                              "  ССЫЛКА            ссылка со схемой программы (ответы входа, команды)\n"
-                              "  --help, -h        показать эту справку и завершиться\n"
-                              "  --version         показать версию и завершиться\n");
-    return QStringLiteral("Usage: tavrilen [--action NAME]... [FILE | URL]...\n"
-                          "\n"
-                          "Tavrilen lives in the tray: it captures the screen, annotates the captures and shares\n"
-                          "them. The first start runs the program; a later start hands its files, URLs and\n"
-                          "commands to the running one and ends.\n"
-                          "\n"
-                          "  --action NAME   run a command of the tray menu by its English name, for example\n"
-                          "                  \"Capture Area\"\n"
-                          "  FILE            open an image in the editor\n"
-                          "  URL             a link with the program's scheme (sign-in replies, commands)\n"
-                          "  --help, -h      print this help and end\n"
-                          "  --version       print the version and end\n");
+    const bool russian = TRStrings::systemLanguage() == TRStrings::Language::Russian;
+    QString text
+        = russian
+              ? QStringLiteral("Использование: tavrilen [--action КОМАНДА]... [ФАЙЛ | ССЫЛКА]...\n"
+                               "\n"
+                               "Tavrilen живёт в трее: снимает экран, размечает снимки и делится ими. Первый запуск\n"
+                               "запускает программу; следующий передаёт свои файлы, ссылки и команды уже запущенной\n"
+                               "и завершается.\n"
+                               "\n"
+                               "  --action КОМАНДА  выполнить команду меню в трее по её английскому имени, например\n"
+                               "                    \"Capture Area\"\n"
+                               "  ФАЙЛ              открыть изображение в редакторе\n"
+                               "  ССЫЛКА            ссылка со схемой программы (ответы входа, команды)\n"
+                               "  --help, -h        показать эту справку и завершиться\n"
+                               "  --version         показать версию и завершиться\n")
+              : QStringLiteral("Usage: tavrilen [--action NAME]... [FILE | URL]...\n"
+                               "\n"
+                               "Tavrilen lives in the tray: it captures the screen, annotates the captures and shares\n"
+                               "them. The first start runs the program; a later start hands its files, URLs and\n"
+                               "commands to the running one and ends.\n"
+                               "\n"
+                               "  --action NAME   run a command of the tray menu by its English name, for example\n"
+                               "                  \"Capture Area\"\n"
+                               "  FILE            open an image in the editor\n"
+                               "  URL             a link with the program's scheme (sign-in replies, commands)\n"
+                               "  --help, -h      print this help and end\n"
+                               "  --version       print the version and end\n");
+    text += russian ? QStringLiteral("\nКоманды для --action:\n") : QStringLiteral("\nCommands for --action:\n");
+    for (const QString& name : actionNames)
+        text += QStringLiteral("  %1\n").arg(name);
+    return text;
 }
 
 QString TRLaunchArguments::versionText()

@@ -20,7 +20,8 @@ struct TRLaunchArguments {
     // The arguments after the program's name.
     static TRLaunchArguments parse(const QStringList& arguments, const QString& workingDirectory);
     // What "--help" prints, in the user's language.
-    static QString helpText();
+    // The usage, with the names "--action" takes listed at its end.
+    static QString helpText(const QStringList& actionNames);
     // What "--version" prints.
     static QString versionText();
 };

@@ -1,6 +1,8 @@
 // The program under load and hostile starts: signals, no display, a busy or stopped instance, floods.
 #include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
 #include "support/QtPrinters.h"
+#include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
 
@@ -15,7 +17,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -29,84 +30,21 @@
 #include <functional>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
+using tavrilen::test::waitUntil;
 
-// Starts the program. changes: environment variables to set ("NAME=value") or remove
-// ("NAME"); output: a file that gets its standard output and error.
 pid_t startupRun(const QStringList& arguments, const QStringList& changes = {}, const QString& output = {})
 {
-    std::vector<QByteArray> storage{QByteArray(TAVRILEN_BINARY)};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-    std::vector<QByteArray> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        const QByteArray entry(*variable);
-        const QByteArray name = entry.left(entry.indexOf('='));
-        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const QString& change) {
-            return change.toUtf8().split('=').first() == name;
-        });
-        if (!changed)
-            variables.push_back(entry);
-    }
-    for (const QString& change : changes)
-        if (change.contains('='))
-            variables.push_back(change.toUtf8());
-    std::vector<char*> envp;
-    for (QByteArray& item : variables)
-        envp.push_back(item.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray outputPath = QFile::encodeName(output);
-    if (!output.isEmpty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, TAVRILEN_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    return TavrilenProgram::spawn(TAVRILEN_BINARY, arguments, changes, output);
 }
 
 QString startupOutput(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The wait status of the process, or -1 when it is still running after the timeout.
-int startupWaitForExit(pid_t pid, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    } while (!deadline.hasExpired());
-    return -1;
-}
-
-bool startupWaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 // For a failure message: whether the process runs and where each of its threads waits.
@@ -127,20 +65,6 @@ QString startupProcessState(pid_t pid)
     return "the program runs; its threads: " + threads.join(", ");
 }
 
-QJsonArray startupLog(const QString& name)
-{
-    QFile file(TRFolders::stateDir() + "/" + name);
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
-}
-
-QStringList startupNames(const QJsonArray& entries)
-{
-    QStringList names;
-    for (const QJsonValue& entry : entries)
-        names << entry.toObject().value("Name").toString();
-    return names;
-}
-
 class StartupRobustnessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,9 +80,9 @@ protected:
 
     void TearDown() override
     {
-        if (program > 0 && startupWaitForExit(program, 0) == -1) {
+        if (program > 0 && TavrilenProgram::waitForProcess(program, 0) == -1) {
             ::kill(program, SIGKILL);
-            startupWaitForExit(program, 5000);
+            TavrilenProgram::waitForProcess(program, 5000);
         }
     }
 
@@ -186,7 +110,7 @@ protected:
 int startupUnknownActions(const QString& name)
 {
     int count = 0;
-    for (const QJsonValue& entry : startupLog("error.log")) {
+    for (const QJsonValue& entry : TavrilenProgram::log("error.log")) {
         const QJsonObject object = entry.toObject();
         count += object.value("Name").toString() == "Unknown action"
                  && object.value("Reason").toString() == QString("no command is named \"%1\"").arg(name);
@@ -201,10 +125,10 @@ TEST_F(StartupRobustnessTest, TermIntAndHupEndTheProgramThroughItsQuitKeepingThe
         QFile::remove(TRFolders::stateDir() + "/activity.log");
         ASSERT_FALSE(startInTray().isEmpty());
         ASSERT_EQ(::kill(program, signal), 0); // within the seconds activities wait for their write
-        const int status = startupWaitForExit(program, 10000);
+        const int status = TavrilenProgram::waitForProcess(program, 10000);
         ASSERT_NE(status, -1) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-        const QStringList activities = startupNames(startupLog("activity.log"));
+        const QStringList activities = TavrilenProgram::logNames("activity.log");
         EXPECT_TRUE(activities.contains("Preparations finished")) << activities.join(", ").toStdString();
         EXPECT_TRUE(activities.contains("Application start"));
     }
@@ -216,7 +140,7 @@ TEST_F(StartupRobustnessTest, WithoutAnXServerTheProgramSaysSoAndEndsWithoutACra
         SCOPED_TRACE(changes.join(" ").toStdString());
         const QString output = home + "/output.txt";
         program = startupRun({}, changes, output);
-        const int status = startupWaitForExit(program, 10000);
+        const int status = TavrilenProgram::waitForProcess(program, 10000);
         ASSERT_NE(status, -1);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
         EXPECT_TRUE(startupOutput(output).contains("Tavrilen needs an X11 session"))
@@ -226,11 +150,14 @@ TEST_F(StartupRobustnessTest, WithoutAnXServerTheProgramSaysSoAndEndsWithoutACra
     // The help and the version need no display, and start nothing.
     const QString output = home + "/help.txt";
     program = startupRun({"--help"}, {"DISPLAY"}, output);
-    int status = startupWaitForExit(program, 10000);
+    int status = TavrilenProgram::waitForProcess(program, 10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_TRUE(startupOutput(output).startsWith("Usage: tavrilen")) << startupOutput(output).toStdString();
+    // Every name "--action" runs is listed: the menu's commands and the hot keys'.
+    for (const char* name : {"  Capture Area\n", "  Upload from Clipboard\n", "  Quit\n", "  Capture Frozen Area\n"})
+        EXPECT_TRUE(startupOutput(output).contains(name)) << name;
     program = startupRun({"--version"}, {"DISPLAY"}, output);
-    status = startupWaitForExit(program, 10000);
+    status = TavrilenProgram::waitForProcess(program, 10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_EQ(startupOutput(output), QString("Tavrilen %1\n").arg(TAVRILEN_VERSION));
 }
@@ -241,21 +168,21 @@ TEST_F(StartupRobustnessTest, TheHelpIsPrintedNotHandedToTheRunningProgramAndHot
     ASSERT_FALSE(startInTray({"QT_LOGGING_RULES"}, output).isEmpty());
     const QString help = home + "/help.txt";
     const pid_t later = startupRun({"--help"}, {}, help);
-    const int status = startupWaitForExit(later, 10000);
+    const int status = TavrilenProgram::waitForProcess(later, 10000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_TRUE(startupOutput(help).contains("--action")) << startupOutput(help).toStdString();
     // The running program hears nothing of it.
     const pid_t marker = startupRun({"--action", "After Help"});
-    EXPECT_EQ(startupWaitForExit(marker, 10000), 0);
-    ASSERT_TRUE(startupWaitFor([] { return startupUnknownActions("After Help") == 1; }, 10000));
-    EXPECT_FALSE(startupNames(startupLog("error.log")).contains("Unknown option"));
+    EXPECT_EQ(TavrilenProgram::waitForProcess(marker, 10000), 0);
+    ASSERT_TRUE(waitUntil([] { return startupUnknownActions("After Help") == 1; }, 10000));
+    EXPECT_FALSE(TavrilenProgram::logNames("error.log").contains("Unknown option"));
     EXPECT_FALSE(startupOutput(output).contains("tavrilen.hotkeys")) << startupOutput(output).toStdString();
     ::kill(program, SIGKILL);
-    startupWaitForExit(program, 5000);
+    TavrilenProgram::waitForProcess(program, 5000);
 
     // Asked for, the registered keys are shown.
     ASSERT_FALSE(startInTray({"QT_LOGGING_RULES=tavrilen.hotkeys.info=true"}, output).isEmpty());
-    EXPECT_TRUE(startupWaitFor([&] { return startupOutput(output).contains("tavrilen.hotkeys"); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return startupOutput(output).contains("tavrilen.hotkeys"); }, 10000))
         << startupOutput(output).toStdString();
 }
 
@@ -281,7 +208,7 @@ TEST_F(StartupRobustnessTest, ABusyProgramIsNeverReplacedAndWhatItDidNotTakeIsNe
     ASSERT_FALSE(flood.empty());
 
     const pid_t later = startupRun({"--action", "While Stopped"});
-    const int status = startupWaitForExit(later, 20000);
+    const int status = TavrilenProgram::waitForProcess(later, 20000);
     if (status == -1)
         ::kill(later, SIGKILL); // a second program
     ASSERT_NE(status, -1) << "the later start did not end";
@@ -292,8 +219,8 @@ TEST_F(StartupRobustnessTest, ABusyProgramIsNeverReplacedAndWhatItDidNotTakeIsNe
         ::close(fd);
     ASSERT_EQ(::kill(program, SIGCONT), 0);
     const pid_t next = startupRun({"--action", "After Stop"});
-    EXPECT_EQ(startupWaitForExit(next, 20000), 0);
-    ASSERT_TRUE(startupWaitFor([] { return startupUnknownActions("After Stop") == 1; }, 10000));
+    EXPECT_EQ(TavrilenProgram::waitForProcess(next, 20000), 0);
+    ASSERT_TRUE(waitUntil([] { return startupUnknownActions("After Stop") == 1; }, 10000));
     EXPECT_EQ(startupUnknownActions("While Stopped"), 0) << "reported as not handed over, yet carried out";
     EXPECT_EQ(tray.registrations().size(), registered);
 }
@@ -306,11 +233,11 @@ TEST_F(StartupRobustnessTest, TwentyThousandUnknownActionsAreLoggedWithoutStalli
         arguments << "--action"
                   << "Nothing";
     const pid_t later = startupRun(arguments);
-    EXPECT_EQ(startupWaitForExit(later, 20000), 0);
+    EXPECT_EQ(TavrilenProgram::waitForProcess(later, 20000), 0);
     // Writing the whole log for each of them took 82 s; the bound is generous.
-    EXPECT_TRUE(startupWaitFor([] { return startupUnknownActions("Nothing") == 20000; }, 60000));
+    EXPECT_TRUE(waitUntil([] { return startupUnknownActions("Nothing") == 20000; }, 60000));
     const pid_t next = startupRun({"--action", "Still Here"});
-    EXPECT_EQ(startupWaitForExit(next, 20000), 0);
+    EXPECT_EQ(TavrilenProgram::waitForProcess(next, 20000), 0);
 }
 
 } // namespace

@@ -36,8 +36,9 @@ TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
     EXPECT_TRUE(TRLaunchArguments::parse({"--version"}, "/").versionRequested);
     EXPECT_FALSE(TRLaunchArguments::parse({"help", "version"}, "/").helpRequested);
 
-    const QString text = TRLaunchArguments::helpText();
+    const QString text = TRLaunchArguments::helpText({"Capture Area", "Record/Pause"});
     for (const char* option : {"--action", "--help", "--version"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(text.endsWith("\n  Capture Area\n  Record/Pause\n")) << text.toStdString();
     EXPECT_EQ(TRLaunchArguments::versionText(), QString("Tavrilen %1\n").arg(TAVRILEN_VERSION));
 }

@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <vector>
@@ -23,26 +26,63 @@ extern char** environ;
 
 namespace tavrilen::test {
 
-namespace {
-pid_t programSpawn(const QString& binary, const QStringList& arguments)
+pid_t TavrilenProgram::spawn(const QString& binary, const QStringList& arguments, const QStringList& environmentChanges,
+                             const QString& output, qint64 fileSizeLimit)
 {
-    const QByteArray path = QFile::encodeName(binary);
-    std::vector<QByteArray> storage{path};
+    // prlimit keeps the process id: the limit applies to the program itself.
+    std::vector<QByteArray> storage;
+    if (fileSizeLimit > 0)
+        storage = {QByteArrayLiteral("/usr/bin/prlimit"), QStringLiteral("--fsize=%1").arg(fileSizeLimit).toUtf8(),
+                   QByteArrayLiteral("--")};
+    storage.push_back(QFile::encodeName(binary));
     for (const QString& argument : arguments)
         storage.push_back(argument.toUtf8());
     std::vector<char*> argv;
     for (QByteArray& item : storage)
         argv.push_back(item.data());
     argv.push_back(nullptr);
+
+    std::vector<QByteArray> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        bool changed = false;
+        for (const QString& change : environmentChanges)
+            changed = changed || variable.startsWith(change.section(QLatin1Char('='), 0, 0).toUtf8() + '=');
+        if (!changed)
+            variables.push_back(variable);
+    }
+    for (const QString& change : environmentChanges)
+        if (change.contains(QLatin1Char('=')))
+            variables.push_back(change.toUtf8());
+    std::vector<char*> envp;
+    for (QByteArray& item : variables)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray outputPath = QFile::encodeName(output);
+    if (!output.isEmpty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    // An ignored signal stays ignored in the program: past the limit a write fails instead of
+    // ending the process.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    if (fileSizeLimit > 0)
+        ::sigaction(SIGXFSZ, &ignore, &previous);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
+    const int failed = ::posix_spawn(&pid, storage.front().constData(), &actions, nullptr, argv.data(), envp.data());
+    if (fileSizeLimit > 0)
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
 }
 
-// The wait status of the process, or -1 when it still runs after the timeout; the caller's
-// events run meanwhile (a tray of the same process has to answer).
-int programWait(pid_t pid, int timeoutMs)
+int TavrilenProgram::waitForProcess(pid_t pid, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     do {
@@ -54,7 +94,6 @@ int programWait(pid_t pid, int timeoutMs)
     } while (!deadline.hasExpired());
     return -1;
 }
-} // namespace
 
 TavrilenProgram::TavrilenProgram(QString binary)
     : m_binary(std::move(binary))
@@ -63,9 +102,9 @@ TavrilenProgram::TavrilenProgram(QString binary)
 
 TavrilenProgram::~TavrilenProgram()
 {
-    if (m_pid > 0 && programWait(m_pid, 0) == -1) {
+    if (m_pid > 0 && waitForProcess(m_pid, 0) == -1) {
         ::kill(m_pid, SIGTERM);
-        if (programWait(m_pid, 5000) == -1)
+        if (waitForProcess(m_pid, 5000) == -1)
             stop();
     }
 }
@@ -73,7 +112,7 @@ TavrilenProgram::~TavrilenProgram()
 bool TavrilenProgram::start(const QStringList& arguments)
 {
     m_service.clear();
-    m_pid = programSpawn(m_binary, arguments);
+    m_pid = spawn(m_binary, arguments, m_extraEnvironment, {}, m_fileSizeLimit);
     return m_pid > 0;
 }
 
@@ -88,20 +127,20 @@ bool TavrilenProgram::startInTray(TestTrayHost& tray, int timeoutMs)
 
 int TavrilenProgram::runOnce(const QStringList& arguments, int timeoutMs) const
 {
-    const pid_t later = programSpawn(m_binary, arguments);
+    const pid_t later = spawn(m_binary, arguments);
     if (later <= 0)
         return -1;
-    const int status = programWait(later, timeoutMs);
+    const int status = waitForProcess(later, timeoutMs);
     if (status == -1) {
         ::kill(later, SIGKILL);
-        programWait(later, 5000);
+        waitForProcess(later, 5000);
     }
     return status;
 }
 
 int TavrilenProgram::waitForExit(int timeoutMs)
 {
-    const int status = m_pid > 0 ? programWait(m_pid, timeoutMs) : -1;
+    const int status = m_pid > 0 ? waitForProcess(m_pid, timeoutMs) : -1;
     if (status != -1)
         m_pid = -1;
     return status;
@@ -117,7 +156,7 @@ void TavrilenProgram::stop()
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGKILL);
-    programWait(m_pid, 5000);
+    waitForProcess(m_pid, 5000);
     m_pid = -1;
 }
 
@@ -141,6 +180,48 @@ bool TavrilenProgram::quitFromMenu(int timeoutMs)
         return false;
     const int status = waitForExit(timeoutMs);
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QList<TavrilenProgram::Window> TavrilenProgram::windows() const
+{
+    QList<Window> found;
+    if (m_pid <= 0)
+        return found;
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(m_pid)});
+    search.waitForFinished(5000);
+    for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QProcess info;
+        info.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id, QStringLiteral("getwindowgeometry"),
+                                               QStringLiteral("--shell"), id});
+        info.waitForFinished(5000);
+        const QStringList lines = QString::fromUtf8(info.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (info.exitCode() != 0 || lines.isEmpty())
+            continue; // gone meanwhile
+        Window window{id.trimmed(), lines.first(), {}};
+        QMap<QString, int> values;
+        for (const QString& line : lines.mid(1))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        window.geometry = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                                values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        found << window;
+    }
+    return found;
+}
+
+std::optional<TavrilenProgram::Window> TavrilenProgram::waitForWindow(const QString& name, int timeoutMs) const
+{
+    std::optional<Window> shown;
+    waitUntil(
+        [&] {
+            for (const Window& window : windows())
+                if (window.name == name)
+                    shown = window;
+            return shown.has_value();
+        },
+        timeoutMs);
+    return shown;
 }
 
 bool TavrilenProgram::writeSettings(const QJsonObject& settings)
