@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and the pages are touched one by one
+#define MADV_POPULATE_WRITE 23
 #endif
 
 // Shared with the pictures over a segment, which may outlive the owner.
@@ -90,14 +90,17 @@ void sharedSegmentPictureGone(void* info)
     delete picture;
 }
 
-// Faults every page in at once, so that neither side pays it during a grab.
+// Faults every page in at once, so that neither side pays it during a grab. The kernel makes
+// the pages in bulk; each is then written once through this mapping too, since a hypervisor may
+// set up its own view of a page only on the process's first access (the first capture paid
+// that, a few hundred milliseconds at 4K).
 void sharedSegmentPopulate(uchar* data, std::size_t size)
 {
-    if (madvise(data, size, MADV_POPULATE_WRITE) == 0)
-        return;
+    madvise(data, size, MADV_POPULATE_WRITE); // Linux 5.14; the loop does it alone before that
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    volatile uchar* pages = data;
     for (std::size_t at = 0; at < size; at += page)
-        data[at] = 0;
+        pages[at] = 0;
 }
 } // namespace
 
