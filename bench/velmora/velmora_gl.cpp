@@ -1,6 +1,7 @@
 // The engine's GL on Mesa llvmpipe (surfaceless EGL): building the fifteen programs with the GL
-// manager, and uploading a 3840 x 2160 picture into atlas tiles next to one plain glTexImage2D of
-// the same bytes. Mesa's on-disk shader cache speeds up repeated builds; run with
+// manager, uploading a 3840 x 2160 picture into atlas tiles next to one plain glTexImage2D of
+// the same bytes, and a 2,000-character text in three scripts drawn by its renderer, unchanged
+// and after each keystroke (layout, both coverage canvases uploaded, drawn). Mesa's on-disk shader cache speeds up repeated builds; run with
 // MESA_SHADER_CACHE_DISABLE=true to see a first build.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
@@ -12,13 +13,19 @@
 #include "velmora/editing/EventsCollector.h"
 #include "velmora/gl/ContextEventsHandler.h"
 #include "velmora/gl/EglContext.h"
+#include "velmora/model/Conversions.h"
 #include "velmora/render/gl/Atlas.h"
 #include "velmora/render/gl/IAtlas.h"
 #include "velmora/render/gl/OpenGLContextRetriever.h"
 #include "velmora/render/gl/OpenGLData.h"
 #include "velmora/render/gl/OpenGLEnvironment.h"
 #include "velmora/render/gl/OpenGLManager.h"
+#include "velmora/render/gl/IRenderingLayer.h"
 #include "velmora/render/gl/StandardOpenGL.h"
+#include "velmora/render/renderers/TextRenderer.h"
+#include "velmora/text/FontCache.h"
+#include "velmora/text/FontCollection.h"
+#include "velmora/text/ITypeset.h"
 
 namespace {
 
@@ -168,5 +175,98 @@ void BM_PlainTexImage2D(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3840 * 2160 * 4);
 }
 BENCHMARK(BM_PlainTexImage2D)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The paragraph of the text benchmark: Latin, Cyrillic and Chinese, a line break every 60
+// characters, 2,000 characters in all.
+velmora::CodePoints TextParagraph() {
+  const velmora::CodePoints words = {'T', 'e', 'x', 't', ' ', 0x422, 0x435, 0x43a, 0x441,
+                                     0x442, ' ', 0x6587, 0x5b57, ' '};
+  velmora::CodePoints text;
+  while (text.size() < 2000) {
+    text.push_back(text.size() % 60 == 59 ? 10u : words[text.size() % words.size()]);
+  }
+  return text;
+}
+
+struct TextScene {
+  explicit TextScene(Engine& engine) {
+    fonts.AddFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    fonts.AddFontFromFile("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+    manager = engine.MakeManager();
+    data = std::make_shared<velmora::OpenGLData>(engine.gl, engine.environment, manager);
+    layer = manager->CreateRenderingLayer(velmora::Size(1600, 1000));
+    renderer = std::make_shared<velmora::TextRenderer>(
+        data, std::make_shared<velmora::FontCache>(fonts.GetFontChain()));
+    values.frame_rect = velmora::Rect(0, 0, 1600, 1000);
+    values.window_size = velmora::Size(1600, 1000);
+    conversions = std::make_unique<velmora::Conversions>(values);
+    typeset = renderer->GetTypeset(4.0f, velmora::TextPlacement::kBaseline, *conversions);
+    if (typeset) typeset->SetTextData(TextParagraph());
+    properties.line_width = 4.0f;
+    properties.shadow = true;
+  }
+  bool IsReady() const { return data->IsReady() && layer && renderer->IsReady(); }
+  void Draw() {
+    layer->Bind();
+    renderer->Render(velmora::Point(10, 980), velmora::Rotation(), properties, *conversions);
+    glFinish();
+  }
+
+  velmora::FontCollection fonts;
+  std::shared_ptr<velmora::OpenGLManager> manager;
+  std::shared_ptr<velmora::OpenGLData> data;
+  std::shared_ptr<velmora::IRenderingLayer> layer;
+  std::shared_ptr<velmora::TextRenderer> renderer;
+  velmora::ConversionsValues values;
+  std::unique_ptr<velmora::Conversions> conversions;
+  std::shared_ptr<velmora::ITypeset> typeset;
+  velmora::ShapeProperties properties;
+};
+
+void BM_TextUnchangedFrame(benchmark::State& state) {
+  Engine engine(ContextKind::kDesktop);
+  if (!engine.gl) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  TextScene scene(engine);
+  if (!scene.IsReady()) {
+    state.SkipWithError("text renderer not ready");
+    return;
+  }
+  scene.Draw();
+  for (auto _ : state) scene.Draw();
+}
+BENCHMARK(BM_TextUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TextKeystrokeFrame(benchmark::State& state) {
+  Engine engine(ContextKind::kDesktop);
+  if (!engine.gl) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  TextScene scene(engine);
+  if (!scene.IsReady()) {
+    state.SkipWithError("text renderer not ready");
+    return;
+  }
+  scene.Draw();
+  bool insert = true;
+  for (auto _ : state) {
+    // Typing and deleting in turn keeps the text's length.
+    if (insert) {
+      scene.typeset->InsertCharacter(0x5b57);
+    } else {
+      scene.typeset->DeleteBackward();
+    }
+    insert = !insert;
+    scene.Draw();
+  }
+}
+BENCHMARK(BM_TextKeystrokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

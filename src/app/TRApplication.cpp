@@ -8,6 +8,7 @@
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "shell/TRStatusMenu.h"
+#include "upload/ui/TROAuthWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +33,15 @@ TRApplication::TRApplication()
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
     , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_facebook(
+          m_uploads.environment(), m_uploads.manager(),
+          [this] {
+              return std::make_unique<TROAuthWindow>(m_oauthRedirects, m_workspace,
+                                                     m_endpoints.url(TREndpoints::makerSite, "/oauth/callback"));
+          },
+          [this](const QString& text) { showTooltip(text); })
+    , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
+    , m_signInRedirects(m_oauthRedirects, m_facebook, m_log)
     , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
@@ -65,6 +75,22 @@ void TRApplication::registerHotkeyActions()
                 menu->commandNotAvailable(name);
         });
     }
+}
+
+TRAuthenticationWindow& TRApplication::loginWindow()
+{
+    if (!m_loginWindow)
+        m_loginWindow
+            = std::make_unique<TRAuthenticationWindow>(m_uploads.environment(), m_uploads.manager(), m_facebook,
+                                                       [this](const QString& text) { showTooltip(text); });
+    return *m_loginWindow;
+}
+
+void TRApplication::showTooltip(const QString& text)
+{
+    m_tooltip.setText(text);
+    m_tooltip.setAction({});
+    m_tooltip.showAD();
 }
 
 TRSettingsManager::Environment TRApplication::settingsEnvironment()
@@ -124,7 +150,9 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     environment.files = &m_files;
     environment.workspace = &m_workspace;
     environment.notices = [this] { return &m_notificationWindow; };
-    environment.preferences = [this] { return m_roles.preferences; };
+    // Until the preferences window is built, asking for the maker's account opens the login.
+    environment.preferences
+        = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
     environment.videoViewer = [] { return nullptr; };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -138,6 +166,7 @@ TRRoles TRApplication::roles()
 {
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
+    roles.urlSchemes = &m_signInRedirects;
     return roles;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/TRDeferredAlerts.h"
+#include "app/TRSignInPrompt.h"
+#include "app/TRSignInRedirects.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -35,10 +37,15 @@
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "upload/TRFacebookAuthHandler.h"
+#include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
+#include "upload/ui/TRAuthenticationWindow.h"
 
 #include <QNetworkAccessManager>
+
+#include <memory>
 
 class TRX11Connection;
 
@@ -70,6 +77,10 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // The login window of the maker's service, made when first needed.
+    TRAuthenticationWindow& loginWindow();
+    // The status item's tooltip, as the sign-ins show it ("Logged in").
+    void showTooltip(const QString& text);
 
     // Foundation and platform.
     TRSystemScheduler m_scheduler;
@@ -121,9 +132,17 @@ private:
     TRTagTooltipWindow m_tooltip{m_scheduler};
     // Uploads: the request queue, the link step, the history.
     TRUploadPipeline m_uploads;
+    // Sign-in to the maker's service: the Facebook sign-in, the sign-in window waiting for a
+    // redirect, the addresses handed to the program, and the login window where the pipeline
+    // asks the user to sign in while the preferences are not built.
+    TROAuthRedirects m_oauthRedirects;
+    TRFacebookAuthHandler m_facebook;
+    std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
+    TRSignInPrompt m_signInPrompt;
+    TRSignInRedirects m_signInRedirects;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
-    // below, which are handed them): uploads so far; the editor, recorder, viewer, preferences,
-    // URL schemes, analytics, server notices and drop zone are not yet.
+    // below, which are handed them): uploads and the sign-ins' URL schemes so far; the editor,
+    // recorder, viewer, preferences, analytics, server notices and drop zone are not yet.
     TRRoles m_roles;
     TRAfterCaptureDispatch m_dispatch;
     TRAppDelegate m_delegate;

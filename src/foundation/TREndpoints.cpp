@@ -43,6 +43,7 @@ TREndpoints::TREndpoints()
         {yandexAuth, QUrl(QStringLiteral("https://oauth.yandex.ru"))},
         {evernote, QUrl(QStringLiteral("https://www.evernote.com"))},
         {cloudApp, QUrl(QStringLiteral("https://my.cl.ly"))},
+        {facebookAuth, QUrl(QStringLiteral("https://www.facebook.com"))},
         {facebookShare, QUrl(QStringLiteral("https://www.facebook.com/sharer/sharer.php"))},
         {twitterShare, QUrl(QStringLiteral("https://twitter.com/intent/tweet"))},
     };

@@ -34,6 +34,8 @@ public:
     static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
+    // Facebook's OAuth dialog (the maker's Facebook sign-in).
+    static inline const QString facebookAuth = QStringLiteral("facebook.oauth");
     // The web pages that share a link.
     static inline const QString facebookShare = QStringLiteral("facebook.share");
     static inline const QString twitterShare = QStringLiteral("twitter.share");

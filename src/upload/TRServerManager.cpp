@@ -6,9 +6,11 @@
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
+#include "upload/TRAuthentificationHandler.h"
 #include "upload/TRFolderListDelegate.h"
 #include "upload/TRFolderListHandler.h"
 #include "upload/TRProgressTracker.h"
+#include "upload/TRRegisterAccount.h"
 #include "upload/TRResumableProtocol.h"
 #include "upload/TRServerHandler.h"
 #include "upload/TRUploadConnectionHandler.h"
@@ -240,6 +242,25 @@ void TRServerManager::loadFolderList(TRFolderListDelegate* delegate)
     }
     if (delegate)
         delegate->foldersLoaded(m_foldersHandler->folderList());
+}
+
+void TRServerManager::loginWithMail(const QString& mail, const QString& pass, QObject* delegate)
+{
+    for (const auto& queued : getQueue())
+        if (dynamic_cast<TRAuthentificationHandler*>(queued.get()))
+            queued->stop();
+    auto handler = TRServerHandler::make<TRAuthentificationHandler>(m_environment, mail, pass);
+    handler->setQueueDeleg(this);
+    handler->setDeleg(delegate);
+    addHandlerToQueue(handler);
+}
+
+void TRServerManager::createNewAccountWithUserName(const QString& userName, const QString& withEmail,
+                                                   const QString& withPassword)
+{
+    auto handler = TRServerHandler::make<TRRegisterAccount>(m_environment, withEmail, withPassword, userName);
+    handler->setQueueDeleg(this);
+    addHandlerToQueue(handler);
 }
 
 void TRServerManager::queueTokenCorrupted(TRServerHandler*)

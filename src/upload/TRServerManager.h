@@ -54,6 +54,12 @@ public:
     // The folders of the maker's cloud, fetched anew, handed to the delegate.
     void loadFolderList(TRFolderListDelegate* delegate);
     TRFolderListHandler& foldersHandler() { return *m_foldersHandler; }
+    // Signs in to the maker's service with e-mail and password; the delegate (a
+    // TRServerRequestAuthDelegate) hears the outcome. An e-mail sign-in still running is
+    // stopped first: only the newest one counts.
+    void loginWithMail(const QString& mail, const QString& pass, QObject* delegate);
+    // Asks the maker's service for a new account; the outcome goes to the login form.
+    void createNewAccountWithUserName(const QString& userName, const QString& withEmail, const QString& withPassword);
 
     // TRQueueDelegate
     void queueHandlerFinished(TRServerHandler* handler) override;

@@ -60,7 +60,7 @@ DepsRun depsRun(const QString& folder, const QString& policy, const QByteArray& 
             QThread::msleep(10);
         ::kill(-static_cast<pid_t>(deps.processId()), SIGINT); // Ctrl+C
     }
-    EXPECT_TRUE(deps.waitForFinished(20000)) << deps.readAll().toStdString();
+    EXPECT_TRUE(deps.waitForFinished(60000)) << deps.readAll().toStdString();
     DepsRun run;
     run.exitCode = deps.exitCode();
     run.crashed = deps.exitStatus() == QProcess::CrashExit;

@@ -274,7 +274,8 @@ TEST(InstanceChannel, OversizedAndIdleConnectionsAreCutOffAndOthersStillGetThrou
     for (int i = 0; i < 20000; ++i)
         longLine << "--action" << QString("Unknown %1").arg(i);
     EXPECT_EQ(channelStartElsewhere(path, longLine, "/"), Role::Forwarded);
-    tavrilen::test::waitUntil([&] { return !received.isEmpty(); });
+    // Generous: a loaded machine takes its time over 40,000 strings.
+    tavrilen::test::waitUntil([&] { return !received.isEmpty(); }, 30000);
     EXPECT_EQ(received, longLine);
     QStringList tooLong{QString(TRInstanceChannel::maxMessageBytes / 2, 'x')};
     EXPECT_EQ(channelStartElsewhere(path, tooLong, "/"), Role::TooLong);

@@ -74,7 +74,7 @@ struct Canvas {
   }
 
   struct Answer {
-    ResultCode code;
+    velmora::ResultCode code;
     std::uint32_t cursor;
     std::uint16_t width;
     float scale;

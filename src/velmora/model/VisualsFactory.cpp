@@ -15,6 +15,7 @@
 #include "velmora/model/Cursor.h"
 #include "velmora/model/ImageFrame.h"
 #include "velmora/model/Line.h"
+#include "velmora/model/Marker.h"
 #include "velmora/model/Oval.h"
 #include "velmora/model/Picture.h"
 #include "velmora/model/Rectangle.h"
@@ -143,16 +144,23 @@ std::shared_ptr<BackImage> VisualsFactory::CreateBackImage(IImage* image) {
   return std::shared_ptr<BackImage>(new (std::nothrow) BackImage(image->GetSize(), renderer));
 }
 
-// The marker, crop highlighter and resize picture elements come with the editing states that
-// drive them; until then these check their renderer as they will and make nothing.
-std::shared_ptr<ISceneElement> VisualsFactory::CreateMarker(int,
-                                                            const std::shared_ptr<IManipulable>&,
-                                                            const std::shared_ptr<ISceneElement>&,
-                                                            MarkerSetter, MarkerGetter) {
+std::shared_ptr<ISceneElement> VisualsFactory::CreateMarker(
+    int marker_kind, const std::shared_ptr<IManipulable>& owner,
+    const std::shared_ptr<ISceneElement>& target, MarkerSetter setter, MarkerGetter getter) {
   auto renderer = renderers_factory_ ? renderers_factory_->GetMarkerRenderer() : nullptr;
   if (!VisualsFactoryIsReady(renderer, "[VisualsFactory] Marker renderer is nullptr")) return {};
-  LogCritical("[VisualsFactory] There is no marker element to make");
-  return {};
+  void* memory = ::operator new(sizeof(Marker), std::nothrow);
+  if (memory == nullptr) return {};
+  std::uint16_t id = 0;
+  if (!marker_ids_.Take(id)) {
+    ::operator delete(memory);
+    LogCritical("[VisualsFactory] Every marker id is in use");
+    return {};
+  }
+  std::shared_ptr<Marker> marker(
+      new (memory) Marker(id, marker_kind, renderer, owner, target, setter, getter));
+  marker_ids_.Hold(id, marker);
+  return marker;
 }
 
 std::shared_ptr<ISceneElement> VisualsFactory::CreateSelectionFrame(
@@ -179,6 +187,8 @@ std::shared_ptr<ISceneElement> VisualsFactory::CreateCursor(const Point& top, co
   return std::shared_ptr<Cursor>(new (std::nothrow) Cursor(top, bottom, renderer, timer));
 }
 
+// The crop highlighter and resize picture elements come with the crop and resize states; until
+// then these check their renderer as they will and make nothing.
 std::shared_ptr<ISceneElement> VisualsFactory::CreateCropHighlighter(
     const Rect&, const std::shared_ptr<IVisiblePositioning>&) {
   auto renderer =

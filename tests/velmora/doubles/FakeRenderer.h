@@ -46,6 +46,7 @@ class FakeRenderer : public velmora::IRenderer {
   void RecreateGLObjects() override {}
   velmora::ResultCode SaveImage(velmora::IImageWriter*, bool,
                                 const std::shared_ptr<velmora::IStageMeasures>&) override {
+    ++saves;
     return velmora::result::kDone;
   }
   void UseNormalScenario() override {}
@@ -60,6 +61,7 @@ class FakeRenderer : public velmora::IRenderer {
   std::vector<std::shared_ptr<velmora::IRenderConsiderable>> considerables;
   int renders = 0;
   int gl_objects_deleted = 0;
+  int saves = 0;
   int measures_changes = 0;
 
  protected:

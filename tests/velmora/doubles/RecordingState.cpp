@@ -184,9 +184,10 @@ ResultCode RecordingState::OnCursorForLocation(const ScreenPoint& point, std::ui
   return Handle("OnCursorForLocation", context, switcher);
 }
 
-ResultCode RecordingState::OnWriteResultImage(velmora::IImageWriter*, bool flag,
+ResultCode RecordingState::OnWriteResultImage(velmora::IImageWriter* writer, bool flag,
                                               EditorContext& context, IStatesSwitcher* switcher) {
   last_value = flag ? 1 : 0;
+  last_writer = writer;
   return Handle("OnWriteResultImage", context, switcher);
 }
 

@@ -32,6 +32,8 @@ class RecordingState : public velmora::EditorState {
   velmora::ScreenPoint last_point;
   std::uint32_t last_value = 0;
   velmora::Size last_size;
+  // The writer of the last OnWriteResultImage.
+  velmora::IImageWriter* last_writer = nullptr;
 
   velmora::ResultCode OnceClick(const velmora::ScreenPoint& point, velmora::EditorContext& context,
                                 velmora::IStatesSwitcher* switcher) override;

@@ -19,6 +19,7 @@ void VertexCheckingOpenGL::ResetCounts() {
   vertices = 0;
   largest_draw = 0;
   non_finite_values = 0;
+  texture_uploads = 0;
 }
 
 void VertexCheckingOpenGL::CheckValues(const GLfloat* values, std::size_t count) {
@@ -230,6 +231,7 @@ void VertexCheckingOpenGL::ShaderSource(GLuint shader, GLsizei count, const GLch
 void VertexCheckingOpenGL::TexImage2D(GLenum target, GLint level, GLint internal_format,
                                       GLsizei width, GLsizei height, GLint border, GLenum format,
                                       GLenum type, const void* pixels) {
+  ++texture_uploads;
   gl_->TexImage2D(target, level, internal_format, width, height, border, format, type, pixels);
 }
 

@@ -89,6 +89,8 @@ class VertexCheckingOpenGL : public velmora::IOpenGL {
   std::uint64_t draws = 0;
   std::uint64_t vertices = 0;
   GLsizei largest_draw = 0;
+  // TexImage2D calls since construction or ResetCounts.
+  std::uint64_t texture_uploads = 0;
   // Attribute or uniform values that were not finite.
   std::uint64_t non_finite_values = 0;
   void ResetCounts();

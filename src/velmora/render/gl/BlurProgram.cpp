@@ -9,6 +9,8 @@ namespace blur_program_texts {
 
 // An 8 x 8 grid of samples 3 pixels apart (a box of about 24 pixels), each grid turned and
 // shifted by a noise of the pixel and the seed, so no regular pattern of the original survives.
+// The noise is of the pixel's place in the image frame, not in the window: a blur comes out the
+// same wherever the frame lies, in every tile of the result image as in one pass.
 constexpr char kFragmentText[] = R"(
 uniform sampler2D duplication;
 uniform float buffer_width;
@@ -27,9 +29,10 @@ void main() {
   vec2 size = vec2(buffer_width, buffer_height);
   vec2 low = vec2(x_min, y_min) + 0.5;
   vec2 high = max(vec2(x_max, y_max) - 0.5, low);
-  float angle = Noise(gl_FragCoord.xy) * 6.2831853;
+  vec2 anchored = gl_FragCoord.xy - vec2(x_min, y_min);
+  float angle = Noise(anchored) * 6.2831853;
   mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
-  vec2 shift = vec2(Noise(gl_FragCoord.yx + 17.0), Noise(gl_FragCoord.xy + 31.0)) * 3.0;
+  vec2 shift = vec2(Noise(anchored.yx + 17.0), Noise(anchored + 31.0)) * 3.0;
   vec4 sum = vec4(0.0);
   for (int i = 0; i < 8; ++i) {
     for (int j = 0; j < 8; ++j) {
@@ -61,7 +64,8 @@ void main() {
   vec2 size = vec2(buffer_width, buffer_height);
   vec2 low = vec2(x_min, y_min) + 0.5;
   vec2 high = max(vec2(x_max, y_max) - 0.5, low);
-  vec2 shift = vec2(Noise(gl_FragCoord.xy), Noise(gl_FragCoord.yx + 17.0)) * 6.0;
+  vec2 anchored = gl_FragCoord.xy - vec2(x_min, y_min);
+  vec2 shift = vec2(Noise(anchored), Noise(anchored.yx + 17.0)) * 6.0;
   vec4 sum = vec4(0.0);
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {

@@ -1,0 +1,227 @@
+#include "velmora/editing/states/CreationStateDrag.h"
+
+#include "velmora/Log.h"
+#include "velmora/editing/EditorContext.h"
+#include "velmora/editing/ICursorAdvisor.h"
+#include "velmora/editing/IStatesSwitcher.h"
+#include "velmora/editing/states/StateForwarding.h"
+#include "velmora/model/IConversions.h"
+#include "velmora/model/IScene.h"
+#include "velmora/model/ISceneElement.h"
+#include "velmora/render/IRenderer.h"
+
+namespace velmora {
+
+namespace {
+
+// The stage point under a window pixel for the shape being drawn; false without a shape.
+bool DragCreationInput(const ScreenPoint& point, EditorContext& context, Point& stage) {
+  return context.created_shape && context.keyboard_input_block &&
+         state_forwarding::ToStage(point, context, stage);
+}
+
+// Any other request ends the drawing unfinished; the request then reaches the primary state.
+ResultCode DragCreationCancel(EditorContext& context, IStatesSwitcher* switcher) {
+  switcher->CancelToPrimary(context);
+  return result::kStateSwitched;
+}
+
+}  // namespace
+
+ResultCode CreationStateDrag::OnceClick(const ScreenPoint& point, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
+                                          IStatesSwitcher* switcher) {
+  Point stage;
+  if (!DragCreationInput(point, context, stage)) return result::kIgnored;
+  if (context.cursor_adviser) context.cursor_adviser->FixCurrentCursor(context);
+  context.created_shape->Begin(stage, *context.keyboard_input_block);
+  return result::kDone;
+}
+
+ResultCode CreationStateDrag::OnDrag(const ScreenPoint& point, EditorContext& context,
+                                     IStatesSwitcher* switcher) {
+  Point stage;
+  if (!DragCreationInput(point, context, stage)) return result::kIgnored;
+  context.created_shape->Drag(stage, *context.keyboard_input_block);
+  return result::kDone;
+}
+
+ResultCode CreationStateDrag::OnEndDrag(const ScreenPoint& point, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  Point stage;
+  if (!DragCreationInput(point, context, stage)) return result::kIgnored;
+  const auto shape = context.created_shape;
+  shape->End(stage, *context.keyboard_input_block);
+  // A shape that would be neither drawn nor hit could never be selected or deleted: dropped.
+  const auto conversions = state_forwarding::Conversions(context);
+  if (conversions && shape->IsDegenerate(*conversions)) {
+    switcher->CancelToPrimary(context);
+  } else {
+    switcher->PopState(true, context);
+  }
+  return result::kStateSwitched;
+}
+
+ResultCode CreationStateDrag::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
+                                           IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnTextTyped(std::uint32_t code_point, EditorContext& context,
+                                          IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  if (context.created_shape && context.keyboard_input_block) {
+    context.created_shape->ModifiersChanged(*context.keyboard_input_block);
+  }
+  return result::kDone;
+}
+
+ResultCode CreationStateDrag::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnSetColor(const Color& color, EditorContext& context,
+                                         IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnSetShadow(bool shadow, EditorContext& context,
+                                          IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnSetLineWidth(LineWidth width, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnSetTool(std::uint32_t tool, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnInsertImage(IImage* image, EditorContext& context,
+                                            IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnInsertImageAt(IImage* image, const ScreenPoint& point,
+                                              EditorContext& context, IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+                                                 EditorContext& context,
+                                                 IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnResizeWindow(const Size& window_size, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  return result::kDone;
+}
+
+ResultCode CreationStateDrag::OnFit(EditorContext& context, IStatesSwitcher* switcher) {
+  // The view does not change while a shape is drawn.
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnZoomOriginal(const ScreenPoint& window_centre,
+                                             EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnSetZoom(float factor, const ScreenPoint& centre,
+                                        EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnScrollX(std::int32_t x, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnScrollY(std::int32_t y, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnSetImageScaleFactor(float factor, EditorContext& context,
+                                                    IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnRotateCounterclockwise(EditorContext& context,
+                                                       IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+ResultCode CreationStateDrag::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
+                                              EditorContext& context, IStatesSwitcher* switcher) {
+  *kind = 0;
+  return result::kIgnored;
+}
+
+ResultCode CreationStateDrag::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
+                                                  std::uint16_t* width, float* scale,
+                                                  EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
+}
+
+ResultCode CreationStateDrag::OnWriteResultImage(IImageWriter* writer, bool flag,
+                                                 EditorContext& context,
+                                                 IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode CreationStateDrag::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode CreationStateDrag::OnStartResize(EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode CreationStateDrag::OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) {
+  return DragCreationCancel(context, switcher);
+}
+
+void CreationStateDrag::OnEnter(EditorContext& context) {
+  LogInformation("[CreationDrag] Enter");
+  // The shape is drawn above the document and not hit while it is made.
+  if (context.renderer) context.renderer->DisableHitRendering();
+  if (context.scene && context.created_shape) context.scene->AddToFrontStage(context.created_shape);
+}
+
+void CreationStateDrag::OnExit(bool committed, EditorContext& context) {
+  LogInformation("[CreationDrag] Exit");
+  if (context.renderer) context.renderer->EnableHitRendering();
+  if (context.cursor_adviser) context.cursor_adviser->ReleaseCursor();
+}
+
+void CreationStateDrag::OnSuspend(EditorContext& context) {
+  LogInformation("[CreationDrag] Suspend");
+}
+
+void CreationStateDrag::OnRestore(bool committed, EditorContext& context) {
+  LogInformation("[CreationDrag] Restore");
+}
+
+}  // namespace velmora

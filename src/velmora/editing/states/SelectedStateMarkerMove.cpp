@@ -1,0 +1,250 @@
+#include "velmora/editing/states/SelectedStateMarkerMove.h"
+
+#include "velmora/Log.h"
+#include "velmora/editing/EditorContext.h"
+#include "velmora/editing/ICursorAdvisor.h"
+#include "velmora/editing/IKeyboardInputBlock.h"
+#include "velmora/editing/IStatesSwitcher.h"
+#include "velmora/editing/states/StateForwarding.h"
+#include "velmora/model/ICommandsHolder.h"
+#include "velmora/model/IConversions.h"
+#include "velmora/model/IManipulable.h"
+#include "velmora/model/IMarker.h"
+#include "velmora/model/ISceneElement.h"
+#include "velmora/model/InternalStateChangeCommand.h"
+#include "velmora/render/IRenderer.h"
+
+namespace velmora {
+
+IMarker* SelectedStateMarkerMove::DraggedMarker(EditorContext& context) {
+  return dynamic_cast<IMarker*>(context.dragged_marker.get());
+}
+
+void SelectedStateMarkerMove::DragTo(const ScreenPoint& point, EditorContext& context) {
+  Point stage;
+  IMarker* marker = DraggedMarker(context);
+  if (marker == nullptr || !context.keyboard_input_block ||
+      !state_forwarding::ToStage(point, context, stage)) {
+    return;
+  }
+  marker->DragTo(stage, *context.keyboard_input_block);
+}
+
+ResultCode SelectedStateMarkerMove::OnceClick(const ScreenPoint& point, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateMarkerMove::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
+                                                IStatesSwitcher* switcher) {
+  Point stage;
+  IMarker* marker = DraggedMarker(context);
+  if (marker == nullptr || !state_forwarding::ToStage(point, context, stage)) return result::kDone;
+  if (context.cursor_adviser) context.cursor_adviser->FixCursorForMarker(context.dragged_marker);
+  marker->Grab(stage);
+  return result::kDone;
+}
+
+ResultCode SelectedStateMarkerMove::OnDrag(const ScreenPoint& point, EditorContext& context,
+                                           IStatesSwitcher* switcher) {
+  DragTo(point, context);
+  return result::kDone;
+}
+
+ResultCode SelectedStateMarkerMove::OnEndDrag(const ScreenPoint& point, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  DragTo(point, context);
+  switcher->PopState(true, context);
+  return result::kDone;
+}
+
+ResultCode SelectedStateMarkerMove::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
+                                                 IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnTextTyped(std::uint32_t code_point, EditorContext& context,
+                                                IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
+  // The drag is dropped; the request then reaches the selected state.
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetColor(const Color& color, EditorContext& context,
+                                               IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetShadow(bool shadow, EditorContext& context,
+                                                IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetLineWidth(LineWidth width, EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetTool(std::uint32_t tool, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnInsertImage(IImage* image, EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnInsertImageAt(IImage* image, const ScreenPoint& point,
+                                                    EditorContext& context,
+                                                    IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+                                                       EditorContext& context,
+                                                       IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnResizeWindow(const Size& window_size, EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  return result::kDone;
+}
+
+ResultCode SelectedStateMarkerMove::OnFit(EditorContext& context, IStatesSwitcher* switcher) {
+  // The view does not change during a drag.
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnZoomOriginal(const ScreenPoint& window_centre,
+                                                   EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetZoom(float factor, const ScreenPoint& centre,
+                                              EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnScrollX(std::int32_t x, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnScrollY(std::int32_t y, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnSetImageScaleFactor(float factor, EditorContext& context,
+                                                          IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnRotateCounterclockwise(EditorContext& context,
+                                                             IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnRotateClockwise(EditorContext& context,
+                                                      IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateMarkerMove::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
+                                                    EditorContext& context,
+                                                    IStatesSwitcher* switcher) {
+  *kind = 0;
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateMarkerMove::OnCursorForLocation(const ScreenPoint& point,
+                                                        std::uint32_t* cursor, std::uint16_t* width,
+                                                        float* scale, EditorContext& context,
+                                                        IStatesSwitcher* switcher) {
+  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
+}
+
+ResultCode SelectedStateMarkerMove::OnWriteResultImage(IImageWriter* writer, bool flag,
+                                                       EditorContext& context,
+                                                       IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateMarkerMove::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateMarkerMove::OnStartResize(EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateMarkerMove::OnResetToPrimary(EditorContext& context,
+                                                     IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+void SelectedStateMarkerMove::OnEnter(EditorContext& context) {
+  LogInformation("[MarkerMove] Enter");
+  if (context.dragged_marker && context.dragged_marker->HasManipulableTarget()) {
+    manipulable_target_ = context.dragged_marker->GetManipulableTarget();
+  }
+  if (manipulable_target_) state_before_ = manipulable_target_->GetInternalState();
+  if (context.renderer) context.renderer->DisableHitRendering();
+}
+
+void SelectedStateMarkerMove::OnExit(bool committed, EditorContext& context) {
+  LogInformation("[MarkerMove] Exit");
+  if (context.renderer) context.renderer->EnableHitRendering();
+  if (context.cursor_adviser) context.cursor_adviser->ReleaseCursor();
+  IMarker* marker = DraggedMarker(context);
+  if (committed) {
+    if (marker != nullptr) marker->Release();
+    if (manipulable_target_ && context.commands_holder) {
+      context.commands_holder->AddCommand(std::make_shared<InternalStateChangeCommand>(
+          manipulable_target_, state_before_, manipulable_target_->GetInternalState()));
+    }
+  } else if (marker != nullptr) {
+    marker->CancelDrag();
+  }
+  // The selected state opened it when it pushed this state: the reshape is one undo step.
+  if (context.commands_holder) context.commands_holder->CloseComposite();
+  manipulable_target_.reset();
+}
+
+void SelectedStateMarkerMove::OnSuspend(EditorContext& context) {
+  LogInformation("[MarkerMove] Suspend");
+}
+
+void SelectedStateMarkerMove::OnRestore(bool committed, EditorContext& context) {
+  LogInformation("[MarkerMove] Restore");
+}
+
+}  // namespace velmora

@@ -1,0 +1,251 @@
+#include "velmora/editing/states/SelectedStateShapeMove.h"
+
+#include "velmora/Log.h"
+#include "velmora/editing/EditorContext.h"
+#include "velmora/editing/ICursorAdvisor.h"
+#include "velmora/editing/IKeyboardInputBlock.h"
+#include "velmora/editing/IStatesSwitcher.h"
+#include "velmora/editing/states/StateForwarding.h"
+#include "velmora/model/ICommandsHolder.h"
+#include "velmora/model/IConversions.h"
+#include "velmora/model/ISceneElement.h"
+#include "velmora/model/MoveCommand.h"
+#include "velmora/render/IRenderer.h"
+
+namespace velmora {
+
+namespace {
+
+bool ShapeMoveMoves(const ISceneElement& element) {
+  return element.IsMovable() || element.IsDraggable();
+}
+
+}  // namespace
+
+void SelectedStateShapeMove::MoveTo(const ScreenPoint& point, EditorContext& context) {
+  if (!state_forwarding::ToStage(point, context, current_point_)) return;
+  for (const auto& element : context.selected_elements) {
+    if (ShapeMoveMoves(*element)) element->Move(current_point_);
+  }
+}
+
+ResultCode SelectedStateShapeMove::OnceClick(const ScreenPoint& point, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateShapeMove::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
+                                               IStatesSwitcher* switcher) {
+  if (!state_forwarding::ToStage(point, context, start_point_)) return result::kDone;
+  current_point_ = start_point_;
+  if (context.cursor_adviser) context.cursor_adviser->FixMoveCursor();
+  for (const auto& element : context.selected_elements) {
+    if (ShapeMoveMoves(*element)) element->BeginMove(start_point_);
+  }
+  return result::kDone;
+}
+
+ResultCode SelectedStateShapeMove::OnDrag(const ScreenPoint& point, EditorContext& context,
+                                          IStatesSwitcher* switcher) {
+  MoveTo(point, context);
+  return result::kDone;
+}
+
+ResultCode SelectedStateShapeMove::OnEndDrag(const ScreenPoint& point, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  MoveTo(point, context);
+  switcher->PopState(true, context);
+  return result::kDone;
+}
+
+ResultCode SelectedStateShapeMove::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
+                                                IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnTextTyped(std::uint32_t code_point, EditorContext& context,
+                                               IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
+  // The drag is dropped; the request then reaches the selected state.
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnSetColor(const Color& color, EditorContext& context,
+                                              IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnSetShadow(bool shadow, EditorContext& context,
+                                               IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnSetLineWidth(LineWidth width, EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnSetTool(std::uint32_t tool, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnInsertImage(IImage* image, EditorContext& context,
+                                                 IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnInsertImageAt(IImage* image, const ScreenPoint& point,
+                                                   EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+                                                      EditorContext& context,
+                                                      IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnResizeWindow(const Size& window_size, EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return result::kDone;
+}
+
+ResultCode SelectedStateShapeMove::OnFit(EditorContext& context, IStatesSwitcher* switcher) {
+  // The view does not change during a drag.
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnZoomOriginal(const ScreenPoint& window_centre,
+                                                  EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnSetZoom(float factor, const ScreenPoint& centre,
+                                             EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnScrollX(std::int32_t x, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnScrollY(std::int32_t y, EditorContext& context,
+                                             IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnSetImageScaleFactor(float factor, EditorContext& context,
+                                                         IStatesSwitcher* switcher) {
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnRotateCounterclockwise(EditorContext& context,
+                                                            IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnRotateClockwise(EditorContext& context,
+                                                     IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+ResultCode SelectedStateShapeMove::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
+                                                   EditorContext& context,
+                                                   IStatesSwitcher* switcher) {
+  *kind = 0;
+  return result::kIgnored;
+}
+
+ResultCode SelectedStateShapeMove::OnCursorForLocation(const ScreenPoint& point,
+                                                       std::uint32_t* cursor, std::uint16_t* width,
+                                                       float* scale, EditorContext& context,
+                                                       IStatesSwitcher* switcher) {
+  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
+}
+
+ResultCode SelectedStateShapeMove::OnWriteResultImage(IImageWriter* writer, bool flag,
+                                                      EditorContext& context,
+                                                      IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateShapeMove::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateShapeMove::OnStartResize(EditorContext& context,
+                                                 IStatesSwitcher* switcher) {
+  return result::kNotAvailable;
+}
+
+ResultCode SelectedStateShapeMove::OnResetToPrimary(EditorContext& context,
+                                                    IStatesSwitcher* switcher) {
+  switcher->PopState(false, context);
+  return result::kStateSwitched;
+}
+
+void SelectedStateShapeMove::OnEnter(EditorContext& context) {
+  LogInformation("[ShapeMove] Enter");
+  start_point_ = Point();
+  current_point_ = Point();
+  if (context.renderer) context.renderer->DisableHitRendering();
+}
+
+void SelectedStateShapeMove::OnExit(bool committed, EditorContext& context) {
+  LogInformation("[ShapeMove] Exit");
+  if (context.renderer) context.renderer->EnableHitRendering();
+  if (context.cursor_adviser) context.cursor_adviser->ReleaseCursor();
+  if (!committed) {
+    for (const auto& element : context.selected_elements) {
+      if (ShapeMoveMoves(*element)) element->CancelMove();
+    }
+    return;
+  }
+  const Point delta(current_point_.x - start_point_.x, current_point_.y - start_point_.y);
+  auto& commands = context.commands_holder;
+  if (commands) commands->OpenComposite();
+  for (const auto& element : context.selected_elements) {
+    if (!ShapeMoveMoves(*element)) continue;
+    element->EndMove();
+    // Only what moved is recorded: undoing a move of an element that did not move would shift it.
+    if (commands) commands->AddCommand(std::make_shared<MoveCommand>(element, delta));
+  }
+  if (commands) commands->CloseComposite();
+}
+
+void SelectedStateShapeMove::OnSuspend(EditorContext& context) {
+  LogInformation("[ShapeMove] Suspend");
+}
+
+void SelectedStateShapeMove::OnRestore(bool committed, EditorContext& context) {
+  LogInformation("[ShapeMove] Restore");
+}
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "velmora/Point.h"
+#include "velmora/editing/EditorState.h"
+
+namespace velmora {
+
+class ICommand;
+class IHasProperties;
+
+// Current while a text is typed (the context's editing_shape): characters and editing keys go
+// to the text, a blinking caret follows its cursor, colour, shadow and width apply to it (as undo
+// steps when editing_properties_shape is set: an existing text or a bubble). A click outside, the
+// text trigger with Enter and the requests of other states commit the editing; Esc, redo and a
+// reset drop it. The exit callback of whoever pushed the state decides what becomes of the text.
+// While the caret exists the host captures keyboard text.
+class TextEditState : public EditorState {
+ public:
+  ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
+                       IStatesSwitcher* switcher) override;
+  ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
+                         IStatesSwitcher* switcher) override;
+  ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
+                    IStatesSwitcher* switcher) override;
+  ResultCode OnEndDrag(const ScreenPoint& point, EditorContext& context,
+                       IStatesSwitcher* switcher) override;
+  ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
+                          IStatesSwitcher* switcher) override;
+  ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
+                         IStatesSwitcher* switcher) override;
+  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnSetColor(const Color& color, EditorContext& context,
+                        IStatesSwitcher* switcher) override;
+  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+                       IStatesSwitcher* switcher) override;
+  ResultCode OnInsertImage(IImage* image, EditorContext& context,
+                           IStatesSwitcher* switcher) override;
+  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
+                             IStatesSwitcher* switcher) override;
+  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+                                IStatesSwitcher* switcher) override;
+  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
+                       IStatesSwitcher* switcher) override;
+  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
+                                   IStatesSwitcher* switcher) override;
+  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
+                             IStatesSwitcher* switcher) override;
+  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
+                                 std::uint16_t* width, float* scale, EditorContext& context,
+                                 IStatesSwitcher* switcher) override;
+  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
+                                IStatesSwitcher* switcher) override;
+  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
+
+ protected:
+  void OnEnter(EditorContext& context) override;
+  void OnExit(bool committed, EditorContext& context) override;
+  void OnSuspend(EditorContext& context) override;
+  void OnRestore(bool committed, EditorContext& context) override;
+
+ private:
+  using Differs = std::function<bool(IHasProperties& element)>;
+  // Sets the value on the element and answers the command that undoes it (none without shared).
+  using Apply = std::function<std::shared_ptr<ICommand>(
+      IHasProperties& element, const std::shared_ptr<IHasProperties>& shared)>;
+  static void OnCursorTimer(void* user_data);
+  static void AddCursor(EditorContext& context);
+  static void RemoveCursor(EditorContext& context);
+  static void UpdateCursor(EditorContext& context);
+  static void ApplyProperty(EditorContext& context, const Differs& differs, const Apply& apply);
+};
+
+}  // namespace velmora

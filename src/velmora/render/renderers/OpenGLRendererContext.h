@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+namespace velmora {
+
+class IBackLayer;
+class IDuplicationLayer;
+class IFontChain;
+class IFrontLayer;
+class IHitLayer;
+class IImageFrameRenderer;
+class IRenderingLayer;
+class IRenderingScenario;
+class IScene;
+struct OpenGLData;
+
+// What the scene renderer draws with, handed to its scenarios at every frame. The hit and the
+// duplication layer are one object seen through two interfaces.
+struct OpenGLRendererContext {
+  // The parts in a fixed order; logs the first missing or not ready one.
+  bool IsReady() const;
+
+  std::shared_ptr<IScene> scene_;
+  std::shared_ptr<OpenGLData> opengl_data_;
+  std::shared_ptr<IFrontLayer> front_layer_;
+  std::shared_ptr<IBackLayer> back_layer_;
+  std::shared_ptr<IHitLayer> hit_layer_;
+  std::shared_ptr<IDuplicationLayer> duplication_layer_;
+  std::shared_ptr<IRenderingLayer> rendering_layer_;
+  std::shared_ptr<IRenderingScenario> normal_scenario;
+  std::shared_ptr<IRenderingScenario> resize_scenario;
+  std::shared_ptr<IFontChain> font_chain;
+  std::shared_ptr<IImageFrameRenderer> image_frame_renderer;
+  // Debug views: the image frame outlined, and the combined layer shown over the frame.
+  bool draw_frame_outline = false;
+  bool show_combined_layer = false;
+};
+
+}  // namespace velmora

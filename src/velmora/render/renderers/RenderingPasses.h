@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "velmora/ResultCode.h"
+
+namespace velmora {
+
+class IBuffer;
+class IConversions;
+class IRenderable;
+class IStageIterator;
+class ITexture;
+struct OpenGLData;
+struct OpenGLRendererContext;
+
+// The passes a frame is made of, shared by the two scenarios and the result image. The back
+// layer caches the document; each element is drawn alone into the rendering layer and composed
+// onto its target, so that its shadow and opacity apply to it as a whole.
+class RenderingPasses {
+ public:
+  // Which of the two frames: the resize frame keeps the front layer's old content under the
+  // checkerboard and shows no back layer.
+  enum class Frame { kNormal, kResize };
+
+  // A whole frame into the front layer; 48 (after logging missing_conversions) without
+  // conversions.
+  static ResultCode DrawFrame(Frame frame, OpenGLRendererContext& context, bool hit_rendering,
+                              const std::shared_ptr<IConversions>& conversions,
+                              const char* missing_conversions);
+  // The checkerboard over the whole window, onto whatever is bound.
+  static void Checkerboard(OpenGLData& data, const IConversions& conversions);
+  // The document into the back layer, the outside of the image covered by the checkerboard.
+  static void BackPass(OpenGLRendererContext& context, const IConversions& conversions);
+  // The back layer (unless the frame is a resize frame) and the front stage onto the front
+  // layer.
+  static void ComposePass(Frame frame, OpenGLRendererContext& context,
+                          const IConversions& conversions);
+  // One element (a composite's children in turn) drawn alone and composed onto target.
+  static void ElementPass(OpenGLRendererContext& context, IRenderable& element,
+                          const IConversions& conversions, IBuffer& target);
+  // Every element's hit shape into the hit layer, back stage first.
+  static void HitPass(OpenGLRendererContext& context, const IConversions& conversions);
+  // An exact copy of source in the duplication layer, whose texture is then bound for the
+  // element that reads it (with target bound again for drawing).
+  static void PrepareDuplication(OpenGLRendererContext& context, ITexture& source, IBuffer& target);
+
+ private:
+  static void CopyPass(OpenGLRendererContext& context, ITexture& source);
+  static void ShadowPass(OpenGLRendererContext& context, int kind, const IConversions& conversions,
+                         IBuffer& target);
+  static void CompositionPass(OpenGLRendererContext& context, float opacity, IBuffer& target);
+  static void DrawStage(OpenGLRendererContext& context, std::unique_ptr<IStageIterator> stage,
+                        const IConversions& conversions, IBuffer& target);
+  static void Margin(OpenGLData& data, const IConversions& conversions);
+  static void Debug(OpenGLRendererContext& context, const IConversions& conversions);
+};
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+// A stand-in for the desktop's browser (installed as "xdg-open" on the PATH of a program under
+// test): it follows the address it is given through every redirect and hands an address of
+// another scheme to the program named by TAVRILEN_STUB_SCHEME_HANDLER, as the desktop would
+// through the program's desktop entry. Each address it visits is appended to the file named
+// by TAVRILEN_STUB_BROWSER_LOG. It trusts the certificate authority of TAVRILEN_ENDPOINTS.
+#include "foundation/TREndpoints.h"
+#include "support/StubBrowser.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2)
+        return 2;
+    TREndpoints::fromEnvironment();
+    tavrilen::test::StubBrowser browser([](const QUrl& address) {
+        const QString handler = qEnvironmentVariable("TAVRILEN_STUB_SCHEME_HANDLER");
+        if (!handler.isEmpty())
+            QProcess::execute(handler, {address.toString(QUrl::FullyEncoded)});
+    });
+    QObject::connect(&browser, &tavrilen::test::StubBrowser::visitEnded, &app, [&] {
+        QFile log(qEnvironmentVariable("TAVRILEN_STUB_BROWSER_LOG"));
+        if (log.fileName().isEmpty() || !log.open(QIODevice::Append))
+            return QCoreApplication::exit(0);
+        for (const QUrl& address : browser.visited())
+            log.write(address.toString(QUrl::FullyEncoded).toUtf8() + '\n');
+        QCoreApplication::exit(0);
+    });
+    browser.open(QUrl::fromEncoded(arguments[1].toUtf8()));
+    return app.exec();
+}
