@@ -69,6 +69,9 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
+    // Once start-up is over, the capture memory is made ready: the first capture then costs what
+    // every later one does.
+    m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });
 }
 
 void TRApplication::registerHotkeyActions()

@@ -265,8 +265,10 @@ std::shared_ptr<TRImage> TRScreenMaker::makeMultipleScreen()
     auto shot = makeAllShot();
     if (!shot)
         return nullptr;
-    shot->setTitle(titleFor(activeWindowTitle()));
-    shot->setSource(activeWindowOwner());
+    // One reading of the window list names the picture and its source.
+    const std::optional<TRWindowEntry> active = activeWindow();
+    shot->setTitle(titleFor(active && active->hasName ? std::optional<QString>(active->name) : std::nullopt));
+    shot->setSource(active ? std::optional<QString>(active->ownerName) : std::nullopt);
     return retinaShrink(shot);
 }
 
@@ -512,7 +514,8 @@ void TRScreenMaker::storeMultipleScreen()
         if (raw.isNull())
             return;
         data->addimageRef(raw);
-        data->addCaptureData(TRPngEncoder::encode(raw));
+        // Data kept in memory for the selection, never a file: the quickest level does.
+        data->addCaptureData(TRPngEncoder::encode(raw, 0, 1));
         const QSizeF size = QSizeF(desktopDeviceRect(d).size()) / s;
         if (s > 1.0 || data->count() == 0)
             stored = std::make_shared<TRImage>(raw, size);

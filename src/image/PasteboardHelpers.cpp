@@ -1,10 +1,8 @@
 #include "image/PasteboardHelpers.h"
 
 #include "foundation/ColorHelpers.h"
-#include "image/BitmapHelpers.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
-#include "image/TRPngEncoder.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 
@@ -60,10 +58,12 @@ void pasteboardWriteImage(QMimeData& data, bool general, const TRImage& image, i
             const std::uint8_t form
                 = image.fromDragMe() ? advanced.dragAndDropImageFormat() : advanced.copyImageFormat();
             if (form == TRAdvancedSettingsItem::ImageData) {
-                const QImage bitmap = TRBitmap::repFromImageWithRetinaFix(image.bitmap(), advanced.shrinkRetina());
-                const QByteArray png = TRPngEncoder::encode(bitmap);
-                if (!png.isEmpty())
-                    data.setData(imageType, png);
+                // Through the file manager, so that the file saved of the same capture reuses
+                // these bytes; the pasteboard keeps only them, never the pixels.
+                const TRImageData png = environment.files->dataFromImage(
+                    image, TRAdvancedSettingsItem::PNG, unsigned(advanced.jpegQuality()), advanced.shrinkRetina());
+                if (png.data && !png.data->isEmpty())
+                    data.setData(imageType, *png.data);
             } else if (form == TRAdvancedSettingsItem::PNGFile || form == TRAdvancedSettingsItem::JPEGFile) {
                 const int fileFormat = form == TRAdvancedSettingsItem::JPEGFile ? TRAdvancedSettingsItem::JPEG
                                                                                 : TRAdvancedSettingsItem::PNG;

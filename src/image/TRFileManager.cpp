@@ -187,24 +187,35 @@ TRImageData TRFileManager::dataFromImage(const TRImage& image, int format, unsig
     if (image.bitmap().isNull() || image.bitmap().width() == 0 || image.bitmap().height() == 0)
         return fail(EmptyImage, QStringLiteral("The image was not encoded: it has no pixels"));
     try {
-        const QImage rep = TRBitmap::repFromImageWithRetinaFix(image.bitmap(), shrinkRetina);
-        if (rep.isNull())
-            return fail(EncodingFailed, QStringLiteral("The image was not encoded: not enough memory to prepare it"));
-        std::optional<QByteArray> png;
-        std::optional<QByteArray> jpeg;
-        if (format == TRAdvancedSettingsItem::JPEG) {
-            jpeg = fileJpeg(rep, quality);
-        } else if (format == TRAdvancedSettingsItem::PNG) {
-            png = filePng(rep);
-        } else {
+        // What these pixels were encoded into before (for the clipboard, say) is not made again.
+        TRImageEncodings& known = image.encodings();
+        const auto pngKey
+            = TRImageEncodings::keyFor(image.bitmap(), TRAdvancedSettingsItem::PNG, quality, shrinkRetina);
+        const auto jpegKey
+            = TRImageEncodings::keyFor(image.bitmap(), TRAdvancedSettingsItem::JPEG, quality, shrinkRetina);
+        const bool wantsPng = format != TRAdvancedSettingsItem::JPEG;
+        const bool wantsJpeg = format != TRAdvancedSettingsItem::PNG;
+        std::optional<QByteArray> png = wantsPng ? known.find(pngKey) : std::nullopt;
+        std::optional<QByteArray> jpeg = wantsJpeg ? known.find(jpegKey) : std::nullopt;
+        const bool makesPng = wantsPng && !png;
+        const bool makesJpeg = wantsJpeg && !jpeg;
+        if (makesPng || makesJpeg) {
+            const QImage rep = TRBitmap::repFromImageWithRetinaFix(image.bitmap(), shrinkRetina);
+            if (rep.isNull())
+                return fail(EncodingFailed,
+                            QStringLiteral("The image was not encoded: not enough memory to prepare it"));
             // Both at once: the JPEG on a thread of its own while the PNG uses the others.
             std::future<std::optional<QByteArray>> pendingJpeg;
-            try {
-                pendingJpeg = std::async(std::launch::async, [&rep, quality] { return fileJpeg(rep, quality); });
-            } catch (const std::system_error&) {
+            if (makesPng && makesJpeg) {
+                try {
+                    pendingJpeg = std::async(std::launch::async, [&rep, quality] { return fileJpeg(rep, quality); });
+                } catch (const std::system_error&) {
+                }
             }
-            png = filePng(rep);
-            jpeg = pendingJpeg.valid() ? pendingJpeg.get() : fileJpeg(rep, quality);
+            if (makesPng && (png = filePng(rep)))
+                known.remember(pngKey, *png);
+            if (makesJpeg && (jpeg = pendingJpeg.valid() ? pendingJpeg.get() : fileJpeg(rep, quality)))
+                known.remember(jpegKey, *jpeg);
         }
         // A PNG only when strictly shorter: a tie keeps the JPEG.
         if (png && (!jpeg || png->size() < jpeg->size())) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/TRImageEncodings.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -82,6 +84,9 @@ public:
     std::shared_ptr<TRImage> resizeImage(const QRectF& rect) const;
     // The bottom strip, 700 points high and as wide as the image, re-decoded from PNG.
     static QImage cheatCrop(const TRImage& image);
+    // The files these pixels have been encoded into: the file manager reads and fills it, so
+    // that one capture is encoded once for the clipboard, its file and its upload.
+    TRImageEncodings& encodings() const { return *m_encodings; }
     // Writes the image to the path as JPEG data at full quality, whatever the extension (the
     // last-session file is read back by content). The file is replaced atomically; false when
     // the image cannot be encoded or written.
@@ -143,4 +148,6 @@ private:
     bool m_isWindowScreen = false;
     bool m_imageEdited = false;
     bool m_fromDragMe = false;
+    // Shared by copies of this object: its keys tell the pixels apart.
+    std::shared_ptr<TRImageEncodings> m_encodings = std::make_shared<TRImageEncodings>();
 };

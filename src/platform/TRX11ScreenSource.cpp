@@ -10,8 +10,6 @@
 #include <QScreen>
 #include <QThread>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -46,14 +44,11 @@ TRX11ScreenSource::TRX11ScreenSource(TRX11Connection& x, QString refusal, ScaleL
     : m_x(x)
     , m_refusal(std::move(refusal))
     , m_scale(scale ? std::move(scale) : ScaleLookup(&toolkitScale))
+    , m_segments(x)
 {
 }
 
-TRX11ScreenSource::~TRX11ScreenSource()
-{
-    std::lock_guard lock(m_mutex);
-    dropSegment();
-}
+TRX11ScreenSource::~TRX11ScreenSource() = default;
 
 qreal TRX11ScreenSource::toolkitScale(const QString& monitorName)
 {
@@ -149,69 +144,14 @@ TRX11ScreenSource::PixelFormat TRX11ScreenSource::pixelFormat() const
     return result;
 }
 
-bool TRX11ScreenSource::ensureSegment(std::size_t bytes)
-{
-    xcb_connection_t* c = m_x.connection();
-    if (!m_shmChecked) {
-        m_shmChecked = true;
-        TRX11Reply<xcb_shm_query_version_reply_t> version(
-            xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
-        m_shmUsable = version != nullptr;
-    }
-    if (!m_shmUsable)
-        return false;
-    if (m_shmAddress && m_shmSize >= bytes)
-        return true;
-    dropSegment();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) {
-        m_shmUsable = false;
-        return false;
-    }
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        m_shmUsable = false;
-        return false;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    TRX11Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
-    // Marked for removal at once: the segment then disappears with the last detach, even when the
-    // program dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        shmdt(address);
-        m_shmUsable = false; // a remote server cannot reach our memory
-        return false;
-    }
-    m_segment = segment;
-    m_shmId = id;
-    m_shmAddress = address;
-    m_shmSize = bytes;
-    return true;
-}
-
-void TRX11ScreenSource::dropSegment()
-{
-    if (!m_shmAddress)
-        return;
-    if (m_x.isOpen()) {
-        xcb_shm_detach(m_x.connection(), m_segment);
-        xcb_flush(m_x.connection());
-    }
-    shmdt(m_shmAddress);
-    m_shmAddress = nullptr;
-    m_shmSize = 0;
-    m_shmId = -1;
-    m_segment = 0;
-}
-
 void TRX11ScreenSource::disableSharedMemory()
 {
-    std::lock_guard lock(m_mutex);
-    dropSegment();
-    m_shmChecked = true;
-    m_shmUsable = false;
+    m_segments.disable();
+}
+
+int TRX11ScreenSource::sharedSegmentCount() const
+{
+    return m_segments.count();
 }
 
 bool TRX11ScreenSource::lastGrabUsedSharedMemory() const
@@ -220,12 +160,16 @@ bool TRX11ScreenSource::lastGrabUsedSharedMemory() const
     return m_lastGrabShared;
 }
 
+qsizetype TRX11ScreenSource::bytesPerLine(int width, const PixelFormat& format)
+{
+    return ((qsizetype(width) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
+           * (format.scanlinePad / 8);
+}
+
 void TRX11ScreenSource::copyRows(QImage& target, const QPoint& at, const uchar* data, int width, int height,
                                  const PixelFormat& format)
 {
-    const qsizetype sourceStride
-        = ((qsizetype(width) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
-          * (format.scanlinePad / 8);
+    const qsizetype sourceStride = bytesPerLine(width, format);
     const int bytesPerPixel = format.bitsPerPixel / 8;
     for (int y = 0; y < height; ++y) {
         const uchar* from = data + y * sourceStride;
@@ -240,6 +184,35 @@ void TRX11ScreenSource::copyRows(QImage& target, const QPoint& at, const uchar* 
             std::memcpy(to, from, std::size_t(width) * bytesPerPixel);
         }
     }
+}
+
+bool TRX11ScreenSource::grabShared(const QRect& part, const TRX11SharedSegments::Lease& lease)
+{
+    xcb_connection_t* c = m_x.connection();
+    xcb_generic_error_t* rawError = nullptr;
+    TRX11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, m_x.root(), int16_t(part.x()), int16_t(part.y()), uint16_t(part.width()),
+                          uint16_t(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, lease.id, 0),
+        &rawError));
+    TRX11Reply<xcb_generic_error_t> error(rawError);
+    return reply != nullptr;
+}
+
+void TRX11ScreenSource::prepare()
+{
+    if (!m_refusal.isEmpty() || !m_x.isOpen())
+        return;
+    const PixelFormat format = pixelFormat();
+    const QRect root = rootRect(m_x.connection(), m_x.root());
+    if (format.format == QImage::Format_Invalid || root.isEmpty())
+        return;
+    const auto lease = m_segments.acquire(std::size_t(bytesPerLine(root.width(), format)) * root.height(), true);
+    if (!lease)
+        return;
+    // The server writes every page once: its side of the mapping is in place too.
+    grabShared(root, *lease);
+    m_segments.release(*lease);
 }
 
 TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
@@ -257,6 +230,44 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
 
     xcb_connection_t* c = m_x.connection();
     const QRect part = area.intersected(rootRect(c, m_x.root()));
+    const QPoint at = part.topLeft() - area.topLeft();
+    const qsizetype stride = bytesPerLine(part.width(), format);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(std::max(0, part.height()));
+
+    std::lock_guard lock(m_mutex);
+    m_lastGrabShared = false;
+    const auto lease = part.isEmpty() ? std::nullopt : m_segments.acquire(bytes);
+    if (lease && grabShared(part, *lease)) {
+        m_lastGrabShared = true;
+        // A picture that fills most of its segment is handed out over it; a smaller one is copied
+        // out, so that a small picture kept for long does not hold a screen-sized segment.
+        if (part == area && bytes * 2 >= lease->size) {
+            QImage image = m_segments.wrap(*lease, part.size(), stride, format.format);
+            if (!image.isNull()) {
+                if (format.format == QImage::Format_RGB32)
+                    copyRows(image, QPoint(0, 0), image.constBits(), part.width(), part.height(), format);
+                return Grab{image, {}};
+            }
+            return failure(QStringLiteral("Not enough memory for an image of %1 × %2 pixels.")
+                               .arg(area.width())
+                               .arg(area.height()));
+        }
+        QImage image(area.size(), format.format);
+        if (!image.isNull()) {
+            if (part != area)
+                image.fill(Qt::black);
+            copyRows(image, at, lease->data, part.width(), part.height(), format);
+        }
+        m_segments.release(*lease);
+        if (image.isNull())
+            return failure(QStringLiteral("Not enough memory for an image of %1 × %2 pixels.")
+                               .arg(area.width())
+                               .arg(area.height()));
+        return Grab{image, {}};
+    }
+    if (lease)
+        m_segments.release(*lease);
+
     QImage image(area.size(), format.format);
     if (image.isNull())
         return failure(
@@ -265,28 +276,6 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
         image.fill(Qt::black);
     if (part.isEmpty())
         return Grab{image, {}};
-    const QPoint at = part.topLeft() - area.topLeft();
-
-    std::lock_guard lock(m_mutex);
-    m_lastGrabShared = false;
-    const qsizetype stride
-        = ((qsizetype(part.width()) * format.bitsPerPixel + format.scanlinePad - 1) / format.scanlinePad)
-          * (format.scanlinePad / 8);
-    const std::size_t bytes = std::size_t(stride) * part.height();
-    if (ensureSegment(bytes)) {
-        xcb_generic_error_t* rawError = nullptr;
-        TRX11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            c,
-            xcb_shm_get_image(c, m_x.root(), int16_t(part.x()), int16_t(part.y()), uint16_t(part.width()),
-                              uint16_t(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
-            &rawError));
-        TRX11Reply<xcb_generic_error_t> error(rawError);
-        if (reply) {
-            copyRows(image, at, static_cast<const uchar*>(m_shmAddress), part.width(), part.height(), format);
-            m_lastGrabShared = true;
-            return Grab{image, {}};
-        }
-    }
     xcb_generic_error_t* rawError = nullptr;
     TRX11Reply<xcb_get_image_reply_t> reply(
         xcb_get_image_reply(c,

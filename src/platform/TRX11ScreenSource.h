@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TRScreenSource.h"
+#include "platform/TRX11SharedSegments.h"
 
 #include <QHash>
 #include <QImage>
@@ -12,10 +13,10 @@
 
 class TRX11Connection;
 
-// The screens of an X server: RandR monitors, pixels of the root window through a shared-memory
-// segment (MIT-SHM) that is kept between grabs, since a fresh segment costs page faults on both
-// sides, and the pointer through XFixes. Falls back to plain GetImage when shared memory cannot
-// be used (a remote display).
+// The screens of an X server: RandR monitors, pixels of the root window through shared-memory
+// segments (MIT-SHM, TRX11SharedSegments) kept between grabs, and the pointer through XFixes. A
+// grab that fills most of its segment is handed out over the segment itself, without a copy.
+// Falls back to plain GetImage when shared memory cannot be used (a remote display).
 class TRX11ScreenSource final : public TRScreenSource {
 public:
     // The backing scale factor of a monitor, by its name.
@@ -33,10 +34,17 @@ public:
     bool hasCompositor() override;
     QString refusal() override { return m_refusal; }
 
+    // Makes the segment of a picture of the whole desktop and has the server fill it once, so
+    // that the first capture finds the pages on both sides in place, as every later one does.
+    // Takes a few tens of milliseconds at 4K: call it off the start-up's critical path.
+    void prepare();
+
     // Whether the last grab went through shared memory.
     bool lastGrabUsedSharedMemory() const;
     // Stop using shared memory (as on a remote display).
     void disableSharedMemory();
+    // Shared-memory segments in existence (for tests and benchmarks).
+    int sharedSegmentCount() const;
 
     // The toolkit's device-pixel ratio of the monitor of that name. Read on the main thread and
     // remembered for other threads; 1 when the toolkit does not know the monitor.
@@ -50,8 +58,9 @@ private:
     };
 
     PixelFormat pixelFormat() const;
-    bool ensureSegment(std::size_t bytes);
-    void dropSegment();
+    static qsizetype bytesPerLine(int width, const PixelFormat& format);
+    // Pixels of the part into a lent segment; false when the server did not answer.
+    bool grabShared(const QRect& part, const TRX11SharedSegments::Lease& lease);
     Grab failure(const QString& reason) const;
     // Copies rows of server pixels into the image at the offset.
     static void copyRows(QImage& target, const QPoint& at, const uchar* data, int width, int height,
@@ -61,14 +70,9 @@ private:
     const QString m_refusal;
     const ScaleLookup m_scale;
 
+    TRX11SharedSegments m_segments;
     mutable std::mutex m_mutex;
-    bool m_shmChecked = false;
-    bool m_shmUsable = false;
     bool m_lastGrabShared = false;
-    quint32 m_segment = 0;
-    int m_shmId = -1;
-    void* m_shmAddress = nullptr;
-    std::size_t m_shmSize = 0;
     bool m_xfixesChecked = false;
     bool m_xfixesUsable = false;
 };

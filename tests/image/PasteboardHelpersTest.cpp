@@ -155,3 +155,28 @@ TEST_F(PasteboardHelpersTest, ColoursGoAsTextAndColour)
     EXPECT_EQ(clipboard().text(), "FF0000");
     EXPECT_EQ(qvariant_cast<QColor>(clipboard().mimeData()->colorData()), QColor(255, 0, 0));
 }
+
+TEST_F(PasteboardHelpersTest, ACaptureIsEncodedOnceForClipboardAndFileAndThePasteOutlivesIt)
+{
+    const QImage pixels = noisyImage(400, 300);
+    auto capture = std::make_shared<TRImage>(pixels);
+    TRPasteboard::insertImage(clipboard(), *capture, environment());
+    const QByteArray pasted = clipboard().mimeData()->data(png);
+    ASSERT_FALSE(pasted.isEmpty());
+
+    // The file of the same capture takes the clipboard's bytes instead of encoding them again;
+    // the JPEG of it is made, and made once.
+    const TRImageData file = files->dataFromImage(*capture, TRAdvancedSettingsItem::PNG, 90, false);
+    ASSERT_TRUE(file.data);
+    EXPECT_EQ(file.data->constData(), pasted.constData());
+    const TRImageData jpeg = files->dataFromImage(*capture, TRAdvancedSettingsItem::JPEG, 90, false);
+    ASSERT_TRUE(jpeg.data);
+    EXPECT_TRUE(jpeg.data->startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(files->dataFromImage(*capture, TRAdvancedSettingsItem::JPEG, 90, false).data->constData(),
+              jpeg.data->constData());
+    EXPECT_NE(files->dataFromImage(*capture, TRAdvancedSettingsItem::JPEG, 50, false).data, jpeg.data);
+
+    // Once the capture is gone, a paste still gets its picture.
+    capture.reset();
+    EXPECT_EQ(QImage::fromData(clipboard().mimeData()->data(png), "PNG").convertToFormat(QImage::Format_RGB32), pixels);
+}

@@ -1,11 +1,15 @@
 #include "image/TRPngEncoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 QImage busyImage(int width, int height, bool withAlpha)
@@ -58,6 +62,21 @@ TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
     }
 }
 
+TEST(PngEncoder, BandsReferBackIntoTheRowsAboveThem)
+{
+    // Noise that repeats every 4 rows (18 KB of samples, within deflate's reach): past the first
+    // period every band is a copy of what lies above it, which only a band that starts from the
+    // rows above can say in a few bytes.
+    const QImage period = busyImage(1500, 4, false);
+    QImage repeated(1500, 480, QImage::Format_RGB32);
+    for (int y = 0; y < repeated.height(); ++y)
+        std::memcpy(repeated.scanLine(y), period.constScanLine(y % 4), size_t(repeated.bytesPerLine()));
+    const QByteArray png = TRPngEncoder::encode(repeated, 8);
+    EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), repeated);
+    // Twenty bands each starting afresh would pay for the noise twenty times over.
+    EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 8);
+}
+
 TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
 {
     const QImage image = busyImage(800, 600, false);
@@ -67,6 +86,26 @@ TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
     QImage flat(800, 600, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
     EXPECT_LT(TRPngEncoder::encode(flat).size(), 4000);
+}
+
+TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesItAtItsStrongest)
+{
+    const QImage screenshot(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"));
+    ASSERT_EQ(screenshot.size(), QSize(1920, 1080));
+    const QImage pixels = screenshot.convertToFormat(QImage::Format_RGB32);
+    // libpng as the usual writers use it (every filter, zlib's strategy for filtered data), at
+    // zlib's strongest level.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(0);
+    ASSERT_TRUE(writer.write(pixels));
+    const QByteArray ours = TRPngEncoder::encode(pixels);
+    EXPECT_LE(ours.size(), buffer.data().size());
+    // The same pixels (the file's colour space aside, which the encoder does not write).
+    QImage back = decode(ours).convertToFormat(QImage::Format_RGB32);
+    back.setColorSpace(pixels.colorSpace());
+    EXPECT_EQ(back, pixels);
 }
 
 TEST(PngEncoder, NullImagesGiveNothing)

@@ -129,6 +129,66 @@ TEST_F(X11ScreenSource, KeepsOneSharedSegmentAcrossGrabs)
     EXPECT_EQ(ownSegments(), 1);
 }
 
+TEST_F(X11ScreenSource, APictureKeptWhileTheScreenChangesKeepsItsPixelsAndItsSegmentComesBack)
+{
+    const QRect desktop(0, 0, 1920, 1080);
+    GuiTestWindow red(QStringLiteral("Red"), QColor(220, 20, 20), QRect(300, 200, 200, 150));
+    ASSERT_TRUE(red.showAndWait());
+    TRX11ScreenSource source(x);
+    source.prepare();
+    EXPECT_EQ(source.sharedSegmentCount(), 1) << "made ready before the first grab";
+
+    QImage first = source.grab(desktop).image;
+    ASSERT_FALSE(first.isNull());
+    const QPoint inside = red.clientRect().center();
+    EXPECT_EQ(first.pixelColor(inside), QColor(220, 20, 20));
+    const QImage firstPixels = first.copy();
+
+    // A grab while the first picture is kept writes elsewhere.
+    GuiTestWindow blue(QStringLiteral("Blue"), QColor(20, 20, 220), red.clientRect());
+    ASSERT_TRUE(blue.showAndWait());
+    QImage second = source.grab(desktop).image;
+    EXPECT_EQ(second.pixelColor(inside), QColor(20, 20, 220));
+    EXPECT_EQ(first, firstPixels);
+    EXPECT_EQ(source.sharedSegmentCount(), 2);
+    EXPECT_EQ(ownSegments(), 2);
+
+    // Pictures opaque to the last pixel, whatever the server leaves in the unused byte.
+    EXPECT_EQ(qAlpha(second.pixel(0, 0)), 255);
+    EXPECT_EQ(reinterpret_cast<const quint32*>(second.constScanLine(1079))[1919] >> 24, 0xffu);
+
+    // Once both are gone one segment waits for the next grab.
+    first = QImage();
+    EXPECT_EQ(source.sharedSegmentCount(), 2) << "the second is still held";
+    second = QImage();
+    EXPECT_EQ(source.sharedSegmentCount(), 1);
+    EXPECT_EQ(ownSegments(), 1);
+}
+
+TEST_F(X11ScreenSource, OneSegmentWaitsOnceThePicturesAreGoneAndPicturesOutliveTheSource)
+{
+    QImage kept;
+    {
+        TRX11ScreenSource source(x);
+        QImage a = source.grab(QRect(0, 0, 1920, 1080)).image;
+        QImage b = source.grab(QRect(0, 0, 1920, 1080)).image;
+        ASSERT_FALSE(a.isNull());
+        ASSERT_FALSE(b.isNull());
+        EXPECT_EQ(source.sharedSegmentCount(), 2);
+        a = QImage();
+        b = QImage();
+        EXPECT_EQ(source.sharedSegmentCount(), 1);
+        EXPECT_EQ(ownSegments(), 1);
+        kept = source.grab(QRect(0, 0, 1920, 1080)).image;
+        EXPECT_EQ(source.sharedSegmentCount(), 1);
+    }
+    // The source has gone; its last picture still reads, and lets go of its segment with it.
+    const QImage copy = kept.copy();
+    EXPECT_EQ(kept, copy);
+    kept = QImage();
+    EXPECT_EQ(ownSegments(), 0);
+}
+
 TEST_F(X11ScreenSource, RefusesWithTheReasonAndNoPixels)
 {
     const QString refusal = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland);

@@ -1,0 +1,105 @@
+// What the running program holds: the libraries it maps and the capture memory it keeps.
+#include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+using tavrilen::test::TavrilenProgram;
+
+class ProgramFootprintTest : public tavrilen::test::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(TavrilenProgram::writeSettings(
+            {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    }
+
+    // The names of the files the process maps.
+    static QStringList mappedFiles(pid_t pid)
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (!maps.open(QIODevice::ReadOnly))
+            return {};
+        QStringList names;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash < 0)
+                continue;
+            const QString name = QFileInfo(QString::fromUtf8(line.mid(slash))).fileName();
+            if (!names.contains(name))
+                names << name;
+        }
+        return names;
+    }
+
+    // System V shared-memory segments the process created that still exist.
+    static int sharedSegmentsOf(pid_t pid)
+    {
+        QFile file(QStringLiteral("/proc/sysvipc/shm"));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // key shmid perms size cpid ...
+            if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
+                ++count;
+        }
+        return count;
+    }
+
+    // Presses the full-screen hot key and waits for the file that makes `count` in the folder.
+    static bool captureFullScreen(int count)
+    {
+        return TavrilenProgram::pressKeys("ctrl+alt+6")
+               && TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", count).size() == count;
+    }
+
+    // FFmpeg's libraries and what they pull in that nothing else of a tray program needs.
+    static inline const QRegularExpression movieLibrary{
+        QStringLiteral("^(libav(codec|format|util|device|filter)|libsw(scale|resample)|libpostproc|librsvg|"
+                       "libx26[45]|libvpx|libtavrilen_media)")};
+};
+
+TEST_F(ProgramFootprintTest, ACapturingTrayProgramMapsNoMovieLibraries)
+{
+    // Not linked into the program...
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(TAVRILEN_BINARY)});
+    ASSERT_TRUE(ldd.waitForFinished(20000));
+    const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(linked.contains(QStringLiteral("libtavrilen_core"))) << linked.toStdString();
+    EXPECT_FALSE(linked.contains(QRegularExpression(QStringLiteral("\\blib(av|sw)[a-z]+\\.so"))))
+        << linked.toStdString();
+
+    // ...nor loaded by it after start and a capture saved and put on the clipboard.
+    startInTray();
+    ASSERT_TRUE(captureFullScreen(1)) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    const QStringList mapped = mappedFiles(program.pid());
+    ASSERT_TRUE(mapped.contains(QStringLiteral("libtavrilen_core.so"))) << mapped.join(" ").toStdString();
+    EXPECT_EQ(mapped.filter(movieLibrary), QStringList());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(ProgramFootprintTest, TheCaptureMemoryIsReadyBeforeTheFirstCaptureAndReused)
+{
+    startInTray();
+    // Made once start-up is over, without a capture.
+    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 1; }, 10000))
+        << sharedSegmentsOf(program.pid()) << " segments";
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(captureFullScreen(i)) << "capture " << i;
+    EXPECT_EQ(sharedSegmentsOf(program.pid()), 1);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace
