@@ -120,6 +120,36 @@ TEST_P(CropScenarioGlTest, ARectangleUndoneAndRedoneThenACropExportsTheKeptPixel
   EXPECT_EQ(CropScenarioPixel(whole.GetData(), whole.GetStride(), 5, 7), Coordinates(5, 7));
 }
 
+TEST_P(CropScenarioGlTest, AResizeToHalfExportsHalfTheSizeAndUndoTheOriginalPixels) {
+  MemoryImage image(800, 600, Coordinates);
+  auto editor = CreateWithHostStates(image, Size(1000, 800));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->StartResize(), result::kDone);
+  std::uint32_t width = 0;
+  ASSERT_EQ(editor->GetRedimWidth(&width), result::kDone);
+  EXPECT_EQ(width, 800u);
+  ASSERT_EQ(editor->SetRedimWidth(400), result::kDone);
+  ASSERT_EQ(editor->SetRedimHeight(300), result::kDone);
+  ASSERT_EQ(editor->Render(), result::kDone);
+  ASSERT_EQ(editor->FinishRedim(), result::kDone);
+  velmora::MemoryImageWriter half;
+  ASSERT_EQ(editor->WriteResultImage(&half, false), result::kDone);
+  EXPECT_EQ(half.GetWidth(), 400u);
+  EXPECT_EQ(half.GetHeight(), 300u);
+
+  ASSERT_EQ(editor->Undo(), result::kDone);
+  velmora::MemoryImageWriter whole;
+  ASSERT_EQ(editor->WriteResultImage(&whole, false), result::kDone);
+  ASSERT_EQ(whole.GetWidth(), 800u);
+  ASSERT_EQ(whole.GetHeight(), 600u);
+  for (const ScreenPoint& probe : {ScreenPoint{0, 0}, ScreenPoint{799, 599}, ScreenPoint{313, 421}}) {
+    const auto x = static_cast<std::uint32_t>(probe.x);
+    const auto y = static_cast<std::uint32_t>(probe.y);
+    EXPECT_EQ(CropScenarioPixel(whole.GetData(), whole.GetStride(), x, y), Coordinates(x, y))
+        << x << "," << y;
+  }
+}
+
 VELMORA_ON_BOTH_CONTEXTS(CropScenarioGlTest);
 
 }  // namespace
