@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "velmora/KeyCode.h"
@@ -101,7 +103,12 @@ TEST(CropState, AnEastMarkerDragAndEnterCropAsOneUndoStep) {
   ASSERT_NE(east, nullptr);
   const ScreenPoint grab = f.View(Point(400, 150));
   f.Hit(grab, *east);
+  auto& calls = f.editor_fixture->host->calls;
+  calls.clear();
   f.DragFromTo(grab, f.View(Point(250, 150)));
+  // The host's panel follows the drag.
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SyncRedimValues"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SyncRedimPosition"), calls.end());
   std::uint32_t width = 0;
   ASSERT_EQ(f.editor->GetRedimWidth(&width), result::kDone);
   EXPECT_NEAR(static_cast<double>(width), 250.0, 1.0);
@@ -114,6 +121,7 @@ TEST(CropState, AnEastMarkerDragAndEnterCropAsOneUndoStep) {
   EXPECT_FALSE(f.editor_fixture->scene->GetAutoRecountMode());
   EXPECT_TRUE(f.FrontStage().empty());
   EXPECT_EQ(f.editor->GetRedimWidth(&width), result::kNothingToDo);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "RedimFinished"), calls.end());
   ASSERT_EQ(f.editor->Undo(), result::kDone);
   EXPECT_EQ(f.editor_fixture->measures->GetFrameRect(), Rect(0, 0, 400, 300));
   EXPECT_TRUE(f.editor_fixture->scene->GetAutoRecountMode());
