@@ -4,6 +4,7 @@
 #include <string>
 
 #include "velmora/Log.h"
+#include "velmora/RedimLimits.h"
 #include "velmora/editing/EditorEventsCollector.h"
 #include "velmora/editing/EditorInternal.h"
 #include "velmora/editing/ICreationStatesSwitcher.h"
@@ -283,7 +284,8 @@ ResultCode Editor::StartResize() {
 ResultCode Editor::SetRedimWidth(std::uint32_t width) {
   auto block = context_.redim_control_block;
   if (!block) return result::kNothingToDo;
-  if (width == 0) return result::kBadArgument;
+  // The result image cannot hold a side of 0 or above the limit; refuse before anything moves.
+  if (width == 0 || width > kMaxResultSide) return result::kBadArgument;
   LogInformation("[Editor] Redim, setting width: " + std::to_string(width));
   block->SetRedimWidth(width);
   RerenderIfChanged();
@@ -293,7 +295,7 @@ ResultCode Editor::SetRedimWidth(std::uint32_t width) {
 ResultCode Editor::SetRedimHeight(std::uint32_t height) {
   auto block = context_.redim_control_block;
   if (!block) return result::kNothingToDo;
-  if (height == 0) return result::kBadArgument;
+  if (height == 0 || height > kMaxResultSide) return result::kBadArgument;
   LogInformation("[Editor] Redim, setting height: " + std::to_string(height));
   block->SetRedimHeight(height);
   RerenderIfChanged();

@@ -13,12 +13,14 @@
 #include "velmora/model/Brush.h"
 #include "velmora/model/Bubble.h"
 #include "velmora/model/Cursor.h"
+#include "velmora/model/CropHighlighter.h"
 #include "velmora/model/ImageFrame.h"
 #include "velmora/model/Line.h"
 #include "velmora/model/Marker.h"
 #include "velmora/model/Oval.h"
 #include "velmora/model/Picture.h"
 #include "velmora/model/Rectangle.h"
+#include "velmora/model/ResizePicture.h"
 #include "velmora/model/SelectionFrame.h"
 #include "velmora/model/Text.h"
 #include "velmora/render/IArrowRenderer.h"
@@ -190,25 +192,35 @@ std::shared_ptr<ISceneElement> VisualsFactory::CreateCursor(const Point& top, co
 // The crop highlighter and resize picture elements come with the crop and resize states; until
 // then these check their renderer as they will and make nothing.
 std::shared_ptr<ISceneElement> VisualsFactory::CreateCropHighlighter(
-    const Rect&, const std::shared_ptr<IVisiblePositioning>&) {
+    const Rect& rect, const std::shared_ptr<IVisiblePositioning>& visible_positioning) {
   auto renderer =
       renderers_factory_ ? renderers_factory_->CreateCropHighlighterRenderer() : nullptr;
   if (!VisualsFactoryIsReady(
           renderer, "[VisualsFactory] Crop highlighter rendrerer is nullptr or not ready")) {
     return {};
   }
-  LogCritical("[VisualsFactory] There is no crop highlighter element to make");
-  return {};
+  void* memory = ::operator new(sizeof(CropHighlighter), std::nothrow);
+  if (memory == nullptr) return {};
+  std::uint16_t id = 0;
+  if (!crop_ids_.Take(id)) {
+    ::operator delete(memory);
+    LogCritical("[VisualsFactory] Every crop highlighter id is in use");
+    return {};
+  }
+  std::shared_ptr<CropHighlighter> highlighter(
+      new (memory) CropHighlighter(id, rect, renderer, visible_positioning));
+  crop_ids_.Hold(id, highlighter);
+  return highlighter;
 }
 
 std::shared_ptr<ISceneElement> VisualsFactory::CreateResizePicture(
-    const Rect&, const std::shared_ptr<IVisiblePositioning>&) {
+    const Rect& rect, const std::shared_ptr<IVisiblePositioning>& visible_positioning) {
   auto renderer = renderers_factory_ ? renderers_factory_->CreateResizePictureRenderer() : nullptr;
   if (!VisualsFactoryIsReady(renderer, "[VisualsFactory] Resize picture is nullptr or not ready")) {
     return {};
   }
-  LogCritical("[VisualsFactory] There is no resize picture element to make");
-  return {};
+  return std::shared_ptr<ResizePicture>(new (std::nothrow)
+                                            ResizePicture(rect, renderer, visible_positioning));
 }
 
 std::shared_ptr<ISceneElement> VisualsFactory::CreateImageFrame(

@@ -49,13 +49,14 @@ class FakeRenderer : public velmora::IRenderer {
     ++saves;
     return velmora::result::kDone;
   }
-  void UseNormalScenario() override {}
-  void UseResizeScenario() override {}
+  void UseNormalScenario() override { resize_scenario = false; }
+  void UseResizeScenario() override { resize_scenario = true; }
 
   bool ready = true;
   bool changed = false;
   bool readable = true;
   bool hit_rendering = true;
+  bool resize_scenario = false;
   std::map<std::pair<std::int32_t, std::int32_t>, HitKey> hits;
   std::vector<velmora::Size> resized;
   std::vector<std::shared_ptr<velmora::IRenderConsiderable>> considerables;

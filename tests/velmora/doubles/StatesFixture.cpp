@@ -1,7 +1,9 @@
 #include "velmora/doubles/StatesFixture.h"
 
 #include "velmora/editing/states/CreationStateDrag.h"
+#include "velmora/editing/states/CropState.h"
 #include "velmora/editing/states/PrimaryState.h"
+#include "velmora/editing/states/ResizeState.h"
 #include "velmora/editing/states/SelectedState.h"
 #include "velmora/editing/states/SelectedStateMarkerMove.h"
 #include "velmora/editing/states/SelectedStateShapeMove.h"
@@ -40,6 +42,8 @@ StatesFixture::StatesFixture(velmora::Tool tool) {
     context.selected_state_shape_move = std::make_shared<velmora::SelectedStateShapeMove>();
     context.creation_state_drag = std::make_shared<velmora::CreationStateDrag>();
     context.text_edit_state = std::make_shared<velmora::TextEditState>();
+    context.crop_state = std::make_shared<velmora::CropState>();
+    context.resize_state = std::make_shared<velmora::ResizeState>();
   };
   editor_fixture = std::make_unique<EditorFixture>(options);
   editor = editor_fixture->editor.get();
