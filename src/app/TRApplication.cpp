@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 
+#include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
 #include "image/PasteboardHelpers.h"
 #include "platform/TRDesktopApps.h"
@@ -9,6 +10,7 @@
 #include "settings/TRGoogleDriveAuth.h"
 #include "shell/TRStatusMenu.h"
 #include "upload/ui/TROAuthWindow.h"
+#include "velmora/editing/ViewingStatesMaker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +44,7 @@ TRApplication::TRApplication()
           [this](const QString& text) { showTooltip(text); })
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_log)
+    , m_editor(editorEnvironment())
     , m_roles(roles())
     , m_dispatch(dispatchEnvironment())
     , m_delegate(delegateEnvironment())
@@ -164,7 +167,21 @@ TRRoles TRApplication::roles()
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_signInRedirects;
+    roles.editor = &m_editor;
     return roles;
+}
+
+TRImageEditor::Environment TRApplication::editorEnvironment()
+{
+    return TRImageEditor::Environment{
+        [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
+        // Shows, moves and exports the image; the drawing states join when they are built.
+        std::make_shared<velmora::ViewingStatesMaker>(),
+        std::make_shared<TRVelmoraLogger>(m_log),
+        TRFolders::stateDir() + QStringLiteral("/last image.png"),
+        [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
+        &m_alerts,
+    };
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

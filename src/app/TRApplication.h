@@ -8,6 +8,7 @@
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
+#include "editor/TRImageEditor.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
@@ -70,6 +71,7 @@ private:
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
     TRRoles roles();
+    TRImageEditor::Environment editorEnvironment();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -140,8 +142,10 @@ private:
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     TRSignInRedirects m_signInRedirects;
+    // The image editor; its window and engine are made when the first image arrives.
+    TRImageEditor m_editor;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
-    // below, which are handed them): uploads and the sign-ins' URL schemes so far; the editor,
+    // below, which are handed them): the uploads, the sign-ins' URL schemes and the editor so far;
     // recorder, viewer, preferences, analytics, server notices and drop zone are not yet.
     TRRoles m_roles;
     TRAfterCaptureDispatch m_dispatch;
