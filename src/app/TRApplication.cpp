@@ -174,7 +174,7 @@ TRRoles TRApplication::roles()
 TRImageEditor::Environment TRApplication::editorEnvironment()
 {
     return TRImageEditor::Environment{
-        [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
+        [this] { return TRImageEditor::fontPaths(m_settings.fontsSettings()->getCurrentPathes()); },
         // Shows, moves and exports the image; the drawing states join when they are built.
         std::make_shared<velmora::ViewingStatesMaker>(),
         std::make_shared<TRVelmoraLogger>(m_log),

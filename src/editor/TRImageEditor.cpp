@@ -7,6 +7,8 @@
 #include "image/TRImage.h"
 #include "velmora/render/renderers/MemoryImageWriter.h"
 
+#include <QStandardPaths>
+
 TRImageEditor::TRImageEditor(Environment env)
     : m_env(std::move(env))
 {
@@ -108,6 +110,18 @@ std::shared_ptr<TRImage> TRImageEditor::image()
         result->setOriginalId(m_image->originalId());
     }
     return result;
+}
+
+QStringList TRImageEditor::fontPaths(const QStringList& configured)
+{
+    QStringList paths = configured;
+    for (const char* font :
+         {"fonts/truetype/dejavu/DejaVuSans.ttf", "fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
+        const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(font));
+        if (!found.isEmpty() && !paths.contains(found))
+            paths << found;
+    }
+    return paths;
 }
 
 void TRImageEditor::failed(const QString& reason)

@@ -47,6 +47,10 @@ public:
     // The annotated image with the document's title and source; null without an engine.
     std::shared_ptr<TRImage> image();
     QString title() const { return m_title; }
+    // The font files the editor uses: the configured ones, then the desktop's default editor
+    // fonts where they are installed, so that an editor whose configured files are missing
+    // still has fonts.
+    static QStringList fontPaths(const QStringList& configured);
     // The window, made on first use.
     TRImageEditorWindow& window();
 

@@ -17,9 +17,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,9 +176,24 @@ TEST_F(ImageEditorTest, TheCaptureIsShownTheRightWayUpAndComesBackAsItWent)
     EXPECT_EQ(shown.pixelColor(centre + QPoint(20, -20)), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(centre + QPoint(-20, 20)), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(centre + QPoint(20, 20)), QColor(Qt::yellow));
+    // And so does the screen, where the user sees it.
+    QImage screen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            // Asked each time: the window manager frames the window meanwhile.
+            const QPoint onScreen = canvas.mapToGlobal(QPoint(canvas.width() / 2, canvas.height() / 2));
+            screen = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, onScreen.x() - 40, onScreen.y() - 40, 80, 80)
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+            return screen.pixelColor(20, 20) == QColor(Qt::blue) && screen.pixelColor(60, 60) == QColor(Qt::yellow);
+        },
+        5000))
+        << screen.pixelColor(20, 20).name().toStdString() << " " << screen.pixelColor(60, 60).name().toStdString();
 #ifdef TAVRILEN_TEST_ARTIFACTS
     QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
     shown.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/editor-window.png");
+    screen.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/editor-window-on-screen.png");
 #endif
 
     // The result is the image, pixel for pixel, under the document's title.
