@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -280,6 +281,30 @@ void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
 {
     if (!withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); }))
         QOpenGLWidget::keyReleaseEvent(event);
+}
+
+void TRImageEditorCanvas::wheelEvent(QWheelEvent* event)
+{
+    const QPoint notches = event->angleDelta();
+    const bool handled = !notches.isNull() && withEngine([&](velmora::IEditor& editor) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            // A notch up zooms in by a tenth about the pointer; down zooms out.
+            editor.SetZoom(std::pow(1.1f, static_cast<float>(notches.y()) / 120.0f), toEngine(event->position()));
+            return;
+        }
+        // Touchpads say how far in pixels; a wheel notch moves 40 points.
+        const QPointF moved = event->pixelDelta().isNull() ? QPointF(notches) / 3.0 : QPointF(event->pixelDelta());
+        const qreal ratio = devicePixelRatioF();
+        const velmora::Measures measures = editor.GetMeasures();
+        if (moved.x() != 0 && measures.horizontal_scroll)
+            editor.ScrollX(measures.x - static_cast<std::int32_t>(moved.x() * ratio));
+        if (moved.y() != 0 && measures.vertical_scroll)
+            editor.ScrollY(measures.y - static_cast<std::int32_t>(moved.y() * ratio));
+    });
+    if (!handled)
+        return QOpenGLWidget::wheelEvent(event);
+    update();
+    event->accept();
 }
 
 void TRImageEditorCanvas::inputMethodEvent(QInputMethodEvent* event)

@@ -289,4 +289,37 @@ TEST_F(ImageEditorTest, MouseAndKeysReachTheEngineInItsTerms)
     EXPECT_EQ(states->journal, (QStringList{"text U+00E9", "text U+4E2D", "text U+0062", "key 8"}));
 }
 
+TEST_F(ImageEditorTest, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
+{
+    TRImageEditor editor(environment(std::make_shared<velmora::ViewingStatesMaker>()));
+    editor.setImage(capture(quadrants(3000, 2000), "Wheel"));
+    editor.show();
+    ASSERT_TRUE(shownWithEngine(editor)) << alerts.shown.join("; ").toStdString();
+    TRImageEditorCanvas& canvas = editor.window().canvas();
+    ASSERT_TRUE(waitUntil([&] { return canvas.isActiveWindow(); }, 5000));
+    const auto measures = [&] {
+        velmora::Measures now;
+        canvas.withEngine([&](velmora::IEditor& engine) { now = engine.GetMeasures(); });
+        return now;
+    };
+    canvas.withEngine([](velmora::IEditor& engine) { engine.ZoomOriginal(); });
+    const velmora::Measures before = measures();
+    ASSERT_EQ(before.vertical_scroll, 1);
+    const QPoint middle = canvas.mapToGlobal(QPoint(canvas.width() / 2, canvas.height() / 2));
+    const QString x = QString::number(middle.x()), y = QString::number(middle.y());
+
+    // Two notches down: the image moves up by 40 points a notch.
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", x, y, "click", "5", "click", "5"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return measures().y != before.y; }, 5000));
+    QCoreApplication::processEvents();
+    const int ratio = int(canvas.devicePixelRatioF());
+    EXPECT_EQ(measures().y, before.y + 80 * ratio);
+    EXPECT_EQ(measures().content_size, before.content_size);
+
+    // Ctrl and a notch up zooms in.
+    ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "ctrl", "click", "4", "keyup", "ctrl"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return measures().content_size.GetWidth() > before.content_size.GetWidth(); }, 5000));
+    EXPECT_EQ(measures().content_size.GetWidth(), 3300u);
+}
+
 } // namespace
