@@ -5,7 +5,6 @@
 #include "editor/TRImageEditorWindow.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
 
 #include <QStandardPaths>
 
@@ -18,11 +17,9 @@ TRImageEditor::~TRImageEditor() = default;
 
 TRImageEditorWindow& TRImageEditor::window()
 {
-    if (!m_window) {
-        auto* canvas = new TRImageEditorCanvas(TRImageEditorCanvas::Environment{
+    if (!m_window)
+        m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
             m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); }});
-        m_window = std::make_unique<TRImageEditorWindow>(canvas);
-    }
     return *m_window;
 }
 

@@ -1,7 +1,5 @@
 #include "editor/TRImageEditorWindow.h"
 
-#include "editor/TRImageEditorCanvas.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -9,15 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-TRImageEditorWindow::TRImageEditorWindow(TRImageEditorCanvas* canvas)
-    : m_canvas(canvas)
+TRImageEditorWindow::TRImageEditorWindow(TRImageEditorCanvas::Environment canvas)
+    : m_canvas(new TRImageEditorCanvas(std::move(canvas), this))
 {
     setObjectName(QStringLiteral("TRImageEditorWindow"));
     setMinimumSize(minimumWidth, minimumHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_canvas);
-    m_canvas->setParent(this);
 }
 
 QSize TRImageEditorWindow::sizeForImage(const QSizeF& image, const QSizeF& screen)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "editor/TRImageEditorCanvas.h"
+
 #include <QSize>
 #include <QSizeF>
 #include <QWidget>
-
-class TRImageEditorCanvas;
 
 // The editor window: the canvas, titled with the document's title, sized for the image and
 // the screen.
@@ -16,7 +16,8 @@ public:
     // Room under and over the canvas for the bottom bar and the title bar.
     static constexpr int barsHeight = 38 + 32;
 
-    explicit TRImageEditorWindow(TRImageEditorCanvas* canvas);
+    // The canvas is made as the window's child and stays so: its GL context belongs to the window.
+    explicit TRImageEditorWindow(TRImageEditorCanvas::Environment canvas);
 
     // The window size for an image of this point size on a screen of that size: the image
     // scaled down to leave 64 points at each side and 48 above and below the bars, never
