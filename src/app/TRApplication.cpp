@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 
+#include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -13,6 +14,7 @@
 #include "shell/TRStatusMenu.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
+#include "velmora/editing/EditorStatesMaker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,6 +55,7 @@ TRApplication::TRApplication()
           [this](const QString& text) { showTooltip(text); })
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_urlSchemes)
+    , m_editor(editorEnvironment())
     , m_roles(roles())
     , m_downloader(downloaderEnvironment())
     , m_downloadRole(m_downloader)
@@ -211,6 +214,7 @@ TRRoles TRApplication::roles()
     TRRoles roles;
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_signInRedirects;
+    roles.editor = &m_editor;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
@@ -293,6 +297,18 @@ TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
         [this] { return m_roles.downloads; },
         [this] { return m_roles.preferences; },
         [this] { return m_roles.signIns; },
+    };
+}
+
+TRImageEditor::Environment TRApplication::editorEnvironment()
+{
+    return TRImageEditor::Environment{
+        [this] { return TRImageEditor::fontPaths(m_settings.fontsSettings()->getCurrentPathes()); },
+        std::make_shared<velmora::EditorStatesMaker>(),
+        std::make_shared<TRVelmoraLogger>(m_log),
+        TRFolders::stateDir() + QStringLiteral("/last image.png"),
+        [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
+        &m_alerts,
     };
 }
 

@@ -9,6 +9,7 @@
 #include "capture/TRCursorManager.h"
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
+#include "editor/TRImageEditor.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
@@ -79,6 +80,7 @@ private:
     TRUploadEnvironment uploadEnvironment();
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
+    TRImageEditor::Environment editorEnvironment();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -163,6 +165,8 @@ private:
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     TRSignInRedirects m_signInRedirects;
+    // The image editor; its window and engine are made when the first image arrives.
+    TRImageEditor m_editor;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;

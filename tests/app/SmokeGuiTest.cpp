@@ -17,6 +17,7 @@
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/FakeObjectStore.h"
+#include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
@@ -129,7 +130,7 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
               (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
                            "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(),
-              (QStringList{"Record Video", "Open from Clipboard", "Open…", "Preferences…", "Contact Support"}));
+              (QStringList{"Record Video", "Open…", "Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
     EXPECT_EQ(menuEntry("Record Video").shortcut, QStringList()); // its hot key is off by default
@@ -339,14 +340,9 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
                                "--action", "No Such Command",
                                "--action", "Tavrilen Storage"}),
               0);
-    for (const char* command : {"Record Video", "Open from Clipboard", "Open", "Preferences", "Contact Support",
-                                "Show Image Editor", "Capture previous area with attach", "Stop"})
+    for (const char* command : {"Record Video", "Open", "Preferences", "Contact Support", "Stop"})
         EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
-    // The editor's hot key, on by default.
-    notices.clear();
-    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+0"));
-    EXPECT_TRUE(notices.waitFor(notAvailable.arg("Show Image Editor"))) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
     ASSERT_TRUE(waitUntil([&] { return !readAll(opened).isEmpty(); }, 10000)) << "no browser was asked";
     EXPECT_EQ(readAll(opened).trimmed(), TREndpoints().url(TREndpoints::makerSite, "/list").toString());
@@ -392,6 +388,89 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     EXPECT_EQ(program.runOnce({"--action", "Quit"}), 0);
     const int status = program.waitForExit(10000);
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNextRun)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                                {"Advanced", QJsonObject{{"Filename Template", "Smoke edit"}}}}));
+    // Known pixels under the area the drag selects.
+    std::unique_ptr<tavrilen::test::GuiTestWindow> under(
+        tavrilen::test::GuiTestWindow::gradient("Under the area", QRect(50, 50, 400, 300)));
+    ASSERT_TRUE(under->showAndWait());
+    const QPoint clientOrigin = under->clientRect().topLeft();
+    startInTray();
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(dragArea());
+    const auto editor = program.waitForWindow("Smoke edit");
+    ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString();
+    // A small capture gets the editor's minimum window, centred on the screen.
+    EXPECT_EQ(editor->geometry.size(), QSize(770, 403));
+    EXPECT_LE(
+        std::abs(editor->geometry.center().x() - QGuiApplication::primaryScreen()->availableGeometry().center().x()),
+        30);
+
+    // The window shows the capture whole, at one to one, about its middle. Where the client area
+    // lies within what the desktop reports depends on the window manager's frame: the capture is
+    // looked for in the window and a margin round it.
+    const QString last = TRFolders::stateDir() + "/last image.png";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(last); }, 5000));
+    const QImage capture = QImage(last).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(capture.size(), QSize(201, 151));
+    const QRect around = editor->geometry.adjusted(-40, -40, 40, 40);
+    const QList<QPoint> probes = {{10, 10}, {190, 10}, {10, 140}, {190, 140}, {100, 75}};
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+               && std::abs(a.blue() - b.blue()) <= 6;
+    };
+    // It is the area that was dragged over (kept as JPEG data: nearly the same colours).
+    EXPECT_TRUE(near(capture.pixelColor(100, 75), under->expectedColor(QPoint(200, 175) - clientOrigin)))
+        << capture.pixelColor(100, 75).name().toStdString();
+    std::optional<QPoint> found;
+    waitUntil(
+        [&] {
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y + capture.height() <= shot.height() && !found; ++y)
+                for (int x = 0; x + capture.width() <= shot.width() && !found; ++x) {
+                    bool all = true;
+                    for (const QPoint& probe : probes)
+                        all = all && near(shot.pixelColor(QPoint(x, y) + probe), capture.pixelColor(probe));
+                    if (all)
+                        found = around.topLeft() + QPoint(x, y);
+                }
+            return found.has_value();
+        },
+        5000);
+    ASSERT_TRUE(found.has_value()) << "the capture is not in the editor window";
+    const QPoint captureCentre = *found + QPoint(100, 75);
+    EXPECT_LE((captureCentre - editor->geometry.center()).manhattanLength(), 60)
+        << captureCentre.x() << "," << captureCentre.y();
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, editor->geometry.x(), editor->geometry.y(), editor->geometry.width(), editor->geometry.height())
+        .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-editor-window.png");
+#endif
+
+    EXPECT_TRUE(program.quitFromMenu());
+
+    // The next run takes it back into the editor, which its command then shows.
+    startInTray();
+    // The last image is taken back a moment after start; the command shows the editor once it is.
+    std::optional<TavrilenProgram::Window> reopened;
+    for (int attempt = 0; attempt < 5 && !reopened; ++attempt) {
+        ASSERT_EQ(program.runOnce({"--action", "Open Editor"}), 0);
+        reopened = program.waitForWindow("last image", 2000);
+    }
+    ASSERT_TRUE(reopened.has_value()) << "the editor's command showed no window; errors: " << errors().toStdString();
+    EXPECT_EQ(reopened->geometry.size(), QSize(770, 403));
+
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 TEST_F(SmokeTest, CaptureMessagesReachTheUser)

@@ -1,0 +1,128 @@
+#include "editor/TRImageEditor.h"
+
+#include "editor/TREngineImage.h"
+#include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorWindow.h"
+#include "foundation/TRUserAlerts.h"
+#include "image/TRImage.h"
+
+#include <QStandardPaths>
+
+TRImageEditor::TRImageEditor(Environment env)
+    : m_env(std::move(env))
+{
+}
+
+TRImageEditor::~TRImageEditor() = default;
+
+TRImageEditorWindow& TRImageEditor::window()
+{
+    if (!m_window)
+        m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
+            m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); }});
+    return *m_window;
+}
+
+void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
+{
+    if (!image)
+        return;
+    // Kept for the next run as it arrived; an image that came from that file is not written back.
+    if (!image->fromLastSession() && !m_env.lastImagePath.isEmpty())
+        image->saveAsPNGWithName(m_env.lastImagePath);
+    TRImageEditorWindow& editorWindow = window();
+    const QImage bitmap = image->bitmap();
+    if (!TREngineImage::fromImage(bitmap)) {
+        // Refused before the window changes: the document and its title stay as they were.
+        failed(bitmap.isNull() ? QStringLiteral("Failed to load image")
+                               : QStringLiteral("The image is too large for the editor (more than %1 pixels a side).")
+                                     .arg(TREngineImage::maxSide));
+        return;
+    }
+    m_image = image;
+    m_title = image->title() && !image->title()->isEmpty() ? *image->title()
+                                                           : (m_env.untitledName ? m_env.untitledName() : QString());
+    editorWindow.setWindowTitle(m_title);
+    editorWindow.placeForImage(image->size(), image->screenID());
+    editorWindow.canvas().setImage(bitmap);
+}
+
+void TRImageEditor::show()
+{
+    TRImageEditorWindow& editorWindow = window();
+    m_hiddenALittle = false;
+    editorWindow.show();
+    editorWindow.raise();
+    editorWindow.activateWindow();
+}
+
+bool TRImageEditor::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void TRImageEditor::hide()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void TRImageEditor::hideALittle()
+{
+    if (!isVisible())
+        return;
+    m_hiddenALittle = true;
+    m_window->hide();
+}
+
+void TRImageEditor::showALittle()
+{
+    if (!m_hiddenALittle || !m_window)
+        return;
+    m_hiddenALittle = false;
+    m_window->show();
+}
+
+void TRImageEditor::_insertScreenshot(const std::shared_ptr<TRImage>& image)
+{
+    if (!image || !m_window)
+        return;
+    std::optional<TREngineImage> pixels = TREngineImage::fromImage(image->bitmap());
+    if (!pixels)
+        return failed(QStringLiteral("Failed to load image"));
+    m_window->canvas().withEngine([&pixels](velmora::IEditor& editor) { editor.InsertScreenshot(&*pixels, 15); });
+}
+
+std::shared_ptr<TRImage> TRImageEditor::image()
+{
+    if (!m_window || !m_window->canvas().hasEngine())
+        return nullptr;
+    const QImage pixels = m_window->canvas().resultImage();
+    if (pixels.isNull())
+        return nullptr;
+    auto result = std::make_shared<TRImage>(pixels, m_image ? m_image->size() : QSizeF());
+    result->setTitle(m_title);
+    if (m_image) {
+        result->setSource(m_image->source());
+        result->setOriginalId(m_image->originalId());
+    }
+    return result;
+}
+
+QStringList TRImageEditor::fontPaths(const QStringList& configured)
+{
+    QStringList paths = configured;
+    for (const char* font :
+         {"fonts/truetype/dejavu/DejaVuSans.ttf", "fonts/truetype/droid/DroidSansFallbackFull.ttf"}) {
+        const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(font));
+        if (!found.isEmpty() && !paths.contains(found))
+            paths << found;
+    }
+    return paths;
+}
+
+void TRImageEditor::failed(const QString& reason)
+{
+    if (m_env.alerts)
+        m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
+}

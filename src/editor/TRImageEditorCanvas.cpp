@@ -1,0 +1,342 @@
+#include "editor/TRImageEditorCanvas.h"
+
+#include "editor/TRCanvasHost.h"
+#include "editor/TREngineImage.h"
+#include "velmora/KeyCode.h"
+#include "velmora/Log.h"
+#include "velmora/ModifierMask.h"
+#include "velmora/Tool.h"
+#include "velmora/editing/EditorFactory.h"
+#include "velmora/editing/IEditorStatesMaker.h"
+#include "velmora/render/gl/ActivationFactory.h"
+#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/text/FontCollection.h"
+
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// A press that moves no further than this (device-independent pixels) stays a click.
+constexpr qreal dragThreshold = 3.0;
+
+QSurfaceFormat compatibilityFormat()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    if (QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGL) {
+        format.setRenderableType(QSurfaceFormat::OpenGL);
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        format.setVersion(2, 1);
+    }
+    format.setAlphaBufferSize(8);
+    format.setStencilBufferSize(8);
+    return format;
+}
+
+} // namespace
+
+TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
+    : QOpenGLWidget(parent)
+    , m_env(std::move(env))
+{
+    setFormat(compatibilityFormat());
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+TRImageEditorCanvas::~TRImageEditorCanvas()
+{
+    releaseEngine();
+}
+
+void TRImageEditorCanvas::releaseEngine()
+{
+    if (!m_editor)
+        return;
+    // The engine deletes its GL objects: its context must be current.
+    if (context())
+        makeCurrent();
+    m_editor.reset();
+    if (context())
+        doneCurrent();
+}
+
+void TRImageEditorCanvas::setImage(const QImage& image)
+{
+    if (!m_glReady) {
+        m_pending = image;
+        return;
+    }
+    buildEngine(image);
+    update();
+}
+
+void TRImageEditorCanvas::initializeGL()
+{
+    m_glReady = true;
+    if (m_pending) {
+        const QImage image = *m_pending;
+        m_pending.reset();
+        buildEngine(image);
+    }
+}
+
+void TRImageEditorCanvas::buildEngine(const QImage& image)
+{
+    const auto fail = [this](const QString& reason) {
+        if (m_env.failed)
+            m_env.failed(reason);
+    };
+    const std::optional<TREngineImage> pixels = TREngineImage::fromImage(image);
+    if (!pixels)
+        return fail(QStringLiteral("Failed to load image"));
+    makeCurrent();
+    if (m_env.logger)
+        velmora::SetLogger(m_env.logger);
+    auto host = std::make_shared<TRCanvasHost>(this);
+    QOpenGLContext* gl = context();
+    velmora::ActivationFactory activations(
+        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); }, 0, host, host);
+    std::shared_ptr<velmora::IActivation> activation = activations.CreateActivation();
+    if (!activation)
+        return fail(QStringLiteral("Failed to load activition"));
+    velmora::FontCollection fonts;
+    bool anyFont = false;
+    for (const QString& path : m_env.fontPaths ? m_env.fontPaths() : QStringList()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        anyFont = fonts.AddFont(bytes.constData(), static_cast<std::size_t>(bytes.size())) || anyFont;
+    }
+    if (!anyFont)
+        return fail(QStringLiteral("Failed to load fonts"));
+    // The previous document goes before the next is made.
+    m_editor.reset();
+    const qreal ratio = devicePixelRatioF();
+    const velmora::Size window(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
+                               static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio))));
+    velmora::EditorFactory factory(activation, window, velmora::EditorProperties(),
+                                   static_cast<std::uint32_t>(velmora::Tool::kArrow), velmora::ModifierBindings(),
+                                   velmora::TimerIntervals(), fonts.GetFontChain(), nullptr, m_env.statesMaker);
+    m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
+    if (!m_editor)
+        return fail(QStringLiteral("Failed to create image editor"));
+    m_editor->SetBackingScaleFactor(static_cast<float>(ratio));
+    m_editor->ResizeWindow(window);
+    m_editor->Fit();
+}
+
+bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)>& call)
+{
+    if (!m_editor)
+        return false;
+    makeCurrent();
+    call(*m_editor);
+    return true;
+}
+
+QImage TRImageEditorCanvas::resultImage()
+{
+    QImage result;
+    withEngine([&result](velmora::IEditor& editor) {
+        velmora::MemoryImageWriter writer;
+        editor.WriteResultImage(&writer, false);
+        if (!writer.IsReady() || writer.GetWidth() == 0 || writer.GetHeight() == 0)
+            return;
+        result = QImage(writer.GetData(), static_cast<int>(writer.GetWidth()), static_cast<int>(writer.GetHeight()),
+                        static_cast<qsizetype>(writer.GetStride()), QImage::Format_RGBA8888)
+                     .copy();
+    });
+    return result;
+}
+
+void TRImageEditorCanvas::resizeGL(int w, int h)
+{
+    if (!m_editor)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    m_editor->ResizeWindow(velmora::Size(static_cast<std::uint32_t>(std::max(1.0, std::floor(w * ratio))),
+                                         static_cast<std::uint32_t>(std::max(1.0, std::floor(h * ratio)))));
+}
+
+void TRImageEditorCanvas::paintGL()
+{
+    if (m_editor)
+        m_editor->Render();
+}
+
+velmora::ScreenPoint TRImageEditorCanvas::enginePoint(const QPointF& point, int height, qreal ratio)
+{
+    return velmora::ScreenPoint{static_cast<std::int32_t>(point.x() * ratio),
+                                static_cast<std::int32_t>((height - point.y()) * ratio)};
+}
+
+velmora::ScreenPoint TRImageEditorCanvas::toEngine(const QPointF& point) const
+{
+    return enginePoint(point, height(), devicePixelRatioF());
+}
+
+std::uint32_t TRImageEditorCanvas::engineModifiers(Qt::KeyboardModifiers modifiers)
+{
+    std::uint32_t mask = 0;
+    if (modifiers & Qt::ControlModifier)
+        mask |= velmora::modifier::kCommand;
+    if (modifiers & Qt::AltModifier)
+        mask |= velmora::modifier::kOption;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= velmora::modifier::kShift;
+    if (modifiers & Qt::MetaModifier)
+        mask |= velmora::modifier::kControl;
+    return mask;
+}
+
+std::optional<std::uint32_t> TRImageEditorCanvas::engineKey(int key)
+{
+    using velmora::KeyCode;
+    switch (key) {
+    case Qt::Key_Escape:
+        return static_cast<std::uint32_t>(KeyCode::kEscape);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return static_cast<std::uint32_t>(KeyCode::kEnter);
+    case Qt::Key_Left:
+        return static_cast<std::uint32_t>(KeyCode::kLeft);
+    case Qt::Key_Right:
+        return static_cast<std::uint32_t>(KeyCode::kRight);
+    case Qt::Key_Up:
+        return static_cast<std::uint32_t>(KeyCode::kUp);
+    case Qt::Key_Down:
+        return static_cast<std::uint32_t>(KeyCode::kDown);
+    case Qt::Key_Backspace:
+        return static_cast<std::uint32_t>(KeyCode::kBackspace);
+    case Qt::Key_Delete:
+        return static_cast<std::uint32_t>(KeyCode::kDelete);
+    default:
+        return std::nullopt;
+    }
+}
+
+void TRImageEditorCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QOpenGLWidget::mousePressEvent(event);
+    m_pressAt = event->position();
+    m_dragging = false;
+    withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); });
+}
+
+void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
+        return QOpenGLWidget::mouseMoveEvent(event);
+    const QPointF at = event->position();
+    if (!m_dragging && (at - *m_pressAt).manhattanLength() < dragThreshold)
+        return;
+    withEngine([&](velmora::IEditor& editor) {
+        if (!m_dragging)
+            editor.BeginDrag(toEngine(*m_pressAt));
+        editor.Drag(toEngine(at));
+    });
+    m_dragging = true;
+}
+
+void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressAt)
+        return QOpenGLWidget::mouseReleaseEvent(event);
+    const QPointF at = event->position();
+    withEngine([&](velmora::IEditor& editor) {
+        if (m_dragging)
+            editor.EndDrag(toEngine(at));
+        else
+            editor.Click(toEngine(at));
+    });
+    m_pressAt.reset();
+    m_dragging = false;
+}
+
+void TRImageEditorCanvas::keyPressEvent(QKeyEvent* event)
+{
+    const bool handled = withEngine([event, this](velmora::IEditor& editor) {
+        editor.SetModifiers(engineModifiers(event->modifiers()));
+        if (const auto key = engineKey(event->key()))
+            editor.KeyPressed(*key);
+        else if (m_capturingText && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            typeText(event->text());
+    });
+    if (!handled)
+        QOpenGLWidget::keyPressEvent(event);
+}
+
+void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); }))
+        QOpenGLWidget::keyReleaseEvent(event);
+}
+
+void TRImageEditorCanvas::wheelEvent(QWheelEvent* event)
+{
+    const QPoint notches = event->angleDelta();
+    const bool handled = !notches.isNull() && withEngine([&](velmora::IEditor& editor) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            // A notch up zooms in by a tenth about the pointer; down zooms out.
+            editor.SetZoom(std::pow(1.1f, static_cast<float>(notches.y()) / 120.0f), toEngine(event->position()));
+            return;
+        }
+        // Touchpads say how far in pixels; a wheel notch moves 40 points.
+        const QPointF moved = event->pixelDelta().isNull() ? QPointF(notches) / 3.0 : QPointF(event->pixelDelta());
+        const qreal ratio = devicePixelRatioF();
+        const velmora::Measures measures = editor.GetMeasures();
+        if (moved.x() != 0 && measures.horizontal_scroll)
+            editor.ScrollX(measures.x - static_cast<std::int32_t>(moved.x() * ratio));
+        if (moved.y() != 0 && measures.vertical_scroll)
+            editor.ScrollY(measures.y - static_cast<std::int32_t>(moved.y() * ratio));
+    });
+    if (!handled)
+        return QOpenGLWidget::wheelEvent(event);
+    update();
+    event->accept();
+}
+
+void TRImageEditorCanvas::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Composed text arrives whole (a dead-key accent, an input method's candidate): only the
+    // committed string is typed, the preedit stays with the input method.
+    if (m_capturingText && !event->commitString().isEmpty())
+        withEngine([&](velmora::IEditor&) { typeText(event->commitString()); });
+    event->accept();
+}
+
+QVariant TRImageEditorCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return m_capturingText;
+    return QOpenGLWidget::inputMethodQuery(query);
+}
+
+void TRImageEditorCanvas::typeText(const QString& text)
+{
+    if (!m_editor)
+        return;
+    for (const char32_t codePoint : text.toUcs4()) {
+        // Control characters come as their own keys, never as typed text.
+        if (codePoint < 0x20 || codePoint == 0x7f)
+            continue;
+        m_editor->TextTyped(static_cast<std::uint32_t>(codePoint));
+    }
+}
+
+void TRImageEditorCanvas::setCapturingText(bool on)
+{
+    m_capturingText = on;
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+}

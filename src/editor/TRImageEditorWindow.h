@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/TRImageEditorCanvas.h"
+
+#include <QSize>
+#include <QSizeF>
+#include <QWidget>
+
+// The editor window: the canvas, titled with the document's title, sized for the image and
+// the screen.
+class TRImageEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int minimumWidth = 770;
+    static constexpr int minimumHeight = 402;
+    // Room under and over the canvas for the bottom bar and the title bar.
+    static constexpr int barsHeight = 38 + 32;
+
+    // The canvas is made as the window's child and stays so: its GL context belongs to the window.
+    explicit TRImageEditorWindow(TRImageEditorCanvas::Environment canvas);
+
+    // The window size for an image of this point size on a screen of that size: the image
+    // scaled down to leave 64 points at each side and 48 above and below the bars, never
+    // smaller than the minimum.
+    static QSize sizeForImage(const QSizeF& image, const QSizeF& screen);
+    // Cut to the screen where the screen has less than 200 points to spare in a dimension.
+    static QSize limitToScreen(const QSize& size, const QSizeF& screen);
+
+    TRImageEditorCanvas& canvas() { return *m_canvas; }
+    // Sizes the window for the image, on its screen, and centres it there.
+    void placeForImage(const QSizeF& image, QScreen* screen);
+
+private:
+    TRImageEditorCanvas* m_canvas;
+};
