@@ -69,6 +69,9 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // A user-defaults file with lines that could not be read was moved aside when it was
+    // opened: the log and the user hear of it.
+    void reportDamagedDefaults();
 
     // Foundation and platform.
     TRSystemScheduler m_scheduler;
