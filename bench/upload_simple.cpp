@@ -93,7 +93,7 @@ struct Bench {
         TRSettingsManager* tree = settings.get();
         files = std::make_unique<TRFileManager>(
             TRFileManager::Environment{[tree] { return tree->advanced(); }, TRFolders::defaultSaveDir(),
-                                       TRFolders::tmpDir(), TRFolders::movieDir(), log.get(), &clock});
+                                       TRFolders::tmpDir(), TRFolders::movieDir(), log.get(), &clock, {}, nullptr, {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();

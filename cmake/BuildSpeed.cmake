@@ -20,10 +20,9 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # anonymous namespace (as every file here keeps its helpers) for a header's ODR hazard; compiled
 # alone the same file is clean.
 add_compile_options(-Wno-subobject-linkage)
-# CI fails on any new warning.
-if(TAVRILEN_FAST_CI)
-  add_compile_options(-Werror)
-endif()
+# Any new warning fails the Debug build, locally as in CI (Release's optimiser warns differently
+# from one GCC to the next, so it only warns).
+add_compile_options($<$<CONFIG:Debug>:-Werror>)
 
 # tavrilen_speed_up(target [QT_PCH]): unity build in batches and, for Qt targets, a shared
 # precompiled header of the Qt classes nearly every file includes.

@@ -7,6 +7,7 @@
 #include "platform/TRX11Connection.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
+#include "shell/TRStatusMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +38,7 @@ TRApplication::TRApplication()
     , m_delegate(delegateEnvironment())
 {
     m_alerts.setTarget(&m_notificationWindow);
+    m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
@@ -80,13 +82,9 @@ void TRApplication::registerHotkeyActions()
                     return;
                 }
             }
-            m_log.addError(QStringLiteral("Action not available"),
-                           QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(name), std::nullopt,
-                           TR_LOG_ORIGIN);
-            m_notificationWindow.showTextMessage(
-                TRStrings::getSystemLanguage() == 1
-                    ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(name)
-                    : QStringLiteral("The command \"%1\" is not available in this version.").arg(name));
+            // The recorder's keys: their part is not built yet.
+            if (TRStatusMenu* menu = m_delegate.statusMenu())
+                menu->commandNotAvailable(name);
         });
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
+#include "platform/TRLinkOpener.h"
 #include "platform/TRLoginItem.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "platform/TRThemeSoundPlayer.h"
@@ -88,6 +89,8 @@ private:
     TRFreedesktopNotifications m_desktopNotifications;
     // Settings and the files they name.
     TRDeferredAlerts m_alerts; // reaches the notification window once it is built
+    // Web links open in the browser through it, and the user hears when none opened.
+    TRLinkOpener m_links{m_alerts, m_log};
     TRLoginItem m_loginItem;
     TRSecretServiceKeychain m_keychain;
     QNetworkAccessManager m_network;

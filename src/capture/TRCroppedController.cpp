@@ -347,6 +347,12 @@ void TRCroppedController::initCroppedScreenShot2()
 {
     if (isOpen())
         return;
+    // No overlays over a screen that cannot be captured: the user hears why instead.
+    if (const QString refusal = m_env.screenMaker.captureRefusal(); !refusal.isEmpty()) {
+        m_env.feedback.showError(QStringLiteral("Screen capture failed"), refusal);
+        finish(TRSelectionOutcome::cancelled());
+        return;
+    }
     const QList<TRScreenInfo> screens = m_env.screenMaker.screens();
     if (screens.isEmpty()) {
         // Nothing to select on (no display, or capture refused in this session).
@@ -694,9 +700,8 @@ void TRCroppedController::capturePrevWithTimerAtRect(const QRectF& rect, bool an
     m_overlays.selectArea(rect.translated(-m_origin), TRSelectionGeometry::cornerCode(m_p1, m_p2));
     if (m_env.editor)
         m_env.editor->hideALittle();
-    beginCountdown([this, rect, andAttach] {
-        finish(previousArea(rect, andAttach, afterCountdownDelay + areaShotDelay));
-    });
+    beginCountdown(
+        [this, rect, andAttach] { finish(previousArea(rect, andAttach, afterCountdownDelay + areaShotDelay)); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -822,8 +827,8 @@ void TRCroppedController::startTimedWindowPick(quint32 n, bool nIsOverlay, quint
         const qint64 under = m_env.screenMaker.windowNumberAtPoint(pointerTopLeft, windowList(m_request));
         m_windowNumber = under > 0 ? quint32(under) : 0;
     }
-    const QRectF window = TRGeometry::flipped(m_env.screenMaker.windowRectAtPoint(pointerTopLeft, windowList(m_request)),
-                                              m_env.screenMaker.flipHeight());
+    const QRectF window = TRGeometry::flipped(
+        m_env.screenMaker.windowRectAtPoint(pointerTopLeft, windowList(m_request)), m_env.screenMaker.flipHeight());
     m_p1 = window.topLeft() - m_origin;
     m_p2 = window.bottomRight() - m_origin;
     reselect();
@@ -841,7 +846,8 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     if (n == 0) {
         // The bare background of a desktop without a desktop window: what a click on the
         // desktop window gives, the screen under the click.
-        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
+        finish(
+            TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
         return;
     }
     const auto entry = m_env.screenMaker.windowInfoWithNumber(n);
@@ -851,8 +857,8 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
             finish(TRSelectionOutcome::cancelled());
             return;
         }
-        finish(TRSelectionOutcome::recording(
-            TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight())));
+        finish(
+            TRSelectionOutcome::recording(TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight())));
         return;
     }
 
@@ -871,7 +877,8 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
 
     if (TRSelectionShots::isDesktop(entry)) {
         // The desktop: the whole screen under the click.
-        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
+        finish(
+            TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
         return;
     }
 

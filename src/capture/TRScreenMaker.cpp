@@ -113,6 +113,11 @@ bool TRScreenMaker::hasCompositor() const
     return m_env.screens.hasCompositor();
 }
 
+QString TRScreenMaker::captureRefusal() const
+{
+    return m_env.screens.refusal();
+}
+
 QScreen* TRScreenMaker::qtScreenFor(const TRScreenInfo& screen)
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -304,8 +309,10 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
             if (rectContains(bounds, screen.frame()))
                 return makeWindowScreenWithScreen(screen);
         // A blank picture would pass for a capture.
-        reportFailure(TRError{QStringLiteral("TRScreenCapture"), 3,
-                              QStringLiteral("The desktop window covers no whole screen: nothing was captured"), {}});
+        reportFailure(TRError{QStringLiteral("TRScreenCapture"),
+                              3,
+                              QStringLiteral("The desktop window covers no whole screen: nothing was captured"),
+                              {}});
         return nullptr;
     }
     // Only what lies on the screens can be read.

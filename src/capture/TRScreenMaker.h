@@ -73,6 +73,8 @@ public:
     // Whether windows are blended by a compositor; without one the clear parts of an overlay
     // show black instead of the desktop.
     bool hasCompositor() const;
+    // Why the screen cannot be captured in this session at all; empty when it can.
+    QString captureRefusal() const;
 
     // Largest backing scale factor of all screens, at least 1.
     double largestBackingScaleFactor() const;

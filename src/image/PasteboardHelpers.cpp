@@ -9,6 +9,7 @@
 #include "settings/TRSettingsManager.h"
 
 #include <QClipboard>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 
@@ -118,6 +119,17 @@ int pasteboardDefaultFormat(const Environment& environment)
     return environment.advanced ? environment.advanced->imageFileFormat() : int(TRAdvancedSettingsItem::PNG);
 }
 
+// The image types among the pasteboard's formats that Qt can decode, PNG first.
+QStringList pasteboardImageTypes(const QMimeData& data)
+{
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    QStringList types;
+    for (const QString& format : data.formats())
+        if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1()))
+            types.insert(format == imageType ? 0 : types.size(), format);
+    return types;
+}
+
 void pasteboardPut(QClipboard& clipboard, std::unique_ptr<QMimeData> data)
 {
     clipboard.setMimeData(data.release(), QClipboard::Clipboard);
@@ -199,6 +211,36 @@ void insertColor(QClipboard& clipboard, const QColor& color)
 void insertColor(QMimeData& drag, const QColor& color)
 {
     pasteboardSetColor(drag, color);
+}
+
+bool hasImage(const QMimeData* data)
+{
+    return data && (data->hasImage() || !pasteboardImageTypes(*data).isEmpty());
+}
+
+QImage readImage(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    for (const QString& type : pasteboardImageTypes(*data)) {
+        const QImage image = QImage::fromData(data->data(type));
+        if (!image.isNull())
+            return image;
+    }
+    if (data->hasImage())
+        return qvariant_cast<QImage>(data->imageData());
+    return {};
+}
+
+QStringList readFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
 }
 
 } // namespace TRPasteboard

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -58,5 +60,17 @@ void forceInsertImage(QMimeData& drag, const TRImage& image, int format, const E
 // The colour as its six hexadecimal digits (plain text) and as a colour.
 void insertColor(QClipboard& clipboard, const QColor& color);
 void insertColor(QMimeData& drag, const QColor& color);
+
+// Reading a pasteboard, whoever wrote it: this program (whose own clipboard Qt hands back as
+// written, with the bytes under their image type) or another one (whose image Qt also offers
+// decoded). Clipboard reads belong on the main thread.
+//
+// Whether it holds an image as data: Qt's decoded image or bytes of an image type Qt reads.
+// Only the types are looked at.
+bool hasImage(const QMimeData* data);
+// That image, PNG first; a null image when there is none or none decodes.
+QImage readImage(const QMimeData* data);
+// The local files it names as file URLs, in order.
+QStringList readFiles(const QMimeData* data);
 
 } // namespace TRPasteboard

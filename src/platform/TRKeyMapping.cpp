@@ -93,17 +93,29 @@ std::optional<std::uint16_t> codeFromKey(Qt::Key key)
 QString menuText(std::uint16_t code, std::uint64_t mask, const QString& characters)
 {
     QStringList parts;
+    if (mask & trControl)
+        parts << QStringLiteral("Super");
     if (mask & trCommand)
         parts << QStringLiteral("Ctrl");
     if (mask & trOption)
         parts << QStringLiteral("Alt");
     if (mask & trShift)
         parts << QStringLiteral("Shift");
-    if (mask & trControl)
-        parts << QStringLiteral("Super");
     const auto key = keyFromCode(code);
     parts << (key ? QKeySequence(*key).toString(QKeySequence::PortableText) : characters.toUpper());
     return parts.join(QLatin1Char('+'));
+}
+
+QKeySequence keySequence(std::uint16_t code, std::uint64_t mask, const QString& characters)
+{
+    // Built from the key itself: Qt's text form has no name for Super ("Meta" there).
+    std::optional<Qt::Key> key = keyFromCode(code);
+    const QString upper = characters.toUpper();
+    if (!key && upper.size() == 1 && !upper.at(0).isSpace())
+        key = Qt::Key(upper.at(0).unicode());
+    if (!key)
+        return {};
+    return QKeySequence(QKeyCombination(modifiersFromMask(mask), *key));
 }
 
 } // namespace TRKeyMapping

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 #include <Qt>
 
@@ -18,7 +19,10 @@ std::uint64_t maskFromModifiers(Qt::KeyboardModifiers modifiers);
 std::optional<Qt::Key> keyFromCode(std::uint16_t code);
 std::optional<std::uint16_t> codeFromKey(Qt::Key key);
 
-// The hot key as menus on this desktop show it: "Ctrl+Alt+5".
+// The hot key as menus on this desktop show it: "Ctrl+Alt+5", "Super+Alt+5" (the modifiers in
+// the order the desktop's panels print them).
 QString menuText(std::uint16_t code, std::uint64_t mask, const QString& characters);
+// The hot key as a menu item's shortcut; empty only for a key that has no name at all.
+QKeySequence keySequence(std::uint16_t code, std::uint64_t mask, const QString& characters);
 
 } // namespace TRKeyMapping

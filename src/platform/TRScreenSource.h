@@ -42,4 +42,6 @@ public:
     // Whether a compositing manager blends windows: only then do the clear parts of a window
     // show what lies below it.
     virtual bool hasCompositor() { return true; }
+    // Why this session's screen cannot be captured at all, for the user; empty when it can.
+    virtual QString refusal() { return {}; }
 };

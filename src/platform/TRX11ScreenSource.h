@@ -31,6 +31,7 @@ public:
     std::optional<TRCursorImage> cursor() override;
     // A compositing manager owns the selection _NET_WM_CM_S<screen>.
     bool hasCompositor() override;
+    QString refusal() override { return m_refusal; }
 
     // Whether the last grab went through shared memory.
     bool lastGrabUsedSharedMemory() const;

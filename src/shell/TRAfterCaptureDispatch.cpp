@@ -2,6 +2,7 @@
 
 #include "capture/TRCursorManager.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRError.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
@@ -17,6 +18,7 @@
 #include "shell/TRTagTooltipWindow.h"
 
 #include <QClipboard>
+#include <QMimeData>
 
 TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment)
     : m_env(std::move(environment))
@@ -36,19 +38,43 @@ QString TRAfterCaptureDispatch::editorTitle(const TRImage& image)
     return TRString::filenameSanitize(title);
 }
 
-void TRAfterCaptureDispatch::insertImage(const TRImage& image)
+bool TRAfterCaptureDispatch::insertImage(const TRImage& image)
 {
-    if (m_env.clipboard)
-        TRPasteboard::insertImage(*m_env.clipboard, image,
-                                  TRPasteboard::Environment{&m_env.files, m_env.settings.advanced()});
+    if (!m_env.clipboard)
+        return false;
+    TRPasteboard::insertImage(*m_env.clipboard, image,
+                              TRPasteboard::Environment{&m_env.files, m_env.settings.advanced()});
+    // The copy flags may ask for nothing, and a file the copy needs may not have been written.
+    const QMimeData* data = m_env.clipboard->mimeData();
+    return data && !data->formats().isEmpty();
 }
 
 std::optional<QString> TRAfterCaptureDispatch::alwaysSave(const TRImage& image, const QString& name)
 {
     if (!m_env.settings.advanced()->alwaysSave())
         return std::nullopt;
-    // The file manager logs why a save failed; the action goes on without the file.
-    return m_env.files.saveImage(image, name);
+    return save(image, name);
+}
+
+std::optional<QString> TRAfterCaptureDispatch::save(const TRImage& image, const QString& name)
+{
+    // The file manager logs why; the user hears it too, and where the image still is. The
+    // action goes on without the file.
+    TRError failure;
+    std::optional<QString> path
+        = m_env.files.saveImage(image, name, m_env.settings.advanced()->imageFileFormat(), &failure);
+    if (!path && m_env.showTextMessage) {
+        QString cause = failure.description;
+        while (cause.endsWith(QLatin1Char('.')))
+            cause.chop(1);
+        const bool russian = TRStrings::getSystemLanguage() == 1;
+        QString text = russian ? QStringLiteral("Снимок не сохранён: %1.").arg(cause) : cause + QLatin1Char('.');
+        if (m_onClipboard)
+            text += russian ? QStringLiteral(" Он остаётся в буфере обмена.")
+                            : QStringLiteral(" The capture is still on the clipboard.");
+        m_env.showTextMessage(text);
+    }
+    return path;
 }
 
 void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image)
@@ -63,7 +89,7 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         return;
     }
     const quint32 active = m_env.activeWindow ? m_env.activeWindow() : 0;
-    insertImage(*image);
+    m_onClipboard = insertImage(*image);
     switch (action) {
     case 1:
         m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image, active] { saveStep(image, active); });
@@ -87,6 +113,16 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         return;
     default:
         alwaysSave(*image, editorTitle(*image));
+        if (!m_env.editor) {
+            // The capture is not lost: the user is told where it is.
+            noEditor(m_onClipboard ? (
+                         TRStrings::getSystemLanguage() == 1
+                             ? QStringLiteral("Редактора изображений в этой версии нет: снимок в буфере обмена.")
+                             : QStringLiteral(
+                                 "The image editor is not available in this version: the capture is on the clipboard."))
+                                   : QString());
+            return;
+        }
         openImageInEditor(image);
         return;
     }
@@ -106,7 +142,7 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
                                TR_LOG_ORIGIN);
         return;
     }
-    const std::optional<QString> path = m_env.files.saveImage(*image, name);
+    const std::optional<QString> path = save(*image, name);
     if (!path)
         return;
     if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip()) {
@@ -159,13 +195,24 @@ void TRAfterCaptureDispatch::copyImageInMainThread(const std::shared_ptr<TRImage
 void TRAfterCaptureDispatch::openImageInEditor(const std::shared_ptr<TRImage>& image)
 {
     TRImageEditorLink* editor = m_env.editor;
-    if (!editor) {
-        m_env.log.addError(QStringLiteral("Editor"), QStringLiteral("No editor to open the image in"), std::nullopt,
-                           TR_LOG_ORIGIN);
-        return;
-    }
+    if (!editor)
+        return noEditor(QString());
     editor->setImage(image);
     editor->show();
+}
+
+void TRAfterCaptureDispatch::noEditor(const QString& message)
+{
+    m_env.log.addError(QStringLiteral("Editor"), QStringLiteral("No editor to open the image in"), std::nullopt,
+                       TR_LOG_ORIGIN);
+    if (!m_env.showTextMessage)
+        return;
+    if (!message.isEmpty())
+        m_env.showTextMessage(message);
+    else
+        m_env.showTextMessage(TRStrings::getSystemLanguage() == 1
+                                  ? QStringLiteral("Редактора изображений в этой версии нет.")
+                                  : QStringLiteral("The image editor is not available in this version."));
 }
 
 bool TRAfterCaptureDispatch::openFile(const QString& path)

@@ -82,12 +82,19 @@ public:
     static QString editorTitle(const TRImage& image);
 
 private:
-    void insertImage(const TRImage& image);
+    // Whether the clipboard holds the image afterwards.
+    bool insertImage(const TRImage& image);
     std::optional<QString> alwaysSave(const TRImage& image, const QString& name);
+    // Saves into the save folder; a failure is shown to the user.
+    std::optional<QString> save(const TRImage& image, const QString& name);
+    // Logged and shown: the message, or that there is no editor.
+    void noEditor(const QString& message);
     void saveStep(const std::shared_ptr<TRImage>& image, quint32 activeWindow);
     void openInExternalEditor(const std::shared_ptr<TRImage>& image);
 
     Environment m_env;
     bool m_appInitialized = false;
+    // Whether the last image acted on went onto the clipboard.
+    bool m_onClipboard = false;
     std::shared_ptr<TRImage> m_queuedImage;
 };

@@ -88,6 +88,7 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
 
 TRAppDelegate::~TRAppDelegate()
 {
+    m_env.tooltip.setStatusItem({});
     if (m_statusMenu) {
         m_env.tracker.setDisplay(nullptr);
         m_env.notificationWindow.setCancelProgress({});
@@ -95,9 +96,21 @@ TRAppDelegate::~TRAppDelegate()
     m_env.notificationCenter.setDelegate(nullptr);
 }
 
+QString TRAppDelegate::actionKey(const QString& name)
+{
+    // Typed in a shell or a desktop's shortcut settings: any case, with or without the
+    // menu's ellipsis.
+    QString key = name.trimmed();
+    if (key.endsWith(QChar(u'…')))
+        key.chop(1);
+    else if (key.endsWith(QLatin1String("...")))
+        key.chop(3);
+    return key.trimmed().toCaseFolded();
+}
+
 void TRAppDelegate::registerAction(const QString& name, std::function<void()> action)
 {
-    m_actions.insert(name, std::move(action));
+    m_actions.insert(actionKey(name), std::move(action));
 }
 
 void TRAppDelegate::step(const QString& name)
@@ -215,8 +228,7 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     m_env.dispatch.setAppInitialized(true);
     if (m_env.roles.urlSchemes)
         m_env.roles.urlSchemes->setAppInitialized(true);
-    for (const QString& action : std::exchange(m_queuedActions, {}))
-        performAction(action);
+    performActions(std::exchange(m_queuedActions, {}));
 
     step(QStringLiteral("initGATracker"));
     initGATracker();
@@ -331,8 +343,7 @@ void TRAppDelegate::createStatusItem()
     m_theItem->setToolTip(TRFolders::productName());
     m_env.notificationWindow.setStatusItemView(m_theItem.get());
     // The tag tooltip ("Drop here", "Image saved") opens under the icon.
-    m_env.tooltip.setStatusItem(
-        [item = QPointer<QSystemTrayIcon>(m_theItem.get())] { return item ? item->geometry() : QRect(); });
+    m_env.tooltip.setStatusItem([this] { return m_statusItemView ? m_statusItemView->screenRect() : QRect(); });
 }
 
 void TRAppDelegate::makeStatusItemView()
@@ -357,6 +368,11 @@ void TRAppDelegate::createStatusMenu()
     m_env.notificationWindow.setCancelProgress([this] { m_statusMenu->cancelProgress(); });
     printHotkeys();
     registerHotKeys();
+    // "--action NAME" runs each menu command by its name; a hot key of the same name keeps its
+    // own action (a full-screen capture from a hot key does not wait for a menu to close).
+    for (TRStatusMenu::Command& command : m_statusMenu->commands())
+        if (!m_actions.contains(actionKey(command.name)))
+            registerAction(command.name, std::move(command.run));
     if (m_theItem) {
         m_statusItemView->setMenu(m_trayMenu.get());
         m_theItem->show();
@@ -539,8 +555,7 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
                 QStringLiteral("nothing handles %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
                 std::nullopt, TR_LOG_ORIGIN);
     }
-    for (const QString& action : launch.actions)
-        performAction(action);
+    performActions(launch.actions);
     // A plain second start: the window with the commands comes forward when there is one.
     if (arguments.isEmpty() && m_commandsWindow) {
         m_commandsWindow->show();
@@ -551,17 +566,59 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
 
 void TRAppDelegate::performAction(const QString& name)
 {
+    performActions({name});
+}
+
+void TRAppDelegate::performActions(const QStringList& names)
+{
     if (!m_isAppInitialized) {
-        m_queuedActions << name;
+        m_queuedActions << names;
         return;
     }
-    const auto it = m_actions.constFind(name);
-    if (it == m_actions.constEnd()) {
+    QStringList unknown;
+    for (const QString& name : names) {
+        const auto it = m_actions.constFind(actionKey(name));
+        if (it != m_actions.constEnd()) {
+            (*it)();
+            continue;
+        }
         m_env.log.addError(QStringLiteral("Unknown action"), QStringLiteral("no command is named \"%1\"").arg(name),
                            std::nullopt, TR_LOG_ORIGIN);
-        return;
+        if (!unknown.contains(name))
+            unknown << name;
     }
-    (*it)();
+    tellUnknownActions(unknown);
+}
+
+void TRAppDelegate::tellUnknownActions(const QStringList& names)
+{
+    // One notice for the names of one start, however many there were.
+    if (names.isEmpty())
+        return;
+    constexpr int listed = 3;
+    const int language = TRStrings::getSystemLanguage();
+    QStringList english, russian;
+    for (const QString& name : names.mid(0, listed)) {
+        english << QStringLiteral("\"%1\"").arg(name);
+        russian << QStringLiteral("«%1»").arg(name);
+    }
+    QString text;
+    if (names.size() == 1)
+        text = trLocalized(language, QStringLiteral("There is no command named %1.").arg(english.first()),
+                           QStringLiteral("Команды %1 нет.").arg(russian.first()));
+    else if (names.size() <= listed)
+        text = trLocalized(language,
+                           QStringLiteral("There are no commands named %1.").arg(english.join(QStringLiteral(", "))),
+                           QStringLiteral("Команд %1 нет.").arg(russian.join(QStringLiteral(", "))));
+    else
+        text = trLocalized(language,
+                           QStringLiteral("There are no commands named %1 and %2 more.")
+                               .arg(english.join(QStringLiteral(", ")))
+                               .arg(names.size() - listed),
+                           QStringLiteral("Команд %1 и ещё %2 нет.")
+                               .arg(russian.join(QStringLiteral(", ")))
+                               .arg(names.size() - listed));
+    m_env.notificationWindow.showTextMessage(text);
 }
 
 void TRAppDelegate::userNotificationCenterDidActivateNotification(const TRUserNotification& notification,

@@ -82,8 +82,10 @@ public:
     ~TRAppDelegate() override;
 
     TRNotificationRouter& notificationRouter() { return m_router; }
-    // A command that "--action NAME" runs.
+    // A command that "--action NAME" runs; names match in any case, with or without a
+    // trailing ellipsis. The status menu's commands are registered at start-up.
     void registerAction(const QString& name, std::function<void()> action);
+    static QString actionKey(const QString& name);
 
     // Platform callbacks.
     void applicationWillFinishLaunching();
@@ -124,6 +126,8 @@ public:
     // The arguments of this start or of a later one (forwarded over the instance channel).
     void handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory);
     void performAction(const QString& name);
+    // In order; the names no command has are shown together once.
+    void performActions(const QStringList& names);
     // The notification that started the program, when one did.
     void setLaunchNotification(const QVariantMap& userInfo) { m_launchNotification = userInfo; }
 
@@ -145,6 +149,7 @@ private:
     void showCommandsWindow();
     bool emptyTemporaryFolder();
     void showStartupTooltip();
+    void tellUnknownActions(const QStringList& names);
 
     Environment m_env;
     TRNotificationRouter m_router;

@@ -1,5 +1,6 @@
 #include "shell/TRStatusItemView.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
@@ -7,6 +8,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -188,7 +191,15 @@ QImage TRStatusItemView::currentImage() const
 
 QRect TRStatusItemView::screenRect() const
 {
-    return m_statusItem ? m_statusItem->geometry() : QRect();
+    const QRect reported = m_statusItem ? m_statusItem->geometry() : QRect();
+    if (reported.isEmpty())
+        return reported;
+    // An icon embedded in an X panel (XEmbed) reports its place inside the panel; its own window
+    // knows where it is on the screen.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QSystemTrayIconSys") && widget->windowHandle() && widget->size() == reported.size())
+            return QRect(widget->windowHandle()->mapToGlobal(QPoint(0, 0)), reported.size());
+    return reported;
 }
 
 void TRStatusItemView::redraw()

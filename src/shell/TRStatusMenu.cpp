@@ -6,8 +6,10 @@
 #include "capture/TRScreenMaker.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "image/PasteboardHelpers.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
@@ -51,12 +53,15 @@ bool statusMenuIsImagePath(const QString& path)
 // The first local file the clipboard names, if any.
 QString statusMenuClipboardFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+    const QStringList files = TRPasteboard::readFiles(data);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+// The clipboard's image as data, whatever form it came in.
+std::shared_ptr<TRImage> statusMenuClipboardImage(const QMimeData* data)
+{
+    const QImage image = TRPasteboard::readImage(data);
+    return image.isNull() ? nullptr : TRImage::initWithSimpleImage(image);
 }
 } // namespace
 
@@ -186,8 +191,72 @@ bool TRStatusMenu::canOpenFiles() const
 
 bool TRStatusMenu::hasClipboardTarget() const
 {
-    return m_env.settings.advanced()->openFromClipboard() ? m_env.roles.editor != nullptr
-                                                          : m_env.roles.uploads != nullptr;
+    return hasClipboardTarget(m_env.settings.advanced()->openFromClipboard());
+}
+
+bool TRStatusMenu::hasClipboardTarget(bool open) const
+{
+    return open ? m_env.roles.editor != nullptr : m_env.roles.uploads != nullptr;
+}
+
+void TRStatusMenu::runItem(QAction* item)
+{
+    if (item->isEnabled())
+        item->trigger();
+    else
+        commandNotAvailable(item->text());
+}
+
+std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
+{
+    // The clipboard commands do not wait for the menu to have looked at the clipboard: each
+    // reads it, and says so when it holds nothing to open or upload.
+    const auto clipboard = [this](bool open) {
+        return [this, open] {
+            if (!hasClipboardTarget(open))
+                return commandNotAvailable(
+                    localized(open ? QStringLiteral("LoadFromClipboard") : QStringLiteral("Upload from clipboard")));
+            loadFromClipboard(open);
+        };
+    };
+    const auto item = [this](QAction* action) { return [this, action] { runItem(action); }; };
+    return {
+        {QStringLiteral("Capture Area"), item(m_captureAreaItem)},
+        {QStringLiteral("Capture Fullscreen"), item(m_captureFullscreenItem)},
+        {QStringLiteral("Capture Previous Area"), [this] { capturePrevArea(m_capturePreviousArea); }},
+        {QStringLiteral("Record Video"), item(m_recordVideoItem)},
+        {QStringLiteral("Open from Clipboard"), clipboard(true)},
+        {QStringLiteral("Upload from Clipboard"), clipboard(false)},
+        {QStringLiteral("Open"), item(m_openItem)},
+        {QStringLiteral("Show Image Editor"),
+         [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); }},
+        {TRFolders::productName() + QStringLiteral(" Storage"), item(m_storageMenuItem)},
+        {QStringLiteral("Preferences"), item(m_preferencesMenuItem)},
+        {QStringLiteral("Contact Support"), item(m_contactSupportItem)},
+        {QStringLiteral("Quit"), item(m_quitItem)},
+    };
+}
+
+void TRStatusMenu::commandNotAvailable(const QString& name)
+{
+    QString command = name;
+    command.remove(QChar(u'…'));
+    m_env.selection.log.addError(QStringLiteral("Action not available"),
+                                 QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(command),
+                                 std::nullopt, TR_LOG_ORIGIN);
+    // Told once the current event is handled: a command asked for many times at once (a
+    // script's long list of actions) is told once.
+    if (m_notAvailable.contains(command))
+        return;
+    if (m_notAvailable.isEmpty())
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this] {
+            for (const QString& pending : std::exchange(m_notAvailable, {}))
+                m_env.notificationWindow.showTextMessage(
+                    TRStrings::getSystemLanguage() == 1
+                        ? QStringLiteral("Команда «%1» в этой версии недоступна.").arg(pending)
+                        : QStringLiteral("The command \"%1\" is not available in this version.").arg(pending));
+        });
+    m_notAvailable << command;
 }
 
 void TRStatusMenu::openUrl(const QUrl& url)
@@ -345,13 +414,12 @@ void TRStatusMenu::checkClipboard()
         return;
     }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const bool hasFiles = data && data->hasUrls() && !statusMenuClipboardFile(data).isEmpty();
-    if (data && data->hasImage() && !hasFiles) {
+    const QString file = statusMenuClipboardFile(data);
+    if (TRPasteboard::hasImage(data) && file.isEmpty()) {
         m_loadFromClipboardMenuItem->setEnabled(true);
         return;
     }
     if (data && data->hasUrls()) {
-        const QString file = statusMenuClipboardFile(data);
         if (file.isEmpty())
             return;
         // Other files can only be uploaded, not opened.
@@ -364,17 +432,22 @@ void TRStatusMenu::checkClipboard()
 
 void TRStatusMenu::loadFromClipboard()
 {
-    // Without its part the command is disabled, and so is its hot key.
-    if (!hasClipboardTarget())
+    loadFromClipboard(m_env.settings.advanced()->openFromClipboard());
+}
+
+void TRStatusMenu::loadFromClipboard(bool open)
+{
+    // Without its part the command is disabled; its hot key says so before it gets here.
+    if (!hasClipboardTarget(open))
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString file = statusMenuClipboardFile(data);
     const auto noImage
         = [this] { m_env.notificationWindow.showTextMessage(localized(QStringLiteral("NoImageAlert"))); };
-    if (m_env.settings.advanced()->openFromClipboard()) {
+    if (open) {
         std::shared_ptr<TRImage> image;
-        if (file.isEmpty() && data && data->hasImage()) {
-            image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+        if (file.isEmpty()) {
+            image = statusMenuClipboardImage(data);
         } else if (!file.isEmpty() && statusMenuIsImagePath(file)) {
             image = imageFromFile(file);
             if (image && data->hasText() && !data->text().isEmpty())
@@ -393,8 +466,8 @@ void TRStatusMenu::loadFromClipboard()
     std::shared_ptr<TRImage> image;
     if (!file.isEmpty())
         image = imageFromFile(file);
-    else if (data && data->hasImage())
-        image = TRImage::initWithSimpleImage(qvariant_cast<QImage>(data->imageData()));
+    else
+        image = statusMenuClipboardImage(data);
     if (!image)
         return noImage();
     m_env.roles.uploads->uploadImage(image);
@@ -540,8 +613,7 @@ void TRStatusMenu::stopLoadingAnimation()
 void TRStatusMenu::printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey)
 {
     if (hotkey && hotkey->isActive())
-        item->setShortcut(QKeySequence::fromString(
-            TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()), QKeySequence::PortableText));
+        item->setShortcut(TRKeyMapping::keySequence(hotkey->code(), hotkey->mask(), hotkey->characters()));
     else
         item->setShortcut(QKeySequence());
 }
@@ -590,15 +662,29 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
         else
             startSelection({.uploadAfter = true});
     });
+    // The hot keys of commands whose part is missing say so, as their items show it.
     bind(settings.hotkeyShowTavrilen(), [this] {
-        if (m_showTavrilenItem->isVisible())
+        if (!m_env.roles.editor)
+            commandNotAvailable(m_showTavrilenItem->text());
+        else if (m_showTavrilenItem->isVisible())
             openLast();
     });
     bind(settings.hotkeyAllScreens(), [this] { allMonitorsShot(nullptr); });
     bind(settings.hotkeyAllScreensDelayed(), [this] { allMonitorsShotAfterDelay(nullptr); });
-    bind(settings.hotkeyImageFromClipboard(), [this] { loadFromClipboard(); });
+    bind(settings.hotkeyImageFromClipboard(), [this] {
+        if (hasClipboardTarget())
+            loadFromClipboard();
+        else
+            commandNotAvailable(m_loadFromClipboardMenuItem->text());
+    });
     bind(settings.hotkeyPrevCropScreen(), [this] { capturePrevArea(nullptr); });
-    bind(settings.hotkeyPrevCropScreenWithAttach(), [this] { capturePrevAreaAndAttach(nullptr); });
+    bind(settings.hotkeyPrevCropScreenWithAttach(), [this] {
+        // The area goes into the editor's image: nowhere without an editor.
+        if (m_env.roles.editor)
+            capturePrevAreaAndAttach(nullptr);
+        else
+            commandNotAvailable(m_env.settings.hotkeyPrevCropScreenWithAttach()->key());
+    });
     bind(settings.hotkeyFreezedScreen(), [this] {
         m_forceAction = noForcedAction;
         if (m_croppedController)
@@ -606,7 +692,12 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
         else
             startSelection({.frozen = true});
     });
-    bind(settings.hotkeyCaptureScreencast(), [this] { initCaptureVideo(nullptr); });
+    bind(settings.hotkeyCaptureScreencast(), [this] {
+        if (m_env.roles.recorder)
+            initCaptureVideo(nullptr);
+        else
+            commandNotAvailable(m_recordVideoItem->text());
+    });
 
     const auto refused = m_env.hotkeys.turnOn();
     // A combination an earlier record of ours has is refused quietly: the earlier one wins.

@@ -78,7 +78,9 @@ public:
     void capturePrevArea(QObject* sender);
     void capturePrevAreaAndAttach(QObject* sender);
     void initCaptureVideo(QObject* sender);
+    // As the "open from clipboard" setting says, or opening (true) or uploading (false).
     void loadFromClipboard();
+    void loadFromClipboard(bool open);
     void openFile();
     void openLast();
     void openRemoteStorage();
@@ -110,6 +112,17 @@ public:
     void removeAllItems();
     void checkClipboard();
     void loadUploadFromClipboard();
+
+    // The menu's commands by their English names, as "--action NAME" runs them: like a click on
+    // the item, or, where the command's part is missing, a word that it is not available.
+    struct Command {
+        QString name;
+        std::function<void()> run;
+    };
+    std::vector<Command> commands();
+    // Tells the user (and the error log) that the command's part is not built yet; the notice
+    // follows once the current event is handled.
+    void commandNotAvailable(const QString& name);
 
     // TRProgressDisplay: the progress line; the animation goes to the status item.
     void showProgressLine(const QString& title, bool enabled) override;
@@ -159,6 +172,9 @@ private:
     bool canOpenFiles() const;
     // The clipboard command's part: the editor, or uploads when the command uploads.
     bool hasClipboardTarget() const;
+    bool hasClipboardTarget(bool open) const;
+    // Runs the item's command when it is enabled; says it is not available otherwise.
+    void runItem(QAction* item);
     void openUrl(const QUrl& url);
     // An image file as the menu opens it: titled by the template when the settings ask so.
     std::shared_ptr<TRImage> imageFromFile(const QString& path) const;
@@ -172,6 +188,8 @@ private:
     bool m_printObserversRegistered = false;
     // The recording area chosen in the selection, until the recording frame takes it.
     std::optional<QRectF> m_pendingRecordingRect;
+    // Commands to tell the user are not available, once the current event is handled.
+    QStringList m_notAvailable;
     // The records whose actions call this menu: switched off with it.
     std::vector<std::shared_ptr<TRHotkey>> m_boundHotkeys;
 

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TRTagTooltipWindow::TRTagTooltipWindow(TRScheduler& scheduler)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_scheduler(scheduler)
@@ -29,6 +31,8 @@ TRTagTooltipWindow::~TRTagTooltipWindow()
 void TRTagTooltipWindow::setText(const QString& text)
 {
     m_view->setText(text);
+    // Window lists and screen readers name the bubble by what it says.
+    setWindowTitle(text);
 }
 
 QString TRTagTooltipWindow::text() const
@@ -36,24 +40,25 @@ QString TRTagTooltipWindow::text() const
     return m_view->text();
 }
 
-QRect TRTagTooltipWindow::placement(const QRect& anchor, const QSize& size, const QRect& fallbackScreen)
+QRect TRTagTooltipWindow::placement(const QRect& anchor, const QSize& size, const QRect& screen)
 {
-    QRect item = anchor;
-    if (item.isEmpty())
-        item = QRect(fallbackScreen.left() + fallbackScreen.width() - size.width(), fallbackScreen.top(), size.width(),
-                     0);
-    return QRect(item.left() + item.width() / 2 - size.width() / 2, item.top() + item.height(), size.width(),
-                 size.height());
+    if (anchor.isEmpty())
+        return QRect(QPoint(screen.left() + screen.width() - size.width(), screen.top()), size);
+    const bool bottomPanel = anchor.center().y() > screen.center().y();
+    const int top = bottomPanel ? anchor.top() - size.height() : anchor.top() + anchor.height();
+    int left = anchor.left() + anchor.width() / 2 - size.width() / 2;
+    left = std::max(screen.left(), std::min(left, screen.left() + screen.width() - size.width()));
+    return QRect(QPoint(left, top), size);
 }
 
 void TRTagTooltipWindow::show()
 {
     const QRect anchor = m_statusItem ? m_statusItem() : QRect();
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    QScreen* screen = QGuiApplication::screenAt(anchor.isEmpty() ? QCursor::pos() : anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect fallback = screen ? screen->availableGeometry() : QRect();
-    setGeometry(placement(anchor, m_view->requiredSize(), fallback));
+    const QRect area = !screen ? QRect() : anchor.isEmpty() ? screen->availableGeometry() : screen->geometry();
+    setGeometry(placement(anchor, m_view->requiredSize(), area));
     QWidget::show();
     raise();
 

@@ -38,9 +38,11 @@ public:
 
     TRTagTooltipView* view() const { return m_view; }
 
-    // Where the bubble goes: centred under the anchor, its top on the anchor's bottom edge.
-    // Without an anchor, the top-right corner of the screen the pointer is on stands in.
-    static QRect placement(const QRect& anchor, const QSize& size, const QRect& fallbackScreen);
+    // Where the bubble goes: centred under the anchor, its top on the anchor's bottom edge; over
+    // it instead when the anchor sits in the lower half of its screen (a panel at the bottom),
+    // and moved sideways to stay on the screen. Without an anchor, the top-right corner of the
+    // screen's free area (the screen the pointer is on) stands in.
+    static QRect placement(const QRect& anchor, const QSize& size, const QRect& screen);
 
 private:
     TRScheduler& m_scheduler;

@@ -170,7 +170,7 @@ TEST(KeyMapping, StoredMasksMeanLinuxModifiers)
 TEST(KeyMapping, MenuTextUsesTheLinuxNames)
 {
     EXPECT_EQ(TRKeyMapping::menuText(23, 0x180000, QStringLiteral("5")), QStringLiteral("Ctrl+Alt+5"));
-    EXPECT_EQ(TRKeyMapping::menuText(0, 0x40000 | 0x20000, QStringLiteral("a")), QStringLiteral("Shift+Super+A"));
+    EXPECT_EQ(TRKeyMapping::menuText(0, 0x40000 | 0x20000, QStringLiteral("a")), QStringLiteral("Super+Shift+A"));
     EXPECT_EQ(TRKeyMapping::menuText(123, 0x100000, QStringLiteral("←")), QStringLiteral("Ctrl+Left"));
     EXPECT_EQ(TRKeyMapping::menuText(200, 0, QStringLiteral("é")), QStringLiteral("É"));
 }

@@ -414,3 +414,56 @@ TEST_F(AfterCaptureDispatchGuiTest, AFileOpenedBeforeStartUpWaitsOnceAndOtherFil
     EXPECT_EQ(editor.calls.back().call, "show");
     EXPECT_FALSE(dispatch.queuedImage());
 }
+
+TEST_F(AfterCaptureDispatchGuiTest, AFailedSaveIsToldAndTheCaptureStaysOnTheClipboard)
+{
+    // A file where the save folder should be: nothing can be saved.
+    QDir().mkpath(QFileInfo(saveDir).absolutePath());
+    {
+        QFile blocker(saveDir);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    settings->advanced()->setAlwaysSave(true);
+    settings->appearance()->setShowStartupTooltip(true);
+    for (int code : {0, 1, 2, 5}) {
+        SCOPED_TRACE(code);
+        messages.clear();
+        TRAfterCaptureDispatch dispatch(environment());
+        dispatch.imageAction(image, code);
+        clock.advance(1s);
+        ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages[0].startsWith("The image was not saved: ")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(saveDir)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(". The capture is still on the clipboard.")) << messages[0].toStdString();
+        EXPECT_EQ(clipboardImage(), image->bitmap());
+    }
+    // No "Image saved" for a save that failed.
+    EXPECT_FALSE(tooltip->isVisible());
+
+    // Copy flags that put nothing on the clipboard: the message does not promise it.
+    settings->advanced()->setClipboardCopyFlags(0);
+    messages.clear();
+    TRAfterCaptureDispatch(environment()).imageAction(image, 5);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].contains("clipboard")) << messages[0].toStdString();
+}
+
+TEST_F(AfterCaptureDispatchGuiTest, WithoutAnEditorTheUserHearsWhereTheCaptureIs)
+{
+    auto env = environment();
+    env.editor = nullptr;
+    TRAfterCaptureDispatch dispatch(env);
+    dispatch.imageAction(image, 0);
+    EXPECT_EQ(messages,
+              QStringList{"The image editor is not available in this version: the capture is on the clipboard."});
+    EXPECT_EQ(clipboardImage(), image->bitmap());
+
+    // A file opened with the program: only that there is no editor.
+    QDir().mkpath(home);
+    const QString picture = home + "/picture.png";
+    ASSERT_TRUE(pattern().save(picture));
+    dispatch.setAppInitialized(true);
+    messages.clear();
+    dispatch.openFile(picture);
+    EXPECT_EQ(messages, QStringList{"The image editor is not available in this version."});
+}

@@ -1,3 +1,4 @@
+#include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -6,6 +7,7 @@
 #include "image/TRImage.h"
 #include "platform/TRSleepWatcher.h"
 #include "platform/TRWorkspace.h"
+#include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRNotificationWindow.h"
@@ -16,6 +18,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -25,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QWidget>
 
@@ -401,3 +405,58 @@ TEST_F(AppDelegateTest, ClicksOnNotificationsReachThePartsTheyName)
 }
 
 } // namespace
+
+TEST_F(AppDelegateTest, EveryMenuCommandRunsByItsNameAndOneWithoutItsPartSaysSo)
+{
+    DelegateLaunch bare(scheduler, false, [](TRRoles& roles) { roles = TRRoles{}; });
+    ASSERT_TRUE(bare.launch());
+    bare.center.delivered.clear();
+    // Names as a user types them: any case, with the menu's ellipsis or without.
+    bare.delegate->performAction("tavrilen storage");
+    EXPECT_EQ(bare.parts.workspace.opened, QList<QUrl>{bare.parts.endpoints.url(TREndpoints::makerSite, "/list")});
+    for (const char* name : {"Preferences…", "record video", "Open...", "Contact Support", "Upload from Clipboard",
+                             "Open from Clipboard", "Show Image Editor"})
+        bare.delegate->performAction(name);
+    bare.delegate->performAction("No Such Command");
+    // Names no command has are told at once; the missing parts once the event is handled.
+    EXPECT_EQ(bare.center.texts(), QStringList{"There is no command named \"No Such Command\"."});
+    bare.center.delivered.clear();
+    scheduler.advance(0ms);
+    EXPECT_EQ(bare.center.texts(), (QStringList{
+                                       "The command \"Preferences\" is not available in this version.",
+                                       "The command \"Record Video\" is not available in this version.",
+                                       "The command \"Open\" is not available in this version.",
+                                       "The command \"Contact Support\" is not available in this version.",
+                                       "The command \"Upload from Clipboard\" is not available in this version.",
+                                       "The command \"Open from Clipboard\" is not available in this version.",
+                                       "The command \"Show Image Editor\" is not available in this version.",
+                                   }));
+    EXPECT_EQ(delegateActivityNames(bare.parts.log->errorLog()).count("Action not available"), 7);
+
+    // A script's long list: every name logged, each told once.
+    bare.center.delivered.clear();
+    QStringList many;
+    for (int i = 0; i < 500; ++i)
+        many << "Record Video" << QString("Missing %1").arg(i % 5) << "Nothing";
+    bare.delegate->handleLaunchArguments(QStringList{many}.replaceInStrings(QRegularExpression("^"), "--action="),
+                                         home);
+    scheduler.advance(0ms);
+    EXPECT_EQ(bare.center.texts(),
+              (QStringList{"There are no commands named \"Missing 0\", \"Nothing\", \"Missing 1\" and 3 more.",
+                           "The command \"Record Video\" is not available in this version."}));
+}
+
+TEST_F(AppDelegateTest, TheClipboardCommandsOpenOrUploadByTheirNamesWhateverTheMode)
+{
+    DelegateLaunch launch(scheduler);
+    ASSERT_TRUE(launch.launch());
+    launch.parts.settings->advanced()->setOpenFromClipboard(true);
+    QApplication::clipboard()->setImage(QImage(20, 10, QImage::Format_RGB32));
+    launch.trace.clear();
+    launch.delegate->performAction("Upload from Clipboard");
+    launch.delegate->performAction("Open from Clipboard");
+    ASSERT_EQ(launch.parts.fakes.uploads.images.size(), 1u);
+    EXPECT_EQ(launch.parts.fakes.uploads.images[0]->bitmap().size(), QSize(20, 10));
+    ASSERT_EQ(launch.parts.fakes.editor.images.size(), 1u);
+    EXPECT_TRUE(launch.trace.contains("editor: show")) << launch.trace.join(", ").toStdString();
+}

@@ -76,3 +76,27 @@ TEST(TagTooltip, AClickRunsTheActionAndHides)
     QApplication::sendEvent(tooltip.view(), &release);
     EXPECT_FALSE(tooltip.isVisible());
 }
+
+TEST(TagTooltip, OverAnIconInABottomPanelAndNeverPastTheScreensEdge)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(100, 29);
+    struct Case {
+        const char* where;
+        QRect icon;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"top panel", QRect(1800, 0, 24, 24), QRect(1762, 24, 100, 29)},
+        {"bottom panel", QRect(1812, 1056, 23, 23), QRect(1773, 1027, 100, 29)},
+        {"bottom right corner", QRect(1900, 1056, 20, 23), QRect(1820, 1027, 100, 29)},
+        {"top left corner", QRect(0, 0, 20, 20), QRect(0, 20, 100, 29)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(TRTagTooltipWindow::placement(c.icon, size, screen), c.expected);
+    }
+    // On a second screen to the right.
+    EXPECT_EQ(TRTagTooltipWindow::placement(QRect(3830, 1056, 20, 23), size, QRect(1920, 0, 1920, 1080)),
+              QRect(3740, 1027, 100, 29));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/NotificationWatch.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -12,7 +13,7 @@ namespace tavrilen::test {
 // A test of the built program as a user meets it: a fresh home (settings written before the
 // start go there), the test's desktop with a tray, and the program itself, wired as it is
 // shipped (no part faked). Everything is watched from outside: tray menu, files, logs,
-// clipboard. A program still running at the end is stopped. The suite defines TAVRILEN_BINARY.
+// clipboard, notifications. A program still running at the end is stopped. The suite defines TAVRILEN_BINARY.
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,7 +24,10 @@ protected:
             0, 0
         };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
+        if (offerTray) {
+            ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
+        }
+        ASSERT_TRUE(notices.start()) << "the notification daemon's calls cannot be watched (dbus-monitor)";
     }
 
     // Starts the program and waits for its tray item.
@@ -46,8 +50,22 @@ protected:
         return labels;
     }
 
+    // The tray menu entry with the label, as the panel reads it.
+    TrayMenuEntry menuEntry(const QString& label) const
+    {
+        for (const TrayMenuEntry& entry : program.visibleMenu())
+            if (entry.label == label)
+                return entry;
+        return {};
+    }
+
     QString home;
+    // Without the test's tray, the program's icon goes into the window manager's panel, the
+    // way X panels take icons (XEmbed).
+    bool offerTray = true;
     TestTrayHost tray;
+    // What the program shows at the desktop's notification daemon.
+    NotificationWatch notices;
     TavrilenProgram program{QStringLiteral(TAVRILEN_BINARY)};
 };
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 
@@ -24,20 +25,51 @@ extern char** environ;
 namespace tavrilen::test {
 
 namespace {
-pid_t programSpawn(const QString& binary, const QStringList& arguments)
+// Starts the binary with the arguments, the test's environment with the extra variables, and
+// files limited to `fileSizeLimit` bytes (0: none) through prlimit, which keeps the process id.
+pid_t programSpawn(const QString& binary, const QStringList& arguments, const QStringList& extraEnvironment = {},
+                   qint64 fileSizeLimit = 0)
 {
-    const QByteArray path = QFile::encodeName(binary);
-    std::vector<QByteArray> storage{path};
+    std::vector<QByteArray> storage;
+    if (fileSizeLimit > 0)
+        storage = {QByteArrayLiteral("/usr/bin/prlimit"), QStringLiteral("--fsize=%1").arg(fileSizeLimit).toUtf8(),
+                   QByteArrayLiteral("--")};
+    storage.push_back(QFile::encodeName(binary));
     for (const QString& argument : arguments)
         storage.push_back(argument.toUtf8());
     std::vector<char*> argv;
     for (QByteArray& item : storage)
         argv.push_back(item.data());
     argv.push_back(nullptr);
+
+    std::vector<QByteArray> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        bool replaced = false;
+        for (const QString& extra : extraEnvironment)
+            replaced = replaced || variable.startsWith(extra.section(QLatin1Char('='), 0, 0).toUtf8() + '=');
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    for (const QString& extra : extraEnvironment)
+        variables.push_back(extra.toUtf8());
+    std::vector<char*> envp;
+    for (QByteArray& item : variables)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    // An ignored signal stays ignored in the program: past the limit a write fails instead of
+    // ending the process.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    if (fileSizeLimit > 0)
+        ::sigaction(SIGXFSZ, &ignore, &previous);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
+    const int failed = ::posix_spawn(&pid, storage.front().constData(), nullptr, nullptr, argv.data(), envp.data());
+    if (fileSizeLimit > 0)
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+    return failed ? -1 : pid;
 }
 
 // The wait status of the process, or -1 when it still runs after the timeout; the caller's
@@ -73,7 +105,7 @@ TavrilenProgram::~TavrilenProgram()
 bool TavrilenProgram::start(const QStringList& arguments)
 {
     m_service.clear();
-    m_pid = programSpawn(m_binary, arguments);
+    m_pid = programSpawn(m_binary, arguments, m_extraEnvironment, m_fileSizeLimit);
     return m_pid > 0;
 }
 
@@ -141,6 +173,48 @@ bool TavrilenProgram::quitFromMenu(int timeoutMs)
         return false;
     const int status = waitForExit(timeoutMs);
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QList<TavrilenProgram::Window> TavrilenProgram::windows() const
+{
+    QList<Window> found;
+    if (m_pid <= 0)
+        return found;
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(m_pid)});
+    search.waitForFinished(5000);
+    for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QProcess info;
+        info.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id, QStringLiteral("getwindowgeometry"),
+                                               QStringLiteral("--shell"), id});
+        info.waitForFinished(5000);
+        const QStringList lines = QString::fromUtf8(info.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (info.exitCode() != 0 || lines.isEmpty())
+            continue; // gone meanwhile
+        Window window{id.trimmed(), lines.first(), {}};
+        QMap<QString, int> values;
+        for (const QString& line : lines.mid(1))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        window.geometry = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                                values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        found << window;
+    }
+    return found;
+}
+
+std::optional<TavrilenProgram::Window> TavrilenProgram::waitForWindow(const QString& name, int timeoutMs) const
+{
+    std::optional<Window> shown;
+    waitUntil(
+        [&] {
+            for (const Window& window : windows())
+                if (window.name == name)
+                    shown = window;
+            return shown.has_value();
+        },
+        timeoutMs);
+    return shown;
 }
 
 bool TavrilenProgram::writeSettings(const QJsonObject& settings)

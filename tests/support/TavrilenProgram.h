@@ -4,9 +4,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRect>
 #include <QStringList>
 
 #include <sys/types.h>
+
+#include <optional>
 
 namespace tavrilen::test {
 
@@ -20,6 +23,13 @@ public:
     ~TavrilenProgram();
     TavrilenProgram(const TavrilenProgram&) = delete;
     TavrilenProgram& operator=(const TavrilenProgram&) = delete;
+
+    // Variables ("NAME=value") the program gets on top of the test's environment at its next
+    // starts; later starts (runOnce) get the test's own.
+    void setExtraEnvironment(const QStringList& variables) { m_extraEnvironment = variables; }
+    // Files the program writes may not grow past this many bytes (0: no limit), with the limit's
+    // signal ignored: a write past it then fails as on a full disk, the program goes on.
+    void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
 
     // Starts it; false when it could not be started.
     bool start(const QStringList& arguments = {});
@@ -44,6 +54,17 @@ public:
     // Clicks "Quit" and waits: true when the program ended by itself with status 0.
     bool quitFromMenu(int timeoutMs = 10000);
 
+    // The program's windows that the display shows now.
+    struct Window {
+        QString id;
+        QString name;
+        QRect geometry; // on the desktop, frame excluded
+    };
+    QList<Window> windows() const;
+    // Waits (running the caller's events) until a window of that name shows; none when it did
+    // not in time.
+    std::optional<Window> waitForWindow(const QString& name, int timeoutMs = 10000) const;
+
     // Writes settings.json into the program's settings folder (before it starts).
     static bool writeSettings(const QJsonObject& settings);
     // The entries of a log of the program's state folder ("activity.log", "error.log"), newest
@@ -60,6 +81,8 @@ public:
 
 private:
     QString m_binary;
+    QStringList m_extraEnvironment;
+    qint64 m_fileSizeLimit = 0;
     pid_t m_pid = -1;
     QString m_service;
 };

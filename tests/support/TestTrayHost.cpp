@@ -219,6 +219,22 @@ QList<TrayMenuEntry> TestTrayHost::menu(const QString& service)
     return entries;
 }
 
+bool TestTrayHost::aboutToShow(const QString& service)
+{
+    const QString path = menuPathOf(service);
+    if (path.isEmpty())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("AboutToShow"));
+    call << 0;
+    if (callAndWait(call).type() != QDBusMessage::ReplyMessage)
+        return false;
+    QDBusMessage opened = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                         QStringLiteral("Event"));
+    opened << 0 << QStringLiteral("opened") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+    return callAndWait(opened).type() == QDBusMessage::ReplyMessage;
+}
+
 bool TestTrayHost::click(const QString& service, int id)
 {
     const QString path = menuPathOf(service);

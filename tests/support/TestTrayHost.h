@@ -47,6 +47,9 @@ public:
     // The top-level entries of the item's menu, in order. The calls run the caller's events
     // while they wait, so an item of the same process can answer.
     static QList<TrayMenuEntry> menu(const QString& service);
+    // Tells the item its menu is about to open, as a panel does before it shows the menu (the
+    // program then updates its entries).
+    static bool aboutToShow(const QString& service);
     // Sends "clicked" for the entry, as a panel does.
     static bool click(const QString& service, int id);
     // The labels of the item's menu, top level, without the "&" mnemonics.

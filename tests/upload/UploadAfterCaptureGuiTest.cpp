@@ -170,8 +170,9 @@ protected:
         QDesktopServices::unsetUrlHandler("https");
         monitor.kill();
         monitor.waitForFinished();
-        if (kit)
+        if (kit) {
             EXPECT_EQ(api.problems(), QStringList());
+        }
         progressWatch.stop();
         dispatch.reset();
         if (tracker)

@@ -9,7 +9,8 @@ namespace velmora {
 
 class IConversions;
 
-// Draws the crop area over the dimmed image, and its hit footprint.
+// Dims the whole view outside a stage rectangle (the crop being chosen). Its hit pass clears
+// the hit target first: while cropping nothing else can be hit.
 class ICropHighlighterRenderer : public ICheckable {
  public:
   virtual void Render(const Rect& rect, const IConversions& conversions) = 0;

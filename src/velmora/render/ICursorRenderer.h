@@ -7,7 +7,7 @@ namespace velmora {
 
 class IConversions;
 
-// Draws the text caret between two stage points.
+// Draws the text caret from its top to its bottom stage point: a dark bar with a light halo.
 class ICursorRenderer : public ICheckable {
  public:
   virtual void Render(const Point& top, const Point& bottom, const IConversions& conversions) = 0;

@@ -9,7 +9,8 @@ namespace velmora {
 
 class IConversions;
 
-// Draws a marker handle of a fixed view size round its stage position, and its hit footprint.
+// Draws the marker image centred on a stage point, in window pixels whatever the zoom; the hit
+// pass fills the image's square in the hit colour of (hit kind, id, sub-id).
 class IMarkerRenderer : public ICheckable {
  public:
   virtual void Render(const Point& position, const IConversions& conversions) = 0;

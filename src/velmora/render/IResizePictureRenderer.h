@@ -7,7 +7,8 @@ namespace velmora {
 
 class IConversions;
 
-// Draws the image at the size it is being resized to.
+// Draws the bound duplication texture's image frame stretched into a rectangle given in
+// output pixels: the preview of the image at its new size.
 class IResizePictureRenderer : public ICheckable {
  public:
   virtual void Render(const Rect& rect, const IConversions& conversions) = 0;

@@ -9,8 +9,9 @@ namespace velmora {
 
 class IConversions;
 
-// Draws the running dashed border margin view pixels outside a stage rectangle. The step is the
-// phase of the dashes; the renderer sets it back to 0 when it reaches the pattern's period.
+// Draws the dashed frame round a stage rectangle, margin window pixels outside it (doubled on
+// a high-resolution view). step is the caller's animation counter: the dashes run one pixel per
+// step, and the renderer sets it back to 0 when it reaches the pattern's period.
 class ISelectionFrameRenderer : public ICheckable {
  public:
   virtual void Render(const Rect& rect, std::int16_t margin, std::uint32_t& step,

@@ -20,6 +20,8 @@ class HostFramebuffer : public velmora::IHostFramebuffer {
   ~HostFramebuffer() override;
 
   std::uint32_t GetFramebuffer() const override;
+  // The colour texture it draws into.
+  velmora::GLuint GetTexture() const { return texture_; }
   void Replace(const velmora::Size& size);
   // Binds it and reads one pixel (from the bottom left).
   Rgba ReadPixel(int x, int y);

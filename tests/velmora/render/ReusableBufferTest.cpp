@@ -47,4 +47,36 @@ TEST(ReusableBuffer, ClearAndResetKeepTheBlock) {
   EXPECT_EQ(buffer.GetData(), block);
 }
 
+TEST(ReusableBuffer, AppendsStopAtTheCeilingWithOneMessageAndKeepWhatWasWritten) {
+  velmora_test::ScopedLogger logger;
+  velmora::ReusableBuffer buffer;
+  // Sized close to the ceiling first: growing 100 bytes at a time would take long.
+  buffer.Reset(velmora::ReusableBuffer::kCeiling - 1000);
+  const float vector[4] = {1, 2, 3, 4};
+  std::size_t appended = 0;
+  while (buffer.AddVec4(vector)) ++appended;
+  EXPECT_EQ(buffer.GetCapacity(), velmora::ReusableBuffer::kCeiling);
+  // One vector less than fits exactly: a full block counts as full.
+  EXPECT_EQ(appended, velmora::ReusableBuffer::kCeiling / 16 - 1);
+  EXPECT_FALSE(buffer.AddVec4(vector));
+  EXPECT_EQ(buffer.GetCount(), appended);
+  EXPECT_EQ(logger->critical, std::vector<std::string>{"[ReusableBuffer] Can't extend buffer"});
+  const float* data = static_cast<const float*>(buffer.GetData());
+  EXPECT_EQ(data[(appended - 1) * 4 + 3], 4.0f);
+  // Emptied, it takes appends again.
+  buffer.Clear();
+  EXPECT_TRUE(buffer.AddVec4(vector));
+  EXPECT_EQ(buffer.GetCapacity(), velmora::ReusableBuffer::kCeiling);
+}
+
+TEST(ReusableBuffer, AResetAboveTheCeilingIsHeldToIt) {
+  velmora_test::ScopedLogger logger;
+  velmora::ReusableBuffer buffer;
+  buffer.Reset(velmora::ReusableBuffer::kCeiling * 4);
+  EXPECT_EQ(buffer.GetCapacity(), velmora::ReusableBuffer::kCeiling);
+  EXPECT_EQ(logger->critical,
+            std::vector<std::string>{"[ReusableBuffer] Requested 4194304 bytes are above the "
+                                     "ceiling of 1048576 bytes"});
+}
+
 }  // namespace

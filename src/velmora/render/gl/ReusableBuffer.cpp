@@ -12,10 +12,16 @@ namespace velmora {
 void ReusableBuffer::Clear() {
   used_ = 0;
   count_ = 0;
+  refused_ = false;
 }
 
 void ReusableBuffer::Reset(std::size_t bytes) {
   Clear();
+  if (bytes > kCeiling) {
+    LogCritical("[ReusableBuffer] Requested " + std::to_string(bytes) +
+                " bytes are above the ceiling of " + std::to_string(kCeiling) + " bytes");
+    bytes = kCeiling;
+  }
   if (capacity_ < bytes) Reallocate(bytes);
 }
 
@@ -33,9 +39,12 @@ std::size_t ReusableBuffer::GetCapacity() const { return capacity_; }
 
 bool ReusableBuffer::Append(std::size_t length, const void* source) {
   // A full block (used equal to capacity) grows too.
-  if (used_ + length >= capacity_) Reallocate(capacity_ + std::max<std::size_t>(length, 100));
+  if (used_ + length >= capacity_ && capacity_ < kCeiling) {
+    Reallocate(std::min(capacity_ + std::max<std::size_t>(length, 100), kCeiling));
+  }
   if (used_ + length >= capacity_) {
-    LogCritical("[ReusableBuffer] Can't extend buffer");
+    if (!refused_) LogCritical("[ReusableBuffer] Can't extend buffer");
+    refused_ = true;
     return false;
   }
   std::memcpy(data_.get() + used_, source, length);

@@ -9,9 +9,12 @@
 namespace velmora {
 
 // Grows when an append would fill it, by the larger of the append and 100 bytes; Reset can
-// size it beforehand.
+// size it beforehand. It never grows past kCeiling: the renderers draw long strokes in pieces,
+// so only a runaway would reach it, and that is refused instead of taking all memory.
 class ReusableBuffer : public IReusableBuffer {
  public:
+  static constexpr std::size_t kCeiling = 1024 * 1024;
+
   void Clear() override;
   void Reset(std::size_t bytes) override;
   bool AddVec4(const float* values) override;
@@ -30,6 +33,8 @@ class ReusableBuffer : public IReusableBuffer {
   std::size_t capacity_ = 0;
   std::unique_ptr<std::uint8_t[]> data_;
   std::uint32_t count_ = 0;
+  // An append was refused since the last Clear: one message per filling is enough.
+  bool refused_ = false;
 };
 
 }  // namespace velmora
