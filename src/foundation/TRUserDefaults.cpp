@@ -22,6 +22,9 @@ TRUserDefaults::TRUserDefaults(const QString& path)
     : m_path(path)
     , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
+    // QSettings reads a section's lines when the section is first asked for: all of them are
+    // read now, so that a damaged line anywhere in the file shows here.
+    m_settings->allKeys();
     if (m_settings->status() == QSettings::FormatError)
         setAsideDamagedFile();
 }

@@ -83,8 +83,9 @@ TEST(UserDefaults, AFileWithLinesThatCannotBeReadIsKeptAsideAndTheRestWorksOn)
     const QString folder = tavrilen::test::useFreshHome() + "/defaults";
     QDir().mkpath(folder);
     const QByteArray readable = "[General]\nTRUE_MGUID=0b7a\nNSInitialToolTipDelay=500\n";
-    // Lines QSettings cannot read: groups that are never closed.
-    const QByteArray damages[] = {"[broken\nx=1\n", "[\n", "[a\nb]\n"};
+    // Lines QSettings cannot read: groups that are never closed, and a line without "=" (read
+    // only when its section is first asked for).
+    const QByteArray damages[] = {"[broken\nx=1\n", "[\n", "[a\nb]\n", "no equals sign\n", "[Other]\nno equals sign\n"};
     for (const QByteArray& damage : damages) {
         SCOPED_TRACE(damage.toStdString());
         const QString path = folder + "/defaults-" + QString::number(qHash(damage)) + ".conf";
