@@ -160,7 +160,9 @@ private:
                 m_expected = length;
                 m_body.reserve(qMin<qint64>(length, trChannelReadBuffer));
             }
-            const qint64 missing = m_expected - m_body.size();
+            // Only what has arrived: QIODevice::read(n) makes room for n bytes first, and n is
+            // what the peer announced.
+            const qint64 missing = qMin(m_expected - m_body.size(), m_socket->bytesAvailable());
             if (missing > 0)
                 m_body.append(m_socket->read(missing));
             if (m_body.size() < m_expected)
