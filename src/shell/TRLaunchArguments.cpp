@@ -31,9 +31,17 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
         } else if (scheme.match(argument).hasMatch() && !QDir::isAbsolutePath(argument)
                    && !QFileInfo::exists(QDir(workingDirectory).absoluteFilePath(argument))) {
             const QUrl url(argument);
-            if (url.isLocalFile())
-                result.files << QDir::cleanPath(url.toLocalFile());
-            else if (url.isValid())
+            if (url.isLocalFile()) {
+                // Only a whole path on this machine: "file:" alone, "file:x.png" (relative to a
+                // folder it does not name) and another host's "file://host/x.png" name no file here.
+                const QString path = url.path(QUrl::FullyDecoded);
+                const QString host = url.host();
+                if (url.isValid() && (host.isEmpty() || host == QLatin1String("localhost"))
+                    && QDir::isAbsolutePath(path))
+                    result.files << QDir::cleanPath(path);
+                else
+                    result.unknownOptions << argument;
+            } else if (url.isValid())
                 result.urls << url;
             else
                 result.unknownOptions << argument;

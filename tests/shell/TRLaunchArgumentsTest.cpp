@@ -26,6 +26,34 @@ TEST(LaunchArguments, SortsActionsUrlsAndFilesAndKeepsRelativeNamesMeaningful)
     EXPECT_EQ(parsed.unknownOptions, QStringList({"--frobnicate", "--action"}));
 }
 
+TEST(LaunchArguments, AFileUrlIsAFileOnlyWithAWholePathOnThisMachine)
+{
+    const struct {
+        const char* argument;
+        const char* file; // none: refused as an unknown argument
+    } cases[] = {
+        {"file:///tmp/a%20b.png", "/tmp/a b.png"},
+        {"file://localhost/tmp/x.png", "/tmp/x.png"},
+        {"file:///tmp/../etc/x.png", "/etc/x.png"},
+        {"file:", nullptr},
+        {"file:x.png", nullptr},
+        {"file://elsewhere/tmp/x.png", nullptr},
+        {"file://\x01", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const TRLaunchArguments parsed = TRLaunchArguments::parse({QString::fromUtf8(c.argument)}, "/home/someone");
+        EXPECT_TRUE(parsed.urls.isEmpty());
+        if (c.file) {
+            EXPECT_EQ(parsed.files, QStringList{c.file});
+            EXPECT_TRUE(parsed.unknownOptions.isEmpty());
+        } else {
+            EXPECT_TRUE(parsed.files.isEmpty());
+            EXPECT_EQ(parsed.unknownOptions, QStringList{QString::fromUtf8(c.argument)});
+        }
+    }
+}
+
 TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
 {
     const TRLaunchArguments help = TRLaunchArguments::parse({"--action", "Capture Area", "-h"}, "/");
