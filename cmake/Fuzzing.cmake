@@ -8,8 +8,9 @@ endif()
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
   -fsanitize=fuzzer-no-link)
 add_link_options(-fsanitize=address,undefined)
-# GCC's warning options that the build passes are unknown to clang.
-add_compile_options(-Wno-unknown-warning-option)
+# GCC's warning options that the build passes are unknown to clang. Clang warns of things GCC
+# does not: they are shown, but do not stop a build whose job is to run the code.
+add_compile_options(-Wno-unknown-warning-option -Wno-error)
 # Fast enough to fuzz, with asserts and line numbers in the reports.
 set(CMAKE_C_FLAGS_DEBUG "-O1 -gline-tables-only")
 set(CMAKE_CXX_FLAGS_DEBUG "-O1 -gline-tables-only")
