@@ -6,10 +6,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const QString& workingDirectory)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     const QString actionOption = QStringLiteral("--action");
+    // A name as a whole path, joined to the start's folder as text (QDir would take a name
+    // starting with ":" for one of the program's own resources); none when that folder is not
+    // a whole path, as no start's folder is.
+    const auto pathOf = [&workingDirectory](const QString& name) -> std::optional<QString> {
+        if (name.startsWith(QLatin1Char('/')))
+            return QDir::cleanPath(name);
+        if (workingDirectory.startsWith(QLatin1Char('/')))
+            return QDir::cleanPath(workingDirectory + QLatin1Char('/') + name);
+        return std::nullopt;
+    };
     TRLaunchArguments result;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -28,25 +40,27 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
             result.unknownOptions << argument;
         } else if (argument.isEmpty()) {
             continue;
-        } else if (scheme.match(argument).hasMatch() && !QDir::isAbsolutePath(argument)
-                   && !QFileInfo::exists(QDir(workingDirectory).absoluteFilePath(argument))) {
+        } else if (const std::optional<QString> path = pathOf(argument);
+                   scheme.match(argument).hasMatch() && !(path && QFileInfo::exists(*path))) {
             const QUrl url(argument);
             if (url.isLocalFile()) {
                 // Only a whole path on this machine: "file:" alone, "file:x.png" (relative to a
                 // folder it does not name) and another host's "file://host/x.png" name no file here.
-                const QString path = url.path(QUrl::FullyDecoded);
+                const QString local = url.path(QUrl::FullyDecoded);
                 const QString host = url.host();
                 if (url.isValid() && (host.isEmpty() || host == QLatin1String("localhost"))
-                    && QDir::isAbsolutePath(path))
-                    result.files << QDir::cleanPath(path);
+                    && local.startsWith(QLatin1Char('/')))
+                    result.files << QDir::cleanPath(local);
                 else
                     result.unknownOptions << argument;
             } else if (url.isValid())
                 result.urls << url;
             else
                 result.unknownOptions << argument;
+        } else if (path) {
+            result.files << *path;
         } else {
-            result.files << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
+            result.unknownOptions << argument;
         }
     }
     return result;

@@ -54,6 +54,21 @@ TEST(LaunchArguments, AFileUrlIsAFileOnlyWithAWholePathOnThisMachine)
     }
 }
 
+TEST(LaunchArguments, NamesAreJoinedToTheStartsFolderAsText)
+{
+    // A name starting with ":" is a file there, not one of the program's resources.
+    EXPECT_EQ(TRLaunchArguments::parse({":icons/x.png"}, "/home/someone").files,
+              QStringList{"/home/someone/:icons/x.png"});
+    // A start's folder that is not a whole path (no start has one) leaves relative names
+    // meaning nothing; whole paths still count.
+    for (const char* folder : {"relative/folder", ":/icons", ""}) {
+        SCOPED_TRACE(folder);
+        const TRLaunchArguments parsed = TRLaunchArguments::parse({"shot.png", "..", "/abs/x.png"}, folder);
+        EXPECT_EQ(parsed.files, QStringList{"/abs/x.png"});
+        EXPECT_EQ(parsed.unknownOptions, QStringList({"shot.png", ".."}));
+    }
+}
+
 TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
 {
     const TRLaunchArguments help = TRLaunchArguments::parse({"--action", "Capture Area", "-h"}, "/");
