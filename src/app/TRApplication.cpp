@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
@@ -75,6 +76,30 @@ TRApplication::TRApplication()
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
     // every later one does.
     m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });
+    reportDamagedDefaults();
+}
+
+void TRApplication::reportDamagedDefaults()
+{
+    const QString keptAt = m_defaults.damagedFileKeptAt();
+    if (keptAt.isEmpty())
+        return;
+    m_log.addError(QStringLiteral("User defaults damaged"),
+                   QStringLiteral("%1 had lines that could not be read; it was moved to %2, and what could be read "
+                                  "was kept")
+                       .arg(m_defaults.path(), keptAt),
+                   std::nullopt, TR_LOG_ORIGIN);
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    const QString title = russian ? QStringLiteral("Файл настроек повреждён") : QStringLiteral("Settings file damaged");
+    const QString text
+        = russian ? QStringLiteral("Часть файла %1 не удалось прочитать; он сохранён как %2, прочитанное оставлено.")
+                        .arg(QFileInfo(m_defaults.path()).fileName(), QFileInfo(keptAt).fileName())
+                  : QStringLiteral("Part of %1 could not be read; it was kept as %2, and what could be read stays.")
+                        .arg(QFileInfo(m_defaults.path()).fileName(), QFileInfo(keptAt).fileName());
+    // Once the event loop runs, like the settings' own alerts.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
+        Qt::QueuedConnection);
 }
 
 void TRApplication::registerHotkeyActions()

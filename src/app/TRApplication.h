@@ -97,6 +97,9 @@ private:
     TRAuthenticationWindow& loginWindow();
     // The status item's tooltip, as the sign-ins show it ("Logged in").
     void showTooltip(const QString& text);
+    // A user-defaults file with lines that could not be read was moved aside when it was
+    // opened: the log and the user hear of it.
+    void reportDamagedDefaults();
 
     // Foundation and platform.
     TRSystemScheduler m_scheduler;

@@ -1,6 +1,7 @@
 #include "foundation/TRUserDefaults.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRSafeFile.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,28 @@ TRUserDefaults::TRUserDefaults(const QString& path)
     : m_path(path)
     , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
+    // QSettings reads a section's lines when the section is first asked for: all of them are
+    // read now, so that a damaged line anywhere in the file shows here.
+    m_settings->allKeys();
+    if (m_settings->status() == QSettings::FormatError)
+        setAsideDamagedFile();
+}
+
+void TRUserDefaults::setAsideDamagedFile()
+{
+    // QSettings keeps its first error for good: over a damaged file every sync would report a
+    // failure although it writes, and it writes without the lines it could not read.
+    QList<std::pair<QString, QVariant>> readable;
+    for (const QString& key : m_settings->allKeys())
+        readable.append({key, m_settings->value(key)});
+    const QString keptAt = TRSafeFile::moveAside(m_path);
+    if (keptAt.isEmpty())
+        return; // left in place, and nothing is written over it while the error stands
+    m_damagedFileKeptAt = keptAt;
+    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    for (const auto& [key, value] : readable)
+        m_settings->setValue(key, value);
+    m_settings->sync();
 }
 
 TRUserDefaults::~TRUserDefaults() = default;

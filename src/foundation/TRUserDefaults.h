@@ -13,12 +13,18 @@
 // Run state kept outside the settings tree (analytics client id, version bookkeeping, prompts),
 // under the key names the program has always used. Stored as an INI file beside
 // settings.json; a "/" in a key is part of the name, not a group separator.
+//
+// A file with lines that cannot be read is moved aside as it was when it is opened
+// ("<name>.bad-<time>"), and what could be read of it goes to a fresh file: the file works
+// again, and nothing the old one held is lost.
 class TRUserDefaults {
 public:
     explicit TRUserDefaults(const QString& path);
     ~TRUserDefaults();
 
     QString path() const { return m_path; }
+    // Where a damaged file was moved when these defaults were opened; empty when none was.
+    QString damagedFileKeptAt() const { return m_damagedFileKeptAt; }
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
@@ -34,7 +40,10 @@ public:
     QString whyNotWritable(TRStrings::Language language) const;
 
 private:
+    void setAsideDamagedFile();
+
     QString m_path;
+    QString m_damagedFileKeptAt;
     mutable std::mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
 };

@@ -70,12 +70,13 @@ TRImage::TRImage(const QImage& bitmap, const QSizeF& size)
 
 std::shared_ptr<TRImage> TRImage::fromReader(QImageReader& reader)
 {
-    const QImage pixels = imageDecoded(reader);
+    QImage pixels = imageDecoded(reader);
     if (pixels.isNull())
         return nullptr;
     auto image = std::make_shared<TRImage>();
-    image->m_representations.append(pixels);
     image->m_size = pixels.deviceIndependentSize();
+    // Moved, not shared: dpiFix() would otherwise copy every pixel of the bitmap once more.
+    image->m_representations.append(std::move(pixels));
     image->dpiFix();
     return image;
 }

@@ -1,8 +1,8 @@
 #include "platform/TRInstanceChannel.h"
 
 #include "foundation/TRFolders.h"
+#include "platform/TRInstanceMessage.h"
 
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +25,8 @@
 #include <cstring>
 
 namespace {
-constexpr quint32 trChannelMagic = 0x54524132; // "TRA2"
 constexpr char trChannelReceived = 'k'; // the running program has the whole message
 constexpr char trChannelGoAhead = 'g'; // the later start still waits: carry it out
-constexpr QDataStream::Version trChannelStreamVersion = QDataStream::Qt_6_0;
 // What one connection's socket may hold before it is read: the reader takes it as it comes.
 constexpr qint64 trChannelReadBuffer = 64 * 1024;
 // A message buffer at least this large is worth giving back to the system once it is freed.
@@ -42,40 +40,6 @@ long trPeerUid(qintptr descriptor)
     if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return -1;
     return static_cast<long>(credentials.uid);
-}
-
-QByteArray trChannelCompose(const QStringList& arguments, const QString& workingDirectory)
-{
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(trChannelStreamVersion);
-    out << trChannelMagic << workingDirectory << quint32(arguments.size());
-    for (const QString& argument : arguments)
-        out << argument;
-    return body;
-}
-
-// The body of a message; false for anything that is not one. A count is checked against the
-// bytes there before anything is made for it.
-bool trChannelParse(const QByteArray& body, QString* workingDirectory, QStringList* arguments)
-{
-    QDataStream in(body);
-    in.setVersion(trChannelStreamVersion);
-    quint32 magic = 0;
-    quint32 count = 0;
-    in >> magic >> *workingDirectory >> count;
-    if (in.status() != QDataStream::Ok || magic != trChannelMagic)
-        return false;
-    if (count > (body.size() - in.device()->pos()) / qint64(sizeof(quint32)))
-        return false;
-    for (quint32 i = 0; i < count; ++i) {
-        QString argument;
-        in >> argument;
-        if (in.status() != QDataStream::Ok)
-            return false;
-        arguments->append(argument);
-    }
-    return in.atEnd();
 }
 
 } // namespace
@@ -196,13 +160,15 @@ private:
                 m_expected = length;
                 m_body.reserve(qMin<qint64>(length, trChannelReadBuffer));
             }
-            const qint64 missing = m_expected - m_body.size();
+            // Only what has arrived: QIODevice::read(n) makes room for n bytes first, and n is
+            // what the peer announced.
+            const qint64 missing = qMin(m_expected - m_body.size(), m_socket->bytesAvailable());
             if (missing > 0)
                 m_body.append(m_socket->read(missing));
             if (m_body.size() < m_expected)
                 return;
             m_largestBuffer = qMax(m_largestBuffer, m_body.capacity());
-            const bool parsed = trChannelParse(m_body, &m_workingDirectory, &m_arguments);
+            const bool parsed = TRInstanceMessage::parse(m_body, &m_workingDirectory, &m_arguments);
             m_body = QByteArray();
             if (!parsed) {
                 end();
@@ -297,7 +263,7 @@ TRInstanceChannel::Role TRInstanceChannel::claim(const QStringList& arguments, c
         return role;
     };
     const QDeadlineTimer deadline(m_answerTimeoutMs);
-    const QByteArray message = trChannelCompose(arguments, workingDirectory);
+    const QByteArray message = TRInstanceMessage::compose(arguments, workingDirectory);
     for (;;) {
         if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
             return Role::Primary;

@@ -157,25 +157,10 @@ void TRSettingsManager::restoreSettings()
         }
         const QByteArray data = file.readAll();
         file.close();
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-        if (error.error != QJsonParseError::NoError) {
-            setAsideDamagedFile(
-                QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        if (const std::optional<QString> damage = restoreFromData(data)) {
+            setAsideDamagedFile(*damage);
             return;
         }
-        if (!document.isObject()) {
-            setAsideDamagedFile(QStringLiteral("does not hold a JSON object"));
-            return;
-        }
-        TRSettingsLoadReport report;
-        fromJSONObject(document.object());
-        logRefusedValues(report.lines());
-        // A restored flag keeps its null state, which would drop the user's "show hint" from
-        // the file at the next save; a value that came from the file stays in the file.
-        const QJsonValue showHint = document.object().value(QStringLiteral("show hint"));
-        if (showHint.isBool() || showHint.isDouble())
-            children().showHint->setIsNull(false);
         flushSettings(); // the file takes the current form
         return;
     }
@@ -191,6 +176,25 @@ void TRSettingsManager::restoreSettings()
         TRLegacySettingsImport(*this, &defaults).importS3FromUserDefaults();
     }
     flushSettings();
+}
+
+std::optional<QString> TRSettingsManager::restoreFromData(const QByteArray& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset);
+    if (!document.isObject())
+        return QStringLiteral("does not hold a JSON object");
+    TRSettingsLoadReport report;
+    fromJSONObject(document.object());
+    logRefusedValues(report.lines());
+    // A restored flag keeps its null state, which would drop the user's "show hint" from
+    // the file at the next save; a value that came from the file stays in the file.
+    const QJsonValue showHint = document.object().value(QStringLiteral("show hint"));
+    if (showHint.isBool() || showHint.isDouble())
+        children().showHint->setIsNull(false);
+    return std::nullopt;
 }
 
 void TRSettingsManager::migrateLegacyFile()

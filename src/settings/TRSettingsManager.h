@@ -73,6 +73,9 @@ public:
     // A fresh tree with every default, replacing all children.
     void initDefaults();
     void restoreSettings();
+    // Restores the tree from the contents of a settings.json; what is wrong with them when they
+    // are not a settings file at all (nothing is then taken). Neither saves nor sets aside.
+    std::optional<QString> restoreFromData(const QByteArray& data);
     // Imports the lines of an old settings.cfg (none: it could not be read) and the old user
     // defaults into the tree; does not save.
     void restoreLegacyFromString(const std::optional<QString>& text);

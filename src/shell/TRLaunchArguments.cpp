@@ -6,10 +6,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const QString& workingDirectory)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     const QString actionOption = QStringLiteral("--action");
+    // A name as a whole path, joined to the start's folder as text (QDir would take a name
+    // starting with ":" for one of the program's own resources); none when that folder is not
+    // a whole path, as no start's folder is.
+    const auto pathOf = [&workingDirectory](const QString& name) -> std::optional<QString> {
+        if (name.startsWith(QLatin1Char('/')))
+            return QDir::cleanPath(name);
+        if (workingDirectory.startsWith(QLatin1Char('/')))
+            return QDir::cleanPath(workingDirectory + QLatin1Char('/') + name);
+        return std::nullopt;
+    };
     TRLaunchArguments result;
     bool upload = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -31,18 +43,27 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
             result.unknownOptions << argument;
         } else if (argument.isEmpty()) {
             continue;
-        } else if (scheme.match(argument).hasMatch() && !QDir::isAbsolutePath(argument)
-                   && !QFileInfo::exists(QDir(workingDirectory).absoluteFilePath(argument))) {
+        } else if (const std::optional<QString> path = pathOf(argument);
+                   scheme.match(argument).hasMatch() && !(path && QFileInfo::exists(*path))) {
             const QUrl url(argument);
-            if (url.isLocalFile())
-                (upload ? result.uploads : result.files) << QDir::cleanPath(url.toLocalFile());
-            else if (url.isValid())
+            if (url.isLocalFile()) {
+                // Only a whole path on this machine: "file:" alone, "file:x.png" (relative to a
+                // folder it does not name) and another host's "file://host/x.png" name no file here.
+                const QString local = url.path(QUrl::FullyDecoded);
+                const QString host = url.host();
+                if (url.isValid() && (host.isEmpty() || host == QLatin1String("localhost"))
+                    && local.startsWith(QLatin1Char('/')))
+                    (upload ? result.uploads : result.files) << QDir::cleanPath(local);
+                else
+                    result.unknownOptions << argument;
+            } else if (url.isValid())
                 result.urls << url;
             else
                 result.unknownOptions << argument;
+        } else if (path) {
+            (upload ? result.uploads : result.files) << *path;
         } else {
-            (upload ? result.uploads : result.files)
-                << QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument));
+            result.unknownOptions << argument;
         }
     }
     return result;

@@ -19,7 +19,11 @@ QString trHistoryField(const QString& text)
         safe += c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
                     ? QChar(u' ')
                     : c;
-    return safe.replace(TRLastImagesInfo::separator, QStringLiteral("%3A%3A%3A%3A"));
+    safe.replace(TRLastImagesInfo::separator, QStringLiteral("%3A%3A%3A%3A"));
+    // A colon at the end would join the separator after it: "a:" + "::::" reads as "a" + ":".
+    if (safe.endsWith(QLatin1Char(':')))
+        safe.replace(safe.size() - 1, 1, QStringLiteral("%3A"));
+    return safe;
 }
 
 QString trHistoryOptional(const std::optional<QString>& text)

@@ -3,6 +3,9 @@
 #include "foundation/TREndpoints.h"
 #include "foundation/TRJSONSerialization.h"
 
+#include <cmath>
+#include <limits>
+
 namespace TRTavrilenAPI {
 
 QUrl endpoint(const TREndpoints& endpoints, const QString& path)
@@ -40,8 +43,18 @@ bool succeeded(const QJsonObject& reply)
 
 qint64 integerValue(const QJsonValue& value)
 {
-    if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
+    if (value.isDouble()) {
+        // JSON numbers have no bound; one beyond qint64 takes the nearest end (the cast alone
+        // would be undefined).
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return 0;
+        if (number >= 9223372036854775808.0)
+            return std::numeric_limits<qint64>::max();
+        if (number < -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(number);
+    }
     if (value.isString())
         return value.toString().trimmed().toLongLong();
     if (value.isBool())

@@ -469,7 +469,27 @@ TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNe
     }
     ASSERT_TRUE(reopened.has_value()) << "the editor's command showed no window; errors: " << errors().toStdString();
     EXPECT_EQ(reopened->geometry.size(), QSize(770, 403));
+}
 
+TEST_F(SmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
+{
+    const QString path = TRFolders::defaultsFile();
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray damaged = "[General]\nTRUE_MGUID=0b7a\nno equals sign\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    startInTray();
+    ASSERT_TRUE(notices.waitFor("Part of defaults.conf could not be read")) << notices.describe().toStdString();
+    const QStringList kept = QDir(folder).entryList({"defaults.conf.bad-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(folder + "/" + kept.at(0)).toUtf8(), damaged);
+    EXPECT_TRUE(TavrilenProgram::logNames("error.log").contains("User defaults damaged")) << errors().toStdString();
+    EXPECT_FALSE(TavrilenProgram::logNames("error.log").contains("Defaults check failed")) << errors().toStdString();
+    EXPECT_TRUE(readAll(path).contains("TRUE_MGUID=0b7a"));
     EXPECT_TRUE(program.quitFromMenu());
 }
 

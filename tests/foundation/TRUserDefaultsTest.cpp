@@ -77,3 +77,39 @@ TEST(UserDefaults, WhyAFileCannotBeWrittenNamesWhatIsInTheWay)
     }
     QFile::setPermissions(home + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+TEST(UserDefaults, AFileWithLinesThatCannotBeReadIsKeptAsideAndTheRestWorksOn)
+{
+    const QString folder = tavrilen::test::useFreshHome() + "/defaults";
+    QDir().mkpath(folder);
+    const QByteArray readable = "[General]\nTRUE_MGUID=0b7a\nNSInitialToolTipDelay=500\n";
+    // Lines QSettings cannot read: groups that are never closed, and a line without "=" (read
+    // only when its section is first asked for).
+    const QByteArray damages[] = {"[broken\nx=1\n", "[\n", "[a\nb]\n", "no equals sign\n", "[Other]\nno equals sign\n"};
+    for (const QByteArray& damage : damages) {
+        SCOPED_TRACE(damage.toStdString());
+        const QString path = folder + "/defaults-" + QString::number(qHash(damage)) + ".conf";
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(readable + damage);
+        }
+        TRUserDefaults defaults(path);
+        ASSERT_FALSE(defaults.damagedFileKeptAt().isEmpty());
+        QFile kept(defaults.damagedFileKeptAt());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), readable + damage);
+        EXPECT_EQ(defaults.value("TRUE_MGUID").toString(), "0b7a");
+
+        // The start's check of the file passes.
+        defaults.setValue("check_is_defaults_fine", "1");
+        EXPECT_TRUE(defaults.sync());
+        defaults.remove("check_is_defaults_fine");
+        EXPECT_TRUE(defaults.sync());
+
+        TRUserDefaults later(path);
+        EXPECT_TRUE(later.damagedFileKeptAt().isEmpty());
+        EXPECT_EQ(later.value("NSInitialToolTipDelay").toInt(), 500);
+        EXPECT_FALSE(later.contains("check_is_defaults_fine"));
+    }
+}

@@ -26,6 +26,49 @@ TEST(LaunchArguments, SortsActionsUrlsAndFilesAndKeepsRelativeNamesMeaningful)
     EXPECT_EQ(parsed.unknownOptions, QStringList({"--frobnicate", "--action"}));
 }
 
+TEST(LaunchArguments, AFileUrlIsAFileOnlyWithAWholePathOnThisMachine)
+{
+    const struct {
+        const char* argument;
+        const char* file; // none: refused as an unknown argument
+    } cases[] = {
+        {"file:///tmp/a%20b.png", "/tmp/a b.png"},
+        {"file://localhost/tmp/x.png", "/tmp/x.png"},
+        {"file:///tmp/../etc/x.png", "/etc/x.png"},
+        {"file:", nullptr},
+        {"file:x.png", nullptr},
+        {"file://elsewhere/tmp/x.png", nullptr},
+        {"file://\x01", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const TRLaunchArguments parsed = TRLaunchArguments::parse({QString::fromUtf8(c.argument)}, "/home/someone");
+        EXPECT_TRUE(parsed.urls.isEmpty());
+        if (c.file) {
+            EXPECT_EQ(parsed.files, QStringList{c.file});
+            EXPECT_TRUE(parsed.unknownOptions.isEmpty());
+        } else {
+            EXPECT_TRUE(parsed.files.isEmpty());
+            EXPECT_EQ(parsed.unknownOptions, QStringList{QString::fromUtf8(c.argument)});
+        }
+    }
+}
+
+TEST(LaunchArguments, NamesAreJoinedToTheStartsFolderAsText)
+{
+    // A name starting with ":" is a file there, not one of the program's resources.
+    EXPECT_EQ(TRLaunchArguments::parse({":icons/x.png"}, "/home/someone").files,
+              QStringList{"/home/someone/:icons/x.png"});
+    // A start's folder that is not a whole path (no start has one) leaves relative names
+    // meaning nothing; whole paths still count.
+    for (const char* folder : {"relative/folder", ":/icons", ""}) {
+        SCOPED_TRACE(folder);
+        const TRLaunchArguments parsed = TRLaunchArguments::parse({"shot.png", "..", "/abs/x.png"}, folder);
+        EXPECT_EQ(parsed.files, QStringList{"/abs/x.png"});
+        EXPECT_EQ(parsed.unknownOptions, QStringList({"shot.png", ".."}));
+    }
+}
+
 TEST(LaunchArguments, HelpAndVersionAskForATextAndNothingElse)
 {
     const TRLaunchArguments help = TRLaunchArguments::parse({"--action", "Capture Area", "-h"}, "/");

@@ -91,6 +91,30 @@ TEST_F(LastImagesInfoTest, TextsCannotBreakTheLineFormat)
     EXPECT_EQ(history.amountOfSavedObjects(), 1);
 }
 
+TEST_F(LastImagesInfoTest, AColonAtTheEndOfAFieldDoesNotJoinTheSeparator)
+{
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"https://x.test/a:", "https://x.test/a%3A"},
+        {":::", "::%3A"},
+        {"a:::::", "a%3A%3A%3A%3A%3A"},
+        {"::::", "%3A%3A%3A%3A"},
+        {":a", ":a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TRLastUpload item = record("shot.png", QString::fromUtf8(c.text), TRLastUpload::File);
+        item.setPreviewSource(QString::fromUtf8(c.text));
+        const QStringList fields = TRLastImagesInfo::lineFor(item).chopped(1).split("::::");
+        ASSERT_EQ(fields.size(), 6);
+        EXPECT_EQ(fields[3], c.written);
+        EXPECT_EQ(fields[4], "file");
+        EXPECT_EQ(fields[5], c.written);
+    }
+}
+
 TEST_F(LastImagesInfoTest, AdditionsFromManyThreadsAreAllKept)
 {
     std::vector<std::thread> threads;

@@ -119,9 +119,10 @@ std::optional<QJsonValue> TRZemlaServiceItem::toJSONObject() const
             continue;
         const auto json = account->toJSONObject();
         if (!json) {
+            const auto& item = *account;
             TRLogManager::instance().addActivity(
                 QStringLiteral("Settings Error! Cannot serialize setting %1 for key %2 in setting %3")
-                    .arg(QString::fromUtf8(typeid(*account).name()), account->key(), key()),
+                    .arg(QString::fromUtf8(typeid(item).name()), account->key(), key()),
                 TR_LOG_ORIGIN);
             continue;
         }
