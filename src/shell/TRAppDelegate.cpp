@@ -425,7 +425,8 @@ bool TRAppDelegate::emptyTemporaryFolder()
 void TRAppDelegate::checkForLastImage()
 {
     const QString path = TRFolders::stateDir() + QStringLiteral("/last image.png");
-    if (!m_env.roles.editor || !QFileInfo::exists(path))
+    // An editor already showing an image the user opened since the start keeps it.
+    if (!m_env.roles.editor || m_env.roles.editor->isVisible() || !QFileInfo::exists(path))
         return;
     imageEditorDidOpen();
     // A file that does not decode leaves the editor as it is.

@@ -216,13 +216,19 @@ TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
     installDesktopEntry();
     startInTray();
     const QString id = "abcdefghij0123456789ABCDEFGHIJ";
-    // Nothing downloads yet: the program says so, with the address it would have fetched.
+    // Each link reaches the downloader, which asks for the address it names (the test machine
+    // has no way out, so each fetch fails at the name lookup of that address's host).
+    const auto fetchesFailed = [](const QString& host) {
+        return errorEntries().filter("Host " + host + " not found").size();
+    };
     EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilenaction://resnap/k3y_9"}), 0);
-    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/k3y_9 in this version"));
+    EXPECT_TRUE(waitUntil([&] { return fetchesFailed("tavrilen.com") >= 1; }, 20000)) << errors().toStdString();
+    const int tavrilenFetches = fetchesFailed("tavrilen.com");
     EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilen://https//tavrilen.com/image/" + id}), 0);
-    EXPECT_TRUE(errorLogged("Nothing downloads https://tavrilen.com/image/" + id + " in this version"));
+    EXPECT_TRUE(waitUntil([&] { return fetchesFailed("tavrilen.com") > tavrilenFetches; }, 20000))
+        << errors().toStdString();
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/https%3A%2F%2Fexample.com%2Ff.zip"}), 0);
-    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/f.zip in this version"));
+    EXPECT_TRUE(waitUntil([&] { return fetchesFailed("example.com") >= 1; }, 20000)) << errors().toStdString();
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://open_tavrilen_feedback"}), 0);
     EXPECT_TRUE(errorLogged("Preferences not available: \"open_tavrilen_feedback\" needs the preferences window"));
     // A link's address is data: no local file is read through it.
@@ -405,7 +411,12 @@ TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNe
     ASSERT_TRUE(waitForOverlay());
     ASSERT_TRUE(dragArea());
     const auto editor = program.waitForWindow("Smoke edit");
-    ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString();
+    QStringList shown;
+    for (const auto& window : program.windows())
+        shown << window.name;
+    ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString()
+                                    << "; windows: " << shown.join(", ").toStdString()
+                                    << "; activities: " << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
     // A small capture gets the editor's minimum window, centred on the screen.
     EXPECT_EQ(editor->geometry.size(), QSize(770, 403));
     EXPECT_LE(
@@ -866,7 +877,9 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
     zone = openZone();
     ASSERT_TRUE(zone.has_value());
     ASSERT_TRUE(dragOnto(link, editorRow(*zone)));
-    EXPECT_TRUE(errorLogged("Nothing downloads https://example.com/picture.png in this version"));
+    // The link reaches the downloader, which asks for that address (and fails here: no way out).
+    EXPECT_TRUE(waitUntil([&] { return !errorEntries().filter("Host example.com not found").isEmpty(); }, 20000))
+        << errors().toStdString();
     EXPECT_EQ(api.files().size(), 2);
     EXPECT_TRUE(program.quitFromMenu());
 }
