@@ -78,6 +78,10 @@ ModalScript::Step chooseFile(const QString& path)
     return [path](QWidget* window) {
         if (auto* dialog = expectWindow<QFileDialog>(window)) {
             dialog->selectFile(path);
+            // Typed as a user types it: an open dialog selects only what its folder listing has
+            // found so far, which a file written a moment ago may not be part of yet.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
         }
     };
