@@ -5,6 +5,7 @@
 // memory rose above its figure before the upload (the idle figure), to compare with the part
 // size (part_MiB). Run by hand:
 //   build-release/bin/bench_upload_multipart
+#include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -59,29 +60,6 @@ void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-// Passes the handler's reports on to the queue and ends the event loop once it finished.
-struct FinishingQueue : TRQueueDelegate {
-    FinishingQueue(TRServerManager& queue, QEventLoop& loop)
-        : queue(queue)
-        , loop(loop)
-    {
-    }
-    void queueHandlerFinished(TRServerHandler* handler) override
-    {
-        queue.queueHandlerFinished(handler);
-        loop.quit();
-    }
-    void queueChangedProgress(TRServerHandler* handler) override { queue.queueChangedProgress(handler); }
-    void queueHandlerWoundDown(TRServerHandler* handler) override { queue.queueHandlerWoundDown(handler); }
-    TRServerManager& queue;
-    QEventLoop& loop;
-};
-
-struct NoWorkspace : TRWorkspace {
-    bool openURL(const QUrl&) override { return true; }
-    void selectFile(const QString&) override { }
-};
 
 struct Bench {
     Bench()

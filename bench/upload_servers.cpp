@@ -4,6 +4,7 @@
 // against curl -T with Basic. peak_rss_mb is the process's peak resident size after the
 // benchmark (the 10 MiB runs come first: a flat figure means the file is never held whole).
 // Run with the servers up:  bench/upload_servers.sh build/bin/bench_upload_servers
+#include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -39,27 +40,6 @@
 namespace {
 
 using namespace tavrilen::test;
-
-struct FinishingQueue : TRQueueDelegate {
-    FinishingQueue(TRServerManager& queue, QEventLoop& loop)
-        : queue(queue)
-        , loop(loop)
-    {
-    }
-    void queueHandlerFinished(TRServerHandler* handler) override
-    {
-        queue.queueHandlerFinished(handler);
-        loop.quit();
-    }
-    void queueChangedProgress(TRServerHandler* handler) override { queue.queueChangedProgress(handler); }
-    TRServerManager& queue;
-    QEventLoop& loop;
-};
-
-struct NoWorkspace : TRWorkspace {
-    bool openURL(const QUrl&) override { return true; }
-    void selectFile(const QString&) override { }
-};
 
 double peakRssMb()
 {

@@ -4,6 +4,7 @@
 // thread measures how long the main thread was held: max_gap_ms (BM_IdleMainThread gives the
 // same timer's gaps with nothing to do, the machine's own share). Run by hand:
 //   build-release/bin/bench_upload_simple
+#include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -43,28 +44,6 @@ using namespace tavrilen::test;
 
 const QString benchToken = QStringLiteral("bench-token-1234567");
 
-// Passes the handler's reports on to the queue and ends the event loop once it finished.
-struct FinishingQueue : TRQueueDelegate {
-    FinishingQueue(TRServerManager& queue, QEventLoop& loop)
-        : queue(queue)
-        , loop(loop)
-    {
-    }
-    void queueHandlerFinished(TRServerHandler* handler) override
-    {
-        queue.queueHandlerFinished(handler);
-        loop.quit();
-    }
-    void queueChangedProgress(TRServerHandler* handler) override { queue.queueChangedProgress(handler); }
-    TRServerManager& queue;
-    QEventLoop& loop;
-};
-
-struct NoWorkspace : TRWorkspace {
-    bool openURL(const QUrl&) override { return true; }
-    void selectFile(const QString&) override { }
-};
-
 // A PNG capture of about 5 MB: noise does not compress.
 QByteArray capturePng()
 {
@@ -91,9 +70,15 @@ struct Bench {
         settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
             TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr});
         TRSettingsManager* tree = settings.get();
-        files = std::make_unique<TRFileManager>(
-            TRFileManager::Environment{[tree] { return tree->advanced(); }, TRFolders::defaultSaveDir(),
-                                       TRFolders::tmpDir(), TRFolders::movieDir(), log.get(), &clock, {}, nullptr, {}});
+        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
+                                                                           TRFolders::defaultSaveDir(),
+                                                                           TRFolders::tmpDir(),
+                                                                           TRFolders::movieDir(),
+                                                                           log.get(),
+                                                                           &clock,
+                                                                           {},
+                                                                           nullptr,
+                                                                           {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();
