@@ -144,9 +144,15 @@ TEST_F(SFTPUpload, AWrongPasswordAWrongKeyAndABrokenKeyFileEachSaySo)
     EXPECT_TRUE(lastText().contains("refused the key of user trsftpkey")) << lastText().toStdString();
     EXPECT_EQ(listener.heard, QStringList{"wrongCredentials"});
 
+    // The key the server made for this run, with its body cut short: its first and last lines
+    // still say what it is, but it cannot be read.
+    QFile whole(server.value("keys").toObject().value("unknown").toString());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = whole.readAll().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 4);
     QFile broken(TRUploadSFTPHandler::keyFile(kit.settings->settingsDir()));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("-----BEGIN OPENSSH PRIVATE KEY-----\nnot a key\n-----END OPENSSH PRIVATE KEY-----\n");
+    broken.write(lines.first() + '\n' + lines.at(1) + '\n' + lines.last() + '\n');
     broken.close();
     listener.heard.clear();
     run(TRUploadObject::initWithFilepath(kit.writeFile("c.txt", "c"), kit.objects));
