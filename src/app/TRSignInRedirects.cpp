@@ -18,18 +18,12 @@ void TRSignInRedirects::setupDefaultSchemes()
 
 void TRSignInRedirects::setAppInitialized(bool initialized)
 {
-    m_initialized = initialized;
     m_schemes.setAppInitialized(initialized);
-    if (initialized && m_queuedURL)
-        handleURL(*std::exchange(m_queuedURL, std::nullopt));
 }
 
 void TRSignInRedirects::handleURL(const QUrl& url)
 {
-    if (!m_initialized) {
-        m_queuedURL = url;
-        return;
-    }
+    // Before start-up has finished no sign-in waits, so the handler holds the address.
     if (m_redirects.offerURL(url) || m_facebook.handleRedirectURL(url))
         return;
     m_schemes.handleURL(url);

@@ -6,6 +6,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
+#include "upload/TRURLHandler.h"
 
 namespace {
 QString trFolderId(const QJsonObject& folder)
@@ -75,9 +76,7 @@ void TRDropHandler::download(const QUrl& url, const TRAfterDownloadInfo& info)
 {
     // Only web addresses are fetched: a dropped file: or other address would read or start
     // something on this computer.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty()) {
+    if (!TRURLHandler::isWebLink(url)) {
         unavailable(QStringLiteral("Drop not handled"),
                     QStringLiteral("Not a web address: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo)),
                     QStringLiteral("The dropped link does not point to a web address."),

@@ -6,6 +6,7 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRSignInRedirectLink.h"
+#include "upload/TRURLHandler.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -117,9 +118,7 @@ bool TRURLSchemeHandler::isSiteHost(const QString& host) const
 
 void TRURLSchemeHandler::refuse(const QString& reason, const QString& english, const QString& russian)
 {
-    m_env.log.addError(logName, reason, std::nullopt, TR_LOG_ORIGIN);
-    if (m_env.showTextMessage)
-        m_env.showTextMessage(trSchemeLocalized(english, russian));
+    unavailable(logName, reason, english, russian);
 }
 
 void TRURLSchemeHandler::unavailable(const QString& name, const QString& reason, const QString& english,
@@ -134,9 +133,7 @@ void TRURLSchemeHandler::download(const QUrl& url, const TRAfterDownloadInfo& in
 {
     // Only web addresses: a file: or other scheme would make the link read or start something
     // on this computer.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty()) {
+    if (!TRURLHandler::isWebLink(url)) {
         refuse(QStringLiteral("Not a web address: %1").arg(trLoggable(url)),
                QStringLiteral("The link does not point to a web address, so nothing was downloaded."),
                QStringLiteral("Ссылка не ведёт на веб-адрес, поэтому ничего не загружено."));

@@ -13,13 +13,13 @@
 namespace {
 // Progress goes to the main thread at most this often.
 constexpr qint64 trCurlProgressStep = 256 * 1024;
+} // namespace
 
-void trCurlGlobalInit()
+void TRCurlPut::globalInit()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-} // namespace
 
 TRCurlPut::Connection::Connection() = default;
 
@@ -222,7 +222,7 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
                      Done done)
     : m_job(std::make_shared<Job>())
 {
-    trCurlGlobalInit();
+    globalInit();
     m_job->connection = std::move(connection);
     m_job->url = url.toEncoded();
     m_job->headers = headers;

@@ -23,6 +23,9 @@
 // does.
 class TRCurlPut {
 public:
+    // libcurl's process-wide set-up, once for every user of libcurl in the program.
+    static void globalInit();
+
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     struct Response {
         int status = 0;

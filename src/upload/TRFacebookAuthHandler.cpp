@@ -23,12 +23,6 @@
 
 namespace {
 const QString trFacebookScope = QStringLiteral("user_photos,email");
-
-// Every reserved character percent-encoded, so that a value reads back exactly as it was.
-QString trQueryValue(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 } // namespace
 
 QString TRFacebookAuthHandler::defaultAppId()
@@ -148,10 +142,10 @@ QUrl TRFacebookAuthHandler::dialogURL(const QString& state) const
 {
     QUrl dialog = m_environment.endpoints->url(TREndpoints::facebookAuth, QStringLiteral("/dialog/oauth"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("client_id"), trQueryValue(m_appId));
-    query.addQueryItem(QStringLiteral("redirect_uri"), trQueryValue(baseURL().toString(QUrl::FullyEncoded)));
-    query.addQueryItem(QStringLiteral("scope"), trQueryValue(trFacebookScope));
-    query.addQueryItem(QStringLiteral("state"), trQueryValue(state));
+    query.addQueryItem(QStringLiteral("client_id"), TRString::urlEncoded(m_appId));
+    query.addQueryItem(QStringLiteral("redirect_uri"), TRString::urlEncoded(baseURL().toString(QUrl::FullyEncoded)));
+    query.addQueryItem(QStringLiteral("scope"), TRString::urlEncoded(trFacebookScope));
+    query.addQueryItem(QStringLiteral("state"), TRString::urlEncoded(state));
     dialog.setQuery(query);
     return dialog;
 }

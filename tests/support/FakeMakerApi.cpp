@@ -14,10 +14,6 @@ namespace {
 const QString apiBase = QStringLiteral("/v1");
 const QString shortBase = QStringLiteral("/s");
 
-QByteArray replyText(const QJsonObject& reply)
-{
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
 } // namespace
 
 FakeMakerApi::FakeMakerApi(HttpsFake& server, const QString& token)

@@ -14,11 +14,6 @@ const QString siteBase = QStringLiteral("/site");
 const QString facebookBase = QStringLiteral("/fb");
 const QString redirectPath = QStringLiteral("/functions/auth/app.php");
 
-QByteArray replyText(const QJsonObject& reply)
-{
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
-
 HttpsFakeReply redirectTo(const QUrl& location)
 {
     HttpsFakeReply reply;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -12,6 +14,12 @@
 #include <optional>
 
 namespace tavrilen::test {
+
+// A JSON reply's body as the services send it: compact.
+inline QByteArray replyText(const QJsonObject& reply)
+{
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
 
 // One request as an HTTPS fake received it.
 struct HttpsFakeRequest {

@@ -1,6 +1,7 @@
 #include "upload/services/ftp/TRFTPTransfer.h"
 
 #include "foundation/TRLogManager.h"
+#include "upload/TRCurlPut.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,12 +15,6 @@
 namespace {
 
 using FtpClock = std::chrono::steady_clock;
-
-void initLibcurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct FtpTransferState {
     const std::atomic<bool>* cancelled = nullptr;
@@ -94,7 +89,7 @@ QString TRFTPTransfer::urlFor(const QString& host, quint16 port, const QString& 
 
 TRFTPTransfer::Result TRFTPTransfer::run(const std::atomic<bool>& cancelled, const Progress& progress)
 {
-    initLibcurl();
+    TRCurlPut::globalInit();
     const bool listing = !m_options.name;
     m_log.addActivity(listing ? QStringLiteral("Testing FTP credentials") : QStringLiteral("FTP Upload"),
                       TR_LOG_ORIGIN);
