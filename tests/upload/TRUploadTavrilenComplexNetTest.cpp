@@ -207,7 +207,8 @@ TEST_F(UploadTavrilenComplexNetTest, ACancelLeavesNoObjectAndNoHistoryLine)
     const auto done = only();
     EXPECT_TRUE(done.cancelled);
     EXPECT_TRUE(done.fileId.isEmpty());
-    EXPECT_FALSE(store.hasUpload(done.id));
+    // The store hears of the cancel from the API on its own time.
+    EXPECT_TRUE(waitUntil([&] { return !store.hasUpload(done.id); }, 10000));
     runEventsFor(300);
     EXPECT_TRUE(kit.historyLines().isEmpty());
     EXPECT_TRUE(kit.copied.isEmpty());
