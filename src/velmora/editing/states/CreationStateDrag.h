@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "velmora/editing/EditorState.h"
+#include "velmora/editing/states/DragState.h"
 
 namespace velmora {
 
@@ -12,7 +12,7 @@ namespace velmora {
 // drag's end pops the state as committed, and every other document request cancels the drawing
 // and is delivered again to the primary state. Zoom and scroll are refused meanwhile. A drag that
 // leaves a shape that would be neither drawn nor hit cancels as well.
-class CreationStateDrag : public EditorState {
+class CreationStateDrag : public DragState {
  public:
   ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
                        IStatesSwitcher* switcher) override;
@@ -37,41 +37,14 @@ class CreationStateDrag : public EditorState {
                             IStatesSwitcher* switcher) override;
   ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
  protected:
   void OnEnter(EditorContext& context) override;
   void OnExit(bool committed, EditorContext& context) override;
   void OnSuspend(EditorContext& context) override;
   void OnRestore(bool committed, EditorContext& context) override;
+  // Cancels the drawing back to the primary state, which then takes the request.
+  ResultCode Interrupt(EditorContext& context, IStatesSwitcher* switcher) override;
 };
 
 }  // namespace velmora

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "velmora/editing/EditorState.h"
+#include "velmora/editing/states/DragState.h"
 #include "velmora/model/InternalState.h"
 
 namespace velmora {
@@ -14,7 +14,7 @@ class IMarker;
 // Carries the drag of a marker (the context's dragged_marker): the marker reshapes its element
 // with every drag step, and the drag's end records the element's geometry before and after as one
 // undo step. Any other document request drops the drag, the element returning to where it was.
-class SelectedStateMarkerMove : public EditorState {
+class SelectedStateMarkerMove : public DragState {
  public:
   ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
                        IStatesSwitcher* switcher) override;
@@ -39,35 +39,6 @@ class SelectedStateMarkerMove : public EditorState {
                             IStatesSwitcher* switcher) override;
   ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
  protected:
   void OnEnter(EditorContext& context) override;
