@@ -3,18 +3,12 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
-#include "upload/TRUploadConnectionDelegate.h"
 #include "upload/TRUploadEnvironment.h"
-#include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
-#include "upload/services/TRServerUploadFinish.h"
-#include "upload/services/TRSessionWorker.h"
 
 TRUploadFTPHandler::TRUploadFTPHandler(std::shared_ptr<TRUploadObject> object, const TRUploadEnvironment& environment,
                                        TRURLHandler* links)
-    : TRUploadConnectionHandler(std::move(object))
-    , m_environment(environment)
-    , m_links(links)
+    : TRSessionUploadHandler(std::move(object), environment, links)
 {
 }
 
@@ -23,7 +17,7 @@ TRUploadFTPHandler::~TRUploadFTPHandler() = default;
 void TRUploadFTPHandler::start()
 {
     TRUploadConnectionHandler::start();
-    const auto account = m_environment.settings->accounts()->ftp();
+    const auto account = environment().settings->accounts()->ftp();
     TRFTPTransfer::Options options;
     options.host = account->host().value_or(QString());
     options.port = account->port() <= 65535 ? quint16(account->port()) : quint16(0);
@@ -35,103 +29,45 @@ void TRUploadFTPHandler::start()
         options.password = account->password().value_or(QString());
     }
     options.passive = account->usePassiveMode();
-    options.timeout = m_environment.requestTimeout;
+    options.timeout = environment().requestTimeout;
+    QString name;
+    std::uint64_t length = 0;
     if (const auto object = uploadObj()) {
-        m_name = TRString::filenameTranslit(object->filename());
+        name = TRString::filenameTranslit(object->filename());
         options.dir = account->dir().value_or(QString());
-        options.name = m_name;
+        options.name = name;
         options.data = object->data();
         options.sourceFile = object->filepath();
         options.size = object->size();
-        m_length = object->size();
+        length = object->size();
     }
-    m_written = 0;
-    reportProgressChanged();
 
-    auto transfer = std::make_shared<TRFTPTransfer>(std::move(options), *m_environment.log);
-    m_worker = std::make_unique<TRSessionWorker>();
-    TRSessionWorker* worker = m_worker.get();
-    const std::uint64_t length = m_length;
-    m_worker->run([this, worker, transfer, length](const std::atomic<bool>& cancelled) {
-        auto reported = std::make_shared<std::uint64_t>(0);
-        const std::uint64_t step = std::max<std::uint64_t>(length / 100, 65536);
-        const auto result = transfer->run(cancelled, [this, worker, reported, step, length](std::uint64_t sent) {
-            if (sent - *reported < step && sent != length)
-                return;
-            *reported = sent;
-            worker->post([this, sent] {
-                m_written = sent;
-                reportProgressChanged();
-            });
-        });
-        worker->post([this, result] { finished(result); });
+    auto transfer = std::make_shared<TRFTPTransfer>(std::move(options), *environment().log);
+    runSession(name, length, 65536, [transfer](const std::atomic<bool>& cancelled, const auto& progress) {
+        using Kind = Ending::Kind;
+        const TRFTPTransfer::Result result = transfer->run(cancelled, progress);
+        switch (result.outcome) {
+        case TRFTPTransfer::Outcome::Connected:
+            return Ending{Kind::Connected, result.message};
+        case TRFTPTransfer::Outcome::Uploaded:
+            return Ending{Kind::Uploaded, result.message};
+        case TRFTPTransfer::Outcome::WrongPassword:
+            return Ending{Kind::CredentialsRefused, result.message};
+        case TRFTPTransfer::Outcome::Cancelled:
+            return Ending{Kind::Cancelled, result.message};
+        case TRFTPTransfer::Outcome::Failed:
+            break;
+        }
+        return Ending{Kind::Failed, result.message};
     });
 }
 
-void TRUploadFTPHandler::finished(const TRFTPTransfer::Result& result)
+QString TRUploadFTPHandler::baseURL() const
 {
-    if (!isActive())
-        return;
-    using Outcome = TRFTPTransfer::Outcome;
-    TRUploadConnectionDelegate* listener = delegate();
-    switch (result.outcome) {
-    case Outcome::Cancelled:
-        return;
-    case Outcome::Connected:
-        if (listener)
-            listener->uploadConnectionSuccessful();
-        TRUploadConnectionHandler::stop();
-        return;
-    case Outcome::Uploaded:
-        m_written = m_length;
-        if (m_links)
-            TRServerUploadFinish::finish(m_environment, *m_links, listener,
-                                         {uploadObj(), m_name,
-                                          m_environment.settings->accounts()->ftp()->baseURL().value_or(QString()),
-                                          QStringLiteral("FTP")});
-        TRUploadConnectionHandler::stop();
-        return;
-    default:
-        break;
-    }
-    if (!isTest()) {
-        if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
-            notices->showTextMessage(QStringLiteral("%1\n%2").arg(
-                TRStrings::text(QStringLiteral("Server"), QStringLiteral("UploadingFail")), result.message));
-    }
-    if (listener) {
-        if (result.outcome == Outcome::WrongPassword)
-            listener->uploadWrongCredentials();
-        else
-            listener->uploadConnectionRefused();
-    }
-    TRUploadConnectionHandler::stop();
+    return environment().settings->accounts()->ftp()->baseURL().value_or(QString());
 }
 
-void TRUploadFTPHandler::stop()
+QString TRUploadFTPHandler::failureTitle() const
 {
-    if (m_worker)
-        m_worker->cancel();
-    TRUploadConnectionHandler::stop();
-}
-
-bool TRUploadFTPHandler::cancelProgress()
-{
-    stop();
-    return true;
-}
-
-TRProgress TRUploadFTPHandler::currentProgress() const
-{
-    if (!isActive())
-        return TRProgress::instanceWithNoProgress();
-    if (isTest())
-        return TRProgress::instanceWithSingleIndeterminateAction(QStringLiteral("Establishing"),
-                                                                 QStringLiteral("connection"));
-    const double progress = m_length ? double(m_written) / double(m_length) : 0.0;
-    if (progress < 1.0)
-        return TRProgress::instanceWithSingleProgress(progress, QStringLiteral("Uploading"),
-                                                      uploadObj()->isImage() ? QStringLiteral("image")
-                                                                             : QStringLiteral("file"));
-    return TRProgress::instanceWithSingleIndeterminateAction(QStringLiteral("Waiting"), QStringLiteral("response"));
+    return TRStrings::text(QStringLiteral("Server"), QStringLiteral("UploadingFail"));
 }

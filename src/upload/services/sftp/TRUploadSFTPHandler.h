@@ -1,22 +1,16 @@
 #pragma once
 
-#include "upload/TRProgressItem.h"
-#include "upload/TRUploadConnectionHandler.h"
+#include "upload/services/TRSessionUploadHandler.h"
 #include "upload/services/sftp/TRSFTPSession.h"
 
-#include <atomic>
 #include <memory>
-
-class TRSessionWorker;
-class TRURLHandler;
-struct TRUploadEnvironment;
 
 // Uploads one item to the user's SFTP server (service 1) through libssh2 on a serial worker of
 // its own, signing in with the password or the key file "user/sftp.pem" of the settings folder.
 // The first connection to a server records its key; a changed key is refused, naming both
 // fingerprints. Made without an item it is the settings page's connection test: it signs in,
 // tells its listener and shows nothing. Cancel works between chunks and within any wait.
-class TRUploadSFTPHandler : public TRUploadConnectionHandler, public TRProgressItem {
+class TRUploadSFTPHandler : public TRSessionUploadHandler {
     Q_OBJECT
 public:
     // `links` may be null in test mode.
@@ -25,9 +19,6 @@ public:
     ~TRUploadSFTPHandler() override;
 
     void start() override;
-    void stop() override;
-    TRProgress currentProgress() const override;
-    bool cancelProgress() override;
     std::optional<int> serviceNumber() const override { return 1; }
 
     // The remote path: the folder and the name with one "/" between them; the name alone
@@ -36,14 +27,8 @@ public:
     // The key file of the settings folder.
     static QString keyFile(const QString& settingsDir);
 
-private:
-    void finished(const TRSFTPSession::Result& result);
-    bool isTest() const { return !uploadObj(); }
-
-    const TRUploadEnvironment& m_environment;
-    TRURLHandler* m_links;
-    std::unique_ptr<TRSessionWorker> m_worker;
-    QString m_name;
-    std::uint64_t m_length = 0;
-    std::uint64_t m_written = 0;
+protected:
+    QString baseURL() const override;
+    QString historyServiceName() const override { return QStringLiteral("sFTP"); }
+    QString failureTitle() const override;
 };
