@@ -2,6 +2,7 @@
 // undo, redo and wipe, zoom steps, paste of a file, image data and a colour, the crop and resize
 // panels' limit, the colour panel, and the drawing settings kept from one editor to the next.
 #include "editor/TREditorPanelWidthShadowStroke.h"
+#include "editor/TREditorZoomSet.h"
 #include "editor/TRImageEditor.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorColorPanel.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -343,10 +345,62 @@ TEST_F(ImageEditorCommandsTest, TypedResizeSizesStopAtTenThousand)
     EXPECT_EQ(panel.widthField().text(), "800");
     EXPECT_EQ(panel.heightField().text(), "600");
 
+    // A size over the limit reported by the engine is asked back to 10,000, width first.
+    panel.setWidthHeight(20000, 15000, true);
+    EXPECT_EQ(panel.widthField().text(), "10000");
+    EXPECT_EQ(panel.heightField().text(), "7500");
+    panel.widthField().selectAll();
+    keyClicks(&panel.widthField(), "800");
+
     // Return finishes: the panel goes and the image has the new size.
     keyClick(&panel.widthField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }));
     EXPECT_EQ(editor->image()->bitmap().size(), QSize(800, 600));
+}
+
+TEST_F(ImageEditorCommandsTest, InsertImageTakesAnImageFileAndTellsOfAFileThatIsNone)
+{
+    auto editor = openEditor();
+    const QString green = folder.path() + "/green.png";
+    ASSERT_TRUE(filled(40, 40, Qt::green).save(green));
+    editor->insertImageFile(green);
+    EXPECT_TRUE(editor->toolbarCanUndo());
+    EXPECT_GE(countOf(editor->image()->bitmap(), Qt::green), 40 * 40 / 2);
+    EXPECT_TRUE(alerts.shown.isEmpty());
+
+    editor->toolbarUndo();
+    editor->insertImageFile(folder.path() + "/missing.png");
+    EXPECT_FALSE(editor->toolbarCanUndo());
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_TRUE(alerts.shown.first().contains("Can't open the image named missing.png"));
+}
+
+TEST_F(ImageEditorCommandsTest, TheZoomSetZoomsOutLeftInRightAndFitsInTheMiddle)
+{
+    auto editor = openEditor(filled(400, 300, Qt::white));
+    TREditorZoomSet zoom(*editor);
+    zoom.resize(90, 24);
+    const auto release = [&zoom](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 12), zoom.mapToGlobal(QPointF(x, 12)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&zoom, &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, 12), zoom.mapToGlobal(QPointF(x, 12)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&zoom, &up);
+    };
+    editor->toolbarZoomOriginal();
+    release(80);
+    EXPECT_EQ(zoom.state(), TREditorZoomSet::Right);
+    EXPECT_NEAR(measures(*editor).content_size.GetWidth(), 480, 1);
+    release(5);
+    release(5);
+    EXPECT_NEAR(measures(*editor).content_size.GetWidth(), 480 * 0.8 * 0.8, 1);
+    release(45);
+    EXPECT_EQ(zoom.state(), TREditorZoomSet::Outside);
+    const velmora::Size middle = measures(*editor).content_size;
+    editor->toolbarZoomOut();
+    editor->toolbarFit();
+    EXPECT_EQ(middle, measures(*editor).content_size);
 }
 
 TEST_F(ImageEditorCommandsTest, TheCropPanelCancelsOnEscape)
