@@ -138,18 +138,20 @@ TEST_F(VRIVideoTimeScrollerGuiTest, AClickOutsideTheRangePutsTheMarkerOnItsEdgeA
     ASSERT_TRUE(waitUntil([&] { return player.currentTime() > before + step / 2; }));
     EXPECT_NEAR(player.currentTime(), before + step, 0.002);
     ASSERT_TRUE(xdo({"key", "Left", "Left"}));
-    ASSERT_TRUE(waitUntil([&] { return player.currentTime() < before; }));
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() < before + step / 2; }));
     // Never before the start handle.
     EXPECT_NEAR(player.currentTime(), std::trunc(first * 10 * 1000) / 1000, 0.0011);
     EXPECT_EQ(timeline().firstTrimmer(), first);
     EXPECT_EQ(timeline().secondTrimmer(), second);
 
-    // With the end handle selected, the arrows step the handle.
-    ASSERT_TRUE(drag(timeline().endHandleRect().center(), 0));
+    // With the end handle moved (the play position follows it), the arrows step the handle.
+    ASSERT_TRUE(drag(timeline().endHandleRect().center(), -8));
     EXPECT_EQ(timeline().lastSelectedObject(), 2);
+    const double moved = timeline().secondTrimmer();
+    EXPECT_LT(moved, second);
     ASSERT_TRUE(xdo({"key", "Right"}));
-    ASSERT_TRUE(waitUntil([&] { return timeline().secondTrimmer() > second; }));
-    EXPECT_NEAR((timeline().secondTrimmer() - second) * length(), 1.0, 0.6);
+    ASSERT_TRUE(waitUntil([&] { return timeline().secondTrimmer() > moved; }));
+    EXPECT_NEAR((timeline().secondTrimmer() - moved) * length(), 1.0, 0.6);
 }
 
 TEST_F(VRIVideoTimeScrollerGuiTest, PlaybackStopsAtTheEndHandleAndReturnsToTheStartHandle)
