@@ -11,6 +11,7 @@
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "shell/TRStatusMenu.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
 
@@ -57,6 +59,8 @@ TRApplication::TRApplication()
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_urlSchemes)
     , m_editor(editorEnvironment())
+    , m_videoSaver(videoSaverEnvironment())
+    , m_viewer([this] { return viewerEnvironment(); })
     , m_roles(roles())
     , m_downloader(downloaderEnvironment())
     , m_downloadRole(m_downloader)
@@ -199,7 +203,8 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     // Until the preferences window is built, asking for the maker's account opens the login.
     environment.preferences
         = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
-    environment.videoViewer = [] { return nullptr; };
+    // Only a viewer that exists hears of finished uploads: a notice never makes one.
+    environment.videoViewer = [this]() -> TRVideoUploadLink* { return m_viewer.viewer(); };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             TRPasteboard::forceInsertURLString(*clipboard, text);
@@ -240,6 +245,7 @@ TRRoles TRApplication::roles()
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_signInRedirects;
     roles.editor = &m_editor;
+    roles.viewer = &m_viewer;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
@@ -323,6 +329,58 @@ TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
         [this] { return m_roles.preferences; },
         [this] { return m_roles.signIns; },
     };
+}
+
+TRVideoSaver::Environment TRApplication::videoSaverEnvironment()
+{
+    return TRVideoSaver::Environment{
+        [this] { return m_settings.saveDir().isEmpty() ? TRFolders::defaultSaveDir() : m_settings.saveDir(); },
+        [this] { return int(m_settings.advanced()->gifQuality()); },
+        [this] { return int(m_settings.advanced()->gifFPS()); },
+        [this](const QString& path) {
+            m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
+            m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+            m_tooltip.showAD();
+        },
+        [](const QString& movie, double start, double end, int quality, int fps) {
+            return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
+        },
+    };
+}
+
+VRIVideoViewer::Environment TRApplication::viewerEnvironment()
+{
+    VRIVideoViewer::Environment environment;
+    environment.delivery.files = &m_files;
+    environment.delivery.log = &m_log;
+    environment.delivery.alerts = &m_alerts;
+    environment.delivery.tracker = &m_tracker;
+    environment.delivery.objects = TRUploadObject::Environment::shared();
+    environment.delivery.moviesDir = [this] { return m_settings.moviesDir(); };
+    environment.delivery.gifFPS = [this] { return int(m_settings.advanced()->gifFPS()); };
+    environment.delivery.gifQuality = [this] { return int(m_settings.advanced()->gifQuality()); };
+    environment.delivery.alwaysSaveMovie = [this] { return m_settings.advanced()->alwaysSaveMovie(); };
+    environment.uploads = &m_uploads.proxy();
+    environment.saver = &m_videoSaver;
+    environment.defaultUploadService = [this] { return int(m_settings.defaultUploadService()); };
+    environment.closeAfterUpload = [this] { return m_settings.closeAfterUpload(); };
+    environment.videoFileFormat = [this] { return int(m_settings.advanced()->videoFileFormat()); };
+    environment.showPreferencesAtService = [this](int service) {
+        if (TRSettingsWindowLink* preferences = m_uploads.environment().preferences())
+            preferences->showAtAccountWithSelectedService(service);
+    };
+    environment.composeEmail = [this](const QString& path, const QString& body) {
+        // An argument list, never a shell: the title names the file.
+        if (!QProcess::startDetached(QStringLiteral("xdg-email"),
+                                     {QStringLiteral("--body"), body, QStringLiteral("--attach"), path}))
+            m_alerts.showProblem(QStringLiteral("E-mail"),
+                                 TRStrings::getSystemLanguage() == 1
+                                     ? QStringLiteral("Почтовая программа не запустилась.")
+                                     : QStringLiteral("No e-mail program could be started."),
+                                 path);
+    };
+    environment.welcomeAddress = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")).toString();
+    return environment;
 }
 
 TRImageEditor::Environment TRApplication::editorEnvironment()

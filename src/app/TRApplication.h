@@ -4,6 +4,7 @@
 #include "app/TRDownloadRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
+#include "app/TRVideoViewerRole.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -51,6 +52,7 @@
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/ui/TRAuthenticationWindow.h"
+#include "video/TRVideoSaver.h"
 
 #include <QNetworkAccessManager>
 
@@ -81,6 +83,8 @@ private:
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
+    TRVideoSaver::Environment videoSaverEnvironment();
+    VRIVideoViewer::Environment viewerEnvironment();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -170,6 +174,9 @@ private:
     TRSignInRedirects m_signInRedirects;
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
+    // The video viewer and its save panel; the window is made when the first movie opens.
+    TRVideoSaver m_videoSaver;
+    TRVideoViewerRole m_viewer;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;

@@ -64,11 +64,12 @@ bool fileIsBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-// "Movie.mp4" -> ("Movie", "mp4"); a name without the movie extension is all base.
+// "Movie.mp4" -> ("Movie", "mp4"), "Movie.gif" likewise; a name without a movie extension is all base.
 std::pair<QString, QString> fileMovieNameParts(const QString& name)
 {
-    if (name.endsWith(QStringLiteral(".mp4"), Qt::CaseInsensitive) && name.size() > 4)
-        return {name.left(name.size() - 4), name.right(3)};
+    for (const QLatin1String extension : {QLatin1String(".mp4"), QLatin1String(".gif")})
+        if (name.endsWith(extension, Qt::CaseInsensitive) && name.size() > 4)
+            return {name.left(name.size() - 4), name.right(3)};
     return {name, QString()};
 }
 
@@ -674,26 +675,18 @@ void TRFileManager::deliver(std::function<void()> call) const
 void TRFileManager::saveMovie(const QString& originalPath, double start, double end, const QString& atPath, int format,
                               int quality, int fps, MovieCompletion completion, MovieProgress progress)
 {
-    Q_UNUSED(quality);
-    Q_UNUSED(fps);
-    if (format != TRAdvancedSettingsItem::MPEG4) {
-        QString target = atPath;
-        if (!target.contains(QStringLiteral(".gif")))
-            target.replace(QStringLiteral(".mp4"), QStringLiteral(".gif"));
-        const TRError error{errorDomain,
-                            GifUnavailable,
-                            QStringLiteral("%1 was not written: this version cannot save movies as GIF").arg(target),
-                            {}};
-        logError(errorDomain, error, TR_LOG_ORIGIN);
-        deliver([completion = std::move(completion), error] {
-            if (completion)
-                completion(std::nullopt, error);
-        });
-        return;
-    }
     const QFileInfo target(atPath);
+    const MovieFormat kind{format == TRAdvancedSettingsItem::MPEG4 ? TRAdvancedSettingsItem::MPEG4
+                                                                   : TRAdvancedSettingsItem::GIF,
+                           quality, fps};
     startMovieExport(originalPath, start, end, target.absolutePath(), target.fileName(), MoviePlacement::Replace,
-                     std::move(completion), std::move(progress));
+                     std::move(completion), std::move(progress), kind);
+}
+
+std::optional<std::uint64_t> TRFileManager::estimateGifSize(const QString& originalPath, double start, double end,
+                                                            int quality, int fps)
+{
+    return TRMovieExporter::estimateGifSize(originalPath, start, end, fps, quality);
 }
 
 void TRFileManager::saveMovie(const QString& originalPath, double start, double end, const QString& name,
@@ -712,13 +705,26 @@ void TRFileManager::saveMovie(const QString& originalPath, double start, double 
         return;
     }
     startMovieExport(originalPath, start, end, m_environment.moviesDir, safeFileName(name), MoviePlacement::Unique,
-                     std::move(completion), std::move(progress));
+                     std::move(completion), std::move(progress), MovieFormat{});
 }
 
 void TRFileManager::saveTmpMovie(const QString& originalPath, double start, double end, const QString& name,
                                  MovieCompletion completion, MovieProgress progress)
 {
     qCInfo(lcTRFiles, "SAVE GO TMP");
+    saveTmpMovie(originalPath, start, end, name, MovieFormat{}, std::move(completion), std::move(progress));
+}
+
+void TRFileManager::saveTmpGif(const QString& originalPath, double start, double end, const QString& name, int quality,
+                               int fps, MovieCompletion completion, MovieProgress progress)
+{
+    saveTmpMovie(originalPath, start, end, name, MovieFormat{TRAdvancedSettingsItem::GIF, quality, fps},
+                 std::move(completion), std::move(progress));
+}
+
+void TRFileManager::saveTmpMovie(const QString& originalPath, double start, double end, const QString& name,
+                                 MovieFormat kind, MovieCompletion completion, MovieProgress progress)
+{
     TRError error;
     const auto folder = privateFolder(m_environment.tmpDir, &error);
     if (!folder) {
@@ -730,12 +736,12 @@ void TRFileManager::saveTmpMovie(const QString& originalPath, double start, doub
         return;
     }
     startMovieExport(originalPath, start, end, *folder, safeFileName(name), MoviePlacement::Unique,
-                     std::move(completion), std::move(progress));
+                     std::move(completion), std::move(progress), kind);
 }
 
 void TRFileManager::startMovieExport(const QString& source, double start, double end, const QString& folder,
                                      const QString& fileName, MoviePlacement placement, MovieCompletion completion,
-                                     MovieProgress progress)
+                                     MovieProgress progress, MovieFormat kind)
 {
     const auto jobs = m_movieJobs;
     {
@@ -744,7 +750,7 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
     }
     const auto [base, extension] = fileMovieNameParts(fileName);
     auto names = uniqueNames(base, extension);
-    QThreadPool::globalInstance()->start([this, jobs, source, start, end, folder, fileName, placement, names,
+    QThreadPool::globalInstance()->start([this, jobs, source, start, end, folder, fileName, placement, names, kind,
                                           completion = std::move(completion), progress = std::move(progress)] {
         TRError error;
         std::optional<QString> path;
@@ -755,9 +761,11 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
                     deliver([progress, fraction] { progress(fraction); });
             };
             const bool whole = start <= 0 && end >= 1;
-            bool written
-                = whole ? TRMovieExporter::copyFile(source, *temporary, jobs->cancelled, report, &error)
-                        : TRMovieExporter::exportRange(source, start, end, *temporary, jobs->cancelled, report, &error);
+            bool written = kind.format != TRAdvancedSettingsItem::MPEG4 ? TRMovieExporter::exportGif(
+                               source, start, end, kind.fps, kind.quality, *temporary, jobs->cancelled, report, &error)
+                           : whole ? TRMovieExporter::copyFile(source, *temporary, jobs->cancelled, report, &error)
+                                   : TRMovieExporter::exportRange(source, start, end, *temporary, jobs->cancelled,
+                                                                  report, &error);
             if (written && !TRSafeFile::flushToDisk(*temporary)) {
                 written = false;
                 error = TRError{errorDomain, WriteFailed, QStringLiteral("The movie could not be flushed to disk"), {}};

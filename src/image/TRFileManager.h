@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,8 +66,7 @@ public:
         WriteFailed,
         FolderFailed,
         MovieFailed,
-        MovieCanceled,
-        GifUnavailable
+        MovieCanceled
     };
 
     // The program's file manager, as the composition root registered it (the clipboard
@@ -151,18 +151,25 @@ public:
     QString getPathForPrevImageWithName(const QString& name, int format) const;
 
     // Exports the part from start to end (fractions of the duration) of the movie file to the
-    // path: format 0 MPEG-4 (the whole movie is copied; a part is re-encoded), replacing a
-    // file there once the new one is complete. Any other format asks for a GIF, which this
-    // version cannot make: the completion gets an error. Returns at once; the completion (and
-    // progress) run on the main thread.
+    // path: format 0 MPEG-4 (the whole movie is copied; a part is re-encoded), any other an
+    // animated GIF of fps frames a second at quality percent of the picture's size (full size
+    // above 98); replacing a file there once the new one is complete. Returns at once; the
+    // completion (and progress) run on the main thread.
     void saveMovie(const QString& originalPath, double start, double end, const QString& atPath, int format,
                    int quality, int fps, MovieCompletion completion, MovieProgress progress = {});
+    // The bytes such a GIF would take; nothing when the movie cannot be read. Runs on the
+    // calling thread (a short sample is encoded).
+    static std::optional<std::uint64_t> estimateGifSize(const QString& originalPath, double start, double end,
+                                                        int quality, int fps);
     // MPEG-4 into the movie folder under the sanitised name, made unique.
     void saveMovie(const QString& originalPath, double start, double end, const QString& name,
                    MovieCompletion completion, MovieProgress progress = {});
     // MPEG-4 into a new private folder inside the temporary folder, under the sanitised name.
     void saveTmpMovie(const QString& originalPath, double start, double end, const QString& name,
                       MovieCompletion completion, MovieProgress progress = {});
+    // The same as an animated GIF (see saveMovie).
+    void saveTmpGif(const QString& originalPath, double start, double end, const QString& name, int quality, int fps,
+                    MovieCompletion completion, MovieProgress progress = {});
 
     // A name safe to use as one file name in a folder: sanitised, without control characters
     // or leading dots, at most 200 bytes; "sanitized_name" when nothing is left.
@@ -178,6 +185,11 @@ private:
         std::atomic<bool> cancelled{false};
     };
     enum class MoviePlacement { Replace, Unique };
+    struct MovieFormat {
+        int format = 0; // TRAdvancedSettingsItem's video formats
+        int quality = 100;
+        int fps = 10;
+    };
 
     std::shared_ptr<TRAdvancedSettingsItem> advanced() const;
     unsigned jpegQuality() const;
@@ -199,9 +211,11 @@ private:
     QString handedOutDir() const;
     // Creates the folder with its parents; a failure is logged and, when asked, handed back.
     bool makeFolder(const QString& folder, TRError* failure = nullptr) const;
+    void saveTmpMovie(const QString& originalPath, double start, double end, const QString& name, MovieFormat kind,
+                      MovieCompletion completion, MovieProgress progress);
     void startMovieExport(const QString& source, double start, double end, const QString& folder,
                           const QString& fileName, MoviePlacement placement, MovieCompletion completion,
-                          MovieProgress progress);
+                          MovieProgress progress, MovieFormat kind);
     void deliver(std::function<void()> call) const;
     void logError(const QString& name, const TRError& error, const QString& from) const;
     void logActivity(const QString& text, const QString& from) const;

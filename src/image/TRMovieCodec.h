@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -23,6 +24,18 @@ public:
     // share done; errors in TRMovieExporter's domain.
     virtual bool exportRange(const QString& source, double start, double end, const QString& output,
                              const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
+        = 0;
+    // Writes the part from start to end as an animated GIF of fps frames a second (frame k shows
+    // the movie k / fps seconds after the start), scaled to quality percent of the picture when
+    // quality is 98 or less, looping endlessly. Two passes over the movie (the palette, then the
+    // frames), so that no more than a few frames are ever held; errors in TRMovieExporter's domain.
+    virtual bool exportGif(const QString& source, double start, double end, int fps, int quality, const QString& output,
+                           const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
+        = 0;
+    // The bytes such a GIF would take, from a short run of its frames encoded in memory;
+    // nothing when the movie cannot be read.
+    virtual std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
+                                                         int quality)
         = 0;
 };
 

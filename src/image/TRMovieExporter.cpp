@@ -33,6 +33,24 @@ bool TRMovieExporter::exportRange(const QString& source, double start, double en
     return codec->exportRange(source, start, end, output, cancelled, progress, error);
 }
 
+bool TRMovieExporter::exportGif(const QString& source, double start, double end, int fps, int quality,
+                                const QString& output, const std::atomic<bool>& cancelled, const Progress& progress,
+                                TRError* error)
+{
+    TRError failure;
+    TRMovieCodec* codec = TRMovieModule::codec(&failure);
+    if (!codec)
+        return movieFail(error, NoEncoder, failure.description);
+    return codec->exportGif(source, start, end, fps, quality, output, cancelled, progress, error);
+}
+
+std::optional<std::uint64_t> TRMovieExporter::estimateGifSize(const QString& source, double start, double end, int fps,
+                                                              int quality)
+{
+    TRMovieCodec* codec = TRMovieModule::codec();
+    return codec ? codec->estimateGifSize(source, start, end, fps, quality) : std::nullopt;
+}
+
 bool TRMovieExporter::copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,
                                const Progress& progress, TRError* error)
 {

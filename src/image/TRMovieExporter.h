@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,13 @@ public:
     // False and the error when the movie cannot be read or the file written, or when cancelled.
     static bool exportRange(const QString& source, double start, double end, const QString& output,
                             const std::atomic<bool>& cancelled, const Progress& progress, TRError* error);
+
+    // The part as an animated GIF (TRMovieCodec::exportGif), replacing the output's contents.
+    static bool exportGif(const QString& source, double start, double end, int fps, int quality, const QString& output,
+                          const std::atomic<bool>& cancelled, const Progress& progress, TRError* error);
+    // The bytes exportGif would write, estimated; nothing when the movie cannot be read.
+    static std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
+                                                        int quality);
 
     // Copies the whole file into the output file, flushed to disk.
     static bool copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -542,6 +543,11 @@ void TRAppDelegate::sendGAMessage(const QString& category, const QString& action
 
 bool TRAppDelegate::applicationOpenFile(const QString& path)
 {
+    // Movies play in the video viewer.
+    if (QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("video/"))) {
+        openVideoAtPath(path);
+        return true;
+    }
     // Kept by the dispatch until start-up has finished.
     return m_env.dispatch.openFile(path);
 }

@@ -750,7 +750,7 @@ void TRUploadTavrilenComplex::finish()
     const auto object = uploadObj();
     if (object->mime().contains(QLatin1String("mp4")) || object->mime().contains(QLatin1String("gif"))) {
         if (TRVideoUploadLink* viewer = m_environment.videoViewer ? m_environment.videoViewer() : nullptr)
-            viewer->videoUploadFinish();
+            viewer->videoUploadFinish(object->filepath());
     }
     const QString link = linkForFile(m_fileId);
     const double now = double(m_environment.scheduler->now().toMSecsSinceEpoch()) / 1000.0;

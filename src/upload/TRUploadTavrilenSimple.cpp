@@ -129,7 +129,7 @@ void TRUploadTavrilenSimple::replied(const QByteArray& body)
         const auto object = uploadObj();
         if (object->mime().contains(QLatin1String("mp4")) || object->mime().contains(QLatin1String("gif"))) {
             if (TRVideoUploadLink* viewer = m_environment.videoViewer ? m_environment.videoViewer() : nullptr)
-                viewer->videoUploadFinish();
+                viewer->videoUploadFinish(object->filepath());
         }
         const QString link = linkForFile(fileId);
         if (m_environment.analytics)

@@ -202,21 +202,6 @@ TEST_F(TRMovieExportTest, AFailedExportKeepsTheFileItWouldHaveReplaced)
     EXPECT_TRUE(errorReasons().first().startsWith("The movie was not exported"));
 }
 
-TEST_F(TRMovieExportTest, GifIsAClearErrorAndNoFile)
-{
-    const QString target = home + "/anim/movie.mp4";
-    MovieOutcome outcome;
-    files->saveMovie(movie, 0, 1, target, 1, 100, 10, outcome.completion());
-    outcome.wait();
-    EXPECT_FALSE(outcome.path.has_value());
-    ASSERT_TRUE(outcome.error.has_value());
-    EXPECT_EQ(outcome.error->code, TRFileManager::GifUnavailable);
-    EXPECT_TRUE(outcome.error->description.contains(home + "/anim/movie.gif"))
-        << outcome.error->description.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(home + "/anim/movie.gif"));
-    EXPECT_FALSE(QFileInfo::exists(target));
-}
-
 TEST_F(TRMovieExportTest, NamedExportsNeverReplaceAndTemporaryOnesArePrivate)
 {
     QStringList written;

@@ -234,18 +234,20 @@ TEST_F(UploadTavrilenSimpleNetTest, ProgressSaysUploadingThenWaiting)
 TEST_F(UploadTavrilenSimpleNetTest, SharedItemsGoToSharingAndMoviesTellTheViewer)
 {
     struct Viewer : TRVideoUploadLink {
-        int finished = 0;
-        void videoUploadFinish() override { ++finished; }
+        QStringList finished;
+        void videoUploadFinish(const QString& filePath) override { finished << filePath; }
     } viewer;
     auto movie = TRUploadObject::initWithFilepath(kit.writeFile("clip.mp4", "mp4 bytes"), kit.objects);
     queue(movie);
     ASSERT_TRUE(waitForQueue());
     kit.videoViewer = &viewer;
-    queue(TRUploadObject::initWithFilepath(kit.writeFile("clip2.mp4", "mp4 bytes"), kit.objects));
+    const QString second = kit.writeFile("clip2.mp4", "mp4 bytes");
+    queue(TRUploadObject::initWithFilepath(second, kit.objects));
     queue(capture());
     ASSERT_TRUE(waitForQueue());
     kit.videoViewer = nullptr;
-    EXPECT_EQ(viewer.finished, 1);
+    // The notice names the file that went, so the viewer counts only its own uploads.
+    EXPECT_EQ(viewer.finished, QStringList{second});
 
     auto shared = capture();
     shared->setShareService(2);

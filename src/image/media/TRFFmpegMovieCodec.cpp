@@ -1,6 +1,8 @@
 #include "image/media/TRFFmpegMovieCodec.h"
 
 #include "image/TRMovieExporter.h"
+#include "image/media/FFmpegHelpers.h"
+#include "image/media/TRFFmpegGifWriter.h"
 
 #include <QFile>
 
@@ -8,96 +10,11 @@
 #include <memory>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
-struct MovieInputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct MovieOutputCloser {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context->pb && !(context->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-struct MovieCodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct MovieFrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct MoviePacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct MovieScalerCloser {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using MovieInput = std::unique_ptr<AVFormatContext, MovieInputCloser>;
-using MovieOutput = std::unique_ptr<AVFormatContext, MovieOutputCloser>;
-using MovieCodec = std::unique_ptr<AVCodecContext, MovieCodecCloser>;
-using MovieFrame = std::unique_ptr<AVFrame, MovieFrameCloser>;
-using MoviePacket = std::unique_ptr<AVPacket, MoviePacketCloser>;
-using MovieScaler = std::unique_ptr<SwsContext, MovieScalerCloser>;
-
-QString movieAvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-bool movieFail(TRError* error, int code, const QString& description)
-{
-    if (error)
-        *error = TRError{TRMovieExporter::errorDomain, code, description, {}};
-    return false;
-}
-
-MovieInput movieOpen(const QString& path, QString* reason)
-{
-    AVFormatContext* raw = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    int result = avformat_open_input(&raw, native.constData(), nullptr, nullptr);
-    if (result < 0) {
-        *reason = movieAvError(result);
-        return nullptr;
-    }
-    MovieInput input(raw);
-    result = avformat_find_stream_info(input.get(), nullptr);
-    if (result < 0) {
-        *reason = movieAvError(result);
-        return nullptr;
-    }
-    return input;
-}
-
-double movieDuration(const AVFormatContext* input)
-{
-    if (input->duration != AV_NOPTS_VALUE && input->duration > 0)
-        return double(input->duration) / AV_TIME_BASE;
-    double longest = 0;
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream* stream = input->streams[i];
-        if (stream->duration != AV_NOPTS_VALUE)
-            longest = std::max(longest, stream->duration * av_q2d(stream->time_base));
-    }
-    return longest;
-}
-
-// A time of the movie (seconds from its start) in a stream's time base.
-int64_t movieStreamTime(const AVStream* stream, double seconds)
-{
-    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    return origin + llround(seconds / av_q2d(stream->time_base));
-}
-
 const AVCodec* movieVideoEncoder()
 {
     if (const AVCodec* x264 = avcodec_find_encoder_by_name("libx264"))
@@ -463,9 +380,25 @@ bool TRFFmpegMovieCodec::exportRange(const QString& source, double start, double
     return trim.run(source, start, end, output);
 }
 
+bool TRFFmpegMovieCodec::exportGif(const QString& source, double start, double end, int fps, int quality,
+                                   const QString& output, const std::atomic<bool>& cancelled, const Progress& progress,
+                                   TRError* error)
+{
+    return TRFFmpegGifWriter(cancelled, progress).write(source, start, end, fps, quality, output, error);
+}
+
+std::optional<std::uint64_t> TRFFmpegMovieCodec::estimateGifSize(const QString& source, double start, double end,
+                                                                 int fps, int quality)
+{
+    const std::atomic<bool> never{false};
+    return TRFFmpegGifWriter(never, {}).estimate(source, start, end, fps, quality);
+}
+
 // What the program looks up once it has loaded the module.
 extern "C" Q_DECL_EXPORT TRMovieCodec* tavrilenMovieCodec()
 {
+    // The filters' statistics and the like are no concern of the program's output.
+    av_log_set_level(AV_LOG_ERROR);
     static TRFFmpegMovieCodec codec;
     return &codec;
 }

@@ -12,12 +12,12 @@
 #include "upload/TRVideoUploadLink.h"
 
 namespace {
-void tellViewer(const TRUploadEnvironment& environment, const QString& mime)
+void tellViewer(const TRUploadEnvironment& environment, const QString& mime, const QString& filePath)
 {
     if (!mime.contains(QLatin1String("mp4")) && !mime.contains(QLatin1String("gif")))
         return;
     if (TRVideoUploadLink* viewer = environment.videoViewer ? environment.videoViewer() : nullptr)
-        viewer->videoUploadFinish();
+        viewer->videoUploadFinish(filePath);
 }
 } // namespace
 
@@ -38,13 +38,14 @@ void TRServerUploadFinish::finish(const TRUploadEnvironment& environment, TRURLH
     if (notices)
         notices->hide();
     const QString mime = upload.object ? upload.object->mime() : QString();
+    const QString filePath = upload.object ? upload.object->filepath() : QString();
     if (!upload.baseURL.trimmed().isEmpty() && upload.object) {
         const double now = double(environment.scheduler->now().toMSecsSinceEpoch()) / 1000.0;
         auto record = TRLastUpload::instanceWithUploadObject(*upload.object, now, environment.thumbsDir);
         record->setPreviewSource(upload.previewSource);
         const TRUploadEnvironment* env = &environment;
         links.handleURL(linkFor(upload.baseURL.trimmed(), upload.name), record,
-                        [env, mime](const QString&) { tellViewer(*env, mime); });
+                        [env, mime, filePath](const QString&) { tellViewer(*env, mime, filePath); });
         return;
     }
     if (notices) {
@@ -56,5 +57,5 @@ void TRServerUploadFinish::finish(const TRUploadEnvironment& environment, TRURLH
                                                      image ? QStringLiteral("TRUploadSuccessfulString")
                                                            : QStringLiteral("TRUploadFileSuccessfulString")));
     }
-    tellViewer(environment, mime);
+    tellViewer(environment, mime, filePath);
 }

@@ -216,7 +216,7 @@ void TRUploadS3Handler::succeeded()
     m_links.handleURL(link, record, {});
     if (object->mime().contains(QLatin1String("mp4")) || object->mime().contains(QLatin1String("gif"))) {
         if (TRVideoUploadLink* viewer = m_environment.videoViewer ? m_environment.videoViewer() : nullptr)
-            viewer->videoUploadFinish();
+            viewer->videoUploadFinish(object->filepath());
     }
     TRUploadConnectionHandler::stop();
 }

@@ -1,0 +1,62 @@
+#include "video/VRIMediaPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoWidget>
+
+#include <cmath>
+
+VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoWidget* output)
+    : m_player(std::make_unique<QMediaPlayer>())
+    , m_duration(duration)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        m_audio = std::make_unique<QAudioOutput>();
+        m_player->setAudioOutput(m_audio.get());
+    }
+    m_player->setVideoOutput(output);
+    connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);
+    m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+VRIMediaPlayer::~VRIMediaPlayer()
+{
+    m_player->stop();
+    m_player->setVideoOutput(static_cast<QObject*>(nullptr));
+}
+
+double VRIMediaPlayer::currentTime() const
+{
+    return double(m_position) / 1000.0;
+}
+
+double VRIMediaPlayer::duration() const
+{
+    return m_duration > 0 ? m_duration : double(m_player->duration()) / 1000.0;
+}
+
+void VRIMediaPlayer::seek(double seconds, bool)
+{
+    // Qt Multimedia seeks to the exact frame.
+    m_position = qint64(std::llround(std::max(0.0, seconds) * 1000));
+    m_player->setPosition(m_position);
+}
+
+void VRIMediaPlayer::play()
+{
+    m_player->play();
+}
+
+void VRIMediaPlayer::pause()
+{
+    m_player->pause();
+}
+
+bool VRIMediaPlayer::isPlayable() const
+{
+    return m_player->error() == QMediaPlayer::NoError;
+}

@@ -1,0 +1,283 @@
+#include "video/VRIVideoViewer.h"
+
+#include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
+#include "image/TRFileManager.h"
+#include "image/TRMovieExporter.h"
+#include "upload/UploaderProxy.h"
+#include "video/TRVideoSaver.h"
+#include "video/VRIMediaPlayer.h"
+#include "video/VRITopPanel.h"
+#include "video/VRIVideoViewerBottomPanel.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+namespace {
+bool viewerInRussian()
+{
+    return TRStrings::getSystemLanguage() == 1;
+}
+
+// The name the save panel suggests: at most 240 characters, and at most 50 when the first 51
+// hold no space (a name without breaks would not fit the panel's field).
+QString viewerSaveName(QString name)
+{
+    if (name.size() > 240)
+        name = name.left(240);
+    if (name.size() > 50 && !name.left(51).contains(QLatin1Char(' ')))
+        name = name.left(50);
+    return name;
+}
+} // namespace
+
+VRIVideoViewer::VRIVideoViewer(Environment environment)
+    : m_env(std::move(environment))
+    , m_delivery(m_env.delivery)
+{
+    setObjectName(QStringLiteral("VRIVideoViewer"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(minimumWidth, minimumHeight);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+    setPalette(colours);
+
+    m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, this);
+    m_movieView = new QVideoWidget(this);
+    m_movieView->setAspectRatioMode(Qt::KeepAspectRatio);
+    m_movieView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bottomPanel = new VRIVideoViewerBottomPanel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tbTop);
+    layout->addWidget(m_movieView, 1);
+    layout->addWidget(m_bottomPanel);
+
+    connect(m_tbTop->saveButton(), &QPushButton::clicked, this, &VRIVideoViewer::save);
+    connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
+    connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
+            [this](const QString& title) { setWindowTitle(title); });
+}
+
+VRIVideoViewer::~VRIVideoViewer()
+{
+    m_player.reset();
+}
+
+void VRIVideoViewer::setVideoFilePath(const QString& path)
+{
+    openMovie(path, false);
+}
+
+void VRIVideoViewer::setVideoFilePathFromRecorder(const QString& path)
+{
+    openMovie(path, true);
+}
+
+void VRIVideoViewer::openMovie(const QString& path, bool fresh)
+{
+    m_localVideoPath = path;
+    m_delivery.movieOpened(path, fresh);
+    m_bottomPanel->movieLoaded(nullptr);
+    m_player.reset();
+    // The duration the file states, read by FFmpeg: the player learns it only later.
+    const double duration = TRMovieExporter::durationOf(path).value_or(0);
+    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView);
+    m_bottomPanel->movieLoaded(m_player.get());
+    if (!(duration > 0))
+        connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,
+                [this] { m_bottomPanel->movieLoaded(m_player.get()); });
+    QString title = QFileInfo(path).fileName();
+    title.remove(QStringLiteral(".mp4"));
+    m_tbTop->nameField()->setText(title);
+    setWindowTitle(title);
+}
+
+void VRIVideoViewer::show()
+{
+    m_delivery.viewerShown();
+    m_tbTop->filetypeSelector()->setCurrentIndex(m_env.videoFileFormat && m_env.videoFileFormat() == 1 ? 1 : 0);
+    if (!m_player && !m_localVideoPath.isEmpty())
+        openMovie(m_localVideoPath, m_delivery.freshRecording());
+    // Every show starts at the minimum size, centred on the primary screen.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    resize(minimumWidth, minimumHeight);
+    move(screen.x() + screen.width() / 2 - minimumWidth / 2, screen.y() + screen.height() / 2 - minimumHeight / 2);
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void VRIVideoViewer::hide()
+{
+    m_bottomPanel->pauseVideo();
+    QWidget::hide();
+    m_bottomPanel->movieLoaded(nullptr);
+    m_player.reset();
+    m_delivery.viewerHidden();
+}
+
+void VRIVideoViewer::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void VRIVideoViewer::playPause()
+{
+    m_bottomPanel->PlayPauseButtonPressed();
+}
+
+void VRIVideoViewer::toStart()
+{
+    m_bottomPanel->toStart();
+}
+
+int VRIVideoViewer::getFormat() const
+{
+    return m_tbTop->filetypeSelector()->currentIndex() == 0 ? 0 : 1;
+}
+
+QString VRIVideoViewer::getMovieTitle() const
+{
+    return TRFileManager::safeFileName(m_tbTop->nameField()->text()) + QLatin1Char('.')
+           + (getFormat() == 1 ? QStringLiteral("gif") : QStringLiteral("mp4"));
+}
+
+VRIVideoDelivery::Request VRIVideoViewer::request() const
+{
+    VRIVideoDelivery::Request request;
+    request.moviePath = m_localVideoPath;
+    request.start = m_bottomPanel->getFirstTrimmerValue();
+    request.end = m_bottomPanel->getSecondTrimmerValue();
+    request.format = getFormat();
+    request.title = m_tbTop->nameField()->text();
+    return request;
+}
+
+void VRIVideoViewer::save()
+{
+    if (!isVisible() || !m_env.saver)
+        return;
+    m_bottomPanel->pauseVideo();
+    if (QVideoSink* sink = m_movieView->videoSink())
+        m_env.saver->setVideoSize(sink->videoSize());
+    // The suggested name is a file name: cleaned like every other.
+    m_env.saver->saveMovie(request(), viewerSaveName(TRFileManager::safeFileName(m_tbTop->nameField()->text())), this,
+                           m_delivery, {});
+}
+
+void VRIVideoViewer::saveVideoToPath(const QString& path)
+{
+    const int quality = m_env.delivery.gifQuality ? m_env.delivery.gifQuality() : 100;
+    const int fps = m_env.delivery.gifFPS ? m_env.delivery.gifFPS() : 10;
+    m_delivery.saveToPath(request(), path, quality, fps, [this](const std::optional<QString>& written) {
+        if (written)
+            hide();
+    });
+}
+
+void VRIVideoViewer::tell(const QString& title, const QString& text)
+{
+    if (m_env.delivery.alerts)
+        m_env.delivery.alerts->showProblem(title, text, QString());
+}
+
+void VRIVideoViewer::upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send,
+                            int preferencesService)
+{
+    m_delivery.generateUploadObject(request(),
+                                    [this, send, preferencesService](const std::shared_ptr<TRUploadObject>& object) {
+                                        m_delivery.awaitUpload(object);
+                                        if (!send(object)) {
+                                            m_delivery.uploadRefused(object);
+                                            if (m_env.showPreferencesAtService)
+                                                m_env.showPreferencesAtService(preferencesService);
+                                            return;
+                                        }
+                                        if (m_env.closeAfterUpload && m_env.closeAfterUpload())
+                                            hide();
+                                    });
+}
+
+void VRIVideoViewer::uploadButtonPressed()
+{
+    const int service = m_env.defaultUploadService ? m_env.defaultUploadService() : 0;
+    upload(
+        [this, service](const auto& object) { return m_env.uploads && m_env.uploads->uploadObject(object, service); },
+        service);
+}
+
+void VRIVideoViewer::defaultUpload()
+{
+    uploadToService(m_env.defaultUploadService ? m_env.defaultUploadService() : 0);
+}
+
+void VRIVideoViewer::uploadToService(int service)
+{
+    if (service == 12) {
+        tell(QStringLiteral("YouTube"), viewerInRussian()
+                                            ? QStringLiteral("Загрузка на YouTube в этой версии недоступна.")
+                                            : QStringLiteral("YouTube uploads are not available in this version."));
+        return;
+    }
+    upload(
+        [this, service](const auto& object) { return m_env.uploads && m_env.uploads->uploadObject(object, service); },
+        service);
+}
+
+void VRIVideoViewer::uploadToTavrilenFolder(const QString& folder)
+{
+    upload(
+        [this, folder](const auto& object) {
+            return m_env.uploads && m_env.uploads->uploadObjectToTavrilenFolder(object, folder);
+        },
+        0);
+}
+
+void VRIVideoViewer::shareToService(int code)
+{
+    if (code == 1 || code == 2) {
+        upload(
+            [this, code](const auto& object) {
+                object->setShareService(code);
+                return m_env.uploads && m_env.uploads->uploadObject(object, 0);
+            },
+            0);
+        return;
+    }
+    if (code == 3) {
+        m_delivery.generateUploadObject(request(), [this](const std::shared_ptr<TRUploadObject>& object) {
+            const QString body = QStringLiteral("\n\nMade with Tavrilen.\n") + m_env.welcomeAddress;
+            if (m_env.composeEmail)
+                m_env.composeEmail(object->filepath(), body);
+            if (m_env.closeAfterUpload && m_env.closeAfterUpload())
+                hide();
+        });
+        return;
+    }
+    tell(QStringLiteral("iCloud Drive"), viewerInRussian()
+                                             ? QStringLiteral("iCloud Drive в этой версии недоступен.")
+                                             : QStringLiteral("iCloud Drive is not available in this version."));
+}
+
+void VRIVideoViewer::videoUploadFinish(const QString& filePath)
+{
+    m_delivery.videoUploadFinish(filePath, isVisible());
+}

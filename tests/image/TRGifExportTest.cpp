@@ -1,0 +1,112 @@
+#include "FileManagerFixture.h"
+#include "image/TRMovieExporter.h"
+#include "support/TestMovies.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using tavrilen::test::TestMovies;
+
+namespace {
+// One GIF export through the file manager, once its completion ran.
+struct GifOutcome {
+    bool done = false;
+    std::optional<QString> path;
+    std::optional<TRError> error;
+
+    TRFileManager::MovieCompletion completion()
+    {
+        return [this](const std::optional<QString>& written, const std::optional<TRError>& failure) {
+            path = written;
+            error = failure;
+            done = true;
+        };
+    }
+    void wait()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!done && guard.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_TRUE(done) << "the GIF export never finished";
+    }
+};
+
+class TRGifExportTest : public ::testing::Test, public FileManagerFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!TestMovies::available())
+            return;
+        folder = new QTemporaryDir;
+        if (!TestMovies::make(folder->path() + "/ten.mp4", 10)) {
+            delete folder;
+            folder = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!folder)
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make and inspect test movies (tools/deps)";
+        movie = folder->path() + "/ten.mp4";
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    QString movie;
+};
+
+TEST_F(TRGifExportTest, TheTrimmedPartBecomesAGifAtTheChosenRateAndSizeAndTheEstimateIsClose)
+{
+    struct Case {
+        int fps;
+        int quality;
+        int width, height;
+    };
+    QDir().mkpath(home + "/gifs");
+    for (const Case& c : {Case{10, 50, 160, 120}, Case{5, 100, 320, 240}}) {
+        SCOPED_TRACE(c.fps);
+        const QString target = home + QString("/gifs/clip%1.gif").arg(c.fps);
+        const auto estimate = TRFileManager::estimateGifSize(movie, 0.2, 0.7, c.quality, c.fps);
+        GifOutcome outcome;
+        files->saveMovie(movie, 0.2, 0.7, target, TRAdvancedSettingsItem::GIF, c.quality, c.fps, outcome.completion());
+        outcome.wait();
+        ASSERT_TRUE(outcome.path.has_value()) << (outcome.error ? outcome.error->description.toStdString() : "");
+        EXPECT_EQ(*outcome.path, target);
+        EXPECT_EQ(TestMovies::probe(target, "stream=codec_name"), "gif");
+        EXPECT_EQ(TestMovies::probe(target, "stream=width").toInt(), c.width);
+        EXPECT_EQ(TestMovies::probe(target, "stream=height").toInt(), c.height);
+        // Five seconds at the rate, each frame shown 1/fps s.
+        EXPECT_NEAR(TestMovies::frameCount(target), 5 * c.fps, 1);
+        EXPECT_NEAR(TestMovies::duration(target), 5.0, 1.0 / c.fps + 0.011);
+        const double written = double(QFileInfo(target).size());
+        ASSERT_TRUE(estimate.has_value());
+        EXPECT_NEAR(double(*estimate), written, written * 0.15) << "estimate " << *estimate << ", written " << written;
+    }
+}
+
+TEST_F(TRGifExportTest, AFileThatIsNoMovieGivesAnErrorAndLeavesTheTargetAlone)
+{
+    writeFile(home + "/text.mp4", "just text");
+    const QString target = home + "/kept.gif";
+    writeFile(target, "old gif");
+    GifOutcome outcome;
+    files->saveMovie(home + "/text.mp4", 0, 1, target, TRAdvancedSettingsItem::GIF, 100, 10, outcome.completion());
+    outcome.wait();
+    EXPECT_FALSE(outcome.path.has_value());
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(outcome.error->code, TRFileManager::MovieFailed);
+    EXPECT_EQ(readAll(target), "old gif");
+    EXPECT_FALSE(TRFileManager::estimateGifSize(home + "/text.mp4", 0, 1, 100, 10).has_value());
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The viewer on a generated 10-s movie in the test's desktop: Qt Multimedia plays it, the real
+// pointer trims it on the timeline, and the kept part is written as MP4 and GIF.
+#include "foundation/TRUserAlerts.h"
+#include "image/TRFileManager.h"
+#include "support/EventWaits.h"
+#include "support/TestMovies.h"
+#include "video/TRVideoSaver.h"
+#include "video/TRVideoSaverPanel.h"
+#include "video/VRIMediaPlayer.h"
+#include "video/VRITopPanel.h"
+#include "video/VRIVideoTimeScroller.h"
+#include "video/VRIVideoViewer.h"
+#include "video/VRIVideoViewerBottomPanel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using tavrilen::test::TestMovies;
+using tavrilen::test::waitUntil;
+
+namespace {
+
+class ViewerAlerts final : public TRUserAlerts {
+public:
+    void showProblem(const QString& title, const QString& text, const QString&) override
+    {
+        shown << title + ": " + text;
+    }
+    QStringList shown;
+};
+
+class VRIVideoViewerGuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!TestMovies::available())
+            return;
+        folder = new QTemporaryDir;
+        if (!TestMovies::make(folder->path() + "/ten.mp4", 10)) {
+            delete folder;
+            folder = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!folder)
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+        movie = folder->path() + "/ten.mp4";
+        VRIVideoViewer::Environment environment;
+        environment.delivery.files = &TRFileManager::instance();
+        environment.delivery.alerts = &alerts;
+        environment.delivery.objects = TRUploadObject::Environment::shared();
+        environment.delivery.moviesDir = [this] { return out.path(); };
+        environment.delivery.gifFPS = [] { return 5; };
+        environment.delivery.gifQuality = [] { return 50; };
+        environment.delivery.alwaysSaveMovie = [] { return false; };
+        environment.saver = &saver;
+        environment.videoFileFormat = [] { return 0; };
+        viewer = std::make_unique<VRIVideoViewer>(environment);
+        viewer->setVideoFilePath(movie);
+        viewer->show();
+        ASSERT_TRUE(waitUntil([this] { return viewer->isActiveWindow(); }, 5000));
+        tavrilen::test::runEventsFor(300);
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            viewer->hide();
+    }
+
+    VRIVideoTimeScroller& timeline() { return *viewer->bottomPanel()->timeScroller(); }
+    // Drags a handle so that it lands half a point past the fraction (so that the kept part
+    // starts on a frame and keeps whole frames).
+    bool dragHandle(bool start, double fraction)
+    {
+        const double length = timeline().trackLength();
+        const QRectF handle = start ? timeline().startHandleRect() : timeline().endHandleRect();
+        const QPoint from = timeline().mapToGlobal(QPoint(int(handle.left()) + 4, int(handle.center().y())));
+        // A handle keeps its offset from the pointer: moved by dx it lands at origin + dx.
+        const double origin = start ? handle.left() - 9.5 : handle.left() - 34.5;
+        const int dx = int(std::lround(fraction * length + 0.5 - origin));
+        QStringList arguments{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+        for (int step = 1; step <= 5; ++step)
+            arguments << "mousemove" << QString::number(from.x() + dx * step / 5) << QString::number(from.y());
+        arguments << "mouseup"
+                  << "1";
+        const bool ok = QProcess::execute("xdotool", arguments) == 0;
+        tavrilen::test::runEventsFor(300);
+        return ok;
+    }
+    std::optional<QString> saveTo(const QString& path)
+    {
+        bool hidden = false;
+        viewer->saveVideoToPath(path);
+        waitUntil([&] { return (hidden = !viewer->isVisible()) || !alerts.shown.isEmpty(); }, 60000);
+        if (!hidden)
+            return std::nullopt;
+        return path;
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    QTemporaryDir out;
+    QString movie;
+    ViewerAlerts alerts;
+    TRVideoSaver saver{
+        TRVideoSaver::Environment{[this] { return out.path(); },
+                                  [] { return 50; },
+                                  [] { return 5; },
+                                  {},
+                                  [](const QString& movie, double start, double end, int quality, int fps) {
+                                      return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
+                                  }}};
+    std::unique_ptr<VRIVideoViewer> viewer;
+};
+
+TEST_F(VRIVideoViewerGuiTest, ATenSecondMovieTrimmedToTwoToSevenSecondsSavesFiveSecondsAsMp4AndGif)
+{
+    EXPECT_EQ(viewer->size(), QSize(770, 402));
+    EXPECT_EQ(viewer->topPanel()->nameField()->text(), "ten");
+    EXPECT_DOUBLE_EQ(viewer->bottomPanel()->getMovieDuration(), TestMovies::duration(movie));
+    EXPECT_EQ(viewer->bottomPanel()->timeText(), "00:00 / 00:10");
+
+    ASSERT_TRUE(dragHandle(false, 0.7));
+    ASSERT_TRUE(dragHandle(true, 0.2));
+    EXPECT_NEAR(timeline().firstTrimmer(), 0.2, 1.0 / timeline().trackLength());
+    EXPECT_NEAR(timeline().secondTrimmer(), 0.7, 1.0 / timeline().trackLength());
+
+    const auto mp4 = saveTo(out.path() + "/part.mp4");
+    ASSERT_TRUE(mp4.has_value()) << alerts.shown.join("; ").toStdString();
+    EXPECT_NEAR(TestMovies::duration(*mp4), 5.0, 0.04 + 1e-3) << "one frame at 25 fps";
+    EXPECT_EQ(TestMovies::probe(*mp4, "stream=codec_name"), "h264");
+
+    // The GIF of the same part, at the settings' 5 frames a second and half the size.
+    viewer->setVideoFilePath(movie);
+    viewer->show();
+    ASSERT_TRUE(waitUntil([this] { return viewer->isVisible(); }));
+    tavrilen::test::runEventsFor(300);
+    ASSERT_TRUE(dragHandle(false, 0.7));
+    ASSERT_TRUE(dragHandle(true, 0.2));
+    viewer->topPanel()->filetypeSelector()->setCurrentIndex(1);
+    EXPECT_EQ(viewer->getMovieTitle(), "ten.gif");
+    const auto gif = saveTo(out.path() + "/part.gif");
+    ASSERT_TRUE(gif.has_value()) << alerts.shown.join("; ").toStdString();
+    EXPECT_EQ(TestMovies::probe(*gif, "stream=codec_name"), "gif");
+    EXPECT_EQ(TestMovies::probe(*gif, "stream=width").toInt(), 160);
+    EXPECT_EQ(TestMovies::probe(*gif, "stream=height").toInt(), 120);
+    EXPECT_NEAR(TestMovies::frameCount(*gif), 25, 1);
+    EXPECT_TRUE(QFileInfo::exists(movie)) << "a movie that is no fresh recording stays";
+}
+
+TEST_F(VRIVideoViewerGuiTest, PlaybackOfTheMovieStopsAtTheEndHandleAndGoesBackToTheStart)
+{
+    ASSERT_TRUE(dragHandle(false, 0.15));
+    viewer->toStart();
+    viewer->playPause();
+    EXPECT_EQ(viewer->bottomPanel()->buttonState(), 1);
+    ASSERT_TRUE(waitUntil([this] { return viewer->player()->currentTime() > 0.3; }, 10000))
+        << "the movie does not play";
+    ASSERT_TRUE(waitUntil([this] { return !timeline().isPlaying(); }, 10000));
+    EXPECT_EQ(viewer->bottomPanel()->buttonState(), 0);
+    tavrilen::test::runEventsFor(300);
+    EXPECT_LT(viewer->player()->currentTime(), 0.3);
+}
+
+TEST_F(VRIVideoViewerGuiTest, TheSavePanelShowsTheGifsSizeAndItsEstimateAndWritesTheChosenFormat)
+{
+    ASSERT_TRUE(dragHandle(false, 0.7));
+    ASSERT_TRUE(dragHandle(true, 0.2));
+    viewer->topPanel()->filetypeSelector()->setCurrentIndex(1);
+    viewer->topPanel()->nameField()->setText("a/b: clip");
+    viewer->save();
+    QFileDialog* panel = saver.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    TRVideoSaverPanel* prefs = saver.prefsView();
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->fileFormat(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !prefs->fileVolume().isEmpty(); }, 30000));
+    EXPECT_TRUE(prefs->fileVolume().endsWith("KB") || prefs->fileVolume().endsWith("MB"))
+        << prefs->fileVolume().toStdString();
+    // The suggested name is a file name, whatever the title holds; the extension follows the format.
+    QMetaObject::invokeMethod(panel, "accept");
+    const QString written = out.path() + "/ab clip.gif";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(written).size() > 0; }, 60000))
+        << alerts.shown.join("; ").toStdString() << QDir(out.path()).entryList().join(", ").toStdString();
+    EXPECT_EQ(TestMovies::probe(written, "stream=width").toInt(), 160);
+    EXPECT_NEAR(TestMovies::frameCount(written), 25, 1);
+}
+
+} // namespace
