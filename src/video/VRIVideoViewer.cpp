@@ -7,7 +7,9 @@
 #include "upload/UploaderProxy.h"
 #include "video/TRVideoSaver.h"
 #include "video/VRIMediaPlayer.h"
+#include "video/VRIMovieView.h"
 #include "video/VRITopPanel.h"
+#include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
 
 #include <QCloseEvent>
@@ -17,10 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 namespace {
 bool viewerInRussian()
@@ -53,9 +54,7 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     setPalette(colours);
 
     m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, this);
-    m_movieView = new QVideoWidget(this);
-    m_movieView->setAspectRatioMode(Qt::KeepAspectRatio);
-    m_movieView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_movieView = new VRIMovieView(this);
     m_bottomPanel = new VRIVideoViewerBottomPanel(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +67,26 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
+    installShortcuts();
+}
+
+void VRIVideoViewer::installShortcuts()
+{
+    // The keys of the viewer's menu commands.
+    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { hide(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { hide(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { defaultUpload(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+        m_tbTop->nameField()->setFocus();
+        m_tbTop->nameField()->selectAll();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { playPause(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { toStart(); });
 }
 
 VRIVideoViewer::~VRIVideoViewer()
@@ -93,7 +112,8 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     m_player.reset();
     // The duration the file states, read by FFmpeg: the player learns it only later.
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
-    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView);
+    m_movieView->clear();
+    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
     m_bottomPanel->movieLoaded(m_player.get());
     if (!(duration > 0))
         connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,
@@ -117,6 +137,8 @@ void VRIVideoViewer::show()
     QWidget::show();
     raise();
     activateWindow();
+    // The keys go to the timeline (the arrows move its marker), not to the title field.
+    m_bottomPanel->timeScroller()->setFocus();
 }
 
 void VRIVideoViewer::hide()
@@ -130,8 +152,9 @@ void VRIVideoViewer::hide()
 
 void VRIVideoViewer::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // Accepted: a refused close would also stop the program from quitting.
     hide();
+    event->accept();
 }
 
 void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
@@ -176,8 +199,7 @@ void VRIVideoViewer::save()
     if (!isVisible() || !m_env.saver)
         return;
     m_bottomPanel->pauseVideo();
-    if (QVideoSink* sink = m_movieView->videoSink())
-        m_env.saver->setVideoSize(sink->videoSize());
+    m_env.saver->setVideoSize(m_movieView->videoSize());
     // The suggested name is a file name: cleaned like every other.
     m_env.saver->saveMovie(request(), viewerSaveName(TRFileManager::safeFileName(m_tbTop->nameField()->text())), this,
                            m_delivery, {});

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-class QVideoWidget;
 class TRVideoSaver;
 class UploaderProxy;
 class VRIMediaPlayer;
+class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
 
@@ -90,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void installShortcuts();
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
@@ -99,7 +100,7 @@ private:
     Environment m_env;
     VRIVideoDelivery m_delivery;
     VRITopPanel* m_tbTop = nullptr;
-    QVideoWidget* m_movieView = nullptr;
+    VRIMovieView* m_movieView = nullptr;
     VRIVideoViewerBottomPanel* m_bottomPanel = nullptr;
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;
