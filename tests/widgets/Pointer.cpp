@@ -1,5 +1,6 @@
 #include "Pointer.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -14,6 +15,9 @@ bool run(const QStringList& arguments)
 
 bool moveTo(const QPoint& global)
 {
+    // "--sync" waits for the pointer to move: where it already is, it would wait in vain.
+    if (QCursor::pos() == global)
+        return true;
     return run({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
 }
 
