@@ -11,7 +11,7 @@ class TRMouseTrackerProtocol {
 public:
     virtual ~TRMouseTrackerProtocol() = default;
 
-    // The control's frame in its superview's coordinates.
+    // The control's frame in its superview's coordinates (Qt's: top-left origin, y down).
     virtual QRect frame() const = 0;
     virtual QWidget* superview() const = 0;
     virtual QString title() const = 0;
