@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -44,7 +45,9 @@ QString viewerSaveName(QString name)
 VRIVideoViewer::VRIVideoViewer(Environment environment)
     : m_env(std::move(environment))
     , m_delivery(m_env.delivery)
+    , m_exportController(m_env.exports)
 {
+    m_exportController.setExportDelegate(this);
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -65,6 +68,7 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
 
     connect(m_tbTop->saveButton(), &QPushButton::clicked, this, &VRIVideoViewer::save);
     connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
+    connect(m_tbTop->ExportButton(), &QToolButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
     installShortcuts();
@@ -127,6 +131,7 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
 void VRIVideoViewer::show()
 {
     m_delivery.viewerShown();
+    m_exportController.populateExport();
     m_tbTop->filetypeSelector()->setCurrentIndex(m_env.videoFileFormat && m_env.videoFileFormat() == 1 ? 1 : 0);
     if (!m_player && !m_localVideoPath.isEmpty())
         openMovie(m_localVideoPath, m_delivery.freshRecording());
@@ -143,6 +148,7 @@ void VRIVideoViewer::show()
 
 void VRIVideoViewer::hide()
 {
+    m_exportController.hide();
     m_bottomPanel->pauseVideo();
     QWidget::hide();
     m_bottomPanel->movieLoaded(nullptr);
@@ -159,7 +165,19 @@ void VRIVideoViewer::closeEvent(QCloseEvent* event)
 
 void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape)
+        m_exportController.closeOnEsc();
     QWidget::keyPressEvent(event);
+}
+
+void VRIVideoViewer::exportButtonPressed()
+{
+    if (m_exportController.isVisible()) {
+        m_exportController.hide();
+        return;
+    }
+    QPushButton* upload = m_tbTop->uploadButton();
+    m_exportController.showForWindow(this, upload->mapToGlobal(QPoint(0, upload->height())));
 }
 
 void VRIVideoViewer::playPause()
