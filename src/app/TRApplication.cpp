@@ -360,6 +360,10 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.delivery.gifFPS = [this] { return int(m_settings.advanced()->gifFPS()); };
     environment.delivery.gifQuality = [this] { return int(m_settings.advanced()->gifQuality()); };
     environment.delivery.alwaysSaveMovie = [this] { return m_settings.advanced()->alwaysSaveMovie(); };
+    environment.exports.isServiceConfigured
+        = [this](int service) { return m_settings.isServiceConfigured(unsigned(service)); };
+    environment.exports.loadFolderList
+        = [this](TRFolderListDelegate* delegate) { m_uploads.manager().loadFolderList(delegate); };
     environment.uploads = &m_uploads.proxy();
     environment.saver = &m_videoSaver;
     environment.defaultUploadService = [this] { return int(m_settings.defaultUploadService()); };

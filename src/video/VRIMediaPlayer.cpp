@@ -5,11 +5,11 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 #include <cmath>
 
-VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoWidget* output)
+VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink* output)
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
@@ -17,7 +17,7 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoWidge
         m_audio = std::make_unique<QAudioOutput>();
         m_player->setAudioOutput(m_audio.get());
     }
-    m_player->setVideoOutput(output);
+    m_player->setVideoSink(output);
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);
     m_player->setSource(QUrl::fromLocalFile(path));
@@ -26,7 +26,7 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoWidge
 VRIMediaPlayer::~VRIMediaPlayer()
 {
     m_player->stop();
-    m_player->setVideoOutput(static_cast<QObject*>(nullptr));
+    m_player->setVideoSink(nullptr);
 }
 
 double VRIMediaPlayer::currentTime() const

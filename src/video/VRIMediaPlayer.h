@@ -8,16 +8,16 @@
 
 class QAudioOutput;
 class QMediaPlayer;
-class QVideoWidget;
+class QVideoSink;
 
-// The open movie played by Qt Multimedia into the viewer's video widget, with its sound on
+// The open movie played by Qt Multimedia into the viewer's movie view, with its sound on
 // the default output when the desktop has one.
 class VRIMediaPlayer final : public QObject, public VRIMoviePlayer {
     Q_OBJECT
 
 public:
     // The duration as the movie file states it (0 when unknown: the player's own, once read).
-    VRIMediaPlayer(const QString& path, double duration, QVideoWidget* output);
+    VRIMediaPlayer(const QString& path, double duration, QVideoSink* output);
     ~VRIMediaPlayer() override;
 
     double currentTime() const override;

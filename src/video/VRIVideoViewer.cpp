@@ -7,20 +7,22 @@
 #include "upload/UploaderProxy.h"
 #include "video/TRVideoSaver.h"
 #include "video/VRIMediaPlayer.h"
+#include "video/VRIMovieView.h"
 #include "video/VRITopPanel.h"
+#include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 namespace {
 bool viewerInRussian()
@@ -43,7 +45,9 @@ QString viewerSaveName(QString name)
 VRIVideoViewer::VRIVideoViewer(Environment environment)
     : m_env(std::move(environment))
     , m_delivery(m_env.delivery)
+    , m_exportController(m_env.exports)
 {
+    m_exportController.setExportDelegate(this);
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -53,9 +57,7 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     setPalette(colours);
 
     m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, this);
-    m_movieView = new QVideoWidget(this);
-    m_movieView->setAspectRatioMode(Qt::KeepAspectRatio);
-    m_movieView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_movieView = new VRIMovieView(this);
     m_bottomPanel = new VRIVideoViewerBottomPanel(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +68,29 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
 
     connect(m_tbTop->saveButton(), &QPushButton::clicked, this, &VRIVideoViewer::save);
     connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
+    connect(m_tbTop->ExportButton(), &QToolButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
+    installShortcuts();
+}
+
+void VRIVideoViewer::installShortcuts()
+{
+    // The keys of the viewer's menu commands.
+    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { hide(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { hide(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { defaultUpload(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+        m_tbTop->nameField()->setFocus();
+        m_tbTop->nameField()->selectAll();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { playPause(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { toStart(); });
 }
 
 VRIVideoViewer::~VRIVideoViewer()
@@ -93,7 +116,8 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     m_player.reset();
     // The duration the file states, read by FFmpeg: the player learns it only later.
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
-    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView);
+    m_movieView->clear();
+    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
     m_bottomPanel->movieLoaded(m_player.get());
     if (!(duration > 0))
         connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,
@@ -107,6 +131,7 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
 void VRIVideoViewer::show()
 {
     m_delivery.viewerShown();
+    m_exportController.populateExport();
     m_tbTop->filetypeSelector()->setCurrentIndex(m_env.videoFileFormat && m_env.videoFileFormat() == 1 ? 1 : 0);
     if (!m_player && !m_localVideoPath.isEmpty())
         openMovie(m_localVideoPath, m_delivery.freshRecording());
@@ -117,10 +142,13 @@ void VRIVideoViewer::show()
     QWidget::show();
     raise();
     activateWindow();
+    // The keys go to the timeline (the arrows move its marker), not to the title field.
+    m_bottomPanel->timeScroller()->setFocus();
 }
 
 void VRIVideoViewer::hide()
 {
+    m_exportController.hide();
     m_bottomPanel->pauseVideo();
     QWidget::hide();
     m_bottomPanel->movieLoaded(nullptr);
@@ -130,13 +158,26 @@ void VRIVideoViewer::hide()
 
 void VRIVideoViewer::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // Accepted: a refused close would also stop the program from quitting.
     hide();
+    event->accept();
 }
 
 void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape)
+        m_exportController.closeOnEsc();
     QWidget::keyPressEvent(event);
+}
+
+void VRIVideoViewer::exportButtonPressed()
+{
+    if (m_exportController.isVisible()) {
+        m_exportController.hide();
+        return;
+    }
+    QPushButton* upload = m_tbTop->uploadButton();
+    m_exportController.showForWindow(this, upload->mapToGlobal(QPoint(0, upload->height())));
 }
 
 void VRIVideoViewer::playPause()
@@ -176,8 +217,7 @@ void VRIVideoViewer::save()
     if (!isVisible() || !m_env.saver)
         return;
     m_bottomPanel->pauseVideo();
-    if (QVideoSink* sink = m_movieView->videoSink())
-        m_env.saver->setVideoSize(sink->videoSize());
+    m_env.saver->setVideoSize(m_movieView->videoSize());
     // The suggested name is a file name: cleaned like every other.
     m_env.saver->saveMovie(request(), viewerSaveName(TRFileManager::safeFileName(m_tbTop->nameField()->text())), this,
                            m_delivery, {});

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "upload/TRVideoUploadLink.h"
+#include "video/VRIExportController.h"
+#include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
 
 #include <QSize>
@@ -9,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-class QVideoWidget;
 class TRVideoSaver;
 class UploaderProxy;
 class VRIMediaPlayer;
+class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
 
@@ -21,12 +23,13 @@ class VRIVideoViewerBottomPanel;
 // user trim it between two handles, name it and choose MP4 or GIF, and saves or sends the kept
 // part (VRIVideoDelivery). Unless the settings keep every movie, a fresh recording is removed
 // from the movie folder once it was delivered and the window is gone.
-class VRIVideoViewer : public QWidget, public TRVideoUploadLink {
+class VRIVideoViewer : public QWidget, public TRVideoUploadLink, public VRIExportDelegate {
     Q_OBJECT
 
 public:
     struct Environment {
         VRIVideoDelivery::Environment delivery;
+        VRIExportController::Environment exports;
         UploaderProxy* uploads = nullptr;
         TRVideoSaver* saver = nullptr;
         std::function<int()> defaultUploadService;
@@ -73,16 +76,19 @@ public:
     void saveVideoToPath(const QString& path);
     void uploadButtonPressed();
     void defaultUpload();
-    void uploadToService(int service);
-    void uploadToTavrilenFolder(const QString& folder);
+    void uploadToService(int service) override;
+    void uploadToTavrilenFolder(const QString& folder) override;
     // 1 Facebook, 2 Twitter (through the maker's cloud), 3 e-mail, 4 iCloud Drive.
-    void shareToService(int code);
+    void shareToService(int code) override;
+    // Shows the export menu under the upload button, or hides it when it shows.
+    void exportButtonPressed();
 
     void videoUploadFinish(const QString& filePath) override;
 
     VRITopPanel* topPanel() const { return m_tbTop; }
     VRIVideoViewerBottomPanel* bottomPanel() const { return m_bottomPanel; }
     VRIVideoDelivery& delivery() { return m_delivery; }
+    VRIExportController& exportController() { return m_exportController; }
     VRIMediaPlayer* player() const { return m_player.get(); }
 
 protected:
@@ -90,6 +96,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void installShortcuts();
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
@@ -98,8 +105,9 @@ private:
 
     Environment m_env;
     VRIVideoDelivery m_delivery;
+    VRIExportController m_exportController;
     VRITopPanel* m_tbTop = nullptr;
-    QVideoWidget* m_movieView = nullptr;
+    VRIMovieView* m_movieView = nullptr;
     VRIVideoViewerBottomPanel* m_bottomPanel = nullptr;
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;

@@ -12,6 +12,7 @@
 #include "video/VRIVideoViewer.h"
 #include "video/VRIVideoViewerBottomPanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -130,6 +131,9 @@ protected:
 TEST_F(VRIVideoViewerGuiTest, ATenSecondMovieTrimmedToTwoToSevenSecondsSavesFiveSecondsAsMp4AndGif)
 {
     EXPECT_EQ(viewer->size(), QSize(770, 402));
+    // Where the timeline sits, as the program's smoke test finds its handles.
+    EXPECT_EQ(timeline().mapTo(viewer.get(), QPoint(0, 0)), QPoint(50, 402 - 40));
+    EXPECT_EQ(timeline().width(), 770 - 150);
     EXPECT_EQ(viewer->topPanel()->nameField()->text(), "ten");
     EXPECT_DOUBLE_EQ(viewer->bottomPanel()->getMovieDuration(), TestMovies::duration(movie));
     EXPECT_EQ(viewer->bottomPanel()->timeText(), "00:00 / 00:10");
@@ -201,4 +205,15 @@ TEST_F(VRIVideoViewerGuiTest, TheSavePanelShowsTheGifsSizeAndItsEstimateAndWrite
     EXPECT_NEAR(TestMovies::frameCount(written), 25, 1);
 }
 
+} // namespace
+
+namespace {
+TEST_F(VRIVideoViewerGuiTest, TheMenuKeysPlayAndCloseTheViewer)
+{
+    ASSERT_TRUE(QProcess::execute("xdotool", {"key", "ctrl+p"}) == 0);
+    ASSERT_TRUE(waitUntil([this] { return timeline().isPlaying(); }, 5000)) << QApplication::focusWidget();
+    ASSERT_TRUE(QProcess::execute("xdotool", {"key", "ctrl+w"}) == 0);
+    ASSERT_TRUE(waitUntil([this] { return !viewer->isVisible(); }, 5000));
+    EXPECT_FALSE(viewer->player());
+}
 } // namespace

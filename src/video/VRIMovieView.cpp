@@ -1,0 +1,33 @@
+#include "video/VRIMovieView.h"
+
+#include <QPainter>
+#include <QVideoFrame>
+
+VRIMovieView::VRIMovieView(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        m_frame = frame.toImage();
+        update();
+    });
+}
+
+void VRIMovieView::clear()
+{
+    m_frame = QImage();
+    update();
+}
+
+void VRIMovieView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x2a, 0x2a, 0x2a));
+    if (m_frame.isNull())
+        return;
+    const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_frame);
+}

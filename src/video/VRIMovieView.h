@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QVideoSink>
+#include <QWidget>
+
+// Shows the player's frames with their aspect ratio kept, drawn as a plain widget (no native
+// child window, so the viewer keeps the keyboard and its shortcuts). Clicks fall through.
+class VRIMovieView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit VRIMovieView(QWidget* parent = nullptr);
+
+    QVideoSink* videoSink() { return &m_sink; }
+    // The movie's pixel size, once a frame arrived.
+    QSize videoSize() const { return m_frame.size(); }
+    void clear();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVideoSink m_sink;
+    QImage m_frame;
+};

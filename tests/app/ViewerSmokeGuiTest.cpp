@@ -1,0 +1,180 @@
+// The video viewer in the running program: a movie handed to the program opens in the viewer,
+// the timeline is trimmed with the real pointer, and the kept part is uploaded to the maker's
+// cloud (its HTTPS fake in this process).
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
+#include "platform/TRSecretServiceKeychain.h"
+#include "settings/TRAccountsSettingItem.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRTavrilenAccount.h"
+#include "support/EventWaits.h"
+#include "support/FakeMakerApi.h"
+#include "support/HttpsFake.h"
+#include "support/KeyringControl.h"
+#include "support/ProgramFixture.h"
+#include "support/TestMovies.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using tavrilen::test::TavrilenProgram;
+using tavrilen::test::TestMovies;
+using tavrilen::test::waitUntil;
+
+namespace {
+
+class ViewerSmokeTest : public tavrilen::test::ProgramFixture {
+protected:
+    static inline const QString token = QStringLiteral("viewer-smoke-token-7Qx");
+
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        if (!TestMovies::available())
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+        movie = home + "/clip.mp4";
+        ASSERT_TRUE(TestMovies::make(movie, 10));
+    }
+    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    // Where the window's client area starts on the desktop (xwininfo's absolute corner: under a
+    // reparenting window manager xdotool's geometry counts the frame twice).
+    static QPoint clientOrigin(const QString& id)
+    {
+        QProcess info;
+        info.start("xwininfo", {"-id", id});
+        info.waitForFinished(5000);
+        QPoint origin;
+        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+            if (line.contains("Absolute upper-left X:"))
+                origin.setX(line.section(':', 1).trimmed().toInt());
+            if (line.contains("Absolute upper-left Y:"))
+                origin.setY(line.section(':', 1).trimmed().toInt());
+        }
+        return origin;
+    }
+    // The viewer's window, named after the movie.
+    std::optional<TavrilenProgram::Window> viewer() const { return program.waitForWindow("clip", 15000); }
+
+    QString movie;
+};
+
+TEST_F(ViewerSmokeTest, AMovieHandedToTheProgramOpensInTheViewerCentredAtItsSmallestSize)
+{
+    startInTray();
+    // Open… now has every part it needs.
+    EXPECT_TRUE(menuEntry("Open…").enabled);
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    EXPECT_EQ(window->geometry.size(), QSize(770, 402));
+    // Closing it keeps a movie that is no fresh recording.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+w"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "clip")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+class ViewerSmokeUploadTest : public ViewerSmokeTest {
+protected:
+    void SetUp() override
+    {
+        ViewerSmokeTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+            GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
+        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
+        ASSERT_TRUE(server.isRunning());
+        program.setExtraEnvironment(
+            {"TAVRILEN_ENDPOINTS="
+             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints())});
+        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
+                                                                                      &center,
+                                                                                      log.get(),
+                                                                                      nullptr,
+                                                                                      [] { return QString(); },
+                                                                                      {},
+                                                                                      {},
+                                                                                      &keychain,
+                                                                                      TRFolders::defaultsFile(),
+                                                                                      nullptr});
+        auto account = settings->accounts()->tavrilen();
+        account->setUserName("user@example.com");
+        account->setEmail("user@example.com");
+        account->setToken(token);
+        account->setIsNull(false);
+        settings->setAfterUploadCopyLink(1);
+        settings->setAfterUploadOpenBrowser(false);
+        settings->flushSettings();
+        ASSERT_TRUE(waitUntil(
+            [] {
+                return tavrilen::test::secretTool({"search", "--all", "service", "Tavrilen"}).contains(token);
+            },
+            10000))
+            << "the token is not in the keyring";
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(api.problems(), QStringList());
+        if (settings)
+            settings->accounts()->tavrilen()->clearAccount();
+    }
+
+    tavrilen::test::HttpsFake server;
+    tavrilen::test::FakeMakerApi api{server, token};
+    TRSystemScheduler clock;
+    TRNotificationCenter center;
+    TRSecretServiceKeychain keychain;
+    std::unique_ptr<TRLogManager> log;
+    std::unique_ptr<TRSettingsManager> settings;
+};
+
+TEST_F(ViewerSmokeUploadTest, TheTrimmedMovieIsUploadedToTheMakersCloud)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // The start handle sits at x 64 of the window, 20 above its bottom; 113 points is two
+    // seconds of the 10-s movie on a 770-wide window's timeline.
+    const QPoint handle = clientOrigin(window->id) + QPoint(64, window->geometry.height() - 20);
+    QStringList drag{
+        "windowactivate", "--sync", window->id,  "mousemove", QString::number(handle.x()), QString::number(handle.y()),
+        "sleep",          "0.2",    "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step)
+        drag << "mousemove" << QString::number(handle.x() + 113 * step / 4) << QString::number(handle.y());
+    drag << "mouseup"
+         << "1";
+    ASSERT_EQ(QProcess::execute("xdotool", drag), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+u"}), 0);
+
+    ASSERT_TRUE(waitUntil([this] { return !api.files().isEmpty(); }, 60000)) << "errors: " << errors().toStdString();
+    const auto uploaded = api.files().first();
+    QTemporaryDir folder;
+    const QString received = folder.path() + "/received.mp4";
+    QFile file(received);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(uploaded.content);
+    file.close();
+    EXPECT_NEAR(TestMovies::duration(received), 8.0, 0.1);
+    // The upload ends as every upload does: its link on the clipboard.
+    const QString link = tavrilen::test::FakeMakerApi::siteUrl().toString() + "/file/" + uploaded.fileId;
+    EXPECT_TRUE(waitUntil([&] { return QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")) == link; }, 20000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(QFile::exists(movie)) << "a movie that is no fresh recording stays";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace
