@@ -14,9 +14,12 @@
 #include "velmora/editing/EditorStatesMaker.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,14 @@ TEST_F(ImageEditorMenuTest, WipeFromTheEditMenuClearsEveryShapeInOneCommand)
     ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
     QAction* wipe = menu->item("Wipe");
     ASSERT_TRUE(wipe->isEnabled());
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+    tavrilen::test::runEventsFor(300);
+    const QRect around = editor->window().frameGeometry().united(edit->geometry());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+        .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/editor-edit-menu.png");
+#endif
     ASSERT_TRUE(clickAt(edit->mapToGlobal(edit->actionGeometry(wipe).center())));
     ASSERT_TRUE(waitUntil([&] { return !undoState().can_undo; }));
     EXPECT_TRUE(undoState().can_redo);
