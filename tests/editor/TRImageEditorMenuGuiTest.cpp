@@ -130,6 +130,27 @@ TEST_F(ImageEditorMenuTest, ShortcutsChooseToolsAndFollowTheUndoState)
     ASSERT_TRUE(waitUntil([&] { return undoState().can_undo && !undoState().can_redo; }));
 }
 
+TEST_F(ImageEditorMenuTest, TheViewShortcutsZoom)
+{
+    const auto width = [this] {
+        std::uint32_t shown = 0;
+        editor->window().canvas().withEngine(
+            [&](velmora::IEditor& e) { shown = e.GetMeasures().content_size.GetWidth(); });
+        return shown;
+    };
+    ASSERT_TRUE(xdotool({"key", "ctrl+0"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 500; }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+minus"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 400; })) << width();
+    ASSERT_TRUE(xdotool({"key", "ctrl+0"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 500; }));
+    // "+" as the keyboard types it (Shift and "="), and "=" alone.
+    ASSERT_TRUE(xdotool({"key", "ctrl+plus"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 600; })) << width();
+    ASSERT_TRUE(xdotool({"key", "ctrl+equal"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 720; })) << width();
+}
+
 TEST_F(ImageEditorMenuTest, WipeFromTheEditMenuClearsEveryShapeInOneCommand)
 {
     ASSERT_TRUE(xdotool({"key", "ctrl+2"}));
