@@ -4,11 +4,11 @@
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
+#include "widgets/TRWidthSlider.h"
 
 #include <QCheckBox>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QSlider>
 
 namespace {
 
@@ -35,7 +35,7 @@ TREditorPanelWidthShadowStroke::TREditorPanelWidthShadowStroke(TRImageEditorTool
     , m_delegate(delegate)
     , m_settings(settings)
     , m_analytics(analytics)
-    , m_widthSlider(new QSlider(Qt::Horizontal, this))
+    , m_widthSlider(new TRWidthSlider(nullptr, this))
     , m_shadowCheck(
           widthPanelCheck(TRStrings::text(QStringLiteral("TRImageEditor"), QStringLiteral("ShadowStroke")), this))
     , m_imageShadowCheck(widthPanelCheck(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Тень изображения")
@@ -45,8 +45,6 @@ TREditorPanelWidthShadowStroke::TREditorPanelWidthShadowStroke(TRImageEditorTool
     setObjectName(QStringLiteral("TREditorPanelWidthShadowStroke"));
     const auto place = [](QWidget* widget, int x, int y) { widget->move(x, widthPanelHeight - y - widget->height()); };
     m_widthSlider->setRange(1, 12);
-    m_widthSlider->setTickInterval(1);
-    m_widthSlider->setPageStep(2);
     m_widthSlider->resize(134, 27);
     place(m_widthSlider, 12, 5);
     place(m_shadowCheck, 12, 35);
@@ -57,8 +55,8 @@ TREditorPanelWidthShadowStroke::TREditorPanelWidthShadowStroke(TRImageEditorTool
     m_shadowCheck->setChecked(settings && settings->btnEditorShadow());
 
     // Every move of the user's goes at once, so the engine follows the drag.
-    connect(m_widthSlider, &QSlider::valueChanged, this,
-            [this](int value) { m_delegate.toolbarWidthChanged(static_cast<double>(value)); });
+    connect(m_widthSlider, &TRWidthSlider::activated, this,
+            [this] { m_delegate.toolbarWidthChanged(static_cast<double>(m_widthSlider->value())); });
     connect(m_shadowCheck, &QCheckBox::clicked, this, [this] { setShadowMode(); });
     connect(m_imageShadowCheck, &QCheckBox::clicked, this, [this] {
         if (!m_settings)

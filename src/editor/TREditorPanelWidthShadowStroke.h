@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QSlider;
+class TRWidthSlider;
 class TRAnalytics;
 class TRImageEditorToolbarDelegate;
 class TRSettingsManager;
@@ -23,7 +23,7 @@ public:
     // The shape-shadow box's state goes to the controller again, as at every showing of the editor.
     void setShadowStrokeAfterOpen();
 
-    QSlider& widthSlider() const { return *m_widthSlider; }
+    TRWidthSlider& widthSlider() const { return *m_widthSlider; }
     QCheckBox& shadowCheck() const { return *m_shadowCheck; }
     QCheckBox& imageShadowCheck() const { return *m_imageShadowCheck; }
 
@@ -36,7 +36,7 @@ private:
     TRImageEditorToolbarDelegate& m_delegate;
     TRSettingsManager* m_settings;
     const TRAnalytics* m_analytics;
-    QSlider* m_widthSlider;
+    TRWidthSlider* m_widthSlider;
     QCheckBox* m_shadowCheck;
     QCheckBox* m_imageShadowCheck;
 };

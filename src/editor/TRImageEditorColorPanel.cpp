@@ -4,10 +4,12 @@
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
+#include "widgets/TREditorImageButton.h"
+#include "widgets/TRImageEditorColorButton.h"
 
 #include <QCheckBox>
+#include <QConicalGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -26,6 +28,24 @@ QCheckBox* colorPanelCheck(const QString& title, bool on, QWidget* parent)
     check->adjustSize();
     check->resize(check->width(), 18);
     return check;
+}
+
+// The colour wheel's picture: the hues round a circle.
+QImage colorWheel(qreal ratio)
+{
+    const int side = static_cast<int>(std::ceil(16 * ratio));
+    QImage wheel(side, side, QImage::Format_ARGB32_Premultiplied);
+    wheel.setDevicePixelRatio(ratio);
+    wheel.fill(Qt::transparent);
+    QPainter painter(&wheel);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QConicalGradient hues(QPointF(8, 8), 0);
+    for (int i = 0; i <= 6; ++i)
+        hues.setColorAt(i / 6.0, QColor::fromHsvF(i % 6 / 6.0, 1, 1));
+    painter.setBrush(hues);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, 16, 16));
+    return wheel;
 }
 
 bool isComponentClose(double a, double b)
@@ -85,21 +105,24 @@ TRImageEditorColorPanel::TRImageEditorColorPanel(TRImageEditorToolbarDelegate& d
 
     for (const Swatch& swatch : palette()) {
         const QColor color(QStringLiteral("#") + QLatin1String(swatch.hex));
-        auto* button = new QPushButton(this);
+        auto* button = new TRImageEditorColorButton(this);
         button->setObjectName(QString::fromLatin1(swatch.name));
+        button->setTag(0);
+        button->setColor(color);
         button->setFixedSize(35, 25);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; border: 1px solid #555; }").arg(color.name()));
+        button->updateCache();
         place(button, swatch.origin.x(), swatch.origin.y());
-        connect(button, &QPushButton::clicked, this, [this, color] { setDefinedColor(color); });
+        connect(button, &QAbstractButton::clicked, this, [this, color] { setDefinedColor(color); });
         m_swatches << button;
     }
-    m_customColor = new QPushButton(this);
-    m_customColor->setObjectName(QStringLiteral("btnEditor_colorwheel"));
-    m_customColor->setFixedSize(32, 25);
-    m_customColor->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid #555; background: qconicalgradient(cx:0.5, cy:0.5, angle:0, stop:0 red, "
-        "stop:0.17 magenta, stop:0.33 blue, stop:0.5 cyan, stop:0.67 lime, stop:0.83 yellow, stop:1 red); }"));
+    auto* wheel = new TREditorImageButton(this);
+    wheel->setObjectName(QStringLiteral("btnEditor_colorwheel"));
+    wheel->setTitle(QStringLiteral("btnEditor_colorwheel"));
+    wheel->setTag(0);
+    wheel->setImage(colorWheel(devicePixelRatioF()));
+    wheel->setFixedSize(32, 25);
+    wheel->updateCache();
+    m_customColor = wheel;
     place(m_customColor, 169, 3);
     connect(m_customColor, &QAbstractButton::clicked, this, [this] { m_delegate.toolbarCustomColor(); });
 

@@ -782,7 +782,9 @@ void TRImageEditor::engineReported(int event)
         withEngine([&properties](velmora::IEditor& editor) { properties = editor.GetProperties(); });
         if (!properties)
             return;
+        // Both shadow boxes show the engine's shadow, so that neither turns it back by surprise.
         m_widthPanel->setShadowStroke(properties->shadow);
+        m_colorPanel->setShadowStroke(properties->shadow);
         if (m_window->bars()) {
             m_window->bars()->setLineWidth(properties->line_width.GetValue());
             m_window->bars()->setEditorColor(qtColor(properties->color));

@@ -1,6 +1,7 @@
 #include "editor/TRImageEditorRedimPanel.h"
 
 #include "foundation/TRStrings.h"
+#include "widgets/TREditorTextButton.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -41,7 +41,7 @@ TRImageEditorRedimPanel::TRImageEditorRedimPanel(TRImageEditorToolbarDelegate& d
     , m_heightField(new QLineEdit(this))
     , m_separator(new QLabel(QStringLiteral("X"), this))
     , m_check(new QCheckBox(TRStrings::text(look.table, look.checkKey), this))
-    , m_ok(new QPushButton(TRStrings::text(look.table, QStringLiteral("OK")), this))
+    , m_ok(new TREditorTextButton(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -57,7 +57,10 @@ TRImageEditorRedimPanel::TRImageEditorRedimPanel(TRImageEditorToolbarDelegate& d
     m_check->setGeometry(redimFromBottom(8, 7, 160, 18));
     m_check->adjustSize();
     m_check->move(8, redimPanelHeight - 7 - m_check->height());
+    m_ok->setTitle(TRStrings::text(look.table, QStringLiteral("OK")));
+    m_ok->setTag(0);
     m_ok->setGeometry(redimFromBottom(look.okX, 3, 45, 25));
+    m_ok->updateCache();
     setFixedSize(m_heightField->geometry().right() + 1 + 8, redimPanelHeight);
     setTabOrder(m_widthField, m_heightField);
     setTabOrder(m_heightField, m_check);

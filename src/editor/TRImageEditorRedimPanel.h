@@ -8,6 +8,7 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class TREditorTextButton;
 class TRImageEditorToolbarDelegate;
 
 // The small dark panel of a running crop or resize: the size the engine reports, typed sizes
@@ -29,7 +30,7 @@ public:
     QLineEdit& widthField() const { return *m_widthField; }
     QLineEdit& heightField() const { return *m_heightField; }
     QCheckBox& check() const { return *m_check; }
-    QAbstractButton& okButton() const { return *m_ok; }
+    TREditorTextButton& okButton() const { return *m_ok; }
 
     // What a typed entry counts as: its leading number (0 for none); a negative one counts as
     // above the limit.
@@ -63,7 +64,7 @@ private:
     QLineEdit* m_heightField;
     QLabel* m_separator;
     QCheckBox* m_check;
-    QAbstractButton* m_ok;
+    TREditorTextButton* m_ok;
     std::uint64_t m_width = 0;
     std::uint64_t m_height = 0;
 };

@@ -14,11 +14,14 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
+#include "image/PasteboardHelpers.h"
 #include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "velmora/IEditor.h"
 #include "velmora/editing/EditorStatesMaker.h"
+#include "widgets/TRWidthSlider.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -34,7 +37,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -403,6 +405,51 @@ TEST_F(ImageEditorCommandsTest, TheZoomSetZoomsOutLeftInRightAndFitsInTheMiddle)
     EXPECT_EQ(middle, measures(*editor).content_size);
 }
 
+TEST_F(ImageEditorCommandsTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCopyAndCloseAlsoHides)
+{
+    settings().advanced()->setClipboardCopyFlags(1);
+    settings().advanced()->setCopyImageFormat(0);
+    auto editor = openEditor(filled(120, 80, Qt::white));
+    drawRectangle(*editor, 0);
+    const QImage annotated = editor->image()->bitmap().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(countOf(annotated, Qt::white), 0);
+    ASSERT_LT(countOf(annotated, Qt::white), 120 * 80);
+
+    QGuiApplication::clipboard()->clear();
+    editor->editorCopy();
+    EXPECT_EQ(TRPasteboard::readImage(QGuiApplication::clipboard()->mimeData()).convertToFormat(QImage::Format_RGB32),
+              annotated);
+
+    QGuiApplication::clipboard()->clear();
+    editor->editorCopyAndClose();
+    EXPECT_EQ(TRPasteboard::readImage(QGuiApplication::clipboard()->mimeData()).convertToFormat(QImage::Format_RGB32),
+              annotated);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(messages, QStringList{"Screenshot copied to clipboard"});
+}
+
+TEST_F(ImageEditorCommandsTest, NewMakesABlankWhiteImageAndAnInsertedScreenshotBringsTheEditorBack)
+{
+    auto editor = openEditor(filled(120, 80, Qt::blue));
+    editor->toolbarNew();
+    ASSERT_TRUE(waitUntil([&] { return editor->isVisible() && editor->window().canvas().hasEngine(); }, 10000));
+    const QImage blank = editor->image()->bitmap();
+    EXPECT_EQ(blank.size(), QSize(640, 480));
+    EXPECT_EQ(countOf(blank, Qt::white), 640 * 480);
+    EXPECT_FALSE(editor->title().isEmpty());
+
+    // A screenshot taken while the editor was out of the way goes in, and the editor comes back.
+    editor->hideALittle();
+    ASSERT_FALSE(editor->isVisible());
+    editor->croppedMade(std::make_shared<TRImage>(filled(50, 40, Qt::red)));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->toolbarCanUndo());
+    EXPECT_GE(countOf(editor->image()->bitmap(), Qt::red), 50 * 40 / 2);
+    editor->hideALittle();
+    editor->croppedCancelled();
+    EXPECT_TRUE(editor->isVisible());
+}
+
 TEST_F(ImageEditorCommandsTest, TheCropPanelCancelsOnEscape)
 {
     auto editor = openEditor();
@@ -442,7 +489,15 @@ TEST_F(ImageEditorCommandsTest, TheColourPanelSetsTheColourAndOnlyOnePanelIsOpen
     editor->toolbarPanelWidthShadowStroke();
     width.shadowCheck().click();
     EXPECT_TRUE(properties(*editor).shadow);
-    width.widthSlider().setValue(9);
+    // A press on the slider's track at x 68 stands for 9: the engine rounds it down to 8.
+    TRWidthSlider& slider = width.widthSlider();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(68, 13), slider.mapToGlobal(QPointF(68, 13)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(68, 13), slider.mapToGlobal(QPointF(68, 13)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &release);
+    EXPECT_EQ(slider.value(), 9);
     EXPECT_EQ(properties(*editor).line_width.GetValue(), 8);
     // The menu's width items step by two.
     editor->toolbarWidthIncrease();

@@ -14,9 +14,12 @@
 #include "velmora/editing/EditorStatesMaker.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +130,27 @@ TEST_F(ImageEditorMenuTest, ShortcutsChooseToolsAndFollowTheUndoState)
     ASSERT_TRUE(waitUntil([&] { return undoState().can_undo && !undoState().can_redo; }));
 }
 
+TEST_F(ImageEditorMenuTest, TheViewShortcutsZoom)
+{
+    const auto width = [this] {
+        std::uint32_t shown = 0;
+        editor->window().canvas().withEngine(
+            [&](velmora::IEditor& e) { shown = e.GetMeasures().content_size.GetWidth(); });
+        return shown;
+    };
+    ASSERT_TRUE(xdotool({"key", "ctrl+0"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 500; }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+minus"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 400; })) << width();
+    ASSERT_TRUE(xdotool({"key", "ctrl+0"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 500; }));
+    // "+" as the keyboard types it (Shift and "="), and "=" alone.
+    ASSERT_TRUE(xdotool({"key", "ctrl+plus"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 600; })) << width();
+    ASSERT_TRUE(xdotool({"key", "ctrl+equal"}));
+    ASSERT_TRUE(waitUntil([&] { return width() == 720; })) << width();
+}
+
 TEST_F(ImageEditorMenuTest, WipeFromTheEditMenuClearsEveryShapeInOneCommand)
 {
     ASSERT_TRUE(xdotool({"key", "ctrl+2"}));
@@ -148,6 +172,14 @@ TEST_F(ImageEditorMenuTest, WipeFromTheEditMenuClearsEveryShapeInOneCommand)
     ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
     QAction* wipe = menu->item("Wipe");
     ASSERT_TRUE(wipe->isEnabled());
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+    tavrilen::test::runEventsFor(300);
+    const QRect around = editor->window().frameGeometry().united(edit->geometry());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+        .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/editor-edit-menu.png");
+#endif
     ASSERT_TRUE(clickAt(edit->mapToGlobal(edit->actionGeometry(wipe).center())));
     ASSERT_TRUE(waitUntil([&] { return !undoState().can_undo; }));
     EXPECT_TRUE(undoState().can_redo);
