@@ -208,6 +208,25 @@ TEST(EditorButtonSlicesTest, PlaceChoosesCapsAndJoints)
     }
 }
 
+// The cache is drawn at the screen's pixel ratio and copied to the screen pixel for pixel (the
+// offscreen run with QT_SCALE_FACTOR=2 checks ratio 2).
+TEST(EditorButtonScaleTest, CacheIsCopiedPixelForPixel)
+{
+    TREditorButton button;
+    button.setTag(1);
+    button.resize(32, 25);
+    button.updateCache();
+    const qreal ratio = button.devicePixelRatioF();
+    const QImage cached = button.cacheImage(TREditorButton::Normal);
+    EXPECT_EQ(cached.devicePixelRatio(), ratio);
+    ASSERT_EQ(cached.size(), QSize(32, 25) * ratio);
+    const QImage shown = button.grab().toImage();
+    ASSERT_EQ(shown.size(), cached.size());
+    const int row = cached.height() / 2;
+    for (int x = 0; x < cached.width(); ++x)
+        EXPECT_EQ(shown.pixelColor(x, row).rgba(), cached.pixelColor(x, row).rgba()) << x << " @" << ratio;
+}
+
 TEST_F(EditorButtonTest, ColourPickerDrawsItsColourOverTheCache)
 {
     auto* swatch = place<TRColorPickerButton>(0, QString());
