@@ -300,8 +300,14 @@ TEST(EditorTextButtonTest, TitleSitsInTheMiddleAndSinksWhileHeld)
     ASSERT_FALSE(normal.isEmpty());
     EXPECT_LE(std::abs(normal.center().x() - 30), 2);
     // Held down, a point lower; tag 2, a point further left.
-    EXPECT_EQ(titleBox(0, TREditorButton::Down), normal.translated(0, 1));
-    EXPECT_EQ(titleBox(2, TREditorButton::Normal), normal.translated(-1, 0));
+    // (Edges only: glyphs may rasterise a pixel wider or narrower in another place.)
+    const QRect down = titleBox(0, TREditorButton::Down);
+    EXPECT_EQ(down.top(), normal.top() + 1);
+    EXPECT_EQ(down.bottom(), normal.bottom() + 1);
+    EXPECT_EQ(down.left(), normal.left());
+    const QRect shifted = titleBox(2, TREditorButton::Normal);
+    EXPECT_EQ(shifted.left(), normal.left() - 1);
+    EXPECT_EQ(shifted.top(), normal.top());
 
     // Fitted: the title's width plus what the height leaves above and below it, plus 4.
     TREditorTextButton button;
