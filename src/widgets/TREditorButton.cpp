@@ -96,10 +96,15 @@ QImage TREditorButton::renderState(int state, qreal devicePixelRatio)
 
 void TREditorButton::updateCache()
 {
+    rebuildCache();
+    update();
+}
+
+void TREditorButton::rebuildCache()
+{
     const qreal ratio = devicePixelRatioF();
     for (int state = Cached; state <= Pressed; ++state)
         m_cache[state] = renderState(state, ratio);
-    update();
 }
 
 QImage TREditorButton::cacheImage(int state) const
@@ -155,8 +160,9 @@ void TREditorButton::drawBackground(QPainter& painter, const QRectF& rect)
 
 void TREditorButton::paintEvent(QPaintEvent*)
 {
+    // Made for another size or screen (or never made): made again before it is shown.
     if (!cacheFits())
-        updateCache();
+        rebuildCache();
     QPainter painter(this);
     painter.drawImage(rect(), m_cache[m_state]);
 }

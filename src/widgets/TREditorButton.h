@@ -84,6 +84,7 @@ protected:
 
 private:
     bool cacheFits() const;
+    void rebuildCache();
     void mouseUpStep();
 
     int m_state = Normal;

@@ -99,6 +99,11 @@ void TRWidthSlider::mouseReleaseEvent(QMouseEvent*)
     m_isDragStarted = false;
 }
 
+void TRWidthSlider::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
 void TRWidthSlider::followMenu()
 {
     if (!m_notifications || menuFollower())

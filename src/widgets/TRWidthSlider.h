@@ -8,7 +8,7 @@ class TRNotificationCenter;
 // The line-width slider: a thin-end dot, a 72-point track with ten steps from x 14 to 86, the
 // knob, and a thick-end dot. A press left of the track sets the minimum and right of it the
 // maximum; a press on the track starts a drag. Every change is sent as activated(). Never takes
-// the keyboard focus.
+// the keyboard focus, and the wheel passes it by (a change the owner would not hear of).
 //
 // The first slider drawn in the process follows the editor menu's "editor width +" and
 // "editor width -" (two steps up or down) on the notification centre it was given.
@@ -40,6 +40,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void followMenu();

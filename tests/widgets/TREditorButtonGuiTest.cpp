@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 using namespace tavrilen::test;
@@ -208,6 +211,25 @@ TEST(EditorButtonSlicesTest, PlaceChoosesCapsAndJoints)
     }
 }
 
+// The cache is drawn at the screen's pixel ratio and copied to the screen pixel for pixel (the
+// offscreen run with QT_SCALE_FACTOR=2 checks ratio 2).
+TEST(EditorButtonScaleTest, CacheIsCopiedPixelForPixel)
+{
+    TREditorButton button;
+    button.setTag(1);
+    button.resize(32, 25);
+    button.updateCache();
+    const qreal ratio = button.devicePixelRatioF();
+    const QImage cached = button.cacheImage(TREditorButton::Normal);
+    EXPECT_EQ(cached.devicePixelRatio(), ratio);
+    ASSERT_EQ(cached.size(), QSize(32, 25) * ratio);
+    const QImage shown = button.grab().toImage();
+    ASSERT_EQ(shown.size(), cached.size());
+    const int row = cached.height() / 2;
+    for (int x = 0; x < cached.width(); ++x)
+        EXPECT_EQ(shown.pixelColor(x, row).rgba(), cached.pixelColor(x, row).rgba()) << x << " @" << ratio;
+}
+
 TEST_F(EditorButtonTest, ColourPickerDrawsItsColourOverTheCache)
 {
     auto* swatch = place<TRColorPickerButton>(0, QString());
@@ -252,6 +274,65 @@ TEST_F(EditorButtonTest, ExternalEditorButtonDarkensWhileHeld)
     ASSERT_TRUE(waitUntil([&] { return button->state() == TREditorButton::Hovered; }));
     EXPECT_EQ(button->image().size() / button->image().devicePixelRatio(), QSize(20, 20));
     EXPECT_NE(button->image().pixelColor(10, 10).rgb(), held.rgb());
+}
+
+// The box of the pixels of one exact colour in a picture.
+QRect boxOf(const QImage& picture, const QColor& colour)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).rgba() == colour.rgba())
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(EditorTextButtonTest, TitleSitsInTheMiddleAndSinksWhileHeld)
+{
+    const auto titleBox = [](qint64 tag, int state) {
+        TREditorTextButton button;
+        button.setTag(tag);
+        button.setTitle("Save");
+        button.resize(60, 25);
+        return boxOf(button.renderState(state, 1), Qt::white);
+    };
+    const QRect normal = titleBox(0, TREditorButton::Normal);
+    ASSERT_FALSE(normal.isEmpty());
+    EXPECT_LE(std::abs(normal.center().x() - 30), 2);
+    // Held down, a point lower; tag 2, a point further left.
+    // (Edges only: glyphs may rasterise a pixel wider or narrower in another place.)
+    const QRect down = titleBox(0, TREditorButton::Down);
+    EXPECT_EQ(down.top(), normal.top() + 1);
+    EXPECT_EQ(down.bottom(), normal.bottom() + 1);
+    EXPECT_EQ(down.left(), normal.left());
+    const QRect shifted = titleBox(2, TREditorButton::Normal);
+    EXPECT_EQ(shifted.left(), normal.left() - 1);
+    EXPECT_EQ(shifted.top(), normal.top());
+
+    // Fitted: the title's width plus what the height leaves above and below it, plus 4.
+    TREditorTextButton button;
+    button.setTitle("Upload");
+    button.resize(10, 25);
+    button.sizeToFit();
+    const QSizeF title = button.titleSize();
+    EXPECT_EQ(button.width(), int(std::ceil(title.width() + (25 - title.height()) + 4)));
+    EXPECT_EQ(button.height(), 25);
+}
+
+TEST(EditorImageButtonTest, PictureIsSixteenPointsHighInTheMiddle)
+{
+    TREditorImageButton button;
+    button.setTag(0);
+    button.resize(32, 25);
+    QImage red(40, 20, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(220, 0, 0));
+    button.setImage(red);
+    for (const qreal ratio : {1.0, 2.0}) {
+        // 16 high and as wide as its proportions give (32), over the background; the half point
+        // left over goes below it (5 points from the bottom, 4 from the top).
+        const QRect box = boxOf(button.renderState(TREditorButton::Normal, ratio), QColor(220, 0, 0));
+        EXPECT_EQ(box, QRect(QPoint(0, 4) * ratio, QSize(32, 16) * ratio)) << ratio;
+    }
 }
 
 TEST(EditorToggleImageButtonTest, ShowsTheWhiteChevronOnlyWhileLatched)

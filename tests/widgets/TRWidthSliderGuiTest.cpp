@@ -94,6 +94,16 @@ TEST_F(WidthSliderTest, KnobShowsTheValue)
     EXPECT_NE(onScreen(*slider, ringAtMinimum).rgb(), knob.rgb());
 }
 
+TEST_F(WidthSliderTest, WheelLeavesTheWidthAlone)
+{
+    ASSERT_TRUE(host.showAndWait());
+    ASSERT_TRUE(pointer::moveTo(*slider, QPoint(50, 13)));
+    ASSERT_TRUE(pointer::run({"click", "4", "click", "5", "click", "5"}));
+    runEventsFor(200);
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
 TEST(WidthSliderStepsTest, MenuStepsHoldToTheRange)
 {
     const struct {
