@@ -2,6 +2,7 @@
 
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
+#include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "capture/TRCaptureFeedback.h"
@@ -81,6 +82,7 @@ private:
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
+    VRIWindow::Environment recorderEnvironment();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -170,6 +172,8 @@ private:
     TRSignInRedirects m_signInRedirects;
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
+    // The screen recorder; its frame is made when first asked for.
+    TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;
