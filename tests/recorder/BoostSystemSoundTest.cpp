@@ -1,7 +1,7 @@
 // The post-processing of a recording with system sound, on movies made by the ffmpeg program.
-#include "recorder/MovieProbe.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
+#include "support/MovieProbe.h"
 
 #include <QTemporaryDir>
 

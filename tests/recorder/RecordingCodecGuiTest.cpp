@@ -1,9 +1,9 @@
 // The recording module over the headless desktop's X server and a PulseAudio server of the
 // test's own: the movies it writes, as ffprobe reads them.
-#include "recorder/MovieProbe.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
 #include "support/EventWaits.h"
+#include "support/MovieProbe.h"
 #include "support/PulseSoundServer.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "recorder/MovieProbe.h"
+#include "support/MovieProbe.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
