@@ -104,6 +104,17 @@ QRect VRIFrameGeometry::atLeastMinimum(QRect frame)
     return frame;
 }
 
+QRect VRIFrameGeometry::resizedTo(const QRect& frame, const QSize& size, const QRect& screen)
+{
+    int x = frame.x() + frame.width() - size.width();
+    int y = frame.y();
+    if (x < screen.x())
+        x = screen.x();
+    if (y + size.height() > bottomOf(screen))
+        y = bottomOf(screen) - size.height();
+    return QRect(QPoint(x, y), size);
+}
+
 QRect VRIFrameGeometry::recordedArea(const QRect& frame)
 {
     // Inside the border by one more pixel: the recorder grows its crop by one on each side.

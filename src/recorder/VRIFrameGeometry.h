@@ -44,6 +44,9 @@ public:
     // A rectangle taken over from elsewhere (a chosen area): widened and heightened to the
     // minimum around its centre.
     static QRect atLeastMinimum(QRect frame);
+    // The frame at a typed size (the frame's own, border included): its top-right corner stays,
+    // unless the left or bottom edge would leave the display.
+    static QRect resizedTo(const QRect& frame, const QSize& size, const QRect& screen);
     // The recorded area inside the frame.
     static QRect recordedArea(const QRect& frame);
 };

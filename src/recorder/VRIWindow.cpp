@@ -58,6 +58,8 @@ VRIWindow::VRIWindow(Environment environment)
         QStringLiteral("QPushButton { background: #ff5f57; color: #4d0000; border-radius: 9px; font-size: 12px; }"));
     for (QPushButton* button : {m_recordButton, m_closeButton})
         button->setFocusPolicy(Qt::NoFocus);
+    m_windowSizeButton = new VRIWIndowSizeView(this);
+    m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
     connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
     connect(m_closeButton, &QPushButton::clicked, this, &VRIWindow::hideRecordWindow);
     connect(&m_statusItem, &VRICustomStatusBarView::startRequested, this, &VRIWindow::startRecord);
@@ -155,6 +157,12 @@ void VRIWindow::togglePause()
         m_cycle.unpauseAction();
     else
         m_cycle.pauseAction();
+}
+
+void VRIWindow::changeWindowSizeTo(const QSize& size)
+{
+    const int border = 2 * VRIFrameGeometry::border;
+    setGeometry(VRIFrameGeometry::resizedTo(geometry(), size + QSize(border, border), screenAt(geometry().center())));
 }
 
 void VRIWindow::layOut()
@@ -275,6 +283,7 @@ void VRIWindow::showLook(Look look)
     const bool recording = look != Look::Idle;
     m_recordButton->setVisible(!recording);
     m_closeButton->setVisible(!recording);
+    m_windowSizeButton->setVisible(!recording);
     m_statusItem.showRecordingItems(recording, look == Look::Paused);
     if (recording && wasIdle) {
         // Only the border is left of the frame, and every click goes through it.
@@ -361,6 +370,7 @@ void VRIWindow::mousePressEvent(QMouseEvent* event)
 {
     if (m_look != Look::Idle || event->button() != Qt::LeftButton)
         return;
+    m_windowSizeButton->commitChanges();
     m_startMouse = event->globalPosition().toPoint();
     m_startFrame = geometry();
     m_startScreen = screenAt(m_startMouse);
@@ -431,4 +441,9 @@ void VRIWindow::placeButtons()
     m_recordButton->adjustSize();
     m_recordButton->move(width() / 2 - m_recordButton->width() / 2, height() / 2 - m_recordButton->height() / 2);
     m_closeButton->move(15, 10);
+    // Near the top-right corner: the area's size, without the border.
+    m_windowSizeButton->move(width() - 123, 13);
+    m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
+    m_windowSizeButton->setMaxSize(screenAt(geometry().center()).size()
+                                   - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
 }

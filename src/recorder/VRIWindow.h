@@ -4,6 +4,7 @@
 #include "recorder/TRRecordingLifecycle.h"
 #include "recorder/VRICustomStatusBarView.h"
 #include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIWIndowSizeView.h"
 #include "recorder/VRIWindowForRecordingControls.h"
 
 #include <QPointer>
@@ -60,6 +61,9 @@ public:
 
     TRRecordingLifecycle& lifecycle() { return m_cycle; }
     VRICustomStatusBarView& statusItem() { return m_statusItem; }
+    VRIWIndowSizeView& windowSizeButton() { return *m_windowSizeButton; }
+    // The size editor's size (without the border): the frame takes it, keeping its top-right corner.
+    void changeWindowSizeTo(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<VRIWindowForRecordingControls> m_controls;
     QPushButton* m_recordButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    // The recorded area's size, typed or shown while dragging.
+    VRIWIndowSizeView* m_windowSizeButton = nullptr;
     Look m_look = Look::Idle;
     VRIFrameGeometry::Hit m_hit;
     QPoint m_startMouse;

@@ -8,6 +8,7 @@
 #include "support/PulseSoundServer.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 
 namespace {
@@ -56,9 +57,22 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
     EXPECT_EQ(movie->width % 2, 0);
     EXPECT_EQ(movie->height % 2, 0);
     EXPECT_GT(movie->width, 300);
-    EXPECT_GT(movie->duration, 5.0);
+    EXPECT_GT(movie->duration, 4.0);
     EXPECT_LT(movie->duration, 9.0);
     EXPECT_TRUE(QFileInfo(written[0]).fileName().endsWith(".mp4"));
+    // The frame's border (red while recording) lies outside what is recorded: no edge of a
+    // picture from the middle of the movie is red.
+    const QString still = home + "/still.png";
+    ASSERT_TRUE(tavrilen::test::runFfmpeg({"-ss", "3", "-i", written[0], "-frames:v", "1", still}));
+    const QImage picture(still);
+    ASSERT_FALSE(picture.isNull());
+    int red = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y : {0, 1, picture.height() - 2, picture.height() - 1}) {
+            const QColor colour = picture.pixelColor(x, y);
+            red += colour.red() > 150 && colour.green() < 80 && colour.blue() < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

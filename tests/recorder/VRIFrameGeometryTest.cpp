@@ -95,3 +95,11 @@ TEST(VRIFrameGeometryTest, ASmallChosenAreaGrowsAroundItsCentreAndTheRecordedAre
     // recorder's crop grows it by 1 again.
     EXPECT_EQ(G::recordedArea(QRect(194, 144, 652, 492)).adjusted(-1, -1, 1, 1), QRect(200, 150, 640, 480));
 }
+
+TEST(VRIFrameGeometryTest, ATypedSizeKeepsTheTopRightCornerUnlessAnEdgeWouldLeaveTheDisplay)
+{
+    EXPECT_EQ(G::resizedTo(frame, QSize(1012, 512), laptop), QRect(0, 100, 1012, 512));
+    EXPECT_EQ(G::resizedTo(frame, QSize(412, 312), laptop), QRect(488, 100, 412, 312));
+    // Too tall for the room below the top edge: moved up just enough.
+    EXPECT_EQ(G::resizedTo(frame, QSize(400, 850), laptop), QRect(500, 50, 400, 850));
+}
