@@ -54,7 +54,7 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     m_encoder->time_base = AVRational{1, framerate};
     m_encoder->framerate = AVRational{framerate, 1};
     m_encoder->gop_size = framerate * 2;
-    // Encoded as it comes: no look-ahead or frame threads holding pictures back.
+    // Encoded as it comes: no look-ahead or frame threads holding pictures (and memory) back.
     av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
     av_opt_set(m_encoder->priv_data, "tune", "zerolatency", 0);
     av_opt_set(m_encoder->priv_data, "crf", "23", 0);
@@ -95,10 +95,14 @@ void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::at
             break;
         const std::int64_t at = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
         const std::optional<std::int64_t> movieTime = timeline.movieTime(at);
-        // The grab's own time decides the frame's place, so a late grab leaves the previous
-        // frame on screen for longer instead of shifting everything after it.
-        const std::int64_t index = movieTime ? std::llround(double(*movieTime) * m_framerate / 1e6) : -1;
-        if (movieTime && index > lastIndex && av_frame_make_writable(frame.get()) >= 0) {
+        // The grab's own time decides the frame's place: a grab that is late by a little (the
+        // grabber's jitter) takes the next place; one late by two frames or more leaves the
+        // previous picture on screen for longer instead of shifting everything after it.
+        const double exact = movieTime ? double(*movieTime) * m_framerate / 1e6 : -1;
+        std::int64_t index = -1;
+        if (movieTime && exact >= double(lastIndex) + 0.5)
+            index = exact < double(lastIndex) + 2 ? lastIndex + 1 : std::llround(exact);
+        if (index > lastIndex && av_frame_make_writable(frame.get()) >= 0) {
             uint8_t* planes[4] = {};
             int strides[4] = {};
             av_image_fill_arrays(planes, strides, packet->data, m_sourceFormat, m_width, m_height, 1);
