@@ -117,7 +117,7 @@ void TRApplication::registerHotkeyActions()
                     return;
                 }
             }
-            // The recorder's keys: their part is not built yet.
+            // The recorder's keys have an action only while the recording frame is shown.
             if (TRStatusMenu* menu = m_delegate.statusMenu())
                 menu->commandNotAvailable(name);
         });
