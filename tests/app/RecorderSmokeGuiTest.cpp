@@ -36,13 +36,13 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
     ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
     ASSERT_TRUE(program.waitForWindow("Record").has_value()) << "no recording frame";
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
-    // A stop in the first five seconds is ignored, as the frame's start guard wants.
-    tavrilen::test::runEventsFor(6000);
-    ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
-
+    // The movie's file is made when the recording starts, which may take a while on a busy machine.
     const QString movies = TRFolders::movieDir();
     const QStringList written = TavrilenProgram::waitForFiles(movies, "*.mp4", 1, 20000);
     ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    // A stop in the first five seconds is ignored, as the frame's start guard wants.
+    tavrilen::test::runEventsFor(6000);
+    ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
     // The post-processing leaves one sound track: the system sound mixed with the microphone.
     std::optional<MovieProbe> movie;
     ASSERT_TRUE(waitUntil(
