@@ -13,6 +13,7 @@
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRStatusMenu.h"
+#include "shell/TRVideoViewerLink.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -120,7 +121,7 @@ void TRApplication::registerHotkeyActions()
                     return;
                 }
             }
-            // The recorder's keys: their part is not built yet.
+            // The recorder's keys have an action only while the recording frame is shown.
             if (TRStatusMenu* menu = m_delegate.statusMenu())
                 menu->commandNotAvailable(name);
         });
@@ -246,6 +247,7 @@ TRRoles TRApplication::roles()
     roles.urlSchemes = &m_signInRedirects;
     roles.editor = &m_editor;
     roles.viewer = &m_viewer;
+    roles.recorder = &m_recorder;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
@@ -427,6 +429,34 @@ TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
     };
 }
 
+VRIWindow::Environment TRApplication::recorderEnvironment()
+{
+    return VRIWindow::Environment{
+        m_scheduler,
+        m_defaults,
+        m_settings,
+        m_titles,
+        m_log,
+        m_alerts,
+        m_tracker,
+        m_notifications,
+        m_hotkeys,
+        [this] { return m_screenMaker.flipHeight(); },
+        [this](const QString&) {
+            showTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
+        },
+        [this](const QString& path) {
+            if (m_roles.viewer) {
+                m_roles.viewer->openVideo(path);
+                return;
+            }
+            // No viewer in this program yet: the movie stays in the movie folder, and the user hears where.
+            m_alerts.showProblem(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")), path,
+                                 path);
+        },
+    };
+}
+
 TRCroppedController::Environment TRApplication::selectionEnvironment()
 {
     return TRCroppedController::Environment{
@@ -443,7 +473,7 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         QGuiApplication::clipboard(),
         m_roles.editor,
         m_roles.preferences,
-        nullptr, // no screen recorder yet: Alt at the release captures as usual
+        &m_recorder,
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
     };
 }

@@ -2,6 +2,7 @@
 
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
+#include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "app/TRVideoViewerRole.h"
@@ -85,6 +86,7 @@ private:
     TRImageEditor::Environment editorEnvironment();
     TRVideoSaver::Environment videoSaverEnvironment();
     VRIVideoViewer::Environment viewerEnvironment();
+    VRIWindow::Environment recorderEnvironment();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -177,6 +179,8 @@ private:
     // The video viewer and its save panel; the window is made when the first movie opens.
     TRVideoSaver m_videoSaver;
     TRVideoViewerRole m_viewer;
+    // The screen recorder; its frame is made when first asked for.
+    TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;

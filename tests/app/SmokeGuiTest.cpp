@@ -129,7 +129,7 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
     EXPECT_EQ(menuLabels(),
               (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
                            "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
-    EXPECT_EQ(disabledMenuLabels(), (QStringList{"Record Video", "Preferences…", "Contact Support"}));
+    EXPECT_EQ(disabledMenuLabels(), (QStringList{"Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
     EXPECT_EQ(menuEntry("Record Video").shortcut, QStringList()); // its hot key is off by default
@@ -332,9 +332,7 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen Delayed"}), 0);
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
     // Commands whose part is not built: by the menu's names and the hot keys' names alike.
-    ASSERT_EQ(program.runOnce({"--action", "Record Video",
-                               "--action", "Capture screencast",
-                               "--action", "open from clipboard",
+    ASSERT_EQ(program.runOnce({"--action", "open from clipboard",
                                "--action", "ImageFromClipBoard",
                                "--action", "Preferences",
                                "--action", "Contact Support",
@@ -344,7 +342,7 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
                                "--action", "No Such Command",
                                "--action", "Tavrilen Storage"}),
               0);
-    for (const char* command : {"Record Video", "Preferences", "Contact Support", "Stop"})
+    for (const char* command : {"Preferences", "Contact Support", "Stop"})
         EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "foundation/TRError.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One recording as the recording module takes it.
+struct TRRecordingRequest {
+    QString display; // the X display, as in DISPLAY
+    QRect area; // device pixels of the root window; even width and height
+    int framerate = 60;
+    bool drawCursor = true;
+    QStringList audioSources; // PulseAudio sources, one track each, in this order
+    QString output; // the MPEG-4 file to write
+};
+
+// A recording that runs on the module's own threads. Safe to steer from any thread.
+class TRRecordingJob {
+public:
+    struct Events {
+        // The inputs are open and the first frames are being written.
+        std::function<void()> started;
+        // The file is complete (or the recording could not start): once, from a worker thread.
+        std::function<void(bool ok, const TRError& error)> finished;
+    };
+
+    virtual ~TRRecordingJob() = default;
+
+    // While paused nothing is written and the time stamps of what follows are shifted back,
+    // so the movie has no gap.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Stops capturing; the file is completed and then finished() runs.
+    virtual void finish() = 0;
+};
+
+// What a movie holds, as the recorder checks it.
+struct TRMovieFacts {
+    double duration = 0; // seconds
+    int videoStreams = 0;
+    int audioStreams = 0;
+};
+
+// What the recording module does with the FFmpeg libraries (libavdevice's x11grab and pulse
+// inputs, libx264, the AAC encoder, libavfilter). The recorder loads the module
+// (TRRecordingModule) only when it records, so the tray program never maps FFmpeg at start.
+class TRRecordingCodec {
+public:
+    using Progress = std::function<void(double fraction)>;
+
+    virtual ~TRRecordingCodec() = default;
+
+    // Starts the recording on worker threads; its events arrive from there.
+    virtual std::unique_ptr<TRRecordingJob> record(const TRRecordingRequest& request, TRRecordingJob::Events events)
+        = 0;
+    // Rewrites the movie with the video copied and one sound track: the first sound track
+    // raised by the gain (clipped in floating point), mixed with the second when there is one.
+    virtual bool boostSystemSound(const QString& movie, const QString& output, double gain,
+                                  const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
+        = 0;
+    // Duration and streams of a movie file; nothing when it is none.
+    virtual std::optional<TRMovieFacts> probe(const QString& path) = 0;
+};
+
+using TRRecordingCodecEntry = TRRecordingCodec* (*)();
+inline constexpr char trRecordingCodecEntryName[] = "tavrilenRecordingCodec";

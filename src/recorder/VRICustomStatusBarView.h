@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class TRScheduler;
+
+// The recorder's own tray item while the recording frame is shown: a recording icon with the
+// elapsed time (in its tooltip and title), counting while a recording runs and frozen while it
+// is paused, and the recorder's menu: start, finish, pause or resume, close.
+class VRICustomStatusBarView : public QObject {
+    Q_OBJECT
+public:
+    explicit VRICustomStatusBarView(TRScheduler& scheduler, QObject* parent = nullptr);
+    ~VRICustomStatusBarView() override;
+
+    // "00:01", "01:05", "10:00", "62:05": minutes are not limited to two digits.
+    static QString counterText(int seconds);
+
+    // The item appears with its counter at "00:00"; removeItem() takes it away.
+    void addItem();
+    void removeItem();
+    bool hasItem() const { return m_item != nullptr; }
+
+    void startRecording();
+    void pauseRecording();
+    void continueRecording();
+    // The counter stops and reads "Done".
+    void stopRecordingFinish();
+    // The menu shows the items of a running recording or of an idle frame; the pause item reads
+    // "Resume" while paused.
+    void showRecordingItems(bool recording, bool paused);
+
+    int seconds() const { return m_seconds; }
+    QString timeStringToDraw() const { return m_text; }
+    bool isRecording() const { return m_isRecording; }
+    QMenu* menu() const { return m_menu.get(); }
+
+signals:
+    void startRequested();
+    void finishRequested();
+    void pauseRequested();
+    void closeRequested();
+
+private:
+    void renewCounter();
+    void redraw();
+
+    TRScheduler& m_scheduler;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_item;
+    QAction* m_startItem = nullptr;
+    QAction* m_finishItem = nullptr;
+    QAction* m_pauseItem = nullptr;
+    std::uint64_t m_videoTimer = 0;
+    int m_seconds = 0;
+    QString m_text = QStringLiteral("00:00");
+    bool m_isRecording = false;
+};

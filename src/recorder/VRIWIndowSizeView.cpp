@@ -1,0 +1,80 @@
+#include "recorder/VRIWIndowSizeView.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+VRIWIndowSizeView::VRIWIndowSizeView(QWidget* parent)
+    : QWidget(parent)
+    , m_xField(new QLineEdit(this))
+    , m_yField(new QLineEdit(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_xField->setObjectName(QStringLiteral("xField"));
+    m_yField->setObjectName(QStringLiteral("yField"));
+    for (QLineEdit* field : {m_xField, m_yField}) {
+        field->setAlignment(Qt::AlignCenter);
+        field->setFrame(false);
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: rgba(0, 0, 0, 150); color: white; font-size: 10px; }"));
+        layout->addWidget(field);
+        connect(field, &QLineEdit::textEdited, this, [field] {
+            const QString digits = digitsOnly(field->text());
+            if (digits != field->text())
+                field->setText(digits);
+        });
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { applyEdit(field); });
+    }
+    setTabOrder(m_xField, m_yField);
+    setFixedSize(80, 18);
+}
+
+QString VRIWIndowSizeView::digitsOnly(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+void VRIWIndowSizeView::setCurrentSize(const QSize& size)
+{
+    m_currentSize = size;
+    m_xField->setText(QString::number(size.width()));
+    m_yField->setText(QString::number(size.height()));
+}
+
+void VRIWIndowSizeView::commitChanges()
+{
+    for (QLineEdit* field : {m_xField, m_yField})
+        if (field->hasFocus())
+            field->clearFocus();
+}
+
+void VRIWIndowSizeView::applyEdit(QLineEdit* field)
+{
+    const int value = field->text().toInt();
+    if (field == m_xField && value < minimumWidth)
+        field->setText(QString::number(minimumWidth));
+    if (field == m_yField && value < minimumHeight)
+        field->setText(QString::number(minimumHeight));
+    checkAllValues();
+    m_currentSize = QSize(m_xField->text().toInt(), m_yField->text().toInt());
+    if (m_delegate)
+        m_delegate(m_currentSize);
+    field->end(false);
+}
+
+void VRIWIndowSizeView::checkAllValues()
+{
+    if (m_xField->text().toInt() < minimumWidth)
+        m_xField->setText(QString::number(minimumWidth));
+    if (m_yField->text().toInt() < minimumHeight)
+        m_yField->setText(QString::number(minimumHeight));
+    if (m_xField->text().toLongLong() > m_maxSize.width())
+        m_xField->setText(QString::number(m_maxSize.width()));
+    if (m_yField->text().toLongLong() > m_maxSize.height())
+        m_yField->setText(QString::number(m_maxSize.height()));
+}

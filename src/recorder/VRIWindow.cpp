@@ -1,0 +1,449 @@
+#include "recorder/VRIWindow.h"
+
+#include "capture/TRSelectionHotkeys.h"
+#include "foundation/TRGeometry.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRUserAlerts.h"
+#include "image/TRFilenameTemplate.h"
+#include "recorder/TRRecordingModule.h"
+#include "recorder/VRIRecorderStrings.h"
+#include "recorder/VRIScreenRecorderController.h"
+#include "settings/TRHotkey.h"
+#include "settings/TRSettingsManager.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStorageInfo>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The border alone: what the frame shows and where it may be hit while recording.
+QRegion borderRegion(const QSize& size)
+{
+    const QRect whole(QPoint(0, 0), size);
+    const int border = VRIFrameGeometry::border;
+    return QRegion(whole).subtracted(QRegion(whole.adjusted(border, border, -border, -border)));
+}
+} // namespace
+
+VRIWindow::VRIWindow(Environment environment)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    , m_env(std::move(environment))
+    , m_statusItem(m_env.scheduler)
+    , m_cycle(lifecycleEnvironment())
+{
+    setObjectName(QStringLiteral("VRIWindow"));
+    setWindowTitle(VRIRecorderStrings::text("VRIRecordingString"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    m_recordButton = new QPushButton(VRIRecorderStrings::text("VRIRecordingString"), this);
+    m_recordButton->setObjectName(QStringLiteral("recordButton"));
+    m_recordButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #d92b2b; color: white; border-radius: 6px; font-size: 15px; padding: 4px 18px; }"
+        "QPushButton:hover { background: #e84545; } QPushButton:pressed { background: #b01f1f; }"));
+    m_closeButton = new QPushButton(QStringLiteral("×"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setFixedSize(18, 18);
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #ff5f57; color: #4d0000; border-radius: 9px; font-size: 12px; }"));
+    for (QPushButton* button : {m_recordButton, m_closeButton})
+        button->setFocusPolicy(Qt::NoFocus);
+    m_windowSizeButton = new VRIWIndowSizeView(this);
+    m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
+    connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
+    connect(m_closeButton, &QPushButton::clicked, this, &VRIWindow::hideRecordWindow);
+    connect(&m_statusItem, &VRICustomStatusBarView::startRequested, this, &VRIWindow::startRecord);
+    connect(&m_statusItem, &VRICustomStatusBarView::finishRequested, this, &VRIWindow::stopRecording);
+    connect(&m_statusItem, &VRICustomStatusBarView::pauseRequested, this, &VRIWindow::togglePause);
+    connect(&m_statusItem, &VRICustomStatusBarView::closeRequested, this, &VRIWindow::hideRecordWindow);
+    m_env.notifications.addObserver(VRIScreenRecorderController::startNotification, this,
+                                    [this](const auto&...) { m_cycle.recordingDidStart(); });
+    // The default frame: from an eighth of the main screen, three quarters of it.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    setGeometry(screen.x() + screen.width() / 8, screen.y() + screen.height() / 8, screen.width() * 3 / 4,
+                screen.height() * 3 / 4);
+}
+
+VRIWindow::~VRIWindow()
+{
+    m_env.scheduler.cancel(m_removeItemTimer);
+    deactivateHotkeys();
+}
+
+TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
+{
+    return TRRecordingLifecycle::Environment{
+        m_env.scheduler,
+        m_env.defaults,
+        *this,
+        [](const QString& folder) -> std::optional<std::int64_t> {
+            QStorageInfo storage(folder);
+            if (!storage.isValid())
+                storage = QStorageInfo(QFileInfo(folder).absolutePath());
+            if (!storage.isValid() || !storage.isReady())
+                return std::nullopt;
+            return storage.bytesAvailable();
+        },
+        [this] { return m_env.settings.moviesDir(); },
+        [this] { return m_env.titles.withItemName(QStringLiteral("screencast"), QStringLiteral("video")); },
+        [this] {
+            const auto video = m_env.settings.video();
+            TRScreenRecorder::Recording recording;
+            recording.display = qEnvironmentVariable("DISPLAY");
+            recording.audio1 = video->audioInput1();
+            recording.audio2 = video->audioInput2();
+            recording.framerate = int(video->framerate());
+            recording.captureCursor = video->captureMouseCursor();
+            return recording;
+        },
+        [this] {
+            const auto video = m_env.settings.video();
+            return !video->audioInput1().value_or(QString()).isEmpty()
+                   || !video->audioInput2().value_or(QString()).isEmpty();
+        },
+        [this]() -> std::unique_ptr<TRScreenRecorder> {
+            return std::make_unique<VRIScreenRecorderController>(
+                VRIScreenRecorderController::Environment{
+                    m_env.scheduler, m_env.log, m_env.alerts, m_env.tracker, m_env.notifications,
+                    m_env.settings.tmpDir(), [](TRError* error) { return TRRecordingModule::codec(error); }},
+                [this](const QString& path) { m_cycle.screenCastReadyToShowWithFilePath(path); });
+        },
+        [this](std::function<void()> action) { bindHotkey(m_env.settings.hotkeyRecordPause(), std::move(action)); },
+        [this] { deactivateHotkeys(); },
+        [this](const QString& path) { m_env.movieSaved(path); },
+        [this](const QString& path) { m_env.showMovie(path); },
+    };
+}
+
+void VRIWindow::showRecordWindow()
+{
+    m_env.scheduler.cancel(m_removeItemTimer);
+    if (!isVisible())
+        layOut();
+    m_statusItem.addItem();
+    m_cycle.showRecordWindow();
+    show();
+    raise();
+}
+
+void VRIWindow::hideRecordWindow()
+{
+    m_cycle.hideRecordWindow();
+}
+
+void VRIWindow::startRecord()
+{
+    m_cycle.startRecord();
+}
+
+void VRIWindow::stopRecording()
+{
+    m_cycle.stopRecording();
+}
+
+void VRIWindow::togglePause()
+{
+    if (m_cycle.state() == TRRecordingLifecycle::State::Paused)
+        m_cycle.unpauseAction();
+    else
+        m_cycle.pauseAction();
+}
+
+void VRIWindow::changeWindowSizeTo(const QSize& size)
+{
+    const int border = 2 * VRIFrameGeometry::border;
+    setGeometry(VRIFrameGeometry::resizedTo(geometry(), size + QSize(border, border), screenAt(geometry().center())));
+}
+
+void VRIWindow::layOut()
+{
+    const auto video = m_env.settings.video();
+    const QRectF stored = video->recordingWindowRect();
+    if (stored.isNull() || stored.isEmpty())
+        return;
+    // An area chosen on the screen, stored bottom-left and grown by the border.
+    video->setRecordingWindowRect(QRectF());
+    const QRect frame
+        = VRIFrameGeometry::atLeastMinimum(TRGeometry::flipped(stored, m_env.flipHeight()).toAlignedRect());
+    const QRect fitted = VRIFrameGeometry::fittedAfterMove(frame, screenAt(frame.center()));
+    setGeometry(fitted);
+}
+
+QRect VRIWindow::screenAt(const QPoint& point) const
+{
+    if (QScreen* screen = QGuiApplication::screenAt(point))
+        return screen->geometry();
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+void VRIWindow::bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action)
+{
+    if (!hotkey)
+        return;
+    m_env.hotkeys.turnOffHotkey(*hotkey);
+    hotkey->setAction(std::move(action));
+    if (!hotkey->characters().isEmpty())
+        m_env.hotkeys.turnOnHotkey(*hotkey);
+}
+
+void VRIWindow::deactivateHotkeys()
+{
+    for (const auto& hotkey : {m_env.settings.hotkeyRecordPause(), m_env.settings.hotkeyStop(),
+                               m_env.settings.hotkeyArrow(), m_env.settings.hotkeyRectangle()}) {
+        if (!hotkey)
+            continue;
+        m_env.hotkeys.turnOffHotkey(*hotkey);
+        hotkey->setAction(nullptr);
+    }
+}
+
+QRect VRIWindow::recordedArea() const
+{
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    const QRect area = VRIFrameGeometry::recordedArea(geometry());
+    return QRect(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
+                 QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+}
+
+QRect VRIWindow::recordedScreen() const
+{
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    const QRect frame = screenAt(geometry().center());
+    return QRect(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
+                 QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)));
+}
+
+void VRIWindow::askFreeSpace(std::function<void(bool carryOn)> answer)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrilen"),
+                                VRIRecorderStrings::russian()
+                                    ? QStringLiteral("На диске осталось мало места для записи видео")
+                                    : QStringLiteral("You haven’t enough space to record the video"),
+                                QMessageBox::NoButton, this);
+    box->setInformativeText(
+        VRIRecorderStrings::russian()
+            ? QStringLiteral(
+                "Пожалуйста, удалите ненужные файлы и попробуйте еще раз, иначе видео может быть не записано")
+            : QStringLiteral("Please remove unnecessary files to free space and try again. Otherwise, video may "
+                             "not be recorded"));
+    QPushButton* cancel = box->addButton(VRIRecorderStrings::russian() ? QStringLiteral("Отменить запись")
+                                                                       : QStringLiteral("Cancel record"),
+                                         QMessageBox::RejectRole);
+    box->addButton(VRIRecorderStrings::russian() ? QStringLiteral("Продолжить") : QStringLiteral("Continue"),
+                   QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this,
+            [box, cancel, answer = std::move(answer)] { answer(box->clickedButton() != cancel); });
+    box->open();
+}
+
+void VRIWindow::askWithoutSound(std::function<void(bool carryOn, bool dontAskAgain)> answer)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrilen"),
+                                VRIRecorderStrings::russian()
+                                    ? QStringLiteral("Видео будет записано без звука. Продолжить?")
+                                    : QStringLiteral("Video will be recorded without sound. Continue?"),
+                                QMessageBox::NoButton, this);
+    QPushButton* carryOn
+        = box->addButton(VRIRecorderStrings::russian() ? QStringLiteral("Продолжить") : QStringLiteral("Continue"),
+                         QMessageBox::AcceptRole);
+    box->addButton(VRIRecorderStrings::russian() ? QStringLiteral("Отмена") : QStringLiteral("Cancel"),
+                   QMessageBox::RejectRole);
+    auto* dontAsk = new QCheckBox(VRIRecorderStrings::russian() ? QStringLiteral("Больше не спрашивать")
+                                                                : QStringLiteral("Don't ask me again"));
+    box->setCheckBox(dontAsk);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [box, carryOn, dontAsk, answer = std::move(answer)] {
+        answer(box->clickedButton() == carryOn, dontAsk->isChecked());
+    });
+    box->open();
+}
+
+void VRIWindow::openRecorderSettings()
+{
+    // The recorder's settings window is not part of the program yet: the preferences hold the
+    // sound sources.
+    m_env.log.addActivity(QStringLiteral("The recording waits for its sound sources to be chosen"), TR_LOG_ORIGIN);
+}
+
+void VRIWindow::showLook(Look look)
+{
+    const bool wasIdle = m_look == Look::Idle;
+    m_look = look;
+    const bool recording = look != Look::Idle;
+    m_recordButton->setVisible(!recording);
+    m_closeButton->setVisible(!recording);
+    m_windowSizeButton->setVisible(!recording);
+    m_statusItem.showRecordingItems(recording, look == Look::Paused);
+    if (recording && wasIdle) {
+        // Only the border is left of the frame, and every click goes through it.
+        setMask(borderRegion(size()));
+        setWindowFlag(Qt::WindowTransparentForInput, true);
+        show();
+        if (!m_controls) {
+            m_controls = std::make_unique<VRIWindowForRecordingControls>();
+            connect(m_controls.get(), &VRIWindowForRecordingControls::pauseAction, this,
+                    [this] { m_cycle.pauseAction(); });
+            connect(m_controls.get(), &VRIWindowForRecordingControls::unpauseAction, this,
+                    [this] { m_cycle.unpauseAction(); });
+            connect(m_controls.get(), &VRIWindowForRecordingControls::finishRecording, this, &VRIWindow::stopRecording);
+        }
+        m_controls->setPaused(false);
+        m_controls->placeFor(geometry(), screenAt(geometry().center()));
+        m_controls->show();
+        bindHotkey(m_env.settings.hotkeyRecordPause(), [this] { togglePause(); });
+        bindHotkey(m_env.settings.hotkeyStop(), [this] { stopRecording(); });
+    } else if (!recording) {
+        clearMask();
+        setWindowFlag(Qt::WindowTransparentForInput, false);
+        if (m_controls)
+            m_controls->hide();
+        if (!wasIdle)
+            m_statusItem.stopRecordingFinish();
+    }
+    if (m_controls)
+        m_controls->setPaused(look == Look::Paused);
+    if (look == Look::Paused)
+        m_statusItem.pauseRecording();
+    else if (look == Look::Recording && !wasIdle)
+        m_statusItem.continueRecording();
+    update();
+}
+
+void VRIWindow::recordingStarted()
+{
+    m_statusItem.startRecording();
+}
+
+void VRIWindow::hideFrame()
+{
+    if (m_controls)
+        m_controls->hide();
+    clearMask();
+    setWindowFlag(Qt::WindowTransparentForInput, false);
+    m_look = Look::Idle;
+    hide();
+    m_removeItemTimer = m_env.scheduler.singleShot(130ms, [this] { m_statusItem.removeItem(); });
+}
+
+void VRIWindow::tellUser(const QString& title, const QString& text)
+{
+    m_env.alerts.showProblem(title, text, m_env.settings.moviesDir());
+}
+
+void VRIWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF bounds = rect();
+    const bool recording = m_look != Look::Idle;
+    painter.fillRect(bounds, recording ? QColor(Qt::transparent) : QColor(0, 0, 0, 76));
+    const QColor borderColour = m_look == Look::Paused      ? QColor(70, 147, 0)
+                                : m_look == Look::Recording ? QColor(220, 30, 30)
+                                                            : QColor(Qt::white);
+    const int border = VRIFrameGeometry::border;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(borderColour);
+    painter.drawRect(QRectF(0, 0, bounds.width(), border));
+    painter.drawRect(QRectF(0, bounds.height() - border, bounds.width(), border));
+    painter.drawRect(QRectF(0, border, border, bounds.height() - 2 * border));
+    painter.drawRect(QRectF(bounds.width() - border, border, border, bounds.height() - 2 * border));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 51), 2));
+    painter.drawRect(bounds.adjusted(1, 1, -1, -1));
+    if (!recording) {
+        painter.setPen(QPen(QColor(0, 0, 0, 102), 0.5));
+        painter.drawRect(bounds.adjusted(6.5, 6.5, -6.5, -6.5));
+    }
+}
+
+void VRIWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (m_look != Look::Idle || event->button() != Qt::LeftButton)
+        return;
+    m_windowSizeButton->commitChanges();
+    m_startMouse = event->globalPosition().toPoint();
+    m_startFrame = geometry();
+    m_startScreen = screenAt(m_startMouse);
+    m_hit = VRIFrameGeometry::hitTest(m_startFrame, m_startMouse);
+}
+
+void VRIWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_look != Look::Idle)
+        return;
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // Hover: the cursor tells what a press would grab.
+        const VRIFrameGeometry::Hit hit = VRIFrameGeometry::hitTest(geometry(), pointer);
+        switch (hit.part) {
+        case VRIFrameGeometry::TopLeft:
+        case VRIFrameGeometry::BottomRight:
+            setCursor(Qt::SizeFDiagCursor);
+            break;
+        case VRIFrameGeometry::TopRight:
+        case VRIFrameGeometry::BottomLeft:
+            setCursor(Qt::SizeBDiagCursor);
+            break;
+        case VRIFrameGeometry::LeftEdge:
+        case VRIFrameGeometry::RightEdge:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case VRIFrameGeometry::TopEdge:
+        case VRIFrameGeometry::BottomEdge:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        default:
+            setCursor(Qt::ArrowCursor);
+        }
+        return;
+    }
+    const QPoint offset = pointer - m_startMouse;
+    if (m_hit.action == VRIFrameGeometry::Resize)
+        setGeometry(VRIFrameGeometry::resized(m_startFrame, m_hit.part, offset, m_startScreen));
+    else if (m_hit.action == VRIFrameGeometry::Move)
+        move(m_startFrame.topLeft() + offset);
+}
+
+void VRIWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_look != Look::Idle || event->button() != Qt::LeftButton)
+        return;
+    if (m_hit.action == VRIFrameGeometry::Move)
+        setGeometry(VRIFrameGeometry::fittedAfterMove(geometry(), screenAt(event->globalPosition().toPoint())));
+    m_hit = {};
+}
+
+void VRIWindow::resizeEvent(QResizeEvent*)
+{
+    placeButtons();
+    if (m_look != Look::Idle)
+        setMask(borderRegion(size()));
+}
+
+void VRIWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hideRecordWindow();
+}
+
+void VRIWindow::placeButtons()
+{
+    m_recordButton->adjustSize();
+    m_recordButton->move(width() / 2 - m_recordButton->width() / 2, height() / 2 - m_recordButton->height() / 2);
+    m_closeButton->move(15, 10);
+    // Near the top-right corner: the area's size, without the border.
+    m_windowSizeButton->move(width() - 123, 13);
+    m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
+    m_windowSizeButton->setMaxSize(screenAt(geometry().center()).size()
+                                   - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "recorder/TRRecordingFrame.h"
+#include "recorder/TRRecordingLifecycle.h"
+#include "recorder/VRICustomStatusBarView.h"
+#include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIWIndowSizeView.h"
+#include "recorder/VRIWindowForRecordingControls.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class TRFilenameTemplate;
+class TRHotkey;
+class TRLogManager;
+class TRNotificationCenter;
+class TRProgressTracker;
+class TRScheduler;
+class TRSelectionHotkeys;
+class TRSettingsManager;
+class TRUserAlerts;
+class TRUserDefaults;
+
+// The recording frame: a borderless window around the area that will be recorded, moved and
+// resized with the mouse, with its record and close buttons, the recorder's tray item and, while
+// recording, its controls bar. While a recording runs the frame shows only its border (an X
+// shape region) and lets every click through; the border lies outside the recorded area.
+class VRIWindow : public QWidget, private TRRecordingFrame {
+    Q_OBJECT
+public:
+    struct Environment {
+        TRScheduler& scheduler;
+        TRUserDefaults& defaults;
+        TRSettingsManager& settings;
+        TRFilenameTemplate& titles;
+        TRLogManager& log;
+        TRUserAlerts& alerts;
+        TRProgressTracker& tracker;
+        TRNotificationCenter& notifications;
+        TRSelectionHotkeys& hotkeys;
+        // Height of the space of the stored bottom-left rectangles (the desktop's).
+        std::function<qreal()> flipHeight;
+        // The finished movie: "Movie saved", then the viewer (or the movie folder).
+        std::function<void(const QString& path)> movieSaved;
+        std::function<void(const QString& path)> showMovie;
+    };
+
+    explicit VRIWindow(Environment environment);
+    ~VRIWindow() override;
+
+    void showRecordWindow();
+    void hideRecordWindow();
+    void startRecord();
+    void stopRecording();
+    // Pauses or resumes, as the controls bar's pause button does.
+    void togglePause();
+
+    TRRecordingLifecycle& lifecycle() { return m_cycle; }
+    VRICustomStatusBarView& statusItem() { return m_statusItem; }
+    VRIWIndowSizeView& windowSizeButton() { return *m_windowSizeButton; }
+    // The size editor's size (without the border): the frame takes it, keeping its top-right corner.
+    void changeWindowSizeTo(const QSize& size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // TRRecordingFrame
+    QRect recordedArea() const override;
+    QRect recordedScreen() const override;
+    void askFreeSpace(std::function<void(bool carryOn)> answer) override;
+    void askWithoutSound(std::function<void(bool carryOn, bool dontAskAgain)> answer) override;
+    void openRecorderSettings() override;
+    void showLook(Look look) override;
+    void recordingStarted() override;
+    void hideFrame() override;
+    void tellUser(const QString& title, const QString& text) override;
+
+    TRRecordingLifecycle::Environment lifecycleEnvironment();
+    // The frame at the stored rectangle (an area chosen on the screen), else where it was.
+    void layOut();
+    QRect screenAt(const QPoint& point) const;
+    void bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action);
+    void deactivateHotkeys();
+    void placeButtons();
+
+    Environment m_env;
+    VRICustomStatusBarView m_statusItem;
+    TRRecordingLifecycle m_cycle;
+    std::unique_ptr<VRIWindowForRecordingControls> m_controls;
+    QPushButton* m_recordButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    // The recorded area's size, typed or shown while dragging.
+    VRIWIndowSizeView* m_windowSizeButton = nullptr;
+    Look m_look = Look::Idle;
+    VRIFrameGeometry::Hit m_hit;
+    QPoint m_startMouse;
+    QRect m_startFrame;
+    QRect m_startScreen;
+    std::uint64_t m_removeItemTimer = 0;
+};

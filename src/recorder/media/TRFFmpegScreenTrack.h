@@ -1,0 +1,36 @@
+#pragma once
+
+#include "recorder/TRRecordingTimeline.h"
+#include "recorder/media/TRFFmpegHandles.h"
+
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+
+class TRFFmpegMuxer;
+
+// The video track of a recording: the area of the X screen through libavdevice's x11grab
+// (which reads the server's pixels over MIT-SHM), encoded with libx264 at a constant frame rate.
+class TRFFmpegScreenTrack {
+public:
+    // Opens the grabber and the encoder; false and why when either cannot be opened.
+    bool open(const QString& display, const QRect& area, int framerate, bool drawCursor, TRFFmpegMuxer& muxer,
+              QString* why);
+    // Grabs, encodes and writes until stop is set or the file cannot be written; then flushes
+    // the encoder.
+    void run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
+
+private:
+    bool encode(AVFrame* frame, TRFFmpegMuxer& muxer);
+
+    trff::Input m_input;
+    trff::Codec m_encoder;
+    trff::Scaler m_scaler;
+    AVStream* m_stream = nullptr;
+    int m_framerate = 0;
+    int m_width = 0;
+    int m_height = 0;
+    AVPixelFormat m_sourceFormat = AV_PIX_FMT_NONE;
+    AVRational m_inputTimeBase{1, 1000000};
+};

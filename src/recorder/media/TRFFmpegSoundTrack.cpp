@@ -1,0 +1,196 @@
+#include "recorder/media/TRFFmpegSoundTrack.h"
+
+#include "recorder/media/TRFFmpegMuxer.h"
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavutil/opt.h>
+}
+
+namespace {
+constexpr int soundRate = 48000;
+constexpr int soundChannels = 2;
+
+// The pulse input of FFmpeg 5 fills in the count of channels in the old field only: it gives
+// what was asked for.
+int inputChannels(const AVCodecParameters& parameters)
+{
+    return parameters.ch_layout.nb_channels > 0 ? parameters.ch_layout.nb_channels : soundChannels;
+}
+
+// Demuxers name the samples by their codec only.
+AVSampleFormat inputFormat(const AVCodecParameters& parameters)
+{
+    if (parameters.format >= 0)
+        return AVSampleFormat(parameters.format);
+    switch (parameters.codec_id) {
+    case AV_CODEC_ID_PCM_F32LE:
+        return AV_SAMPLE_FMT_FLT;
+    case AV_CODEC_ID_PCM_S32LE:
+        return AV_SAMPLE_FMT_S32;
+    case AV_CODEC_ID_PCM_U8:
+        return AV_SAMPLE_FMT_U8;
+    default:
+        return AV_SAMPLE_FMT_S16;
+    }
+}
+} // namespace
+
+TRFFmpegSoundTrack::~TRFFmpegSoundTrack()
+{
+    if (m_queue)
+        av_audio_fifo_free(m_queue);
+}
+
+bool TRFFmpegSoundTrack::open(const QString& source, TRFFmpegMuxer& muxer, QString* why)
+{
+    const AVInputFormat* pulse = av_find_input_format("pulse");
+    if (!pulse) {
+        *why = QStringLiteral("The PulseAudio input of FFmpeg is missing");
+        return false;
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "sample_rate", soundRate, 0);
+    av_dict_set_int(&options, "channels", soundChannels, 0);
+    // Small fragments: the sound arrives as it is captured, not in large late blocks.
+    av_dict_set_int(&options, "fragment_size", 4096, 0);
+    const QByteArray name = source.toUtf8();
+    AVFormatContext* input = nullptr;
+    int result = avformat_open_input(&input, name.constData(), pulse, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        *why = QStringLiteral("The sound source %1 cannot be recorded: %2").arg(source, trff::errorText(result));
+        return false;
+    }
+    m_input.reset(input);
+    if (m_input->nb_streams < 1) {
+        *why = QStringLiteral("The sound source %1 gave no sound").arg(source);
+        return false;
+    }
+    const AVCodecParameters* parameters = m_input->streams[0]->codecpar;
+    m_inputTimeBase = m_input->streams[0]->time_base;
+    m_inputRate = parameters->sample_rate;
+
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) {
+        *why = QStringLiteral("The AAC encoder is missing");
+        return false;
+    }
+    m_encoder.reset(avcodec_alloc_context3(codec));
+    m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_encoder->sample_rate = soundRate;
+    av_channel_layout_default(&m_encoder->ch_layout, 2);
+    m_encoder->bit_rate = 160000;
+    m_encoder->time_base = AVRational{1, soundRate};
+    if (muxer.wantsGlobalHeader())
+        m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    result = avcodec_open2(m_encoder.get(), codec, nullptr);
+    if (result < 0) {
+        *why = QStringLiteral("The AAC encoder cannot be opened: %1").arg(trff::errorText(result));
+        return false;
+    }
+    SwrContext* resampler = nullptr;
+    AVChannelLayout inputLayout{};
+    if (parameters->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
+        av_channel_layout_copy(&inputLayout, &parameters->ch_layout);
+    else
+        av_channel_layout_default(&inputLayout, inputChannels(*parameters));
+    result = swr_alloc_set_opts2(&resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, soundRate, &inputLayout,
+                                 inputFormat(*parameters), m_inputRate, 0, nullptr);
+    av_channel_layout_uninit(&inputLayout);
+    m_resampler.reset(resampler);
+    if (result < 0 || swr_init(m_resampler.get()) < 0) {
+        *why = QStringLiteral("The sound of %1 cannot be converted").arg(source);
+        return false;
+    }
+    m_queue = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, soundRate);
+    m_stream = muxer.addStream(*m_encoder);
+    if (!m_queue || !m_stream) {
+        *why = QStringLiteral("The movie's sound track cannot be made");
+        return false;
+    }
+    return true;
+}
+
+void TRFFmpegSoundTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer)
+{
+    trff::Packet packet(av_packet_alloc());
+    const AVCodecParameters* parameters = m_input->streams[0]->codecpar;
+    const int bytesPerFrame = av_get_bytes_per_sample(inputFormat(*parameters)) * inputChannels(*parameters);
+    bool writing = true;
+    while (!stop.load() && writing && !muxer.failed()) {
+        if (av_read_frame(m_input.get(), packet.get()) < 0)
+            break;
+        const int inputSamples = bytesPerFrame > 0 ? packet->size / bytesPerFrame : 0;
+        // The source's samples are its clock: the input's time stamps of later packets are
+        // estimates that lag while the server hands over what it had buffered.
+        if (m_anchor == AV_NOPTS_VALUE)
+            m_anchor = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
+        // A packet may hold seconds of sound: it is kept or left out in short pieces, so that the
+        // start and the pauses fall where they were.
+        for (int done = 0; done < inputSamples && writing;) {
+            const int piece = std::min(inputSamples - done, 480);
+            const std::int64_t at = m_anchor + av_rescale(m_consumed, 1000000, m_inputRate);
+            m_consumed += piece;
+            if (const std::optional<std::int64_t> movieTime = timeline.movieTime(at)) {
+                if (m_nextPts < 0)
+                    m_nextPts = av_rescale(*movieTime, soundRate, 1000000);
+                writing = convert(packet->data + std::ptrdiff_t(done) * bytesPerFrame, piece) && drain(false, muxer);
+            }
+            done += piece;
+        }
+        av_packet_unref(packet.get());
+    }
+    if (writing)
+        drain(true, muxer);
+    encode(nullptr, muxer);
+}
+
+bool TRFFmpegSoundTrack::convert(const uint8_t* samples, int count)
+{
+    const int room = swr_get_out_samples(m_resampler.get(), count);
+    uint8_t** converted = nullptr;
+    if (room <= 0 || av_samples_alloc_array_and_samples(&converted, nullptr, 2, room, AV_SAMPLE_FMT_FLTP, 0) < 0)
+        return false;
+    const uint8_t* in[] = {samples};
+    const int made = swr_convert(m_resampler.get(), converted, room, in, count);
+    if (made > 0)
+        av_audio_fifo_write(m_queue, reinterpret_cast<void**>(converted), made);
+    av_freep(&converted[0]);
+    av_freep(&converted);
+    return made >= 0;
+}
+
+bool TRFFmpegSoundTrack::drain(bool flush, TRFFmpegMuxer& muxer)
+{
+    const int frameSize = m_encoder->frame_size > 0 ? m_encoder->frame_size : 1024;
+    while (av_audio_fifo_size(m_queue) >= frameSize || (flush && av_audio_fifo_size(m_queue) > 0)) {
+        trff::Frame frame(av_frame_alloc());
+        frame->nb_samples = std::min(frameSize, av_audio_fifo_size(m_queue));
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = soundRate;
+        av_channel_layout_copy(&frame->ch_layout, &m_encoder->ch_layout);
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return false;
+        av_audio_fifo_read(m_queue, reinterpret_cast<void**>(frame->data), frame->nb_samples);
+        frame->pts = m_nextPts;
+        m_nextPts += frame->nb_samples;
+        if (!encode(frame.get(), muxer))
+            return false;
+    }
+    return true;
+}
+
+bool TRFFmpegSoundTrack::encode(AVFrame* frame, TRFFmpegMuxer& muxer)
+{
+    if (avcodec_send_frame(m_encoder.get(), frame) < 0)
+        return false;
+    trff::Packet packet(av_packet_alloc());
+    while (avcodec_receive_packet(m_encoder.get(), packet.get()) >= 0) {
+        const bool written = muxer.write(packet.get(), m_stream, m_encoder->time_base);
+        av_packet_unref(packet.get());
+        if (!written)
+            return false;
+    }
+    return true;
+}

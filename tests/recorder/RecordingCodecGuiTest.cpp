@@ -1,0 +1,161 @@
+// The recording module over the headless desktop's X server and a PulseAudio server of the
+// test's own: the movies it writes, as ffprobe reads them.
+#include "recorder/TRRecordingCodec.h"
+#include "recorder/TRRecordingModule.h"
+#include "support/EventWaits.h"
+#include "support/MovieProbe.h"
+#include "support/PulseSoundServer.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace tavrilen::test;
+
+namespace {
+// A window whose colour changes at every frame, so that the movie has something to encode.
+class MovingWindow : public QWidget {
+public:
+    MovingWindow()
+    {
+        setGeometry(100, 100, 400, 300);
+        m_timer.callOnTimeout([this] {
+            m_hue = (m_hue + 7) % 360;
+            setStyleSheet(QStringLiteral("background: %1").arg(QColor::fromHsv(m_hue, 200, 220).name()));
+        });
+        m_timer.start(30);
+        show();
+    }
+
+private:
+    QTimer m_timer;
+    int m_hue = 0;
+};
+
+struct Outcome {
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> ok{false};
+    TRError error;
+};
+
+class RecordingCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_codec = TRRecordingModule::codec(&m_loadError);
+        ASSERT_NE(m_codec, nullptr) << m_loadError.description.toStdString();
+        ASSERT_TRUE(m_sound.running()) << m_sound.failure().toStdString();
+    }
+
+    TRRecordingRequest request(const QString& name, QStringList sources) const
+    {
+        TRRecordingRequest request;
+        request.display = qEnvironmentVariable("DISPLAY");
+        request.area = QRect(101, 99, 320, 240);
+        request.framerate = 30;
+        request.audioSources = std::move(sources);
+        request.output = m_folder.filePath(name);
+        return request;
+    }
+
+    std::unique_ptr<TRRecordingJob> start(const TRRecordingRequest& request, Outcome& outcome)
+    {
+        TRRecordingJob::Events events;
+        events.started = [&outcome] { outcome.started = true; };
+        events.finished = [&outcome](bool ok, const TRError& error) {
+            outcome.error = error;
+            outcome.ok = ok;
+            outcome.finished = true;
+        };
+        return m_codec->record(request, std::move(events));
+    }
+
+    TRRecordingCodec* m_codec = nullptr;
+    TRError m_loadError;
+    PulseSoundServer m_sound;
+    QTemporaryDir m_folder;
+    MovingWindow m_window;
+};
+} // namespace
+
+TEST_F(RecordingCodecTest, RecordsTheAreaWithEverySoundSourceAsH264AtTheFrameRate)
+{
+    Outcome outcome;
+    const TRRecordingRequest asked
+        = request(QStringLiteral("both.mp4"), {PulseSoundServer::systemSound, PulseSoundServer::microphone});
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+    ASSERT_TRUE(outcome.started) << outcome.error.description.toStdString();
+    runEventsFor(2000);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+    const auto movie = MovieProbe::of(asked.output);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(movie->width, 320);
+    EXPECT_EQ(movie->height, 240);
+    EXPECT_EQ(movie->frameRate, QStringLiteral("30/1"));
+    EXPECT_EQ(movie->audioCodecs, (QStringList{QStringLiteral("aac"), QStringLiteral("aac")}));
+    EXPECT_NEAR(movie->duration, 2.0, 0.35);
+    // Pictures at the frame rate, not a handful (whether every frame is kept under load is the
+    // benchmark's question).
+    EXPECT_GT(movie->videoFrames, 40);
+    EXPECT_LE(movie->videoFrames, 63);
+    // The tone played into the speakers reaches the system-sound track; the microphone's sine
+    // the second.
+    const auto system = Loudness::of(asked.output, 0);
+    const auto microphone = Loudness::of(asked.output, 1);
+    ASSERT_TRUE(system && microphone);
+    EXPECT_GT(system->mean, -20);
+    EXPECT_GT(microphone->mean, -20);
+}
+
+TEST_F(RecordingCodecTest, APauseLeavesNoGapInTheMovie)
+{
+    Outcome outcome;
+    const TRRecordingRequest asked = request(QStringLiteral("paused.mp4"), {PulseSoundServer::microphone});
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+    runEventsFor(1000);
+    job->pause();
+    runEventsFor(2000);
+    job->resume();
+    runEventsFor(1000);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+    const auto movie = MovieProbe::of(asked.output);
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(movie->duration, 2.0, 0.35);
+}
+
+TEST_F(RecordingCodecTest, AMissingSoundSourceEndsTheRecordingWithItsName)
+{
+    Outcome outcome;
+    auto job = start(request(QStringLiteral("none.mp4"), {QStringLiteral("no_such_source")}), outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_TRUE(outcome.error.description.contains(QStringLiteral("no_such_source")))
+        << outcome.error.description.toStdString();
+}
+
+TEST_F(RecordingCodecTest, AnAreaOutsideTheScreenIsRefused)
+{
+    Outcome outcome;
+    TRRecordingRequest asked = request(QStringLiteral("outside.mp4"), {});
+    asked.area = QRect(5000, 5000, 320, 240);
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.description.isEmpty());
+}
