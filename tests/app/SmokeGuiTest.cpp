@@ -126,11 +126,10 @@ protected:
 TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBuilt)
 {
     startInTray();
-    EXPECT_EQ(menuLabels(),
-              (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
-                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
-    EXPECT_EQ(disabledMenuLabels(),
-              (QStringList{"Record Video", "Open…", "Preferences…", "Contact Support"}));
+    EXPECT_EQ(menuLabels(), (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
+                                         "-", "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
+                                         "About Tavrilen", "Contact Support", "Quit"}));
+    EXPECT_EQ(disabledMenuLabels(), (QStringList{"Record Video", "Open…", "Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
     EXPECT_EQ(menuEntry("Record Video").shortcut, QStringList()); // its hot key is off by default
@@ -1265,9 +1264,11 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
         ASSERT_TRUE(defaults.sync());
     }
     startInTray();
-    // The first flush, 4 seconds in: a page view and the day's preferences, one a second.
+    // The first flush, 4 seconds in: a page view, the installation, and the day's preferences, one
+    // a second.
     ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }, 20000)) << events().join('\n').toStdString();
-    EXPECT_EQ(events().first(), "preferences_general/after_screenshot/open_tavrilen_editor");
+    EXPECT_EQ(events().first(), "application/install/nop");
+    EXPECT_EQ(events().at(1), "preferences_general/after_screenshot/open_tavrilen_editor");
     EXPECT_EQ(pageViews(), 1);
     const auto first = collector.requests().first();
     EXPECT_FALSE(first.params.value("cid").isEmpty());
@@ -1275,15 +1276,17 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
     EXPECT_EQ(first.params.value("tid"), "UA-SMOKE-1");
     EXPECT_TRUE(program.quitFromMenu());
     const QStringList beforeQuit = events();
-    ASSERT_LT(beforeQuit.size(), 19) << "every event went out before the quit: nothing is left to keep";
+    ASSERT_LT(beforeQuit.size(), 20) << "every event went out before the quit: nothing is left to keep";
 
-    // The rest is sent by the next run, each event once, and the day's report is not made again.
+    // The rest is sent by the next run, each event once, then this run's start; the day's report
+    // is not made again.
     startInTray();
-    ASSERT_TRUE(waitUntil([&] { return events().size() >= 19; }, 60000)) << events().join('\n').toStdString();
-    EXPECT_TRUE(waitUntil([&] { return events().size() > 19; }, 3000) == false) << events().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 21; }, 60000)) << events().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return events().size() > 21; }, 3000) == false) << events().join('\n').toStdString();
     const QStringList all = events();
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join('\n').toStdString();
-    EXPECT_EQ(all.last(), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(all.at(all.size() - 2), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(all.last(), "application/run/nop");
     EXPECT_EQ(pageViews(), 1); // at most one every three hours
     EXPECT_TRUE(program.quitFromMenu());
 }
