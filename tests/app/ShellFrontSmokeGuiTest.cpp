@@ -28,11 +28,12 @@ using tavrilen::test::waitUntil;
 
 class ShellFrontSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
-    // A click of the pointer on a point of the screen.
-    static bool clickAt(const QPoint& point)
+    // A click of the pointer on a point of a window (its client area's own coordinates: the
+    // position xdotool reports for a framed window is off by its frame).
+    static bool clickAt(const TavrilenProgram::Window& window, const QPoint& point)
     {
-        return QProcess::execute("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()),
-                                             "sleep", "0.2", "click", "1"})
+        return QProcess::execute("xdotool", {"mousemove", "--window", window.id, QString::number(point.x()),
+                                             QString::number(point.y()), "sleep", "0.2", "click", "1"})
                == 0;
     }
     QStringList windowNames() const
@@ -55,14 +56,14 @@ TEST_F(ShellFrontSmokeTest, TheAboutWindowOpensFromTheTrayMenuAndShowsTheCredits
     EXPECT_EQ(about->geometry.size(), QSize(500, 284));
 
     // The credits button, on the bar at the bottom left.
-    ASSERT_TRUE(clickAt(about->geometry.topLeft() + QPoint(110, 268)));
+    ASSERT_TRUE(clickAt(*about, QPoint(110, 268)));
     const auto credits = program.waitForWindow("Third-party components");
     ASSERT_TRUE(credits.has_value()) << windowNames().join(", ").toStdString();
     EXPECT_EQ(credits->geometry.size(), QSize(480, 320));
     // Its OK, then the About window's OK: both go, and the program goes on.
-    ASSERT_TRUE(clickAt(credits->geometry.topLeft() + QPoint(240, 304)));
+    ASSERT_TRUE(clickAt(*credits, QPoint(240, 304)));
     EXPECT_TRUE(waitUntil([&] { return !windowNames().contains("Third-party components"); }, 10000));
-    ASSERT_TRUE(clickAt(about->geometry.topLeft() + QPoint(440, 268)));
+    ASSERT_TRUE(clickAt(*about, QPoint(440, 268)));
     EXPECT_TRUE(waitUntil([&] { return !windowNames().contains("About Tavrilen"); }, 10000));
     EXPECT_TRUE(program.quitFromMenu());
 }
@@ -105,15 +106,15 @@ TEST_F(ShellFrontNoticesSmokeTest, AServerNoticeFromTheMakersServiceIsShownOnce)
 {
     startInTray();
     // Asked at once; shown 5 seconds after the answer.
-    ASSERT_TRUE(waitUntil([&] { return noticeRequests() >= 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return noticeRequests() >= 1; }, 20000))
+        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     const auto notice = program.waitForWindow("Tavrilen", 20000);
     ASSERT_TRUE(notice.has_value()) << windowNames().join(", ").toStdString();
     EXPECT_EQ(notice->geometry.width(), 360);
     EXPECT_EQ(TRUserDefaults(TRFolders::defaultsFile()).string("smoke-1&0"), "1&1");
 
     // Its Close button, at the bottom right.
-    ASSERT_TRUE(
-        clickAt(notice->geometry.topLeft() + QPoint(notice->geometry.width() - 40, notice->geometry.height() - 16)));
+    ASSERT_TRUE(clickAt(*notice, QPoint(notice->geometry.width() - 40, notice->geometry.height() - 16)));
     ASSERT_TRUE(waitUntil([&] { return noticeWindows() == 0; }, 10000)) << windowNames().join(", ").toStdString();
     // The check 5 seconds after the start lists it again: it is not shown again.
     ASSERT_TRUE(waitUntil([&] { return noticeRequests() >= 2; }, 20000));
@@ -158,50 +159,64 @@ TEST_F(ShellFrontSmokeTest, TheDropZoneOpensWhileADragRestsAtTheScreensEdgeAndTa
     ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
     EXPECT_FALSE(windowNames().contains("Drop Zone"));
 
-    // Up to the top edge (where this tray's icon is taken to be) and resting there.
+    // Up to the top edge (this tray does not say where its icon is), resting there; then down into
+    // the zone, which opens in the corner of the screen, and dropped on its editor row. One run of
+    // the pointer: the drag holds this process until it ends. Without the zone nothing would take
+    // the drop there.
     const QPoint from = source.mapToGlobal(QPoint(80, 60));
-    const int edgeX = QGuiApplication::primaryScreen()->geometry().center().x();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int edgeX = available.center().x();
+    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 14);
+    QStringList steps{"mousemove",
+                      QString::number(from.x()),
+                      QString::number(from.y()),
+                      "sleep",
+                      "0.3",
+                      "mousedown",
+                      "1",
+                      "sleep",
+                      "0.3",
+                      "mousemove",
+                      QString::number(from.x() + 20),
+                      QString::number(from.y() - 20),
+                      "sleep",
+                      "0.3",
+                      "mousemove",
+                      QString::number(edgeX),
+                      "40",
+                      "sleep",
+                      "0.3",
+                      "mousemove",
+                      QString::number(edgeX),
+                      "0",
+                      "sleep",
+                      "0.3",
+                      "mousemove",
+                      QString::number(edgeX + 3),
+                      "0",
+                      "sleep",
+                      "1.5",
+                      "mousemove",
+                      QString::number(row.x()),
+                      "0",
+                      "sleep",
+                      "0.05",
+                      "mousemove",
+                      QString::number(row.x()),
+                      QString::number(row.y() - 4),
+                      "sleep",
+                      "0.3",
+                      "mousemove",
+                      QString::number(row.x()),
+                      QString::number(row.y()),
+                      "sleep",
+                      "0.5",
+                      "mouseup",
+                      "1"};
     QProcess drag;
-    drag.start("xdotool", {"mousemove",
-                           QString::number(from.x()),
-                           QString::number(from.y()),
-                           "sleep",
-                           "0.3",
-                           "mousedown",
-                           "1",
-                           "sleep",
-                           "0.3",
-                           "mousemove",
-                           QString::number(from.x() + 20),
-                           QString::number(from.y() - 20),
-                           "sleep",
-                           "0.3",
-                           "mousemove",
-                           QString::number(edgeX),
-                           "40",
-                           "sleep",
-                           "0.3",
-                           "mousemove",
-                           QString::number(edgeX),
-                           "0",
-                           "sleep",
-                           "0.3",
-                           "mousemove",
-                           QString::number(edgeX + 3),
-                           "0",
-                           "sleep",
-                           "1.5"});
-    ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 20000));
-    const auto zone = program.waitForWindow("Drop Zone", 5000);
-    ASSERT_TRUE(zone.has_value()) << windowNames().join(", ").toStdString();
-
-    // Down into the zone's editor row, and dropped there: the image opens in the editor.
-    const QPoint row = zone->geometry.topLeft() + QPoint(60, 14);
-    QProcess drop;
-    drop.start("xdotool", {"mousemove", QString::number(row.x()), "5", "sleep", "0.3", "mousemove",
-                           QString::number(row.x()), QString::number(row.y() - 4), "sleep", "0.3", "mousemove",
-                           QString::number(row.x()), QString::number(row.y()), "sleep", "0.5", "mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] { return drop.state() == QProcess::NotRunning; }, 20000));
+    drag.start("xdotool", steps);
+    ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(drag.exitCode(), 0);
     EXPECT_TRUE(waitUntil([&] { return windowNames().filter("edge-drop").size() == 1; }, 20000))
         << windowNames().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowNames().contains("Drop Zone"); }, 10000));
