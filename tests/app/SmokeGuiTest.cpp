@@ -506,8 +506,15 @@ TEST_F(SmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
 TEST_F(SmokeTest, CaptureMessagesReachTheUser)
 {
     startInTray();
-    // A colour copied from a selection: a confirmation, not an error.
-    const int errorsBefore = TavrilenProgram::log("error.log").size();
+    // A colour copied from a selection: a confirmation, not an error. (The server notices' checks
+    // at start-up fail here, with no way out: they are not counted.)
+    const auto captureErrors = [] {
+        int count = 0;
+        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+            count += !entry.toObject().value("Method").toString().contains("TRAlertWindow");
+        return count;
+    };
+    const int errorsBefore = captureErrors();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "400", "300"}), 0);
@@ -517,7 +524,7 @@ TEST_F(SmokeTest, CaptureMessagesReachTheUser)
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{6}$").match(hex).hasMatch()) << hex.toStdString();
     EXPECT_TRUE(notices.contains("Color #" + hex)) << notices.describe().toStdString();
     EXPECT_TRUE(overlayGone());
-    EXPECT_EQ(TavrilenProgram::log("error.log").size(), errorsBefore) << errors().toStdString();
+    EXPECT_EQ(captureErrors(), errorsBefore) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 
     // In a Wayland session capture refuses, and says why.
@@ -1018,9 +1025,16 @@ TEST_F(SmokeMultipartTest, TheTrayMenuPausesAndResumesALargeUploadAndItsCancelLe
         << menuLabels().join(", ").toStdString();
     // What was in flight as the pause came has settled; from then on nothing goes.
     tavrilen::test::runEventsFor(1000);
-    const int requests = server.requestCount(), puts = store.putCount();
+    // The upload's requests, without the server notices' checks, which go on.
+    const auto uploadRequests = [this] {
+        int count = 0;
+        for (const auto& request : server.requests())
+            count += !request.path.endsWith("/otn");
+        return count;
+    };
+    const int requests = uploadRequests(), puts = store.putCount();
     tavrilen::test::runEventsFor(3000);
-    EXPECT_EQ(server.requestCount(), requests);
+    EXPECT_EQ(uploadRequests(), requests);
     EXPECT_EQ(store.putCount(), puts);
     EXPECT_TRUE(api.multipartUploads()[0].fileId.isEmpty());
 
