@@ -62,6 +62,9 @@ TRApplication::TRApplication()
     , m_editor(editorEnvironment())
     , m_videoSaver(videoSaverEnvironment())
     , m_viewer([this] { return viewerEnvironment(); })
+    , m_serverNotices(serverNoticesEnvironment())
+    , m_noticeChecks(m_scheduler, m_notifications, [this] { m_serverNotices.checkForOTN(); })
+    , m_about(aboutEnvironment())
     , m_roles(roles())
     , m_downloader(downloaderEnvironment())
     , m_downloadRole(m_downloader)
@@ -82,6 +85,11 @@ TRApplication::TRApplication()
     // every later one does.
     m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });
     reportDamagedDefaults();
+    // Once the reporter can take it: whether the settings this run started with were there.
+    if (m_settings.isFirstInstallation())
+        m_usage.applicationInstall();
+    else
+        m_usage.applicationRun();
 }
 
 void TRApplication::reportDamagedDefaults()
@@ -251,6 +259,8 @@ TRRoles TRApplication::roles()
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
+    roles.about = &m_about;
+    roles.serverNotices = &m_noticeChecks;
     roles.downloads = &m_downloadRole;
     return roles;
 }
@@ -280,6 +290,44 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
         TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+    };
+}
+
+QUrl TRApplication::supportMail() const
+{
+    return QUrl(QStringLiteral("mailto:support@") + m_endpoints.url(TREndpoints::makerSite).host());
+}
+
+TRAlertWindow::Environment TRApplication::serverNoticesEnvironment()
+{
+    QStringList hosts;
+    for (const QString& site :
+         {TREndpoints::makerSite, TREndpoints::makerDevSite, TREndpoints::makerBetaSite, TREndpoints::makerBlog})
+        hosts << m_endpoints.url(site).host();
+    return TRAlertWindow::Environment{
+        m_uploads.environment(),
+        m_endpoints.url(TREndpoints::makerApi, QStringLiteral("/otn")),
+        m_defaults,
+        m_scheduler,
+        m_log,
+        m_workspace,
+        hosts,
+        supportMail(),
+        [this] { return m_roles.preferences; },
+        [this] { return m_darkTheme.darkMode(); },
+    };
+}
+
+TRAboutAlert::Environment TRApplication::aboutEnvironment()
+{
+    return TRAboutAlert::Environment{
+        m_workspace,
+        m_settings.currentVersion(),
+        m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")),
+        supportMail(),
+        m_endpoints.url(TREndpoints::makerFacebook),
+        m_endpoints.url(TREndpoints::makerTwitter),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrilen/Changelog.txt"),
     };
 }
 

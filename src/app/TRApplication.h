@@ -36,7 +36,9 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/GoogleAnalyticsReporting.h"
+#include "shell/TRAboutAlert.h"
 #include "shell/TRAfterCaptureDispatch.h"
+#include "shell/TRAlertWindow.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
 #include "shell/TRDropAreaWindow.h"
@@ -45,6 +47,7 @@
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
+#include "shell/TRServerNoticeChecks.h"
 #include "shell/TRTagTooltipWindow.h"
 #include "shell/TRURLSchemeHandler.h"
 #include "upload/TRDownloader.h"
@@ -95,6 +98,10 @@ private:
     TRLastUploadsMenu::Environment lastUploadsEnvironment();
     TRDropHandler::Environment dropHandlerEnvironment();
     TRDropAreaWindow::Environment dropZoneEnvironment();
+    TRAboutAlert::Environment aboutEnvironment();
+    TRAlertWindow::Environment serverNoticesEnvironment();
+    // The maker's support address, a mailto link.
+    QUrl supportMail() const;
     GoogleAnalyticsReporting::Environment analyticsEnvironment();
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
@@ -181,6 +188,11 @@ private:
     TRVideoViewerRole m_viewer;
     // The screen recorder; its frame is made when first asked for.
     TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
+    // The maker's server notices and when they are looked for.
+    TRAlertWindow m_serverNotices;
+    TRServerNoticeChecks m_noticeChecks;
+    // The About window, shown from the tray menu (and the application menu).
+    TRAboutAlert m_about;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;

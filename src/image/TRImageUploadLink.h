@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TRImage;
@@ -19,6 +20,9 @@ public:
     // An image or a file the user handed over (the clipboard, Open…), for the default service.
     virtual void uploadImage(const std::shared_ptr<TRImage>& image) = 0;
     virtual void uploadFile(const QString& path) = 0;
+    // The same, its title made anew from its own title and MIME type (the file-name template).
+    using Retitle = std::function<QString(const QString& title, const QString& mime)>;
+    virtual void uploadFile(const QString& path, const Retitle& retitle) = 0;
     // After wake: the head of the request queue starts again.
     virtual void reprofileQueue() = 0;
 };

@@ -149,6 +149,7 @@ std::shared_ptr<TRFontsSettingsItem> TRSettingsManager::fontsSettings() const
 void TRSettingsManager::restoreSettings()
 {
     const QString path = settingsFilePath();
+    m_firstInstallation = !QFileInfo(path).exists() && !QFileInfo(legacySettingsFilePath()).exists();
     if (QFileInfo(path).exists()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {

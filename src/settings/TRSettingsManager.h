@@ -73,6 +73,9 @@ public:
     // A fresh tree with every default, replacing all children.
     void initDefaults();
     void restoreSettings();
+    // The last restore found neither settings.json nor settings.cfg: the program runs for the
+    // first time here.
+    bool isFirstInstallation() const { return m_firstInstallation; }
     // Restores the tree from the contents of a settings.json; what is wrong with them when they
     // are not a settings file at all (nothing is then taken). Neither saves nor sets aside.
     std::optional<QString> restoreFromData(const QByteArray& data);
@@ -265,4 +268,5 @@ private:
     std::atomic<bool> m_urlSchemesActive{false};
     // Set when a damaged settings.json could not be moved aside: saving would destroy it.
     bool m_saveBlocked = false;
+    bool m_firstInstallation = false;
 };

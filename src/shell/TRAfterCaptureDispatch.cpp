@@ -219,15 +219,19 @@ bool TRAfterCaptureDispatch::openFile(const QString& path)
 {
     auto image
         = TRImage::initWithContentsOfFile(path, m_env.settings.advanced()->applyTemplateToOpenedFiles(), &m_env.titles);
-    if (!image)
-        return true;
+    if (image)
+        openImageWhenReady(image);
+    return true;
+}
+
+void TRAfterCaptureDispatch::openImageWhenReady(const std::shared_ptr<TRImage>& image)
+{
     if (m_appInitialized) {
         openImageInEditor(image);
         m_queuedImage.reset();
     } else {
         m_queuedImage = image;
     }
-    return true;
 }
 
 std::shared_ptr<TRImage> TRAfterCaptureDispatch::takeQueuedImage()

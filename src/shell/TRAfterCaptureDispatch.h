@@ -70,6 +70,8 @@ public:
     // An image file handed to the program: opened in the editor once start-up has finished,
     // kept until then (the last one wins). A file that is no image is neither. Always true.
     bool openFile(const QString& path);
+    // The same for an image already loaded.
+    void openImageWhenReady(const std::shared_ptr<TRImage>& image);
     void setAppInitialized(bool initialized) { m_appInitialized = initialized; }
     bool isAppInitialized() const { return m_appInitialized; }
     std::shared_ptr<TRImage> queuedImage() const { return m_queuedImage; }

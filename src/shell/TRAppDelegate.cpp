@@ -68,7 +68,12 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
                       return TRImage::initWithContentsOfFile(path,
                                                              m_env.settings.advanced()->applyTemplateToOpenedFiles(),
                                                              &TRFilenameTemplate::instance());
-                  }})
+                  },
+                  [this] { return m_env.settings.advanced()->applyTemplateToOpenedFiles(); },
+                  [](const QString& itemName, const QString& type) {
+                      return TRFilenameTemplate::instance().withItemName(itemName, type);
+                  },
+                  [this](const std::shared_ptr<TRImage>& image) { m_env.dispatch.openImageWhenReady(image); }})
 {
     TRNotificationRouter::Targets& targets = m_router.targets();
     if (TRSettingsWindowLink* preferences = m_env.roles.preferences) {
@@ -559,8 +564,9 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
     for (const QString& option : launch.unknownOptions)
         log.addError(QStringLiteral("Unknown option"),
                      QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
+    // Each file opens as the desktop's "Open with" asks; one that is no image is logged.
     for (const QString& file : launch.files)
-        applicationOpenFile(file);
+        m_services.openWithTavrilen(file);
     m_services.uploadWithTavrilen(launch.uploads);
     for (const QUrl& url : launch.urls) {
         if (m_env.roles.urlSchemes)

@@ -18,11 +18,9 @@
 #include <QUuid>
 
 namespace {
-constexpr int trTop = 4;
 constexpr int trRowHeight = 20;
-constexpr int trFolderRowHeight = 23;
 constexpr int trHeaderHeight = 17;
-constexpr int trBottom = 27; // the panel's rounded bottom and its shadow
+constexpr int trHeaderLine = 36; // the services' header line, from the top
 constexpr int trSide = 10;
 
 QString trLocalized(const QString& english, const QString& russian)
@@ -67,39 +65,42 @@ void TRDropAreaView::reloadData()
 {
     m_targets.clear();
     const int width = panelWidth - 2 * trSide;
-    int y = trTop;
+    std::vector<std::pair<int, QString>> services;
+    for (const auto& row : serviceRows())
+        if (m_env.settings.isServiceConfigured(unsigned(row.first)))
+            services.push_back(row);
+    const bool signedIn = isSignedIn();
+    const int r = int(services.size());
+    const int n = signedIn ? int(m_folders.size()) : 0;
+    // The height the panel takes for its rows; without the maker's account, no folder header.
+    const int height = 21 * (r + 1) + 20 + 22 * n + 70 - (signedIn ? 0 : 35);
+
     m_targets.emplace_back(TRDropAreaTarget::Editor,
                            trLocalized(QStringLiteral("Open in editor..."), QStringLiteral("Редактировать...")),
-                           QRect(trSide, y, width, trRowHeight));
-    y += trRowHeight + 1;
-    m_servicesHeader = -1;
-    for (const auto& [service, label] : serviceRows()) {
-        if (!m_env.settings.isServiceConfigured(unsigned(service)))
-            continue;
-        if (m_servicesHeader < 0) {
-            m_servicesHeader = y;
-            y += trHeaderHeight;
-        }
-        TRDropAreaTarget row(TRDropAreaTarget::Service, label, QRect(trSide, y, width, trRowHeight));
-        row.setService(service);
+                           QRect(trSide, 5, width, trRowHeight));
+    for (int i = 0; i < r; ++i) {
+        TRDropAreaTarget row(TRDropAreaTarget::Service, services[std::size_t(i)].second,
+                             QRect(trSide, 48 + 20 * i, width, trRowHeight));
+        row.setService(services[std::size_t(i)].first);
         m_targets.push_back(row);
-        y += trRowHeight;
     }
+    m_servicesHeader = r > 0 ? trHeaderLine : -1;
     m_foldersHeader = -1;
-    if (isSignedIn()) {
-        m_foldersHeader = y;
-        y += trHeaderHeight;
-        for (const QJsonValue& value : m_folders) {
-            const QJsonObject folder = value.toObject();
+    if (signedIn) {
+        // Below the services' rows, or where they would start.
+        const int k = r > 0 ? r + 1 : 0;
+        m_foldersHeader = trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
+        for (int j = 0; j < n; ++j) {
+            const QJsonObject folder = m_folders.at(j).toObject();
+            const int top = qRound(25 - 2.5 * r + 23 * (k + j + 1));
             TRDropAreaTarget row(TRDropAreaTarget::Folder, folder.value(QStringLiteral("title")).toString(),
-                                 QRect(trSide, y, width, trRowHeight));
+                                 QRect(trSide, top, width, trRowHeight));
             row.setFolder(folder);
             row.setCounter(quint64(std::max<qint64>(0, folder.value(QStringLiteral("items_count")).toInteger())));
             m_targets.push_back(row);
-            y += trFolderRowHeight;
         }
     }
-    setFixedSize(panelWidth, y + trBottom);
+    setFixedSize(panelWidth, height);
     update();
 }
 
@@ -148,11 +149,12 @@ void TRDropAreaView::paintEvent(QPaintEvent*)
     painter.fillPath(panel, QColor(0xFDFDFD));
     QFont headerFont = font();
     headerFont.setPointSize(8);
+    // The label interrupts the header's line.
     const auto header = [&](int y, const QString& text) {
-        painter.fillRect(QRect(trSide, y + trHeaderHeight / 2, w - 2 * trSide, 1), QColor(0xBCBCBC));
+        painter.fillRect(QRect(trSide, y, w - 2 * trSide, 1), QColor(0xBCBCBC));
         painter.setFont(headerFont);
-        const int textWidth = QFontMetrics(headerFont).horizontalAdvance(text) + 8;
-        const QRect label(trSide + 4, y, textWidth, trHeaderHeight);
+        const int textWidth = QFontMetrics(headerFont).horizontalAdvance(text) + 4;
+        const QRect label(trSide + 4, y - trHeaderHeight / 2, textWidth, trHeaderHeight);
         painter.fillRect(label, QColor(0xFDFDFD));
         painter.setPen(QColor(0xBCBCBC));
         painter.drawText(label, Qt::AlignCenter, text);

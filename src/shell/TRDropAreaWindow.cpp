@@ -1,6 +1,7 @@
 #include "shell/TRDropAreaWindow.h"
 
 #include "foundation/TRStrings.h"
+#include "shell/TRDropZoneEdge.h"
 #include "shell/TRStatusItemView.h"
 #include "upload/TRServerManager.h"
 
@@ -26,9 +27,16 @@ TRDropAreaWindow::TRDropAreaWindow(Environment environment)
     view.hideIfNeeded = [this] { m_hideTimer.start(); };
     m_view = new TRDropAreaView(view, this);
     layout->addWidget(m_view);
+    m_edge = std::make_unique<TRDropZoneEdge>(*this);
 }
 
 TRDropAreaWindow::~TRDropAreaWindow() = default;
+
+void TRDropAreaWindow::setStatusItemView(TRStatusItemView* view)
+{
+    m_statusItemView = view;
+    m_edge->follow(view);
+}
 
 QPoint TRDropAreaWindow::placement(const QRect& icon, const QSize& size, const QRect& available)
 {

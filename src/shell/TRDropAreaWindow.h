@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class TRDropZoneEdge;
 class TRServerManager;
 
 // The drop zone: a small panel without a frame that hangs under the tray icon (or in the top
@@ -32,8 +34,11 @@ public:
     void setDropzoneDelegate(TRDropZoneProtocol* delegate) { m_view->setDropzoneDelegate(delegate); }
     TRDropAreaView* view() const { return m_view; }
 
-    // TRDropZoneLink
-    void setStatusItemView(TRStatusItemView* view) override { m_statusItemView = view; }
+    // The strip at the screen's edge that opens the zone while a drag rests there.
+    TRDropZoneEdge* edge() const { return m_edge.get(); }
+
+    // TRDropZoneLink: the zone hangs under the icon, and the strip lies along its edge.
+    void setStatusItemView(TRStatusItemView* view) override;
     void show() override;
     void hide();
     void hideIfNeeded();
@@ -54,4 +59,5 @@ private:
     TRDropAreaView* m_view;
     TRStatusItemView* m_statusItemView = nullptr;
     QTimer m_hideTimer;
+    std::unique_ptr<TRDropZoneEdge> m_edge;
 };

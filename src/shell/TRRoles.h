@@ -1,5 +1,6 @@
 #pragma once
 
+class TRAboutLink;
 class TRAnalyticsLink;
 class TRDownloadLink;
 class TRDropZoneLink;
@@ -28,6 +29,7 @@ struct TRRoles {
     TRAnalyticsLink* analytics = nullptr;
     TRServerNoticesLink* serverNotices = nullptr;
     TRDropZoneLink* dropZone = nullptr;
+    TRAboutLink* about = nullptr;
     TRDownloadLink* downloads = nullptr;
     TRSignInRedirectLink* signIns = nullptr;
     // The status menu's "Latest Uploads" submenu.

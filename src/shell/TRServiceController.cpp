@@ -11,6 +11,19 @@ TRServiceController::TRServiceController(Environment environment)
 {
 }
 
+bool TRServiceController::openWithTavrilen(const QString& path)
+{
+    auto image = m_env.loadImage ? m_env.loadImage(path) : nullptr;
+    if (!image) {
+        qInfo().noquote() << cantParseText;
+        m_env.log.addActivity(cantParseText, TR_LOG_ORIGIN);
+        return false;
+    }
+    if (m_env.openImage)
+        m_env.openImage(image);
+    return true;
+}
+
 void TRServiceController::uploadWithTavrilen(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -37,6 +50,11 @@ void TRServiceController::uploadWithTavrilen(const QStringList& paths)
                 continue;
             }
         }
-        uploads->uploadFile(path);
+        if (m_env.applyTemplate && m_env.applyTemplate() && m_env.titled)
+            uploads->uploadFile(path, [titled = m_env.titled](const QString& title, const QString& mime) {
+                return titled(title, mime);
+            });
+        else
+            uploads->uploadFile(path);
     }
 }

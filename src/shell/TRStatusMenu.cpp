@@ -21,6 +21,7 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "settings/TRVideoSettingItem.h"
+#include "shell/TRAboutLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
 #include "shell/TRDropZoneLink.h"
@@ -116,6 +117,11 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_preferencesMenuItem->setEnabled(m_env.roles.preferences != nullptr);
     m_metaActionsSeparator = addSeparatorItem();
 
+    // The desktop shows no application menu for a tray program: its About is offered here.
+    m_aboutItem = addMItemWithTitle(
+        TRStrings::format(QStringLiteral("TRTavrilenMenu"), QStringLiteral("About"), {TRFolders::productName()}),
+        &TRStatusMenu::openAbout);
+    m_aboutItem->setEnabled(m_env.roles.about != nullptr);
     m_contactSupportItem = addMItemWithTitleKey(QStringLiteral("Contact Support"), &TRStatusMenu::sendFeedback);
     m_contactSupportItem->setEnabled(m_env.roles.preferences != nullptr);
     m_quitItem = addMItemWithTitleKey(QStringLiteral("Quit"), &TRStatusMenu::quit);
@@ -238,6 +244,7 @@ std::vector<TRStatusMenu::Command> TRStatusMenu::commands()
         [this] { m_env.roles.editor ? openLast() : commandNotAvailable(m_showTavrilenItem->text()); },
         item(m_storageMenuItem),
         item(m_preferencesMenuItem),
+        item(m_aboutItem),
         item(m_contactSupportItem),
         item(m_quitItem),
     };
@@ -262,6 +269,7 @@ QStringList TRStatusMenu::commandNames()
             QStringLiteral("Show Image Editor"),
             TRFolders::productName() + QStringLiteral(" Storage"),
             QStringLiteral("Preferences"),
+            QStringLiteral("About"),
             QStringLiteral("Contact Support"),
             QStringLiteral("Quit")};
 }
@@ -270,6 +278,12 @@ void TRStatusMenu::openDropZone()
 {
     if (m_env.roles.dropZone)
         m_env.roles.dropZone->show();
+}
+
+void TRStatusMenu::openAbout()
+{
+    if (m_env.roles.about)
+        m_env.roles.about->show();
 }
 
 void TRStatusMenu::commandNotAvailable(const QString& name)

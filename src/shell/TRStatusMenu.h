@@ -83,6 +83,7 @@ public:
     void loadFromClipboard(bool open);
     void openFile();
     void openDropZone();
+    void openAbout();
     void openLast();
     void openRemoteStorage();
     void openPreferences();
@@ -158,6 +159,7 @@ public:
     QAction* showTavrilenItem() const { return m_showTavrilenItem; }
     QAction* storageMenuItem() const { return m_storageMenuItem; }
     QAction* preferencesMenuItem() const { return m_preferencesMenuItem; }
+    QAction* aboutItem() const { return m_aboutItem; }
     QAction* contactSupportItem() const { return m_contactSupportItem; }
     QAction* quitItem() const { return m_quitItem; }
 
@@ -221,6 +223,7 @@ private:
     QAction* m_storageMenuItem = nullptr;
     QAction* m_preferencesMenuItem = nullptr;
     QAction* m_metaActionsSeparator = nullptr;
+    QAction* m_aboutItem = nullptr;
     QAction* m_contactSupportItem = nullptr;
     QAction* m_quitItem = nullptr;
 };

@@ -96,12 +96,19 @@ void TRImageUploader::uploadFile(const QString& path)
     uploadFile(path, TRUploadDestination::defaultService());
 }
 
-void TRImageUploader::uploadFile(const QString& path, const TRUploadDestination& destination)
+void TRImageUploader::uploadFile(const QString& path, const Retitle& retitle)
+{
+    uploadFile(path, TRUploadDestination::defaultService(), retitle);
+}
+
+void TRImageUploader::uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle)
 {
     const auto objects = m_objects;
     const QString name = QFileInfo(path).fileName();
     makeObject([path, objects] { return TRUploadObject::initWithFilepath(path, objects); },
-               [this, name, destination](const std::shared_ptr<TRUploadObject>& object) {
+               [this, name, destination, retitle](const std::shared_ptr<TRUploadObject>& object) {
+                   if (object && retitle)
+                       object->setTitle(retitle(object->storedTitle(), object->mime()));
                    queue(object, false,
                          TRStrings::getSystemLanguage() == 1
                              ? QStringLiteral("Файл «%1» не удалось прочитать").arg(name)

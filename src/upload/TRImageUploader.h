@@ -30,10 +30,11 @@ public:
     void uploadImageAfterCapture(const std::shared_ptr<TRImage>& image) override;
     void uploadImage(const std::shared_ptr<TRImage>& image) override;
     void uploadFile(const QString& path) override;
+    void uploadFile(const QString& path, const Retitle& retitle) override;
     void reprofileQueue() override;
     // The same to a chosen destination.
     void uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination);
-    void uploadFile(const QString& path, const TRUploadDestination& destination);
+    void uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle = {});
 
     // Makes the item on a worker, then calls back on the main thread with it (none when it
     // could not be made); nothing is called once the uploader has gone.

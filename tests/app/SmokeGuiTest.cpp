@@ -126,9 +126,9 @@ protected:
 TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBuilt)
 {
     startInTray();
-    EXPECT_EQ(menuLabels(),
-              (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
-                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+    EXPECT_EQ(menuLabels(), (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
+                                         "-", "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
+                                         "About Tavrilen", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(), (QStringList{"Preferences…", "Contact Support"}));
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
@@ -503,8 +503,15 @@ TEST_F(SmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
 TEST_F(SmokeTest, CaptureMessagesReachTheUser)
 {
     startInTray();
-    // A colour copied from a selection: a confirmation, not an error.
-    const int errorsBefore = TavrilenProgram::log("error.log").size();
+    // A colour copied from a selection: a confirmation, not an error. (The server notices' checks
+    // at start-up fail here, with no way out: they are not counted.)
+    const auto captureErrors = [] {
+        int count = 0;
+        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+            count += !entry.toObject().value("Method").toString().contains("TRAlertWindow");
+        return count;
+    };
+    const int errorsBefore = captureErrors();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "400", "300"}), 0);
@@ -514,7 +521,7 @@ TEST_F(SmokeTest, CaptureMessagesReachTheUser)
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{6}$").match(hex).hasMatch()) << hex.toStdString();
     EXPECT_TRUE(notices.contains("Color #" + hex)) << notices.describe().toStdString();
     EXPECT_TRUE(overlayGone());
-    EXPECT_EQ(TavrilenProgram::log("error.log").size(), errorsBefore) << errors().toStdString();
+    EXPECT_EQ(captureErrors(), errorsBefore) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 
     // In a Wayland session capture refuses, and says why.
@@ -1015,9 +1022,16 @@ TEST_F(SmokeMultipartTest, TheTrayMenuPausesAndResumesALargeUploadAndItsCancelLe
         << menuLabels().join(", ").toStdString();
     // What was in flight as the pause came has settled; from then on nothing goes.
     tavrilen::test::runEventsFor(1000);
-    const int requests = server.requestCount(), puts = store.putCount();
+    // The upload's requests, without the server notices' checks, which go on.
+    const auto uploadRequests = [this] {
+        int count = 0;
+        for (const auto& request : server.requests())
+            count += !request.path.endsWith("/otn");
+        return count;
+    };
+    const int requests = uploadRequests(), puts = store.putCount();
     tavrilen::test::runEventsFor(3000);
-    EXPECT_EQ(server.requestCount(), requests);
+    EXPECT_EQ(uploadRequests(), requests);
     EXPECT_EQ(store.putCount(), puts);
     EXPECT_TRUE(api.multipartUploads()[0].fileId.isEmpty());
 
@@ -1261,9 +1275,11 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
         ASSERT_TRUE(defaults.sync());
     }
     startInTray();
-    // The first flush, 4 seconds in: a page view and the day's preferences, one a second.
+    // The first flush, 4 seconds in: a page view, the installation, and the day's preferences, one
+    // a second.
     ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }, 20000)) << events().join('\n').toStdString();
-    EXPECT_EQ(events().first(), "preferences_general/after_screenshot/open_tavrilen_editor");
+    EXPECT_EQ(events().first(), "application/install/nop");
+    EXPECT_EQ(events().at(1), "preferences_general/after_screenshot/open_tavrilen_editor");
     EXPECT_EQ(pageViews(), 1);
     const auto first = collector.requests().first();
     EXPECT_FALSE(first.params.value("cid").isEmpty());
@@ -1271,15 +1287,17 @@ TEST_F(SmokeAnalyticsTest, TheDailyReportGoesOutOneEventAtATimeAndWhatIsLeftAtQu
     EXPECT_EQ(first.params.value("tid"), "UA-SMOKE-1");
     EXPECT_TRUE(program.quitFromMenu());
     const QStringList beforeQuit = events();
-    ASSERT_LT(beforeQuit.size(), 19) << "every event went out before the quit: nothing is left to keep";
+    ASSERT_LT(beforeQuit.size(), 20) << "every event went out before the quit: nothing is left to keep";
 
-    // The rest is sent by the next run, each event once, and the day's report is not made again.
+    // The rest is sent by the next run, each event once, then this run's start; the day's report
+    // is not made again.
     startInTray();
-    ASSERT_TRUE(waitUntil([&] { return events().size() >= 19; }, 60000)) << events().join('\n').toStdString();
-    EXPECT_TRUE(waitUntil([&] { return events().size() > 19; }, 3000) == false) << events().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 21; }, 60000)) << events().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return events().size() > 21; }, 3000) == false) << events().join('\n').toStdString();
     const QStringList all = events();
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join('\n').toStdString();
-    EXPECT_EQ(all.last(), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(all.at(all.size() - 2), "preferences_account/default_service/tavrilen");
+    EXPECT_EQ(all.last(), "application/run/nop");
     EXPECT_EQ(pageViews(), 1); // at most one every three hours
     EXPECT_TRUE(program.quitFromMenu());
 }

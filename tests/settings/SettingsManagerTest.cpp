@@ -634,3 +634,22 @@ TEST(SettingsManagerShared, InstanceAnswersTheManagerRegisteredOverTheProgramsFo
 }
 
 } // namespace
+
+TEST_F(SettingsManagerTest, AStartWithoutASettingsFileOfEitherFormIsAFirstInstallation)
+{
+    EXPECT_TRUE(makeManager()->isFirstInstallation());
+    // The first start wrote settings.json.
+    EXPECT_FALSE(makeManager()->isFirstInstallation());
+    // A damaged file was there all the same.
+    placeSettingsFile(QStringLiteral("not-json.json"));
+    EXPECT_FALSE(makeManager()->isFirstInstallation());
+    for (const QString& aside : QDir(settingsDir).entryList({QStringLiteral("settings.json*")}, QDir::Files))
+        QFile::remove(settingsDir + "/" + aside);
+    // Only the older file: an update, not an installation.
+    QFile legacy(makeManager()->legacySettingsFilePath());
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write("after screenshot=2\n");
+    legacy.close();
+    EXPECT_FALSE(makeManager()->isFirstInstallation());
+}

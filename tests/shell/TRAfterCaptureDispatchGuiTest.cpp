@@ -89,6 +89,7 @@ public:
     // The status menu's uploads; the dispatch hands over fresh captures only.
     void uploadImage(const std::shared_ptr<TRImage>& image) override { calls.push_back(m_seen("uploadImage", image)); }
     void uploadFile(const QString&) override { calls.push_back(m_seen("uploadFile", nullptr)); }
+    void uploadFile(const QString&, const Retitle&) override { calls.push_back(m_seen("uploadFile", nullptr)); }
     void reprofileQueue() override { }
     std::vector<Seen> calls;
 

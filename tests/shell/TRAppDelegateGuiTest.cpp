@@ -258,7 +258,7 @@ TEST_F(AppDelegateTest, WithoutTheirPartsTheStepsPassThemOverAndTheirCommandsAre
         if (!button->isEnabled())
             disabled << button->text();
     EXPECT_EQ(disabled, QStringList({"Record Video", "Open from Clipboard", "Open…", "Drop Zone…", "Preferences…",
-                                     "Contact Support"}));
+                                     "About Tavrilen", "Contact Support"}));
 }
 
 TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow)
@@ -277,9 +277,9 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     }
     // The status menu's commands, without the progress line and what is not offered yet.
-    EXPECT_EQ(buttons,
-              QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "Open…",
-                           "Drop Zone…", "Tavrilen Storage", "Preferences…", "Contact Support", "Quit"}));
+    EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
+                                    "Open…", "Drop Zone…", "Tavrilen Storage", "Preferences…", "About Tavrilen",
+                                    "Contact Support", "Quit"}));
 }
 
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)

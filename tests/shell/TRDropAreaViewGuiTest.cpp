@@ -2,6 +2,8 @@
 #include "image/TRImage.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRFTPAccount.h"
+#include "settings/accounts/TRSFTPAccount.h"
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "shell/TRDropAreaView.h"
 #include "shell/TRDropZoneProtocol.h"
@@ -204,6 +206,49 @@ TEST_F(DropAreaViewTest, ImagesDroppedOnARowAreTitledByTheTemplate)
     ASSERT_TRUE(view.dispatch(data, view.targets()[0]));
     ASSERT_TRUE(keep.kept);
     EXPECT_EQ(keep.kept->title(), parts.titles->withItemName("Web Image", "image"));
+}
+
+} // namespace
+
+namespace {
+
+// The rows' places, top first, and the panel's size for the services and folders offered.
+TEST_F(DropAreaViewTest, ThePanelAndItsRowsTakeTheirPlacesByTheServicesAndFoldersOffered)
+{
+    struct Case {
+        const char* name;
+        int services; // the first ones of the table: FTP, then sFTP
+        bool signedIn;
+        int folders;
+        QSize size;
+        std::vector<int> rowTops;
+    } cases[] = {
+        {"nothing offered", 0, false, 0, {236, 76}, {5}},
+        {"two services, three folders", 2, true, 3, {236, 219}, {5, 48, 68, 112, 135, 158}},
+        {"signed in, two folders", 0, true, 2, {236, 155}, {5, 48, 71}},
+        {"one service, not signed in", 1, false, 0, {236, 97}, {5, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavrilen::test::ManualScheduler caseClock;
+        tavrilen::test::ShellParts caseParts{caseClock};
+        caseParts.settings->accounts()->ftp()->setIsNull(c.services < 1);
+        caseParts.settings->accounts()->sftp()->setIsNull(c.services < 2);
+        if (c.signedIn)
+            caseParts.settings->accounts()->tavrilen()->setEmail(QString("user@example.com"));
+        TRDropAreaView view({*caseParts.settings, *caseParts.titles, [&] { return tmp.path(); }, {}});
+        QJsonArray folders;
+        for (int j = 0; j < c.folders; ++j)
+            folders.append(QJsonObject{{"id", QString("d%1").arg(j)}, {"title", "Folder"}, {"items_count", j}});
+        view.setFolders(folders);
+        EXPECT_EQ(view.size(), c.size);
+        std::vector<int> tops;
+        for (const auto& target : view.targets()) {
+            tops.push_back(target.frame().top());
+            EXPECT_EQ(target.frame().size(), QSize(216, 20));
+        }
+        EXPECT_EQ(tops, c.rowTops);
+    }
 }
 
 } // namespace

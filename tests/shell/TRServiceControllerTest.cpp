@@ -22,6 +22,11 @@ public:
         calls << "image " + QString::number(image->size().width());
     }
     void uploadFile(const QString& path) override { calls << "file " + QFileInfo(path).fileName(); }
+    void uploadFile(const QString& path, const Retitle& retitle) override
+    {
+        calls << "file " + QFileInfo(path).fileName() + " as "
+                     + retitle(QFileInfo(path).completeBaseName(), "text/plain");
+    }
     void reprofileQueue() override { }
     QStringList calls;
 };
@@ -69,6 +74,55 @@ TEST(ServiceController, WithoutUploadsNothingIsUploadedAndTheErrorLogSaysSo)
     for (const QJsonValue& entry : TRLogManager::instance().errorLog())
         logged |= entry.toObject().value("Name").toString() == "Upload not available";
     EXPECT_TRUE(logged);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServiceController, WithTheTemplateForOpenedFilesAFileGoesUnderItsTemplateTitle)
+{
+    QTemporaryDir dir;
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("text");
+    notes.close();
+    RecordingUploads uploads;
+    bool apply = true;
+    TRServiceController services(
+        {TRLogManager::instance(), [&] { return &uploads; },
+         [](const QString& path) { return TRImage::initWithContentsOfFile(path); }, [&] { return apply; },
+         [](const QString& itemName, const QString& type) { return "templated " + itemName + " (" + type + ")"; }});
+    services.uploadWithTavrilen({notes.fileName()});
+    apply = false;
+    services.uploadWithTavrilen({notes.fileName()});
+    EXPECT_EQ(uploads.calls, QStringList({"file notes.txt as templated notes (text/plain)", "file notes.txt"}));
+}
+
+TEST(ServiceController, AnOpenedImageGoesToTheEditorAndAFileThatIsNoImageIsLogged)
+{
+    QTemporaryDir dir;
+    QImage picture(12, 9, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(dir.filePath("shot.png"), "PNG"));
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not an image");
+    notes.close();
+    QStringList opened;
+    TRServiceController services(
+        {TRLogManager::instance(),
+         [] { return nullptr; },
+         [](const QString& path) { return TRImage::initWithContentsOfFile(path); },
+         {},
+         {},
+         [&](const std::shared_ptr<TRImage>& image) { opened << QString::number(image->size().width()); }});
+    EXPECT_TRUE(services.openWithTavrilen(dir.filePath("shot.png")));
+    EXPECT_FALSE(services.openWithTavrilen(notes.fileName()));
+    EXPECT_FALSE(services.openWithTavrilen(dir.filePath("missing.png")));
+    EXPECT_EQ(opened, QStringList{"12"});
+    EXPECT_TRUE(activityLogged(TRServiceController::cantParseText));
+    EXPECT_TRUE(TRServiceController::cantParseText.startsWith("Zemla cant parse this type of file as image."));
 }
 
 } // namespace

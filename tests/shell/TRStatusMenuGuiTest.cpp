@@ -145,9 +145,9 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     for (const auto& entry : entries)
         labels << (entry.separator ? QStringLiteral("-") : entry.label);
     // The previous area and the editor appear only once used; the history once it has uploads.
-    EXPECT_EQ(labels,
-              (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-", "Open…",
-                           "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-", "Contact Support", "Quit"}));
+    EXPECT_EQ(labels, (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-",
+                                   "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
+                                   "About Tavrilen", "Contact Support", "Quit"}));
     const auto shortcutOf = [&](const QString& label) {
         for (const auto& entry : entries)
             if (entry.label == label)
@@ -391,7 +391,7 @@ TEST_F(StatusMenuTest, TheCommandsOfPartsNotBuiltYetAreShownDisabled)
             (entry.enabled ? enabled : disabled) << entry.label;
     EXPECT_EQ(enabled, (QStringList{"Capture Area", "Capture Fullscreen", "Tavrilen Storage", "Quit"}));
     EXPECT_EQ(disabled, (QStringList{"Record Video", "Open from Clipboard", "Open…", "Drop Zone…", "Preferences…",
-                                     "Contact Support"}));
+                                     "About Tavrilen", "Contact Support"}));
     // A selection offers no recording while there is no recorder.
     EXPECT_FALSE(menu->croppedRespondsToVideo());
 

@@ -40,6 +40,11 @@ void FakeUploads::uploadFile(const QString& path)
     record("uploads: uploadFile " + QFileInfo(path).fileName());
 }
 
+void FakeUploads::uploadFile(const QString& path, const Retitle& retitle)
+{
+    record("uploads: uploadFile " + QFileInfo(path).fileName() + " as " + retitle("title", "mime"));
+}
+
 void FakeViewer::openVideo(const QString& path)
 {
     record("viewer: openVideo " + QFileInfo(path).fileName());
@@ -53,8 +58,10 @@ void FakeDropZone::setStatusItemView(TRStatusItemView* view)
 
 TRRoles FakeRoles::all()
 {
-    return TRRoles{&editor,      &saver,      &uploads,   &recorder,      &viewer,
-                   &preferences, &urlSchemes, &analytics, &serverNotices, &dropZone};
+    TRRoles roles{&editor,      &saver,      &uploads,   &recorder,      &viewer,
+                  &preferences, &urlSchemes, &analytics, &serverNotices, &dropZone};
+    roles.about = &about;
+    return roles;
 }
 
 QStringList RecordingNotificationCenter::texts() const

@@ -22,6 +22,7 @@
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
+#include "shell/TRAboutLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
 #include "shell/TRDropZoneLink.h"
@@ -89,6 +90,8 @@ public:
     void uploadImage(const std::shared_ptr<TRImage>& image) override;
     // By the file's name.
     void uploadFile(const QString& path) override;
+    // Records the title the file would get from "title" and "mime".
+    void uploadFile(const QString& path, const Retitle& retitle) override;
     void reprofileQueue() override { record("uploads: reprofileQueue"); }
     std::vector<std::shared_ptr<TRImage>> images;
 };
@@ -158,6 +161,12 @@ public:
     void show() override { record("dropZone: show"); }
 };
 
+class FakeAbout final : public TRAboutLink, TraceRecorder {
+public:
+    using TraceRecorder::TraceRecorder;
+    void show() override { record("about: show"); }
+};
+
 // Every part that plays a role for the shell, faked over one trace.
 struct FakeRoles {
     explicit FakeRoles(QStringList& trace)
@@ -171,6 +180,7 @@ struct FakeRoles {
         , analytics(trace)
         , serverNotices(trace)
         , dropZone(trace)
+        , about(trace)
     {
     }
     // All of them; a test takes out the ones it needs missing.
@@ -186,6 +196,7 @@ struct FakeRoles {
     FakeAnalytics analytics;
     FakeServerNotices serverNotices;
     FakeDropZone dropZone;
+    FakeAbout about;
 };
 
 // A notification service that keeps what it is given.

@@ -1,0 +1,116 @@
+#include "shell/TRDropZoneEdge.h"
+
+#include "shell/TRDropAreaWindow.h"
+#include "shell/TRStatusItemView.h"
+
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::X11BypassWindowManagerHint)
+    , m_zone(zone)
+{
+    setWindowTitle(QStringLiteral("Drop Zone Edge"));
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_openTimer.setSingleShot(true);
+    m_openTimer.setInterval(openDelayMs);
+    connect(&m_openTimer, &QTimer::timeout, this, [this] { m_zone.show(); });
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(closeDelayMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &TRDropZoneEdge::closeDropWindow);
+    // Screens come and go, and change their size.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TRDropZoneEdge::place);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TRDropZoneEdge::place);
+}
+
+TRDropZoneEdge::~TRDropZoneEdge() = default;
+
+QRect TRDropZoneEdge::edgeRect(const QRect& icon, const QRect& screen)
+{
+    if (!icon.isEmpty() && icon.center().y() > screen.center().y())
+        return {screen.left(), screen.bottom() + 1 - thickness, screen.width(), thickness};
+    return {screen.left(), screen.top(), screen.width(), thickness};
+}
+
+void TRDropZoneEdge::follow(TRStatusItemView* view)
+{
+    m_view = view;
+    place();
+    show();
+    raise();
+}
+
+void TRDropZoneEdge::place()
+{
+    const QRect icon = m_view ? m_view->screenRect() : QRect();
+    QScreen* screen = icon.isEmpty() ? nullptr : QGuiApplication::screenAt(icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    connect(screen, &QScreen::geometryChanged, this, &TRDropZoneEdge::place, Qt::UniqueConnection);
+    const QRect edge = edgeRect(icon, screen->geometry());
+    // What lies there without the strip.
+    const bool shown = isVisible();
+    if (shown)
+        QWidget::hide();
+    const QPoint inScreen = edge.topLeft() - screen->geometry().topLeft();
+    m_under = screen->grabWindow(0, inScreen.x(), inScreen.y(), edge.width(), edge.height());
+    setGeometry(edge);
+    if (shown)
+        show();
+}
+
+void TRDropZoneEdge::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+    m_closeTimer.stop();
+    m_openTimer.stop();
+    if (!m_zone.isVisible())
+        m_openTimer.start();
+}
+
+void TRDropZoneEdge::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Taken in, so that leaving is heard; nothing is dropped here.
+    event->accept();
+    event->setDropAction(Qt::IgnoreAction);
+}
+
+void TRDropZoneEdge::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_closeTimer.start();
+}
+
+void TRDropZoneEdge::dropEvent(QDropEvent* event)
+{
+    // A drag that ends here ends the zone too.
+    m_openTimer.stop();
+    event->ignore();
+    if (!m_zone.view()->isMouseIn())
+        m_zone.hide();
+}
+
+void TRDropZoneEdge::closeDropWindow()
+{
+    // A drag that left before the zone opened opens nothing.
+    if (m_openTimer.isActive()) {
+        m_openTimer.stop();
+        return;
+    }
+    if (!m_zone.view()->isMouseIn())
+        m_zone.hide();
+}
+
+void TRDropZoneEdge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_under.isNull())
+        painter.fillRect(rect(), palette().window());
+    else
+        painter.drawPixmap(rect(), m_under);
+}

@@ -1,0 +1,73 @@
+// The strip at the screen's edge that opens the drop zone while a drag rests on it.
+#include "shell/TRDropAreaWindow.h"
+#include "shell/TRDropZoneEdge.h"
+#include "support/EventWaits.h"
+#include "support/GuiShellParts.h"
+#include "support/ManualScheduler.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DropZoneEdgeRect, LiesAlongTheEdgeOfTheScreenThatHoldsTheIcon)
+{
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(TRDropZoneEdge::edgeRect(QRect(), screen), QRect(0, 0, 1280, 1)); // the tray does not say
+    EXPECT_EQ(TRDropZoneEdge::edgeRect(QRect(1200, 2, 22, 22), screen), QRect(0, 0, 1280, 1));
+    EXPECT_EQ(TRDropZoneEdge::edgeRect(QRect(1200, 776, 22, 22), screen), QRect(0, 799, 1280, 1));
+    EXPECT_EQ(TRDropZoneEdge::edgeRect(QRect(1300, 10, 22, 22), QRect(1280, 0, 1024, 768)), QRect(1280, 0, 1024, 1));
+}
+
+class DropZoneEdgeTest : public ::testing::Test {
+protected:
+    void enter()
+    {
+        QDragEnterEvent event(QPoint(5, 0), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(zone.edge(), &event);
+    }
+    void leave()
+    {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(zone.edge(), &event);
+    }
+
+    tavrilen::test::ManualScheduler clock;
+    tavrilen::test::ShellParts parts{clock};
+    QTemporaryDir tmp;
+    TRDropAreaWindow zone{{nullptr, {*parts.settings, *parts.titles, [this] { return tmp.path(); }, {}}}};
+    QMimeData data;
+};
+
+TEST_F(DropZoneEdgeTest, ADragRestingOnTheStripOpensTheZoneAndOneThatLeavesSoonerOpensNothing)
+{
+    data.setText("dragged");
+    zone.setStatusItemView(nullptr);
+    ASSERT_TRUE(zone.edge()->isVisible());
+    EXPECT_EQ(zone.edge()->height(), 1);
+    EXPECT_TRUE(zone.edge()->acceptDrops());
+
+    // Passing over: in and out at once.
+    enter();
+    EXPECT_TRUE(zone.edge()->isOpeningPending());
+    leave();
+    tavrilen::test::runEventsFor(800);
+    EXPECT_FALSE(zone.isVisible());
+    EXPECT_FALSE(zone.edge()->isOpeningPending());
+
+    // Resting: the zone opens half a second later, and closes once the drag went elsewhere.
+    QElapsedTimer waited;
+    waited.start();
+    enter();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return zone.isVisible(); }, 5000));
+    EXPECT_GE(waited.elapsed(), TRDropZoneEdge::openDelayMs - 20);
+    leave();
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !zone.isVisible(); }, 5000));
+}
+
+} // namespace
