@@ -1,6 +1,7 @@
 // A reply of the maker's web API, read as the upload, the short-link step and the folder list
 // read it. Whatever the server sends, a reply that is not a JSON object is an error with a
 // reason, and a file id from the reply makes a link that stays on the maker's site.
+#include "foundation/StringHelpers.h"
 #include "foundation/TREndpoints.h"
 #include "support/FuzzSandbox.h"
 #include "upload/TRTavrilenAPI.h"
@@ -30,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TRTavrilenAPI::integerValue(value);
     for (const QJsonValue& folder : reply->value(QStringLiteral("folders")).toArray())
         folder.toObject().contains(QStringLiteral("title"));
+
+    // The update check compares the program's version with the newest one the reply names.
+    const QString newest
+        = reply->value(QStringLiteral("last")).toObject().value(QStringLiteral("number")).toVariant().toString();
+    for (const QString& current : {QStringLiteral("1.12.3"), QStringLiteral("2"), QString()}) {
+        FUZZ_CHECK(!(TRString::isVersionLess(current, newest) && TRString::isVersionLess(newest, current)));
+        FUZZ_CHECK(!TRString::isVersionLess(newest, newest));
+    }
 
     static const TREndpoints endpoints;
     const QUrl site = endpoints.url(TREndpoints::makerSite);

@@ -59,6 +59,20 @@ inline uchar paeth(uchar a, uchar b, uchar c)
     return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
+// The resolver that picks a clone runs while the library is being loaded, before a sanitizer's
+// runtime is ready, and crashes there when the sanitizers instrument it: sanitized builds (the
+// fuzz build) keep the default version only.
+#if defined(__SANITIZE_ADDRESS__)
+#define TR_FILTER_CLONES
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TR_FILTER_CLONES
+#endif
+#endif
+#ifndef TR_FILTER_CLONES
+#define TR_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 inline unsigned magnitude(uchar value)
 {
     return unsigned(std::abs(int(static_cast<signed char>(value))));
@@ -68,9 +82,8 @@ inline unsigned magnitude(uchar value)
 // whose output has the smallest sum of absolute values as signed bytes: the usual heuristic for
 // photographs and screenshots. Each filter has a loop of its own without branches, so that the
 // compiler vectorises them (with AVX2 where the processor has it).
-__attribute__((target_clones("avx2", "default"))) void filterRow(const uchar* __restrict row,
-                                                                 const uchar* __restrict above, int length, int bpp,
-                                                                 uchar* __restrict out, uchar* __restrict candidates)
+TR_FILTER_CLONES void filterRow(const uchar* __restrict row, const uchar* __restrict above, int length, int bpp,
+                                uchar* __restrict out, uchar* __restrict candidates)
 {
     uchar* __restrict sub = candidates;
     uchar* __restrict up = sub + length;

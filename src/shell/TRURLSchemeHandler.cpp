@@ -221,8 +221,12 @@ void TRURLSchemeHandler::imageLink(const QUrl& url)
         QUrl address(rest);
         if (address.scheme().isEmpty())
             address = QUrl(QStringLiteral("https://") + rest);
-        download(address, TRAfterDownloadInfo::instanceForTavrEditor());
-        return;
+        // The address fetched must itself name the site: a "https://" taken out of the middle of
+        // its host above leaves another host in the address ("https://tavrilen.cohttps://m/...").
+        if (isSiteHost(address.host())) {
+            download(address, TRAfterDownloadInfo::instanceForTavrEditor());
+            return;
+        }
     }
     if (m_env.showTextMessage)
         m_env.showTextMessage(trSchemeLocalized(QStringLiteral("Wrong file format, it's not an image"),

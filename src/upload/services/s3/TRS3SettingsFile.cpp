@@ -105,7 +105,11 @@ TRS3SettingsFile::Loaded TRS3SettingsFile::read(const QString& path, const QStri
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {Status::Unreadable, std::nullopt, file.errorString()};
-    return readText(file.readAll(), password);
+    // The user may pick any file: one far beyond a settings file's size is not read into memory.
+    if (file.size() > maximumFileSize)
+        return {Status::Unreadable, std::nullopt,
+                QStringLiteral("%1 is %2 bytes, too large for an S3 settings file").arg(path).arg(file.size())};
+    return readText(file.read(maximumFileSize), password);
 }
 
 TRS3SettingsFile::Loaded TRS3SettingsFile::readText(const QByteArray& fileText, const QString& password)

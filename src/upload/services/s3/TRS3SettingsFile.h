@@ -25,6 +25,8 @@ public:
     static inline const QString suggestedName = QStringLiteral("amazon_s3_prefs.tavrilen");
     // The older form's marker (19 characters).
     static inline const QString legacyMarker = QStringLiteral("TavrilenS3Settings!");
+    // A file holds one account in a few hundred bytes; a larger file than this is refused unread.
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
 
     static QByteArray encrypt(const QByteArray& plaintext, const QString& password);
     static std::optional<QByteArray> decrypt(const QByteArray& fileText, const QString& password);

@@ -145,6 +145,41 @@ TEST(TRS3SettingsFile, TheOlderFormIsReadAndItsMarkerChecked)
     EXPECT_EQ(TRS3SettingsFile::legacyMarker.size(), 19);
 }
 
+TEST(TRS3SettingsFile, AFileFarLargerThanASettingsFileIsRefusedUnread)
+{
+    const QString path
+        = QDir::tempPath() + QStringLiteral("/s3-large-%1.tavrilen").arg(QCoreApplication::applicationPid());
+    const QJsonArray array{QJsonObject{{"service", "amazon_s3"}, {"access_key_id", "AKIALARGE"}}};
+    const QByteArray file = TRS3SettingsFile::encrypt(QJsonDocument(array).toJson(), "pw");
+    const struct {
+        qint64 size;
+        TRS3SettingsFile::Status status;
+    } cases[] = {
+        // Trailing white space is read past, up to the limit.
+        {TRS3SettingsFile::maximumFileSize, TRS3SettingsFile::Status::Loaded},
+        {TRS3SettingsFile::maximumFileSize + 1, TRS3SettingsFile::Status::Unreadable},
+        {qint64(4) << 30, TRS3SettingsFile::Status::Unreadable},
+    };
+    for (const auto& c : cases) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(
+            out.write(file
+                      + QByteArray(std::min<qint64>(c.size, TRS3SettingsFile::maximumFileSize + 1) - file.size(), ' ')),
+            std::min<qint64>(c.size, TRS3SettingsFile::maximumFileSize + 1));
+        // Beyond that, a sparse file: nothing of it is written to disk.
+        ASSERT_TRUE(out.resize(c.size));
+        out.close();
+        const auto loaded = TRS3SettingsFile::read(path, "pw");
+        EXPECT_EQ(loaded.status, c.status) << c.size;
+        if (c.status == TRS3SettingsFile::Status::Unreadable)
+            EXPECT_TRUE(loaded.error.contains("too large")) << loaded.error.toStdString();
+        else
+            EXPECT_EQ(loaded.fields->accessKey, "AKIALARGE");
+    }
+    QFile::remove(path);
+}
+
 } // namespace
 
 } // namespace tavrilen::test
