@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
 
@@ -240,6 +242,7 @@ TRRoles TRApplication::roles()
     roles.uploads = &m_uploads.uploader();
     roles.urlSchemes = &m_signInRedirects;
     roles.editor = &m_editor;
+    roles.saver = &m_imageSaverRole;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
@@ -334,7 +337,67 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         TRFolders::stateDir() + QStringLiteral("/last image.png"),
         [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
         &m_alerts,
+        editorExportEnvironment(),
     };
+}
+
+TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
+{
+    TRImageEditorExportEnvironment environment;
+    environment.settings = &m_settings;
+    environment.files = &m_files;
+    environment.log = &m_log;
+    environment.usage = &m_usage;
+    environment.saver = [this] { return &imageSaver(); };
+    environment.imageSaved = [this](const QString& path) {
+        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
+        m_tooltip.setAction([this, path] {
+            m_workspace.selectFile(path);
+            m_usage.tagTooltipClickWithSource(1);
+        });
+        m_tooltip.showAD();
+    };
+    environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
+        return TRDesktopApps::openFileWithApplication(entry, path, error);
+    };
+    environment.openURL = [](const QUrl& link) { return QDesktopServices::openUrl(link); };
+    environment.uploads = &m_uploads.proxy();
+    environment.notices = [this] { return &m_notificationWindow; };
+    environment.preferences
+        = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
+    environment.showMessage = [this](const QString& title, const QString& text, const QUrl& link) {
+        if (link.isEmpty())
+            m_notificationWindow.showMessageWithTitle(title, text);
+        else
+            m_notificationWindow.showMessageWithTitle(title, text, link.toString());
+    };
+    environment.showFileMessage
+        = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
+    environment.clipboard = QGuiApplication::clipboard();
+    environment.welcomePage = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome"));
+    return environment;
+}
+
+TRImageSaver& TRApplication::imageSaver()
+{
+    if (!m_imageSaver)
+        m_imageSaver = std::make_unique<TRImageSaver>(TRImageSaver::Environment{
+            m_settings,
+            m_files,
+            [this](const QString& path) {
+                m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
+                m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+                m_tooltip.showAD();
+            },
+            &m_usage,
+            [] {
+                qreal ratio = 1;
+                for (const QScreen* screen : QGuiApplication::screens())
+                    ratio = std::max(ratio, screen->devicePixelRatio());
+                return ratio;
+            },
+        });
+    return *m_imageSaver;
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

@@ -2,6 +2,7 @@
 
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
+#include "app/TRImageSaverRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "capture/TRCaptureFeedback.h"
@@ -10,6 +11,7 @@
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
 #include "editor/TRImageEditor.h"
+#include "editor/TRImageSaver.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
@@ -81,6 +83,9 @@ private:
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
+    TRImageEditorExportEnvironment editorExportEnvironment();
+    // The save panel for images, made when first needed.
+    TRImageSaver& imageSaver();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -168,6 +173,9 @@ private:
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     TRSignInRedirects m_signInRedirects;
+    // The save panel for images; made when first asked for (it watches the folder it shows).
+    std::unique_ptr<TRImageSaver> m_imageSaver;
+    TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
     // The parts the shell reaches through their roles, as far as they are built (before the parts

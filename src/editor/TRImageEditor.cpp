@@ -2,14 +2,29 @@
 
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorDragOut.h"
+#include "editor/TRImageEditorExternalEditor.h"
+#include "editor/TRImageEditorFileKeys.h"
+#include "editor/TRImageEditorPrinting.h"
+#include "editor/TRImageEditorSaving.h"
+#include "editor/TRImageEditorSharing.h"
+#include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QStandardPaths>
 
 TRImageEditor::TRImageEditor(Environment env)
     : m_env(std::move(env))
+    , m_saving(std::make_unique<TRImageEditorSaving>(*this))
+    , m_printing(std::make_unique<TRImageEditorPrinting>(*this))
+    , m_externalEditor(std::make_unique<TRImageEditorExternalEditor>(*this))
+    , m_uploading(std::make_unique<TRImageEditorUploading>(*this))
+    , m_sharing(std::make_unique<TRImageEditorSharing>(*this))
+    , m_dragOut(std::make_unique<TRImageEditorDragOut>(*this))
 {
 }
 
@@ -17,9 +32,12 @@ TRImageEditor::~TRImageEditor() = default;
 
 TRImageEditorWindow& TRImageEditor::window()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
             m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); }});
+        m_dragOut->follow(*m_window);
+        TRImageEditorFileKeys::install(*m_window, *this);
+    }
     return *m_window;
 }
 
@@ -42,6 +60,7 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     m_image = image;
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
+    m_lastImageTitle = m_title;
     editorWindow.setWindowTitle(m_title);
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap);
@@ -125,4 +144,71 @@ void TRImageEditor::failed(const QString& reason)
 {
     if (m_env.alerts)
         m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
+}
+
+int TRImageEditor::imageFileFormat() const
+{
+    if (m_fileType)
+        return *m_fileType;
+    return m_env.exports.settings ? m_env.exports.settings->advanced()->imageFileFormat()
+                                  : int(TRAdvancedSettingsItem::PNG);
+}
+
+bool TRImageEditor::hasChangesToUndo()
+{
+    bool canUndo = false;
+    if (m_window)
+        m_window->canvas().withEngine(
+            [&canUndo](velmora::IEditor& editor) { canUndo = editor.GetUndoRedoState().can_undo != 0; });
+    return canUndo;
+}
+
+void TRImageEditor::toolbarSave()
+{
+    m_saving->toolbarSave();
+}
+
+std::optional<QString> TRImageEditor::_saveImageByDefault(const std::shared_ptr<TRImage>& image)
+{
+    return m_saving->_saveImageByDefault(image);
+}
+
+void TRImageEditor::toolbarPrint()
+{
+    m_printing->toolbarPrint();
+}
+
+void TRImageEditor::toolbarExternalEditor()
+{
+    m_externalEditor->toolbarExternalEditor();
+}
+
+void TRImageEditor::toolbarUpload()
+{
+    m_uploading->toolbarUpload();
+}
+
+void TRImageEditor::toolbarUploadToService(int service)
+{
+    m_uploading->toolbarUploadToService(service);
+}
+
+void TRImageEditor::toolbarUploadToTavrilenFolder(const QString& folder)
+{
+    m_uploading->toolbarUploadToTavrilenFolder(folder);
+}
+
+void TRImageEditor::toolbarShareToService(int share)
+{
+    m_sharing->toolbarShareToService(share);
+}
+
+void TRImageEditor::toolbarEmail()
+{
+    m_sharing->toolbarShareToService(TRImageEditorSharing::email);
+}
+
+void TRImageEditor::icloudUpload()
+{
+    m_sharing->icloudUpload();
 }

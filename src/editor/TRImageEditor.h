@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TRImageEditorExportEnvironment.h"
 #include "image/TRImageEditorLink.h"
 
 #include <QString>
@@ -9,6 +10,12 @@
 #include <memory>
 #include <optional>
 
+class TRImageEditorDragOut;
+class TRImageEditorExternalEditor;
+class TRImageEditorPrinting;
+class TRImageEditorSaving;
+class TRImageEditorSharing;
+class TRImageEditorUploading;
 class TRImageEditorWindow;
 class TRUserAlerts;
 namespace velmora {
@@ -31,6 +38,8 @@ public:
         // Titles an image that has none.
         std::function<QString()> untitledName;
         TRUserAlerts* alerts = nullptr;
+        // What saving, printing, uploading, sharing and dragging the image out are made over.
+        TRImageEditorExportEnvironment exports;
     };
 
     explicit TRImageEditor(Environment env);
@@ -54,6 +63,30 @@ public:
     // The window, made on first use.
     TRImageEditorWindow& window();
 
+    // The file type the image is saved and uploaded in (0 JPEG, 1 PNG, 2 the smaller of
+    // both): the one chosen in the window, else the "Image File Format" setting.
+    int imageFileFormat() const;
+    void setImageFileFormat(int format) { m_fileType = format; }
+    // Whether the engine has a change to undo (what the tool bar's undo answers).
+    bool hasChangesToUndo();
+    // The title the image had when it was handed to the editor.
+    QString lastImageTitle() const { return m_lastImageTitle; }
+    QString initialEditorTitle() const { return m_lastImageTitle; }
+    const TRImageEditorExportEnvironment& exports() const { return m_env.exports; }
+
+    // Taking the image out of the editor.
+    void toolbarSave();
+    std::optional<QString> _saveImageByDefault(const std::shared_ptr<TRImage>& image);
+    void toolbarPrint();
+    void toolbarExternalEditor();
+    void toolbarUpload();
+    void toolbarUploadToService(int service);
+    void toolbarUploadToTavrilenFolder(const QString& folder);
+    void toolbarShareToService(int share);
+    void toolbarEmail();
+    void icloudUpload();
+    TRImageEditorDragOut& dragOut() { return *m_dragOut; }
+
 private:
     void failed(const QString& reason);
 
@@ -62,4 +95,12 @@ private:
     std::shared_ptr<TRImage> m_image;
     QString m_title;
     bool m_hiddenALittle = false;
+    QString m_lastImageTitle;
+    std::optional<int> m_fileType;
+    std::unique_ptr<TRImageEditorSaving> m_saving;
+    std::unique_ptr<TRImageEditorPrinting> m_printing;
+    std::unique_ptr<TRImageEditorExternalEditor> m_externalEditor;
+    std::unique_ptr<TRImageEditorUploading> m_uploading;
+    std::unique_ptr<TRImageEditorSharing> m_sharing;
+    std::unique_ptr<TRImageEditorDragOut> m_dragOut;
 };

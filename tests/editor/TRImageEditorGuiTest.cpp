@@ -128,6 +128,7 @@ protected:
             lastImage(),
             [] { return QStringLiteral("Untitled image"); },
             &alerts,
+            {},
         };
     }
     QString lastImage() const { return folder.path() + "/last image.png"; }
