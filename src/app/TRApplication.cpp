@@ -202,6 +202,17 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     environment.preferences
         = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
     environment.videoViewer = [] { return nullptr; };
+    // After the step that handed the item over: it may close the editor once the queue took the
+    // item, and a handler that fails at once reports before that.
+    environment.reopenEditor = [this] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                if (!m_editor.isVisible())
+                    m_editor.show();
+            },
+            Qt::QueuedConnection);
+    };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             TRPasteboard::forceInsertURLString(*clipboard, text);

@@ -73,15 +73,22 @@ void TRImageEditorUploading::_upload(int service)
             preferences->showAtAccounts();
         return;
     }
-    if (env.settings->closeAfterUpload())
-        m_editor.hide();
     const std::shared_ptr<TRUploadObject> object = uploadObject();
     if (!object)
         return itemRefused();
     object->setFromImageEditor(true);
     object->setService(service);
     if (!env.uploads->uploadObject(object, service))
-        itemRefused();
+        return itemRefused();
+    closeAfterUpload();
+}
+
+void TRImageEditorUploading::closeAfterUpload()
+{
+    // Only once the pipeline has taken the item: a refused one leaves the editor as it was,
+    // rather than hiding it and bringing it back.
+    if (m_editor.exports().settings->closeAfterUpload())
+        m_editor.hide();
 }
 
 void TRImageEditorUploading::toolbarUploadToTavrilenFolder(const QString& folder)
@@ -93,16 +100,16 @@ void TRImageEditorUploading::toolbarUploadToTavrilenFolder(const QString& folder
         env.usage->editorUploadWithSource(TavrilenFolder);
     if (env.settings->advanced()->alwaysSave())
         m_editor._saveImageByDefault(m_editor.image());
-    if (env.settings->closeAfterUpload())
-        m_editor.hide();
     const std::shared_ptr<TRUploadObject> object = uploadObject();
-    // A refused item brings the editor back, as on the other roads.
+    // A refused item leaves the editor open, as on the other roads.
     if (!object || !env.uploads->uploadObjectToTavrilenFolder(object, folder))
-        itemRefused();
+        return itemRefused();
+    closeAfterUpload();
 }
 
 void TRImageEditorUploading::itemRefused()
 {
-    // The pipeline has told the user why; the image is still in the editor.
-    m_editor.show();
+    // The pipeline has told the user why; the image is still in the editor, which stays in front.
+    if (!m_editor.isVisible())
+        m_editor.show();
 }

@@ -11,7 +11,7 @@ class TRUploadObject;
 // the default service, a chosen one or a folder of the maker's cloud through the upload
 // pipeline. With "Always Save" it is saved first unless it is still the capture as it came;
 // a service that is not set up gets the user to its accounts pane instead; "close after
-// upload" hides the editor, which comes back when the pipeline refuses the item.
+// upload" hides the editor once the pipeline has taken the item (a refused one leaves it open).
 class TRImageEditorUploading {
 public:
     // Upload sources of the usage events.
@@ -31,6 +31,7 @@ private:
     // "Always Save" saves the image first, unless nothing changed since it came.
     void saveFirst();
     void itemRefused();
+    void closeAfterUpload();
 
     TRImageEditor& m_editor;
 };

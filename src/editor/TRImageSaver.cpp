@@ -9,6 +9,7 @@
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRSettingsManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QWindow>
@@ -97,10 +98,11 @@ void TRImageSaver::preparePanel(const QString& name, int format)
 {
     QFileDialog& dialog = savePanel();
     const std::shared_ptr<TRAdvancedSettingsItem> advanced = m_env.settings.advanced();
-    QString folder = m_env.settings.saveDir();
-    if (folder.isEmpty())
-        folder = m_env.settings.defaultSaveDir();
-    dialog.setDirectory(folder);
+    // Where saves go now (the default folder while the chosen one cannot be used), made when
+    // it is not there yet: the dialog would otherwise open wherever the program was started.
+    const QString folder = QFileInfo(m_env.files.getPathForPrevImageWithName(QStringLiteral("x"), 1)).absolutePath();
+    QDir().mkpath(folder);
+    dialog.setDirectory(QFileInfo(folder).isDir() ? folder : QDir::homePath());
     setAllowedFormat(format);
     dialog.selectFile(proposedName(name));
     m_panel->setFileFormat(format);

@@ -472,9 +472,11 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
     ASSERT_TRUE(waitUntil([&] { return target.isVisible() && target.windowHandle()->isExposed(); }, 5000));
     TRImageEditorDragMe& handle = editor->dragOut().handle();
     ASSERT_TRUE(waitUntil([&] { return handle.isVisible(); }, 5000));
-    // Beside the window's right edge, one title bar below its top.
-    const QRect frame = editor->window().frameGeometry();
-    EXPECT_EQ(handle.geometry(), TRImageEditorDragOut::dragMeFrame(frame));
+    // Beside the window's right edge, one title bar below its top (once the window manager has
+    // framed the window, the handle follows).
+    EXPECT_TRUE(waitUntil(
+        [&] { return handle.geometry() == TRImageEditorDragOut::dragMeFrame(editor->window().frameGeometry()); }, 5000))
+        << handle.geometry().x() << " " << editor->window().frameGeometry().right();
 
     const QPoint from = handle.mapToGlobal(QPoint(12, 70));
     const QPoint to = target.mapToGlobal(QPoint(100, 100));
