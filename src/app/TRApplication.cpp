@@ -386,6 +386,13 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
         = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
     environment.clipboard = QGuiApplication::clipboard();
     environment.welcomePage = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome"));
+    environment.loadFolderList
+        = [this](TRFolderListDelegate* delegate) { m_uploads.manager().loadFolderList(delegate); };
+    environment.googleDriveSignedIn = [] {
+        const TRGoogleDriveAuth* auth = TRGoogleDriveAuth::instance();
+        return auth && auth->isSignedIn();
+    };
+    environment.notifications = &m_notifications;
     return environment;
 }
 

@@ -3,17 +3,20 @@
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorDragOut.h"
+#include "editor/TRImageEditorExportController.h"
 #include "editor/TRImageEditorExternalEditor.h"
 #include "editor/TRImageEditorFileKeys.h"
 #include "editor/TRImageEditorPrinting.h"
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
+#include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "widgets/TRContextMenu.h"
 
 #include <QStandardPaths>
 
@@ -70,6 +73,7 @@ void TRImageEditor::show()
 {
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
+    m_exportMenuStale = true;
     editorWindow.show();
     editorWindow.raise();
     editorWindow.activateWindow();
@@ -82,6 +86,7 @@ bool TRImageEditor::isVisible() const
 
 void TRImageEditor::hide()
 {
+    hideShareWindow();
     if (m_window)
         m_window->hide();
 }
@@ -211,4 +216,57 @@ void TRImageEditor::toolbarEmail()
 void TRImageEditor::icloudUpload()
 {
     m_sharing->icloudUpload();
+}
+
+TRImageEditorExportController* TRImageEditor::exportMenu()
+{
+    if (!m_exportMenu && m_env.exports.settings)
+        m_exportMenu = std::make_unique<TRImageEditorExportController>(TRImageEditorExportController::Environment{
+            *m_env.exports.settings,
+            m_env.exports.googleDriveSignedIn,
+            m_env.exports.loadFolderList,
+            m_env.exports.notifications,
+            [this](int service) { toolbarUploadToService(service); },
+            [this](int share) { toolbarShareToService(share); },
+            [this](const QString& folder) { toolbarUploadToTavrilenFolder(folder); },
+        });
+    return m_exportMenu.get();
+}
+
+void TRImageEditor::toolbarExport()
+{
+    TRImageEditorExportController* menu = exportMenu();
+    if (!menu || !m_window)
+        return;
+    if (menu->isVisible())
+        return menu->hide();
+    if (m_exportMenuStale || !menu->menu()) {
+        menu->populateExport();
+        m_exportMenuStale = false;
+    }
+    // Under the window's top right corner, until the top bar's export button says where.
+    menu->menu()->updateSize();
+    menu->showForWindow(*m_window, m_window->mapToGlobal(QPoint(m_window->width() - menu->menu()->width(), 0)));
+}
+
+void TRImageEditor::toolbarUploadToLastDestination()
+{
+    toolbarExport();
+}
+
+void TRImageEditor::hideShareWindow()
+{
+    if (m_exportMenu && m_exportMenu->isVisible())
+        m_exportMenu->hide();
+}
+
+TRImageEditorTooltips* TRImageEditor::tooltips()
+{
+    if (!m_tooltips && m_env.exports.settings)
+        m_tooltips = std::make_unique<TRImageEditorTooltips>(TRImageEditorTooltips::Environment{
+            *m_env.exports.settings,
+            [this]() -> QWidget* { return m_window.get(); },
+            {},
+        });
+    return m_tooltips.get();
 }

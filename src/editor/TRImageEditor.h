@@ -11,10 +11,12 @@
 #include <optional>
 
 class TRImageEditorDragOut;
+class TRImageEditorExportController;
 class TRImageEditorExternalEditor;
 class TRImageEditorPrinting;
 class TRImageEditorSaving;
 class TRImageEditorSharing;
+class TRImageEditorTooltips;
 class TRImageEditorUploading;
 class TRImageEditorWindow;
 class TRUserAlerts;
@@ -85,7 +87,15 @@ public:
     void toolbarShareToService(int share);
     void toolbarEmail();
     void icloudUpload();
+    // The export menu under the export button: opened, or closed when it is open.
+    void toolbarExport();
+    void toolbarUploadToLastDestination();
+    void hideShareWindow();
     TRImageEditorDragOut& dragOut() { return *m_dragOut; }
+    // None while the editor has no settings to build it from.
+    TRImageEditorExportController* exportMenu();
+    // What the bars' buttons report the pointer to.
+    TRImageEditorTooltips* tooltips();
 
 private:
     void failed(const QString& reason);
@@ -103,4 +113,8 @@ private:
     std::unique_ptr<TRImageEditorUploading> m_uploading;
     std::unique_ptr<TRImageEditorSharing> m_sharing;
     std::unique_ptr<TRImageEditorDragOut> m_dragOut;
+    std::unique_ptr<TRImageEditorExportController> m_exportMenu;
+    // The export menu is rebuilt when next opened after the editor was shown.
+    bool m_exportMenuStale = true;
+    std::unique_ptr<TRImageEditorTooltips> m_tooltips;
 };

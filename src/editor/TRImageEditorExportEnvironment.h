@@ -6,6 +6,8 @@
 #include <functional>
 
 class QClipboard;
+class TRFolderListDelegate;
+class TRNotificationCenter;
 class TRAnalytics;
 class TRFileManager;
 class TRImageSaver;
@@ -42,6 +44,11 @@ struct TRImageEditorExportEnvironment {
     std::function<void(const QString& text, const QString& path)> showFileMessage;
     // None: nothing goes on a clipboard.
     QClipboard* clipboard = nullptr;
+    // The export menu: the folders of the maker's cloud (answered at once or later), whether the
+    // Google Drive sign-in is signed in, and "Update Upload services".
+    std::function<void(TRFolderListDelegate* delegate)> loadFolderList;
+    std::function<bool()> googleDriveSignedIn;
+    TRNotificationCenter* notifications = nullptr;
     // The maker's welcome page (the e-mail's text) and the share addresses of the social networks.
     QUrl welcomePage;
 };

@@ -20,6 +20,7 @@ void TRImageEditorSharing::toolbarShareToService(int share)
 {
     if (m_editor.exports().usage)
         m_editor.exports().usage->editorUploadWithSource(2);
+    m_editor.hideShareWindow();
     _share(share);
 }
 

@@ -45,6 +45,7 @@ void TRImageEditorUploading::toolbarUploadToService(int service)
 {
     if (m_editor.exports().usage)
         m_editor.exports().usage->editorUploadWithSource(ExportMenu);
+    m_editor.hideShareWindow();
     _upload(service);
 }
 
@@ -98,6 +99,7 @@ void TRImageEditorUploading::toolbarUploadToTavrilenFolder(const QString& folder
         return;
     if (env.usage)
         env.usage->editorUploadWithSource(TavrilenFolder);
+    m_editor.hideShareWindow();
     if (env.settings->advanced()->alwaysSave())
         m_editor._saveImageByDefault(m_editor.image());
     const std::shared_ptr<TRUploadObject> object = uploadObject();
