@@ -348,6 +348,11 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         TRFolders::stateDir() + QStringLiteral("/last image.png"),
         [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
         &m_alerts,
+        &m_settings,
+        &m_usage,
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return std::make_shared<TRCroppedController>(selectionEnvironment()); },
+        nullptr,
         editorExportEnvironment(),
     };
 }

@@ -1,12 +1,16 @@
 #include "editor/TRImageEditor.h"
 
+#include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREngineImage.h"
+#include "editor/TRImageEditorBars.h"
 #include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorColorPanel.h"
+#include "editor/TRImageEditorCropPanel.h"
 #include "editor/TRImageEditorDragOut.h"
 #include "editor/TRImageEditorExportController.h"
 #include "editor/TRImageEditorExternalEditor.h"
-#include "editor/TRImageEditorFileKeys.h"
 #include "editor/TRImageEditorPrinting.h"
+#include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
 #include "editor/TRImageEditorTooltips.h"
@@ -37,11 +41,48 @@ TRImageEditorWindow& TRImageEditor::window()
 {
     if (!m_window) {
         m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
-            m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); }});
+            m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); },
+            [this] { return startProperties(); }, [this] { return startTool(); }});
+        m_window->setDelegates(this, this, m_env.menuActions);
+        makePanels();
         m_dragOut->follow(*m_window);
-        TRImageEditorFileKeys::install(*m_window, *this);
     }
     return *m_window;
+}
+
+void TRImageEditor::makePanels()
+{
+    m_colorPanel = new TRImageEditorColorPanel(*this, m_env.settings, m_env.analytics, m_window.get());
+    m_widthPanel = new TREditorPanelWidthShadowStroke(*this, m_env.settings, m_env.analytics, m_window.get());
+    m_cropPanel = new TRImageEditorCropPanel(*this, m_window.get());
+    m_resizePanel = new TRImageEditorResizePanel(*this, m_window.get());
+    hidePanels();
+    QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
+                     [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
+}
+
+TRImageEditorColorPanel& TRImageEditor::colorPanel()
+{
+    window();
+    return *m_colorPanel;
+}
+
+TREditorPanelWidthShadowStroke& TRImageEditor::widthStrokeShadowsPanel()
+{
+    window();
+    return *m_widthPanel;
+}
+
+TRImageEditorCropPanel& TRImageEditor::cropPanel()
+{
+    window();
+    return *m_cropPanel;
+}
+
+TRImageEditorResizePanel& TRImageEditor::resizePanel()
+{
+    window();
+    return *m_resizePanel;
 }
 
 void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
@@ -61,6 +102,7 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
         return;
     }
     m_image = image;
+    m_imageFormatChanged = false;
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
     m_lastImageTitle = m_title;
@@ -74,9 +116,12 @@ void TRImageEditor::show()
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
     m_exportMenuStale = true;
+    hidePanels();
     editorWindow.show();
     editorWindow.raise();
     editorWindow.activateWindow();
+    // The shape-shadow box is applied again to the engine at every showing.
+    m_widthPanel->setShadowStrokeAfterOpen();
 }
 
 bool TRImageEditor::isVisible() const
@@ -86,9 +131,15 @@ bool TRImageEditor::isVisible() const
 
 void TRImageEditor::hide()
 {
+    if (!m_window)
+        return;
     hideShareWindow();
-    if (m_window)
-        m_window->hide();
+    const bool wasVisible = isVisible();
+    m_hiddenALittle = false;
+    hidePanels();
+    m_window->hide();
+    if (wasVisible)
+        imageEditorWindowDidHide();
 }
 
 void TRImageEditor::hideALittle()
@@ -96,6 +147,7 @@ void TRImageEditor::hideALittle()
     if (!isVisible())
         return;
     m_hiddenALittle = true;
+    hidePanels();
     m_window->hide();
 }
 
@@ -155,17 +207,10 @@ int TRImageEditor::imageFileFormat() const
 {
     if (m_fileType)
         return *m_fileType;
+    if (m_window && m_window->bars())
+        return m_window->bars()->filetype();
     return m_env.exports.settings ? m_env.exports.settings->advanced()->imageFileFormat()
                                   : int(TRAdvancedSettingsItem::PNG);
-}
-
-bool TRImageEditor::hasChangesToUndo()
-{
-    bool canUndo = false;
-    if (m_window)
-        m_window->canvas().withEngine(
-            [&canUndo](velmora::IEditor& editor) { canUndo = editor.GetUndoRedoState().can_undo != 0; });
-    return canUndo;
 }
 
 void TRImageEditor::toolbarSave()

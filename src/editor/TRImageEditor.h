@@ -1,11 +1,16 @@
 #pragma once
 
+#include "capture/TRCroppedControllerDelegate.h"
 #include "editor/TRImageEditorExportEnvironment.h"
+#include "editor/TRImageEditorToolbarDelegate.h"
+#include "editor/TRImageEditorWindowDelegate.h"
 #include "image/TRImageEditorLink.h"
+#include "velmora/EditorProperties.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,9 +23,19 @@ class TRImageEditorSaving;
 class TRImageEditorSharing;
 class TRImageEditorTooltips;
 class TRImageEditorUploading;
+class TRAnalytics;
+class TRApplicationMenuActions;
+class TRCroppedController;
+class TRImageEditorColorPanel;
+class TRImageEditorCropPanel;
+class TRImageEditorRedimPanel;
+class TRImageEditorResizePanel;
+class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
+class TRSettingsManager;
 class TRUserAlerts;
 namespace velmora {
+class IEditor;
 class IEditorStatesMaker;
 class ILogger;
 } // namespace velmora
@@ -29,7 +44,10 @@ class ILogger;
 // with a fresh engine each, keeps the last one in "last image.png" for the next run, and
 // gives the annotated result back. The window is made on first use, so nothing of the editor
 // loads at start-up.
-class TRImageEditor : public TRImageEditorLink {
+class TRImageEditor : public TRImageEditorLink,
+                      public TRImageEditorToolbarDelegate,
+                      public TRImageEditorWindowDelegate,
+                      public TRCroppedControllerDelegate {
 public:
     struct Environment {
         std::function<QStringList()> fontPaths;
@@ -40,9 +58,23 @@ public:
         // Titles an image that has none.
         std::function<QString()> untitledName;
         TRUserAlerts* alerts = nullptr;
+        // The editor's tool, colour, width and shadow live here between editors; none: the
+        // engine's defaults, kept nowhere.
+        TRSettingsManager* settings = nullptr;
+        const TRAnalytics* analytics = nullptr;
+        // A short message to the user (nothing to paste, the image copied).
+        std::function<void(const QString&)> showTextMessage = {};
+        // A new area selection for Insert screenshot and the previous area.
+        std::function<std::shared_ptr<TRCroppedController>()> makeSelection = {};
+        // The application menu's About, Preferences, Quit, Open and cloud-drive items.
+        TRApplicationMenuActions* menuActions = nullptr;
         // What saving, printing, uploading, sharing and dragging the image out are made over.
-        TRImageEditorExportEnvironment exports;
+        TRImageEditorExportEnvironment exports = {};
     };
+
+    // The zoom steps of the zoom commands.
+    static constexpr float zoomInFactor = 1.2f;
+    static constexpr float zoomOutFactor = 0.8f;
 
     explicit TRImageEditor(Environment env);
     ~TRImageEditor() override;
@@ -66,39 +98,132 @@ public:
     TRImageEditorWindow& window();
 
     // The file type the image is saved and uploaded in (0 JPEG, 1 PNG, 2 the smaller of
-    // both): the one chosen in the window, else the "Image File Format" setting.
+    // both): the one set here, else the one chosen in the window's bar, else the "Image File
+    // Format" setting.
     int imageFileFormat() const;
     void setImageFileFormat(int format) { m_fileType = format; }
-    // Whether the engine has a change to undo (what the tool bar's undo answers).
-    bool hasChangesToUndo();
     // The title the image had when it was handed to the editor.
     QString lastImageTitle() const { return m_lastImageTitle; }
     QString initialEditorTitle() const { return m_lastImageTitle; }
     const TRImageEditorExportEnvironment& exports() const { return m_env.exports; }
 
     // Taking the image out of the editor.
-    void toolbarSave();
+    void toolbarSave() override;
     std::optional<QString> _saveImageByDefault(const std::shared_ptr<TRImage>& image);
-    void toolbarPrint();
-    void toolbarExternalEditor();
-    void toolbarUpload();
-    void toolbarUploadToService(int service);
-    void toolbarUploadToTavrilenFolder(const QString& folder);
-    void toolbarShareToService(int share);
-    void toolbarEmail();
+    void toolbarPrint() override;
+    void toolbarExternalEditor() override;
+    void toolbarUpload() override;
+    void toolbarUploadToService(int service) override;
+    void toolbarUploadToTavrilenFolder(const QString& folder) override;
+    void toolbarShareToService(int share) override;
+    void toolbarEmail() override;
     void icloudUpload();
     // The export menu under the export button: opened, or closed when it is open.
-    void toolbarExport();
-    void toolbarUploadToLastDestination();
+    void toolbarExport() override;
+    void toolbarUploadToLastDestination() override;
     void hideShareWindow();
     TRImageEditorDragOut& dragOut() { return *m_dragOut; }
     // None while the editor has no settings to build it from.
     TRImageEditorExportController* exportMenu();
     // What the bars' buttons report the pointer to.
     TRImageEditorTooltips* tooltips();
+    // The commands; TRImageEditorCommands.cpp.
+    void toolbarOpen() override;
+    void toolbarNew() override;
+    void toolbarClose() override;
+    void toolbarChangeTitle() override;
+    void toolbarFiletypeChanged() override;
+    void showOrHideElements() override;
+    void toolbarLiteMode() override;
+    void toolbarUndo() override;
+    void toolbarRedo() override;
+    void toolbarWipe() override;
+    bool toolbarCanUndo() override;
+    bool toolbarCanRedo() override;
+    bool toolbarCanWipe() override;
+    void toolbarZoomIn() override;
+    void toolbarZoomOut() override;
+    void toolbarZoomOriginal() override;
+    void toolbarFit() override;
+    void toolbarRotateClockwise() override;
+    void toolbarRotateCounterclockwise() override;
+    void toolbarPrimitiveSet(const QString& tool) override;
+    void toolbarVelmoraToolSet(std::uint32_t tool) override;
+    void toolbarArrow() override;
+    void toolbarRectangle() override;
+    void toolbarLine() override;
+    void toolbarOval() override;
+    void toolbarPen() override;
+    void toolbarText() override;
+    void toolbarBubble() override;
+    void toolbarBlur() override;
+    void toolbarInsertImage() override;
+    void toolbarInsertScreenshot() override;
+    void toolbarInsertCroppedArea() override;
+    void toolbarCrop() override;
+    void toolbarCropWidthChanged(std::uint32_t width) override;
+    void toolbarCropHeightChanged(std::uint32_t height) override;
+    void toolbarCropSquare(bool square) override;
+    void toolbarCropFinish() override;
+    void toolbarCropCancel() override;
+    void toolbarResize() override;
+    void toolbarResizeWidthChanged(std::uint32_t width) override;
+    void toolbarResizeHeightChanged(std::uint32_t height) override;
+    void toolbarResizeSavePropors(bool keep) override;
+    void toolbarResizeFinish() override;
+    void toolbarResizeCancel() override;
+    void toolbarColorChooser() override;
+    void toolbarPanelWidthShadowStroke() override;
+    void toolbarColorChosen(const QColor& color) override;
+    void toolbarCustomColor() override;
+    void toolbarUseShadow(bool shadow) override;
+    void toolbarWidthChanged(double width) override;
+    void toolbarWidthIncrease() override;
+    void toolbarWidthDecrease() override;
+    QColor getCurrentColor() override;
+    void editorCopy() override;
+    void editorCopyAndClose() override;
+
+    void imageEditorWindowPaste(TRImageEditorWindow& window) override;
+    void imageEditorWindowCopy(TRImageEditorWindow& window) override;
+    void imageEditorWindowRenamed(TRImageEditorWindow& window, const QString& title) override;
+    void imageEditorWindowDidHide() override;
+
+    void croppedMade(const std::shared_ptr<TRImage>& image) override;
+    void croppedCancelled() override;
+    bool croppedRespondsToVideo() override { return false; }
+
+    // A file chosen for Insert image: inserted, or the user is told it is no image.
+    void insertImageFile(const QString& path);
+    // Whether the user picked another file type since the image arrived.
+    bool imageFormatChanged() const { return m_imageFormatChanged; }
+    // The panels, made with the window.
+    TRImageEditorColorPanel& colorPanel();
+    TREditorPanelWidthShadowStroke& widthStrokeShadowsPanel();
+    TRImageEditorCropPanel& cropPanel();
+    TRImageEditorResizePanel& resizePanel();
 
 private:
     void failed(const QString& reason);
+    void makePanels();
+    void engineReported(int event);
+    // Runs a call into the engine with the context current; false without an engine.
+    bool withEngine(const std::function<void(velmora::IEditor&)>& call);
+    void stopRenaming();
+    void colorChanged(const QColor& color);
+    void setEngineWidth(int width);
+    void hidePanels();
+    void placePanel(QWidget& panel, int rightOfCorner);
+    TRImageEditorRedimPanel* shownRedimPanel() const;
+    void syncRedimValues();
+    void syncRedimPosition();
+    // The image form for the clipboard: the copy format setting, else the window's file type.
+    int clipboardFormat() const;
+    int filetype() const;
+    void copyImage();
+    // What a new engine starts with: the tool, colour, width and shadow of the settings.
+    velmora::EditorProperties startProperties() const;
+    std::uint32_t startTool() const;
 
     Environment m_env;
     std::unique_ptr<TRImageEditorWindow> m_window;
@@ -117,4 +242,11 @@ private:
     // The export menu is rebuilt when next opened after the editor was shown.
     bool m_exportMenuStale = true;
     std::unique_ptr<TRImageEditorTooltips> m_tooltips;
+    bool m_imageFormatChanged = false;
+    std::optional<QColor> m_currentColor;
+    std::shared_ptr<TRCroppedController> m_selection;
+    TRImageEditorColorPanel* m_colorPanel = nullptr;
+    TREditorPanelWidthShadowStroke* m_widthPanel = nullptr;
+    TRImageEditorCropPanel* m_cropPanel = nullptr;
+    TRImageEditorResizePanel* m_resizePanel = nullptr;
 };

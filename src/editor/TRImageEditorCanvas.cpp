@@ -124,8 +124,10 @@ void TRImageEditorCanvas::buildEngine(const QImage& image)
     const qreal ratio = devicePixelRatioF();
     const velmora::Size window(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
                                static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio))));
-    velmora::EditorFactory factory(activation, window, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(velmora::Tool::kArrow), velmora::ModifierBindings(),
+    const velmora::EditorProperties properties
+        = m_env.startProperties ? m_env.startProperties() : velmora::EditorProperties();
+    const std::uint32_t tool = m_env.startTool ? m_env.startTool() : static_cast<std::uint32_t>(velmora::Tool::kArrow);
+    velmora::EditorFactory factory(activation, window, properties, tool, velmora::ModifierBindings(),
                                    velmora::TimerIntervals(), fonts.GetFontChain(), nullptr, m_env.statesMaker);
     m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
     if (!m_editor)
@@ -172,6 +174,13 @@ void TRImageEditorCanvas::paintGL()
 {
     if (m_editor)
         m_editor->Render();
+}
+
+velmora::ScreenPoint TRImageEditorCanvas::viewCentre() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return velmora::ScreenPoint{static_cast<std::int32_t>(width() / 2.0 * ratio),
+                                static_cast<std::int32_t>(height() / 2.0 * ratio)};
 }
 
 velmora::ScreenPoint TRImageEditorCanvas::enginePoint(const QPointF& point, int height, qreal ratio)
@@ -333,6 +342,13 @@ void TRImageEditorCanvas::typeText(const QString& text)
             continue;
         m_editor->TextTyped(static_cast<std::uint32_t>(codePoint));
     }
+}
+
+void TRImageEditorCanvas::reportEngineEvent(EngineEvent event)
+{
+    // Queued: the listener may call the engine, which is still inside the call that reported.
+    QMetaObject::invokeMethod(
+        this, [this, event] { emit engineReported(event); }, Qt::QueuedConnection);
 }
 
 void TRImageEditorCanvas::setCapturingText(bool on)

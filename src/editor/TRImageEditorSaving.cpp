@@ -77,7 +77,7 @@ std::optional<QString> TRImageEditorSaving::_saveImageByDefault(const std::share
     // A leading dot would hide the file.
     if (name.startsWith(QLatin1Char('.')))
         name.replace(0, 1, QStringLiteral("dot"));
-    if (!m_editor.hasChangesToUndo() && fileType == advanced->imageFileFormat() && name == m_editor.lastImageTitle()) {
+    if (!m_editor.toolbarCanUndo() && fileType == advanced->imageFileFormat() && name == m_editor.lastImageTitle()) {
         // Left as the capture was saved: its file is the one to report, as long as it is there.
         const QString previous = env.files->getPathForPrevImageWithName(name, format);
         if (QFileInfo::exists(previous))

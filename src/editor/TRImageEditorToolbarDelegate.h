@@ -72,6 +72,8 @@ public:
     virtual void toolbarBlur() = 0;
     virtual void toolbarInsertImage() = 0;
     virtual void toolbarInsertScreenshot() = 0;
+    // The area captured last, captured again and inserted; nothing when there is none.
+    virtual void toolbarInsertCroppedArea() { }
 
     // Crop and resize; sizes in image pixels.
     virtual void toolbarCrop() = 0;

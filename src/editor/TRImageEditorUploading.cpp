@@ -54,7 +54,7 @@ void TRImageEditorUploading::saveFirst()
     const TRImageEditorExportEnvironment& env = m_editor.exports();
     if (!env.settings->advanced()->alwaysSave())
         return;
-    if (!m_editor.hasChangesToUndo() && m_editor.title() == m_editor.initialEditorTitle())
+    if (!m_editor.toolbarCanUndo() && m_editor.title() == m_editor.initialEditorTitle())
         return;
     m_editor._saveImageByDefault(m_editor.image());
 }

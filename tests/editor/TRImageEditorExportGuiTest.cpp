@@ -156,6 +156,11 @@ protected:
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Untitled image"); },
             &alerts,
+            &settings(),
+            nullptr,
+            {},
+            {},
+            nullptr,
             exports(),
         });
     }
@@ -217,7 +222,7 @@ TEST_F(ImageEditorExportTest, AlwaysSaveWritesAnUnchangedCaptureWhoseFileIsMissi
     // A change that can be undone makes a new file beside it.
     open(*editor, "Unchanged capture");
     draw(*editor);
-    ASSERT_TRUE(editor->hasChangesToUndo());
+    ASSERT_TRUE(editor->toolbarCanUndo());
     editor->toolbarSave();
     ASSERT_EQ(saved.size(), 3);
     EXPECT_NE(saved[2], saved[0]);

@@ -128,7 +128,6 @@ protected:
             lastImage(),
             [] { return QStringLiteral("Untitled image"); },
             &alerts,
-            {},
         };
     }
     QString lastImage() const { return folder.path() + "/last image.png"; }
