@@ -20,9 +20,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
 
@@ -214,6 +216,17 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
         = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
     // Only a viewer that exists hears of finished uploads: a notice never makes one.
     environment.videoViewer = [this]() -> TRVideoUploadLink* { return m_viewer.viewer(); };
+    // After the step that handed the item over: it may close the editor once the queue took the
+    // item, and a handler that fails at once reports before that.
+    environment.reopenEditor = [this] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                if (!m_editor.isVisible())
+                    m_editor.show();
+            },
+            Qt::QueuedConnection);
+    };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             TRPasteboard::forceInsertURLString(*clipboard, text);
@@ -256,6 +269,7 @@ TRRoles TRApplication::roles()
     roles.editor = &m_editor;
     roles.viewer = &m_viewer;
     roles.recorder = &m_recorder;
+    roles.saver = &m_imageSaverRole;
     roles.latestUploads = &m_lastUploads;
     roles.analytics = &m_analytics;
     roles.dropZone = &m_dropZone;
@@ -450,7 +464,75 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         &m_usage,
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return std::make_shared<TRCroppedController>(selectionEnvironment()); },
+        nullptr,
+        editorExportEnvironment(),
     };
+}
+
+TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
+{
+    TRImageEditorExportEnvironment environment;
+    environment.settings = &m_settings;
+    environment.files = &m_files;
+    environment.log = &m_log;
+    environment.usage = &m_usage;
+    environment.saver = [this] { return &imageSaver(); };
+    environment.imageSaved = [this](const QString& path) {
+        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
+        m_tooltip.setAction([this, path] {
+            m_workspace.selectFile(path);
+            m_usage.tagTooltipClickWithSource(1);
+        });
+        m_tooltip.showAD();
+    };
+    environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
+        return TRDesktopApps::openFileWithApplication(entry, path, error);
+    };
+    environment.openURL = [](const QUrl& link) { return QDesktopServices::openUrl(link); };
+    environment.uploads = &m_uploads.proxy();
+    environment.notices = [this] { return &m_notificationWindow; };
+    environment.preferences
+        = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
+    environment.showMessage = [this](const QString& title, const QString& text, const QUrl& link) {
+        if (link.isEmpty())
+            m_notificationWindow.showMessageWithTitle(title, text);
+        else
+            m_notificationWindow.showMessageWithTitle(title, text, link.toString());
+    };
+    environment.showFileMessage
+        = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
+    environment.clipboard = QGuiApplication::clipboard();
+    environment.welcomePage = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome"));
+    environment.loadFolderList
+        = [this](TRFolderListDelegate* delegate) { m_uploads.manager().loadFolderList(delegate); };
+    environment.googleDriveSignedIn = [] {
+        const TRGoogleDriveAuth* auth = TRGoogleDriveAuth::instance();
+        return auth && auth->isSignedIn();
+    };
+    environment.notifications = &m_notifications;
+    return environment;
+}
+
+TRImageSaver& TRApplication::imageSaver()
+{
+    if (!m_imageSaver)
+        m_imageSaver = std::make_unique<TRImageSaver>(TRImageSaver::Environment{
+            m_settings,
+            m_files,
+            [this](const QString& path) {
+                m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
+                m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+                m_tooltip.showAD();
+            },
+            &m_usage,
+            [] {
+                qreal ratio = 1;
+                for (const QScreen* screen : QGuiApplication::screens())
+                    ratio = std::max(ratio, screen->devicePixelRatio());
+                return ratio;
+            },
+        });
+    return *m_imageSaver;
 }
 
 TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()

@@ -3,6 +3,7 @@
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
 #include "app/TRRecorderRole.h"
+#include "app/TRImageSaverRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "app/TRVideoViewerRole.h"
@@ -12,6 +13,7 @@
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
 #include "editor/TRImageEditor.h"
+#include "editor/TRImageSaver.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
@@ -90,6 +92,9 @@ private:
     TRVideoSaver::Environment videoSaverEnvironment();
     VRIVideoViewer::Environment viewerEnvironment();
     VRIWindow::Environment recorderEnvironment();
+    TRImageEditorExportEnvironment editorExportEnvironment();
+    // The save panel for images, made when first needed.
+    TRImageSaver& imageSaver();
     TRAfterCaptureDispatch::Environment dispatchEnvironment();
     // What every area selection of the status menu is made over.
     TRCroppedController::Environment selectionEnvironment();
@@ -181,6 +186,9 @@ private:
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     TRSignInRedirects m_signInRedirects;
+    // The save panel for images; made when first asked for (it watches the folder it shows).
+    std::unique_ptr<TRImageSaver> m_imageSaver;
+    TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
     // The video viewer and its save panel; the window is made when the first movie opens.

@@ -2,18 +2,36 @@
 
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREngineImage.h"
+#include "editor/TRImageEditorBars.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorColorPanel.h"
 #include "editor/TRImageEditorCropPanel.h"
+#include "editor/TRImageEditorDragOut.h"
+#include "editor/TRImageEditorExportController.h"
+#include "editor/TRImageEditorExternalEditor.h"
+#include "editor/TRImageEditorPrinting.h"
 #include "editor/TRImageEditorResizePanel.h"
+#include "editor/TRImageEditorSaving.h"
+#include "editor/TRImageEditorSharing.h"
+#include "editor/TRImageEditorTooltips.h"
+#include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
+#include "settings/TRSettingsManager.h"
+#include "widgets/TRContextMenu.h"
 
 #include <QStandardPaths>
 
 TRImageEditor::TRImageEditor(Environment env)
     : m_env(std::move(env))
+    , m_saving(std::make_unique<TRImageEditorSaving>(*this))
+    , m_printing(std::make_unique<TRImageEditorPrinting>(*this))
+    , m_externalEditor(std::make_unique<TRImageEditorExternalEditor>(*this))
+    , m_uploading(std::make_unique<TRImageEditorUploading>(*this))
+    , m_sharing(std::make_unique<TRImageEditorSharing>(*this))
+    , m_dragOut(std::make_unique<TRImageEditorDragOut>(*this))
 {
 }
 
@@ -27,6 +45,7 @@ TRImageEditorWindow& TRImageEditor::window()
             [this] { return startProperties(); }, [this] { return startTool(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
         makePanels();
+        m_dragOut->follow(*m_window);
     }
     return *m_window;
 }
@@ -86,6 +105,7 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     m_imageFormatChanged = false;
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
+    m_lastImageTitle = m_title;
     editorWindow.setWindowTitle(m_title);
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap);
@@ -95,6 +115,7 @@ void TRImageEditor::show()
 {
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
+    m_exportMenuStale = true;
     hidePanels();
     editorWindow.show();
     editorWindow.raise();
@@ -112,6 +133,7 @@ void TRImageEditor::hide()
 {
     if (!m_window)
         return;
+    hideShareWindow();
     const bool wasVisible = isVisible();
     m_hiddenALittle = false;
     hidePanels();
@@ -179,4 +201,117 @@ void TRImageEditor::failed(const QString& reason)
 {
     if (m_env.alerts)
         m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
+}
+
+int TRImageEditor::imageFileFormat() const
+{
+    if (m_fileType)
+        return *m_fileType;
+    if (m_window && m_window->bars())
+        return m_window->bars()->filetype();
+    return m_env.exports.settings ? m_env.exports.settings->advanced()->imageFileFormat()
+                                  : int(TRAdvancedSettingsItem::PNG);
+}
+
+void TRImageEditor::toolbarSave()
+{
+    m_saving->toolbarSave();
+}
+
+std::optional<QString> TRImageEditor::_saveImageByDefault(const std::shared_ptr<TRImage>& image)
+{
+    return m_saving->_saveImageByDefault(image);
+}
+
+void TRImageEditor::toolbarPrint()
+{
+    m_printing->toolbarPrint();
+}
+
+void TRImageEditor::toolbarExternalEditor()
+{
+    m_externalEditor->toolbarExternalEditor();
+}
+
+void TRImageEditor::toolbarUpload()
+{
+    m_uploading->toolbarUpload();
+}
+
+void TRImageEditor::toolbarUploadToService(int service)
+{
+    m_uploading->toolbarUploadToService(service);
+}
+
+void TRImageEditor::toolbarUploadToTavrilenFolder(const QString& folder)
+{
+    m_uploading->toolbarUploadToTavrilenFolder(folder);
+}
+
+void TRImageEditor::toolbarShareToService(int share)
+{
+    m_sharing->toolbarShareToService(share);
+}
+
+void TRImageEditor::toolbarEmail()
+{
+    m_sharing->toolbarShareToService(TRImageEditorSharing::email);
+}
+
+void TRImageEditor::icloudUpload()
+{
+    m_sharing->icloudUpload();
+}
+
+TRImageEditorExportController* TRImageEditor::exportMenu()
+{
+    if (!m_exportMenu && m_env.exports.settings)
+        m_exportMenu = std::make_unique<TRImageEditorExportController>(TRImageEditorExportController::Environment{
+            *m_env.exports.settings,
+            m_env.exports.googleDriveSignedIn,
+            m_env.exports.loadFolderList,
+            m_env.exports.notifications,
+            [this](int service) { toolbarUploadToService(service); },
+            [this](int share) { toolbarShareToService(share); },
+            [this](const QString& folder) { toolbarUploadToTavrilenFolder(folder); },
+        });
+    return m_exportMenu.get();
+}
+
+void TRImageEditor::toolbarExport()
+{
+    TRImageEditorExportController* menu = exportMenu();
+    if (!menu || !m_window)
+        return;
+    if (menu->isVisible())
+        return menu->hide();
+    if (m_exportMenuStale || !menu->menu()) {
+        menu->populateExport();
+        m_exportMenuStale = false;
+    }
+    // Under the window's top right corner, until the top bar's export button says where.
+    menu->menu()->updateSize();
+    menu->showForWindow(*m_window, m_window->mapToGlobal(QPoint(m_window->width() - menu->menu()->width(), 0)));
+}
+
+void TRImageEditor::toolbarUploadToLastDestination()
+{
+    toolbarExport();
+}
+
+void TRImageEditor::hideShareWindow()
+{
+    if (m_exportMenu && m_exportMenu->isVisible())
+        m_exportMenu->hide();
+}
+
+TRImageEditorTooltips* TRImageEditor::tooltips()
+{
+    if (!m_tooltips && m_env.exports.settings)
+        m_tooltips = std::make_unique<TRImageEditorTooltips>(TRImageEditorTooltips::Environment{
+            *m_env.exports.settings,
+            [this]() -> QWidget* { return m_window.get(); },
+            {},
+        });
+    return m_tooltips.get();
 }

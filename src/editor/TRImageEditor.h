@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/TRCroppedControllerDelegate.h"
+#include "editor/TRImageEditorExportEnvironment.h"
 #include "editor/TRImageEditorToolbarDelegate.h"
 #include "editor/TRImageEditorWindowDelegate.h"
 #include "image/TRImageEditorLink.h"
@@ -14,6 +15,14 @@
 #include <memory>
 #include <optional>
 
+class TRImageEditorDragOut;
+class TRImageEditorExportController;
+class TRImageEditorExternalEditor;
+class TRImageEditorPrinting;
+class TRImageEditorSaving;
+class TRImageEditorSharing;
+class TRImageEditorTooltips;
+class TRImageEditorUploading;
 class TRAnalytics;
 class TRApplicationMenuActions;
 class TRCroppedController;
@@ -59,6 +68,8 @@ public:
         std::function<std::shared_ptr<TRCroppedController>()> makeSelection = {};
         // The application menu's About, Preferences, Quit, Open and cloud-drive items.
         TRApplicationMenuActions* menuActions = nullptr;
+        // What saving, printing, uploading, sharing and dragging the image out are made over.
+        TRImageEditorExportEnvironment exports = {};
     };
 
     // The zoom steps of the zoom commands.
@@ -86,6 +97,36 @@ public:
     // The window, made on first use.
     TRImageEditorWindow& window();
 
+    // The file type the image is saved and uploaded in (0 JPEG, 1 PNG, 2 the smaller of
+    // both): the one set here, else the one chosen in the window's bar, else the "Image File
+    // Format" setting.
+    int imageFileFormat() const;
+    void setImageFileFormat(int format) { m_fileType = format; }
+    // The title the image had when it was handed to the editor.
+    QString lastImageTitle() const { return m_lastImageTitle; }
+    QString initialEditorTitle() const { return m_lastImageTitle; }
+    const TRImageEditorExportEnvironment& exports() const { return m_env.exports; }
+
+    // Taking the image out of the editor.
+    void toolbarSave() override;
+    std::optional<QString> _saveImageByDefault(const std::shared_ptr<TRImage>& image);
+    void toolbarPrint() override;
+    void toolbarExternalEditor() override;
+    void toolbarUpload() override;
+    void toolbarUploadToService(int service) override;
+    void toolbarUploadToTavrilenFolder(const QString& folder) override;
+    void toolbarShareToService(int share) override;
+    void toolbarEmail() override;
+    void icloudUpload();
+    // The export menu under the export button: opened, or closed when it is open.
+    void toolbarExport() override;
+    void toolbarUploadToLastDestination() override;
+    void hideShareWindow();
+    TRImageEditorDragOut& dragOut() { return *m_dragOut; }
+    // None while the editor has no settings to build it from.
+    TRImageEditorExportController* exportMenu();
+    // What the bars' buttons report the pointer to.
+    TRImageEditorTooltips* tooltips();
     // The commands; TRImageEditorCommands.cpp.
     void toolbarOpen() override;
     void toolbarNew() override;
@@ -189,6 +230,18 @@ private:
     std::shared_ptr<TRImage> m_image;
     QString m_title;
     bool m_hiddenALittle = false;
+    QString m_lastImageTitle;
+    std::optional<int> m_fileType;
+    std::unique_ptr<TRImageEditorSaving> m_saving;
+    std::unique_ptr<TRImageEditorPrinting> m_printing;
+    std::unique_ptr<TRImageEditorExternalEditor> m_externalEditor;
+    std::unique_ptr<TRImageEditorUploading> m_uploading;
+    std::unique_ptr<TRImageEditorSharing> m_sharing;
+    std::unique_ptr<TRImageEditorDragOut> m_dragOut;
+    std::unique_ptr<TRImageEditorExportController> m_exportMenu;
+    // The export menu is rebuilt when next opened after the editor was shown.
+    bool m_exportMenuStale = true;
+    std::unique_ptr<TRImageEditorTooltips> m_tooltips;
     bool m_imageFormatChanged = false;
     std::optional<QColor> m_currentColor;
     std::shared_ptr<TRCroppedController> m_selection;

@@ -6,6 +6,7 @@
 #include "upload/TRUploadConnectionDelegate.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
+#include "upload/TRUploadObject.h"
 
 TRUnavailableUploadHandler::TRUnavailableUploadHandler(std::shared_ptr<TRUploadObject> object,
                                                        const TRUploadEnvironment& environment, int service)
@@ -29,5 +30,7 @@ void TRUnavailableUploadHandler::start()
                 : TRStrings::format(QStringLiteral("TRNotification"), QStringLiteral("TRServiceNotAvailable"), {name}));
     if (TRUploadConnectionDelegate* listener = delegate())
         listener->uploadFailed();
+    if (uploadObj() && uploadObj()->fromImageEditor() && m_environment.reopenEditor)
+        m_environment.reopenEditor();
     stop();
 }

@@ -39,6 +39,9 @@ struct TRUploadEnvironment {
     std::function<TRUploadNotices*()> notices;
     std::function<TRSettingsWindowLink*()> preferences;
     std::function<TRVideoUploadLink*()> videoViewer;
+    // Brings the image editor back when an item it handed over cannot be uploaded (the editor
+    // may have closed after handing it over); none leaves it.
+    std::function<void()> reopenEditor;
     // The usage events of uploads and the request queue; none records nothing.
     const TRAnalytics* analytics = nullptr;
     // Puts a link on the clipboard as plain text.

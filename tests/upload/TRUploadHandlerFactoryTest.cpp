@@ -106,6 +106,22 @@ TEST_F(UploadHandlerFactoryTest, AnUploadToAServiceNotBuiltYetIsRefusedWithAMess
     EXPECT_TRUE(pipeline->manager().getQueue().empty());
 }
 
+TEST_F(UploadHandlerFactoryTest, AnItemOfTheEditorThatCannotBeUploadedBringsTheEditorBack)
+{
+    kit.settings->accounts()->dropbox()->setIsNull(false);
+    int reopened = 0;
+    kit.environment.reopenEditor = [&reopened] { ++reopened; };
+    pipeline = kit.makePipeline();
+    const auto object = item(10);
+    EXPECT_TRUE(pipeline->proxy().uploadObject(object, 5));
+    EXPECT_EQ(reopened, 0);
+    const auto fromEditor = item(10);
+    fromEditor->setFromImageEditor(true);
+    EXPECT_TRUE(pipeline->proxy().uploadObject(fromEditor, 5));
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
+}
+
 TEST_F(UploadHandlerFactoryTest, AFolderUploadMarksTheItemForTheMakersCloud)
 {
     kit.signIn("factory-token-1");

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "velmora/ILogger.h"
+
+// The font preview's engine logs nowhere.
+class DumbLogger : public velmora::ILogger {
+public:
+    void LogCritical(const std::string&) override { }
+    void LogInformation(const std::string&) override { }
+};

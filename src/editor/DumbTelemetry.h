@@ -1,0 +1,9 @@
+#pragma once
+
+#include "velmora/ITelemetry.h"
+
+// The font preview reports no usage.
+class DumbTelemetry : public velmora::ITelemetry {
+public:
+    void VisualDrawn(velmora::VisualKind) override { }
+};

@@ -1,0 +1,172 @@
+#include "editor/TRImageEditorExportController.h"
+
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
+#include "settings/TRSettingsManager.h"
+#include "widgets/TRContextMenu.h"
+
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+const QString exportTable = QStringLiteral("ImageEditorExport");
+const QString tavrilenTitle = QStringLiteral("Tavrilen");
+
+} // namespace
+
+TRImageEditorExportController::TRImageEditorExportController(Environment environment)
+    : m_env(std::move(environment))
+{
+    if (m_env.notifications)
+        m_env.notifications->addObserver(QStringLiteral("Update Upload services"), this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) {
+                                             hide();
+                                             populateExport();
+                                         });
+}
+
+TRImageEditorExportController::~TRImageEditorExportController()
+{
+    delete m_window;
+}
+
+QList<int> TRImageEditorExportController::serviceOrder()
+{
+    return {4, 3, 2, 1, 9, 7, 8, 6, 5};
+}
+
+QString TRImageEditorExportController::serviceTitle(int service)
+{
+    static const QStringList titles
+        = {QStringLiteral("Tavrilen"), QStringLiteral("SFTP"),        QStringLiteral("FTP"),
+           QStringLiteral("WebDAV"),   QStringLiteral("Amazon S3"),   QStringLiteral("Dropbox"),
+           QStringLiteral("Evernote"), QStringLiteral("Yandex.Disk"), QStringLiteral("Box"),
+           QStringLiteral("CloudApp"), QStringLiteral("Google Drive")};
+    return service >= 0 && service < titles.size() ? titles[service] : QString();
+}
+
+QString TRImageEditorExportController::shareServiceTitle(int share)
+{
+    switch (share) {
+    case 1:
+        return QStringLiteral("Facebook");
+    case 2:
+        return QStringLiteral("Twitter");
+    case 3:
+        return QStringLiteral("Email");
+    case 4:
+        return QStringLiteral("iCloud Drive");
+    default:
+        return QString();
+    }
+}
+
+void TRImageEditorExportController::populateShareService(TRContextMenu& menu, int share)
+{
+    menu.addItemWithTitle(shareServiceTitle(share), QIcon(), [this, share] {
+        hide();
+        if (m_env.shareToService)
+            m_env.shareToService(share);
+    });
+}
+
+void TRImageEditorExportController::populateExport()
+{
+    delete m_window;
+    m_window = new TRContextMenu();
+    TRContextMenu& menu = *m_window;
+    QList<int> setUp, notSetUp;
+    for (const int service : serviceOrder())
+        (m_env.settings.isServiceConfigured(unsigned(service)) ? setUp : notSetUp) << service;
+    (m_env.googleDriveSignedIn && m_env.googleDriveSignedIn() ? setUp : notSetUp) << 10;
+    const auto upload = [this](int service) {
+        return [this, service] {
+            hide();
+            if (m_env.uploadToService)
+                m_env.uploadToService(service);
+        };
+    };
+    // Rows stack upwards in the order added: the bottom row first.
+    if (!notSetUp.isEmpty()) {
+        auto* others = new TRContextMenu();
+        for (const int service : std::as_const(notSetUp))
+            others->addItemWithTitle(serviceTitle(service), QIcon(), upload(service));
+        QPixmap clear(16, 16);
+        clear.fill(Qt::transparent);
+        menu.addItemWithTitle(TRStrings::text(exportTable, QStringLiteral("Others")), QIcon(clear), {}, others);
+        menu.addSeparator();
+    }
+    populateShareService(menu, 3);
+    populateShareService(menu, 1);
+    populateShareService(menu, 2);
+    populateShareService(menu, 4);
+    menu.addSeparator();
+    for (const int service : std::as_const(setUp))
+        menu.addItemWithTitle(serviceTitle(service), QIcon(), upload(service));
+    if (!setUp.isEmpty())
+        menu.addSeparator();
+    menu.addItemWithTitle(tavrilenTitle, QIcon(), upload(0), nullptr);
+    if (m_env.loadFolderList)
+        m_env.loadFolderList(this);
+}
+
+void TRImageEditorExportController::foldersLoaded(const QJsonArray& folders)
+{
+    if (!m_window || folders.isEmpty())
+        return;
+    auto* submenu = new TRContextMenu();
+    // Added from the last so that the list's first folder is at the top.
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        const QJsonObject folder = folders[i].toObject();
+        QString title = folder.value(QStringLiteral("title")).toString();
+        if (title.isEmpty())
+            title = TRStrings::text(exportTable, QStringLiteral("Unsorted"));
+        const QString id = folder.value(QStringLiteral("id")).toVariant().toString();
+        submenu->addItemWithTitle(title, QIcon(), [this, id] {
+            hide();
+            if (m_env.uploadToTavrilenFolder)
+                m_env.uploadToTavrilenFolder(id);
+        });
+    }
+    m_trFolders = submenu;
+    m_window->setSubmenu(submenu, tavrilenTitle);
+}
+
+QPoint TRImageEditorExportController::placement(const QSize& menu, const QPoint& below, const QRect& screen)
+{
+    QPoint origin = below;
+    if (origin.x() + menu.width() > screen.x() + screen.width())
+        origin.rx() -= origin.x() + menu.width() - (screen.x() + screen.width());
+    if (origin.y() + menu.height() > screen.y() + screen.height())
+        origin.ry() = screen.y() + screen.height() - menu.height();
+    return origin;
+}
+
+void TRImageEditorExportController::showForWindow(QWidget& parent, const QPoint& below)
+{
+    if (!m_window)
+        populateExport();
+    TRContextMenu& menu = *m_window;
+    menu.updateSize();
+    const QScreen* screen = parent.screen();
+    menu.move(placement(menu.size(), below, screen ? screen->geometry() : QRect(below, menu.size())));
+    menu.show();
+    if (menu.windowHandle() && parent.windowHandle())
+        menu.windowHandle()->setTransientParent(parent.windowHandle());
+    menu.raise();
+}
+
+void TRImageEditorExportController::hide()
+{
+    if (m_window)
+        m_window->orderOut();
+}
+
+bool TRImageEditorExportController::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}

@@ -1,0 +1,530 @@
+// The edited image leaving the editor over a real GL canvas: saved without asking or through
+// the save panel, printed, handed to an external editor, copied into the synced folder, shared
+// by e-mail and dragged out of the window with the pointer.
+#include "editor/TRImageEditor.h"
+#include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorDragMe.h"
+#include "editor/TRImageEditorDragOut.h"
+#include "editor/TRImageEditorPrinting.h"
+#include "editor/TRImageEditorWindow.h"
+#include "editor/TRImageSaver.h"
+#include "editor/TRImageSaverPanel.h"
+#include "editor/TRVelmoraLogger.h"
+#include "foundation/StringHelpers.h"
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRUserAlerts.h"
+#include "image/PasteboardHelpers.h"
+#include "image/TRFileManager.h"
+#include "image/TRImage.h"
+#include "platform/TRDesktopApps.h"
+#include "settings/TRAccountsSettingItem.h"
+#include "settings/TRAdvancedSettingsItem.h"
+#include "settings/TRAppearanceSettingItem.h"
+#include "settings/TRSettingsManager.h"
+#include "support/EventWaits.h"
+#include "support/QtPrinters.h"
+#include "velmora/editing/EditorStatesMaker.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace exports_test {
+
+using tavrilen::test::waitUntil;
+
+const char* const exportFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class ExportAlerts : public TRUserAlerts {
+public:
+    void showProblem(const QString& title, const QString& text, const QString&) override
+    {
+        shown << title + ": " + text;
+    }
+    QStringList shown;
+};
+
+QImage stripes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (int x = 0; x < width; x += 20)
+        painter.fillRect(x, 0, 10, height, QColor((x * 7) & 255, 120, 200));
+    painter.fillRect(10, 0, 10, height, Qt::white);
+    return image;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A window of another program that takes dropped images and files.
+class DropTarget : public QWidget {
+public:
+    DropTarget()
+    {
+        setWindowTitle("Drop target");
+        setAcceptDrops(true);
+        setGeometry(60, 60, 200, 200);
+    }
+    QStringList formats;
+    QList<QUrl> urls;
+    QByteArray png;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        formats = event->mimeData()->formats();
+        urls = event->mimeData()->urls();
+        png = event->mimeData()->data("image/png");
+        event->acceptProposedAction();
+    }
+};
+
+class ImageEditorExportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo::exists(exportFont));
+        ASSERT_TRUE(folder.isValid());
+        settings().setSaveDir(folder.path() + "/saves");
+        settings().advanced()->setAlwaysSave(false);
+        settings().advanced()->setImageFileFormat(1);
+        settings().advanced()->setJpegQuality(90);
+        settings().advanced()->setShrinkRetina(false);
+        settings().appearance()->setShowStartupTooltip(true);
+        QDir().mkpath(folder.path() + "/saves");
+    }
+    static TRSettingsManager& settings() { return TRSettingsManager::instance(); }
+    static TRFileManager& files() { return TRFileManager::instance(); }
+
+    TRImageEditorExportEnvironment exports()
+    {
+        TRImageEditorExportEnvironment environment;
+        environment.settings = &settings();
+        environment.files = &files();
+        environment.log = &TRLogManager::instance();
+        environment.saver = [this] { return &saver(); };
+        environment.imageSaved = [this](const QString& path) { saved << path; };
+        environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
+            return TRDesktopApps::openFileWithApplication(entry, path, error);
+        };
+        environment.openURL = [this](const QUrl& link) {
+            opened << link;
+            return true;
+        };
+        environment.showMessage
+            = [this](const QString& title, const QString& text, const QUrl&) { messages << title + ": " + text; };
+        environment.showFileMessage
+            = [this](const QString& text, const QString& path) { messages << text + " " + path; };
+        environment.welcomePage = QUrl("https://tavrilen.test/welcome");
+        return environment;
+    }
+    TRImageSaver& saver()
+    {
+        if (!m_saver)
+            m_saver = std::make_unique<TRImageSaver>(TRImageSaver::Environment{
+                settings(), files(), [this](const QString& path) { saved << path; }, nullptr, [] { return 1.0; }});
+        return *m_saver;
+    }
+    std::unique_ptr<TRImageEditor> makeEditor()
+    {
+        return std::make_unique<TRImageEditor>(TRImageEditor::Environment{
+            [] { return QStringList{QString::fromLatin1(exportFont)}; },
+            std::make_shared<velmora::EditorStatesMaker>(),
+            std::make_shared<TRVelmoraLogger>(TRLogManager::instance()),
+            folder.path() + "/last image.png",
+            [] { return QStringLiteral("Untitled image"); },
+            &alerts,
+            &settings(),
+            nullptr,
+            {},
+            {},
+            nullptr,
+            exports(),
+        });
+    }
+    // The editor showing an image of that title, with its engine.
+    void open(TRImageEditor& editor, const QString& title, const QImage& pixels = stripes(300, 200))
+    {
+        auto image = std::make_shared<TRImage>(pixels);
+        image->setTitle(title);
+        editor.setImage(image);
+        editor.show();
+        ASSERT_TRUE(waitUntil([&] { return editor.isVisible() && editor.window().canvas().hasEngine(); }, 10000))
+            << alerts.shown.join("; ").toStdString();
+    }
+    // An arrow across the middle of the image, as a drag of the arrow tool draws it.
+    static void draw(TRImageEditor& editor)
+    {
+        TRImageEditorCanvas& canvas = editor.window().canvas();
+        const int ratio = int(canvas.devicePixelRatioF());
+        const int cx = canvas.width() * ratio / 2, cy = canvas.height() * ratio / 2;
+        canvas.withEngine([&](velmora::IEditor& engine) {
+            engine.BeginDrag({cx - 60, cy - 40});
+            engine.Drag({cx, cy});
+            engine.Drag({cx + 60, cy + 40});
+            engine.EndDrag({cx + 60, cy + 40});
+        });
+    }
+    QString saves() const { return folder.path() + "/saves"; }
+
+    QTemporaryDir folder;
+    ExportAlerts alerts;
+    QStringList saved;
+    QStringList messages;
+    QList<QUrl> opened;
+    std::unique_ptr<TRImageSaver> m_saver;
+};
+
+TEST_F(ImageEditorExportTest, AlwaysSaveWritesAnUnchangedCaptureWhoseFileIsMissingAndNoSecondCopyOfIt)
+{
+    settings().advanced()->setAlwaysSave(true);
+    auto editor = makeEditor();
+    open(*editor, "Unchanged capture");
+
+    // The capture's file is not in the save folder (it was never saved, or it was moved away):
+    // "Image saved" must name a file that is there.
+    editor->toolbarSave();
+    ASSERT_EQ(saved.size(), 1) << messages.join("; ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(saved[0])) << saved[0].toStdString();
+    EXPECT_EQ(QFileInfo(saved[0]).fileName(), "Unchanged capture.png");
+    EXPECT_EQ(QImage(saved[0]).size(), QSize(300, 200));
+    EXPECT_FALSE(editor->isVisible());
+
+    // Opened again unchanged: the same file is reported and nothing is written.
+    open(*editor, "Unchanged capture");
+    editor->toolbarSave();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(filesIn(saves()), QStringList{"Unchanged capture.png"});
+
+    // A change that can be undone makes a new file beside it.
+    open(*editor, "Unchanged capture");
+    draw(*editor);
+    ASSERT_TRUE(editor->toolbarCanUndo());
+    editor->toolbarSave();
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_NE(saved[2], saved[0]);
+    EXPECT_EQ(filesIn(saves()).size(), 2) << filesIn(saves()).join(", ").toStdString();
+    EXPECT_NE(QImage(saved[2]), QImage(saved[0]));
+
+    // Another file type is a change too.
+    open(*editor, "Unchanged capture");
+    editor->setImageFileFormat(0);
+    editor->toolbarSave();
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_TRUE(saved[3].endsWith(".jpg")) << saved[3].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, AlwaysSaveNamesAHiddenTitleWithDotAndKeepsAnUnsafeOneInTheSaveFolder)
+{
+    settings().advanced()->setAlwaysSave(true);
+    auto editor = makeEditor();
+    const struct {
+        QString title;
+        QString file;
+    } cases[] = {
+        {".profile", "dotprofile.png"},
+        {"../../escape", ""},
+    };
+    for (const auto& c : cases) {
+        open(*editor, c.title);
+        saved.clear();
+        editor->toolbarSave();
+        ASSERT_EQ(saved.size(), 1) << c.title.toStdString();
+        EXPECT_EQ(QFileInfo(saved[0]).absolutePath(), saves()) << saved[0].toStdString();
+        if (!c.file.isEmpty()) {
+            EXPECT_EQ(QFileInfo(saved[0]).fileName(), c.file);
+        }
+        EXPECT_FALSE(QFileInfo(saved[0]).fileName().startsWith('.')) << saved[0].toStdString();
+        EXPECT_FALSE(QFileInfo(saved[0]).fileName().contains('/'));
+    }
+}
+
+TEST_F(ImageEditorExportTest, TheSavePanelProposesACutCleanNameAndItsSizeIsThatOfTheFileWritten)
+{
+    auto editor = makeEditor();
+    const QString longTitle(300, QChar('a'));
+    open(*editor, longTitle);
+    editor->toolbarSave();
+    QFileDialog& panel = saver().savePanel();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }, 5000));
+    // No space among the first 51 characters: the first 50.
+    ASSERT_EQ(panel.selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(panel.selectedFiles()[0]).fileName(), QString(50, QChar('a')) + ".png");
+    EXPECT_EQ(QFileInfo(panel.selectedFiles()[0]).absolutePath(), saves());
+    panel.reject();
+    EXPECT_TRUE(editor->isVisible());
+
+    // A title with a slash is one file name in the save folder.
+    open(*editor, "Q3/Q4 report");
+    editor->toolbarSave();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }, 5000));
+    const QString proposed = QFileInfo(panel.selectedFiles().value(0)).completeBaseName();
+    EXPECT_FALSE(proposed.contains('/')) << proposed.toStdString();
+    EXPECT_TRUE(proposed.startsWith("Q3") && proposed.endsWith("Q4 report")) << proposed.toStdString();
+    EXPECT_EQ(QFileInfo(panel.selectedFiles()[0]).absolutePath(), saves());
+
+    // JPEG at 70: the size shown is the size written, in the size label's own rounding.
+    TRImageSaverPanel& choices = saver().panel();
+    choices.formatSelector().setCurrentIndex(0);
+    emit choices.formatSelector().activated(0);
+    choices.qualitySlider().setValue(70);
+    // The size follows the slider once the pause after the last measurement is over.
+    ASSERT_TRUE(waitUntil([&] { return choices.fileVolume().endsWith(" (JPG)"); }, 2000))
+        << choices.fileVolume().toStdString();
+    tavrilen::test::runEventsFor(300);
+    const QString shown = choices.fileVolume();
+    QDir().mkpath(folder.path() + "/elsewhere");
+    // As the user types it into the name field.
+    auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(folder.path() + "/elsewhere/chosen");
+    static_cast<QDialog&>(panel).accept();
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 5000));
+    EXPECT_EQ(saved[0], folder.path() + "/elsewhere/chosen.jpg");
+    EXPECT_EQ(TRImageSaver::volumeText(QFileInfo(saved[0]).size(), 0), shown);
+    EXPECT_FALSE(editor->isVisible());
+    // The folder chosen is the save folder from now on; the format and quality were for this save.
+    EXPECT_EQ(settings().saveDir(), folder.path() + "/elsewhere");
+    EXPECT_EQ(settings().advanced()->jpegQuality(), 90u);
+}
+
+TEST_F(ImageEditorExportTest, AutoFormatShowsTheSmallerEncodingAndPNGHasNoQuality)
+{
+    auto editor = makeEditor();
+    // Flat colours: PNG is the smaller.
+    open(*editor, "Flat");
+    editor->setImageFileFormat(2);
+    editor->toolbarSave();
+    QFileDialog& panel = saver().savePanel();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }, 5000));
+    EXPECT_TRUE(saver().panel().fileVolume().endsWith(" (PNG)")) << saver().panel().fileVolume().toStdString();
+    EXPECT_EQ(panel.defaultSuffix(), "png");
+    EXPECT_TRUE(saver().panel().qualitySlider().isEnabled());
+    saver().panel().formatSelector().setCurrentIndex(1);
+    emit saver().panel().formatSelector().activated(1);
+    EXPECT_FALSE(saver().panel().qualitySlider().isEnabled());
+    panel.reject();
+}
+
+TEST_F(ImageEditorExportTest, PrintingPutsTheEditedImageOnOnePage)
+{
+    auto editor = makeEditor();
+    open(*editor, "Printed");
+    draw(*editor);
+    const std::shared_ptr<TRImage> image = editor->image();
+    ASSERT_NE(image, nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = folder.path() + "/printed.pdf";
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(TRImageEditorPrinting::printImage(printer, image->bitmap(), image->size()));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1) << bytes.left(2000).toStdString();
+    EXPECT_TRUE(bytes.contains("/Subtype /Image"));
+    // The image goes whole, at its own pixel size.
+    EXPECT_TRUE(bytes.contains("/Width 300") && bytes.contains("/Height 200"));
+    // A wide image turns the page.
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(ImageEditorExportTest, TheExternalEditorGetsTheFileAsOneArgumentInAPrivateFolder)
+{
+    // A desktop entry whose program writes down the arguments it was given.
+    const QString record = folder.path() + "/arguments";
+    const QString program = folder.path() + "/recorder";
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(record).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile entry(folder.path() + "/recorder.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QString("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %f\nMimeType=image/png;\n")
+                        .arg(program)
+                        .toUtf8());
+    }
+    settings().setExternalEditorBundleName(folder.path() + "/recorder.desktop");
+    auto editor = makeEditor();
+    const QString title = "a;b $(touch pwned)/../x";
+    QStringList paths;
+    for (int run = 0; run < 2; ++run) {
+        open(*editor, title);
+        editor->toolbarExternalEditor();
+        EXPECT_FALSE(editor->isVisible()) << messages.join("; ").toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QFile file(record);
+                return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == run + 1;
+            },
+            5000))
+            << messages.join("; ").toStdString();
+    }
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    paths = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/pwned"));
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.exists()) << path.toStdString();
+        EXPECT_EQ(info.fileName(), TRFileManager::safeFileName(title) + ".png");
+        EXPECT_TRUE(path.startsWith(TRFolders::handedOutDir() + "/")) << path.toStdString();
+        struct stat status { };
+        ASSERT_EQ(::stat(QFile::encodeName(info.absolutePath()).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+
+    // An entry whose program is not there: the user hears of it and the editor stays.
+    QFile missing(folder.path() + "/missing.desktop");
+    ASSERT_TRUE(missing.open(QIODevice::WriteOnly));
+    missing.write("[Desktop Entry]\nType=Application\nName=Gone\nExec=/nonexistent/editor %f\n");
+    missing.close();
+    settings().setExternalEditorBundleName(missing.fileName());
+    open(*editor, "Stays");
+    editor->toolbarExternalEditor();
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("External editor: ")) << messages[0].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, TheSyncedFolderCopyReplacesAFileOfItsNameAtTheJPEGQuality)
+{
+    const QString synced = folder.path() + "/synced";
+    QDir().mkpath(synced);
+    settings().accounts()->setiCloudDrivePath(synced);
+    settings().advanced()->setImageFileFormat(2);
+    settings().advanced()->setJpegQuality(100);
+    QFile old(synced + "/Copied.jpg");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    auto editor = makeEditor();
+    open(*editor, "Copied");
+    editor->toolbarShareToService(4);
+    EXPECT_EQ(filesIn(synced), QStringList{"Copied.jpg"});
+    const QImage copy(synced + "/Copied.jpg", "JPEG");
+    ASSERT_EQ(copy.size(), QSize(300, 200));
+    // At quality 100 the stripes keep their colours closely.
+    const QColor white = copy.pixelColor(15, 100);
+    EXPECT_GE(white.lightness(), 245) << white.name().toStdString();
+    EXPECT_EQ(messages, QStringList{"iCloud " + synced + "/Copied.jpg"});
+    EXPECT_TRUE(editor->isVisible());
+
+    // No folder chosen: the user is told.
+    settings().accounts()->setiCloudDrivePath(QString());
+    messages.clear();
+    editor->toolbarShareToService(4);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("synced folder")) << messages[0].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, AnEmailShareOpensAMailtoLinkWithTheImageAttached)
+{
+    auto editor = makeEditor();
+    open(*editor, "Mail & more");
+    editor->toolbarEmail();
+    ASSERT_EQ(opened.size(), 1);
+    const QUrl mail = opened[0];
+    EXPECT_EQ(mail.scheme(), "mailto");
+    const QUrlQuery query(mail);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Mail & more");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
+              "\n\nMade with Tavrilen.\nhttps://tavrilen.test/welcome");
+    const QUrl attached(query.queryItemValue("attach", QUrl::FullyDecoded));
+    ASSERT_TRUE(attached.isLocalFile()) << attached.toString().toStdString();
+    EXPECT_EQ(QImage(attached.toLocalFile()).size(), QSize(300, 200));
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileAndClosesTheEditor)
+{
+    settings().advanced()->setDragAndDropCopyFlags(TRAdvancedSettingsItem::CopyImage
+                                                   | TRAdvancedSettingsItem::CopyFile);
+    settings().advanced()->setDragAndDropImageFormat(TRAdvancedSettingsItem::ImageData);
+    auto editor = makeEditor();
+    open(*editor, "Dragged out");
+    draw(*editor);
+    DropTarget target;
+    target.show();
+    ASSERT_TRUE(waitUntil([&] { return target.isVisible() && target.windowHandle()->isExposed(); }, 5000));
+    TRImageEditorDragMe& handle = editor->dragOut().handle();
+    ASSERT_TRUE(waitUntil([&] { return handle.isVisible(); }, 5000));
+    // Beside the window's right edge, one title bar below its top (once the window manager has
+    // framed the window, the handle follows).
+    EXPECT_TRUE(waitUntil(
+        [&] { return handle.geometry() == TRImageEditorDragOut::dragMeFrame(editor->window().frameGeometry()); }, 5000))
+        << handle.geometry().x() << " " << editor->window().frameGeometry().right();
+
+    const QPoint from = handle.mapToGlobal(QPoint(12, 70));
+    const QPoint to = target.mapToGlobal(QPoint(100, 100));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove",
+                              QString::number(from.x()),
+                              QString::number(from.y()),
+                              "sleep",
+                              "0.3",
+                              "mousedown",
+                              "1",
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(from.x() - 20),
+                              QString::number(from.y() + 10),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x() - 5),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x()),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.5",
+                              "mouseup",
+                              "1"});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !target.urls.isEmpty(); }, 5000)) << target.formats.join(", ").toStdString();
+    EXPECT_TRUE(target.formats.contains("text/uri-list"));
+    ASSERT_FALSE(target.png.isEmpty());
+    const QString file = target.urls[0].toLocalFile();
+    EXPECT_TRUE(file.startsWith(TRFolders::handedOutDir() + "/")) << file.toStdString();
+    // The annotated image, in the file and as data.
+    const QImage delivered(file);
+    EXPECT_EQ(delivered.size(), QSize(300, 200));
+    EXPECT_EQ(QImage::fromData(target.png).convertToFormat(QImage::Format_ARGB32),
+              delivered.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(delivered.convertToFormat(QImage::Format_ARGB32), stripes(300, 200));
+    EXPECT_TRUE(waitUntil([&] { return !editor->isVisible() && !handle.isVisible(); }, 5000));
+}
+
+} // namespace exports_test

@@ -1,0 +1,241 @@
+// The editor's export menu over the program's pop-up menu, and the tooltips of the bars'
+// buttons: which rows in which order, what a row does, the folders of the maker's cloud, where
+// the menu goes, and when a tooltip shows and what it says.
+#include "editor/TRImageEditorExportController.h"
+#include "editor/TRImageEditorTooltipProtocol.h"
+#include "editor/TRImageEditorTooltips.h"
+#include "foundation/TRNotificationCenter.h"
+#include "settings/TRAccountsSettingItem.h"
+#include "settings/TRAppearanceSettingItem.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRDropboxAccount.h"
+#include "support/EventWaits.h"
+#include "support/QtPrinters.h"
+#include "widgets/TRContextMenu.h"
+#include "widgets/TRContextMenuSubmenu.h"
+#include "widgets/TRContextMenuTextItem.h"
+#include "widgets/TRImageEditorTooltip.h"
+#include "widgets/TRMouseTrackerProtocol.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace export_menu_test {
+
+using tavrilen::test::waitUntil;
+
+// The rows of a menu from the top down, "-" for a separator.
+QStringList rows(const TRContextMenu& menu)
+{
+    QStringList titles;
+    for (TRContextMenuItem* item : menu.items()) {
+        const auto* text = qobject_cast<TRContextMenuTextItem*>(item);
+        titles.prepend(text ? text->title() : QStringLiteral("-"));
+    }
+    return titles;
+}
+
+TRContextMenuTextItem* row(const TRContextMenu& menu, const QString& title)
+{
+    for (TRContextMenuItem* item : menu.items())
+        if (auto* text = qobject_cast<TRContextMenuTextItem*>(item); text && text->title() == title)
+            return text;
+    return nullptr;
+}
+
+// A click on the row, as the pointer gives it.
+void click(TRContextMenuTextItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPointF centre(item->width() / 2.0, item->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, item->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(item, &release);
+}
+
+class ExportMenuTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings().accounts()->dropbox()->setIsNull(true);
+        settings().setAfterUploadOpenBrowser(false);
+    }
+    static TRSettingsManager& settings() { return TRSettingsManager::instance(); }
+    std::unique_ptr<TRImageEditorExportController> controller()
+    {
+        return std::make_unique<TRImageEditorExportController>(TRImageEditorExportController::Environment{
+            settings(),
+            [this] { return googleSignedIn; },
+            [this](TRFolderListDelegate* delegate) { folderRequests << delegate; },
+            &center,
+            [this](int service) { commands << QStringLiteral("upload %1").arg(service); },
+            [this](int share) { commands << QStringLiteral("share %1").arg(share); },
+            [this](const QString& folder) { commands << "folder " + folder; },
+        });
+    }
+
+    TRNotificationCenter center;
+    bool googleSignedIn = false;
+    QList<TRFolderListDelegate*> folderRequests;
+    QStringList commands;
+};
+
+TEST_F(ExportMenuTest, WithNothingSetUpTheOtherServicesWaitUnderOthers)
+{
+    auto menu = controller();
+    menu->populateExport();
+    ASSERT_NE(menu->menu(), nullptr);
+    EXPECT_EQ(rows(*menu->menu()),
+              (QStringList{"Tavrilen", "-", "iCloud Drive", "Twitter", "Facebook", "Email", "-", "Others"}));
+    const auto* others = qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Others"));
+    ASSERT_TRUE(others && others->submenu());
+    EXPECT_EQ(rows(*others->submenu()), (QStringList{"Google Drive", "Dropbox", "Evernote", "Box", "Yandex.Disk",
+                                                     "CloudApp", "SFTP", "FTP", "WebDAV", "Amazon S3"}));
+    // The folder list is asked for with every rebuild.
+    EXPECT_EQ(folderRequests.size(), 1);
+}
+
+TEST_F(ExportMenuTest, SetUpServicesComeUnderTheMakersCloudAndTheirRowsUploadThere)
+{
+    settings().accounts()->dropbox()->setIsNull(false);
+    googleSignedIn = true;
+    auto menu = controller();
+    menu->populateExport();
+    const QStringList shown = rows(*menu->menu());
+    ASSERT_GE(shown.size(), 5);
+    EXPECT_EQ(shown.mid(0, 5), (QStringList{"Tavrilen", "-", "Google Drive", "Dropbox", "-"}));
+    EXPECT_FALSE(
+        rows(*qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Others"))->submenu()).contains("Dropbox"));
+
+    menu->showForWindow(*menu->menu(), QPoint(100, 100));
+    ASSERT_TRUE(menu->isVisible());
+    click(row(*menu->menu(), "Dropbox"));
+    EXPECT_EQ(commands, QStringList{"upload 5"});
+    // A chosen row closes the menu.
+    EXPECT_FALSE(menu->isVisible());
+    click(row(*menu->menu(), "Email"));
+    click(row(*menu->menu(), "Tavrilen"));
+    EXPECT_EQ(commands, (QStringList{"upload 5", "share 3", "upload 0"}));
+}
+
+TEST_F(ExportMenuTest, TheFoldersOfTheMakersCloudAreListedInTheirOwnOrder)
+{
+    auto menu = controller();
+    menu->populateExport();
+    ASSERT_EQ(folderRequests.size(), 1);
+    folderRequests[0]->foldersLoaded(QJsonArray{QJsonObject{{"title", "Work"}, {"id", "f1"}},
+                                                QJsonObject{{"title", ""}, {"id", "f2"}},
+                                                QJsonObject{{"title", "Home"}, {"id", 3}}});
+    const auto* tavrilen = qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Tavrilen"));
+    ASSERT_TRUE(tavrilen && tavrilen->submenu());
+    EXPECT_EQ(rows(*tavrilen->submenu()), (QStringList{"Work", "Unsorted", "Home"}));
+    click(row(*tavrilen->submenu(), "Home"));
+    EXPECT_EQ(commands, QStringList{"folder 3"});
+
+    // An empty list leaves the row without a submenu.
+    menu->populateExport();
+    folderRequests.last()->foldersLoaded(QJsonArray());
+    EXPECT_EQ(qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Tavrilen"))->submenu(), nullptr);
+}
+
+TEST_F(ExportMenuTest, AChangeOfTheUploadServicesRebuildsTheMenu)
+{
+    auto menu = controller();
+    menu->populateExport();
+    EXPECT_FALSE(rows(*menu->menu()).contains("Dropbox"));
+    settings().accounts()->dropbox()->setIsNull(false);
+    center.post("Update Upload services");
+    ASSERT_TRUE(waitUntil([&] { return rows(*menu->menu()).contains("Dropbox"); }, 2000));
+}
+
+TEST(ExportMenuPlacement, TheMenuHangsFromThePointAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    EXPECT_EQ(TRImageEditorExportController::placement(QSize(200, 300), QPoint(500, 100), screen), QPoint(500, 100));
+    // Near the right edge it ends at the edge; near the bottom it sits on it.
+    EXPECT_EQ(TRImageEditorExportController::placement(QSize(200, 300), QPoint(1800, 100), screen), QPoint(1720, 100));
+    EXPECT_EQ(TRImageEditorExportController::placement(QSize(200, 300), QPoint(500, 900), screen), QPoint(500, 780));
+}
+
+TEST(EditorTooltipTexts, EachButtonTakesItsTextsFromTheTable)
+{
+    using T = TRImageEditorTooltips;
+    EXPECT_EQ(T::texts("btnEditor_arrow", false, 0),
+              std::make_pair(QString("btnEditor_arrowTitle"), QString("btnEditor_arrowDescription")));
+    EXPECT_EQ(T::texts("btnEditor_eye", true, 0).first, "btnEditor_eye_hideTitle");
+    EXPECT_EQ(T::texts("btnEditor_eye", false, 0).second, "btnEditor_eye_showDescription");
+    EXPECT_EQ(T::texts("Share", false, 0).second, "ShareDescription");
+    EXPECT_EQ(T::texts("Share", false, 2).second, "ShareDescriptionCloud");
+    EXPECT_EQ(T::texts("Share", false, 3).second, QString());
+    EXPECT_EQ(T::texts("btnEditor_thickness", false, 0).second, QString());
+    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0),
+              std::make_pair(QString("btnEditor_camTitle"), QString("btnEditor_camDescription")));
+}
+
+// A bar with one button that reports the pointer.
+class Bar : public QWidget, public TRImageEditorTooltipProtocol {
+public:
+    explicit Bar(QWidget* parent)
+        : QWidget(parent)
+    {
+        setGeometry(0, 0, 400, 40);
+    }
+    int tooltipPosition() const override { return 1; }
+    QPoint toolbarBasePoint() const override { return QPoint(0, 40); }
+};
+
+class Button : public QWidget, public TRMouseTrackerProtocol {
+public:
+    Button(QWidget* bar, const QString& name)
+        : QWidget(bar)
+        , m_name(name)
+    {
+        setGeometry(120, 4, 32, 32);
+    }
+    QRect frame() const override { return geometry(); }
+    QWidget* superview() const override { return parentWidget(); }
+    QString title() const override { return m_name; }
+
+private:
+    QString m_name;
+};
+
+TEST(EditorTooltips, AButtonRestedOnShowsItsTooltipUnderItsBarAndLeavingHidesIt)
+{
+    TRSettingsManager& settings = TRSettingsManager::instance();
+    settings.appearance()->setShowTooltipsAtEditor(true);
+    QWidget window;
+    window.setGeometry(200, 200, 600, 300);
+    Bar bar(&window);
+    Button arrow(&bar, "btnEditor_arrow");
+    Button pen(&bar, "btnEditor_pen");
+    pen.move(200, 4);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }, 5000));
+    TRImageEditorTooltips tooltips(TRImageEditorTooltips::Environment{settings, [&] { return &window; }, {}});
+
+    tooltips.mouseEntered(&arrow);
+    tavrilen::test::runEventsFor(200);
+    EXPECT_FALSE(tooltips.isTooltipVisible());
+    ASSERT_TRUE(waitUntil([&] { return tooltips.isTooltipVisible(); }, 2000));
+    const QRect first = tooltips.tooltip().geometry();
+    // Moving to the next button moves the box at once.
+    tooltips.mouseExited(&arrow);
+    tooltips.mouseEntered(&pen);
+    EXPECT_TRUE(tooltips.isTooltipVisible());
+    EXPECT_EQ(tooltips.tooltip().geometry().x() - first.x(), 80);
+    tooltips.mouseExited(&pen);
+    ASSERT_TRUE(waitUntil([&] { return !tooltips.isTooltipVisible(); }, 2000));
+
+    // Off in the settings: never shown.
+    settings.appearance()->setShowTooltipsAtEditor(false);
+    tooltips.mouseEntered(&arrow);
+    tavrilen::test::runEventsFor(800);
+    EXPECT_FALSE(tooltips.isTooltipVisible());
+}
+
+} // namespace export_menu_test
