@@ -314,8 +314,10 @@ TEST_F(ImageEditorExportTest, TheSavePanelProposesACutCleanNameAndItsSizeIsThatO
 TEST_F(ImageEditorExportTest, AutoFormatShowsTheSmallerEncodingAndPNGHasNoQuality)
 {
     auto editor = makeEditor();
-    // Flat colours: PNG is the smaller.
-    open(*editor, "Flat");
+    // One flat colour: PNG is the smaller.
+    QImage flat(300, 200, QImage::Format_ARGB32);
+    flat.fill(QColor(40, 120, 200));
+    open(*editor, "Flat", flat);
     editor->setImageFileFormat(2);
     editor->toolbarSave();
     QFileDialog& panel = saver().savePanel();
