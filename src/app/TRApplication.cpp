@@ -1,6 +1,7 @@
 #include "app/TRApplication.h"
 
 #include "editor/TRVelmoraLogger.h"
+#include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -334,6 +335,8 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         TRFolders::stateDir() + QStringLiteral("/last image.png"),
         [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
         &m_alerts,
+        [this] { return TREditorDefaults::fromSettings(m_settings); },
+        std::make_shared<TRVelmoraTelemetry>(m_usage),
     };
 }
 

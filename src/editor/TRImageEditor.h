@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TREditorDefaults.h"
 #include "image/TRImageEditorLink.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class TRUserAlerts;
 namespace velmora {
 class IEditorStatesMaker;
 class ILogger;
+class ITelemetry;
 } // namespace velmora
 
 // The image editor: takes the images the program hands it, shows them in the editor window
@@ -31,6 +33,10 @@ public:
         // Titles an image that has none.
         std::function<QString()> untitledName;
         TRUserAlerts* alerts = nullptr;
+        // What each new engine starts with (the editor's settings).
+        std::function<TREditorDefaults()> defaults;
+        // Hears of every shape drawn.
+        std::shared_ptr<velmora::ITelemetry> telemetry;
     };
 
     explicit TRImageEditor(Environment env);

@@ -128,6 +128,8 @@ protected:
             lastImage(),
             [] { return QStringLiteral("Untitled image"); },
             &alerts,
+            {},
+            nullptr,
         };
     }
     QString lastImage() const { return folder.path() + "/last image.png"; }
