@@ -53,8 +53,6 @@ TRImageEditor::Environment editorEnvironment(const QString& folder)
         folder + QStringLiteral("/last image.png"),
         [] { return QStringLiteral("Image"); },
         nullptr,
-        {},
-        nullptr,
     };
 }
 

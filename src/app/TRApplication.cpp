@@ -1,7 +1,6 @@
 #include "app/TRApplication.h"
 
 #include "editor/TRVelmoraLogger.h"
-#include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -335,8 +334,10 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         TRFolders::stateDir() + QStringLiteral("/last image.png"),
         [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
         &m_alerts,
-        [this] { return TREditorDefaults::fromSettings(m_settings); },
-        std::make_shared<TRVelmoraTelemetry>(m_usage),
+        &m_settings,
+        &m_usage,
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
+        [this] { return std::make_shared<TRCroppedController>(selectionEnvironment()); },
     };
 }
 

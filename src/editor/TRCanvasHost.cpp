@@ -16,6 +16,48 @@ void TRCanvasHost::Rerender()
         m_canvas->update();
 }
 
+namespace {
+
+using Event = TRImageEditorCanvas::EngineEvent;
+
+void report(const QPointer<TRImageEditorCanvas>& canvas, Event event)
+{
+    if (canvas)
+        canvas->reportEngineEvent(event);
+}
+
+} // namespace
+
+void TRCanvasHost::SyncEditorProperties()
+{
+    report(m_canvas, Event::Properties);
+}
+
+void TRCanvasHost::HighlightCurrentTool()
+{
+    report(m_canvas, Event::Tool);
+}
+
+void TRCanvasHost::UndoRedoStateChanged()
+{
+    report(m_canvas, Event::UndoRedo);
+}
+
+void TRCanvasHost::SyncRedimValues()
+{
+    report(m_canvas, Event::RedimValues);
+}
+
+void TRCanvasHost::SyncRedimPosition()
+{
+    report(m_canvas, Event::RedimPosition);
+}
+
+void TRCanvasHost::RedimFinished()
+{
+    report(m_canvas, Event::RedimFinished);
+}
+
 bool TRCanvasHost::ActivateGLContext()
 {
     if (!m_canvas || !m_canvas->context())

@@ -15,14 +15,14 @@ public:
     explicit TRCanvasHost(TRImageEditorCanvas* canvas);
 
     void Rerender() override;
-    void SyncEditorProperties() override { }
-    void HighlightCurrentTool() override { }
+    void SyncEditorProperties() override;
+    void HighlightCurrentTool() override;
     void SyncMeasures() override { }
-    void UndoRedoStateChanged() override { }
+    void UndoRedoStateChanged() override;
     bool ActivateGLContext() override;
-    void SyncRedimValues() override { }
-    void SyncRedimPosition() override { }
-    void RedimFinished() override { }
+    void SyncRedimValues() override;
+    void SyncRedimPosition() override;
+    void RedimFinished() override;
     std::shared_ptr<velmora::ITimer> CreateTimer(std::uint32_t intervalMs, velmora::TimerCallback callback,
                                                  void* context) override;
     void StartCapturingText() override;

@@ -1,11 +1,17 @@
 #include "editor/TRImageEditor.h"
 
+#include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorColorPanel.h"
+#include "editor/TRImageEditorCropPanel.h"
 #include "editor/TRImageEditorImageBridge.h"
+#include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorWindow.h"
+#include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRSettingsManager.h"
 
 #include <QStandardPaths>
 
@@ -18,11 +24,51 @@ TRImageEditor::~TRImageEditor() = default;
 
 TRImageEditorWindow& TRImageEditor::window()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
             m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); },
-            m_env.defaults, m_env.telemetry});
+            [this] { return startProperties(); }, [this] { return startTool(); },
+            m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
+            [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
+        m_window->setDelegates(this, this, m_env.menuActions);
+        makePanels();
+    }
     return *m_window;
+}
+
+void TRImageEditor::makePanels()
+{
+    m_colorPanel = new TRImageEditorColorPanel(*this, m_env.settings, m_env.analytics, m_window.get());
+    m_widthPanel = new TREditorPanelWidthShadowStroke(*this, m_env.settings, m_env.analytics, m_window.get());
+    m_cropPanel = new TRImageEditorCropPanel(*this, m_window.get());
+    m_resizePanel = new TRImageEditorResizePanel(*this, m_window.get());
+    hidePanels();
+    QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
+                     [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
+}
+
+TRImageEditorColorPanel& TRImageEditor::colorPanel()
+{
+    window();
+    return *m_colorPanel;
+}
+
+TREditorPanelWidthShadowStroke& TRImageEditor::widthStrokeShadowsPanel()
+{
+    window();
+    return *m_widthPanel;
+}
+
+TRImageEditorCropPanel& TRImageEditor::cropPanel()
+{
+    window();
+    return *m_cropPanel;
+}
+
+TRImageEditorResizePanel& TRImageEditor::resizePanel()
+{
+    window();
+    return *m_resizePanel;
 }
 
 void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
@@ -42,6 +88,7 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
         return;
     }
     m_image = image;
+    m_imageFormatChanged = false;
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
     editorWindow.setWindowTitle(m_title);
@@ -53,9 +100,12 @@ void TRImageEditor::show()
 {
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
+    hidePanels();
     editorWindow.show();
     editorWindow.raise();
     editorWindow.activateWindow();
+    // The shape-shadow box is applied again to the engine at every showing.
+    m_widthPanel->setShadowStrokeAfterOpen();
 }
 
 bool TRImageEditor::isVisible() const
@@ -65,8 +115,14 @@ bool TRImageEditor::isVisible() const
 
 void TRImageEditor::hide()
 {
-    if (m_window)
-        m_window->hide();
+    if (!m_window)
+        return;
+    const bool wasVisible = isVisible();
+    m_hiddenALittle = false;
+    hidePanels();
+    m_window->hide();
+    if (wasVisible)
+        imageEditorWindowDidHide();
 }
 
 void TRImageEditor::hideALittle()
@@ -74,6 +130,7 @@ void TRImageEditor::hideALittle()
     if (!isVisible())
         return;
     m_hiddenALittle = true;
+    hidePanels();
     m_window->hide();
 }
 

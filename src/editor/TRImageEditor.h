@@ -1,18 +1,32 @@
 #pragma once
 
-#include "editor/TREditorDefaults.h"
+#include "capture/TRCroppedControllerDelegate.h"
+#include "editor/TRImageEditorToolbarDelegate.h"
+#include "editor/TRImageEditorWindowDelegate.h"
 #include "image/TRImageEditorLink.h"
+#include "velmora/EditorProperties.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class TRAnalytics;
+class TRApplicationMenuActions;
+class TRCroppedController;
+class TRImageEditorColorPanel;
+class TRImageEditorCropPanel;
+class TRImageEditorRedimPanel;
+class TRImageEditorResizePanel;
+class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
+class TRSettingsManager;
 class TRUserAlerts;
 namespace velmora {
+class IEditor;
 class IEditorStatesMaker;
 class ILogger;
 class ITelemetry;
@@ -22,7 +36,10 @@ class ITelemetry;
 // with a fresh engine each, keeps the last one in "last image.png" for the next run, and
 // gives the annotated result back. The window is made on first use, so nothing of the editor
 // loads at start-up.
-class TRImageEditor : public TRImageEditorLink {
+class TRImageEditor : public TRImageEditorLink,
+                      public TRImageEditorToolbarDelegate,
+                      public TRImageEditorWindowDelegate,
+                      public TRCroppedControllerDelegate {
 public:
     struct Environment {
         std::function<QStringList()> fontPaths;
@@ -33,11 +50,21 @@ public:
         // Titles an image that has none.
         std::function<QString()> untitledName;
         TRUserAlerts* alerts = nullptr;
-        // What each new engine starts with (the editor's settings).
-        std::function<TREditorDefaults()> defaults;
-        // Hears of every shape drawn.
-        std::shared_ptr<velmora::ITelemetry> telemetry;
+        // The editor's tool, colour, width and shadow live here between editors; none: the
+        // engine's defaults, kept nowhere.
+        TRSettingsManager* settings = nullptr;
+        const TRAnalytics* analytics = nullptr;
+        // A short message to the user (nothing to paste, the image copied).
+        std::function<void(const QString&)> showTextMessage = {};
+        // A new area selection for Insert screenshot and the previous area.
+        std::function<std::shared_ptr<TRCroppedController>()> makeSelection = {};
+        // The application menu's About, Preferences, Quit, Open and cloud-drive items.
+        TRApplicationMenuActions* menuActions = nullptr;
     };
+
+    // The zoom steps of the zoom commands.
+    static constexpr float zoomInFactor = 1.2f;
+    static constexpr float zoomOutFactor = 0.8f;
 
     explicit TRImageEditor(Environment env);
     ~TRImageEditor() override;
@@ -60,12 +87,114 @@ public:
     // The window, made on first use.
     TRImageEditorWindow& window();
 
+    // The commands; TRImageEditorCommands.cpp.
+    void toolbarOpen() override;
+    void toolbarNew() override;
+    void toolbarClose() override;
+    void toolbarChangeTitle() override;
+    void toolbarFiletypeChanged() override;
+    void showOrHideElements() override;
+    void toolbarLiteMode() override;
+    void toolbarUndo() override;
+    void toolbarRedo() override;
+    void toolbarWipe() override;
+    bool toolbarCanUndo() override;
+    bool toolbarCanRedo() override;
+    bool toolbarCanWipe() override;
+    void toolbarZoomIn() override;
+    void toolbarZoomOut() override;
+    void toolbarZoomOriginal() override;
+    void toolbarFit() override;
+    void toolbarRotateClockwise() override;
+    void toolbarRotateCounterclockwise() override;
+    void toolbarPrimitiveSet(const QString& tool) override;
+    void toolbarVelmoraToolSet(std::uint32_t tool) override;
+    void toolbarArrow() override;
+    void toolbarRectangle() override;
+    void toolbarLine() override;
+    void toolbarOval() override;
+    void toolbarPen() override;
+    void toolbarText() override;
+    void toolbarBubble() override;
+    void toolbarBlur() override;
+    void toolbarInsertImage() override;
+    void toolbarInsertScreenshot() override;
+    void toolbarInsertCroppedArea() override;
+    void toolbarCrop() override;
+    void toolbarCropWidthChanged(std::uint32_t width) override;
+    void toolbarCropHeightChanged(std::uint32_t height) override;
+    void toolbarCropSquare(bool square) override;
+    void toolbarCropFinish() override;
+    void toolbarCropCancel() override;
+    void toolbarResize() override;
+    void toolbarResizeWidthChanged(std::uint32_t width) override;
+    void toolbarResizeHeightChanged(std::uint32_t height) override;
+    void toolbarResizeSavePropors(bool keep) override;
+    void toolbarResizeFinish() override;
+    void toolbarResizeCancel() override;
+    void toolbarColorChooser() override;
+    void toolbarPanelWidthShadowStroke() override;
+    void toolbarColorChosen(const QColor& color) override;
+    void toolbarCustomColor() override;
+    void toolbarUseShadow(bool shadow) override;
+    void toolbarWidthChanged(double width) override;
+    void toolbarWidthIncrease() override;
+    void toolbarWidthDecrease() override;
+    QColor getCurrentColor() override;
+    void editorCopy() override;
+    void editorCopyAndClose() override;
+
+    void imageEditorWindowPaste(TRImageEditorWindow& window) override;
+    void imageEditorWindowCopy(TRImageEditorWindow& window) override;
+    void imageEditorWindowRenamed(TRImageEditorWindow& window, const QString& title) override;
+    void imageEditorWindowDidHide() override;
+
+    void croppedMade(const std::shared_ptr<TRImage>& image) override;
+    void croppedCancelled() override;
+    bool croppedRespondsToVideo() override { return false; }
+
+    // A file chosen for Insert image: inserted, or the user is told it is no image.
+    void insertImageFile(const QString& path);
+    // Whether the user picked another file type since the image arrived.
+    bool imageFormatChanged() const { return m_imageFormatChanged; }
+    // The panels, made with the window.
+    TRImageEditorColorPanel& colorPanel();
+    TREditorPanelWidthShadowStroke& widthStrokeShadowsPanel();
+    TRImageEditorCropPanel& cropPanel();
+    TRImageEditorResizePanel& resizePanel();
+
 private:
     void failed(const QString& reason);
+    void makePanels();
+    void engineReported(int event);
+    // Runs a call into the engine with the context current; false without an engine.
+    bool withEngine(const std::function<void(velmora::IEditor&)>& call);
+    void stopRenaming();
+    void colorChanged(const QColor& color);
+    void setEngineWidth(int width);
+    void hidePanels();
+    void placePanel(QWidget& panel, int rightOfCorner);
+    TRImageEditorRedimPanel* shownRedimPanel() const;
+    void syncRedimValues();
+    void syncRedimPosition();
+    // The image form for the clipboard: the copy format setting, else the window's file type.
+    int clipboardFormat() const;
+    int filetype() const;
+    void copyImage();
+    // What a new engine starts with: the tool, colour, width and shadow of the settings.
+    velmora::EditorProperties startProperties() const;
+    std::uint32_t startTool() const;
 
     Environment m_env;
     std::unique_ptr<TRImageEditorWindow> m_window;
     std::shared_ptr<TRImage> m_image;
     QString m_title;
     bool m_hiddenALittle = false;
+    bool m_imageFormatChanged = false;
+    std::optional<QColor> m_currentColor;
+    std::shared_ptr<TRCroppedController> m_selection;
+    TRImageEditorColorPanel* m_colorPanel = nullptr;
+    TREditorPanelWidthShadowStroke* m_widthPanel = nullptr;
+    TRImageEditorCropPanel* m_cropPanel = nullptr;
+    TRImageEditorResizePanel* m_resizePanel = nullptr;
 };

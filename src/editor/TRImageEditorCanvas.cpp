@@ -135,8 +135,10 @@ void TRImageEditorCanvas::buildEngine(const QImage& image)
     const qreal ratio = devicePixelRatioF();
     const velmora::Size window(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
                                static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio))));
-    const TREditorDefaults defaults = m_env.defaults ? m_env.defaults() : TREditorDefaults();
-    velmora::EditorFactory factory(activation, window, defaults.properties, defaults.tool, velmora::ModifierBindings(),
+    const velmora::EditorProperties properties
+        = m_env.startProperties ? m_env.startProperties() : velmora::EditorProperties();
+    const std::uint32_t tool = m_env.startTool ? m_env.startTool() : static_cast<std::uint32_t>(velmora::Tool::kArrow);
+    velmora::EditorFactory factory(activation, window, properties, tool, velmora::ModifierBindings(),
                                    velmora::TimerIntervals(), fonts.GetFontChain(), m_env.telemetry, m_env.statesMaker);
     m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
     if (!m_editor)
@@ -225,7 +227,7 @@ void TRImageEditorCanvas::updateCursor()
     if (!isVisible())
         return;
     std::optional<QCursor> cursor;
-    const bool highlight = m_env.defaults && m_env.defaults().highlightPointer;
+    const bool highlight = m_env.highlightPointer && m_env.highlightPointer();
     withEngine([&](velmora::IEditor& editor) {
         std::uint32_t code = 0;
         std::uint16_t brush = 0;
@@ -239,6 +241,13 @@ void TRImageEditorCanvas::updateCursor()
     });
     if (cursor)
         setCursor(*cursor);
+}
+
+velmora::ScreenPoint TRImageEditorCanvas::viewCentre() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return velmora::ScreenPoint{static_cast<std::int32_t>(width() / 2.0 * ratio),
+                                static_cast<std::int32_t>(height() / 2.0 * ratio)};
 }
 
 velmora::ScreenPoint TRImageEditorCanvas::enginePoint(const QPointF& point, int height, qreal ratio)
@@ -544,6 +553,13 @@ void TRImageEditorCanvas::typeText(const QString& text)
             continue;
         m_editor->TextTyped(static_cast<std::uint32_t>(codePoint));
     }
+}
+
+void TRImageEditorCanvas::reportEngineEvent(EngineEvent event)
+{
+    // Queued: the listener may call the engine, which is still inside the call that reported.
+    QMetaObject::invokeMethod(
+        this, [this, event] { emit engineReported(event); }, Qt::QueuedConnection);
 }
 
 void TRImageEditorCanvas::setCapturingText(bool on)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TREditorDefaults.h"
+#include "velmora/EditorProperties.h"
 #include "velmora/IEditor.h"
 #include "velmora/ScreenPoint.h"
 
@@ -33,10 +33,16 @@ public:
         std::shared_ptr<velmora::ILogger> logger;
         // Called with the reason when an image could not become an engine.
         std::function<void(const QString&)> failed;
-        // What each new engine starts with; the engine's own defaults without it.
-        std::function<TREditorDefaults()> defaults;
+        // What a new engine starts with; none: the engine's defaults and the arrow.
+        std::function<velmora::EditorProperties()> startProperties;
+        std::function<std::uint32_t()> startTool;
         std::shared_ptr<velmora::ITelemetry> telemetry;
+        // The brush pointer wears the current colour.
+        std::function<bool()> highlightPointer;
     };
+
+    // What the engine reports after a call, delivered once the call has returned.
+    enum class EngineEvent { Properties, Tool, UndoRedo, RedimValues, RedimPosition, RedimFinished };
 
     TRImageEditorCanvas(Environment env, QWidget* parent = nullptr);
     ~TRImageEditorCanvas() override;
@@ -60,6 +66,8 @@ public:
     bool withEngine(const std::function<void(velmora::IEditor&)>& call);
 
     // A widget point as the engine sees it: device pixels, origin at the bottom left.
+    // The centre of the view in device pixels, as the zoom commands zoom about it.
+    velmora::ScreenPoint viewCentre() const;
     static velmora::ScreenPoint enginePoint(const QPointF& point, int height, qreal ratio);
     // Qt's modifiers as the engine's bits (Ctrl is Command, Alt Option, Meta Control).
     static std::uint32_t engineModifiers(Qt::KeyboardModifiers modifiers);
@@ -76,6 +84,12 @@ public:
     bool capturingText() const { return m_capturingText; }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // The engine's host reports here; listeners hear it on the next turn of the event loop.
+    void reportEngineEvent(EngineEvent event);
+
+signals:
+    void engineReported(TRImageEditorCanvas::EngineEvent event);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,9 @@
 #include "editor/TRImageEditorWindow.h"
 
+#include "editor/TRImageEditorMenu.h"
+#include "editor/TRImageEditorWindowDelegate.h"
+
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -57,4 +61,41 @@ void TRImageEditorWindow::placeForImage(const QSizeF& image, QScreen* screen)
         frame.moveCenter(target->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TRImageEditorWindow::setDelegates(TRImageEditorWindowDelegate* window, TRImageEditorToolbarDelegate* toolbar,
+                                       TRApplicationMenuActions* application)
+{
+    m_delegate = window;
+    if (!m_menu && toolbar) {
+        // No desktop menu bar to swap on Linux: the editor's menu is its window's own, and its
+        // shortcuts work while the window has focus.
+        m_menu = new TRImageEditorMenu(*toolbar, application, this);
+        layout()->setMenuBar(m_menu);
+    }
+}
+
+void TRImageEditorWindow::undoStateChanged()
+{
+    if (m_menu)
+        m_menu->validateItems();
+}
+
+void TRImageEditorWindow::paste()
+{
+    if (m_delegate)
+        m_delegate->imageEditorWindowPaste(*this);
+}
+
+void TRImageEditorWindow::copy()
+{
+    if (m_delegate)
+        m_delegate->imageEditorWindowCopy(*this);
+}
+
+void TRImageEditorWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_delegate)
+        m_delegate->imageEditorWindowDidHide();
 }

@@ -2,6 +2,12 @@
 
 #include "editor/TRImageEditorCanvas.h"
 
+class TRApplicationMenuActions;
+class TRImageEditorBars;
+class TRImageEditorMenu;
+class TRImageEditorToolbarDelegate;
+class TRImageEditorWindowDelegate;
+
 #include <QSize>
 #include <QSizeF>
 #include <QWidget>
@@ -30,6 +36,27 @@ public:
     // Sizes the window for the image, on its screen, and centres it there.
     void placeForImage(const QSizeF& image, QScreen* screen);
 
+    // The controller, and the menu bar whose commands go to it.
+    void setDelegates(TRImageEditorWindowDelegate* window, TRImageEditorToolbarDelegate* toolbar,
+                      TRApplicationMenuActions* application);
+    TRImageEditorMenu* menu() const { return m_menu; }
+    // The bars, once they are there; none before.
+    TRImageEditorBars* bars() const { return m_bars; }
+    void setBars(TRImageEditorBars* bars) { m_bars = bars; }
+    // The engine's undo state changed: the undo items follow it.
+    void undoStateChanged();
+
+public slots:
+    // The first responder's paste and copy, when no text field takes them.
+    void paste();
+    void copy();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     TRImageEditorCanvas* m_canvas;
+    TRImageEditorWindowDelegate* m_delegate = nullptr;
+    TRImageEditorMenu* m_menu = nullptr;
+    TRImageEditorBars* m_bars = nullptr;
 };

@@ -1,13 +1,11 @@
-// What crosses between the program and the engine: tool names, colours, images, the settings a
-// new engine starts with, and the shapes counted for analytics.
-#include "editor/TREditorDefaults.h"
+// What crosses between the program and the engine: tool names, colours, images, and the shapes
+// counted for analytics.
 #include "editor/TRImageEditorColorBridge.h"
 #include "editor/TRImageEditorImageBridge.h"
 #include "editor/TRImageEditorPrimitiveBridge.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRAnalytics.h"
 #include "image/TRImage.h"
-#include "settings/TRSettingsManager.h"
 #include "velmora/render/renderers/MemoryImageWriter.h"
 
 #include <QColorSpace>
@@ -120,29 +118,6 @@ TEST(ImageEditorImageBridgeTest, ARetinaImageReportsItsDensityAndComesBackAtItsP
     EXPECT_EQ(result->source(), std::optional<QString>("source"));
     EXPECT_EQ(result->bitmap().colorSpace(), QColorSpace(QColorSpace::DisplayP3));
     EXPECT_EQ(TRImageEditorImageBridge::imageFromBitmap(QImage(), 1, "Shot", {}, {}, {}), nullptr);
-}
-
-TEST(EditorDefaultsTest, ANewEngineStartsWithTheEditorsSettings)
-{
-    TRSettingsManager& settings = TRSettingsManager::instance();
-    settings.setBtnEditorColor(QColor(0, 255, 0));
-    settings.setSldrEditorWidth(7.9);
-    settings.setBtnEditorShadow(true);
-    settings.setBtnEditorPrimitive("btnEditor_oval");
-    settings.setBtnEditorHighLight(true);
-    TREditorDefaults defaults = TREditorDefaults::fromSettings(settings);
-    EXPECT_EQ(defaults.properties.color, velmora::Color(0, 1, 0, 1));
-    // Truncated to 7, which the engine evens down to 6.
-    EXPECT_EQ(defaults.properties.line_width.GetValue(), 6);
-    EXPECT_TRUE(defaults.properties.shadow);
-    EXPECT_EQ(defaults.tool, 4u);
-    EXPECT_TRUE(defaults.highlightPointer);
-
-    // Widths out of any sense end at the engine's bounds instead of wrapping.
-    for (const auto& [stored, engine] : std::vector<std::pair<double, int>>{{-3, 1}, {1e9, 12}, {0.5, 1}}) {
-        settings.setSldrEditorWidth(stored);
-        EXPECT_EQ(TREditorDefaults::fromSettings(settings).properties.line_width.GetValue(), engine) << stored;
-    }
 }
 
 } // namespace

@@ -128,8 +128,6 @@ protected:
             lastImage(),
             [] { return QStringLiteral("Untitled image"); },
             &alerts,
-            {},
-            nullptr,
         };
     }
     QString lastImage() const { return folder.path() + "/last image.png"; }

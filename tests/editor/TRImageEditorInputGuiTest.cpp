@@ -99,7 +99,9 @@ protected:
             std::make_shared<velmora::EditorStatesMaker>(),
             nullptr,
             [this](const QString& reason) { failures << reason; },
-            [this] { return defaults; },
+            [this] { return properties; },
+            [this] { return tool; },
+            nullptr,
             nullptr,
         });
     }
@@ -151,7 +153,8 @@ protected:
         return path;
     }
 
-    TREditorDefaults defaults;
+    velmora::EditorProperties properties;
+    std::uint32_t tool = 1;
     QStringList failures;
     QTemporaryDir folder;
     std::unique_ptr<TRImageEditorWindow> window;
@@ -159,8 +162,8 @@ protected:
 
 TEST_F(CanvasInputTest, ThePointerIsTheOneTheEngineAdvisesForTheToolAndTheModifiers)
 {
-    defaults.tool = 5; // the pencil, drawn with its brush ring
-    defaults.properties.line_width = velmora::LineWidth(6);
+    tool = 5; // the pencil, drawn with its brush ring
+    properties.line_width = velmora::LineWidth(6);
     open(plain(400, 300, Qt::white));
     const QPoint middle = canvas().mapToGlobal(QPoint(canvas().width() / 2, canvas().height() / 2));
     ASSERT_TRUE(pointerTo(middle + QPoint(10, 0)));

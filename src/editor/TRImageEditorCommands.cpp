@@ -1,0 +1,813 @@
+// The editor controller's commands: what the bars, the menu, the panels and the window ask of it.
+#include "capture/TRCroppedController.h"
+#include "editor/TREditorPanelWidthShadowStroke.h"
+#include "editor/TRImageEditor.h"
+#include "editor/TRImageEditorBars.h"
+#include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorColorPanel.h"
+#include "editor/TRImageEditorCropPanel.h"
+#include "editor/TRImageEditorMenu.h"
+#include "editor/TRImageEditorPrimitiveBridge.h"
+#include "editor/TRImageEditorResizePanel.h"
+#include "editor/TRImageEditorWindow.h"
+#include "editor/TRRedimPanelPlacement.h"
+#include "foundation/TRAnalytics.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRStrings.h"
+#include "image/PasteboardHelpers.h"
+#include "image/TRFilenameTemplate.h"
+#include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
+#include "settings/TRSettingsManager.h"
+#include "velmora/IEditor.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using velmora::result::IsFailure;
+
+velmora::Color engineColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return velmora::Color(static_cast<float>(rgb.redF()), static_cast<float>(rgb.greenF()),
+                          static_cast<float>(rgb.blueF()), static_cast<float>(rgb.alphaF()));
+}
+
+QColor qtColor(const velmora::Color& color)
+{
+    return QColor::fromRgbF(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
+}
+
+// The file types the open panels offer: every format Qt reads.
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+// A colour written as text: six hexadecimal digits, with or without "#" (as this program and
+// most colour pickers copy it).
+std::optional<QColor> colorFromText(const QString& text)
+{
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9a-fA-F]{6})$"));
+    const QRegularExpressionMatch match = hex.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QColor(QStringLiteral("#") + match.captured(1));
+}
+
+} // namespace
+
+bool TRImageEditor::withEngine(const std::function<void(velmora::IEditor&)>& call)
+{
+    return m_window && m_window->canvas().withEngine(call);
+}
+
+void TRImageEditor::stopRenaming()
+{
+    if (m_window && m_window->bars())
+        m_window->bars()->stopRenaming();
+}
+
+// File, window and hand-off commands.
+
+void TRImageEditor::toolbarOpen()
+{
+    auto* dialog = new QFileDialog(&window(), QString(), QString(), imageFilter());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, &window(), [this](const QString& path) {
+        std::shared_ptr<TRImage> image = TRImage::initWithContentsOfFile(path);
+        if (!image)
+            return failed(QStringLiteral("Can't open the image named %1").arg(QFileInfo(path).fileName()));
+        image->setTitle(QFileInfo(path).fileName());
+        image->setSource(QStringLiteral("Local file"));
+        setImage(image);
+    });
+    dialog->open();
+}
+
+void TRImageEditor::toolbarNew()
+{
+    hide();
+    QImage white(640, 480, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    auto image = std::make_shared<TRImage>(white, QSizeF(640, 480));
+    image->setTitle(TRFilenameTemplate::instance().withItemName(QStringLiteral("Untitled"), QStringLiteral("image")));
+    image->setSource(QStringLiteral("Velmora — Tavrilen Crossplatform Image Editor"));
+    setImage(image);
+    show();
+}
+
+void TRImageEditor::toolbarClose()
+{
+    if (m_env.analytics)
+        m_env.analytics->editorClose();
+    hide();
+}
+
+void TRImageEditor::toolbarChangeTitle()
+{
+    if (m_window && m_window->bars())
+        m_window->bars()->startRenaming();
+}
+
+void TRImageEditor::toolbarFiletypeChanged()
+{
+    m_imageFormatChanged = true;
+    stopRenaming();
+}
+
+void TRImageEditor::showOrHideElements()
+{
+    stopRenaming();
+}
+
+void TRImageEditor::toolbarLiteMode()
+{
+    if (m_window && m_window->bars())
+        m_window->bars()->liteModeInZemla();
+}
+
+// Undo, redo and wipe.
+
+void TRImageEditor::toolbarUndo()
+{
+    velmora::ResultCode result = velmora::result::kDone;
+    if (!withEngine([&result](velmora::IEditor& editor) { result = editor.Undo(); }) || IsFailure(result))
+        return;
+    if (m_env.analytics)
+        m_env.analytics->editorUndo();
+}
+
+void TRImageEditor::toolbarRedo()
+{
+    stopRenaming();
+    velmora::ResultCode result = velmora::result::kDone;
+    if (!withEngine([&result](velmora::IEditor& editor) { result = editor.Redo(); }) || IsFailure(result))
+        return;
+    if (m_env.analytics)
+        m_env.analytics->editorRedo();
+}
+
+void TRImageEditor::toolbarWipe()
+{
+    if (!m_window || !m_window->canvas().hasEngine())
+        return;
+    stopRenaming();
+    bool undone = false;
+    withEngine([&undone](velmora::IEditor& editor) {
+        // One ordinary undo at a time, so that redo brings each step back. An undo that fails
+        // would fail again: the loop ends there.
+        while (editor.GetUndoRedoState().can_undo) {
+            undone = true;
+            if (IsFailure(editor.Undo()))
+                break;
+        }
+    });
+    if (undone && m_env.analytics)
+        m_env.analytics->editorWipe();
+}
+
+bool TRImageEditor::toolbarCanUndo()
+{
+    stopRenaming();
+    bool can = false;
+    withEngine([&can](velmora::IEditor& editor) { can = editor.GetUndoRedoState().can_undo != 0; });
+    return can;
+}
+
+bool TRImageEditor::toolbarCanRedo()
+{
+    stopRenaming();
+    bool can = false;
+    withEngine([&can](velmora::IEditor& editor) { can = editor.GetUndoRedoState().can_redo != 0; });
+    return can;
+}
+
+bool TRImageEditor::toolbarCanWipe()
+{
+    return toolbarCanUndo();
+}
+
+// View.
+
+void TRImageEditor::toolbarZoomIn()
+{
+    TRImageEditorCanvas* canvas = m_window ? &m_window->canvas() : nullptr;
+    withEngine([canvas](velmora::IEditor& editor) { editor.SetZoom(zoomInFactor, canvas->viewCentre()); });
+}
+
+void TRImageEditor::toolbarZoomOut()
+{
+    TRImageEditorCanvas* canvas = m_window ? &m_window->canvas() : nullptr;
+    withEngine([canvas](velmora::IEditor& editor) { editor.SetZoom(zoomOutFactor, canvas->viewCentre()); });
+}
+
+void TRImageEditor::toolbarZoomOriginal()
+{
+    withEngine([](velmora::IEditor& editor) { editor.ZoomOriginal(); });
+}
+
+void TRImageEditor::toolbarFit()
+{
+    withEngine([](velmora::IEditor& editor) { editor.Fit(); });
+}
+
+void TRImageEditor::toolbarRotateClockwise()
+{
+    if (withEngine([](velmora::IEditor& editor) { editor.RotateClockwise(); }) && m_env.analytics)
+        m_env.analytics->editorRotateClockwise(true);
+}
+
+void TRImageEditor::toolbarRotateCounterclockwise()
+{
+    if (withEngine([](velmora::IEditor& editor) { editor.RotateCounterclockwise(); }) && m_env.analytics)
+        m_env.analytics->editorRotateClockwise(false);
+}
+
+// Tools.
+
+void TRImageEditor::toolbarPrimitiveSet(const QString& tool)
+{
+    stopRenaming();
+    const std::uint32_t number = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
+    withEngine([number](velmora::IEditor& editor) { editor.SetTool(number); });
+}
+
+void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
+{
+    if (!withEngine([tool](velmora::IEditor& editor) { editor.SetTool(tool); }))
+        return;
+    if (m_window->bars())
+        m_window->bars()->highlightVelmoraTool(tool);
+}
+
+void TRImageEditor::toolbarArrow()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(1);
+}
+
+void TRImageEditor::toolbarRectangle()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(2);
+}
+
+void TRImageEditor::toolbarLine()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(3);
+}
+
+void TRImageEditor::toolbarOval()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(4);
+}
+
+void TRImageEditor::toolbarPen()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(5);
+}
+
+void TRImageEditor::toolbarText()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(6);
+}
+
+void TRImageEditor::toolbarBubble()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(7);
+}
+
+void TRImageEditor::toolbarBlur()
+{
+    stopRenaming();
+    toolbarVelmoraToolSet(8);
+}
+
+void TRImageEditor::toolbarInsertImage()
+{
+    if (!m_window || !m_window->canvas().hasEngine())
+        return;
+    auto* dialog = new QFileDialog(m_window.get(), QString(), QString(), imageFilter());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog is the window's child: it goes with the window, and with it this connection.
+    QObject::connect(dialog, &QFileDialog::fileSelected, m_window.get(),
+                     [this](const QString& path) { insertImageFile(path); });
+    dialog->open();
+}
+
+void TRImageEditor::insertImageFile(const QString& path)
+{
+    std::shared_ptr<TRImage> image = TRImage::initWithContentsOfFile(path);
+    if (!image || image->bitmap().isNull()) {
+        const QString reason = QStringLiteral("Can't open the image named %1").arg(QFileInfo(path).fileName());
+        qWarning("%s: %s", "TRImageEditor", qPrintable(reason));
+        TRLogManager::instance().addError(QStringLiteral("TRImageEditor"), reason, std::nullopt,
+                                          QStringLiteral("%1: %2").arg(QString::fromLatin1(Q_FUNC_INFO)).arg(__LINE__));
+        return failed(reason);
+    }
+    _insertScreenshot(image);
+    if (m_env.analytics)
+        m_env.analytics->editorInsertImage();
+}
+
+void TRImageEditor::toolbarInsertScreenshot()
+{
+    if (m_selection && m_selection->windowsCount() != 0)
+        return;
+    m_selection.reset();
+    if (!m_env.makeSelection)
+        return;
+    stopRenaming();
+    hideALittle();
+    m_selection = m_env.makeSelection();
+    if (!m_selection)
+        return showALittle();
+    m_selection->setDelegate(this);
+    // The editor window gets out of the way before the screen is taken.
+    std::weak_ptr<TRCroppedController> selection = m_selection;
+    QTimer::singleShot(200, m_window.get(), [selection] {
+        if (auto held = selection.lock())
+            held->startCrop();
+    });
+}
+
+void TRImageEditor::toolbarInsertCroppedArea()
+{
+    if (!m_env.settings || !m_env.settings->hasPrevCropArea() || !m_env.makeSelection)
+        return;
+    const QRectF area = m_env.settings->prevRect();
+    std::shared_ptr<TRCroppedController> selection = m_env.makeSelection();
+    if (!selection)
+        return;
+    if (m_env.settings->prevCropWithTimer())
+        selection->capturePrevWithTimerAtRect(area, true);
+    else
+        selection->capturePrevRect(area, true);
+}
+
+void TRImageEditor::croppedMade(const std::shared_ptr<TRImage>& image)
+{
+    m_selection.reset();
+    _insertScreenshot(image);
+    showALittle();
+    if (m_env.analytics)
+        m_env.analytics->editorInsertScreenshot();
+}
+
+void TRImageEditor::croppedCancelled()
+{
+    m_selection.reset();
+    showALittle();
+}
+
+// Crop and resize.
+
+void TRImageEditor::toolbarCrop()
+{
+    if (!withEngine([](velmora::IEditor& editor) { editor.StartCrop(); }))
+        return;
+    if (m_window->bars())
+        m_window->bars()->activatePrimWithTitle(TRImageEditorPrimitiveBridge::stringForCrop());
+    if (!m_cropPanel->isVisible()) {
+        m_resizePanel->hide();
+        m_cropPanel->show();
+        m_cropPanel->raise();
+        m_cropPanel->takeFocus();
+        syncRedimValues();
+        syncRedimPosition();
+    }
+}
+
+void TRImageEditor::toolbarCropWidthChanged(std::uint32_t width)
+{
+    withEngine([width](velmora::IEditor& editor) { editor.SetRedimWidth(width); });
+    syncRedimValues();
+}
+
+void TRImageEditor::toolbarCropHeightChanged(std::uint32_t height)
+{
+    withEngine([height](velmora::IEditor& editor) { editor.SetRedimHeight(height); });
+    syncRedimValues();
+}
+
+void TRImageEditor::toolbarCropSquare(bool square)
+{
+    velmora::ResultCode result = velmora::result::kDone;
+    if (withEngine([&](velmora::IEditor& editor) { result = editor.SetRedimRegular(square); }) && !IsFailure(result))
+        syncRedimValues();
+}
+
+void TRImageEditor::toolbarCropFinish()
+{
+    withEngine([](velmora::IEditor& editor) { editor.FinishRedim(); });
+}
+
+void TRImageEditor::toolbarCropCancel()
+{
+    withEngine([](velmora::IEditor& editor) { editor.CancelRedim(); });
+}
+
+void TRImageEditor::toolbarResize()
+{
+    // A resize always starts with its proportions kept, whatever the panel showed last.
+    if (!withEngine([](velmora::IEditor& editor) {
+            editor.StartResize();
+            editor.SetRedimRegular(true);
+        }))
+        return;
+    if (m_window->bars())
+        m_window->bars()->activatePrimWithTitle(TRImageEditorPrimitiveBridge::stringForResize());
+    if (!m_resizePanel->isVisible()) {
+        m_cropPanel->hide();
+        m_resizePanel->show();
+        m_resizePanel->raise();
+        m_resizePanel->takeFocus();
+        syncRedimValues();
+        syncRedimPosition();
+    }
+}
+
+void TRImageEditor::toolbarResizeWidthChanged(std::uint32_t width)
+{
+    toolbarCropWidthChanged(width);
+}
+
+void TRImageEditor::toolbarResizeHeightChanged(std::uint32_t height)
+{
+    toolbarCropHeightChanged(height);
+}
+
+void TRImageEditor::toolbarResizeSavePropors(bool keep)
+{
+    toolbarCropSquare(keep);
+}
+
+void TRImageEditor::toolbarResizeFinish()
+{
+    toolbarCropFinish();
+}
+
+void TRImageEditor::toolbarResizeCancel()
+{
+    toolbarCropCancel();
+}
+
+TRImageEditorRedimPanel* TRImageEditor::shownRedimPanel() const
+{
+    if (m_cropPanel && m_cropPanel->isVisible())
+        return m_cropPanel;
+    if (m_resizePanel && m_resizePanel->isVisible())
+        return m_resizePanel;
+    return nullptr;
+}
+
+void TRImageEditor::syncRedimValues()
+{
+    TRImageEditorRedimPanel* panel = shownRedimPanel();
+    if (!panel)
+        return;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool regular = false;
+    bool read = false;
+    withEngine([&](velmora::IEditor& editor) {
+        read = !IsFailure(editor.GetRedimWidth(&width)) && !IsFailure(editor.GetRedimHeight(&height))
+               && !IsFailure(editor.GetRedimRegular(&regular));
+    });
+    // A failed read leaves the panel's previous values.
+    if (read)
+        panel->setWidthHeight(width, height, regular);
+}
+
+void TRImageEditor::syncRedimPosition()
+{
+    TRImageEditorRedimPanel* panel = shownRedimPanel();
+    if (!panel)
+        return;
+    velmora::ScreenPoint low;
+    velmora::ScreenPoint high;
+    bool read = false;
+    withEngine([&](velmora::IEditor& editor) { read = !IsFailure(editor.GetRedimPosition(&low, &high)); });
+    if (!read)
+        return;
+    TRImageEditorCanvas& canvas = m_window->canvas();
+    const qreal s = canvas.devicePixelRatioF();
+    // The rectangle in canvas points, y up as the engine has it.
+    const QRectF rect(low.x / s, low.y / s, (high.x - low.x) / s, (high.y - low.y) / s);
+    const QPointF origin = TRRedimPanelPlacement::origin(rect, QSizeF(panel->size()), QSizeF(canvas.size()));
+    // Back to Qt's y down, then into the window.
+    const QPoint topLeft(static_cast<int>(origin.x()),
+                         static_cast<int>(canvas.height() - origin.y() - panel->height()));
+    panel->move(canvas.mapTo(m_window.get(), topLeft));
+}
+
+// Colour, shadow and line width.
+
+void TRImageEditor::hidePanels()
+{
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_colorPanel, m_widthPanel, m_cropPanel, m_resizePanel})
+        if (panel)
+            panel->hide();
+}
+
+void TRImageEditor::placePanel(QWidget& panel, int rightOfCorner)
+{
+    // Above the bottom bar's top-left corner; without bars, above the canvas's bottom-left.
+    QPoint corner = m_window->bars() ? m_window->bars()->bottomToolbarTopLeftCorner()
+                                     : m_window->canvas().geometry().bottomLeft() + QPoint(0, 1);
+    panel.move(corner.x() + rightOfCorner, corner.y() - panel.height());
+    panel.raise();
+}
+
+void TRImageEditor::toolbarColorChooser()
+{
+    window();
+    m_widthPanel->hide();
+    if (m_colorPanel->isVisible())
+        return m_colorPanel->hide();
+    placePanel(*m_colorPanel, 0);
+    m_colorPanel->show();
+}
+
+void TRImageEditor::toolbarPanelWidthShadowStroke()
+{
+    window();
+    m_colorPanel->hide();
+    if (m_widthPanel->isVisible())
+        return m_widthPanel->hide();
+    placePanel(*m_widthPanel, 50);
+    m_widthPanel->show();
+}
+
+void TRImageEditor::toolbarColorChosen(const QColor& color)
+{
+    colorChanged(color);
+    if (m_colorPanel)
+        m_colorPanel->hide();
+}
+
+void TRImageEditor::toolbarCustomColor()
+{
+    window();
+    m_colorPanel->hide();
+    auto* dialog = new QColorDialog(getCurrentColor(), m_window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::NoButtons);
+    // Every pick applies at once; the dialog stays open, as a colour picker does.
+    QObject::connect(dialog, &QColorDialog::currentColorChanged, m_window.get(),
+                     [this](const QColor& color) { colorChanged(color); });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void TRImageEditor::colorChanged(const QColor& color)
+{
+    if (!m_window || !m_window->canvas().hasEngine())
+        return;
+    m_currentColor = color;
+    withEngine([&color](velmora::IEditor& editor) { editor.SetColor(engineColor(color)); });
+    if (m_window->bars())
+        m_window->bars()->setEditorColor(color);
+}
+
+void TRImageEditor::toolbarUseShadow(bool shadow)
+{
+    withEngine([shadow](velmora::IEditor& editor) { editor.SetShadow(shadow); });
+    if (m_colorPanel)
+        m_colorPanel->hide();
+}
+
+void TRImageEditor::toolbarWidthChanged(double width)
+{
+    setEngineWidth(static_cast<int>(width));
+}
+
+void TRImageEditor::setEngineWidth(int width)
+{
+    const auto clamped = static_cast<std::uint16_t>(std::clamp(width, 0, 0xffff));
+    withEngine([clamped](velmora::IEditor& editor) { editor.SetLineWidth(velmora::LineWidth(clamped)); });
+}
+
+void TRImageEditor::toolbarWidthIncrease()
+{
+    std::optional<int> width;
+    withEngine([&width](velmora::IEditor& editor) { width = editor.GetProperties().line_width.GetValue(); });
+    if (!width)
+        return;
+    const int next = std::min(12, *width + 2);
+    setEngineWidth(next);
+    if (m_widthPanel)
+        m_widthPanel->setLineWidth(next);
+}
+
+void TRImageEditor::toolbarWidthDecrease()
+{
+    std::optional<int> width;
+    withEngine([&width](velmora::IEditor& editor) { width = editor.GetProperties().line_width.GetValue(); });
+    if (!width)
+        return;
+    const int next = std::max(1, *width - 2);
+    setEngineWidth(next);
+    if (m_widthPanel)
+        m_widthPanel->setLineWidth(next);
+}
+
+QColor TRImageEditor::getCurrentColor()
+{
+    if (!m_currentColor && m_env.settings)
+        m_currentColor = m_env.settings->btnEditorColor();
+    return m_currentColor.value_or(QColor(Qt::red));
+}
+
+// Clipboard.
+
+int TRImageEditor::filetype() const
+{
+    if (m_window && m_window->bars())
+        return m_window->bars()->filetype();
+    return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1;
+}
+
+int TRImageEditor::clipboardFormat() const
+{
+    switch (m_env.settings ? m_env.settings->advanced()->copyImageFormat() : 0) {
+    case 2:
+        return 0;
+    case 1:
+        return 1;
+    default:
+        return filetype();
+    }
+}
+
+void TRImageEditor::copyImage()
+{
+    const std::shared_ptr<TRImage> edited = image();
+    if (edited)
+        TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, clipboardFormat());
+}
+
+void TRImageEditor::editorCopy()
+{
+    if (m_window && m_window->bars() && m_window->bars()->isTitleInFocus()) {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(m_title);
+        return;
+    }
+    copyImage();
+}
+
+void TRImageEditor::editorCopyAndClose()
+{
+    copyImage();
+    hide();
+    if (m_env.showTextMessage)
+        m_env.showTextMessage(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Скриншот скопирован в буфер обмена")
+                                                                  : QStringLiteral("Screenshot copied to clipboard"));
+}
+
+void TRImageEditor::imageEditorWindowCopy(TRImageEditorWindow&)
+{
+    const std::shared_ptr<TRImage> edited = image();
+    if (edited)
+        TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, filetype());
+}
+
+void TRImageEditor::imageEditorWindowPaste(TRImageEditorWindow&)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    // A file wins over image data: a file copied in a file manager comes with its icon.
+    const QStringList files = data ? TRPasteboard::readFiles(data) : QStringList();
+    if (!files.isEmpty()) {
+        std::shared_ptr<TRImage> image = TRImage::initWithContentsOfFile(files.first());
+        if (!image || image->bitmap().isNull())
+            return failed(QStringLiteral("Can't open the image named %1").arg(QFileInfo(files.first()).fileName()));
+        return _insertScreenshot(image);
+    }
+    if (data && TRPasteboard::hasImage(data)) {
+        const QImage pixels = TRPasteboard::readImage(data);
+        if (!pixels.isNull())
+            return _insertScreenshot(std::make_shared<TRImage>(pixels));
+    }
+    if (data && data->hasColor())
+        return colorChanged(qvariant_cast<QColor>(data->colorData()));
+    if (data && data->hasText())
+        if (const std::optional<QColor> color = colorFromText(data->text()))
+            return colorChanged(*color);
+    // Nothing to paste: said so, and nothing (least of all an empty picture) is inserted.
+    if (m_env.showTextMessage)
+        m_env.showTextMessage(TRStrings::text(QStringLiteral("StatusMenu"), QStringLiteral("NoImageAlert")));
+}
+
+void TRImageEditor::imageEditorWindowRenamed(TRImageEditorWindow&, const QString& title)
+{
+    m_title = title;
+}
+
+void TRImageEditor::imageEditorWindowDidHide()
+{
+    if (!m_env.settings)
+        return;
+    std::optional<std::uint32_t> tool;
+    velmora::EditorProperties properties;
+    withEngine([&](velmora::IEditor& editor) {
+        tool = editor.GetTool();
+        properties = editor.GetProperties();
+    });
+    if (!tool)
+        return;
+    if (const std::optional<QString> name = TRImageEditorPrimitiveBridge::stringFromVelmoraTool(*tool))
+        m_env.settings->setBtnEditorPrimitive(*name);
+    m_env.settings->setBtnEditorShadow(properties.shadow);
+    m_env.settings->setBtnEditorColor(qtColor(properties.color));
+    m_env.settings->setSldrEditorWidth(properties.line_width.GetValue());
+    m_env.settings->flushSettings();
+}
+
+velmora::EditorProperties TRImageEditor::startProperties() const
+{
+    velmora::EditorProperties properties;
+    if (!m_env.settings)
+        return properties;
+    properties.color = engineColor(m_env.settings->btnEditorColor());
+    properties.line_width = velmora::LineWidth(
+        static_cast<std::uint16_t>(std::clamp(static_cast<int>(m_env.settings->sldrEditorWidth()), 0, 0xffff)));
+    properties.shadow = m_env.settings->btnEditorShadow();
+    return properties;
+}
+
+std::uint32_t TRImageEditor::startTool() const
+{
+    const std::uint32_t tool
+        = m_env.settings ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
+                         : 0;
+    // The crop and resize modes are kept under their names too; an editor starts drawing arrows then.
+    return tool != 0 ? tool : 1;
+}
+
+// What the engine reports.
+
+void TRImageEditor::engineReported(int event)
+{
+    using Event = TRImageEditorCanvas::EngineEvent;
+    switch (static_cast<Event>(event)) {
+    case Event::Properties: {
+        std::optional<velmora::EditorProperties> properties;
+        withEngine([&properties](velmora::IEditor& editor) { properties = editor.GetProperties(); });
+        if (!properties)
+            return;
+        m_widthPanel->setShadowStroke(properties->shadow);
+        if (m_window->bars()) {
+            m_window->bars()->setLineWidth(properties->line_width.GetValue());
+            m_window->bars()->setEditorColor(qtColor(properties->color));
+        }
+        return;
+    }
+    case Event::Tool: {
+        std::optional<std::uint32_t> tool;
+        withEngine([&tool](velmora::IEditor& editor) { tool = editor.GetTool(); });
+        if (tool && m_window->bars())
+            m_window->bars()->highlightVelmoraTool(*tool);
+        return;
+    }
+    case Event::UndoRedo:
+        m_window->undoStateChanged();
+        return;
+    case Event::RedimValues:
+        return syncRedimValues();
+    case Event::RedimPosition:
+        return syncRedimPosition();
+    case Event::RedimFinished:
+        engineReported(static_cast<int>(Event::Tool));
+        m_cropPanel->hide();
+        m_resizePanel->hide();
+        m_window->canvas().setFocus();
+        return;
+    }
+}
