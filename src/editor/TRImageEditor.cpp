@@ -11,6 +11,7 @@
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QStandardPaths>
@@ -31,6 +32,8 @@ TRImageEditorWindow& TRImageEditor::window()
             m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
             [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
+        m_window->addBottomBar(*this,
+                               [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
         makePanels();
     }
     return *m_window;

@@ -25,6 +25,7 @@ class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
 class TRSettingsManager;
 class TRUserAlerts;
+class QWidget;
 namespace velmora {
 class IEditor;
 class IEditorStatesMaker;

@@ -146,6 +146,9 @@ void TRImageEditorCanvas::buildEngine(const QImage& image)
     m_appliedRatio = 0;
     applyBackingScale(ratio);
     m_editor->Fit();
+    // The window's controls show what the new engine starts with.
+    reportEngineEvent(EngineEvent::Tool);
+    reportEngineEvent(EngineEvent::Properties);
 }
 
 bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)>& call)

@@ -65,11 +65,11 @@ protected:
 
 TEST_F(EditorSmokeTest, AnArrowDrawnWithThePointerOnACaptureShowsInTheEditorWindow)
 {
-    // The editor opens after a capture, with the arrow in blue as the user left the editor.
+    // The editor opens after a capture, drawing blue rectangles as the user left it.
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"General", QJsonObject{{"after screenshot", 0}}},
          {"Advanced", QJsonObject{{"Filename Template", "Smoke arrow"}}},
-         {"Image Editor", QJsonObject{{"Primitive", "btnEditor_arrow"}, {"Color", "0000FF"}, {"Line Width", 6.0}}}}));
+         {"Image Editor", QJsonObject{{"Primitive", "btnEditor_rect"}, {"Color", "0000FF"}, {"Line Width", 6.0}}}}));
     std::unique_ptr<tavrilen::test::GuiTestWindow> under(
         tavrilen::test::GuiTestWindow::gradient("Under the area", QRect(50, 50, 400, 300)));
     ASSERT_TRUE(under->showAndWait());
@@ -96,6 +96,40 @@ TEST_F(EditorSmokeTest, AnArrowDrawnWithThePointerOnACaptureShowsInTheEditorWind
     ASSERT_EQ(capture.size(), QSize(201, 151));
     const std::optional<QPoint> origin = findCapture(capture, editor->geometry);
     ASSERT_TRUE(origin.has_value()) << "the capture is not in the editor window";
+
+    // The arrow is chosen on the bottom bar. Its button is the one left of the pressed tool's
+    // (the rectangle, whose pressed look is blue): found in a screenshot, since the window
+    // manager's frame moves the client area.
+    const QRect around = editor->geometry.adjusted(-40, -40, 40, 40);
+    QRect pressedTool;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = grab(around);
+            pressedTool = QRect();
+            // A run of 20 to 34 such pixels in a row: the button, not the slider's knob nor
+            // the frame's edge.
+            const auto pressedBlue = [&](int x, int y) {
+                const QColor c = shot.pixelColor(x, y);
+                return c.blue() >= 230 && c.red() >= 55 && c.red() <= 105 && c.green() >= 90 && c.green() <= 140;
+            };
+            for (int y = 0; y < shot.height() && pressedTool.isNull(); ++y)
+                for (int x = 0; x < shot.width() && pressedTool.isNull(); ++x) {
+                    int run = 0;
+                    while (x + run < shot.width() && pressedBlue(x + run, y))
+                        ++run;
+                    if (run >= 20 && run <= 34)
+                        pressedTool = QRect(x, y, run, 1);
+                    x += run;
+                }
+            return pressedTool.width() >= 20 && pressedTool.width() <= 34;
+        },
+        5000))
+        << "no pressed tool on the bar: " << pressedTool.width() << "x" << pressedTool.height();
+    // A point or so under the button's top edge.
+    const QPoint arrowButton = around.topLeft() + QPoint(pressedTool.left() - 16, pressedTool.top() + 10);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(arrowButton.x()),
+                                            QString::number(arrowButton.y()), "click", "1"}),
+              0);
 
     // A drag across the capture's middle, as the user's hand makes it.
     const QPoint from = *origin + QPoint(40, 40);
