@@ -21,6 +21,8 @@
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "support/ProcessWideObjects.h"
+#include "support/TestEnvironment.h"
 #include "velmora/editing/EditorStatesMaker.h"
 
 #include <QApplication>
@@ -207,6 +209,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TRFolders::setProductName(QStringLiteral("Tavrilen"));
+    // The editor's controls read the appearance and the settings through the process-wide objects.
+    tavrilen::test::useFreshHome();
+    tavrilen::test::ProcessWideObjects processWide;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
