@@ -9,6 +9,7 @@
 #include "editor/TRImageEditorDragOut.h"
 #include "editor/TRImageEditorExportController.h"
 #include "editor/TRImageEditorExternalEditor.h"
+#include "editor/TRImageEditorImageBridge.h"
 #include "editor/TRImageEditorPrinting.h"
 #include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorSaving.h"
@@ -16,6 +17,7 @@
 #include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
+#include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -42,8 +44,12 @@ TRImageEditorWindow& TRImageEditor::window()
     if (!m_window) {
         m_window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
             m_env.fontPaths, m_env.statesMaker, m_env.logger, [this](const QString& reason) { failed(reason); },
-            [this] { return startProperties(); }, [this] { return startTool(); }});
+            [this] { return startProperties(); }, [this] { return startTool(); },
+            m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
+            [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
+        m_window->addBottomBar(*this,
+                               [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
         makePanels();
         m_dragOut->follow(*m_window);
     }
@@ -108,7 +114,7 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     m_lastImageTitle = m_title;
     editorWindow.setWindowTitle(m_title);
     editorWindow.placeForImage(image->size(), image->screenID());
-    editorWindow.canvas().setImage(bitmap);
+    editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
 }
 
 void TRImageEditor::show()
@@ -163,10 +169,8 @@ void TRImageEditor::_insertScreenshot(const std::shared_ptr<TRImage>& image)
 {
     if (!image || !m_window)
         return;
-    std::optional<TREngineImage> pixels = TREngineImage::fromImage(image->bitmap());
-    if (!pixels)
-        return failed(QStringLiteral("Failed to load image"));
-    m_window->canvas().withEngine([&pixels](velmora::IEditor& editor) { editor.InsertScreenshot(&*pixels, 15); });
+    if (!m_window->canvas().insertScreenshot(image->bitmap()) && m_window->canvas().hasEngine())
+        failed(QStringLiteral("Failed to load image"));
 }
 
 std::shared_ptr<TRImage> TRImageEditor::image()
@@ -176,13 +180,11 @@ std::shared_ptr<TRImage> TRImageEditor::image()
     const QImage pixels = m_window->canvas().resultImage();
     if (pixels.isNull())
         return nullptr;
-    auto result = std::make_shared<TRImage>(pixels, m_image ? m_image->size() : QSizeF());
-    result->setTitle(m_title);
-    if (m_image) {
-        result->setSource(m_image->source());
-        result->setOriginalId(m_image->originalId());
-    }
-    return result;
+    // Of the opened image's density and colour space, so that a retina capture keeps its point size.
+    return TRImageEditorImageBridge::imageFromBitmap(
+        pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0, m_title,
+        m_image ? m_image->source() : std::nullopt, m_image ? m_image->originalId() : std::nullopt,
+        m_image ? m_image->bitmap().colorSpace() : QColorSpace());
 }
 
 QStringList TRImageEditor::fontPaths(const QStringList& configured)

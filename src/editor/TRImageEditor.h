@@ -34,10 +34,12 @@ class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
 class TRSettingsManager;
 class TRUserAlerts;
+class QWidget;
 namespace velmora {
 class IEditor;
 class IEditorStatesMaker;
 class ILogger;
+class ITelemetry;
 } // namespace velmora
 
 // The image editor: takes the images the program hands it, shows them in the editor window

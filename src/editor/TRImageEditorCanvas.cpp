@@ -2,6 +2,9 @@
 
 #include "editor/TRCanvasHost.h"
 #include "editor/TREngineImage.h"
+#include "editor/TRImageEditorColorBridge.h"
+#include "editor/TRImageEditorCursorBridge.h"
+#include "editor/TRImageEditorImageBridge.h"
 #include "velmora/KeyCode.h"
 #include "velmora/Log.h"
 #include "velmora/ModifierMask.h"
@@ -12,10 +15,15 @@
 #include "velmora/render/renderers/MemoryImageWriter.h"
 #include "velmora/text/FontCollection.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -48,7 +56,9 @@ TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
 {
     setFormat(compatibilityFormat());
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    // The pointer follows what lies under it, also while no button is held.
+    setMouseTracking(true);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_InputMethodEnabled, true);
 }
 
@@ -69,8 +79,9 @@ void TRImageEditorCanvas::releaseEngine()
         doneCurrent();
 }
 
-void TRImageEditorCanvas::setImage(const QImage& image)
+void TRImageEditorCanvas::setImage(const QImage& image, double pixelsPerPoint)
 {
+    m_pixelsPerPoint = pixelsPerPoint > 0 ? pixelsPerPoint : 1.0;
     if (!m_glReady) {
         m_pending = image;
         return;
@@ -128,13 +139,16 @@ void TRImageEditorCanvas::buildEngine(const QImage& image)
         = m_env.startProperties ? m_env.startProperties() : velmora::EditorProperties();
     const std::uint32_t tool = m_env.startTool ? m_env.startTool() : static_cast<std::uint32_t>(velmora::Tool::kArrow);
     velmora::EditorFactory factory(activation, window, properties, tool, velmora::ModifierBindings(),
-                                   velmora::TimerIntervals(), fonts.GetFontChain(), nullptr, m_env.statesMaker);
+                                   velmora::TimerIntervals(), fonts.GetFontChain(), m_env.telemetry, m_env.statesMaker);
     m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
     if (!m_editor)
         return fail(QStringLiteral("Failed to create image editor"));
-    m_editor->SetBackingScaleFactor(static_cast<float>(ratio));
-    m_editor->ResizeWindow(window);
+    m_appliedRatio = 0;
+    applyBackingScale(ratio);
     m_editor->Fit();
+    // The window's controls show what the new engine starts with.
+    reportEngineEvent(EngineEvent::Tool);
+    reportEngineEvent(EngineEvent::Properties);
 }
 
 bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)>& call)
@@ -152,13 +166,40 @@ QImage TRImageEditorCanvas::resultImage()
     withEngine([&result](velmora::IEditor& editor) {
         velmora::MemoryImageWriter writer;
         editor.WriteResultImage(&writer, false);
-        if (!writer.IsReady() || writer.GetWidth() == 0 || writer.GetHeight() == 0)
-            return;
-        result = QImage(writer.GetData(), static_cast<int>(writer.GetWidth()), static_cast<int>(writer.GetHeight()),
-                        static_cast<qsizetype>(writer.GetStride()), QImage::Format_RGBA8888)
-                     .copy();
+        result = TRImageEditorImageBridge::bitmapFromWriter(writer);
     });
     return result;
+}
+
+bool TRImageEditorCanvas::insertScreenshot(const QImage& image)
+{
+    std::optional<TREngineImage> pixels = TREngineImage::fromImage(image);
+    if (!pixels)
+        return false;
+    const bool inserted = withEngine([&pixels](velmora::IEditor& editor) {
+        editor.InsertScreenshot(&*pixels, 15);
+        editor.Fit();
+    });
+    update();
+    return inserted;
+}
+
+bool TRImageEditorCanvas::applyBackingScale(qreal ratio)
+{
+    if (!m_editor || ratio <= 0 || ratio == m_appliedRatio)
+        return false;
+    if (m_appliedRatio != 0 && m_env.logger)
+        m_env.logger->LogInformation("WBSF changed!");
+    m_appliedRatio = ratio;
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    const auto scale = static_cast<float>(ratio);
+    m_editor->SetImageScaleFactor(static_cast<float>(ratio / m_pixelsPerPoint));
+    m_editor->SetBackingScaleFactor(scale);
+    m_editor->SetDisplayScaleFactor(scale);
+    m_editor->ResizeWindow(velmora::Size(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
+                                         static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio)))));
+    return true;
 }
 
 void TRImageEditorCanvas::resizeGL(int w, int h)
@@ -172,8 +213,37 @@ void TRImageEditorCanvas::resizeGL(int w, int h)
 
 void TRImageEditorCanvas::paintGL()
 {
-    if (m_editor)
-        m_editor->Render();
+    if (!m_editor)
+        return;
+    // A move to a screen of another scale shows first in the frame drawn there.
+    applyBackingScale(devicePixelRatioF());
+    m_editor->Render();
+    if (m_needsCursorUpdate) {
+        m_needsCursorUpdate = false;
+        // After the frame: the pointer's question is another engine call with its own context use.
+        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
+    }
+}
+
+void TRImageEditorCanvas::updateCursor()
+{
+    if (!isVisible())
+        return;
+    std::optional<QCursor> cursor;
+    const bool highlight = m_env.highlightPointer && m_env.highlightPointer();
+    withEngine([&](velmora::IEditor& editor) {
+        std::uint32_t code = 0;
+        std::uint16_t brush = 0;
+        float zoom = 1.0f;
+        editor.CursorForLocation(toEngine(m_lastMoved), &code, &brush, &zoom);
+        // The brush ring shows the stroke as wide as it is drawn at this zoom, in points.
+        const int diameter = static_cast<int>(std::lround(brush * zoom / devicePixelRatioF()));
+        const QColor current = TRImageEditorColorBridge::colorFromVelmoraColor(editor.GetProperties().color);
+        cursor = TRImageEditorCursorBridge::cursorForVelmoraCursor(
+            code, diameter, TRImageEditorCursorBridge::outerPinColor(highlight, current));
+    });
+    if (cursor)
+        setCursor(*cursor);
 }
 
 velmora::ScreenPoint TRImageEditorCanvas::viewCentre() const
@@ -245,8 +315,12 @@ void TRImageEditorCanvas::mousePressEvent(QMouseEvent* event)
 
 void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressAt || !(event->buttons() & Qt::LeftButton))
+    m_lastMoved = event->position();
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) {
+        if (event->buttons() == Qt::NoButton)
+            updateCursor();
         return QOpenGLWidget::mouseMoveEvent(event);
+    }
     const QPointF at = event->position();
     if (!m_dragging && (at - *m_pressAt).manhattanLength() < dragThreshold)
         return;
@@ -271,10 +345,63 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
     });
     m_pressAt.reset();
     m_dragging = false;
+    m_lastMoved = at;
+    m_needsCursorUpdate = true;
+    update();
+}
+
+void TRImageEditorCanvas::leaveEvent(QEvent* event)
+{
+    setCursor(Qt::ArrowCursor);
+    QOpenGLWidget::leaveEvent(event);
+}
+
+namespace {
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+} // namespace
+
+Qt::KeyboardModifiers TRImageEditorCanvas::modifiersAfter(const QKeyEvent& event)
+{
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_Control:
+        own = Qt::ControlModifier;
+        break;
+    case Qt::Key_Shift:
+        own = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Alt:
+        own = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        own = Qt::MetaModifier;
+        break;
+    default:
+        return event.modifiers();
+    }
+    Qt::KeyboardModifiers held = event.modifiers();
+    held.setFlag(own, event.type() == QEvent::KeyPress);
+    return held;
+}
+
+void TRImageEditorCanvas::modifiersChanged(Qt::KeyboardModifiers modifiers)
+{
+    withEngine([modifiers](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(modifiers)); });
+    updateCursor();
 }
 
 void TRImageEditorCanvas::keyPressEvent(QKeyEvent* event)
 {
+    if (m_editor && isModifierKey(event->key()))
+        return modifiersChanged(modifiersAfter(*event));
     const bool handled = withEngine([event, this](velmora::IEditor& editor) {
         editor.SetModifiers(engineModifiers(event->modifiers()));
         if (const auto key = engineKey(event->key()))
@@ -288,8 +415,95 @@ void TRImageEditorCanvas::keyPressEvent(QKeyEvent* event)
 
 void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); }))
-        QOpenGLWidget::keyReleaseEvent(event);
+    if (!m_editor)
+        return QOpenGLWidget::keyReleaseEvent(event);
+    modifiersChanged(modifiersAfter(*event));
+}
+
+bool TRImageEditorCanvas::event(QEvent* event)
+{
+    // Touchpad pinches, where the X server reports gestures (XInput 2.4); rotation and swipes
+    // mean nothing to the editor.
+    if (event->type() == QEvent::NativeGesture) {
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && withEngine([&](velmora::IEditor& editor) {
+                editor.SetZoom(static_cast<float>(1.0 + gesture->value()), toEngine(gesture->position()));
+            })) {
+            update();
+            event->accept();
+            return true;
+        }
+    }
+    return QOpenGLWidget::event(event);
+}
+
+namespace {
+
+bool isImageFile(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QByteArray suffix = QFileInfo(url.toLocalFile()).suffix().toLower().toLatin1();
+    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix);
+}
+
+} // namespace
+
+bool TRImageEditorCanvas::acceptsDrop(const QMimeData& data)
+{
+    if (data.hasImage())
+        return true;
+    for (const QUrl& url : data.urls())
+        if (isImageFile(url))
+            return true;
+    return false;
+}
+
+void TRImageEditorCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_editor && event->mimeData() && acceptsDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TRImageEditorCanvas::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_editor && event->mimeData() && acceptsDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TRImageEditorCanvas::dropEvent(QDropEvent* event)
+{
+    // Only what the drag was accepted for arrives: an image, or local image files; a refused
+    // drag released over the canvas inserts nothing.
+    const QMimeData* data = event->mimeData();
+    if (!m_editor || !data || !acceptsDrop(*data))
+        return event->ignore();
+    bool inserted = false;
+    QStringList unreadable;
+    if (data->hasImage()) {
+        inserted = insertScreenshot(qvariant_cast<QImage>(data->imageData()));
+    } else {
+        for (const QUrl& url : data->urls()) {
+            if (!isImageFile(url))
+                continue;
+            QImageReader reader(url.toLocalFile());
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+            if (insertScreenshot(image))
+                inserted = true;
+            else
+                unreadable << QFileInfo(url.toLocalFile()).fileName();
+        }
+    }
+    if (!unreadable.isEmpty() && m_env.failed)
+        m_env.failed(QStringLiteral("Failed to load image: %1").arg(unreadable.join(QStringLiteral(", "))));
+    if (!inserted)
+        return event->ignore();
+    event->acceptProposedAction();
 }
 
 void TRImageEditorCanvas::wheelEvent(QWheelEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "velmora/EditorProperties.h"
 #include "velmora/IEditor.h"
 #include "velmora/ScreenPoint.h"
 
 #include <QImage>
+#include <QMimeData>
 #include <QOpenGLWidget>
 #include <QStringList>
 
@@ -14,6 +16,7 @@
 namespace velmora {
 class IEditorStatesMaker;
 class ILogger;
+class ITelemetry;
 } // namespace velmora
 
 // The view that hosts the editing engine: an engine is built for every image it is given, over
@@ -33,6 +36,9 @@ public:
         // What a new engine starts with; none: the engine's defaults and the arrow.
         std::function<velmora::EditorProperties()> startProperties;
         std::function<std::uint32_t()> startTool;
+        std::shared_ptr<velmora::ITelemetry> telemetry;
+        // The brush pointer wears the current colour.
+        std::function<bool()> highlightPointer;
     };
 
     // What the engine reports after a call, delivered once the call has returned.
@@ -43,7 +49,16 @@ public:
 
     // The image becomes the new document (now, or once the GL context exists). An image the
     // engine cannot take is refused through the failure callback and the previous one stays.
-    void setImage(const QImage& image);
+    // Pixels per point say how large the image is meant to be shown.
+    void setImage(const QImage& image, double pixelsPerPoint = 1.0);
+    // Inserts a picture centred above the image and fits the whole document into the view;
+    // false without an engine or for a bitmap the engine cannot take.
+    bool insertScreenshot(const QImage& image);
+    // Gives the engine the window's device pixel ratio when it is not the one it has (a move to
+    // a screen of another scale); true when it changed.
+    bool applyBackingScale(qreal ratio);
+    // The pointer the engine advises where the mouse last was, and the modifiers held.
+    void updateCursor();
     bool hasEngine() const { return m_editor != nullptr; }
     // The annotated image; a null image without an engine or when the engine wrote none.
     QImage resultImage();
@@ -58,6 +73,12 @@ public:
     static std::uint32_t engineModifiers(Qt::KeyboardModifiers modifiers);
     // The engine's editing key of a Qt key; none for other keys.
     static std::optional<std::uint32_t> engineKey(int key);
+    // The modifiers held once this key event is through: X reports the state before a press
+    // or release of a modifier key itself.
+    static Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event);
+    // Whether a drop offers something the editor inserts: image data, or local image files
+    // (links to elsewhere are not fetched).
+    static bool acceptsDrop(const QMimeData& data);
 
     void setCapturingText(bool on);
     bool capturingText() const { return m_capturingText; }
@@ -71,6 +92,7 @@ signals:
     void engineReported(TRImageEditorCanvas::EngineEvent event);
 
 protected:
+    bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -81,12 +103,17 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildEngine(const QImage& image);
     void releaseEngine();
     velmora::ScreenPoint toEngine(const QPointF& point) const;
     void typeText(const QString& text);
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     Environment m_env;
     std::shared_ptr<velmora::IEditor> m_editor;
@@ -96,4 +123,11 @@ private:
     // The press of a mouse gesture; a move beyond a few pixels makes it a drag.
     std::optional<QPointF> m_pressAt;
     bool m_dragging = false;
+    double m_pixelsPerPoint = 1.0;
+    // The device pixel ratio the engine was last given; 0 before the first frame of an engine.
+    qreal m_appliedRatio = 0;
+    // Where the pointer was last seen over the canvas.
+    QPointF m_lastMoved;
+    // The pointer is asked for again after the frame that follows a mouse-up.
+    bool m_needsCursorUpdate = false;
 };

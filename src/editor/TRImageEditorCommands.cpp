@@ -624,6 +624,8 @@ void TRImageEditor::toolbarWidthIncrease()
     setEngineWidth(next);
     if (m_widthPanel)
         m_widthPanel->setLineWidth(next);
+    if (m_window && m_window->bars())
+        m_window->bars()->setLineWidth(next);
 }
 
 void TRImageEditor::toolbarWidthDecrease()
@@ -636,6 +638,8 @@ void TRImageEditor::toolbarWidthDecrease()
     setEngineWidth(next);
     if (m_widthPanel)
         m_widthPanel->setLineWidth(next);
+    if (m_window && m_window->bars())
+        m_window->bars()->setLineWidth(next);
 }
 
 QColor TRImageEditor::getCurrentColor()

@@ -4,27 +4,34 @@
 
 namespace {
 
-// Index i names tool i + 1.
-const std::array<const char*, 8> names = {"btnEditor_arrow",  "btnEditor_rect", "btnEditor_line",   "btnEditor_oval",
-                                          "btnEditor_pencil", "btnEditor_text", "btnEditor_bubble", "btnEditor_blur"};
+// By tool number 1 to 8.
+constexpr std::array<const char*, 8> toolNames
+    = {"btnEditor_arrow",  "btnEditor_rect", "btnEditor_line",   "btnEditor_oval",
+       "btnEditor_pencil", "btnEditor_text", "btnEditor_bubble", "btnEditor_blur"};
+// By shape kind 100 to 108.
+constexpr std::array<const char*, 9> analyticsTitles
+    = {"Arrow", "Rect", "Line", "Oval", "Pen", "Text", "Bubble", "Blur", "Picture"};
 
 } // namespace
 
-namespace TRImageEditorPrimitiveBridge {
-
-std::uint32_t velmoraToolFromString(const QString& name)
+std::uint32_t TRImageEditorPrimitiveBridge::velmoraToolFromString(const QString& name)
 {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (name == QLatin1String(names[i]))
+    for (std::size_t i = 0; i < toolNames.size(); ++i)
+        if (name == QLatin1String(toolNames[i]))
             return static_cast<std::uint32_t>(i + 1);
     return 0;
 }
 
-std::optional<QString> stringFromVelmoraTool(std::uint32_t tool)
+std::optional<QString> TRImageEditorPrimitiveBridge::stringFromVelmoraTool(std::uint32_t tool)
 {
-    if (tool < 1 || tool > names.size())
+    if (tool < 1 || tool > toolNames.size())
         return std::nullopt;
-    return QString::fromLatin1(names[tool - 1]);
+    return QString::fromLatin1(toolNames[tool - 1]);
 }
 
-} // namespace TRImageEditorPrimitiveBridge
+std::optional<QString> TRImageEditorPrimitiveBridge::analyticsPrimTitleFromVelmoraVisual(std::uint32_t kind)
+{
+    if (kind < 100 || kind >= 100 + analyticsTitles.size())
+        return std::nullopt;
+    return QString::fromLatin1(analyticsTitles[kind - 100]);
+}

@@ -1,5 +1,6 @@
 #include "editor/TRImageEditorWindow.h"
 
+#include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorWindowDelegate.h"
 
@@ -73,6 +74,16 @@ void TRImageEditorWindow::setDelegates(TRImageEditorWindowDelegate* window, TRIm
         m_menu = new TRImageEditorMenu(*toolbar, application, this);
         layout()->setMenuBar(m_menu);
     }
+}
+
+void TRImageEditorWindow::addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype)
+{
+    if (m_botbar)
+        return;
+    m_botbar = new TRImageEditorBotbar(toolbar, std::move(filetype), this);
+    layout()->setSpacing(0);
+    layout()->addWidget(m_botbar);
+    setBars(m_botbar);
 }
 
 void TRImageEditorWindow::undoStateChanged()

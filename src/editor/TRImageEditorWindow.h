@@ -4,6 +4,7 @@
 
 class TRApplicationMenuActions;
 class TRImageEditorBars;
+class TRImageEditorBotbar;
 class TRImageEditorMenu;
 class TRImageEditorToolbarDelegate;
 class TRImageEditorWindowDelegate;
@@ -43,6 +44,9 @@ public:
     // The bars, once they are there; none before.
     TRImageEditorBars* bars() const { return m_bars; }
     void setBars(TRImageEditorBars* bars) { m_bars = bars; }
+    // Puts the bottom bar under the canvas; it becomes the window's bars.
+    void addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype);
+    TRImageEditorBotbar* bottomBar() const { return m_botbar; }
     // The engine's undo state changed: the undo items follow it.
     void undoStateChanged();
 
@@ -59,4 +63,5 @@ private:
     TRImageEditorWindowDelegate* m_delegate = nullptr;
     TRImageEditorMenu* m_menu = nullptr;
     TRImageEditorBars* m_bars = nullptr;
+    TRImageEditorBotbar* m_botbar = nullptr;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editor/TRImageEditorBars.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TRColorPickerButton;
+class TREditorImageButton;
+class TRImageEditorToolbarDelegate;
+class TRWidthSlider;
+
+// The editor window's bottom bar: the colour swatch, the line-width slider, the eight tools in
+// three joined groups with crop and resize, and the external-editor button at the right. It
+// keeps no editing state: every click goes to the tool bar delegate, and it shows the current
+// tool by keeping exactly one button pressed.
+//
+// It answers the controller as the window's bars. Until the window has its top bar there is no
+// title field to rename in, and the file type is the one the settings name.
+class TRImageEditorBotbar : public QWidget, public TRImageEditorBars {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 38;
+    static constexpr int minWidth = 549;
+
+    TRImageEditorBotbar(TRImageEditorToolbarDelegate& delegate, std::function<int()> filetype,
+                        QWidget* parent = nullptr);
+
+    // Presses the first button with that title alone; false (and nothing changes) without one.
+    bool pressButtonWithTitle(const QString& title);
+
+    // TRImageEditorBars.
+    void startRenaming() override { }
+    void stopRenaming() override { }
+    bool isTitleInFocus() const override { return false; }
+    int filetype() const override { return m_filetype ? m_filetype() : 1; }
+    void liteModeInZemla() override { }
+    void highlightVelmoraTool(std::uint32_t tool) override;
+    void activatePrimWithTitle(const QString& name) override { pressButtonWithTitle(name); }
+    // The slider's value, without an action.
+    void setLineWidth(double width) override;
+    void setEditorColor(const QColor& color) override;
+    QPoint bottomToolbarTopLeftCorner() const override { return geometry().topLeft(); }
+
+    TRColorPickerButton& colorPickerButton() { return *m_colorPickerButton; }
+    TRWidthSlider& widthSlider() { return *m_widthSlider; }
+    // Arrow, rectangle, oval, line, pen, text, bubble, blur, crop, resize, external editor.
+    const QList<TREditorImageButton*>& buttons() const { return m_buttons; }
+    TREditorImageButton* button(const QString& title) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TREditorImageButton* makeButton(const QString& title, int x, int tag);
+    void activatePrimButton(TREditorImageButton* button);
+
+    TRImageEditorToolbarDelegate& m_delegate;
+    std::function<int()> m_filetype;
+    TRColorPickerButton* m_colorPickerButton;
+    TRWidthSlider* m_widthSlider;
+    TREditorImageButton* m_extEditorButton = nullptr;
+    QList<TREditorImageButton*> m_buttons;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "velmora/Color.h"
+
+#include <QColor>
+
+// Colours between the program and the engine: four components as they are, both ways.
+class TRImageEditorColorBridge {
+public:
+    static velmora::Color velmoraColorFromColor(const QColor& color);
+    static QColor colorFromVelmoraColor(const velmora::Color& color);
+};
