@@ -464,7 +464,7 @@ TRImageEditor::Environment TRApplication::editorEnvironment()
         &m_usage,
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return std::make_shared<TRCroppedController>(selectionEnvironment()); },
-        nullptr,
+        &m_applicationMenu,
         editorExportEnvironment(),
     };
 }
@@ -576,13 +576,9 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             showTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
         },
         [this](const QString& path) {
-            if (m_roles.viewer) {
-                m_roles.viewer->openVideo(path);
-                return;
-            }
-            // No viewer in this program yet: the movie stays in the movie folder, and the user hears where.
-            m_alerts.showProblem(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")), path,
-                                 path);
+            // A fresh recording: the viewer removes it once every delivery and export of it has finished
+            // (the movie's own pixel size is read from the file).
+            m_viewer.openRecording(path, QSize());
         },
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TRDeferredAlerts.h"
+#include "app/TRApplicationMenuRole.h"
 #include "app/TRDownloadRole.h"
 #include "app/TRRecorderRole.h"
 #include "app/TRImageSaverRole.h"
@@ -189,6 +190,9 @@ private:
     // The save panel for images; made when first asked for (it watches the folder it shows).
     std::unique_ptr<TRImageSaver> m_imageSaver;
     TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};
+    // The editor's and the viewer's application menu: the status menu's commands by name.
+    TRApplicationMenuRole m_applicationMenu{[this](const QString& action) { m_delegate.performAction(action); },
+                                            [this](const QString& text) { m_notificationWindow.showTextMessage(text); }};
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
     // The video viewer and its save panel; the window is made when the first movie opens.
