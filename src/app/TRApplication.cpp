@@ -491,8 +491,7 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
     environment.openURL = [](const QUrl& link) { return QDesktopServices::openUrl(link); };
     environment.uploads = &m_uploads.proxy();
     environment.notices = [this] { return &m_notificationWindow; };
-    environment.preferences
-        = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
+    environment.preferences = m_uploads.environment().preferences;
     environment.showMessage = [this](const QString& title, const QString& text, const QUrl& link) {
         if (link.isEmpty())
             m_notificationWindow.showMessageWithTitle(title, text);

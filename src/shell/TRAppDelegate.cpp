@@ -546,13 +546,19 @@ void TRAppDelegate::sendGAMessage(const QString& category, const QString& action
         m_env.roles.analytics->trackEvent(orNone(category), orNone(action), orNone(label));
 }
 
-bool TRAppDelegate::applicationOpenFile(const QString& path)
+bool TRAppDelegate::openIfMovie(const QString& path)
 {
     // Movies play in the video viewer.
-    if (QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("video/"))) {
-        openVideoAtPath(path);
+    if (!QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("video/")))
+        return false;
+    openVideoAtPath(path);
+    return true;
+}
+
+bool TRAppDelegate::applicationOpenFile(const QString& path)
+{
+    if (openIfMovie(path))
         return true;
-    }
     // Kept by the dispatch until start-up has finished.
     return m_env.dispatch.openFile(path);
 }
@@ -564,9 +570,11 @@ void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QS
     for (const QString& option : launch.unknownOptions)
         log.addError(QStringLiteral("Unknown option"),
                      QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
-    // Each file opens as the desktop's "Open with" asks; one that is no image is logged.
+    // Each file opens as the desktop's "Open with" asks: a movie in the viewer, an image in the
+    // editor; one that is neither is logged.
     for (const QString& file : launch.files)
-        m_services.openWithTavrilen(file);
+        if (!openIfMovie(file))
+            m_services.openWithTavrilen(file);
     m_services.uploadWithTavrilen(launch.uploads);
     for (const QUrl& url : launch.urls) {
         if (m_env.roles.urlSchemes)

@@ -143,6 +143,8 @@ public:
     static constexpr double rateUsDelaySeconds = 0.3;
 
 private:
+    // Hands a movie to the viewer; false for any other file.
+    bool openIfMovie(const QString& path);
     void step(const QString& name);
     void createStatusItem();
     void createStatusMenu();

@@ -39,29 +39,13 @@ struct GifOutcome {
 
 class TRGifExportTest : public ::testing::Test, public FileManagerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TestMovies::available())
-            return;
-        folder = new QTemporaryDir;
-        if (!TestMovies::make(folder->path() + "/ten.mp4", 10)) {
-            delete folder;
-            folder = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override
     {
-        if (!folder)
+        movie = TestMovies::shared("ten.mp4", 10);
+        if (movie.isEmpty())
             GTEST_SKIP() << "ffmpeg and ffprobe are needed to make and inspect test movies (tools/deps)";
-        movie = folder->path() + "/ten.mp4";
     }
 
-    static inline QTemporaryDir* folder = nullptr;
     QString movie;
 };
 

@@ -1,6 +1,8 @@
 #include "support/TestMovies.h"
 
+#include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 namespace tavrilen::test {
@@ -68,6 +70,18 @@ int TestMovies::frameCount(const QString& path)
     return moviesRun("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                  "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path})
         .toInt();
+}
+
+QString TestMovies::shared(const QString& name, double seconds)
+{
+    static QTemporaryDir folder;
+    static QHash<QString, QString> made;
+    if (const auto known = made.constFind(name); known != made.constEnd())
+        return *known;
+    const QString path = folder.path() + QLatin1Char('/') + name;
+    const QString result = folder.isValid() && available() && make(path, seconds) ? path : QString();
+    made.insert(name, result);
+    return result;
 }
 
 } // namespace tavrilen::test

@@ -35,30 +35,16 @@ int deliveryModeOf(const QString& path)
 
 class VRIVideoDeliveryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TestMovies::available())
-            return;
-        folder = new QTemporaryDir;
-        if (!TestMovies::make(folder->path() + "/source.mp4", 3)) {
-            delete folder;
-            folder = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override
     {
-        if (!folder)
+        source = TestMovies::shared("source.mp4", 3);
+        if (source.isEmpty())
             GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
         moviesDir = home.path() + "/Movies";
         QDir().mkpath(moviesDir);
         // Each test gets its own copy: a fresh recording may be removed.
         movie = moviesDir + "/Recording.mp4";
-        ASSERT_TRUE(QFile::copy(folder->path() + "/source.mp4", movie));
+        ASSERT_TRUE(QFile::copy(source, movie));
         VRIVideoDelivery::Environment environment;
         environment.files = &TRFileManager::instance();
         environment.alerts = &alerts;
@@ -87,7 +73,7 @@ protected:
         return made;
     }
 
-    static inline QTemporaryDir* folder = nullptr;
+    QString source;
     QTemporaryDir home;
     QString moviesDir;
     QString movie;
@@ -146,7 +132,7 @@ TEST_F(VRIVideoDeliveryTest, AFreshRecordingGoesOnlyOnceEveryUploadOfItReportedI
                           Case{"kept by the settings", true, false, false}}) {
         SCOPED_TRACE(c.what);
         if (!QFileInfo::exists(movie)) {
-            ASSERT_TRUE(QFile::copy(folder->path() + "/source.mp4", movie));
+            ASSERT_TRUE(QFile::copy(source, movie));
         }
         alwaysSave = c.alwaysSave;
         delivery->movieOpened(movie, true);
@@ -189,7 +175,7 @@ TEST_F(VRIVideoDeliveryTest, ADropThatIsStillBeingWrittenKeepsTheRecordingUntilT
     EXPECT_FALSE(QFileInfo::exists(movie)) << "removed once the file was complete";
 
     // A failed write keeps the recording and tells the user.
-    ASSERT_TRUE(QFile::copy(folder->path() + "/source.mp4", movie));
+    ASSERT_TRUE(QFile::copy(source, movie));
     delivery->movieOpened(movie, true);
     delivery->viewerShown();
     done = false;

@@ -41,26 +41,11 @@ public:
 
 class VRIVideoViewerGuiTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!TestMovies::available())
-            return;
-        folder = new QTemporaryDir;
-        if (!TestMovies::make(folder->path() + "/ten.mp4", 10)) {
-            delete folder;
-            folder = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override
     {
-        if (!folder)
+        movie = TestMovies::shared("ten.mp4", 10);
+        if (movie.isEmpty())
             GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
-        movie = folder->path() + "/ten.mp4";
         VRIVideoViewer::Environment environment;
         environment.delivery.files = &TRFileManager::instance();
         environment.delivery.alerts = &alerts;
@@ -113,7 +98,6 @@ protected:
         return path;
     }
 
-    static inline QTemporaryDir* folder = nullptr;
     QTemporaryDir out;
     QString movie;
     ViewerAlerts alerts;
