@@ -4,6 +4,7 @@
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QJsonObject>
 #include <QPixmap>
@@ -39,35 +40,9 @@ QList<int> TRImageEditorExportController::serviceOrder()
     return {4, 3, 2, 1, 9, 7, 8, 6, 5};
 }
 
-QString TRImageEditorExportController::serviceTitle(int service)
-{
-    static const QStringList titles
-        = {QStringLiteral("Tavrilen"), QStringLiteral("SFTP"),        QStringLiteral("FTP"),
-           QStringLiteral("WebDAV"),   QStringLiteral("Amazon S3"),   QStringLiteral("Dropbox"),
-           QStringLiteral("Evernote"), QStringLiteral("Yandex.Disk"), QStringLiteral("Box"),
-           QStringLiteral("CloudApp"), QStringLiteral("Google Drive")};
-    return service >= 0 && service < titles.size() ? titles[service] : QString();
-}
-
-QString TRImageEditorExportController::shareServiceTitle(int share)
-{
-    switch (share) {
-    case 1:
-        return QStringLiteral("Facebook");
-    case 2:
-        return QStringLiteral("Twitter");
-    case 3:
-        return QStringLiteral("Email");
-    case 4:
-        return QStringLiteral("iCloud Drive");
-    default:
-        return QString();
-    }
-}
-
 void TRImageEditorExportController::populateShareService(TRContextMenu& menu, int share)
 {
-    menu.addItemWithTitle(shareServiceTitle(share), QIcon(), [this, share] {
+    menu.addItemWithTitle(TRExportMenuTitles::shareServiceTitle(share), QIcon(), [this, share] {
         hide();
         if (m_env.shareToService)
             m_env.shareToService(share);
@@ -94,7 +69,7 @@ void TRImageEditorExportController::populateExport()
     if (!notSetUp.isEmpty()) {
         auto* others = new TRContextMenu();
         for (const int service : std::as_const(notSetUp))
-            others->addItemWithTitle(serviceTitle(service), QIcon(), upload(service));
+            others->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), upload(service));
         QPixmap clear(16, 16);
         clear.fill(Qt::transparent);
         menu.addItemWithTitle(TRStrings::text(exportTable, QStringLiteral("Others")), QIcon(clear), {}, others);
@@ -106,7 +81,7 @@ void TRImageEditorExportController::populateExport()
     populateShareService(menu, 4);
     menu.addSeparator();
     for (const int service : std::as_const(setUp))
-        menu.addItemWithTitle(serviceTitle(service), QIcon(), upload(service));
+        menu.addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), upload(service));
     if (!setUp.isEmpty())
         menu.addSeparator();
     menu.addItemWithTitle(tavrilenTitle, QIcon(), upload(0), nullptr);

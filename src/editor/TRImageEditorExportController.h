@@ -55,8 +55,6 @@ public:
 
     // The order in which the services other than the maker's cloud are listed.
     static QList<int> serviceOrder();
-    static QString serviceTitle(int service);
-    static QString shareServiceTitle(int share);
     // Where a menu of that size goes for a top-left corner at the point on that screen.
     static QPoint placement(const QSize& menu, const QPoint& below, const QRect& screen);
 

@@ -3,6 +3,7 @@
 #include "foundation/TRStrings.h"
 #include "video/VRIExportDelegate.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -31,57 +32,9 @@ VRIExportController::~VRIExportController()
     delete m_window;
 }
 
-QString VRIExportController::serviceTitle(int service)
-{
-    switch (service) {
-    case 0:
-        return QStringLiteral("Tavrilen");
-    case 1:
-        return QStringLiteral("SFTP");
-    case 2:
-        return QStringLiteral("FTP");
-    case 3:
-        return QStringLiteral("WebDAV");
-    case 4:
-        return QStringLiteral("Amazon S3");
-    case 5:
-        return QStringLiteral("Dropbox");
-    case 6:
-        return QStringLiteral("Evernote");
-    case 7:
-        return QStringLiteral("Yandex.Disk");
-    case 8:
-        return QStringLiteral("Box");
-    case 9:
-        return QStringLiteral("CloudApp");
-    case 10:
-        return QStringLiteral("Google Drive");
-    case 12:
-        return QStringLiteral("Youtube");
-    default:
-        return {};
-    }
-}
-
-QString VRIExportController::shareServiceTitle(int code)
-{
-    switch (code) {
-    case 1:
-        return QStringLiteral("Facebook");
-    case 2:
-        return QStringLiteral("Twitter");
-    case 3:
-        return QStringLiteral("Email");
-    case 4:
-        return QStringLiteral("iCloud Drive");
-    default:
-        return {};
-    }
-}
-
 void VRIExportController::populateShareService(int code)
 {
-    m_window->addItemWithTitle(shareServiceTitle(code), QIcon(), [this, code] {
+    m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code), QIcon(), [this, code] {
         hide();
         if (m_exportDelegate)
             m_exportDelegate->shareToService(code);
@@ -90,7 +43,7 @@ void VRIExportController::populateShareService(int code)
 
 void VRIExportController::populateUploadService(TRContextMenu* menu, int service)
 {
-    menu->addItemWithTitle(serviceTitle(service), QIcon(), [this, service] {
+    menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), [this, service] {
         hide();
         if (m_exportDelegate)
             m_exportDelegate->uploadToService(service);
@@ -130,7 +83,7 @@ void VRIExportController::populateExport()
     if (!configured.isEmpty())
         m_window->addSeparator();
     m_window->addItemWithTitle(
-        serviceTitle(0), QIcon(),
+        TRExportMenuTitles::serviceTitle(0), QIcon(),
         [this] {
             hide();
             if (m_exportDelegate)
@@ -163,7 +116,7 @@ void VRIExportController::foldersLoaded(const QJsonArray& folders)
         return;
     }
     m_trFolders = list;
-    m_window->setSubmenu(list, serviceTitle(0));
+    m_window->setSubmenu(list, TRExportMenuTitles::serviceTitle(0));
 }
 
 void VRIExportController::showForWindow(QWidget* window, QPoint below)

@@ -42,8 +42,6 @@ public:
     TRContextMenu* folders() const { return m_trFolders; }
 
     // The titles of upload services and share targets; empty for unknown numbers.
-    static QString serviceTitle(int service);
-    static QString shareServiceTitle(int code);
 
 private:
     void populateShareService(int code);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The rows of the export menus (the editor's and the recordings'): upload services by their
+// numbers and share targets by their codes. Empty for a number no row has.
+namespace TRExportMenuTitles {
+
+QString serviceTitle(int service);
+// 1 Facebook, 2 Twitter, 3 e-mail, 4 the synced folder.
+QString shareServiceTitle(int share);
+
+} // namespace TRExportMenuTitles
