@@ -388,6 +388,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             m_alerts.showProblem(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")), path,
                                  path);
         },
+        m_captureDevices,
     };
 }
 

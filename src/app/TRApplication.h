@@ -32,6 +32,8 @@
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
+#include "recorder/TRModuleCaptureDevices.h"
+#include "recorder/TRRecordingModule.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/GoogleAnalyticsReporting.h"
@@ -172,6 +174,8 @@ private:
     TRSignInRedirects m_signInRedirects;
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
+    // Sound sources and cameras, listed by the recording module when the recorder's settings open.
+    TRModuleCaptureDevices m_captureDevices{[] { return TRRecordingModule::codec(); }};
     // The screen recorder; its frame is made when first asked for.
     TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
     // The parts the shell reaches through their roles, as far as they are built (before the parts
