@@ -23,8 +23,9 @@ int indexOf(const std::vector<TRCaptureDevice>& devices, const std::optional<QSt
 }
 } // namespace
 
-VRISettingsModel::VRISettingsModel(TRVideoSettingItem& video, TRCaptureDevices& devices, std::function<void()> save)
-    : m_video(video)
+VRISettingsModel::VRISettingsModel(std::function<std::shared_ptr<TRVideoSettingItem>()> video,
+                                   TRCaptureDevices& devices, std::function<void()> save)
+    : m_video(std::move(video))
     , m_devices(devices)
     , m_save(std::move(save))
 {
@@ -35,8 +36,8 @@ VRISettingsModel::Choices VRISettingsModel::reload()
     Choices choices;
 
     m_audioInputs = m_devices.audioInputs();
-    const std::optional<QString> id1 = m_video.audioInput1();
-    const std::optional<QString> id2 = m_video.audioInput2();
+    const std::optional<QString> id1 = video().audioInput1();
+    const std::optional<QString> id2 = video().audioInput2();
     const int found1 = indexOf(m_audioInputs, id1);
     // The same device stored for both inputs stays with input 1.
     const int found2 = id2 && id1 != id2 ? indexOf(m_audioInputs, id2) : -1;
@@ -47,11 +48,11 @@ VRISettingsModel::Choices VRISettingsModel::reload()
     choices.audioInput2 = found2 + 1;
     bool cleared = false;
     if (id1 && found1 < 0) {
-        m_video.setAudioInput1(std::nullopt);
+        video().setAudioInput1(std::nullopt);
         cleared = true;
     }
     if (id2 && found2 < 0) {
-        m_video.setAudioInput2(std::nullopt);
+        video().setAudioInput2(std::nullopt);
         cleared = true;
     }
     if (cleared)
@@ -61,17 +62,17 @@ VRISettingsModel::Choices VRISettingsModel::reload()
     choices.webcamEntries << VRIRecorderStrings::text("VRIDoNotRecordWebcam");
     for (const auto& device : m_webcams)
         choices.webcamEntries << device.localizedName;
-    const int camera = indexOf(m_webcams, m_video.webCam());
+    const int camera = indexOf(m_webcams, video().webCam());
     choices.webcam = camera + 1;
     if (camera < 0) {
-        store(m_video.webCam().has_value());
-        m_video.setWebCam(std::nullopt);
+        store(video().webCam().has_value());
+        video().setWebCam(std::nullopt);
     }
 
     for (int fps : framerates)
         choices.framerateEntries << QStringLiteral("%1 %2").arg(fps).arg(VRIRecorderStrings::text("VRISettingsFPS"));
     // A stored rate outside the choices stays stored; the pop-up keeps its earlier selection.
-    const auto rate = std::find(framerates.begin(), framerates.end(), int(m_video.framerate()));
+    const auto rate = std::find(framerates.begin(), framerates.end(), int(video().framerate()));
     if (rate != framerates.end())
         m_framerateSelection = int(rate - framerates.begin());
     choices.framerate = m_framerateSelection;
@@ -79,15 +80,15 @@ VRISettingsModel::Choices VRISettingsModel::reload()
     for (const char* key :
          {"VRIRecordingQualityLow", "VRIRecordingQualityMedium", "VRIRecordingQualityHigh", "VRIRecordingQualityPhoto"})
         choices.qualityEntries << VRIRecorderStrings::text(key);
-    const qsizetype quality = qualityPresets.indexOf(m_video.quality().value_or(QString()));
+    const qsizetype quality = qualityPresets.indexOf(video().quality().value_or(QString()));
     if (quality < 0) {
         store(true);
-        m_video.setQuality(qualityPresets[2]);
+        video().setQuality(qualityPresets[2]);
     }
     choices.quality = quality < 0 ? 2 : int(quality);
 
-    choices.captureCursor = m_video.captureMouseCursor();
-    choices.captureClicks = m_video.captureMouseClicks();
+    choices.captureCursor = video().captureMouseCursor();
+    choices.captureClicks = video().captureMouseClicks();
     flushModel();
     return choices;
 }
@@ -97,8 +98,8 @@ void VRISettingsModel::chooseFramerate(int entry)
     if (entry < 0 || entry >= int(framerates.size()))
         return;
     m_framerateSelection = entry;
-    store(int(m_video.framerate()) != framerates[entry]);
-    m_video.setFramerate(std::uint64_t(framerates[entry]));
+    store(int(video().framerate()) != framerates[entry]);
+    video().setFramerate(std::uint64_t(framerates[entry]));
     flushModel();
 }
 
@@ -106,26 +107,26 @@ void VRISettingsModel::chooseQuality(int entry)
 {
     if (entry < 0 || entry >= qualityPresets.size())
         return;
-    store(m_video.quality() != qualityPresets[entry]);
-    m_video.setQuality(qualityPresets[entry]);
+    store(video().quality() != qualityPresets[entry]);
+    video().setQuality(qualityPresets[entry]);
     flushModel();
 }
 
 void VRISettingsModel::setCaptureMouseCursor(bool on)
 {
-    store(m_video.captureMouseCursor() != on);
-    m_video.setCaptureMouseCursor(on);
+    store(video().captureMouseCursor() != on);
+    video().setCaptureMouseCursor(on);
     if (!on) {
-        store(m_video.captureMouseClicks());
-        m_video.setCaptureMouseClicks(false);
+        store(video().captureMouseClicks());
+        video().setCaptureMouseClicks(false);
     }
     flushModel();
 }
 
 void VRISettingsModel::setCaptureMouseClicks(bool on)
 {
-    store(m_video.captureMouseClicks() != on);
-    m_video.setCaptureMouseClicks(on);
+    store(video().captureMouseClicks() != on);
+    video().setCaptureMouseClicks(on);
     flushModel();
 }
 
@@ -137,15 +138,15 @@ std::optional<QString> VRISettingsModel::chooseAudioInput(int input, int entry)
             return refused;
         id = m_audioInputs[std::size_t(entry - 1)].uniqueId;
         // A device cannot feed both inputs.
-        if (id == (input == 1 ? m_video.audioInput2() : m_video.audioInput1()))
+        if (id == (input == 1 ? video().audioInput2() : video().audioInput1()))
             return std::nullopt;
     }
     if (input == 1) {
-        store(m_video.audioInput1() != id);
-        m_video.setAudioInput1(id);
+        store(video().audioInput1() != id);
+        video().setAudioInput1(id);
     } else {
-        store(m_video.audioInput2() != id);
-        m_video.setAudioInput2(id);
+        store(video().audioInput2() != id);
+        video().setAudioInput2(id);
     }
     flushModel();
     return std::nullopt;
@@ -159,8 +160,8 @@ std::optional<QString> VRISettingsModel::chooseWebcam(int entry)
             return refused;
         id = m_webcams[std::size_t(entry - 1)].uniqueId;
     }
-    store(m_video.webCam() != id);
-    m_video.setWebCam(id);
+    store(video().webCam() != id);
+    video().setWebCam(id);
     flushModel();
     return std::nullopt;
 }

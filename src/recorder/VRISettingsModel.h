@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,9 @@ public:
     static const QStringList qualityPresets; // Low, Medium, High, Photo
     static const std::vector<int> framerates;
 
-    VRISettingsModel(TRVideoSettingItem& video, TRCaptureDevices& devices, std::function<void()> save);
+    // video: the settings' "Video" item as it is now (the settings may be replaced while the panel lives).
+    VRISettingsModel(std::function<std::shared_ptr<TRVideoSettingItem>()> video, TRCaptureDevices& devices,
+                     std::function<void()> save);
 
     Choices reload();
     void chooseFramerate(int entry);
@@ -48,13 +51,14 @@ public:
     std::optional<QString> chooseWebcam(int entry);
 
 private:
+    TRVideoSettingItem& video() const { return *m_video(); }
     void store(bool changed);
     void flushModel();
     // The device of entry, still connected; else the message that refuses it.
     std::optional<QString> stillThere(const std::vector<TRCaptureDevice>& shown, int entry,
                                       const std::vector<TRCaptureDevice>& now) const;
 
-    TRVideoSettingItem& m_video;
+    std::function<std::shared_ptr<TRVideoSettingItem>()> m_video;
     TRCaptureDevices& m_devices;
     std::function<void()> m_save;
     std::vector<TRCaptureDevice> m_audioInputs;

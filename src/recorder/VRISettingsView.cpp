@@ -64,8 +64,7 @@ VRISettingsView::VRISettingsView(VRISettingsModel& model, std::function<void(con
     });
     connect(m_webcamPopup, &QComboBox::activated, this, [this](int entry) {
         if (auto refused = m_model.chooseWebcam(entry))
-            return refuse(*refused);
-        emit webcamChanged();
+            refuse(*refused);
     });
     for (int input : {1, 2}) {
         QComboBox* popup = input == 1 ? m_audioInput1Popup : m_audioInput2Popup;

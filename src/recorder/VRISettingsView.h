@@ -22,9 +22,6 @@ public:
     void showBelowPoint(const QPoint& point);
     void reload();
 
-signals:
-    void webcamChanged();
-
 private:
     QComboBox* addPopup(const char* name);
     // A device cannot feed both inputs: its entry is disabled in the other pop-up.

@@ -40,7 +40,8 @@ VRIWindow::VRIWindow(Environment environment)
     , m_env(std::move(environment))
     , m_statusItem(m_env.scheduler)
     , m_cycle(lifecycleEnvironment())
-    , m_settingsModel(*m_env.settings.video(), m_env.devices, [this] { m_env.settings.flushSettings(); })
+    , m_settingsModel([this] { return m_env.settings.video(); }, m_env.devices,
+                      [this] { m_env.settings.flushSettings(); })
 {
     setObjectName(QStringLiteral("VRIWindow"));
     setWindowTitle(VRIRecorderStrings::text("VRIRecordingString"));

@@ -12,7 +12,7 @@ namespace {
 const TRCaptureDevice usbMicrophone{QStringLiteral("alsa_input.usb-mic"), QStringLiteral("USB Microphone")};
 const TRCaptureDevice bluetoothHeadset{QStringLiteral("bluez_input.bluetoothHeadset"), QStringLiteral("Headset")};
 const TRCaptureDevice speakersMonitor{QStringLiteral("alsa_output.speakersMonitor.monitor"),
-                               QStringLiteral("System sound (Speakers)")};
+                                      QStringLiteral("System sound (Speakers)")};
 const TRCaptureDevice integratedCamera{QStringLiteral("/dev/video0"), QStringLiteral("Integrated Camera")};
 
 class SettingsModelTest : public ::testing::Test {
@@ -23,26 +23,26 @@ protected:
         m_devices.cameras = {integratedCamera};
     }
 
-    TRVideoSettingItem m_video{QStringLiteral("Video")};
+    std::shared_ptr<TRVideoSettingItem> m_video = std::make_shared<TRVideoSettingItem>(QStringLiteral("Video"));
     tavrilen::test::FakeCaptureDevices m_devices;
     int m_saves = 0;
-    VRISettingsModel m_model{m_video, m_devices, [this] { ++m_saves; }};
+    VRISettingsModel m_model{[this] { return m_video; }, m_devices, [this] { ++m_saves; }};
 };
 } // namespace
 
 TEST_F(SettingsModelTest, ListsTheDevicesAfterTheNoneEntryAndSelectsTheStoredOnes)
 {
-    m_video.setAudioInput1(speakersMonitor.uniqueId);
-    m_video.setAudioInput2(usbMicrophone.uniqueId);
-    m_video.setWebCam(integratedCamera.uniqueId);
-    m_video.setQuality(VRISettingsModel::qualityPresets[0]);
-    m_video.setFramerate(15);
+    m_video->setAudioInput1(speakersMonitor.uniqueId);
+    m_video->setAudioInput2(usbMicrophone.uniqueId);
+    m_video->setWebCam(integratedCamera.uniqueId);
+    m_video->setQuality(VRISettingsModel::qualityPresets[0]);
+    m_video->setFramerate(15);
 
     const auto choices = m_model.reload();
 
     ASSERT_EQ(choices.audioEntries.size(), 4);
-    EXPECT_EQ(choices.audioEntries.mid(1),
-              (QStringList{usbMicrophone.localizedName, bluetoothHeadset.localizedName, speakersMonitor.localizedName}));
+    EXPECT_EQ(choices.audioEntries.mid(1), (QStringList{usbMicrophone.localizedName, bluetoothHeadset.localizedName,
+                                                        speakersMonitor.localizedName}));
     EXPECT_EQ(choices.audioInput1, 3);
     EXPECT_EQ(choices.audioInput2, 1);
     EXPECT_EQ(choices.webcamEntries.value(1), integratedCamera.localizedName);
@@ -63,7 +63,17 @@ TEST_F(SettingsModelTest, StoredDevicesThatAreGoneAreClearedAndSavedOnReload)
         std::optional<QString> kept1, kept2, keptCamera;
     };
     const Case cases[] = {
-        {"no device at all", {}, {}, usbMicrophone.uniqueId, bluetoothHeadset.uniqueId, integratedCamera.uniqueId, 0, 0, {}, {}, {}},
+        {"no device at all",
+         {},
+         {},
+         usbMicrophone.uniqueId,
+         bluetoothHeadset.uniqueId,
+         integratedCamera.uniqueId,
+         0,
+         0,
+         {},
+         {},
+         {}},
         {"input 1 unplugged",
          {bluetoothHeadset},
          {integratedCamera},
@@ -91,9 +101,9 @@ TEST_F(SettingsModelTest, StoredDevicesThatAreGoneAreClearedAndSavedOnReload)
         SCOPED_TRACE(c.what);
         m_devices.sources = c.sources;
         m_devices.cameras = c.cameras;
-        m_video.setAudioInput1(c.stored1);
-        m_video.setAudioInput2(c.stored2);
-        m_video.setWebCam(c.storedCamera);
+        m_video->setAudioInput1(c.stored1);
+        m_video->setAudioInput2(c.stored2);
+        m_video->setWebCam(c.storedCamera);
         m_saves = 0;
 
         const auto choices = m_model.reload();
@@ -101,16 +111,16 @@ TEST_F(SettingsModelTest, StoredDevicesThatAreGoneAreClearedAndSavedOnReload)
         EXPECT_EQ(choices.audioEntries.size(), qsizetype(c.sources.size() + 1));
         EXPECT_EQ(choices.audioInput1, c.selected1);
         EXPECT_EQ(choices.audioInput2, c.selected2);
-        EXPECT_EQ(m_video.audioInput1(), c.kept1);
-        EXPECT_EQ(m_video.audioInput2(), c.kept2);
-        EXPECT_EQ(m_video.webCam(), c.keptCamera);
+        EXPECT_EQ(m_video->audioInput1(), c.kept1);
+        EXPECT_EQ(m_video->audioInput2(), c.kept2);
+        EXPECT_EQ(m_video->webCam(), c.keptCamera);
         EXPECT_GE(m_saves, 1) << "a cleared device is saved at once";
     }
 }
 
 TEST_F(SettingsModelTest, ADeviceThatVanishedAfterTheListIsRefusedWithItsName)
 {
-    m_video.setAudioInput1(usbMicrophone.uniqueId);
+    m_video->setAudioInput1(usbMicrophone.uniqueId);
     m_model.reload();
     m_devices.sources = {usbMicrophone, speakersMonitor}; // the bluetoothHeadset was unplugged while the panel was open
     m_devices.cameras = {};
@@ -123,13 +133,13 @@ TEST_F(SettingsModelTest, ADeviceThatVanishedAfterTheListIsRefusedWithItsName)
     EXPECT_TRUE(refusedSound->contains(bluetoothHeadset.localizedName)) << refusedSound->toStdString();
     ASSERT_TRUE(refusedCamera.has_value());
     EXPECT_TRUE(refusedCamera->contains(integratedCamera.localizedName)) << refusedCamera->toStdString();
-    EXPECT_EQ(m_video.audioInput2(), std::nullopt);
-    EXPECT_EQ(m_video.webCam(), std::nullopt);
+    EXPECT_EQ(m_video->audioInput2(), std::nullopt);
+    EXPECT_EQ(m_video->webCam(), std::nullopt);
     EXPECT_EQ(m_saves, 0);
 
     // A device still there is taken and saved.
     EXPECT_EQ(m_model.chooseAudioInput(2, 3), std::nullopt);
-    EXPECT_EQ(m_video.audioInput2(), speakersMonitor.uniqueId);
+    EXPECT_EQ(m_video->audioInput2(), speakersMonitor.uniqueId);
     EXPECT_EQ(m_saves, 1);
 }
 
@@ -138,17 +148,17 @@ TEST_F(SettingsModelTest, OneDeviceCannotFeedBothInputs)
     m_model.reload();
     ASSERT_EQ(m_model.chooseAudioInput(1, 1), std::nullopt);
     ASSERT_EQ(m_model.chooseAudioInput(2, 1), std::nullopt);
-    EXPECT_EQ(m_video.audioInput1(), usbMicrophone.uniqueId);
-    EXPECT_EQ(m_video.audioInput2(), std::nullopt);
+    EXPECT_EQ(m_video->audioInput1(), usbMicrophone.uniqueId);
+    EXPECT_EQ(m_video->audioInput2(), std::nullopt);
     // "Do not record" clears the input.
     ASSERT_EQ(m_model.chooseAudioInput(1, 0), std::nullopt);
-    EXPECT_EQ(m_video.audioInput1(), std::nullopt);
+    EXPECT_EQ(m_video->audioInput1(), std::nullopt);
 }
 
 TEST_F(SettingsModelTest, EveryChangeIsSavedOnceAndAnEqualValueWritesNothing)
 {
-    m_video.setFramerate(60);
-    m_video.setQuality(VRISettingsModel::qualityPresets[2]);
+    m_video->setFramerate(60);
+    m_video->setQuality(VRISettingsModel::qualityPresets[2]);
     m_model.reload();
     m_saves = 0;
 
@@ -159,34 +169,34 @@ TEST_F(SettingsModelTest, EveryChangeIsSavedOnceAndAnEqualValueWritesNothing)
     m_model.chooseFramerate(0);
     m_model.chooseQuality(3);
     EXPECT_EQ(m_saves, 2);
-    EXPECT_EQ(m_video.framerate(), 5u);
-    EXPECT_EQ(m_video.quality(), QStringLiteral("AVCaptureSessionPresetPhoto"));
+    EXPECT_EQ(m_video->framerate(), 5u);
+    EXPECT_EQ(m_video->quality(), QStringLiteral("AVCaptureSessionPresetPhoto"));
 }
 
 TEST_F(SettingsModelTest, TurningTheCursorOffTurnsTheClicksOff)
 {
-    m_video.setCaptureMouseCursor(true);
-    m_video.setCaptureMouseClicks(true);
+    m_video->setCaptureMouseCursor(true);
+    m_video->setCaptureMouseClicks(true);
     m_model.setCaptureMouseCursor(false);
-    EXPECT_FALSE(m_video.captureMouseClicks());
+    EXPECT_FALSE(m_video->captureMouseClicks());
     m_model.setCaptureMouseCursor(true);
-    EXPECT_FALSE(m_video.captureMouseClicks()) << "turning the cursor on leaves the clicks off";
+    EXPECT_FALSE(m_video->captureMouseClicks()) << "turning the cursor on leaves the clicks off";
     EXPECT_EQ(m_saves, 2);
 }
 
 TEST_F(SettingsModelTest, AnUnknownQualityBecomesHighAndReloadsKeepTheirEntries)
 {
-    m_video.setQuality(QStringLiteral("Ultra"));
-    m_video.setFramerate(25); // not one of the choices: stays stored
+    m_video->setQuality(QStringLiteral("Ultra"));
+    m_video->setFramerate(25); // not one of the choices: stays stored
 
     VRISettingsModel::Choices choices;
     for (int i = 0; i < 3; ++i)
         choices = m_model.reload();
 
-    EXPECT_EQ(m_video.quality(), QStringLiteral("AVCaptureSessionPresetHigh"));
+    EXPECT_EQ(m_video->quality(), QStringLiteral("AVCaptureSessionPresetHigh"));
     EXPECT_EQ(choices.quality, 2);
     EXPECT_EQ(m_saves, 1);
-    EXPECT_EQ(m_video.framerate(), 25u);
+    EXPECT_EQ(m_video->framerate(), 25u);
     EXPECT_EQ(choices.framerateEntries.size(), 5);
     EXPECT_EQ(choices.qualityEntries.size(), 4);
 }
