@@ -23,6 +23,7 @@ VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, QObject* 
         = m_menu->addAction(VRIRecorderStrings::text("VRIPause"), this, &VRICustomStatusBarView::pauseRequested);
     m_fullScreenItem = m_menu->addAction(VRIRecorderStrings::text("VRIFullscreenMode"), this,
                                          &VRICustomStatusBarView::fullScreenRequested);
+    m_menu->addAction(VRIRecorderStrings::text("VRISettingsShow"), this, &VRICustomStatusBarView::settingsRequested);
     m_menu->addSeparator();
     m_menu->addAction(VRIRecorderStrings::text("VRICloseRecorder"), this, &VRICustomStatusBarView::closeRequested);
     showRecordingItems(false, false);

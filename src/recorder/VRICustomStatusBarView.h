@@ -50,6 +50,7 @@ signals:
     void pauseRequested();
     void closeRequested();
     void fullScreenRequested();
+    void settingsRequested();
 
 private:
     void renewCounter();

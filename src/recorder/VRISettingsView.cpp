@@ -94,6 +94,31 @@ void VRISettingsView::showBelowPoint(const QPoint& point)
     activateWindow();
 }
 
+void VRISettingsView::showFullScreenForm(const std::optional<QPoint>& origin, std::function<void(const QRect&)> moved)
+{
+    reload();
+    adjustSize();
+    if (origin)
+        move(*origin);
+    show();
+    raise();
+    activateWindow();
+    m_moved = std::move(moved);
+}
+
+void VRISettingsView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_moved && isVisible())
+        m_moved(frameGeometry());
+}
+
+void VRISettingsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_moved = nullptr;
+}
+
 void VRISettingsView::reload()
 {
     m_filling = true;

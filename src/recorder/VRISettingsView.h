@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,14 @@ public:
 
     // Shown with its top edge centred below the point (screen coordinates).
     void showBelowPoint(const QPoint& point);
+    // The form of a full-screen recording: at the origin where the user last left it; moved tells
+    // where it went.
+    void showFullScreenForm(const std::optional<QPoint>& origin, std::function<void(const QRect&)> moved);
     void reload();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QComboBox* addPopup(const char* name);
@@ -38,4 +46,5 @@ private:
     QComboBox* m_audioInput1Popup = nullptr;
     QComboBox* m_audioInput2Popup = nullptr;
     bool m_filling = false;
+    std::function<void(const QRect&)> m_moved;
 };

@@ -84,6 +84,12 @@ VRIWindow::VRIWindow(Environment environment)
     connect(&m_statusItem, &VRICustomStatusBarView::finishRequested, this, &VRIWindow::stopRecording);
     connect(&m_statusItem, &VRICustomStatusBarView::pauseRequested, this, &VRIWindow::togglePause);
     connect(&m_statusItem, &VRICustomStatusBarView::fullScreenRequested, this, &VRIWindow::fullScreenAction);
+    connect(&m_statusItem, &VRICustomStatusBarView::settingsRequested, this, [this] {
+        if (m_settingsView->isVisible())
+            m_settingsView->hide();
+        else
+            openRecorderSettings();
+    });
     connect(&m_statusItem, &VRICustomStatusBarView::closeRequested, this, &VRIWindow::hideRecordWindow);
     m_env.notifications.addObserver(VRIScreenRecorderController::startNotification, this,
                                     [this](const auto&...) { m_cycle.recordingDidStart(); });
@@ -356,6 +362,18 @@ void VRIWindow::askWithoutSound(std::function<void(bool carryOn, bool dontAskAga
 
 void VRIWindow::openRecorderSettings()
 {
+    if (m_isFullScreen) {
+        // The frame is hidden: the panel stands where the user last left it (stored bottom-left).
+        const QRectF stored = m_env.settings.video()->fullscreenSettingsWindowRect();
+        std::optional<QPoint> origin;
+        if (!stored.isNull())
+            origin = TRGeometry::flipped(stored, m_env.flipHeight()).toAlignedRect().topLeft();
+        m_settingsView->showFullScreenForm(origin, [this](const QRect& frame) {
+            m_env.settings.video()->setFullscreenSettingsWindowRect(
+                TRGeometry::flipped(QRectF(frame), m_env.flipHeight()));
+        });
+        return;
+    }
     m_settingsView->showBelowPoint(
         mapToGlobal(QPoint(m_settingsButton->geometry().center().x(), m_settingsButton->geometry().bottom())));
 }

@@ -221,3 +221,24 @@ TEST_F(FullScreenRecordingTest, TheSettingsPanelListsTheDevicesAndRefusesOneThat
     EXPECT_EQ(TRSettingsManager::instance().video()->audioInput2(), std::nullopt);
     EXPECT_EQ(input2->count(), 2) << "the panel lists afresh";
 }
+
+TEST_F(FullScreenRecordingTest, InFullScreenTheSettingsPanelStandsWhereTheUserLastLeftIt)
+{
+    const qreal height = QGuiApplication::primaryScreen()->geometry().height();
+    TRSettingsManager::instance().video()->setFullscreenSettingsWindowRect(QRectF(300, height - 200 - 300, 220, 300));
+    m_window->showRecordWindow();
+    m_window->fullScreenAction();
+    emit m_window->statusItem().settingsRequested();
+    VRISettingsView& panel = m_window->settingsView();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return panel.frameGeometry().topLeft() == QPoint(300, 200); }))
+        << panel.frameGeometry().x() << "," << panel.frameGeometry().y();
+
+    panel.move(420, 260);
+    ASSERT_TRUE(waitUntil([&] {
+        const QRectF stored = TRSettingsManager::instance().video()->fullscreenSettingsWindowRect();
+        return qRound(stored.x()) == 420 && qRound(height - stored.y() - stored.height()) == 260;
+    })) << "the moved panel's place is kept";
+    emit m_window->statusItem().settingsRequested();
+    EXPECT_FALSE(panel.isVisible());
+}
