@@ -579,6 +579,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             // (the movie's own pixel size is read from the file).
             m_viewer.openRecording(path, QSize());
         },
+        m_captureDevices,
     };
 }
 

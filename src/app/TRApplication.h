@@ -36,6 +36,8 @@
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
+#include "recorder/TRModuleCaptureDevices.h"
+#include "recorder/TRRecordingModule.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/GoogleAnalyticsReporting.h"
@@ -198,6 +200,8 @@ private:
     // The video viewer and its save panel; the window is made when the first movie opens.
     TRVideoSaver m_videoSaver;
     TRVideoViewerRole m_viewer;
+    // Sound sources and cameras, listed by the recording module when the recorder's settings open.
+    TRModuleCaptureDevices m_captureDevices{[] { return TRRecordingModule::codec(); }};
     // The screen recorder; its frame is made when first asked for.
     TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
     // The maker's server notices and when they are looked for.

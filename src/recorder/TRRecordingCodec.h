@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "recorder/TRCaptureDevice.h"
 
 #include <QRect>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One recording as the recording module takes it.
 struct TRRecordingRequest {
@@ -67,6 +69,8 @@ public:
         = 0;
     // Duration and streams of a movie file; nothing when it is none.
     virtual std::optional<TRMovieFacts> probe(const QString& path) = 0;
+    // The devices of one libavdevice input ("pulse", "video4linux2"); none when it lists none.
+    virtual std::vector<TRCaptureDevice> inputDevices(const QString& inputFormat) = 0;
 };
 
 using TRRecordingCodecEntry = TRRecordingCodec* (*)();

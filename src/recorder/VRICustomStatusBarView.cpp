@@ -21,6 +21,9 @@ VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, QObject* 
                                      &VRICustomStatusBarView::finishRequested);
     m_pauseItem
         = m_menu->addAction(VRIRecorderStrings::text("VRIPause"), this, &VRICustomStatusBarView::pauseRequested);
+    m_fullScreenItem = m_menu->addAction(VRIRecorderStrings::text("VRIFullscreenMode"), this,
+                                         &VRICustomStatusBarView::fullScreenRequested);
+    m_menu->addAction(VRIRecorderStrings::text("VRISettingsShow"), this, &VRICustomStatusBarView::settingsRequested);
     m_menu->addSeparator();
     m_menu->addAction(VRIRecorderStrings::text("VRICloseRecorder"), this, &VRICustomStatusBarView::closeRequested);
     showRecordingItems(false, false);
@@ -94,6 +97,7 @@ void VRICustomStatusBarView::stopRecordingFinish()
 void VRICustomStatusBarView::showRecordingItems(bool recording, bool paused)
 {
     m_startItem->setVisible(!recording);
+    m_fullScreenItem->setVisible(!recording);
     m_finishItem->setVisible(recording);
     m_pauseItem->setVisible(recording);
     m_pauseItem->setText(VRIRecorderStrings::text(paused ? "VRIResume" : "VRIPause"));
@@ -126,4 +130,9 @@ void VRICustomStatusBarView::redraw()
     painter.end();
     m_item->setIcon(QIcon(icon));
     m_item->setToolTip(m_text);
+}
+
+void VRICustomStatusBarView::setFullScreenTitle(const QString& title)
+{
+    m_fullScreenItem->setText(title);
 }

@@ -36,6 +36,8 @@ public:
     // The menu shows the items of a running recording or of an idle frame; the pause item reads
     // "Resume" while paused.
     void showRecordingItems(bool recording, bool paused);
+    // The full-screen item names the mode it switches to.
+    void setFullScreenTitle(const QString& title);
 
     int seconds() const { return m_seconds; }
     QString timeStringToDraw() const { return m_text; }
@@ -47,6 +49,8 @@ signals:
     void finishRequested();
     void pauseRequested();
     void closeRequested();
+    void fullScreenRequested();
+    void settingsRequested();
 
 private:
     void renewCounter();
@@ -58,6 +62,7 @@ private:
     QAction* m_startItem = nullptr;
     QAction* m_finishItem = nullptr;
     QAction* m_pauseItem = nullptr;
+    QAction* m_fullScreenItem = nullptr;
     std::uint64_t m_videoTimer = 0;
     int m_seconds = 0;
     QString m_text = QStringLiteral("00:00");

@@ -40,6 +40,8 @@ VRIWindow::VRIWindow(Environment environment)
     , m_env(std::move(environment))
     , m_statusItem(m_env.scheduler)
     , m_cycle(lifecycleEnvironment())
+    , m_settingsModel([this] { return m_env.settings.video(); }, m_env.devices,
+                      [this] { m_env.settings.flushSettings(); })
 {
     setObjectName(QStringLiteral("VRIWindow"));
     setWindowTitle(VRIRecorderStrings::text("VRIRecordingString"));
@@ -56,15 +58,38 @@ VRIWindow::VRIWindow(Environment environment)
     m_closeButton->setFixedSize(18, 18);
     m_closeButton->setStyleSheet(
         QStringLiteral("QPushButton { background: #ff5f57; color: #4d0000; border-radius: 9px; font-size: 12px; }"));
-    for (QPushButton* button : {m_recordButton, m_closeButton})
+    m_settingsButton = new QPushButton(QStringLiteral("⚙"), this);
+    m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    m_settingsButton->setToolTip(VRIRecorderStrings::text("VRISettingsShow"));
+    m_fullScreenButton = new QPushButton(QStringLiteral("⛶"), this);
+    m_fullScreenButton->setObjectName(QStringLiteral("fullScreenButton"));
+    m_fullScreenButton->setToolTip(VRIRecorderStrings::text("VRIFullscreenMode"));
+    for (QPushButton* button : {m_recordButton, m_closeButton, m_settingsButton, m_fullScreenButton})
         button->setFocusPolicy(Qt::NoFocus);
+    m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
+        m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
+    });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
     connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
     connect(m_closeButton, &QPushButton::clicked, this, &VRIWindow::hideRecordWindow);
+    connect(m_fullScreenButton, &QPushButton::clicked, this, &VRIWindow::fullScreenAction);
+    connect(m_settingsButton, &QPushButton::clicked, this, [this] {
+        if (m_settingsView->isVisible())
+            m_settingsView->hide();
+        else
+            openRecorderSettings();
+    });
     connect(&m_statusItem, &VRICustomStatusBarView::startRequested, this, &VRIWindow::startRecord);
     connect(&m_statusItem, &VRICustomStatusBarView::finishRequested, this, &VRIWindow::stopRecording);
     connect(&m_statusItem, &VRICustomStatusBarView::pauseRequested, this, &VRIWindow::togglePause);
+    connect(&m_statusItem, &VRICustomStatusBarView::fullScreenRequested, this, &VRIWindow::fullScreenAction);
+    connect(&m_statusItem, &VRICustomStatusBarView::settingsRequested, this, [this] {
+        if (m_settingsView->isVisible())
+            m_settingsView->hide();
+        else
+            openRecorderSettings();
+    });
     connect(&m_statusItem, &VRICustomStatusBarView::closeRequested, this, &VRIWindow::hideRecordWindow);
     m_env.notifications.addObserver(VRIScreenRecorderController::startNotification, this,
                                     [this](const auto&...) { m_cycle.recordingDidStart(); });
@@ -77,6 +102,8 @@ VRIWindow::VRIWindow(Environment environment)
 VRIWindow::~VRIWindow()
 {
     m_env.scheduler.cancel(m_removeItemTimer);
+    for (const auto& shape : m_shapes)
+        m_env.scheduler.cancel(shape.second);
     deactivateHotkeys();
 }
 
@@ -132,6 +159,11 @@ void VRIWindow::showRecordWindow()
         layOut();
     m_statusItem.addItem();
     m_cycle.showRecordWindow();
+    if (m_isFullScreen) {
+        m_fullScreenWindow->setIsRecording(false);
+        m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+        return;
+    }
     show();
     raise();
 }
@@ -159,8 +191,65 @@ void VRIWindow::togglePause()
         m_cycle.pauseAction();
 }
 
+void VRIWindow::fullScreenAction()
+{
+    if (m_look != Look::Idle)
+        return;
+    if (!m_fullScreenWindow)
+        m_fullScreenWindow = std::make_unique<VRIFullScreenWindow>();
+    m_isFullScreen = !m_isFullScreen;
+    m_settingsView->hide();
+    if (m_isFullScreen) {
+        // The frame keeps its place for the way back; the display's border takes over.
+        hide();
+        m_fullScreenWindow->setIsRecording(false);
+        m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+        m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
+    } else {
+        m_fullScreenWindow->hideFullScreenWindow();
+        show();
+        raise();
+        m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIFullscreenMode"));
+    }
+}
+
+void VRIWindow::startDrawPrim(int kind)
+{
+    if (m_look != Look::Recording)
+        return;
+    cancelDrawing();
+    const QRect area = m_isFullScreen ? screenAt(geometry().center()) : VRIFrameGeometry::recordedArea(geometry());
+    m_drawing = std::make_unique<VRIDrawingWindow>(kind, area);
+    connect(m_drawing.get(), &VRIDrawingWindow::finished, this, [this](bool drawn) {
+        if (m_controls)
+            m_controls->uncheckDrawingButtons();
+        std::unique_ptr<VRIDrawingWindow> shape = std::move(m_drawing);
+        if (!drawn) {
+            shape.release()->deleteLater();
+            return;
+        }
+        VRIDrawingWindow* window = shape.get();
+        const std::uint64_t timer
+            = m_env.scheduler.singleShot(std::chrono::milliseconds(VRIDrawPrim::lifeMs), [this, window] {
+                  std::erase_if(m_shapes, [window](const auto& entry) { return entry.first.get() == window; });
+              });
+        m_shapes.emplace_back(std::move(shape), timer);
+    });
+    m_drawing->begin();
+}
+
+void VRIWindow::cancelDrawing()
+{
+    if (!m_drawing)
+        return;
+    m_drawing->cancel();
+    m_drawing.release()->deleteLater();
+}
+
 void VRIWindow::changeWindowSizeTo(const QSize& size)
 {
+    if (m_isFullScreen)
+        return;
     const int border = 2 * VRIFrameGeometry::border;
     setGeometry(VRIFrameGeometry::resizedTo(geometry(), size + QSize(border, border), screenAt(geometry().center())));
 }
@@ -209,6 +298,8 @@ void VRIWindow::deactivateHotkeys()
 
 QRect VRIWindow::recordedArea() const
 {
+    if (m_isFullScreen)
+        return recordedScreen();
     const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
     const QRect area = VRIFrameGeometry::recordedArea(geometry());
     return QRect(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
@@ -271,9 +362,20 @@ void VRIWindow::askWithoutSound(std::function<void(bool carryOn, bool dontAskAga
 
 void VRIWindow::openRecorderSettings()
 {
-    // The recorder's settings window is not part of the program yet: the preferences hold the
-    // sound sources.
-    m_env.log.addActivity(QStringLiteral("The recording waits for its sound sources to be chosen"), TR_LOG_ORIGIN);
+    if (m_isFullScreen) {
+        // The frame is hidden: the panel stands where the user last left it (stored bottom-left).
+        const QRectF stored = m_env.settings.video()->fullscreenSettingsWindowRect();
+        std::optional<QPoint> origin;
+        if (!stored.isNull())
+            origin = TRGeometry::flipped(stored, m_env.flipHeight()).toAlignedRect().topLeft();
+        m_settingsView->showFullScreenForm(origin, [this](const QRect& frame) {
+            m_env.settings.video()->setFullscreenSettingsWindowRect(
+                TRGeometry::flipped(QRectF(frame), m_env.flipHeight()));
+        });
+        return;
+    }
+    m_settingsView->showBelowPoint(
+        mapToGlobal(QPoint(m_settingsButton->geometry().center().x(), m_settingsButton->geometry().bottom())));
 }
 
 void VRIWindow::showLook(Look look)
@@ -283,13 +385,20 @@ void VRIWindow::showLook(Look look)
     const bool recording = look != Look::Idle;
     m_recordButton->setVisible(!recording);
     m_closeButton->setVisible(!recording);
+    m_settingsButton->setVisible(!recording);
+    if (recording)
+        m_settingsView->hide();
     m_windowSizeButton->setVisible(!recording);
     m_statusItem.showRecordingItems(recording, look == Look::Paused);
     if (recording && wasIdle) {
-        // Only the border is left of the frame, and every click goes through it.
-        setMask(borderRegion(size()));
-        setWindowFlag(Qt::WindowTransparentForInput, true);
-        show();
+        if (m_isFullScreen) {
+            m_fullScreenWindow->setIsRecording(true);
+        } else {
+            // Only the border is left of the frame, and every click goes through it.
+            setMask(borderRegion(size()));
+            setWindowFlag(Qt::WindowTransparentForInput, true);
+            show();
+        }
         if (!m_controls) {
             m_controls = std::make_unique<VRIWindowForRecordingControls>();
             connect(m_controls.get(), &VRIWindowForRecordingControls::pauseAction, this,
@@ -297,22 +406,31 @@ void VRIWindow::showLook(Look look)
             connect(m_controls.get(), &VRIWindowForRecordingControls::unpauseAction, this,
                     [this] { m_cycle.unpauseAction(); });
             connect(m_controls.get(), &VRIWindowForRecordingControls::finishRecording, this, &VRIWindow::stopRecording);
+            connect(m_controls.get(), &VRIWindowForRecordingControls::startDrawPrim, this, &VRIWindow::startDrawPrim);
+            connect(m_controls.get(), &VRIWindowForRecordingControls::cancelDrawing, this, &VRIWindow::cancelDrawing);
         }
         m_controls->setPaused(false);
         m_controls->placeFor(geometry(), screenAt(geometry().center()));
         m_controls->show();
         bindHotkey(m_env.settings.hotkeyRecordPause(), [this] { togglePause(); });
         bindHotkey(m_env.settings.hotkeyStop(), [this] { stopRecording(); });
+        bindHotkey(m_env.settings.hotkeyArrow(), [this] { startDrawPrim(VRIDrawPrim::Arrow); });
+        bindHotkey(m_env.settings.hotkeyRectangle(), [this] { startDrawPrim(VRIDrawPrim::Rectangle); });
     } else if (!recording) {
         clearMask();
         setWindowFlag(Qt::WindowTransparentForInput, false);
         if (m_controls)
             m_controls->hide();
+        if (m_isFullScreen)
+            m_fullScreenWindow->setIsRecording(false);
+        cancelDrawing();
         if (!wasIdle)
             m_statusItem.stopRecordingFinish();
     }
     if (m_controls)
         m_controls->setPaused(look == Look::Paused);
+    if (m_isFullScreen && recording)
+        m_fullScreenWindow->updateForPauseState(look == Look::Paused);
     if (look == Look::Paused)
         m_statusItem.pauseRecording();
     else if (look == Look::Recording && !wasIdle)
@@ -329,6 +447,10 @@ void VRIWindow::hideFrame()
 {
     if (m_controls)
         m_controls->hide();
+    m_settingsView->hide();
+    if (m_fullScreenWindow)
+        m_fullScreenWindow->hideFullScreenWindow();
+    m_isFullScreen = false;
     clearMask();
     setWindowFlag(Qt::WindowTransparentForInput, false);
     m_look = Look::Idle;
@@ -441,6 +563,11 @@ void VRIWindow::placeButtons()
     m_recordButton->adjustSize();
     m_recordButton->move(width() / 2 - m_recordButton->width() / 2, height() / 2 - m_recordButton->height() / 2);
     m_closeButton->move(15, 10);
+    m_fullScreenButton->adjustSize();
+    m_fullScreenButton->move(15 + m_closeButton->width() + 6, 10);
+    m_settingsButton->adjustSize();
+    m_settingsButton->move(width() / 2 - m_settingsButton->width() / 2,
+                           m_recordButton->y() + m_recordButton->height() + 8);
     // Near the top-right corner: the area's size, without the border.
     m_windowSizeButton->move(width() - 123, 13);
     m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));

@@ -3,7 +3,11 @@
 #include "recorder/TRRecordingFrame.h"
 #include "recorder/TRRecordingLifecycle.h"
 #include "recorder/VRICustomStatusBarView.h"
+#include "recorder/VRIDrawingWindow.h"
 #include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIFullScreenWindow.h"
+#include "recorder/VRISettingsModel.h"
+#include "recorder/VRISettingsView.h"
 #include "recorder/VRIWIndowSizeView.h"
 #include "recorder/VRIWindowForRecordingControls.h"
 
@@ -14,6 +18,7 @@
 #include <memory>
 
 class QPushButton;
+class TRCaptureDevices;
 class TRFilenameTemplate;
 class TRHotkey;
 class TRLogManager;
@@ -47,6 +52,7 @@ public:
         // The finished movie: "Movie saved", then the viewer (or the movie folder).
         std::function<void(const QString& path)> movieSaved;
         std::function<void(const QString& path)> showMovie;
+        TRCaptureDevices& devices;
     };
 
     explicit VRIWindow(Environment environment);
@@ -58,10 +64,21 @@ public:
     void stopRecording();
     // Pauses or resumes, as the controls bar's pause button does.
     void togglePause();
+    // Switches between recording the frame's area and recording all of its display.
+    void fullScreenAction();
+    bool isFullScreen() const { return m_isFullScreen; }
+    // While recording: the next drag draws an arrow (0) or a rectangle (1) over the recorded
+    // area, seen by the recording and gone 3 seconds after the release.
+    void startDrawPrim(int kind);
+    void cancelDrawing();
+    // The drawn shapes still on screen.
+    int shapesOnScreen() const { return int(m_shapes.size()); }
+    VRIFullScreenWindow* fullScreenWindow() { return m_fullScreenWindow.get(); }
 
     TRRecordingLifecycle& lifecycle() { return m_cycle; }
     VRICustomStatusBarView& statusItem() { return m_statusItem; }
     VRIWIndowSizeView& windowSizeButton() { return *m_windowSizeButton; }
+    VRISettingsView& settingsView() { return *m_settingsView; }
     // The size editor's size (without the border): the frame takes it, keeping its top-right corner.
     void changeWindowSizeTo(const QSize& size);
 
@@ -99,6 +116,15 @@ private:
     std::unique_ptr<VRIWindowForRecordingControls> m_controls;
     QPushButton* m_recordButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    QPushButton* m_fullScreenButton = nullptr;
+    bool m_isFullScreen = false;
+    std::unique_ptr<VRIFullScreenWindow> m_fullScreenWindow;
+    // The drag in progress, then the shapes on screen until their time is up.
+    std::unique_ptr<VRIDrawingWindow> m_drawing;
+    std::vector<std::pair<std::unique_ptr<VRIDrawingWindow>, std::uint64_t>> m_shapes;
+    VRISettingsModel m_settingsModel;
+    std::unique_ptr<VRISettingsView> m_settingsView;
     // The recorded area's size, typed or shown while dragging.
     VRIWIndowSizeView* m_windowSizeButton = nullptr;
     Look m_look = Look::Idle;

@@ -21,9 +21,25 @@ VRIWindowForRecordingControls::VRIWindowForRecordingControls()
     m_finishButton->setObjectName(QStringLiteral("finishButton"));
     m_pauseButton = new QPushButton(VRIRecorderStrings::text("VRIPause"), this);
     m_pauseButton->setObjectName(QStringLiteral("pauseButton"));
-    for (QPushButton* button : {m_finishButton, m_pauseButton}) {
+    m_arrowButton = new QPushButton(QStringLiteral("↗"), this);
+    m_arrowButton->setObjectName(QStringLiteral("arrowButton"));
+    m_rectangleButton = new QPushButton(QStringLiteral("▭"), this);
+    m_rectangleButton->setObjectName(QStringLiteral("rectangleButton"));
+    for (QPushButton* button : {m_finishButton, m_pauseButton, m_arrowButton, m_rectangleButton}) {
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
+    }
+    for (int kind : {0, 1}) {
+        QPushButton* tool = kind == 0 ? m_arrowButton : m_rectangleButton;
+        QPushButton* other = kind == 0 ? m_rectangleButton : m_arrowButton;
+        tool->setCheckable(true);
+        connect(tool, &QPushButton::clicked, this, [this, kind, other](bool checked) {
+            other->setChecked(false);
+            if (checked)
+                emit startDrawPrim(kind);
+            else
+                emit cancelDrawing();
+        });
     }
     connect(m_finishButton, &QPushButton::clicked, this, &VRIWindowForRecordingControls::finishRecording);
     connect(m_pauseButton, &QPushButton::clicked, this, [this] {
@@ -61,4 +77,10 @@ void VRIWindowForRecordingControls::paintEvent(QPaintEvent*)
     painter.fillPath(shape, palette().window());
     painter.setPen(QPen(QColor(234, 234, 234), 1));
     painter.drawPath(shape);
+}
+
+void VRIWindowForRecordingControls::uncheckDrawingButtons()
+{
+    m_arrowButton->setChecked(false);
+    m_rectangleButton->setChecked(false);
 }

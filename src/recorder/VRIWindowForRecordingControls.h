@@ -16,11 +16,15 @@ public:
     // The pause button reads "Resume" while paused.
     void setPaused(bool paused);
     bool isOnPause() const { return !m_running; }
+    void uncheckDrawingButtons();
 
 signals:
     void pauseAction();
     void unpauseAction();
     void finishRecording();
+    // 0 arrow, 1 rectangle; cancelDrawing when the chosen tool's button is pressed again.
+    void startDrawPrim(int kind);
+    void cancelDrawing();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,5 +32,7 @@ protected:
 private:
     QPushButton* m_finishButton = nullptr;
     QPushButton* m_pauseButton = nullptr;
+    QPushButton* m_arrowButton = nullptr;
+    QPushButton* m_rectangleButton = nullptr;
     bool m_running = true;
 };

@@ -6,8 +6,10 @@
 #include "support/MovieProbe.h"
 #include "support/ProgramFixture.h"
 #include "support/PulseSoundServer.h"
+#include "support/TestTrayHost.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
 
@@ -73,6 +75,37 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
             red += colour.red() > 150 && colour.green() < 80 && colour.blue() < 80 ? 1 : 0;
         }
     EXPECT_EQ(red, 0);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(RecorderSmokeTest, TheRecordersFullScreenModeRecordsAllOfTheDisplay)
+{
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    // The recorder's own tray item comes with its frame.
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(recorderItem.service, "Full Screen Mode"));
+    ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
+    const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 20000);
+    ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    tavrilen::test::runEventsFor(6000);
+    ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
+    std::optional<MovieProbe> movie;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            movie = MovieProbe::of(written[0]);
+            return movie && movie->duration > 4.0;
+        },
+        30000));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(movie->width, screen.width() & ~1);
+    EXPECT_EQ(movie->height, screen.height() & ~1);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

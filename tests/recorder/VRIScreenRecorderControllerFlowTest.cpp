@@ -93,6 +93,7 @@ public:
             return TRMovieFacts{6.0, 1, 1};
         return TRMovieFacts{0.0, 0, 0}; // an empty movie
     }
+    std::vector<TRCaptureDevice> inputDevices(const QString&) override { return {}; }
 
     std::vector<TRRecordingRequest> requests;
     std::vector<double> gains;

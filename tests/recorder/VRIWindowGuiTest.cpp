@@ -10,6 +10,7 @@
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
+#include "support/FakeCaptureDevices.h"
 #include "support/ManualScheduler.h"
 #include "upload/TRProgressTracker.h"
 
@@ -51,7 +52,7 @@ protected:
                                           TRFilenameTemplate::instance(), TRLogManager::instance(), m_alerts, m_tracker,
                                           m_notifications, m_hotkeys,
                                           [] { return qreal(QGuiApplication::primaryScreen()->geometry().height()); },
-                                          [](const QString&) {}, [](const QString&) {}})
+                                          [](const QString&) {}, [](const QString&) {}, m_devices})
     {
         TRSettingsManager::instance().video()->setAudioInput1(QStringLiteral("microphone"));
     }
@@ -64,6 +65,7 @@ protected:
     TRNotificationCenter m_notifications;
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
     RecordingHotkeys m_hotkeys;
+    tavrilen::test::FakeCaptureDevices m_devices;
     VRIWindow m_window;
 };
 } // namespace

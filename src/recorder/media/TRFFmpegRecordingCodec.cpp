@@ -6,6 +6,10 @@
 
 #include <QFile>
 
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
+
 std::unique_ptr<TRRecordingJob> TRFFmpegRecordingCodec::record(const TRRecordingRequest& request,
                                                                TRRecordingJob::Events events)
 {
@@ -44,4 +48,30 @@ extern "C" Q_DECL_EXPORT TRRecordingCodec* tavrilenRecordingCodec()
     av_log_set_level(AV_LOG_ERROR);
     static TRFFmpegRecordingCodec codec;
     return &codec;
+}
+
+std::vector<TRCaptureDevice> TRFFmpegRecordingCodec::inputDevices(const QString& inputFormat)
+{
+    avdevice_register_all();
+    const QByteArray name = inputFormat.toLatin1();
+    const AVInputFormat* format = av_find_input_format(name.constData());
+    if (!format)
+        return {};
+    AVDeviceInfoList* list = nullptr;
+    // The pulse input asks the sound server (libpulse) for its sources; video4linux2 opens
+    // each /dev/video node and keeps those that capture.
+    if (avdevice_list_input_sources(format, nullptr, nullptr, &list) < 0 || !list)
+        return {};
+    std::vector<TRCaptureDevice> devices;
+    for (int i = 0; i < list->nb_devices; ++i) {
+        const AVDeviceInfo* device = list->devices[i];
+        if (!device || !device->device_name)
+            continue;
+        const QString id = QString::fromUtf8(device->device_name);
+        const QString description
+            = device->device_description ? QString::fromUtf8(device->device_description) : QString();
+        devices.push_back(TRCaptureDevice{id, description.isEmpty() ? id : description});
+    }
+    avdevice_free_list_devices(&list);
+    return devices;
 }

@@ -10,4 +10,5 @@ public:
     bool boostSystemSound(const QString& movie, const QString& output, double gain, const std::atomic<bool>& cancelled,
                           const Progress& progress, TRError* error) override;
     std::optional<TRMovieFacts> probe(const QString& path) override;
+    std::vector<TRCaptureDevice> inputDevices(const QString& inputFormat) override;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "recorder/TRCaptureDevices.h"
+
+#include <functional>
+
+class TRRecordingCodec;
+
+// The devices as the recording module lists them: PulseAudio/PipeWire sources through
+// libavdevice's pulse input (libpulse) and V4L2 cameras. Microphones come first; each sink's
+// monitor follows as the system sound of that output.
+class TRModuleCaptureDevices final : public TRCaptureDevices {
+public:
+    // Null when the module cannot be loaded: then there are no devices.
+    explicit TRModuleCaptureDevices(std::function<TRRecordingCodec*()> codec);
+
+    std::vector<TRCaptureDevice> audioInputs() override;
+    std::vector<TRCaptureDevice> webcams() override;
+
+private:
+    std::function<TRRecordingCodec*()> m_codec;
+};
