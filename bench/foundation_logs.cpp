@@ -5,7 +5,6 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRSystemScheduler.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -84,12 +83,3 @@ void loadLongLog(benchmark::State& state)
 
 BENCHMARK(errorsInARow)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(loadLongLog)->Arg(61)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -179,12 +179,3 @@ BENCHMARK(longMessage)->Arg(8)->Arg(40)->Arg(100)->Iterations(1)->Unit(benchmark
 BENCHMARK(claimOf2GiB)->Iterations(1)->Unit(benchmark::kSecond);
 // Both ends of every connection are open in these two processes: stay under the descriptor limit.
 BENCHMARK(idleConnections)->Arg(19000)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

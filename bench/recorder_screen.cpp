@@ -15,7 +15,6 @@
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -140,12 +139,3 @@ void BM_FfmpegX11grab(benchmark::State& state)
 BENCHMARK(BM_FfmpegX11grab)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

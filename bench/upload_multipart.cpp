@@ -223,12 +223,3 @@ BENCHMARK(BM_TavrilenMultipartUpload)->Unit(benchmark::kMillisecond)->UseManualT
 BENCHMARK(BM_CurlPut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
