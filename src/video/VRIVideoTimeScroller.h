@@ -73,7 +73,7 @@ private:
     double checkForSecondTrimmer(double x, double length);
     double checkForCurrentTime(double x, double length) const;
     void seekToTrackX(double x, double length, bool exact);
-    // The rectangle (x, y from the bottom, w, h) of the spec's bottom-left drawing, in Qt's.
+    // The rectangle (x, y from the bottom, w, h) of the bottom-left drawing, in Qt's top-left terms.
     QRectF flipped(double x, double y, double w, double h) const;
 
     VRIMoviePlayer* m_player = nullptr;
