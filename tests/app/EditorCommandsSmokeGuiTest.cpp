@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <sys/wait.h>
+
 namespace editor_commands_smoke_test {
 
 using tavrilen::test::TavrilenProgram;
@@ -122,6 +124,36 @@ TEST_F(EditorCommandsSmokeTest, AShapeDrawnWithAToolShortcutGoesWithCtrlZAndCome
         5000))
         << "the shape did not come back";
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The editor window's application menu runs the program's own commands: its Quit (Ctrl+Q) ends
+// the program as the tray's Quit does.
+TEST_F(EditorCommandsSmokeTest, TheEditorMenusQuitEndsTheProgram)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                                {"Advanced", QJsonObject{{"Filename Template", "Smoke quit"}}}}));
+    tavrilen::test::GuiTestWindow under("Plain area", QColor(0x80, 0x80, 0x80), QRect(50, 50, 400, 300));
+    ASSERT_TRUE(under.showAndWait());
+    startInTray();
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            for (const auto& window : program.windows())
+                if (window.geometry == QGuiApplication::primaryScreen()->geometry())
+                    return true;
+            return false;
+        },
+        10000));
+    ASSERT_TRUE(xdotool({"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "350",
+                         "300", "mouseup", "1"}));
+    const auto editor = program.waitForWindow("Smoke quit");
+    ASSERT_TRUE(editor.has_value()) << "no editor window";
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", editor->id}));
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+q"));
+    const int status = program.waitForExit(15000);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 } // namespace editor_commands_smoke_test
