@@ -2,18 +2,11 @@
 // the timeline is trimmed with the real pointer, and the kept part is uploaded to the maker's
 // cloud (its HTTPS fake in this process).
 #include "foundation/TRFolders.h"
-#include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationCenter.h"
-#include "foundation/TRSystemScheduler.h"
-#include "platform/TRSecretServiceKeychain.h"
-#include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
-#include "settings/accounts/TRTavrilenAccount.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
-#include "support/HttpsFake.h"
-#include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
+#include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
 
 #include <QFile>
@@ -92,53 +85,18 @@ protected:
         ViewerSmokeTest::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
             GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
-        ASSERT_TRUE(server.isRunning());
-        program.setExtraEnvironment(
-            {"TAVRILEN_ENDPOINTS="
-             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints())});
-        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
-                                                                                      &center,
-                                                                                      log.get(),
-                                                                                      nullptr,
-                                                                                      [] { return QString(); },
-                                                                                      {},
-                                                                                      {},
-                                                                                      &keychain,
-                                                                                      TRFolders::defaultsFile(),
-                                                                                      nullptr});
-        auto account = settings->accounts()->tavrilen();
-        account->setUserName("user@example.com");
-        account->setEmail("user@example.com");
-        account->setToken(token);
-        account->setIsNull(false);
-        settings->setAfterUploadCopyLink(1);
-        settings->setAfterUploadOpenBrowser(false);
-        settings->flushSettings();
-        ASSERT_TRUE(waitUntil(
-            [] {
-                return tavrilen::test::secretTool({"search", "--all", "service", "Tavrilen"}).contains(token);
-            },
-            10000))
-            << "the token is not in the keyring";
+        ASSERT_TRUE(cloud.prepare(home, program));
+        ASSERT_TRUE(cloud.signIn(home, [](TRSettingsManager& settings) {
+            settings.setAfterUploadCopyLink(1);
+            settings.setAfterUploadOpenBrowser(false);
+        })) << "the token is not in the keyring";
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(api.problems(), QStringList());
-        if (settings)
-            settings->accounts()->tavrilen()->clearAccount();
-    }
+    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
 
-    tavrilen::test::HttpsFake server;
-    tavrilen::test::FakeMakerApi api{server, token};
-    TRSystemScheduler clock;
-    TRNotificationCenter center;
-    TRSecretServiceKeychain keychain;
-    std::unique_ptr<TRLogManager> log;
-    std::unique_ptr<TRSettingsManager> settings;
+    tavrilen::test::SignedInMakerCloud cloud{token};
+    tavrilen::test::FakeMakerApi& api = cloud.api;
 };
 
 TEST_F(ViewerSmokeUploadTest, TheTrimmedMovieIsUploadedToTheMakersCloud)
