@@ -1,8 +1,11 @@
 #include "recorder/media/TRFFmpegScreenTrack.h"
 
+#include "recorder/media/TRFFmpegFrameQueue.h"
 #include "recorder/media/TRFFmpegMuxer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -81,16 +84,14 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
 
 void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer)
 {
+    // Grabbing keeps its own thread, so a slow encode never makes a grab late: the grabber's
+    // pictures queue up for the encoding thread, which converts, encodes and writes them.
+    TRFFmpegFrameQueue queue(std::size_t(std::max(4, m_framerate / 2)));
+    std::atomic<bool> encoderFailed{false};
+    std::thread encoder([&] { encodeFrom(queue, muxer, encoderFailed); });
     trff::Packet packet(av_packet_alloc());
-    trff::Frame frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = m_width;
-    frame->height = m_height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return;
     std::int64_t lastIndex = -1;
-    bool writing = true;
-    while (!stop.load() && writing && !muxer.failed()) {
+    while (!stop.load() && !encoderFailed.load() && !muxer.failed()) {
         if (av_read_frame(m_input.get(), packet.get()) < 0)
             break;
         const std::int64_t at = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
@@ -102,18 +103,42 @@ void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::at
         std::int64_t index = -1;
         if (movieTime && exact >= double(lastIndex) + 0.5)
             index = exact < double(lastIndex) + 2 ? lastIndex + 1 : std::llround(exact);
-        if (index > lastIndex && av_frame_make_writable(frame.get()) >= 0) {
-            uint8_t* planes[4] = {};
-            int strides[4] = {};
-            av_image_fill_arrays(planes, strides, packet->data, m_sourceFormat, m_width, m_height, 1);
-            sws_scale(m_scaler.get(), planes, strides, 0, m_height, frame->data, frame->linesize);
-            frame->pts = index;
+        if (index > lastIndex && queue.push(packet, index)) {
             lastIndex = index;
-            writing = encode(frame.get(), muxer);
+            packet.reset(av_packet_alloc());
+        } else {
+            av_packet_unref(packet.get());
         }
-        av_packet_unref(packet.get());
     }
-    encode(nullptr, muxer);
+    queue.close();
+    encoder.join();
+}
+
+void TRFFmpegScreenTrack::encodeFrom(TRFFmpegFrameQueue& queue, TRFFmpegMuxer& muxer, std::atomic<bool>& failed)
+{
+    trff::Frame frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_width;
+    frame->height = m_height;
+    bool writing = av_frame_get_buffer(frame.get(), 0) >= 0;
+    // Every queued picture is taken, also after a failure, so the grabber's buffers go back.
+    while (std::optional<TRFFmpegFrameQueue::Item> item = queue.pop()) {
+        if (!writing || av_frame_make_writable(frame.get()) < 0) {
+            writing = false;
+            failed = true;
+            continue;
+        }
+        uint8_t* planes[4] = {};
+        int strides[4] = {};
+        av_image_fill_arrays(planes, strides, item->packet->data, m_sourceFormat, m_width, m_height, 1);
+        sws_scale(m_scaler.get(), planes, strides, 0, m_height, frame->data, frame->linesize);
+        frame->pts = item->index;
+        writing = encode(frame.get(), muxer);
+        if (!writing)
+            failed = true;
+    }
+    if (!encode(nullptr, muxer) || !writing)
+        failed = true;
 }
 
 bool TRFFmpegScreenTrack::encode(AVFrame* frame, TRFFmpegMuxer& muxer)
