@@ -10,14 +10,13 @@
 #include <optional>
 #include <utility>
 
-// Grabbed pictures on their way from the grabbing thread to the encoding thread: each a packet
-// of the grabber (which holds the grabber's shared-memory picture, not a copy) with its place in
-// the movie. Bounded, so a stalled encoder cannot fill the memory: a full queue refuses the
-// picture and the grabber goes on with the next (the movie shows the previous one longer).
+// Pictures on their way from the grabbing thread to the encoding thread, each with its place in
+// the movie. Bounded, so a stalled encoder cannot fill the memory: while the queue is full the
+// grabber leaves pictures out (the movie shows the previous one longer).
 class TRFFmpegFrameQueue {
 public:
     struct Item {
-        trff::Packet packet;
+        trff::Frame frame;
         std::int64_t index = 0;
     };
 
@@ -26,14 +25,21 @@ public:
     {
     }
 
-    // False when the queue is full or closed; the packet is then left with the caller.
-    bool push(trff::Packet& packet, std::int64_t index)
+    // Whether a picture would be refused now (asked before the work of making it).
+    bool full()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed || m_items.size() >= m_capacity;
+    }
+
+    // False when the queue is full or closed.
+    bool push(trff::Frame frame, std::int64_t index)
     {
         {
             std::lock_guard lock(m_mutex);
             if (m_closed || m_items.size() >= m_capacity)
                 return false;
-            m_items.push_back(Item{std::move(packet), index});
+            m_items.push_back(Item{std::move(frame), index});
         }
         m_ready.notify_one();
         return true;
