@@ -15,6 +15,8 @@ public:
     void setPhoto(const QImage& photo);
     void clearPhoto();
     bool showsPhoto() const { return !m_photo.isNull(); }
+    bool hasPicture() const { return !m_live.isNull(); }
+    QImage livePicture() const { return m_live; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
