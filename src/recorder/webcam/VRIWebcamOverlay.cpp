@@ -106,9 +106,10 @@ void VRIWebcamOverlay::turnWebcamOn()
     const std::optional<QString> chosen = m_env.webCam();
     if (!chosen)
         return;
+    // Fitted to the camera before it is shown.
+    useCamera(*chosen);
     m_view.show();
     m_view.raise();
-    useCamera(*chosen);
 }
 
 void VRIWebcamOverlay::turnWebcamOff()

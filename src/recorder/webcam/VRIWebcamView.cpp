@@ -22,6 +22,7 @@ VRIWebcamView::VRIWebcamView()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("VRIWebcamView"));
+    setWindowTitle(QStringLiteral("Webcam"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(VRIWebcamGeometry::initial().toRect());
