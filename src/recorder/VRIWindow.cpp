@@ -12,6 +12,7 @@
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
 #include "recorder/VRISoundSourceCheck.h"
+#include "recorder/webcam/VRIWebcamOverlay.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 
@@ -71,6 +72,12 @@ VRIWindow::VRIWindow(Environment environment)
     m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
         m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
     });
+    m_webcam = std::make_unique<VRIWebcamOverlay>(VRIWebcamOverlay::Environment{
+        m_env.cameras, m_env.scheduler, [this] { return m_env.settings.video()->webCam(); },
+        [this](const QString& why) {
+            m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), why, QString());
+        }});
+    m_settingsModel.setWebcamDelegate([this] { settingsDidChangeWebcam(); });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
     connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
@@ -169,10 +176,28 @@ void VRIWindow::showRecordWindow()
     if (m_isFullScreen) {
         m_fullScreenWindow->setIsRecording(false);
         m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+    } else {
+        show();
+        raise();
+    }
+    showWebcam();
+}
+
+void VRIWindow::showWebcam()
+{
+    m_webcam->setBounds(m_isFullScreen ? screenAt(geometry().center()) : geometry());
+    if (m_webcamStarted) {
+        m_webcam->refreshWebcam();
         return;
     }
-    show();
-    raise();
+    m_webcamStarted = true;
+    m_webcam->afterDelayWebcamInit();
+}
+
+void VRIWindow::settingsDidChangeWebcam()
+{
+    if (isVisible() || m_isFullScreen)
+        m_webcam->refreshWebcam();
 }
 
 void VRIWindow::hideRecordWindow()
@@ -212,12 +237,16 @@ void VRIWindow::fullScreenAction()
         m_fullScreenWindow->setIsRecording(false);
         m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
         m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
+        m_webcam->setBounds(screenAt(geometry().center()));
     } else {
         m_fullScreenWindow->hideFullScreenWindow();
         show();
         raise();
         m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIFullscreenMode"));
+        m_webcam->setBounds(geometry());
     }
+    if (m_webcam->isShown())
+        m_webcam->view().raise();
 }
 
 void VRIWindow::startDrawPrim(int kind)
@@ -397,6 +426,7 @@ void VRIWindow::showLook(Look look)
         m_settingsView->hide();
     m_windowSizeButton->setVisible(!recording);
     m_statusItem.showRecordingItems(recording, look == Look::Paused);
+    m_webcam->setIsRecordingMode(recording);
     if (recording && wasIdle) {
         if (m_isFullScreen) {
             m_fullScreenWindow->setIsRecording(true);
@@ -461,6 +491,8 @@ void VRIWindow::hideFrame()
     clearMask();
     setWindowFlag(Qt::WindowTransparentForInput, false);
     m_look = Look::Idle;
+    m_webcam->turnWebcamOff();
+    m_webcam->setIsRecordingMode(false);
     hide();
     m_removeItemTimer = m_env.scheduler.singleShot(130ms, [this] { m_statusItem.removeItem(); });
 }
@@ -556,8 +588,16 @@ void VRIWindow::mouseReleaseEvent(QMouseEvent* event)
 void VRIWindow::resizeEvent(QResizeEvent*)
 {
     placeButtons();
+    if (!m_isFullScreen)
+        m_webcam->setBounds(geometry());
     if (m_look != Look::Idle)
         setMask(borderRegion(size()));
+}
+
+void VRIWindow::moveEvent(QMoveEvent*)
+{
+    if (!m_isFullScreen)
+        m_webcam->setBounds(geometry());
 }
 
 void VRIWindow::closeEvent(QCloseEvent* event)
