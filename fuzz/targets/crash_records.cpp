@@ -6,8 +6,9 @@
 #include "shell/TRCrashLog.h"
 #include "shell/TRCrashRecords.h"
 #include "support/FuzzSandbox.h"
-#include "support/FuzzWorld.h"
+#include "support/ManualScheduler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(entry.isObject() && !entry.toObject().isEmpty());
     }
 
-    FuzzWorld& world = FuzzWorld::get();
-    world.beginInput();
-    TRLogManager& log = world.log();
-    const QString path = scratchDir() + QStringLiteral("/crash-records");
+    // Logs of their own for each input: a start merges the records into the logs of one run,
+    // and writing a full log after each input made the target ten times slower.
+    const QString folder = scratchDir() + QStringLiteral("/crash");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    tavrilen::test::ManualScheduler clock;
+    TRLogManager log(folder, clock);
+    const QString path = folder + QStringLiteral("/crash-records");
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(bytes) == qint64(size));
