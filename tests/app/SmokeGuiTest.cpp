@@ -69,9 +69,13 @@ protected:
     // A quick drag, as fast as xdotool sends it: the selection follows press and release.
     static bool dragArea()
     {
-        return QProcess::execute("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180",
-                                             "mousemove", "300", "250", "mouseup", "1"})
-               == 0;
+        // Events are handled while xdotool drags: a window of this test under the area repaints as
+        // soon as the selection's overlay closes, before the program takes its shot.
+        QProcess xdotool;
+        xdotool.start("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove",
+                                  "300", "250", "mouseup", "1"});
+        return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)
+               && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
     }
     // The selection's overlay covers the screen.
     bool waitForOverlay() const
