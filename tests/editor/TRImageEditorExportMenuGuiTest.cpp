@@ -164,16 +164,19 @@ TEST(ExportMenuPlacement, TheMenuHangsFromThePointAndStaysOnTheScreen)
 TEST(EditorTooltipTexts, EachButtonTakesItsTextsFromTheTable)
 {
     using T = TRImageEditorTooltips;
-    EXPECT_EQ(T::texts("btnEditor_arrow", false, 0),
-              std::make_pair(QString("btnEditor_arrowTitle"), QString("btnEditor_arrowDescription")));
-    EXPECT_EQ(T::texts("btnEditor_eye", true, 0).first, "btnEditor_eye_hideTitle");
-    EXPECT_EQ(T::texts("btnEditor_eye", false, 0).second, "btnEditor_eye_showDescription");
-    EXPECT_EQ(T::texts("Share", false, 0).second, "ShareDescription");
-    EXPECT_EQ(T::texts("Share", false, 2).second, "ShareDescriptionCloud");
+    using Texts = std::pair<QString, QString>;
+    EXPECT_EQ(T::texts("btnEditor_arrow", false, 0), Texts("Arrow", "Point at something (Ctrl+1)"));
+    EXPECT_EQ(T::texts("btnEditor_eye", true, 0).first, "Hide the buttons");
+    EXPECT_EQ(T::texts("btnEditor_eye", false, 0).second, "Show all buttons of the top bar");
+    EXPECT_EQ(T::texts("Share", false, 0), Texts("Upload", "Upload the image Ctrl+U, menu"));
+    EXPECT_EQ(T::texts("Share", false, 2).second, "Upload the image Ctrl+U to cloud");
     EXPECT_EQ(T::texts("Share", false, 3).second, QString());
-    EXPECT_EQ(T::texts("btnEditor_thickness", false, 0).second, QString());
-    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0),
-              std::make_pair(QString("btnEditor_camTitle"), QString("btnEditor_camDescription")));
+    // The width has a title and no description of its own.
+    EXPECT_EQ(T::texts("btnEditor_thickness", false, 0), Texts("Line width", QString()));
+    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0), T::texts("btnEditor_cam", false, 0));
+    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0).first, "Add screenshot");
+    // A key the table lacks shows as itself.
+    EXPECT_EQ(T::texts("btnEditor_nothing", false, 0), Texts("btnEditor_nothingTitle", "btnEditor_nothingDescription"));
 }
 
 // A bar with one button that reports the pointer.
