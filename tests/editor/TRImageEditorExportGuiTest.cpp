@@ -14,6 +14,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRFileManager.h"
@@ -158,6 +159,7 @@ protected:
         environment.showFileMessage
             = [this](const QString& text, const QString& path) { messages << text + " " + path; };
         environment.welcomePage = QUrl("https://tavrilen.test/welcome");
+        environment.notifications = &center;
         return environment;
     }
     TRImageSaver& saver()
@@ -210,6 +212,7 @@ protected:
     QString saves() const { return folder.path() + "/saves"; }
 
     QTemporaryDir folder;
+    TRNotificationCenter center;
     ExportAlerts alerts;
     QStringList saved;
     QStringList messages;
@@ -466,6 +469,55 @@ TEST_F(ImageEditorExportTest, TheSyncedFolderCopyReplacesAFileOfItsNameAtTheJPEG
     editor->toolbarShareToService(4);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("synced folder")) << messages[0].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, OnceTheEditorHasBeenShownIcloudUploadCopiesTheImageIntoTheSyncedFolder)
+{
+    const QString synced = folder.path() + "/synced";
+    QDir().mkpath(synced);
+    settings().accounts()->setiCloudDrivePath(synced);
+    settings().advanced()->setImageFileFormat(1);
+    auto editor = makeEditor();
+    // Not heard before the editor was first shown.
+    center.post(TRNotificationName::icloudUpload);
+    EXPECT_TRUE(filesIn(synced).isEmpty());
+    open(*editor, "Noticed");
+    draw(*editor);
+    // Showing again does not make a second observer: one post, one copy, one message.
+    editor->hide();
+    editor->show();
+    editor->setupicloudNotification();
+    center.post(TRNotificationName::icloudUpload);
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
+    tavrilen::test::runEventsFor(200);
+    EXPECT_EQ(messages, QStringList{"iCloud " + synced + "/Noticed.png"});
+    EXPECT_EQ(QImage(synced + "/Noticed.png").convertToFormat(QImage::Format_ARGB32),
+              editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32));
+
+    // No folder chosen: the user hears why nothing was copied.
+    settings().accounts()->setiCloudDrivePath(QString());
+    messages.clear();
+    center.post(TRNotificationName::icloudUpload);
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_TRUE(messages[0].contains("synced folder")) << messages[0].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, TheImageForSwitchingIsACopyOfTheAnnotatedImageThatLaterEditsLeaveAlone)
+{
+    auto editor = makeEditor();
+    EXPECT_EQ(editor->getImageForSwitching(), nullptr);
+    open(*editor, "Switching");
+    draw(*editor);
+    const std::shared_ptr<TRImage> kept = editor->getImageForSwitching();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->title(), std::optional<QString>("Switching"));
+    const QImage annotated = kept->bitmap().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(annotated, stripes(300, 200));
+    EXPECT_EQ(annotated, editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32));
+    // Wiped afterwards: the kept copy still holds the arrow.
+    editor->toolbarUndo();
+    EXPECT_NE(editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32), annotated);
+    EXPECT_EQ(kept->bitmap().convertToFormat(QImage::Format_ARGB32), annotated);
 }
 
 TEST_F(ImageEditorExportTest, AnEmailShareOpensAMailtoLinkWithTheImageAttached)
