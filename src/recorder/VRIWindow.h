@@ -5,6 +5,7 @@
 #include "recorder/VRICustomStatusBarView.h"
 #include "recorder/VRIDrawingWindow.h"
 #include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIFrameSlide.h"
 #include "recorder/VRIFullScreenWindow.h"
 #include "recorder/VRISettingsModel.h"
 #include "recorder/VRISettingsView.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 class QPushButton;
+class TRCameras;
 class TRCaptureDevices;
 class TRFilenameTemplate;
 class TRHotkey;
@@ -29,6 +31,7 @@ class TRSelectionHotkeys;
 class TRSettingsManager;
 class TRUserAlerts;
 class TRUserDefaults;
+class VRIWebcamOverlay;
 
 // The recording frame: a borderless window around the area that will be recorded, moved and
 // resized with the mouse, with its record and close buttons, the recorder's tray item and, while
@@ -53,6 +56,7 @@ public:
         std::function<void(const QString& path)> movieSaved;
         std::function<void(const QString& path)> showMovie;
         TRCaptureDevices& devices;
+        TRCameras& cameras;
     };
 
     explicit VRIWindow(Environment environment);
@@ -79,6 +83,7 @@ public:
     VRICustomStatusBarView& statusItem() { return m_statusItem; }
     VRIWIndowSizeView& windowSizeButton() { return *m_windowSizeButton; }
     VRISettingsView& settingsView() { return *m_settingsView; }
+    VRIWebcamOverlay& webcamOverlay() { return *m_webcam; }
     // The size editor's size (without the border): the frame takes it, keeping its top-right corner.
     void changeWindowSizeTo(const QSize& size);
 
@@ -88,6 +93,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -109,6 +115,9 @@ private:
     void bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action);
     void deactivateHotkeys();
     void placeButtons();
+    // The overlay follows the camera setting each time the frame shows, and when it changes.
+    void showWebcam();
+    void settingsDidChangeWebcam();
 
     Environment m_env;
     VRICustomStatusBarView m_statusItem;
@@ -133,4 +142,8 @@ private:
     QRect m_startFrame;
     QRect m_startScreen;
     std::uint64_t m_removeItemTimer = 0;
+    VRIFrameSlide m_slide{*this};
+    // The camera's picture inside the recorded area; its window follows the frame.
+    std::unique_ptr<VRIWebcamOverlay> m_webcam;
+    bool m_webcamStarted = false;
 };
