@@ -3,6 +3,7 @@
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorBars.h"
+#include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorColorPanel.h"
 #include "editor/TRImageEditorCropPanel.h"
@@ -17,6 +18,8 @@
 #include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
+#include "editor/TRImageEditorWindowNotices.h"
+#include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserAlerts.h"
@@ -41,6 +44,7 @@ TRImageEditor::TRImageEditor(Environment env)
     , m_uploading(std::make_unique<TRImageEditorUploading>(*this))
     , m_sharing(std::make_unique<TRImageEditorSharing>(*this))
     , m_dragOut(std::make_unique<TRImageEditorDragOut>(*this))
+    , m_lastImage(m_env.lastImagePath.isEmpty() ? nullptr : std::make_unique<TRLastImageWriter>(m_env.lastImagePath))
 {
 }
 
@@ -66,6 +70,10 @@ TRImageEditorWindow& TRImageEditor::window()
                 [this](const QString&, const QObject*, const QVariantMap&) { cancelAllCropsSelectionsAndOther(); });
         makePanels();
         m_dragOut->follow(*m_window);
+        if (TRImageEditorTooltips* tips = tooltips())
+            m_window->bottomBar()->setTooltipDelegate(tips);
+        if (m_env.exports.notifications)
+            m_windowNotices = std::make_unique<TRImageEditorWindowNotices>(*m_window, *m_env.exports.notifications);
     }
     return *m_window;
 }
@@ -109,11 +117,12 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
 {
     if (!image)
         return;
-    // Kept for the next run as it arrived; an image that came from that file is not written back.
-    if (!image->fromLastSession() && !m_env.lastImagePath.isEmpty())
-        image->saveAsPNGWithName(m_env.lastImagePath);
-    TRImageEditorWindow& editorWindow = window();
     const QImage bitmap = image->bitmap();
+    // Kept for the next run as it arrived, off the way to the first frame; an image that came
+    // from that file is not written back.
+    if (!image->fromLastSession() && m_lastImage)
+        m_lastImage->write(bitmap);
+    TRImageEditorWindow& editorWindow = window();
     if (!TREngineImage::fromImage(bitmap)) {
         // Refused before the window changes: the document and its title stay as they were.
         failed(bitmap.isNull() ? QStringLiteral("Failed to load image")
@@ -133,12 +142,19 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
 }
 
+void TRImageEditor::waitForLastImage()
+{
+    if (m_lastImage)
+        m_lastImage->waitForDone();
+}
+
 void TRImageEditor::show()
 {
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
     m_exportMenuStale = true;
     hidePanels();
+    setupicloudNotification();
     editorWindow.show();
     editorWindow.raise();
     editorWindow.activateWindow();
@@ -148,7 +164,8 @@ void TRImageEditor::show()
 
 bool TRImageEditor::isVisible() const
 {
-    return m_window && m_window->isVisible();
+    // Shrunk to its miniature for a drag, the editor is still open.
+    return (m_window && m_window->isVisible()) || m_dragOut->isMinimized();
 }
 
 void TRImageEditor::hide()
@@ -156,6 +173,8 @@ void TRImageEditor::hide()
     if (!m_window)
         return;
     hideShareWindow();
+    if (m_tooltips)
+        m_tooltips->hideTooltip();
     const bool wasVisible = isVisible();
     m_hiddenALittle = false;
     hidePanels();
@@ -201,6 +220,12 @@ std::shared_ptr<TRImage> TRImageEditor::image()
         pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0, m_title,
         m_image ? m_image->source() : std::nullopt, m_image ? m_image->originalId() : std::nullopt,
         m_image ? m_image->bitmap().colorSpace() : QColorSpace());
+}
+
+std::shared_ptr<TRImage> TRImageEditor::getImageForSwitching()
+{
+    // image() makes a new image each time: nothing later done in the editor reaches it.
+    return image();
 }
 
 QStringList TRImageEditor::fontPaths(const QStringList& configured)
@@ -279,6 +304,16 @@ void TRImageEditor::toolbarEmail()
 void TRImageEditor::icloudUpload()
 {
     m_sharing->icloudUpload();
+}
+
+void TRImageEditor::setupicloudNotification()
+{
+    if (m_icloudObserved || !m_env.exports.notifications)
+        return;
+    m_icloudObserved = true;
+    m_env.exports.notifications->addObserver(
+        TRNotificationName::icloudUpload, &window(),
+        [this](const QString&, const QObject*, const QVariantMap&) { icloudUpload(); });
 }
 
 TRImageEditorExportController* TRImageEditor::exportMenu()

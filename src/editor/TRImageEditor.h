@@ -23,6 +23,8 @@ class TRImageEditorSaving;
 class TRImageEditorSharing;
 class TRImageEditorTooltips;
 class TRImageEditorUploading;
+class TRImageEditorWindowNotices;
+class TRLastImageWriter;
 class TRAnalytics;
 class TRApplicationMenuActions;
 class TRCroppedController;
@@ -91,6 +93,9 @@ public:
     void hide();
     // The annotated image with the document's title and source; null without an engine.
     std::shared_ptr<TRImage> image();
+    // A copy of the annotated image, kept by the window when it moves to a screen of another
+    // density so that the editor can be rebuilt with it.
+    std::shared_ptr<TRImage> getImageForSwitching();
     QString title() const { return m_title; }
     // The font files the editor uses: the configured ones, then the desktop's default editor
     // fonts where they are installed, so that an editor whose configured files are missing
@@ -108,6 +113,8 @@ public:
     QString lastImageTitle() const { return m_lastImageTitle; }
     QString initialEditorTitle() const { return m_lastImageTitle; }
     const TRImageEditorExportEnvironment& exports() const { return m_env.exports; }
+    // Waits until "last image.png" holds the last image handed over.
+    void waitForLastImage();
 
     // Taking the image out of the editor.
     void toolbarSave() override;
@@ -120,6 +127,9 @@ public:
     void toolbarShareToService(int share) override;
     void toolbarEmail() override;
     void icloudUpload();
+    // The first call has "icloud upload" copy the edited image into the synced folder; showing
+    // the editor makes it.
+    void setupicloudNotification();
     // The export menu under the export button: opened, or closed when it is open.
     void toolbarExport() override;
     void toolbarUploadToLastDestination() override;
@@ -245,10 +255,13 @@ private:
     std::unique_ptr<TRImageEditorUploading> m_uploading;
     std::unique_ptr<TRImageEditorSharing> m_sharing;
     std::unique_ptr<TRImageEditorDragOut> m_dragOut;
+    std::unique_ptr<TRLastImageWriter> m_lastImage;
     std::unique_ptr<TRImageEditorExportController> m_exportMenu;
     // The export menu is rebuilt when next opened after the editor was shown.
     bool m_exportMenuStale = true;
     std::unique_ptr<TRImageEditorTooltips> m_tooltips;
+    std::unique_ptr<TRImageEditorWindowNotices> m_windowNotices;
+    bool m_icloudObserved = false;
     bool m_imageFormatChanged = false;
     std::optional<QColor> m_currentColor;
     std::shared_ptr<TRCroppedController> m_selection;
