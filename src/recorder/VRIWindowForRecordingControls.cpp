@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <initializer_list>
+
 namespace {
 constexpr int barHeight = 48;
 // Icons are drawn from pictures of twice their size, sharp on a doubled display too.
@@ -101,6 +103,13 @@ void VRIWindowForRecordingControls::pauseClicked()
 
 void VRIWindowForRecordingControls::placeFor(const QRect& frame, const QRect& screen)
 {
+    // A new recording: the buttons lose the look the last one left them in (the bar hid
+    // under the pointer).
+    for (VRIThreeSliceButton* button :
+         std::initializer_list<VRIThreeSliceButton*>{m_arrowButton, m_rectButton, m_recordButton, m_pauseButton}) {
+        button->setChecked(false);
+        button->setButtonStates(TREditorButton::Normal);
+    }
     const int below = frame.y() + frame.height() + 2;
     const bool room = below + height() <= screen.y() + screen.height();
     setIsFullScreenInterface(!room);

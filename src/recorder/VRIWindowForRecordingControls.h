@@ -15,7 +15,8 @@ class VRIWindowForRecordingControls : public QWidget, public VRICompositeButtonP
 public:
     VRIWindowForRecordingControls();
 
-    // Below the frame, centred; in the display's bottom-left corner when there is no room.
+    // Below the frame, centred; in the display's bottom-left corner when there is no room. The
+    // buttons start unchecked and normal.
     void placeFor(const QRect& frame, const QRect& screen);
     // The pause button is checked exactly while the recording is paused.
     void setPaused(bool paused);

@@ -94,6 +94,19 @@ TEST_F(ControlsBarTest, TheDrawingHotKeysArmAndCancelAsAClickDoes)
     EXPECT_TRUE(bar.rectButton()->isChecked());
 }
 
+TEST_F(ControlsBarTest, ANewRecordingStartsWithTheButtonsAtRest)
+{
+    click(bar.arrowButton());
+    click(bar.recordButton()); // the bar hides under the pointer: the button stays hovered
+    ASSERT_EQ(bar.recordButton()->buttonStates(), TREditorButton::Hovered);
+    bar.placeFor(QRect(100, 100, 400, 300), QRect(0, 0, 1280, 1024));
+    for (VRIThreeSliceButton* button : {static_cast<VRIThreeSliceButton*>(bar.arrowButton()),
+                                        static_cast<VRIThreeSliceButton*>(bar.recordButton())}) {
+        EXPECT_FALSE(button->isChecked());
+        EXPECT_EQ(button->buttonStates(), TREditorButton::Normal);
+    }
+}
+
 TEST_F(ControlsBarTest, ThePauseButtonIsCheckedExactlyWhilePaused)
 {
     click(bar.pauseButton());
