@@ -178,7 +178,7 @@ void VRIWindow::showRecordWindow()
 
 void VRIWindow::showWebcam()
 {
-    m_webcam->setBounds(m_isFullScreen ? screenAt(geometry().center()) : geometry());
+    m_webcam->setBounds(m_isFullScreen ? screenAt(geometry().center()) : geometry(), m_isFullScreen);
     if (m_webcamStarted) {
         m_webcam->refreshWebcam();
         return;
@@ -230,7 +230,7 @@ void VRIWindow::fullScreenAction()
         m_fullScreenWindow->setIsRecording(false);
         m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
         m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
-        m_webcam->setBounds(screenAt(geometry().center()));
+        m_webcam->setBounds(screenAt(geometry().center()), true);
     } else {
         m_fullScreenWindow->hideFullScreenWindow();
         show();

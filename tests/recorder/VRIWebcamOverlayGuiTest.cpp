@@ -153,6 +153,31 @@ TEST_F(WebcamOverlayTest, TheOverlayFollowsTheSettingAndStaysHiddenForAMissingCa
     fresh.hideRecordWindow();
 }
 
+TEST_F(WebcamOverlayTest, InFullScreenModeTheOverlayStaysOnTheDisplayAndMovesWithinIt)
+{
+    m_window->showRecordWindow();
+    ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }, 5000));
+    const QRect before = view().geometry();
+    m_window->fullScreenAction();
+    ASSERT_TRUE(m_window->isFullScreen());
+    ASSERT_TRUE(waitUntil([&] { return !m_window->isVisible(); }, 5000));
+    EXPECT_TRUE(view().isVisible()) << "the overlay is handed over, not hidden";
+    EXPECT_EQ(view().size(), before.size());
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(display.contains(view().geometry()));
+    // Dragged past the display's top-left corner, it stops 6 inside.
+    const QPoint inside = view().geometry().center();
+    sendMouse(&view(), QEvent::MouseButtonPress, inside);
+    sendMouse(&view(), QEvent::MouseMove, inside - QPoint(5000, 5000));
+    sendMouse(&view(), QEvent::MouseButtonRelease, inside - QPoint(5000, 5000));
+    EXPECT_EQ(view().geometry().topLeft(), display.topLeft() + QPoint(6, 6));
+    // Back in window mode the overlay comes into the frame, which it keeps within 7.
+    m_window->fullScreenAction();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isVisible(); }, 5000));
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().geometry().topLeft(), m_window->geometry().topLeft() + QPoint(7, 7));
+}
+
 TEST_F(WebcamOverlayTest, TheCamerasPictureIsInTheRecordingWithoutItsHandles)
 {
     PulseSoundServer sound;
