@@ -57,8 +57,12 @@ void VRIWebcamOverlay::placeView(const QRectF& inFrame)
 void VRIWebcamOverlay::setBounds(const QRect& bounds, bool fullScreen)
 {
     m_fullScreen = fullScreen;
-    if (bounds == m_bounds)
+    if (bounds == m_bounds) {
+        // Back in the frame from the display: the frame's margins hold again.
+        if (!m_fullScreen && !m_bounds.isNull())
+            webcameraReCheckSize();
         return;
+    }
     const QRect old = m_bounds;
     m_bounds = bounds;
     if (old.isNull()) {
