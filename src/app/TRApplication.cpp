@@ -450,6 +450,8 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
                                  path);
     };
     environment.welcomeAddress = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")).toString();
+    environment.notifications = &m_notifications;
+    environment.handedOutDir = TRFolders::handedOutDir();
     return environment;
 }
 

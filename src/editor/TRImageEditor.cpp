@@ -26,6 +26,9 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+
 TRImageEditor::TRImageEditor(Environment env)
     : m_env(std::move(env))
     , m_saving(std::make_unique<TRImageEditorSaving>(*this))
@@ -50,6 +53,9 @@ TRImageEditorWindow& TRImageEditor::window()
         m_window->setDelegates(this, this, m_env.menuActions);
         m_window->addBottomBar(*this,
                                [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
+        m_window->addTopBar(
+            *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
+            m_env.exports.notifications);
         makePanels();
         m_dragOut->follow(*m_window);
     }
@@ -112,7 +118,9 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
     m_lastImageTitle = m_title;
-    editorWindow.setWindowTitle(m_title);
+    editorWindow.setTitle(m_title);
+    // Each image starts in the file type of the settings.
+    editorWindow.restoreFiletype();
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
 }
@@ -291,14 +299,32 @@ void TRImageEditor::toolbarExport()
         menu->populateExport();
         m_exportMenuStale = false;
     }
-    // Under the window's top right corner, until the top bar's export button says where.
-    menu->menu()->updateSize();
-    menu->showForWindow(*m_window, m_window->mapToGlobal(QPoint(m_window->width() - menu->menu()->width(), 0)));
+    // Its top-left corner under the Upload button's left end.
+    menu->showForWindow(*m_window, m_window->mapToGlobal(m_window->topToolbarExportCorner()));
 }
 
 void TRImageEditor::toolbarUploadToLastDestination()
 {
     toolbarExport();
+}
+
+void TRImageEditor::imageEditorWindowResized(TRImageEditorWindow& window)
+{
+    hideShareWindow();
+    TRImageEditorCanvas& canvas = window.canvas();
+    const qreal ratio = canvas.devicePixelRatioF();
+    const velmora::Size view(static_cast<std::uint32_t>(std::max(1.0, std::floor(canvas.width() * ratio))),
+                             static_cast<std::uint32_t>(std::max(1.0, std::floor(canvas.height() * ratio))));
+    // The view's new size first, whether or not the canvas has heard of it yet.
+    if (withEngine([&view](velmora::IEditor& editor) {
+            editor.ResizeWindow(view);
+            editor.Fit();
+        }))
+        canvas.update();
+    if (m_colorPanel && m_colorPanel->isVisible())
+        placePanel(*m_colorPanel, 0);
+    if (m_widthPanel && m_widthPanel->isVisible())
+        placePanel(*m_widthPanel, 50);
 }
 
 void TRImageEditor::hideShareWindow()

@@ -186,6 +186,8 @@ public:
     void editorCopy() override;
     void editorCopyAndClose() override;
 
+    // The export menu closes, the image is fitted into the new view, the open panels follow.
+    void imageEditorWindowResized(TRImageEditorWindow& window) override;
     void imageEditorWindowPaste(TRImageEditorWindow& window) override;
     void imageEditorWindowCopy(TRImageEditorWindow& window) override;
     void imageEditorWindowRenamed(TRImageEditorWindow& window, const QString& title) override;

@@ -9,6 +9,7 @@
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorPrimitiveBridge.h"
 #include "editor/TRImageEditorResizePanel.h"
+#include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRRedimPanelPlacement.h"
 #include "foundation/TRAnalytics.h"
@@ -143,6 +144,9 @@ void TRImageEditor::toolbarLiteMode()
 {
     if (m_window && m_window->bars())
         m_window->bars()->liteModeInZemla();
+    // The eye button's texts depend on the mode.
+    if (m_tooltips && m_tooltips->isTooltipVisible())
+        m_tooltips->liteModeChanged();
 }
 
 // Undo, redo and wipe.

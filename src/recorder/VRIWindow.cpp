@@ -8,8 +8,10 @@
 #include "foundation/TRUserAlerts.h"
 #include "image/TRFilenameTemplate.h"
 #include "recorder/TRRecordingModule.h"
+#include "recorder/VRIAutosaveQuestion.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
+#include "recorder/VRISoundSourceCheck.h"
 #include "recorder/webcam/VRIWebcamOverlay.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
@@ -40,7 +42,7 @@ QRegion borderRegion(const QSize& size)
 VRIWindow::VRIWindow(Environment environment)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_env(std::move(environment))
-    , m_statusItem(m_env.scheduler)
+    , m_statusItem(m_env.scheduler, m_env.settings)
     , m_cycle(lifecycleEnvironment())
     , m_settingsModel([this] { return m_env.settings.video(); }, m_env.devices,
                       [this] { m_env.settings.flushSettings(); })
@@ -140,12 +142,16 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
             recording.audio2 = video->audioInput2();
             recording.framerate = int(video->framerate());
             recording.captureCursor = video->captureMouseCursor();
+            const QStringList missing
+                = VRISoundSourceCheck(m_env.devices).dropMissing(recording.audio1, recording.audio2);
+            if (!missing.isEmpty())
+                m_env.alerts.showProblem(VRISoundSourceCheck::missingTitle(), VRISoundSourceCheck::missingText(missing),
+                                         QString());
             return recording;
         },
         [this] {
             const auto video = m_env.settings.video();
-            return !video->audioInput1().value_or(QString()).isEmpty()
-                   || !video->audioInput2().value_or(QString()).isEmpty();
+            return VRISoundSourceCheck(m_env.devices).anyPresent(video->audioInput1(), video->audioInput2());
         },
         [this]() -> std::unique_ptr<TRScreenRecorder> {
             return std::make_unique<VRIScreenRecorderController>(
@@ -158,6 +164,7 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
         [this] { deactivateHotkeys(); },
         [this](const QString& path) { m_env.movieSaved(path); },
         [this](const QString& path) { m_env.showMovie(path); },
+        [this] { VRIAutosaveQuestion::ask(this, m_env.settings); },
     };
 }
 
@@ -484,8 +491,8 @@ void VRIWindow::showLook(Look look)
         m_controls->show();
         bindHotkey(m_env.settings.hotkeyRecordPause(), [this] { togglePause(); });
         bindHotkey(m_env.settings.hotkeyStop(), [this] { stopRecording(); });
-        bindHotkey(m_env.settings.hotkeyArrow(), [this] { startDrawPrim(VRIDrawPrim::Arrow); });
-        bindHotkey(m_env.settings.hotkeyRectangle(), [this] { startDrawPrim(VRIDrawPrim::Rectangle); });
+        bindHotkey(m_env.settings.hotkeyArrow(), [this] { m_controls->arrowAction(); });
+        bindHotkey(m_env.settings.hotkeyRectangle(), [this] { m_controls->rectAction(); });
     } else if (!recording) {
         clearMask();
         setWindowFlag(Qt::WindowTransparentForInput, false);
@@ -567,7 +574,8 @@ void VRIWindow::paintEvent(QPaintEvent*)
 
 void VRIWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (m_look != Look::Idle || event->button() != Qt::LeftButton)
+    // A press while the frame slides back is ignored with its drag and release.
+    if (m_look != Look::Idle || event->button() != Qt::LeftButton || m_slide.isSliding())
         return;
     m_windowSizeButton->commitChanges();
     m_startMouse = event->globalPosition().toPoint();
@@ -618,7 +626,7 @@ void VRIWindow::mouseReleaseEvent(QMouseEvent* event)
     if (m_look != Look::Idle || event->button() != Qt::LeftButton)
         return;
     if (m_hit.action == VRIFrameGeometry::Move)
-        setGeometry(VRIFrameGeometry::fittedAfterMove(geometry(), screenAt(event->globalPosition().toPoint())));
+        m_slide.slideTo(VRIFrameGeometry::fittedAfterMove(geometry(), screenAt(event->globalPosition().toPoint())));
     m_hit = {};
 }
 
@@ -640,8 +648,9 @@ void VRIWindow::moveEvent(QMoveEvent*)
 
 void VRIWindow::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // Accepted: the program's Quit closes every window first and gives up when one refuses.
     hideRecordWindow();
+    event->accept();
 }
 
 void VRIWindow::placeButtons()

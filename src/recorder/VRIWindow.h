@@ -5,6 +5,7 @@
 #include "recorder/VRICustomStatusBarView.h"
 #include "recorder/VRIDrawingWindow.h"
 #include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIFrameSlide.h"
 #include "recorder/VRIFullScreenWindow.h"
 #include "recorder/VRISettingsModel.h"
 #include "recorder/VRISettingsView.h"
@@ -145,6 +146,7 @@ private:
     QRect m_startFrame;
     QRect m_startScreen;
     std::uint64_t m_removeItemTimer = 0;
+    VRIFrameSlide m_slide{*this};
     // The camera's picture inside the recorded area; its window follows the frame.
     std::unique_ptr<VRIWebcamOverlay> m_webcam;
     bool m_webcamStarted = false;

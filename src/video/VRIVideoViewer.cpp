@@ -1,10 +1,13 @@
 #include "video/VRIVideoViewer.h"
 
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRFileManager.h"
 #include "image/TRMovieExporter.h"
 #include "upload/UploaderProxy.h"
+#include "video/TRDragMeWindow.h"
+#include "video/TRDraggingMiniature.h"
 #include "video/TRVideoSaver.h"
 #include "video/VRIMediaPlayer.h"
 #include "video/VRIMovieView.h"
@@ -18,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -72,6 +76,25 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
     installShortcuts();
+
+    m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
+    m_dragMeWindow->setSenderDelegate(this);
+    observeNotifications();
+}
+
+void VRIVideoViewer::observeNotifications()
+{
+    if (!m_env.notifications)
+        return;
+    // A dragged-out file was written and dropped.
+    m_env.notifications->addObserver(
+        QStringLiteral("hide video window"), this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_delivery.dragAndDropHide(); });
+    m_env.notifications->addObserver(QStringLiteral("Show video viewer window and center"), this,
+                                     [this](const QString&, const QObject*, const QVariantMap&) {
+                                         if (isVisible() && !m_miniature)
+                                             finalCheck();
+                                     });
 }
 
 void VRIVideoViewer::installShortcuts()
@@ -142,12 +165,15 @@ void VRIVideoViewer::show()
     QWidget::show();
     raise();
     activateWindow();
+    placeDragMeWindow();
     // The keys go to the timeline (the arrows move its marker), not to the title field.
     m_bottomPanel->timeScroller()->setFocus();
 }
 
 void VRIVideoViewer::hide()
 {
+    removeFakeView();
+    m_dragMeWindow->orderOut();
     m_exportController.hide();
     m_bottomPanel->pauseVideo();
     QWidget::hide();
@@ -168,6 +194,109 @@ void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         m_exportController.closeOnEsc();
     QWidget::keyPressEvent(event);
+}
+
+QRect VRIVideoViewer::dragMeFrame(const QRect& window)
+{
+    return QRect(window.x() + window.width() - 1, window.y() + 32, TRDragMeWindow::windowWidth,
+                 TRDragMeWindow::windowHeight);
+}
+
+void VRIVideoViewer::placeDragMeWindow()
+{
+    if (!isVisible() || m_miniature)
+        return;
+    m_dragMeWindow->setGeometry(dragMeFrame(frameGeometry()));
+    if (!m_dragMeWindow->isVisible())
+        m_dragMeWindow->show();
+    m_dragMeWindow->raise();
+}
+
+void VRIVideoViewer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    placeDragMeWindow();
+}
+
+void VRIVideoViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_miniature)
+        m_miniature->setGeometry(rect());
+    placeDragMeWindow();
+}
+
+QImage VRIVideoViewer::getCurrentFrameImage()
+{
+    return m_movieView->currentFrame();
+}
+
+void VRIVideoViewer::saveVideoToPath(const QString& path, std::function<void(bool written)> done)
+{
+    const int quality = m_env.delivery.gifQuality ? m_env.delivery.gifQuality() : 100;
+    const int fps = m_env.delivery.gifFPS ? m_env.delivery.gifFPS() : 10;
+    m_delivery.saveToPath(request(), path, quality, fps,
+                          [done = std::move(done)](const std::optional<QString>& written) {
+                              if (done)
+                                  done(written.has_value());
+                          });
+}
+
+void VRIVideoViewer::minimize()
+{
+    if (m_miniature || !isVisible())
+        return;
+    m_bottomPanel->pauseVideo();
+    m_exportController.hide();
+    m_oldFrame = geometry();
+    const QImage picture = grab().toImage();
+    m_miniature = new TRDraggingMiniature(this);
+    m_miniature->setMiniImage(picture);
+    m_miniature->setGeometry(rect());
+    m_miniature->show();
+    m_miniature->raise();
+    m_dragMeWindow->orderOut();
+    // The longer side becomes 240 points; near the corner of the window's screen.
+    const QSize now = size();
+    const QSize small = now.height() > now.width() ? QSize(qRound(double(now.width()) / now.height() * 240), 240)
+                                                   : QSize(240, qRound(double(now.height()) / now.width() * 240));
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
+    setMinimumSize(0, 0);
+    setGeometry(QRect(screen.topLeft() + QPoint(20, 20), small));
+}
+
+void VRIVideoViewer::removeFakeView()
+{
+    if (m_miniature)
+        delete m_miniature.data();
+    setMinimumSize(minimumWidth, minimumHeight);
+}
+
+void VRIVideoViewer::deminimize()
+{
+    removeFakeView();
+    if (m_oldFrame.isValid())
+        setGeometry(m_oldFrame);
+    finalCheck();
+}
+
+void VRIVideoViewer::finalCheck()
+{
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    resize(minimumWidth, minimumHeight);
+    move(screen.x() + screen.width() / 2 - minimumWidth / 2, screen.y() + screen.height() / 2 - minimumHeight / 2);
+    QWidget::show();
+    raise();
+    activateWindow();
+    placeDragMeWindow();
+}
+
+void VRIVideoViewer::deminimizeAndClose()
+{
+    removeFakeView();
+    if (m_oldFrame.isValid())
+        setGeometry(m_oldFrame);
+    hide();
 }
 
 void VRIVideoViewer::exportButtonPressed()

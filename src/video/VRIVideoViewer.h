@@ -1,16 +1,22 @@
 #pragma once
 
 #include "upload/TRVideoUploadLink.h"
+#include "video/TRDragMeWindowImageGeneratorProtocol.h"
+#include "video/TRDraggingMiniature.h"
 #include "video/VRIExportController.h"
 #include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
 
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class TRDragMeWindow;
+class TRNotificationCenter;
 class TRVideoSaver;
 class UploaderProxy;
 class VRIMediaPlayer;
@@ -23,7 +29,10 @@ class VRIVideoViewerBottomPanel;
 // user trim it between two handles, name it and choose MP4 or GIF, and saves or sends the kept
 // part (VRIVideoDelivery). Unless the settings keep every movie, a fresh recording is removed
 // from the movie folder once it was delivered and the window is gone.
-class VRIVideoViewer : public QWidget, public TRVideoUploadLink, public VRIExportDelegate {
+class VRIVideoViewer : public QWidget,
+                       public TRVideoUploadLink,
+                       public VRIExportDelegate,
+                       public TRDragMeWindowImageGeneratorProtocol {
     Q_OBJECT
 
 public:
@@ -42,6 +51,11 @@ public:
         std::function<void(const QString& path, const QString& body)> composeEmail;
         // The maker's welcome page, named in the e-mail's body.
         QString welcomeAddress;
+        // Notices between the viewer and its parts ("hide video window", "Update Upload
+        // services", …); none: the viewer hears none.
+        TRNotificationCenter* notifications = nullptr;
+        // Where files handed to other programs go: a dragged-out movie is written there.
+        QString handedOutDir;
     };
 
     static constexpr int minimumWidth = 770;
@@ -66,7 +80,7 @@ public:
     void toStart();
 
     // The title made safe for a file name, with the extension of the chosen type.
-    QString getMovieTitle() const;
+    QString getMovieTitle() const override;
     // 0 MP4, 1 GIF.
     int getFormat() const;
 
@@ -74,6 +88,20 @@ public:
     void save();
     // Writes the kept part in the chosen format to the path, then hides.
     void saveVideoToPath(const QString& path);
+
+    // The drag-out handle's requests.
+    QImage getCurrentFrameImage() override;
+    void saveVideoToPath(const QString& path, std::function<void(bool written)> done) override;
+    // Shrinks to a miniature of itself, 240 points on its longer side, near its screen's corner.
+    void minimize() override;
+    // Back from the miniature: centred at the smallest size, in front.
+    void deminimize() override;
+    // Back from the miniature, then hidden.
+    void deminimizeAndClose() override;
+    bool isMiniature() const { return m_miniature != nullptr; }
+    // The handle's place for a window frame: over the right edge by one point, under the title bar.
+    static QRect dragMeFrame(const QRect& window);
+    TRDragMeWindow* dragMeWindow() const { return m_dragMeWindow; }
     void uploadButtonPressed();
     void defaultUpload();
     void uploadToService(int service) override;
@@ -94,6 +122,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void installShortcuts();
@@ -102,6 +132,11 @@ private:
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
     void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int preferencesService);
     void tell(const QString& title, const QString& text);
+    void observeNotifications();
+    void placeDragMeWindow();
+    void removeFakeView();
+    // Centred at the smallest size on the primary screen, in front, with its handle.
+    void finalCheck();
 
     Environment m_env;
     VRIVideoDelivery m_delivery;
@@ -112,4 +147,7 @@ private:
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;
     QSize m_sizeDimensionOfMovie;
+    TRDragMeWindow* m_dragMeWindow = nullptr;
+    QPointer<TRDraggingMiniature> m_miniature;
+    QRect m_oldFrame;
 };

@@ -1,0 +1,209 @@
+// The editor window as a window with the drawn title bar, over the real controller and engine:
+// the top bar in the title bar, renaming through the title field, lite mode, the export menu
+// hanging under Upload, and the image fitted again after a resize.
+#include "editor/TRImageEditor.h"
+#include "editor/TRImageEditorBotbar.h"
+#include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorExportController.h"
+#include "editor/TRImageEditorMenu.h"
+#include "editor/TRImageEditorTopbar.h"
+#include "editor/TRImageEditorWindow.h"
+#include "image/TRImage.h"
+#include "settings/TRAdvancedSettingsItem.h"
+#include "settings/TRSettingsManager.h"
+#include "support/EventWaits.h"
+#include "velmora/editing/EditorStatesMaker.h"
+#include "widgets/TRContextMenu.h"
+#include "widgets/TREditorImageButton.h"
+#include "widgets/TREditorTextButton.h"
+#include "widgets/TRFiletypeSelector.h"
+#include "widgets/TRTitlebar.h"
+#include "widgets/TRTrafficLightSet.h"
+#include "widgets/TRWindowTitleField.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tavrilen::test::waitUntil;
+
+class EditorWindowTopbarTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TRSettingsManager::instance().advanced()->setImageFileFormat(TRAdvancedSettingsItem::JPEG);
+        TRImageEditor::Environment env{
+            [] { return QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}; },
+            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
+            folder.path() + "/last image.png",
+            [] { return QStringLiteral("Bar"); },
+            nullptr,
+        };
+        env.settings = &TRSettingsManager::instance();
+        env.exports.settings = &TRSettingsManager::instance();
+        env.exports.loadFolderList = [](TRFolderListDelegate*) {};
+        editor = std::make_unique<TRImageEditor>(std::move(env));
+    }
+    void TearDown() override
+    {
+        TRSettingsManager::instance().advanced()->setImageFileFormat(TRAdvancedSettingsItem::PNG);
+    }
+
+    bool open(const QSize& size, const QString& title)
+    {
+        QImage white(size, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        auto image = std::make_shared<TRImage>(white);
+        image->setTitle(title);
+        editor->setImage(image);
+        editor->show();
+        return waitUntil([&] { return editor->window().canvas().hasEngine() && editor->window().isActiveWindow(); },
+                         10000);
+    }
+    TRImageEditorWindow& window() { return editor->window(); }
+    TRImageEditorTopbar& top() { return *window().topBar(); }
+    velmora::Measures measures()
+    {
+        velmora::Measures result;
+        window().canvas().withEngine([&](velmora::IEditor& engine) { result = engine.GetMeasures(); });
+        return result;
+    }
+    static bool keys(const QString& keys) { return QProcess::execute("xdotool", {"key", "--delay", "40", keys}) == 0; }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TRImageEditor> editor;
+};
+
+TEST_F(EditorWindowTopbarTest, TheTitleBarCarriesTheTopBarOverTheMenuCanvasAndBottomBar)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Window title"));
+    TRImageEditorWindow& w = window();
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_GE(w.width(), 770);
+    EXPECT_GE(w.height(), 402);
+    EXPECT_EQ(w.minimumSize(), QSize(770, 402));
+    ASSERT_NE(w.topBar(), nullptr);
+    EXPECT_EQ(top().parentWidget(), w.titleBarView());
+    EXPECT_EQ(top().geometry(), QRect(0, 0, w.width(), 32));
+    // The traffic lights stay within reach above the bar.
+    EXPECT_EQ(w.titleBarView()->childAt(12, 16) != nullptr
+                  && w.trafficLights()->isAncestorOf(w.titleBarView()->childAt(12, 16)),
+              true);
+    // The title field shows the image's title and the selector the settings' type.
+    EXPECT_EQ(top().nameField()->text(), "Window title");
+    EXPECT_EQ(w.windowTitle(), "Window title");
+    EXPECT_EQ(editor->imageFileFormat(), int(TRAdvancedSettingsItem::JPEG));
+    EXPECT_EQ(top().filetypeSelector()->shownText(), ".jpg");
+
+    // Below the title bar: the menu, the canvas, the bottom bar along the window's bottom edge.
+    const QRect canvas(w.canvas().mapTo(&w, QPoint()), w.canvas().size());
+    const QRect bottom(w.bottomBar()->mapTo(&w, QPoint()), w.bottomBar()->size());
+    const QRect menu(w.menu()->mapTo(&w, QPoint()), w.menu()->size());
+    EXPECT_EQ(menu.top(), 32);
+    EXPECT_EQ(canvas.top(), menu.bottom() + 1);
+    EXPECT_EQ(bottom.top(), canvas.bottom() + 1);
+    EXPECT_EQ(bottom, QRect(0, w.height() - 38, w.width(), 38));
+    EXPECT_EQ(canvas.width(), w.width());
+    EXPECT_EQ(w.bottomToolbarTopLeftCorner(), bottom.topLeft());
+
+    // Wider by 100: the bar follows the window; Upload keeps its distance to the right edge.
+    const int uploadFromRight = w.width() - top().uploadButton()->x();
+    const int fieldWidth = top().nameField()->width();
+    w.resize(w.width() + 100, w.height());
+    ASSERT_TRUE(waitUntil([&] { return top().width() == w.width(); }));
+    EXPECT_EQ(w.width() - top().uploadButton()->x(), uploadFromRight);
+    EXPECT_EQ(top().nameField()->width(), fieldWidth + 100);
+}
+
+TEST_F(EditorWindowTopbarTest, RenamingInTheFieldRetitlesTheImageAndEscEndsIt)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Before"));
+    editor->toolbarChangeTitle();
+    TRWindowTitleField& field = *top().nameField();
+    ASSERT_TRUE(waitUntil([&] { return field.hasFocus(); }));
+    EXPECT_TRUE(field.isEditing());
+    EXPECT_EQ(field.selectedText(), "Before");
+    EXPECT_TRUE(window().isTitleInFocus());
+
+    ASSERT_TRUE(QProcess::execute("xdotool", {"type", "--delay", "40", "After"}) == 0);
+    ASSERT_TRUE(waitUntil([&] { return editor->title() == "After"; }, 5000)) << editor->title().toStdString();
+    EXPECT_EQ(window().windowTitle(), "After");
+    const std::shared_ptr<TRImage> image = editor->image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->title().value_or(QString()), "After");
+
+    // Esc ends the renaming; the canvas has the keys again and the title stays.
+    ASSERT_TRUE(keys("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !field.isEditing() && !field.hasFocus(); }, 5000));
+    EXPECT_TRUE(window().canvas().hasFocus());
+    EXPECT_EQ(editor->title(), "After");
+}
+
+TEST_F(EditorWindowTopbarTest, LiteModeHidesTheTopButtonsAndBringsThemBack)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Lite"));
+    EXPECT_FALSE(window().isTopPanelIsHidden());
+    editor->toolbarLiteMode();
+    EXPECT_TRUE(window().isTopPanelIsHidden());
+    for (TREditorButton* button : top().buttons())
+        EXPECT_FALSE(button->isVisible()) << button->title().toStdString();
+    // The title, the type and Upload stay.
+    EXPECT_TRUE(top().nameField()->isVisible());
+    EXPECT_TRUE(top().filetypeSelector()->isVisible());
+    EXPECT_TRUE(top().uploadButton()->isVisible());
+
+    editor->toolbarLiteMode();
+    EXPECT_FALSE(window().isTopPanelIsHidden());
+    for (TREditorButton* button : top().buttons())
+        EXPECT_EQ(button->isVisible(), button != top().uploadButtonLong()) << button->title().toStdString();
+}
+
+TEST_F(EditorWindowTopbarTest, TheExportMenuHangsUnderUploadAndAResizeClosesIt)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Export"));
+    TREditorTextButton& upload = *top().uploadButton();
+    const QPoint underUpload = upload.mapToGlobal(QPoint(0, upload.height()));
+    EXPECT_EQ(window().mapToGlobal(window().topToolbarExportCorner()), underUpload);
+
+    editor->toolbarExport();
+    TRImageEditorExportController* menu = editor->exportMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->menu()->pos(), underUpload);
+
+    window().resize(window().width() + 40, window().height());
+    EXPECT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+}
+
+TEST_F(EditorWindowTopbarTest, AResizeFitsTheImageIntoTheViewAgain)
+{
+    ASSERT_TRUE(open(QSize(1600, 1200), "Fit"));
+    const velmora::Measures fitted = measures();
+    ASSERT_LE(fitted.content_size.GetWidth(), fitted.window_size.GetWidth());
+    ASSERT_LE(fitted.content_size.GetHeight(), fitted.window_size.GetHeight());
+    editor->toolbarZoomIn();
+    editor->toolbarZoomIn();
+    const velmora::Measures zoomed = measures();
+    ASSERT_GT(zoomed.content_size.GetWidth(), zoomed.window_size.GetWidth());
+
+    window().resize(window().width() + 120, window().height() + 20);
+    TRImageEditorCanvas& canvas = window().canvas();
+    ASSERT_TRUE(waitUntil([&] {
+        const velmora::Measures now = measures();
+        return now.window_size.GetWidth() == std::uint32_t(canvas.width() * canvas.devicePixelRatioF())
+               && now.window_size.GetHeight() == std::uint32_t(canvas.height() * canvas.devicePixelRatioF());
+    }));
+    const velmora::Measures after = measures();
+    EXPECT_LE(after.content_size.GetWidth(), after.window_size.GetWidth());
+    EXPECT_LE(after.content_size.GetHeight(), after.window_size.GetHeight());
+    // Fitted: the image fills the view in one direction at least.
+    EXPECT_TRUE(after.content_size.GetWidth() + 2 >= after.window_size.GetWidth()
+                || after.content_size.GetHeight() + 2 >= after.window_size.GetHeight());
+}
+
+} // namespace
