@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QPropertyAnimation;
 class QPushButton;
 class TRCameras;
 class TRCaptureDevices;
@@ -118,6 +119,9 @@ private:
     // The overlay follows the camera setting each time the frame shows, and when it changes.
     void showWebcam();
     void settingsDidChangeWebcam();
+    // The frame's growth over its display and back, then the step that follows.
+    void animateFrameTo(const QRect& target, std::function<void()> after);
+    void cancelFullScreenSwitch();
 
     Environment m_env;
     VRICustomStatusBarView m_statusItem;
@@ -146,4 +150,10 @@ private:
     // The camera's picture inside the recorded area; its window follows the frame.
     std::unique_ptr<VRIWebcamOverlay> m_webcam;
     bool m_webcamStarted = false;
+    // Switching between window and full-screen mode: the frame's place before, the animation.
+    static constexpr int frameAnimationMs = 200;
+    QRect m_preFullScreenRect;
+    bool m_switching = false;
+    std::uint64_t m_switchTimer = 0;
+    QPointer<QPropertyAnimation> m_frameAnimation;
 };

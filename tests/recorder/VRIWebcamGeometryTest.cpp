@@ -87,3 +87,19 @@ TEST(VRIWebcamGeometryTest, CornersAnswerWithinFifteen)
     EXPECT_EQ(G::cornerAt(overlay, {0, 16}), G::NoCorner);
     EXPECT_EQ(G::cornerAt(overlay, {150, 87}), G::NoCorner);
 }
+
+TEST(VRIWebcamGeometryTest, OnTheWholeDisplayTheMarginIsSix)
+{
+    const QSizeF display(1440, 900);
+    const double six = G::fullScreenMargin;
+    EXPECT_EQ(G::moved(QRectF(100, 100, 300, 174), {-500, -500}, display, six), QRectF(6, 6, 300, 174));
+    EXPECT_EQ(G::moved(QRectF(100, 100, 300, 174), {5000, 5000}, display, six),
+              QRectF(1440 - 6 - 300, 900 - 6 - 174, 300, 174));
+    // A 4:3 camera dragged to 500 × 300: the picture 488 × 288 becomes 384 × 288, the window
+    // 396 × 300, its top-left corner (opposite the dragged one) in place.
+    const QRectF fitted = G::checked(QRectF(200, 100, 500, 300), G::BottomRight, display, QSizeF(640, 480), six);
+    EXPECT_EQ(fitted, QRectF(200, 100, 396, 300));
+    // Larger than the display less 12: cut to it first.
+    EXPECT_EQ(G::checked(QRectF(0, 0, 1440, 900), G::NoCorner, display, QSizeF(640, 480), six),
+              QRectF(0, 0, 1428, 888));
+}

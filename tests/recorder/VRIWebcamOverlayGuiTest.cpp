@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace tavrilen::test;
 
 namespace {
@@ -151,6 +154,67 @@ TEST_F(WebcamOverlayTest, TheOverlayFollowsTheSettingAndStaysHiddenForAMissingCa
     runEventsFor(1200);
     EXPECT_FALSE(fresh.webcamOverlay().view().isVisible());
     fresh.hideRecordWindow();
+}
+
+TEST_F(WebcamOverlayTest, InFullScreenModeTheOverlayStaysOnTheDisplayAndMovesWithinIt)
+{
+    m_window->showRecordWindow();
+    ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }, 5000));
+    const QRect before = view().geometry();
+    m_window->fullScreenAction();
+    ASSERT_TRUE(m_window->isFullScreen());
+    ASSERT_TRUE(waitUntil([&] { return !m_window->isVisible(); }, 5000));
+    EXPECT_TRUE(view().isVisible()) << "the overlay is handed over, not hidden";
+    EXPECT_EQ(view().size(), before.size());
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(display.contains(view().geometry()));
+    // Dragged past the display's top-left corner, it stops 6 inside.
+    const QPoint inside = view().geometry().center();
+    sendMouse(&view(), QEvent::MouseButtonPress, inside);
+    sendMouse(&view(), QEvent::MouseMove, inside - QPoint(5000, 5000));
+    sendMouse(&view(), QEvent::MouseButtonRelease, inside - QPoint(5000, 5000));
+    EXPECT_EQ(view().geometry().topLeft(), display.topLeft() + QPoint(6, 6));
+    // Back in window mode the overlay comes into the frame, which it keeps within 7.
+    const QRect frame = m_window->geometry();
+    m_window->fullScreenAction();
+    ASSERT_TRUE(waitUntil([&] { return m_window->isVisible() && m_window->geometry() == frame; }, 5000));
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_EQ(view().geometry().topLeft(), m_window->geometry().topLeft() + QPoint(7, 7));
+}
+
+TEST_F(WebcamOverlayTest, TheFrameGrowsOverItsDisplayAndShrinksBackToItsPlace)
+{
+    m_window->showRecordWindow();
+    ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }, 5000));
+    const QRect start = m_window->geometry();
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    // The frame sizes seen on the way, until the display's border took over.
+    const auto sizesUntil = [&](const std::function<bool()>& done) {
+        std::vector<QSize> seen;
+        for (int i = 0; i < 300 && !done(); ++i) {
+            if (m_window->isVisible() && (seen.empty() || seen.back() != m_window->size()))
+                seen.push_back(m_window->size());
+            runEventsFor(5);
+        }
+        return seen;
+    };
+    m_window->fullScreenAction();
+    const std::vector<QSize> growing = sizesUntil([&] { return !m_window->isVisible(); });
+    ASSERT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(m_window->fullScreenWindow()->isVisible());
+    const bool between = std::any_of(growing.begin(), growing.end(), [&](const QSize& size) {
+        return size.width() > start.width() && size.width() < display.width();
+    });
+    EXPECT_TRUE(between) << "the frame grows, it does not jump";
+    EXPECT_EQ(growing.back(), display.size());
+
+    m_window->fullScreenAction();
+    EXPECT_FALSE(m_window->fullScreenWindow()->isVisible());
+    EXPECT_TRUE(m_window->isVisible());
+    sizesUntil([&] { return m_window->geometry() == start; });
+    EXPECT_EQ(m_window->geometry(), start);
+    EXPECT_TRUE(view().isVisible());
+    EXPECT_TRUE(m_window->geometry().contains(view().geometry()));
 }
 
 TEST_F(WebcamOverlayTest, TheCamerasPictureIsInTheRecordingWithoutItsHandles)

@@ -29,8 +29,9 @@ VRIWebcamGeometry::Corner VRIWebcamGeometry::cornerAt(const QSizeF& overlay, con
     return NoCorner;
 }
 
-QRectF VRIWebcamGeometry::moved(const QRectF& start, const QPointF& offset, const QSizeF& frame)
+QRectF VRIWebcamGeometry::moved(const QRectF& start, const QPointF& offset, const QSizeF& frame, double edge)
 {
+    const double margin = edge;
     double x = start.x() + offset.x();
     if (x <= margin)
         x = margin;
@@ -45,8 +46,9 @@ QRectF VRIWebcamGeometry::moved(const QRectF& start, const QPointF& offset, cons
 }
 
 QRectF VRIWebcamGeometry::resized(const QRectF& start, Corner corner, const QPointF& offset, const QSizeF& frame,
-                                  const QSizeF& camera)
+                                  const QSizeF& camera, double edge)
 {
+    const double margin = edge;
     double x = start.x(), y = start.y(), w = start.width(), h = start.height();
     double dx = offset.x(), dy = offset.y();
     const double W = frame.width(), H = frame.height();
@@ -99,11 +101,12 @@ QRectF VRIWebcamGeometry::resized(const QRectF& start, Corner corner, const QPoi
     case NoCorner:
         break;
     }
-    return checked(QRectF(x, y, w, h), corner, frame, camera);
+    return checked(QRectF(x, y, w, h), corner, frame, camera, edge);
 }
 
-QRectF VRIWebcamGeometry::checked(QRectF rect, Corner corner, const QSizeF& frame, const QSizeF& camera)
+QRectF VRIWebcamGeometry::checked(QRectF rect, Corner corner, const QSizeF& frame, const QSizeF& camera, double edge)
 {
+    const double margin = edge;
     if (rect.width() + 2 * margin > frame.width())
         rect.setWidth(frame.width() - 2 * margin);
     if (rect.height() + 2 * margin > frame.height())

@@ -17,6 +17,7 @@ public:
 
     static constexpr double inset = 6;
     static constexpr double margin = 7;
+    static constexpr double fullScreenMargin = 6;
     static constexpr double smallest = 100;
     static constexpr double cornerRadius = 15;
     static constexpr double placeFromEdge = 10;
@@ -30,13 +31,14 @@ public:
     // it, else none (the press moves the overlay).
     static Corner cornerAt(const QSizeF& overlay, const QPointF& point);
     // The overlay at the press moved by the pointer's offset, kept 7 from the frame's edges.
-    static QRectF moved(const QRectF& start, const QPointF& offset, const QSizeF& frame);
+    // In full-screen mode the area is the display and the margin 6.
+    static QRectF moved(const QRectF& start, const QPointF& offset, const QSizeF& frame, double edge = margin);
     // The overlay at the press resized by the offset at the corner, then fitted (checked()).
     static QRectF resized(const QRectF& start, Corner corner, const QPointF& offset, const QSizeF& frame,
-                          const QSizeF& camera);
+                          const QSizeF& camera, double edge = margin);
     // At most the frame less 14 each way, the picture fitted to the camera's aspect with the
     // corner opposite the dragged one in place (any other corner: not fitted).
-    static QRectF checked(QRectF rect, Corner corner, const QSizeF& frame, const QSizeF& camera);
+    static QRectF checked(QRectF rect, Corner corner, const QSizeF& frame, const QSizeF& camera, double edge = margin);
     // The overlay brought back inside the frame's margins and fitted, in whole numbers; nothing
     // when it needed no correction.
     static std::optional<QRectF> rechecked(const QRectF& overlay, Corner corner, const QSizeF& frame,

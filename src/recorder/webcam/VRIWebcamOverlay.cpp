@@ -26,11 +26,14 @@ VRIWebcamOverlay::VRIWebcamOverlay(Environment environment)
         // The frame's y runs up.
         const QPointF offset(global.x() - m_pressAt.x(), m_pressAt.y() - global.y());
         const QSizeF frame(m_bounds.size());
+        const double edge = m_fullScreen ? VRIWebcamGeometry::fullScreenMargin : VRIWebcamGeometry::margin;
         if (m_corner == VRIWebcamGeometry::NoCorner)
-            placeView(VRIWebcamGeometry::moved(m_startRect, offset, frame));
+            placeView(VRIWebcamGeometry::moved(m_startRect, offset, frame, edge));
         else
-            placeView(VRIWebcamGeometry::resized(m_startRect, m_corner, offset, frame, QSizeF(m_feed.cameraSize())));
-        webcameraReCheckSize();
+            placeView(
+                VRIWebcamGeometry::resized(m_startRect, m_corner, offset, frame, QSizeF(m_feed.cameraSize()), edge));
+        if (!m_fullScreen)
+            webcameraReCheckSize();
     });
 }
 
@@ -51,10 +54,15 @@ void VRIWebcamOverlay::placeView(const QRectF& inFrame)
     m_view.setGeometry(local.translated(m_bounds.topLeft()).toAlignedRect());
 }
 
-void VRIWebcamOverlay::setBounds(const QRect& bounds)
+void VRIWebcamOverlay::setBounds(const QRect& bounds, bool fullScreen)
 {
-    if (bounds == m_bounds)
+    m_fullScreen = fullScreen;
+    if (bounds == m_bounds) {
+        // Back in the frame from the display: the frame's margins hold again.
+        if (!m_fullScreen && !m_bounds.isNull())
+            webcameraReCheckSize();
         return;
+    }
     const QRect old = m_bounds;
     m_bounds = bounds;
     if (old.isNull()) {
@@ -70,7 +78,8 @@ void VRIWebcamOverlay::setBounds(const QRect& bounds)
     const double y
         = view.y() - old.y() + share(view.y() - old.y(), old.height() - view.height(), bounds.height() - old.height());
     m_view.setGeometry(QRect(bounds.topLeft() + QPoint(qRound(x), qRound(y)), view.size()));
-    webcameraReCheckSize();
+    if (!m_fullScreen)
+        webcameraReCheckSize();
 }
 
 void VRIWebcamOverlay::afterDelayWebcamInit()

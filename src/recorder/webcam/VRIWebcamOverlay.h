@@ -31,8 +31,9 @@ public:
     explicit VRIWebcamOverlay(Environment environment);
     ~VRIWebcamOverlay() override;
 
-    // The area the overlay lives in: the frame (window mode) or its display (full-screen mode).
-    void setBounds(const QRect& bounds);
+    // The area the overlay lives in: the frame (window mode) or its display (full-screen mode,
+    // where it stays 6 inside the display and the frame's checks do not apply).
+    void setBounds(const QRect& bounds, bool fullScreen = false);
     // Once the frame is shown the first time, 0.8 s later: shown with the set camera when that
     // camera is connected, else hidden.
     void afterDelayWebcamInit();
@@ -59,6 +60,7 @@ private:
     TRCameraFeed m_feed;
     VRIWebcamView m_view;
     QRect m_bounds;
+    bool m_fullScreen = false;
     std::uint64_t m_initTimer = 0;
     VRIWebcamGeometry::Corner m_corner = VRIWebcamGeometry::TopLeft;
     QPoint m_pressAt;
