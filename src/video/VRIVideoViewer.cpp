@@ -14,6 +14,7 @@
 #include "video/VRITopPanel.h"
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
+#include "video/VRIViewerMenu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,7 +75,10 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     connect(m_tbTop->ExportButton(), &QToolButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
-    installShortcuts();
+    // No desktop menu bar to swap on Linux: the viewer's menu is its window's own, and its
+    // shortcuts work while the window has focus.
+    m_menu = new VRIViewerMenu(*this, m_env.applicationMenu, this);
+    layout->setMenuBar(m_menu);
 
     m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
     m_dragMeWindow->setSenderDelegate(this);
@@ -97,23 +100,10 @@ void VRIVideoViewer::observeNotifications()
                                      });
 }
 
-void VRIVideoViewer::installShortcuts()
+void VRIVideoViewer::menuChangeTitle()
 {
-    // The keys of the viewer's menu commands.
-    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { defaultUpload(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
-        m_tbTop->nameField()->setFocus();
-        m_tbTop->nameField()->selectAll();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { playPause(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { toStart(); });
+    m_tbTop->nameField()->setFocus();
+    m_tbTop->nameField()->selectAll();
 }
 
 VRIVideoViewer::~VRIVideoViewer()

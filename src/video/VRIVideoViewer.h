@@ -6,6 +6,7 @@
 #include "video/VRIExportController.h"
 #include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
+#include "video/VRIViewerMenuDelegate.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class TRDragMeWindow;
+class TRApplicationMenuActions;
 class TRNotificationCenter;
 class TRVideoSaver;
 class UploaderProxy;
@@ -23,6 +25,7 @@ class VRIMediaPlayer;
 class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
+class VRIViewerMenu;
 
 // The window in which a movie is watched before it is delivered: the recorder opens every
 // finished recording in it, the shell opens movie files in it. It plays the movie, lets the
@@ -32,7 +35,8 @@ class VRIVideoViewerBottomPanel;
 class VRIVideoViewer : public QWidget,
                        public TRVideoUploadLink,
                        public VRIExportDelegate,
-                       public TRDragMeWindowImageGeneratorProtocol {
+                       public TRDragMeWindowImageGeneratorProtocol,
+                       public VRIViewerMenuDelegate {
     Q_OBJECT
 
 public:
@@ -56,6 +60,8 @@ public:
         TRNotificationCenter* notifications = nullptr;
         // Where files handed to other programs go: a dragged-out movie is written there.
         QString handedOutDir;
+        // The application's own commands in the viewer's menu (About, Preferences, Quit, Open).
+        TRApplicationMenuActions* applicationMenu = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
@@ -76,8 +82,8 @@ public:
     void show();
     // Pauses, lets the player go; a delivered fresh recording is removed.
     void hide();
-    void playPause();
-    void toStart();
+    void playPause() override;
+    void toStart() override;
 
     // The title made safe for a file name, with the extension of the chosen type.
     QString getMovieTitle() const override;
@@ -113,6 +119,15 @@ public:
 
     void videoUploadFinish(const QString& filePath) override;
 
+    // The menu's commands.
+    void menuClose() override { hide(); }
+    void menuSave() override { save(); }
+    void menuUpload() override { defaultUpload(); }
+    void menuEmail() override { shareToService(3); }
+    void menuChangeTitle() override;
+    void uploadToICloud() override { shareToService(4); }
+    VRIViewerMenu* menu() const { return m_menu; }
+
     VRITopPanel* topPanel() const { return m_tbTop; }
     VRIVideoViewerBottomPanel* bottomPanel() const { return m_bottomPanel; }
     VRIVideoDelivery& delivery() { return m_delivery; }
@@ -126,7 +141,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void installShortcuts();
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
@@ -147,6 +161,7 @@ private:
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;
     QSize m_sizeDimensionOfMovie;
+    VRIViewerMenu* m_menu = nullptr;
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;

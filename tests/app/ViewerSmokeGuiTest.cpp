@@ -277,4 +277,42 @@ TEST_F(ViewerSmokeTest, TheTrimmedMovieDraggedOutOfTheViewerLandsInAnotherWindow
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(ViewerSmokeTest, TheViewersMenuKeysRenameSaveAndCloseTheMovie)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // Change Title selects the whole title: typing replaces it, and the window is named after it.
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+t", "type", "renamed"}), 0);
+    const auto renamed = program.waitForWindow("renamed", 10000);
+    ASSERT_TRUE(renamed.has_value()) << "the title did not change";
+    // Save… opens the save panel; Escape closes it.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+s"}), 0);
+    const auto panel = program.waitForWindow("Save As", 10000);
+    ASSERT_TRUE(panel.has_value()) << "no save panel";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", panel->id, "key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& shown : program.windows())
+                if (shown.id == panel->id)
+                    return false;
+            return true;
+        },
+        10000));
+    // Close puts the viewer away.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+w"}), 0);
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "renamed")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace
