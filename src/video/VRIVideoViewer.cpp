@@ -98,6 +98,16 @@ void VRIVideoViewer::observeNotifications()
                                          if (isVisible() && !m_miniature)
                                              finalCheck();
                                      });
+    // An upload service was set up or removed: the export menu lists it where it now belongs.
+    m_env.notifications->addObserver(
+        TRNotificationName::updateUploadServices, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_exportController.populateExport(); });
+    // The application menu's cloud-drive item while the viewer is in front.
+    m_env.notifications->addObserver(TRNotificationName::icloudUploadVideo, this,
+                                     [this](const QString&, const QObject*, const QVariantMap&) {
+                                         if (isVisible())
+                                             uploadToICloud();
+                                     });
 }
 
 void VRIVideoViewer::menuChangeTitle()
