@@ -7,6 +7,7 @@
 #include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
 #include "video/VRIViewerMenuDelegate.h"
+#include "widgets/TRCustomTopbarWindow.h"
 
 #include <QPointer>
 #include <QRect>
@@ -32,7 +33,7 @@ class VRIViewerMenu;
 // user trim it between two handles, name it and choose MP4 or GIF, and saves or sends the kept
 // part (VRIVideoDelivery). Unless the settings keep every movie, a fresh recording is removed
 // from the movie folder once it was delivered and the window is gone.
-class VRIVideoViewer : public QWidget,
+class VRIVideoViewer : public TRCustomTopbarWindow,
                        public TRVideoUploadLink,
                        public VRIExportDelegate,
                        public TRDragMeWindowImageGeneratorProtocol,
