@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +84,10 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     // shortcuts work while the window has focus.
     m_menu = new VRIViewerMenu(*this, m_env.applicationMenu, this);
     layout->setMenuBar(m_menu);
+    // Esc closes the export menu whichever control has the keys (the timeline keeps every key
+    // it is given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_exportController.closeOnEsc(); });
 
     m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
     m_dragMeWindow->setSenderDelegate(this);

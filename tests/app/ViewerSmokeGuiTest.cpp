@@ -315,4 +315,37 @@ TEST_F(ViewerSmokeTest, TheViewersMenuKeysRenameSaveAndCloseTheMovie)
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(ViewerSmokeTest, TheArrowInTheDrawnTitleBarOpensTheExportMenuAndEscapeClosesIt)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    const auto ids = [this] {
+        QStringList found;
+        for (const auto& shown : program.windows())
+            found << shown.id;
+        return found;
+    };
+    const QStringList before = ids();
+    // The arrow stands 37 points from the right edge, in the 32-point bar the program draws.
+    const QPoint arrow = clientOrigin(window->id) + QPoint(window->geometry.width() - 37 + 14, 3 + 12);
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "mousemove",
+                                            QString::number(arrow.x()), QString::number(arrow.y()), "click", "1"}),
+              0);
+    QString menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& id : ids())
+                if (!before.contains(id))
+                    menu = id;
+            return !menu.isEmpty();
+        },
+        10000))
+        << "no export menu";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "Escape"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !ids().contains(menu); }, 10000)) << "the menu stayed";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace
