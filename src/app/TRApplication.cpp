@@ -452,6 +452,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.welcomeAddress = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")).toString();
     environment.notifications = &m_notifications;
     environment.handedOutDir = TRFolders::handedOutDir();
+    environment.applicationMenu = &m_applicationMenu;
     return environment;
 }
 

@@ -14,18 +14,21 @@
 #include "video/VRITopPanel.h"
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
+#include "video/VRIVideoViewerContentView.h"
+#include "video/VRIViewerMenu.h"
+#include "widgets/TRFiletypeSelector.h"
+#include "widgets/TRTrafficLightSet.h"
+#include "widgets/TRWindowTitleField.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMoveEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,7 +50,8 @@ QString viewerSaveName(QString name)
 } // namespace
 
 VRIVideoViewer::VRIVideoViewer(Environment environment)
-    : m_env(std::move(environment))
+    : TRCustomTopbarWindow(QRect(500, 500, minimumWidth, minimumHeight), Closable | Miniaturizable | Resizable)
+    , m_env(std::move(environment))
     , m_delivery(m_env.delivery)
     , m_exportController(m_env.exports)
 {
@@ -55,27 +59,35 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(minimumWidth, minimumHeight);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
-    setPalette(colours);
+    setTitleBarHeight(titleBarThickness);
 
-    m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, this);
-    m_movieView = new VRIMovieView(this);
-    m_bottomPanel = new VRIVideoViewerBottomPanel(this);
-    auto* layout = new QVBoxLayout(this);
+    // The name, type and buttons sit in the drawn title bar, right of its traffic lights.
+    m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, titleBarView());
+    m_tbTop->setGeometry(0, 0, width(), titleBarThickness);
+    trafficLights()->raise();
+    auto* content = new VRIVideoViewerContentView;
+    setContentView(content);
+    m_movieView = new VRIMovieView(content);
+    m_bottomPanel = new VRIVideoViewerBottomPanel(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_tbTop);
     layout->addWidget(m_movieView, 1);
     layout->addWidget(m_bottomPanel);
 
-    connect(m_tbTop->saveButton(), &QPushButton::clicked, this, &VRIVideoViewer::save);
-    connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
-    connect(m_tbTop->ExportButton(), &QToolButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
+    connect(m_tbTop->saveButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::save);
+    connect(m_tbTop->uploadButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
+    connect(m_tbTop->ExportButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
-    installShortcuts();
+    // No desktop menu bar to swap on Linux: the viewer's menu is its window's own, and its
+    // shortcuts work while the window has focus.
+    m_menu = new VRIViewerMenu(*this, m_env.applicationMenu, this);
+    layout->setMenuBar(m_menu);
+    // Esc closes the export menu whichever control has the keys (the timeline keeps every key
+    // it is given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_exportController.closeOnEsc(); });
 
     m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
     m_dragMeWindow->setSenderDelegate(this);
@@ -95,25 +107,22 @@ void VRIVideoViewer::observeNotifications()
                                          if (isVisible() && !m_miniature)
                                              finalCheck();
                                      });
+    // An upload service was set up or removed: the export menu lists it where it now belongs.
+    m_env.notifications->addObserver(
+        TRNotificationName::updateUploadServices, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_exportController.populateExport(); });
+    // The application menu's cloud-drive item while the viewer is in front.
+    m_env.notifications->addObserver(TRNotificationName::icloudUploadVideo, this,
+                                     [this](const QString&, const QObject*, const QVariantMap&) {
+                                         if (isVisible())
+                                             uploadToICloud();
+                                     });
 }
 
-void VRIVideoViewer::installShortcuts()
+void VRIVideoViewer::menuChangeTitle()
 {
-    // The keys of the viewer's menu commands.
-    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { defaultUpload(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
-        m_tbTop->nameField()->setFocus();
-        m_tbTop->nameField()->selectAll();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { playPause(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { toStart(); });
+    m_tbTop->nameField()->setFocus(Qt::ShortcutFocusReason);
+    m_tbTop->nameField()->selectTextManually();
 }
 
 VRIVideoViewer::~VRIVideoViewer()
@@ -193,7 +202,7 @@ void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         m_exportController.closeOnEsc();
-    QWidget::keyPressEvent(event);
+    TRCustomTopbarWindow::keyPressEvent(event);
 }
 
 QRect VRIVideoViewer::dragMeFrame(const QRect& window)
@@ -214,13 +223,14 @@ void VRIVideoViewer::placeDragMeWindow()
 
 void VRIVideoViewer::moveEvent(QMoveEvent* event)
 {
-    QWidget::moveEvent(event);
+    TRCustomTopbarWindow::moveEvent(event);
     placeDragMeWindow();
 }
 
 void VRIVideoViewer::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    TRCustomTopbarWindow::resizeEvent(event);
+    m_tbTop->setGeometry(0, 0, width(), titleBarThickness);
     if (m_miniature)
         m_miniature->setGeometry(rect());
     placeDragMeWindow();
@@ -305,7 +315,7 @@ void VRIVideoViewer::exportButtonPressed()
         m_exportController.hide();
         return;
     }
-    QPushButton* upload = m_tbTop->uploadButton();
+    QAbstractButton* upload = m_tbTop->uploadButton();
     m_exportController.showForWindow(this, upload->mapToGlobal(QPoint(0, upload->height())));
 }
 

@@ -6,6 +6,8 @@
 #include "video/VRIExportController.h"
 #include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
+#include "video/VRIViewerMenuDelegate.h"
+#include "widgets/TRCustomTopbarWindow.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,6 +18,7 @@
 #include <memory>
 
 class TRDragMeWindow;
+class TRApplicationMenuActions;
 class TRNotificationCenter;
 class TRVideoSaver;
 class UploaderProxy;
@@ -23,16 +26,18 @@ class VRIMediaPlayer;
 class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
+class VRIViewerMenu;
 
 // The window in which a movie is watched before it is delivered: the recorder opens every
 // finished recording in it, the shell opens movie files in it. It plays the movie, lets the
 // user trim it between two handles, name it and choose MP4 or GIF, and saves or sends the kept
 // part (VRIVideoDelivery). Unless the settings keep every movie, a fresh recording is removed
 // from the movie folder once it was delivered and the window is gone.
-class VRIVideoViewer : public QWidget,
+class VRIVideoViewer : public TRCustomTopbarWindow,
                        public TRVideoUploadLink,
                        public VRIExportDelegate,
-                       public TRDragMeWindowImageGeneratorProtocol {
+                       public TRDragMeWindowImageGeneratorProtocol,
+                       public VRIViewerMenuDelegate {
     Q_OBJECT
 
 public:
@@ -56,6 +61,8 @@ public:
         TRNotificationCenter* notifications = nullptr;
         // Where files handed to other programs go: a dragged-out movie is written there.
         QString handedOutDir;
+        // The application's own commands in the viewer's menu (About, Preferences, Quit, Open).
+        TRApplicationMenuActions* applicationMenu = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
@@ -76,8 +83,8 @@ public:
     void show();
     // Pauses, lets the player go; a delivered fresh recording is removed.
     void hide();
-    void playPause();
-    void toStart();
+    void playPause() override;
+    void toStart() override;
 
     // The title made safe for a file name, with the extension of the chosen type.
     QString getMovieTitle() const override;
@@ -113,6 +120,15 @@ public:
 
     void videoUploadFinish(const QString& filePath) override;
 
+    // The menu's commands.
+    void menuClose() override { hide(); }
+    void menuSave() override { save(); }
+    void menuUpload() override { defaultUpload(); }
+    void menuEmail() override { shareToService(3); }
+    void menuChangeTitle() override;
+    void uploadToICloud() override { shareToService(4); }
+    VRIViewerMenu* menu() const { return m_menu; }
+
     VRITopPanel* topPanel() const { return m_tbTop; }
     VRIVideoViewerBottomPanel* bottomPanel() const { return m_bottomPanel; }
     VRIVideoDelivery& delivery() { return m_delivery; }
@@ -126,7 +142,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void installShortcuts();
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
@@ -147,6 +162,7 @@ private:
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;
     QSize m_sizeDimensionOfMovie;
+    VRIViewerMenu* m_menu = nullptr;
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;

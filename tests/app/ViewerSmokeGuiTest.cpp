@@ -235,4 +235,75 @@ TEST_F(ViewerSmokeTest, TheTrimmedMovieDraggedOutOfTheViewerLandsInAnotherWindow
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(ViewerSmokeTest, TheViewersMenuKeysRenameSaveAndCloseTheMovie)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // Change Title selects the whole title: typing replaces it, and the window is named after it.
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+t", "type", "renamed"}), 0);
+    const auto renamed = program.waitForWindow("renamed", 10000);
+    ASSERT_TRUE(renamed.has_value()) << "the title did not change";
+    // Save… opens the save panel; Escape closes it.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+s"}), 0);
+    const auto panel = program.waitForWindow("Save As", 10000);
+    ASSERT_TRUE(panel.has_value()) << "no save panel";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", panel->id, "key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& shown : program.windows())
+                if (shown.id == panel->id)
+                    return false;
+            return true;
+        },
+        10000));
+    // Close puts the viewer away.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+w"}), 0);
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "renamed")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(ViewerSmokeTest, TheArrowInTheDrawnTitleBarOpensTheExportMenuAndEscapeClosesIt)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    const auto ids = [this] {
+        QStringList found;
+        for (const auto& shown : program.windows())
+            found << shown.id;
+        return found;
+    };
+    const QStringList before = ids();
+    // The arrow stands 37 points from the right edge, in the 32-point bar the program draws.
+    const QPoint arrow = clientOrigin(window->id) + QPoint(window->geometry.width() - 37 + 14, 3 + 12);
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "mousemove",
+                                            QString::number(arrow.x()), QString::number(arrow.y()), "click", "1"}),
+              0);
+    QString menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& id : ids())
+                if (!before.contains(id))
+                    menu = id;
+            return !menu.isEmpty();
+        },
+        10000))
+        << "no export menu";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "Escape"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !ids().contains(menu); }, 10000)) << "the menu stayed";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace
