@@ -3,6 +3,7 @@
 #include "foundation/TRStrings.h"
 #include "video/VRIExportDelegate.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRExportMenuTitles.h"
 
 #include <QGuiApplication>
@@ -35,7 +36,7 @@ VRIExportController::~VRIExportController()
 void VRIExportController::populateShareService(int code)
 {
     m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code),
-                               TRExportMenuTitles::icon(TRExportMenuTitles::shareServiceIconName(code)), [this, code] {
+                               TRExportMenuIcons::icon(TRExportMenuIcons::shareServiceIconName(code)), [this, code] {
                                    hide();
                                    if (m_exportDelegate)
                                        m_exportDelegate->shareToService(code);
@@ -45,7 +46,7 @@ void VRIExportController::populateShareService(int code)
 void VRIExportController::populateUploadService(TRContextMenu* menu, int service)
 {
     menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service),
-                           TRExportMenuTitles::icon(TRExportMenuTitles::serviceIconName(service)), [this, service] {
+                           TRExportMenuIcons::icon(TRExportMenuIcons::serviceIconName(service)), [this, service] {
                                hide();
                                if (m_exportDelegate)
                                    m_exportDelegate->uploadToService(service);
@@ -85,7 +86,7 @@ void VRIExportController::populateExport()
     if (!configured.isEmpty())
         m_window->addSeparator();
     m_window->addItemWithTitle(
-        TRExportMenuTitles::serviceTitle(0), TRExportMenuTitles::icon(TRExportMenuTitles::serviceIconName(0)),
+        TRExportMenuTitles::serviceTitle(0), TRExportMenuIcons::icon(TRExportMenuIcons::serviceIconName(0)),
         [this] {
             hide();
             if (m_exportDelegate)

@@ -21,6 +21,8 @@ QString serviceIconName(int service)
                                       QStringLiteral("iconBoxCom_16x16"),
                                       QStringLiteral("iconCloudApp_16x16"),
                                       QStringLiteral("GoogleDrive_16x16")};
+    if (service == 12)
+        return QStringLiteral("youtube_icon");
     return service >= 0 && service < names.size() ? names[service] : QStringLiteral("Other");
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/TRContextMenuSeparator.h"
 #include "widgets/TRContextMenuSubmenu.h"
 #include "widgets/TRContextMenuTextItem.h"
+#include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRExportMenuTitles.h"
 
 #include <QGuiApplication>
@@ -196,8 +197,8 @@ TEST_F(VRIExportControllerGuiTest, EveryDestinationShowsItsIcon)
     }
     EXPECT_EQ(rows, 4 + 2 + 1 + 1 + 8);
     // A number no row has gets the "Other" icon.
-    EXPECT_EQ(TRExportMenuTitles::serviceIconName(11), "Other");
-    EXPECT_TRUE(exportIconDraws(TRExportMenuTitles::icon("Other")));
+    EXPECT_EQ(TRExportMenuIcons::serviceIconName(11), "Other");
+    EXPECT_TRUE(exportIconDraws(TRExportMenuIcons::icon("Other")));
 }
 
 } // namespace
