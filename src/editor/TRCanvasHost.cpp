@@ -38,6 +38,11 @@ void TRCanvasHost::HighlightCurrentTool()
     report(m_canvas, Event::Tool);
 }
 
+void TRCanvasHost::SyncMeasures()
+{
+    report(m_canvas, Event::Measures);
+}
+
 void TRCanvasHost::UndoRedoStateChanged()
 {
     report(m_canvas, Event::UndoRedo);

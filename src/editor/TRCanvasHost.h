@@ -17,7 +17,7 @@ public:
     void Rerender() override;
     void SyncEditorProperties() override;
     void HighlightCurrentTool() override;
-    void SyncMeasures() override { }
+    void SyncMeasures() override;
     void UndoRedoStateChanged() override;
     bool ActivateGLContext() override;
     void SyncRedimValues() override;

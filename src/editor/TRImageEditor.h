@@ -198,6 +198,9 @@ public:
 
     // The export menu closes, the image is fitted into the new view, the open panels follow.
     void imageEditorWindowResized(TRImageEditorWindow& window) override;
+    // A scroll bar moved: the engine scrolls to that share of the room it can scroll.
+    void imageEditorWindowChangedHScrollValue(TRImageEditorWindow& window, double value) override;
+    void imageEditorWindowChangedVScrollValue(TRImageEditorWindow& window, double value) override;
     void imageEditorWindowPaste(TRImageEditorWindow& window) override;
     void imageEditorWindowCopy(TRImageEditorWindow& window) override;
     void imageEditorWindowRenamed(TRImageEditorWindow& window, const QString& title) override;
@@ -224,6 +227,8 @@ private:
     void failed(const QString& reason);
     void makePanels();
     void engineReported(int event);
+    // The scroll bars follow the engine's scroll position and visible share.
+    void syncMeasures();
     // Runs a call into the engine with the context current; false without an engine.
     bool withEngine(const std::function<void(velmora::IEditor&)>& call);
     void stopRenaming();

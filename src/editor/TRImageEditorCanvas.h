@@ -42,7 +42,7 @@ public:
     };
 
     // What the engine reports after a call, delivered once the call has returned.
-    enum class EngineEvent { Properties, Tool, UndoRedo, RedimValues, RedimPosition, RedimFinished };
+    enum class EngineEvent { Properties, Tool, UndoRedo, RedimValues, RedimPosition, RedimFinished, Measures };
 
     TRImageEditorCanvas(Environment env, QWidget* parent = nullptr);
     ~TRImageEditorCanvas() override;

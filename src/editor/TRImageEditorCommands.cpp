@@ -783,6 +783,46 @@ std::uint32_t TRImageEditor::startTool() const
 
 // What the engine reports.
 
+void TRImageEditor::syncMeasures()
+{
+    std::optional<velmora::Measures> measures;
+    withEngine([&measures](velmora::IEditor& editor) { measures = editor.GetMeasures(); });
+    if (!measures)
+        return;
+    const double contentWidth = measures->content_size.GetWidth();
+    const double contentHeight = measures->content_size.GetHeight();
+    const double viewWidth = measures->window_size.GetWidth();
+    const double viewHeight = measures->window_size.GetHeight();
+    // The flags are clear whenever the image fits; the room to scroll is checked all the same.
+    if (measures->horizontal_scroll && contentWidth > viewWidth)
+        m_window->syncHScrollPosition(measures->x / (contentWidth - viewWidth), viewWidth / contentWidth);
+    else
+        m_window->syncHScrollVisibility(false);
+    if (measures->vertical_scroll && contentHeight > viewHeight)
+        m_window->syncVScrollPosition(measures->y / (contentHeight - viewHeight), viewHeight / contentHeight);
+    else
+        m_window->syncVScrollVisibility(false);
+}
+
+// A scroll bar's value is its share of the room the engine can scroll.
+void TRImageEditor::imageEditorWindowChangedHScrollValue(TRImageEditorWindow&, double value)
+{
+    withEngine([value](velmora::IEditor& editor) {
+        const velmora::Measures measures = editor.GetMeasures();
+        const double room = double(measures.content_size.GetWidth()) - measures.window_size.GetWidth();
+        editor.ScrollX(static_cast<std::int32_t>(room * value));
+    });
+}
+
+void TRImageEditor::imageEditorWindowChangedVScrollValue(TRImageEditorWindow&, double value)
+{
+    withEngine([value](velmora::IEditor& editor) {
+        const velmora::Measures measures = editor.GetMeasures();
+        const double room = double(measures.content_size.GetHeight()) - measures.window_size.GetHeight();
+        editor.ScrollY(static_cast<std::int32_t>(room * value));
+    });
+}
+
 void TRImageEditor::engineReported(int event)
 {
     using Event = TRImageEditorCanvas::EngineEvent;
@@ -811,6 +851,8 @@ void TRImageEditor::engineReported(int event)
     case Event::UndoRedo:
         m_window->undoStateChanged();
         return;
+    case Event::Measures:
+        return syncMeasures();
     case Event::RedimValues:
         return syncRedimValues();
     case Event::RedimPosition:

@@ -4,6 +4,7 @@
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorWindowDelegate.h"
+#include "editor/TRScroller.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
@@ -23,7 +24,23 @@ TRImageEditorWindow::TRImageEditorWindow(TRImageEditorCanvas::Environment canvas
                                                                          | TRCustomTopbarWindow::Resizable)
     , m_content(makeContentView())
     , m_canvas(new TRImageEditorCanvas(std::move(canvas), m_content))
+    , m_hScroller(new TRScroller(Qt::Horizontal, m_canvas))
+    , m_vScroller(new TRScroller(Qt::Vertical, m_canvas))
 {
+    m_hScroller->setObjectName(QStringLiteral("horizontalScroller"));
+    m_vScroller->setObjectName(QStringLiteral("verticalScroller"));
+    m_hScroller->setAction([this](double value) {
+        if (m_delegate)
+            m_delegate->imageEditorWindowChangedHScrollValue(*this, value);
+    });
+    m_vScroller->setAction([this](double value) {
+        if (m_delegate)
+            m_delegate->imageEditorWindowChangedVScrollValue(*this, value);
+    });
+    // Shown once the engine's measures say the image is larger than the view.
+    m_hScroller->hide();
+    m_vScroller->hide();
+    m_canvas->installEventFilter(this);
     setObjectName(QStringLiteral("TRImageEditorWindow"));
     setTitleBarHeight(titleBarThickness);
     setMinimumSize(minimumWidth, minimumHeight);
@@ -250,6 +267,47 @@ void TRImageEditorWindow::resizeEvent(QResizeEvent* event)
         m_topbar->resize(titleBarView()->width(), m_topbar->height());
     if (m_delegate)
         m_delegate->imageEditorWindowResized(*this);
+}
+
+bool TRImageEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_canvas && event->type() == QEvent::Resize)
+        placeScrollers();
+    return TRCustomTopbarWindow::eventFilter(watched, event);
+}
+
+void TRImageEditorWindow::placeScrollers()
+{
+    const int s = TRScroller::thickness();
+    const QSize canvas = m_canvas->size();
+    m_hScroller->setGeometry(0, canvas.height() - s, std::max(0, canvas.width() - s), s);
+    m_vScroller->setGeometry(canvas.width() - s, 0, s, std::max(0, canvas.height() - s));
+}
+
+void TRImageEditorWindow::syncHScrollPosition(double position, double proportion)
+{
+    m_hScroller->setValue(position);
+    m_hScroller->setKnobProportion(proportion);
+    m_hScroller->show();
+    m_hScroller->raise();
+}
+
+void TRImageEditorWindow::syncVScrollPosition(double position, double proportion)
+{
+    m_vScroller->setValue(position);
+    m_vScroller->setKnobProportion(proportion);
+    m_vScroller->show();
+    m_vScroller->raise();
+}
+
+void TRImageEditorWindow::syncHScrollVisibility(bool visible)
+{
+    m_hScroller->setVisible(visible);
+}
+
+void TRImageEditorWindow::syncVScrollVisibility(bool visible)
+{
+    m_vScroller->setVisible(visible);
 }
 
 void TRImageEditorWindow::keyPressEvent(QKeyEvent* event)

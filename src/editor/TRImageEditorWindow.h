@@ -11,6 +11,7 @@ class TRImageEditorToolbarDelegate;
 class TRImageEditorTopbar;
 class TRImageEditorWindowDelegate;
 class TRNotificationCenter;
+class TRScroller;
 
 #include <QSize>
 #include <QSizeF>
@@ -57,6 +58,14 @@ public:
     void addTopBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> savedFiletype,
                    TRNotificationCenter* notifications);
     TRImageEditorTopbar* topBar() const { return m_topbar; }
+    // The scroll bars over the canvas, as the controller reads the engine's measures: the
+    // position (0 to 1) and the visible share of the image per axis, hidden where the image fits.
+    void syncHScrollPosition(double position, double proportion);
+    void syncVScrollPosition(double position, double proportion);
+    void syncHScrollVisibility(bool visible);
+    void syncVScrollVisibility(bool visible);
+    TRScroller* hScroller() const { return m_hScroller; }
+    TRScroller* vScroller() const { return m_vScroller; }
     // The engine's undo state changed: the undo items follow it.
     void undoStateChanged();
 
@@ -94,10 +103,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeContentView();
     void titleEdited();
+    void placeScrollers();
 
     // Made before the canvas, which is made inside it and never moves.
     QWidget* m_content;
@@ -107,6 +118,9 @@ private:
     TRImageEditorBars* m_bars = nullptr;
     TRImageEditorBotbar* m_botbar = nullptr;
     TRImageEditorTopbar* m_topbar = nullptr;
+    // Over the canvas's bottom and right edges, leaving the corner between them free.
+    TRScroller* m_hScroller;
+    TRScroller* m_vScroller;
     // The engine's undo state changed while the title was being edited.
     bool m_undoStatePending = false;
 };

@@ -8,6 +8,7 @@
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorWindow.h"
+#include "editor/TRScroller.h"
 #include "foundation/TRNotificationCenter.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using tavrilen::test::runEventsFor;
 using tavrilen::test::waitUntil;
 
 class EditorWindowTopbarTest : public testing::Test {
@@ -261,6 +263,47 @@ TEST_F(EditorWindowTopbarTest, AResizeFitsTheImageIntoTheViewAgain)
     // Fitted: the image fills the view in one direction at least.
     EXPECT_TRUE(after.content_size.GetWidth() + 2 >= after.window_size.GetWidth()
                 || after.content_size.GetHeight() + 2 >= after.window_size.GetHeight());
+}
+
+TEST_F(EditorWindowTopbarTest, TheScrollBarsFollowTheZoomAndTheirKnobScrollsTheImage)
+{
+    ASSERT_TRUE(open(QSize(1600, 1200), "Scroll"));
+    TRScroller& horizontal = *window().hScroller();
+    TRScroller& vertical = *window().vScroller();
+    // Fitted: nothing to scroll.
+    runEventsFor(200);
+    EXPECT_FALSE(horizontal.isVisible());
+    EXPECT_FALSE(vertical.isVisible());
+
+    editor->toolbarZoomIn();
+    editor->toolbarZoomIn();
+    ASSERT_TRUE(waitUntil([&] { return horizontal.isVisible() && vertical.isVisible(); }));
+    velmora::Measures zoomed = measures();
+    const double width = zoomed.content_size.GetWidth();
+    const double view = zoomed.window_size.GetWidth();
+    EXPECT_NEAR(horizontal.knobProportion(), view / width, 0.01);
+    EXPECT_NEAR(horizontal.value(), zoomed.x / (width - view), 0.01);
+    EXPECT_NEAR(vertical.knobProportion(), double(zoomed.window_size.GetHeight()) / zoomed.content_size.GetHeight(),
+                0.01);
+    // The scroll bars lie over the canvas's bottom and right edges.
+    const QRect canvas = window().canvas().rect();
+    EXPECT_EQ(horizontal.geometry().bottom(), canvas.bottom());
+    EXPECT_EQ(vertical.geometry().right(), canvas.right());
+    EXPECT_FALSE(horizontal.geometry().intersects(vertical.geometry()));
+
+    // The knob dragged to the end of its track shows the image's right edge.
+    const QPoint from = horizontal.mapToGlobal(horizontal.knobRect().center());
+    const QPoint to = horizontal.mapToGlobal(QPoint(horizontal.width() + 40, horizontal.height() / 2));
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                                      "1", "mousemove", QString::number(from.x() + 10), QString::number(from.y()),
+                                      "mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"}),
+        0);
+    ASSERT_TRUE(waitUntil([&] { return measures().x >= std::int32_t(width - view) - 1; }))
+        << measures().x << " of " << width - view;
+    EXPECT_NEAR(horizontal.value(), 1.0, 0.01);
+    // The vertical position is left as it was.
+    EXPECT_EQ(measures().y, zoomed.y);
 }
 
 } // namespace
