@@ -16,6 +16,7 @@
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
 #include "editor/TRImageEditorTooltips.h"
+#include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRImageEditorWindowNotices.h"
@@ -26,7 +27,10 @@
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "velmora/KeyCode.h"
+#include "velmora/Tool.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRWindowTitleField.h"
 
 #include <QStandardPaths>
 
@@ -61,10 +65,17 @@ TRImageEditorWindow& TRImageEditor::window()
         m_window->addTopBar(
             *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
             m_env.exports.notifications);
+        if (m_env.exports.notifications)
+            m_env.exports.notifications->addObserver(
+                TRWindowTitleField::cancelAllSelectionsInEditor, m_window.get(),
+                [this](const QString&, const QObject*, const QVariantMap&) { cancelAllCropsSelectionsAndOther(); });
         makePanels();
         m_dragOut->follow(*m_window);
-        if (TRImageEditorTooltips* tips = tooltips())
+        if (TRImageEditorTooltips* tips = tooltips()) {
             m_window->bottomBar()->setTooltipDelegate(tips);
+            if (m_window->topBar())
+                m_window->topBar()->setTooltipDelegate(tips);
+        }
         if (m_env.exports.notifications)
             m_windowNotices = std::make_unique<TRImageEditorWindowNotices>(*m_window, *m_env.exports.notifications);
     }
@@ -361,6 +372,21 @@ void TRImageEditor::imageEditorWindowResized(TRImageEditorWindow& window)
         placePanel(*m_colorPanel, 0);
     if (m_widthPanel && m_widthPanel->isVisible())
         placePanel(*m_widthPanel, 50);
+}
+
+void TRImageEditor::cancelAllCropsSelectionsAndOther()
+{
+    if (!m_window)
+        return;
+    const bool typing = m_window->canvas().capturingText();
+    if (withEngine([typing](velmora::IEditor& editor) {
+            const auto tool = static_cast<velmora::Tool>(editor.GetTool());
+            // A click beside the text ends its typing, as the engine expects.
+            if (typing && (tool == velmora::Tool::kText || tool == velmora::Tool::kBubble))
+                editor.Click(velmora::ScreenPoint{0, 0});
+            editor.KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
+        }))
+        m_window->canvas().update();
 }
 
 void TRImageEditor::hideShareWindow()

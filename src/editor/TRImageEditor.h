@@ -207,6 +207,9 @@ public:
     void croppedCancelled() override;
     bool croppedRespondsToVideo() override { return false; }
 
+    // The title field took the focus: a text being typed is finished and the engine's selection
+    // and crop are let go, so that nothing stays half edited under the renaming.
+    void cancelAllCropsSelectionsAndOther();
     // A file chosen for Insert image: inserted, or the user is told it is no image.
     void insertImageFile(const QString& path);
     // Whether the user picked another file type since the image arrived.

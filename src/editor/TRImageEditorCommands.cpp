@@ -740,6 +740,8 @@ void TRImageEditor::imageEditorWindowRenamed(TRImageEditorWindow&, const QString
 
 void TRImageEditor::imageEditorWindowDidHide()
 {
+    // Closed by its title bar's light, the window takes its export menu along.
+    hideShareWindow();
     if (!m_env.settings)
         return;
     std::optional<std::uint32_t> tool;
@@ -817,7 +819,9 @@ void TRImageEditor::engineReported(int event)
         engineReported(static_cast<int>(Event::Tool));
         m_cropPanel->hide();
         m_resizePanel->hide();
-        m_window->canvas().setFocus();
+        // The keys come back to the canvas from the panels, not from a title being renamed.
+        if (!m_window->isTitleInFocus())
+            m_window->canvas().setFocus();
         return;
     }
 }

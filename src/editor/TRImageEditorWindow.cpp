@@ -117,7 +117,11 @@ void TRImageEditorWindow::addTopBar(TRImageEditorToolbarDelegate& toolbar, std::
     TRWindowTitleField* field = m_topbar->nameField();
     field->setText(windowTitle());
     connect(field, &QLineEdit::textEdited, this, &TRImageEditorWindow::titleEdited);
-    connect(field, &QLineEdit::editingFinished, this, &TRImageEditorWindow::titleEdited);
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        titleEdited();
+        if (m_undoStatePending)
+            undoStateChanged();
+    });
     // Return ends the renaming: the canvas takes the keys again.
     connect(field, &QLineEdit::returnPressed, this, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
 }
@@ -261,6 +265,13 @@ void TRImageEditorWindow::keyPressEvent(QKeyEvent* event)
 
 void TRImageEditorWindow::undoStateChanged()
 {
+    // Asking the controller whether undo is possible ends a renaming, as a command does: while the
+    // title is edited the menu waits, and catches up when the editing ends.
+    if (m_topbar && m_topbar->nameField()->isEditing()) {
+        m_undoStatePending = true;
+        return;
+    }
+    m_undoStatePending = false;
     if (m_menu)
         m_menu->validateItems();
 }

@@ -107,4 +107,6 @@ private:
     TRImageEditorBars* m_bars = nullptr;
     TRImageEditorBotbar* m_botbar = nullptr;
     TRImageEditorTopbar* m_topbar = nullptr;
+    // The engine's undo state changed while the title was being edited.
+    bool m_undoStatePending = false;
 };

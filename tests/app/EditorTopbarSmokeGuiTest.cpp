@@ -124,17 +124,23 @@ TEST_F(EditorTopbarSmokeTest, TheWindowHasTheDrawnTitleBarAndADragOnItMovesTheWi
     tavrilen::test::runEventsFor(300);
 
     // No frame of the desktop's: the window's first rows are the drawn bar, dark grey, with the
-    // red close light at its left.
-    QImage shot = grab(editor->geometry);
+    // red close light at its left (grey while another window is active, so it is waited for).
+    QImage shot;
+    QColor bar, close;
+    const bool drawn = waitUntil(
+        [&] {
+            shot = grab(editor->geometry);
+            bar = shot.pixelColor(204, 3);
+            close = shot.pixelColor(5 + 2 + 7, 10 + 7);
+            return bar.red() < 90 && bar.green() < 90 && bar.blue() < 100 && std::abs(bar.red() - bar.blue()) < 20
+                   && close.red() > 200 && close.green() < 120;
+        },
+        5000);
 #ifdef TAVRILEN_TEST_ARTIFACTS
     QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
     shot.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-editor-topbar.png");
 #endif
-    const QColor bar = shot.pixelColor(204, 3);
-    EXPECT_TRUE(bar.red() < 90 && bar.green() < 90 && bar.blue() < 100 && std::abs(bar.red() - bar.blue()) < 20)
-        << bar.name().toStdString();
-    const QColor close = shot.pixelColor(5 + 2 + 7, 10 + 7);
-    EXPECT_TRUE(close.red() > 200 && close.green() < 120) << close.name().toStdString();
+    EXPECT_TRUE(drawn) << "bar " << bar.name().toStdString() << ", close light " << close.name().toStdString();
 
     // A drag on the bar's empty part between the add-screenshot button and the title field.
     const QPoint grabAt = editor->geometry.topLeft() + QPoint(204, 16);

@@ -8,6 +8,7 @@
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorWindow.h"
+#include "foundation/TRNotificationCenter.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
@@ -18,9 +19,11 @@
 #include "widgets/TREditorTextButton.h"
 #include "widgets/TRFiletypeSelector.h"
 #include "widgets/TRTitlebar.h"
+#include "widgets/TRTrafficLightButton.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
 
+#include <QAction>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,6 +50,7 @@ protected:
         env.settings = &TRSettingsManager::instance();
         env.exports.settings = &TRSettingsManager::instance();
         env.exports.loadFolderList = [](TRFolderListDelegate*) {};
+        env.exports.notifications = &notifications;
         editor = std::make_unique<TRImageEditor>(std::move(env));
     }
     void TearDown() override
@@ -76,6 +80,7 @@ protected:
     static bool keys(const QString& keys) { return QProcess::execute("xdotool", {"key", "--delay", "40", keys}) == 0; }
 
     QTemporaryDir folder;
+    TRNotificationCenter notifications;
     std::unique_ptr<TRImageEditor> editor;
 };
 
@@ -142,6 +147,58 @@ TEST_F(EditorWindowTopbarTest, RenamingInTheFieldRetitlesTheImageAndEscEndsIt)
     ASSERT_TRUE(waitUntil([&] { return !field.isEditing() && !field.hasFocus(); }, 5000));
     EXPECT_TRUE(window().canvas().hasFocus());
     EXPECT_EQ(editor->title(), "After");
+}
+
+// Clicking into the title while a text is being typed on the image finishes that text first: the
+// typing keys go to the title, and the text is an undoable step of its own.
+TEST_F(EditorWindowTopbarTest, TheTitleTakingTheFocusFinishesATextBeingTyped)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Typing"));
+    editor->toolbarText();
+    TRImageEditorCanvas& canvas = window().canvas();
+    const QPoint middle = canvas.mapToGlobal(canvas.rect().center());
+    ASSERT_TRUE(QProcess::execute("xdotool", {"mousemove", QString::number(middle.x()), QString::number(middle.y()),
+                                              "sleep", "0.2", "click", "1"})
+                == 0);
+    ASSERT_TRUE(waitUntil([&] { return canvas.capturingText(); }, 5000));
+    ASSERT_TRUE(QProcess::execute("xdotool", {"type", "--delay", "40", "Hi"}) == 0);
+    tavrilen::test::runEventsFor(300);
+
+    // (Asking the controller would end the renaming, as its commands do: the engine is asked.)
+    const auto canUndo = [&] {
+        bool can = false;
+        canvas.withEngine([&](velmora::IEditor& engine) { can = engine.GetUndoRedoState().can_undo != 0; });
+        return can;
+    };
+    ASSERT_FALSE(canUndo());
+
+    editor->toolbarChangeTitle();
+    EXPECT_TRUE(waitUntil([&] { return !canvas.capturingText() && canUndo(); }, 5000));
+    tavrilen::test::runEventsFor(300);
+    // The title keeps the keys, whatever the engine reported meanwhile.
+    EXPECT_TRUE(top().nameField()->hasFocus());
+    EXPECT_TRUE(top().nameField()->isEditing());
+    ASSERT_TRUE(QProcess::execute("xdotool", {"type", "--delay", "40", "X"}) == 0);
+    EXPECT_TRUE(waitUntil([&] { return editor->title() == "X"; }, 5000)) << editor->title().toStdString();
+    // Renaming over, the menu's Undo follows the text made before it.
+    ASSERT_TRUE(QProcess::execute("xdotool", {"key", "Return"}) == 0);
+    auto* undo = window().menu()->findChild<QAction*>("Undo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return undo->isEnabled(); }));
+}
+
+TEST_F(EditorWindowTopbarTest, TheCloseLightTakesTheExportMenuAlong)
+{
+    ASSERT_TRUE(open(QSize(400, 300), "Close"));
+    editor->toolbarExport();
+    ASSERT_TRUE(waitUntil([&] { return editor->exportMenu() && editor->exportMenu()->isVisible(); }));
+    TRTrafficLightButton& close = *window().trafficLights()->buttons()[0];
+    const QPoint at = close.mapToGlobal(close.rect().center());
+    ASSERT_TRUE(QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep",
+                                              "0.2", "click", "1"})
+                == 0);
+    ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }, 5000));
+    EXPECT_FALSE(editor->exportMenu()->isVisible());
 }
 
 TEST_F(EditorWindowTopbarTest, LiteModeHidesTheTopButtonsAndBringsThemBack)
