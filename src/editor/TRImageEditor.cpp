@@ -16,6 +16,7 @@
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
 #include "editor/TRImageEditorTooltips.h"
+#include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRImageEditorWindowNotices.h"
@@ -70,8 +71,11 @@ TRImageEditorWindow& TRImageEditor::window()
                 [this](const QString&, const QObject*, const QVariantMap&) { cancelAllCropsSelectionsAndOther(); });
         makePanels();
         m_dragOut->follow(*m_window);
-        if (TRImageEditorTooltips* tips = tooltips())
+        if (TRImageEditorTooltips* tips = tooltips()) {
             m_window->bottomBar()->setTooltipDelegate(tips);
+            if (m_window->topBar())
+                m_window->topBar()->setTooltipDelegate(tips);
+        }
         if (m_env.exports.notifications)
             m_windowNotices = std::make_unique<TRImageEditorWindowNotices>(*m_window, *m_env.exports.notifications);
     }

@@ -1,5 +1,5 @@
-// The shipped program's editor seen from outside while the image leaves it: the tooltip of a
-// bottom-bar button the pointer rests on, and a drag of the handle that ends on the editor's
+// The shipped program's editor seen from outside while the image leaves it: the tooltips of
+// the bars' buttons the pointer rests on, and a drag of the handle that ends on the editor's
 // own miniature, which keeps the editor open.
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
@@ -89,6 +89,27 @@ TEST_F(EditorOutSmokeTest, RestingOnABottomBarButtonShowsItsTooltipAboveTheBar)
     // Away from the bar it goes.
     ASSERT_TRUE(pointerTo(client.center()));
     EXPECT_TRUE(shown("Arrow", false, 5000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(EditorOutSmokeTest, RestingOnTheTopBarsUndoButtonShowsItsTooltipBelowTheTitleBar)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(editorSettings("Smoke top tips")));
+    startInTray();
+    const auto editor = openInEditor("Smoke top tips");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    tavrilen::test::runEventsFor(500);
+    // Undo: 74 points in and 3 down in the 32-point drawn title bar.
+    const QRect client = clientArea(editor->id);
+    ASSERT_FALSE(client.isEmpty());
+    const QPoint undo(client.left() + 74 + 17, client.top() + 3 + 12);
+    ASSERT_TRUE(pointerTo(undo + QPoint(0, 80)));
+    ASSERT_TRUE(pointerTo(undo));
+    const auto tooltip = program.waitForWindow("Undo", 5000);
+    ASSERT_TRUE(tooltip.has_value()) << "no tooltip; errors: " << errors().toStdString();
+    const QRect box = clientArea(tooltip->id);
+    EXPECT_EQ(box.left(), client.left() + 74);
+    EXPECT_EQ(box.top(), client.top() + 32);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -1,10 +1,11 @@
-// The tooltips of the editor's bottom bar: which controls report the pointer, where the box
+// The tooltips of the editor's bars: which controls report the pointer, where the box
 // opens and what it says, that its timers run on the interface thread, and the string tables
 // behind it.
 #include "editor/TRImageEditor.h"
 #include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorTooltips.h"
+#include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorWindow.h"
 #include "image/TRImage.h"
 #include "settings/TRAppearanceSettingItem.h"
@@ -13,6 +14,7 @@
 #include "velmora/editing/EditorStatesMaker.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
+#include "widgets/TREditorTextButton.h"
 #include "widgets/TRImageEditorTooltip.h"
 #include "widgets/TRWidthSlider.h"
 
@@ -130,6 +132,33 @@ TEST_F(BottomBarTooltipsTest, EveryToolReportsThePointerButTheSwatchAndTheSlider
         EXPECT_FALSE(tips().isTooltipVisible());
         leave(quiet);
     }
+}
+
+TEST_F(BottomBarTooltipsTest, TheTopBarsUndoRedoAndAddScreenshotOpenTheirTooltipsBelowIt)
+{
+    TRImageEditorTopbar* top = editor->window().topBar();
+    ASSERT_NE(top, nullptr);
+    struct Case {
+        TREditorButton* button;
+        const char* title;
+    };
+    for (const Case& c : {Case{top->undoButton(), "Undo"}, Case{top->redoButton(), "Redo"},
+                          Case{top->addScreenshotButton(), "Add screenshot"}}) {
+        SCOPED_TRACE(c.title);
+        enter(c.button);
+        ASSERT_TRUE(waitUntil([&] { return tips().isTooltipVisible(); }, 2000));
+        const TRImageEditorTooltip& box = tips().tooltip();
+        EXPECT_EQ(box.windowTitle(), c.title);
+        EXPECT_EQ(box.geometry().left(), c.button->mapToGlobal(QPoint(0, 0)).x());
+        EXPECT_EQ(box.geometry().top(), top->mapToGlobal(QPoint(0, top->height())).y());
+        leave(c.button);
+        ASSERT_TRUE(waitUntil([&] { return !tips().isTooltipVisible(); }, 2000));
+    }
+    // Save and Upload have none.
+    enter(top->saveButton());
+    tavrilen::test::runEventsFor(TRImageEditorTooltips::showDelayMs + 300);
+    EXPECT_FALSE(tips().isTooltipVisible());
+    leave(top->saveButton());
 }
 
 QJsonObject table(const QString& language)
