@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 
 using namespace tavrilen::fuzz;
 
@@ -23,6 +24,10 @@ const char* const trNames[] = {"shot.png",  "photo.jpg", "anim.gif",  "icon.ico"
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     startSandbox(argc, argv, true);
+    // A few bytes of GIF may describe a picture up to Qt's limit of 256 MiB, and decoding it
+    // costs seconds under the sanitizers. The same decoders and preview code run under a lower
+    // limit; the cost of each input stays small.
+    QImageReader::setAllocationLimit(32);
     return 0;
 }
 

@@ -1,8 +1,9 @@
 // The upload history, info.crd: whatever the file already holds, an upload adds exactly one
 // line in front of it and keeps the rest as it was; and whatever the record's texts hold (they
 // come from file names and from the servers' replies), its line splits into the six fields it
-// was written as.
+// was written as; and the menu that shows the history reads every line of it safely.
 #include "foundation/TRLogManager.h"
+#include "shell/TRLastUploadEntry.h"
 #include "support/FuzzSandbox.h"
 #include "support/FuzzWorld.h"
 #include "upload/TRLastImagesInfo.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace tavrilen::fuzz;
 
@@ -84,7 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(history.addItem(record));
     FUZZ_CHECK(history.amountOfSavedObjects() == std::max(before, 0) + 1);
     QFile file(history.path());
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly) && file.readAll() == line.toUtf8() + old);
+    const QByteArray written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    FUZZ_CHECK(written == line.toUtf8() + old);
+
+    // Every line as the "Latest Uploads" menu reads and shows it: only web links, thumbnails
+    // only inside their folder.
+    for (const QString& text : QString::fromUtf8(written).split(QLatin1Char('\n'))) {
+        const std::optional<TRLastUploadEntry> entry = TRLastUploadEntry::fromLine(text);
+        if (!entry)
+            continue;
+        FUZZ_CHECK(entry->url.scheme() == QLatin1String("http") || entry->url.scheme() == QLatin1String("https"));
+        const QString thumbnail = entry->thumbnailPath(folder);
+        FUZZ_CHECK(thumbnail.isEmpty() || QFileInfo(thumbnail).absolutePath() == QFileInfo(folder).absoluteFilePath());
+        entry->dateLine(0);
+        entry->dateLine(1);
+    }
     QDir(folder).removeRecursively();
     return 0;
 }

@@ -221,6 +221,7 @@ void TRLogManager::add(Log& log, const QJsonObject& entry, bool writeNow)
     std::lock_guard lock(m_mutex);
     log.entries.append(entry);
     log.unwrittenLines.append(line);
+    trim(log);
     // When the crash handlers' room is full, the entries are written now rather than later.
     const bool kept = log.unwrittenText.append(line);
     if (&log == &m_activity && (writeNow || !kept) && m_activityTimer) {
@@ -240,6 +241,20 @@ void TRLogManager::add(Log& log, const QJsonObject& entry, bool writeNow)
             false);
 }
 
+void TRLogManager::trim(Log& log)
+{
+    if (const qsizetype over = log.entries.size() - maxKeptEntries; over > 0) {
+        log.entries.remove(0, over);
+        log.loaded = qMax<qsizetype>(0, log.loaded - over);
+    }
+    // Lines that failed to be written pile up while the disk refuses them: only the entries
+    // kept can still reach it.
+    if (const qsizetype over = log.unwrittenLines.size() - maxKeptEntries; over > 0) {
+        log.unwrittenLines.remove(0, over);
+        log.firstUnwrittenLine += std::uint64_t(over);
+    }
+}
+
 void TRLogManager::restoreEntries(const QJsonArray& activities, const QJsonArray& errors)
 {
     std::lock_guard lock(m_mutex);
@@ -251,6 +266,7 @@ void TRLogManager::restoreEntries(const QJsonArray& activities, const QJsonArray
             log->entries.insert(log->loaded, entry);
             ++log->loaded;
         }
+        trim(*log);
     }
 }
 
@@ -299,13 +315,19 @@ void TRLogManager::writeLoop()
             // Every request made until now is met by this one write of the whole list.
             const std::uint64_t ticket = log->requested;
             QList<QJsonObject> snapshot = log->entries;
-            const qsizetype lines = log->unwrittenLines.size();
+            const std::uint64_t linesEnd = log->firstUnwrittenLine + std::uint64_t(log->unwrittenLines.size());
             const QString path = log->path;
             lock.unlock();
             const bool written = write(path, std::exchange(snapshot, {}));
             lock.lock();
             if (written) {
-                log->unwrittenLines.remove(0, lines);
+                // The lines in the snapshot that are still held (trimming may have dropped some).
+                const qsizetype written
+                    = linesEnd > log->firstUnwrittenLine
+                          ? qMin(log->unwrittenLines.size(), qsizetype(linesEnd - log->firstUnwrittenLine))
+                          : 0;
+                log->unwrittenLines.remove(0, written);
+                log->firstUnwrittenLine += std::uint64_t(written);
                 QByteArray text;
                 for (const QByteArray& line : std::as_const(log->unwrittenLines)) {
                     if (std::size_t(text.size() + line.size()) > unwrittenCapacity)
@@ -457,6 +479,7 @@ bool TRLogManager::retrieve(Log& log)
     std::lock_guard lock(m_mutex);
     log.entries = std::move(oldestFirst);
     log.loaded = log.entries.size();
+    log.firstUnwrittenLine += std::uint64_t(log.unwrittenLines.size());
     log.unwrittenLines.clear();
     log.unwrittenText.replace({});
     // A file that holds more than is kept shrinks to what is kept, on the writing thread.

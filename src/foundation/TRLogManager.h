@@ -88,6 +88,10 @@ public:
     bool retrieveError();
 
     static constexpr int maxLoadedEntries = 200;
+    // The entries each log keeps while the program runs, the oldest going first: a stream of
+    // failures (a server's bad answers, links from web pages) must not grow the memory and the
+    // cost of each write without end. Several times what a start loads.
+    static constexpr qsizetype maxKeptEntries = 1000;
     static constexpr double activityWriteDelaySeconds = 4.0;
     // Room for the unwritten entries of each log; when the activities fill it they are written
     // at once instead of after the delay.
@@ -101,6 +105,7 @@ private:
         QList<QJsonObject> entries; // oldest first
         qsizetype loaded = 0; // the oldest entries, read from the file
         QList<QByteArray> unwrittenLines; // entries added since the last write began, in order
+        std::uint64_t firstUnwrittenLine = 0; // the number of unwrittenLines' first, counted from the start
         TRSignalSafeText unwrittenText;
         std::uint64_t requested = 0; // writes asked for
         std::uint64_t finished = 0; // the last of them done
@@ -108,6 +113,8 @@ private:
     };
 
     void add(Log& log, const QJsonObject& entry, bool writeNow);
+    // With the lock held: drops the oldest entries (and lines not written yet) beyond those kept.
+    static void trim(Log& log);
     bool retrieve(Log& log);
     // With the lock held: asks the writing thread for a write; its number.
     std::uint64_t requestWrite(Log& log);

@@ -12,9 +12,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -27,12 +24,6 @@ constexpr int noticeTextX = 98;
 constexpr int noticeTextWidth = TRAlertWindow::windowWidth - 105;
 constexpr int noticeTextBottom = 35;
 constexpr int noticeChromeHeight = 66;
-
-std::optional<QString> noticeString(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
 } // namespace
 
 TRAlertWindow::TRAlertWindow(Environment environment, QObject* parent)
@@ -66,56 +57,6 @@ void TRAlertWindow::checkForOTN()
         [this](TRHTTPRequest&, const QByteArray&, const TRError& error) {
             m_env.log.addError(error.domain, error.description, std::nullopt, TR_LOG_ORIGIN);
         });
-}
-
-TRAlertWindow::Answer TRAlertWindow::parseAnswer(const QByteArray& body)
-{
-    Answer answer;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        answer.error = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
-        return answer;
-    }
-    if (!document.isObject()) {
-        answer.error = QStringLiteral("the answer is not a JSON object");
-        return answer;
-    }
-    const QJsonObject object = document.object();
-    if (!object.contains(QStringLiteral("result"))) {
-        answer.kind = Answer::NoResult;
-        return answer;
-    }
-    answer.kind = Answer::Notices;
-    answer.result = object.value(QStringLiteral("result")).toBool();
-    if (!answer.result)
-        return answer;
-    for (auto group = object.begin(); group != object.end(); ++group) {
-        if (group.key() == QLatin1String("result") || !group.value().isArray())
-            continue;
-        const QJsonArray elements = group.value().toArray();
-        for (qsizetype j = 0; j < elements.size(); ++j) {
-            if (!elements.at(j).isObject()) {
-                answer.dropped << QStringLiteral("%1[%2]").arg(group.key()).arg(j);
-                continue;
-            }
-            const QJsonObject element = elements.at(j).toObject();
-            OneTimeNotification notice;
-            notice.alerType = noticeString(element, QStringLiteral("type"));
-            notice.htmlText = noticeString(element, QStringLiteral("text"));
-            notice.alertTitle = noticeString(element, QStringLiteral("header"));
-            notice.setupID(group.key());
-            if (notice.alerType == OneTimeNotification::announcementType) {
-                notice.setupNotificationNumber(j);
-                notice.setupIsAccepted(true);
-            } else if (notice.alerType == OneTimeNotification::tosUpdateType) {
-                notice.setupNotificationNumber(j);
-            }
-            notice.notifID = noticeString(element, QStringLiteral("id"));
-            answer.notices << notice;
-        }
-    }
-    return answer;
 }
 
 void TRAlertWindow::handleAnswer(const QByteArray& body)

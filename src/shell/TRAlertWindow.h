@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/OneTimeNotification.h"
+#include "shell/TRNoticesAnswer.h"
 #include "shell/TRSafeTextBrowser.h"
 #include "upload/TRHTTPRequest.h"
 
@@ -48,13 +49,7 @@ public:
     };
 
     // What an answer of the service says.
-    struct Answer {
-        enum Kind { Unreadable, NoResult, Notices } kind = Unreadable;
-        QString error; // Unreadable: why
-        bool result = false; // Notices: the answer's "result"
-        QList<OneTimeNotification> notices; // Notices: in the answer's order (none when "result" is false)
-        QStringList dropped; // the notices that were not notice objects
-    };
+    using Answer = TRNoticesAnswer;
 
     static constexpr double showDelaySeconds = 5.0;
     static constexpr int windowWidth = 360;
@@ -66,7 +61,7 @@ public:
     // Asks the service; the answer replaces the due notices.
     void checkForOTN();
     void handleAnswer(const QByteArray& body);
-    static Answer parseAnswer(const QByteArray& body);
+    static Answer parseAnswer(const QByteArray& body) { return TRNoticesAnswer::parse(body); }
     // Shows the next due notice 5 seconds later.
     void showNotifsWithDelay();
     void showNextNotice();

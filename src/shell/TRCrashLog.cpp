@@ -2,14 +2,12 @@
 
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "shell/TRCrashRecords.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSocketNotifier>
 
 #include <cxxabi.h>
@@ -30,8 +28,8 @@
 
 namespace trcrash {
 
-constexpr char recordStart[] = "@@TAVRILEN-CRASH@@\n";
-constexpr char recordEnd[] = "@@END@@\n";
+constexpr const char* recordStart = TRCrashRecords::recordStart;
+constexpr const char* recordEnd = TRCrashRecords::recordEnd;
 
 // What the signal handler writes for one signal, prepared at installation.
 struct Slot {
@@ -144,73 +142,7 @@ bool isDefault(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) ? action.sa_sigaction == nullptr : action.sa_handler == SIG_DFL;
 }
 
-struct Record {
-    int signal = 0;
-    qint64 seconds = 0;
-    QString origin;
-    QStringList frames;
-    // Log entries that were not on disk when the signal came, oldest first.
-    QJsonArray activities;
-    QJsonArray errors;
-};
-
-// An entry line of a record, when the line is one: "activity {...}" or "error {...}".
-bool parseUnwrittenEntry(const QByteArray& line, const char* prefix, QJsonArray* entries)
-{
-    if (!line.startsWith(prefix))
-        return false;
-    const QJsonObject entry = QJsonDocument::fromJson(line.mid(qsizetype(std::strlen(prefix)))).object();
-    if (!entry.isEmpty())
-        entries->append(entry);
-    return true;
-}
-
-// The records in the file's text. A record cut off (the process ended while writing it) keeps
-// what was written; text outside records is skipped.
-QList<Record> parseRecords(const QByteArray& data)
-{
-    QList<Record> records;
-    const QByteArray start(recordStart);
-    const QByteArray end(recordEnd);
-    qsizetype position = 0;
-    while (true) {
-        const qsizetype begin = data.indexOf(start, position);
-        if (begin < 0)
-            break;
-        const qsizetype bodyStart = begin + start.size();
-        const qsizetype next = data.indexOf(start, bodyStart);
-        const qsizetype stop = data.indexOf(end, bodyStart);
-        const bool finished = stop >= 0 && (next < 0 || stop < next);
-        const qsizetype bodyEnd = finished ? stop : (next >= 0 ? next : data.size());
-        Record record;
-        bool inStack = false;
-        for (const QByteArray& line : data.mid(bodyStart, bodyEnd - bodyStart).split('\n')) {
-            if (line.isEmpty())
-                continue;
-            if (inStack) {
-                // A frame that is not UTF-8 text gives no line.
-                if (record.frames.size() < TRCrashLog::maxFrames && line.isValidUtf8())
-                    record.frames << QString::fromUtf8(line);
-            } else if (line.startsWith("signal ")) {
-                record.signal = line.mid(7).toInt();
-            } else if (line.startsWith("time ")) {
-                record.seconds = line.mid(5).toLongLong();
-            } else if (line.startsWith("origin ")) {
-                record.origin = QString::fromUtf8(line.mid(7));
-            } else if (line == "stack") {
-                inStack = true;
-            } else if (!parseUnwrittenEntry(line, TRLogManager::unwrittenActivityPrefix, &record.activities)) {
-                parseUnwrittenEntry(line, TRLogManager::unwrittenErrorPrefix, &record.errors);
-            }
-        }
-        if (record.signal > 0)
-            records << record;
-        position = finished ? stop + end.size() : bodyEnd;
-    }
-    return records;
-}
-
-void logRecord(TRLogManager& target, const Record& record)
+void logRecord(TRLogManager& target, const TRCrashRecords::Record& record)
 {
     const TRCrashLog::SignalRow* row = TRCrashLog::signalRow(record.signal);
     const QString name = row ? QString::fromLatin1(row->name) : QStringLiteral("Signal %1").arg(record.signal);
@@ -319,8 +251,8 @@ int TRCrashLog::mergeRecords(const QString& recordPath, TRLogManager& log)
     QFile file(recordPath);
     if (!file.open(QIODevice::ReadWrite))
         return 0;
-    const QList<trcrash::Record> records = trcrash::parseRecords(file.readAll());
-    for (const trcrash::Record& record : records) {
+    const QList<TRCrashRecords::Record> records = TRCrashRecords::parse(file.readAll());
+    for (const TRCrashRecords::Record& record : records) {
         // What the crashed run had not written yet comes first, then the crash itself.
         log.restoreEntries(record.activities, record.errors);
         trcrash::logRecord(log, record);
@@ -427,7 +359,7 @@ void TRCrashLog::readNewRecords()
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
     // The process lives on: the entries it had not written are still in its logs.
-    for (const Record& record : parseRecords(data))
+    for (const TRCrashRecords::Record& record : TRCrashRecords::parse(data))
         logRecord(*errorLog, record);
     errorLog->flushError();
     errorLog->flushActivity();
@@ -486,7 +418,7 @@ void TRSignalHandler(int signal, siginfo_t* info, void* context)
     void* frames[TRCrashLog::maxFrames];
     const int count = ::backtrace(frames, TRCrashLog::maxFrames);
     ::backtrace_symbols_fd(frames, count, recordFd);
-    writeAll(recordFd, recordEnd, sizeof(recordEnd) - 1);
+    writeText(recordFd, recordEnd);
 
     const struct sigaction& previous = slot.previous;
     if (isDefault(previous)) {

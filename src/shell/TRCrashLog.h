@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/TRCrashRecords.h"
+
 #include <QString>
 
 #include <csignal>
@@ -57,7 +59,7 @@ public:
     // The disposition of a handled signal that was in force when the handlers were installed.
     static struct sigaction previousDisposition(int signal);
 
-    static constexpr int maxFrames = 128;
+    static constexpr int maxFrames = TRCrashRecords::maxFrames;
 };
 
 // The handler of the signals of the table.

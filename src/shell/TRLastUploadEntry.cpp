@@ -6,8 +6,11 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 const QString trNullField = QStringLiteral("(null)");
+constexpr double maxTime = 900'000'000'000.0; // seconds
 } // namespace
 
 std::optional<TRLastUploadEntry> TRLastUploadEntry::fromLine(const QString& line)
@@ -29,7 +32,9 @@ std::optional<TRLastUploadEntry> TRLastUploadEntry::fromLine(const QString& line
         entry.thumbnailName = thumbnail;
     bool ok = false;
     const double time = fields.at(1).toDouble(&ok);
-    entry.timeOfUpload = ok ? time : 0;
+    // A time no date can show (not a number, or beyond the year 30000) counts as none: turned
+    // into milliseconds it would not fit the date's integer.
+    entry.timeOfUpload = ok && std::isfinite(time) && std::abs(time) < maxTime ? time : 0;
     entry.title = fields.at(2);
     if (fields.size() == 6)
         entry.source = fields.at(5);

@@ -34,20 +34,22 @@ VRIExportController::~VRIExportController()
 
 void VRIExportController::populateShareService(int code)
 {
-    m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code), QIcon(), [this, code] {
-        hide();
-        if (m_exportDelegate)
-            m_exportDelegate->shareToService(code);
-    });
+    m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code),
+                               TRExportMenuTitles::icon(TRExportMenuTitles::shareServiceIconName(code)), [this, code] {
+                                   hide();
+                                   if (m_exportDelegate)
+                                       m_exportDelegate->shareToService(code);
+                               });
 }
 
 void VRIExportController::populateUploadService(TRContextMenu* menu, int service)
 {
-    menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), [this, service] {
-        hide();
-        if (m_exportDelegate)
-            m_exportDelegate->uploadToService(service);
-    });
+    menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service),
+                           TRExportMenuTitles::icon(TRExportMenuTitles::serviceIconName(service)), [this, service] {
+                               hide();
+                               if (m_exportDelegate)
+                                   m_exportDelegate->uploadToService(service);
+                           });
 }
 
 void VRIExportController::populateExport()
@@ -83,7 +85,7 @@ void VRIExportController::populateExport()
     if (!configured.isEmpty())
         m_window->addSeparator();
     m_window->addItemWithTitle(
-        TRExportMenuTitles::serviceTitle(0), QIcon(),
+        TRExportMenuTitles::serviceTitle(0), TRExportMenuTitles::icon(TRExportMenuTitles::serviceIconName(0)),
         [this] {
             hide();
             if (m_exportDelegate)

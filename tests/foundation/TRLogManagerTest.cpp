@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace std::chrono_literals;
 using tavrilen::test::ManualScheduler;
@@ -334,5 +335,58 @@ TEST_F(LogManagerTest, TwentyThousandErrorsInARowDoNotHoldUpTheThreadThatAddsThe
     for (int i = 0; i < 20000; ++i)
         log.addError("Unknown action", QString("no command is named \"%1\"").arg(i), std::nullopt, "test: 1");
     EXPECT_LT(adding.elapsed(), 20000);
-    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return readFile("error.log").size() == 20000; }, 60000));
+    // The newest of them are kept and written.
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            const QJsonArray written = readFile("error.log");
+            return written.size() == TRLogManager::maxKeptEntries
+                   && written.first().toObject().value("Reason").toString() == "no command is named \"19999\"";
+        },
+        60000));
+}
+
+TEST_F(LogManagerTest, AStreamOfFailuresKeepsTheNewestEntriesOnlyInMemoryAndOnDisk)
+{
+    writeFile("error.log", QJsonDocument(QJsonArray{QJsonObject{{"Name", "last run"}}}).toJson());
+    TRLogManager log(folder, scheduler);
+    const qsizetype count = TRLogManager::maxKeptEntries + 300;
+    for (qsizetype i = 0; i < count; ++i) {
+        log.addError("Bad link", QString::number(i), std::nullopt, "test: 1");
+        log.addActivity(QString::number(i), "test: 2");
+    }
+    for (const auto& [kept, key] : {std::pair{log.errorLog(), "Reason"}, std::pair{log.activityLog(), "Name"}}) {
+        ASSERT_EQ(kept.size(), TRLogManager::maxKeptEntries);
+        EXPECT_EQ(kept.first().toObject().value(key).toString(), QString::number(count - 1));
+        EXPECT_EQ(kept.last().toObject().value(key).toString(), QString::number(count - TRLogManager::maxKeptEntries));
+    }
+    ASSERT_TRUE(log.flushError());
+    ASSERT_TRUE(log.flushActivity());
+    EXPECT_EQ(readFile("error.log"), log.errorLog());
+    EXPECT_EQ(readFile("activity.log"), log.activityLog());
+    EXPECT_TRUE(log.unwrittenErrors().text().isEmpty());
+
+    // Entries a crash kept go behind this run's own, and are dropped first when there is no room.
+    log.restoreEntries({}, QJsonArray{QJsonObject{{"Name", "kept by a crash"}}});
+    EXPECT_EQ(log.errorLog().size(), TRLogManager::maxKeptEntries);
+    EXPECT_EQ(log.errorLog().first().toObject().value("Reason").toString(), QString::number(count - 1));
+}
+
+TEST_F(LogManagerTest, EntriesADiskThatRefusesThemPilesUpAreBoundedAndWrittenOnceItTakesThemAgain)
+{
+    writeFile("placeholder", "");
+    const QString blocked = folder + "/blocked";
+    writeFile("blocked", "a file where the log folder should be");
+    TRLogManager log(blocked, scheduler);
+    for (qsizetype i = 0; i < TRLogManager::maxKeptEntries + 100; ++i)
+        log.addError("Upload failed", QString::number(i), std::nullopt, "test: 1");
+    EXPECT_FALSE(log.flushError());
+    EXPECT_EQ(log.errorLog().size(), TRLogManager::maxKeptEntries);
+
+    QFile::remove(blocked);
+    log.addError("last", "r", std::nullopt, "test: 2");
+    ASSERT_TRUE(log.flushError());
+    QFile file(blocked + "/error.log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array(), log.errorLog());
+    EXPECT_TRUE(log.unwrittenErrors().text().isEmpty());
 }

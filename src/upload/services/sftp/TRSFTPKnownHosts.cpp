@@ -16,12 +16,19 @@ QString hostKey(const QString& host, quint16 port)
     return QStringLiteral("[%1]:%2").arg(host.toLower()).arg(port);
 }
 
-QJsonObject readHosts(const QString& path)
+// The recorded hosts; none when the file is damaged.
+std::optional<QJsonObject> readHosts(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+        return QJsonObject();
+    const QByteArray text = file.readAll();
+    if (text.trimmed().isEmpty())
+        return QJsonObject();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 } // namespace
 
@@ -38,7 +45,7 @@ QString TRSFTPKnownHosts::fileIn(const QString& settingsDir)
 std::optional<QString> TRSFTPKnownHosts::known(const QString& host, quint16 port) const
 {
     std::lock_guard lock(trKnownHostsMutex);
-    const QJsonValue value = readHosts(m_file).value(hostKey(host, port));
+    const QJsonValue value = readHosts(m_file).value_or(QJsonObject()).value(hostKey(host, port));
     if (!value.isString())
         return std::nullopt;
     return value.toString();
@@ -47,7 +54,14 @@ std::optional<QString> TRSFTPKnownHosts::known(const QString& host, quint16 port
 TRSFTPKnownHosts::Check TRSFTPKnownHosts::check(const QString& host, quint16 port, const QString& fingerprint) const
 {
     std::lock_guard lock(trKnownHostsMutex);
-    QJsonObject hosts = readHosts(m_file);
+    std::optional<QJsonObject> read = readHosts(m_file);
+    // A damaged file is kept for the user rather than replaced by one that forgot its keys.
+    if (!read) {
+        if (TRSafeFile::moveAside(m_file).isEmpty())
+            return {false, std::nullopt};
+        read = QJsonObject();
+    }
+    QJsonObject hosts = *read;
     const QString key = hostKey(host, port);
     const QJsonValue recorded = hosts.value(key);
     if (recorded.isString())
