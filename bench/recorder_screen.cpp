@@ -3,7 +3,9 @@
 // encoder and preset, run as its users run it, one after the other on one busy desktop
 // (bench/busy-desktop.sh). Reported per recording, beside the wall time (manual time):
 //   fps        frames in the movie per second of recording (ffprobe counts them);
-//   dropped    frames short of 30 per second;
+//   dropped    frames short of 30 per second (ffmpeg repeats a late picture to keep its constant
+//              rate, so its movie has 30 frames per second whatever it grabbed; Tavrilen shows the
+//              previous picture longer instead, so a grab it missed counts here);
 //   cpu_cores  CPU time of the recording (every thread of it; for ffmpeg its whole process) per
 //              second of wall time;
 //   rss_mib    the recording's resident memory: for Tavrilen the growth of this process's peak

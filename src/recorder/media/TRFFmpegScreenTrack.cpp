@@ -117,12 +117,13 @@ void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::at
         // The grabber keeps its own frame clock: after a late grab it grabs at once until it has
         // caught up, so each grab takes the next place. Only when the grabs fall behind the
         // recording's clock by more than two frames (a stall) does the previous picture stay
-        // on screen longer; a grab ahead of the clock by as much is left out.
+        // on screen longer; a grab that would come more than half a frame early is left out,
+        // so the movie never runs ahead of the clock.
         const double exact = movieTime ? double(*movieTime) * m_framerate / 1e6 : -1;
         std::int64_t index = -1;
         if (movieTime && exact > double(lastIndex + 1) + 2)
             index = std::llround(exact);
-        else if (movieTime && exact >= double(lastIndex + 1) - 2)
+        else if (movieTime && exact >= double(lastIndex) + 0.5)
             index = lastIndex + 1;
         if (index > lastIndex && !queue.full()) {
             trff::Frame picture = convert(*packet);
