@@ -1,10 +1,12 @@
 #include "recorder/VRISettingsView.h"
 
 #include "recorder/VRIRecorderStrings.h"
+#include "recorder/VRISettingsBubble.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -86,8 +88,15 @@ QComboBox* VRISettingsView::addPopup(const char* name)
 
 void VRISettingsView::showBelowPoint(const QPoint& point)
 {
+    if (!m_bubble) {
+        m_bubble = true;
+        setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        // Room for the pointer above the controls.
+        layout()->setContentsMargins(10, 8 + int(VRISettingsBubble::pointerHeight), 10, 8);
+    }
     reload();
     adjustSize();
+    // The pointer's tip at the point.
     move(point.x() - width() / 2, point.y());
     show();
     raise();
@@ -96,6 +105,12 @@ void VRISettingsView::showBelowPoint(const QPoint& point)
 
 void VRISettingsView::showFullScreenForm(const std::optional<QPoint>& origin, std::function<void(const QRect&)> moved)
 {
+    if (m_bubble) {
+        m_bubble = false;
+        setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+        layout()->setContentsMargins(10, 8, 10, 8);
+        clearMask();
+    }
     reload();
     adjustSize();
     if (origin)
@@ -117,6 +132,26 @@ void VRISettingsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_moved = nullptr;
+}
+
+void VRISettingsView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = VRISettingsBubble::path(QSizeF(size()), m_bubble ? VRISettingsBubble::TopPointer
+                                                                                  : VRISettingsBubble::NoPointer);
+    painter.fillRect(rect(), palette().window());
+    painter.fillPath(outline, palette().window());
+    painter.setPen(QPen(QColor::fromRgbF(0.541f, 0.541f, 0.541f), 1));
+    painter.drawPath(outline.translated(0.5, 0.5));
+}
+
+void VRISettingsView::resizeEvent(QResizeEvent*)
+{
+    // Without a compositor nothing outside the outline may be drawn: the window takes its shape.
+    if (m_bubble)
+        setMask(QRegion(
+            VRISettingsBubble::path(QSizeF(size()), VRISettingsBubble::TopPointer).toFillPolygon().toPolygon()));
 }
 
 void VRISettingsView::reload()

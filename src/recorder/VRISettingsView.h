@@ -29,6 +29,8 @@ public:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QComboBox* addPopup(const char* name);
@@ -46,5 +48,7 @@ private:
     QComboBox* m_audioInput1Popup = nullptr;
     QComboBox* m_audioInput2Popup = nullptr;
     bool m_filling = false;
+    // Below the button: a borderless bubble pointing up at it; else a titled window.
+    bool m_bubble = false;
     std::function<void(const QRect&)> m_moved;
 };

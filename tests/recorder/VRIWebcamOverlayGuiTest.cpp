@@ -133,7 +133,13 @@ TEST_F(WebcamOverlayTest, TheOverlayFollowsTheSettingAndStaysHiddenForAMissingCa
     m_window->showRecordWindow();
     ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }, 5000));
     m_window->findChild<QPushButton*>(QStringLiteral("settingsButton"))->click();
-    auto* popup = m_window->settingsView().findChild<QComboBox*>(QStringLiteral("webcamPopup"));
+    // Below its button the panel is a borderless bubble, cut to its outline, pointing up at it.
+    VRISettingsView& panel = m_window->settingsView();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(panel.mask().contains(QPoint(2, 2)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(panel.width() / 2, 3)));
+    auto* popup = panel.findChild<QComboBox*>(QStringLiteral("webcamPopup"));
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->count(), 2);
     EXPECT_EQ(popup->itemText(1), QStringLiteral("Green camera"));
