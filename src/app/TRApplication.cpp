@@ -8,6 +8,7 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
+#include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
@@ -83,6 +84,7 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
+    m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
     // every later one does.
     m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });
@@ -448,6 +450,9 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
                                  path);
     };
     environment.welcomeAddress = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")).toString();
+    environment.notifications = &m_notifications;
+    environment.handedOutDir = TRFolders::handedOutDir();
+    environment.applicationMenu = &m_applicationMenu;
     return environment;
 }
 
@@ -580,6 +585,27 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             m_viewer.openRecording(path, QSize());
         },
         m_captureDevices,
+        m_cameras,
+    };
+}
+
+TRWebcamController::Environment TRApplication::webcamEnvironment()
+{
+    return TRWebcamController::Environment{
+        m_scheduler,
+        m_log,
+        m_titles,
+        m_cameras,
+        m_captureDevices,
+        [this] { return m_settings.moviesDir(); },
+        [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+        [this](const QString& path) { m_viewer.openVideo(path); },
+        [](const QString& path, const QSize& size, int framesPerSecond,
+           TRError* error) -> std::unique_ptr<TRClipWriter> {
+            TRRecordingCodec* codec = TRRecordingModule::codec(error);
+            return codec ? codec->writeClip(path, size, framesPerSecond, error) : nullptr;
+        },
+        [this](const QString& text) { m_alerts.showProblem(QStringLiteral("Webcamera"), text, QString()); },
     };
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "app/TRDeferredAlerts.h"
 #include "app/TRApplicationMenuRole.h"
+#include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
-#include "app/TRRecorderRole.h"
 #include "app/TRImageSaverRole.h"
+#include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "app/TRVideoViewerRole.h"
+#include "app/TRWebcamRole.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -38,6 +39,7 @@
 #include "platform/TRX11WindowSource.h"
 #include "recorder/TRModuleCaptureDevices.h"
 #include "recorder/TRRecordingModule.h"
+#include "recorder/webcam/TRModuleCameras.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/GoogleAnalyticsReporting.h"
@@ -95,6 +97,7 @@ private:
     TRVideoSaver::Environment videoSaverEnvironment();
     VRIVideoViewer::Environment viewerEnvironment();
     VRIWindow::Environment recorderEnvironment();
+    TRWebcamController::Environment webcamEnvironment();
     TRImageEditorExportEnvironment editorExportEnvironment();
     // The save panel for images, made when first needed.
     TRImageSaver& imageSaver();
@@ -193,17 +196,23 @@ private:
     std::unique_ptr<TRImageSaver> m_imageSaver;
     TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};
     // The editor's and the viewer's application menu: the status menu's commands by name.
-    TRApplicationMenuRole m_applicationMenu{[this](const QString& action) { m_delegate.performAction(action); },
-                                            [this](const QString& text) { m_notificationWindow.showTextMessage(text); }};
+    TRApplicationMenuRole m_applicationMenu{
+        [this](const QString& action) { m_delegate.performAction(action); },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); }};
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
     // The video viewer and its save panel; the window is made when the first movie opens.
     TRVideoSaver m_videoSaver;
     TRVideoViewerRole m_viewer;
     // Sound sources and cameras, listed by the recording module when the recorder's settings open.
-    TRModuleCaptureDevices m_captureDevices{[] { return TRRecordingModule::codec(); }};
+    // The cameras: V4L2 devices, or the generated ones of the file TAVRILEN_TEST_CAMERAS names
+    // (tests only; there is no camera to plug in on a test desktop).
+    TRModuleCameras m_cameras{[] { return TRRecordingModule::codec(); }, qEnvironmentVariable("TAVRILEN_TEST_CAMERAS")};
+    TRModuleCaptureDevices m_captureDevices{[] { return TRRecordingModule::codec(); }, m_cameras};
     // The screen recorder; its frame is made when first asked for.
     TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
+    // The webcam's photos and clips ("tavrilen --action Webcam"); made when first asked for.
+    TRWebcamRole m_webcam{[this] { return webcamEnvironment(); }};
     // The maker's server notices and when they are looked for.
     TRAlertWindow m_serverNotices;
     TRServerNoticeChecks m_noticeChecks;

@@ -20,6 +20,8 @@ namespace {
 QStringList actionNames()
 {
     QStringList names = TRStatusMenu::commandNames();
+    // The webcam window is on no menu: this is its way in.
+    names << QStringLiteral("Webcam");
     for (int slot = 0; slot < TRTavrilenHotkeysSettingsItem::SlotCount; ++slot) {
         const QString key = TRTavrilenHotkeysSettingsItem::keyOf(TRTavrilenHotkeysSettingsItem::Slot(slot));
         if (!names.contains(key, Qt::CaseInsensitive))

@@ -3,6 +3,7 @@
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorBars.h"
+#include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorColorPanel.h"
 #include "editor/TRImageEditorCropPanel.h"
@@ -17,14 +18,23 @@
 #include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
+#include "editor/TRImageEditorWindowNotices.h"
+#include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "velmora/KeyCode.h"
+#include "velmora/Tool.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRWindowTitleField.h"
 
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
 
 TRImageEditor::TRImageEditor(Environment env)
     : m_env(std::move(env))
@@ -34,6 +44,7 @@ TRImageEditor::TRImageEditor(Environment env)
     , m_uploading(std::make_unique<TRImageEditorUploading>(*this))
     , m_sharing(std::make_unique<TRImageEditorSharing>(*this))
     , m_dragOut(std::make_unique<TRImageEditorDragOut>(*this))
+    , m_lastImage(m_env.lastImagePath.isEmpty() ? nullptr : std::make_unique<TRLastImageWriter>(m_env.lastImagePath))
 {
 }
 
@@ -50,8 +61,19 @@ TRImageEditorWindow& TRImageEditor::window()
         m_window->setDelegates(this, this, m_env.menuActions);
         m_window->addBottomBar(*this,
                                [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
+        m_window->addTopBar(
+            *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
+            m_env.exports.notifications);
+        if (m_env.exports.notifications)
+            m_env.exports.notifications->addObserver(
+                TRWindowTitleField::cancelAllSelectionsInEditor, m_window.get(),
+                [this](const QString&, const QObject*, const QVariantMap&) { cancelAllCropsSelectionsAndOther(); });
         makePanels();
         m_dragOut->follow(*m_window);
+        if (TRImageEditorTooltips* tips = tooltips())
+            m_window->bottomBar()->setTooltipDelegate(tips);
+        if (m_env.exports.notifications)
+            m_windowNotices = std::make_unique<TRImageEditorWindowNotices>(*m_window, *m_env.exports.notifications);
     }
     return *m_window;
 }
@@ -95,11 +117,12 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
 {
     if (!image)
         return;
-    // Kept for the next run as it arrived; an image that came from that file is not written back.
-    if (!image->fromLastSession() && !m_env.lastImagePath.isEmpty())
-        image->saveAsPNGWithName(m_env.lastImagePath);
-    TRImageEditorWindow& editorWindow = window();
     const QImage bitmap = image->bitmap();
+    // Kept for the next run as it arrived, off the way to the first frame; an image that came
+    // from that file is not written back.
+    if (!image->fromLastSession() && m_lastImage)
+        m_lastImage->write(bitmap);
+    TRImageEditorWindow& editorWindow = window();
     if (!TREngineImage::fromImage(bitmap)) {
         // Refused before the window changes: the document and its title stay as they were.
         failed(bitmap.isNull() ? QStringLiteral("Failed to load image")
@@ -112,9 +135,17 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     m_title = image->title() && !image->title()->isEmpty() ? *image->title()
                                                            : (m_env.untitledName ? m_env.untitledName() : QString());
     m_lastImageTitle = m_title;
-    editorWindow.setWindowTitle(m_title);
+    editorWindow.setTitle(m_title);
+    // Each image starts in the file type of the settings.
+    editorWindow.restoreFiletype();
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
+}
+
+void TRImageEditor::waitForLastImage()
+{
+    if (m_lastImage)
+        m_lastImage->waitForDone();
 }
 
 void TRImageEditor::show()
@@ -123,6 +154,7 @@ void TRImageEditor::show()
     m_hiddenALittle = false;
     m_exportMenuStale = true;
     hidePanels();
+    setupicloudNotification();
     editorWindow.show();
     editorWindow.raise();
     editorWindow.activateWindow();
@@ -132,7 +164,8 @@ void TRImageEditor::show()
 
 bool TRImageEditor::isVisible() const
 {
-    return m_window && m_window->isVisible();
+    // Shrunk to its miniature for a drag, the editor is still open.
+    return (m_window && m_window->isVisible()) || m_dragOut->isMinimized();
 }
 
 void TRImageEditor::hide()
@@ -140,6 +173,8 @@ void TRImageEditor::hide()
     if (!m_window)
         return;
     hideShareWindow();
+    if (m_tooltips)
+        m_tooltips->hideTooltip();
     const bool wasVisible = isVisible();
     m_hiddenALittle = false;
     hidePanels();
@@ -185,6 +220,12 @@ std::shared_ptr<TRImage> TRImageEditor::image()
         pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0, m_title,
         m_image ? m_image->source() : std::nullopt, m_image ? m_image->originalId() : std::nullopt,
         m_image ? m_image->bitmap().colorSpace() : QColorSpace());
+}
+
+std::shared_ptr<TRImage> TRImageEditor::getImageForSwitching()
+{
+    // image() makes a new image each time: nothing later done in the editor reaches it.
+    return image();
 }
 
 QStringList TRImageEditor::fontPaths(const QStringList& configured)
@@ -265,6 +306,16 @@ void TRImageEditor::icloudUpload()
     m_sharing->icloudUpload();
 }
 
+void TRImageEditor::setupicloudNotification()
+{
+    if (m_icloudObserved || !m_env.exports.notifications)
+        return;
+    m_icloudObserved = true;
+    m_env.exports.notifications->addObserver(
+        TRNotificationName::icloudUpload, &window(),
+        [this](const QString&, const QObject*, const QVariantMap&) { icloudUpload(); });
+}
+
 TRImageEditorExportController* TRImageEditor::exportMenu()
 {
     if (!m_exportMenu && m_env.exports.settings)
@@ -291,14 +342,47 @@ void TRImageEditor::toolbarExport()
         menu->populateExport();
         m_exportMenuStale = false;
     }
-    // Under the window's top right corner, until the top bar's export button says where.
-    menu->menu()->updateSize();
-    menu->showForWindow(*m_window, m_window->mapToGlobal(QPoint(m_window->width() - menu->menu()->width(), 0)));
+    // Its top-left corner under the Upload button's left end.
+    menu->showForWindow(*m_window, m_window->mapToGlobal(m_window->topToolbarExportCorner()));
 }
 
 void TRImageEditor::toolbarUploadToLastDestination()
 {
     toolbarExport();
+}
+
+void TRImageEditor::imageEditorWindowResized(TRImageEditorWindow& window)
+{
+    hideShareWindow();
+    TRImageEditorCanvas& canvas = window.canvas();
+    const qreal ratio = canvas.devicePixelRatioF();
+    const velmora::Size view(static_cast<std::uint32_t>(std::max(1.0, std::floor(canvas.width() * ratio))),
+                             static_cast<std::uint32_t>(std::max(1.0, std::floor(canvas.height() * ratio))));
+    // The view's new size first, whether or not the canvas has heard of it yet.
+    if (withEngine([&view](velmora::IEditor& editor) {
+            editor.ResizeWindow(view);
+            editor.Fit();
+        }))
+        canvas.update();
+    if (m_colorPanel && m_colorPanel->isVisible())
+        placePanel(*m_colorPanel, 0);
+    if (m_widthPanel && m_widthPanel->isVisible())
+        placePanel(*m_widthPanel, 50);
+}
+
+void TRImageEditor::cancelAllCropsSelectionsAndOther()
+{
+    if (!m_window)
+        return;
+    const bool typing = m_window->canvas().capturingText();
+    if (withEngine([typing](velmora::IEditor& editor) {
+            const auto tool = static_cast<velmora::Tool>(editor.GetTool());
+            // A click beside the text ends its typing, as the engine expects.
+            if (typing && (tool == velmora::Tool::kText || tool == velmora::Tool::kBubble))
+                editor.Click(velmora::ScreenPoint{0, 0});
+            editor.KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
+        }))
+        m_window->canvas().update();
 }
 
 void TRImageEditor::hideShareWindow()

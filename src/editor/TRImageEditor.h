@@ -23,6 +23,8 @@ class TRImageEditorSaving;
 class TRImageEditorSharing;
 class TRImageEditorTooltips;
 class TRImageEditorUploading;
+class TRImageEditorWindowNotices;
+class TRLastImageWriter;
 class TRAnalytics;
 class TRApplicationMenuActions;
 class TRCroppedController;
@@ -91,6 +93,9 @@ public:
     void hide();
     // The annotated image with the document's title and source; null without an engine.
     std::shared_ptr<TRImage> image();
+    // A copy of the annotated image, kept by the window when it moves to a screen of another
+    // density so that the editor can be rebuilt with it.
+    std::shared_ptr<TRImage> getImageForSwitching();
     QString title() const { return m_title; }
     // The font files the editor uses: the configured ones, then the desktop's default editor
     // fonts where they are installed, so that an editor whose configured files are missing
@@ -108,6 +113,8 @@ public:
     QString lastImageTitle() const { return m_lastImageTitle; }
     QString initialEditorTitle() const { return m_lastImageTitle; }
     const TRImageEditorExportEnvironment& exports() const { return m_env.exports; }
+    // Waits until "last image.png" holds the last image handed over.
+    void waitForLastImage();
 
     // Taking the image out of the editor.
     void toolbarSave() override;
@@ -120,6 +127,9 @@ public:
     void toolbarShareToService(int share) override;
     void toolbarEmail() override;
     void icloudUpload();
+    // The first call has "icloud upload" copy the edited image into the synced folder; showing
+    // the editor makes it.
+    void setupicloudNotification();
     // The export menu under the export button: opened, or closed when it is open.
     void toolbarExport() override;
     void toolbarUploadToLastDestination() override;
@@ -186,6 +196,8 @@ public:
     void editorCopy() override;
     void editorCopyAndClose() override;
 
+    // The export menu closes, the image is fitted into the new view, the open panels follow.
+    void imageEditorWindowResized(TRImageEditorWindow& window) override;
     void imageEditorWindowPaste(TRImageEditorWindow& window) override;
     void imageEditorWindowCopy(TRImageEditorWindow& window) override;
     void imageEditorWindowRenamed(TRImageEditorWindow& window, const QString& title) override;
@@ -195,6 +207,9 @@ public:
     void croppedCancelled() override;
     bool croppedRespondsToVideo() override { return false; }
 
+    // The title field took the focus: a text being typed is finished and the engine's selection
+    // and crop are let go, so that nothing stays half edited under the renaming.
+    void cancelAllCropsSelectionsAndOther();
     // A file chosen for Insert image: inserted, or the user is told it is no image.
     void insertImageFile(const QString& path);
     // Whether the user picked another file type since the image arrived.
@@ -240,10 +255,13 @@ private:
     std::unique_ptr<TRImageEditorUploading> m_uploading;
     std::unique_ptr<TRImageEditorSharing> m_sharing;
     std::unique_ptr<TRImageEditorDragOut> m_dragOut;
+    std::unique_ptr<TRLastImageWriter> m_lastImage;
     std::unique_ptr<TRImageEditorExportController> m_exportMenu;
     // The export menu is rebuilt when next opened after the editor was shown.
     bool m_exportMenuStale = true;
     std::unique_ptr<TRImageEditorTooltips> m_tooltips;
+    std::unique_ptr<TRImageEditorWindowNotices> m_windowNotices;
+    bool m_icloudObserved = false;
     bool m_imageFormatChanged = false;
     std::optional<QColor> m_currentColor;
     std::shared_ptr<TRCroppedController> m_selection;

@@ -123,6 +123,17 @@ bool TRImageEditorBotbar::pressButtonWithTitle(const QString& title)
     return true;
 }
 
+QPoint TRImageEditorBotbar::toolbarBasePoint() const
+{
+    return window() ? mapTo(window(), QPoint(0, 0)) : pos();
+}
+
+void TRImageEditorBotbar::setTooltipDelegate(TRMouseTrackerDelegate* delegate)
+{
+    for (TREditorImageButton* button : std::as_const(m_buttons))
+        button->setDelegate(delegate);
+}
+
 void TRImageEditorBotbar::setLineWidth(double width)
 {
     const QSignalBlocker quiet(m_widthSlider);

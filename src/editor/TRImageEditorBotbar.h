@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TRImageEditorBars.h"
+#include "editor/TRImageEditorTooltipProtocol.h"
 
 #include <QColor>
 #include <QList>
@@ -12,6 +13,7 @@
 class TRColorPickerButton;
 class TREditorImageButton;
 class TRImageEditorToolbarDelegate;
+class TRMouseTrackerDelegate;
 class TRWidthSlider;
 
 // The editor window's bottom bar: the colour swatch, the line-width slider, the eight tools in
@@ -21,7 +23,7 @@ class TRWidthSlider;
 //
 // It answers the controller as the window's bars. Until the window has its top bar there is no
 // title field to rename in, and the file type is the one the settings name.
-class TRImageEditorBotbar : public QWidget, public TRImageEditorBars {
+class TRImageEditorBotbar : public QWidget, public TRImageEditorBars, public TRImageEditorTooltipProtocol {
     Q_OBJECT
 public:
     static constexpr int barHeight = 38;
@@ -45,6 +47,13 @@ public:
     void setLineWidth(double width) override;
     void setEditorColor(const QColor& color) override;
     QPoint bottomToolbarTopLeftCorner() const override { return geometry().topLeft(); }
+
+    // Tooltips open above the bar, at its top edge.
+    int tooltipPosition() const override { return 0; }
+    QPoint toolbarBasePoint() const override;
+    // The tool, crop, resize and external-editor buttons report the pointer to it; the swatch
+    // and the slider do not.
+    void setTooltipDelegate(TRMouseTrackerDelegate* delegate);
 
     TRColorPickerButton& colorPickerButton() { return *m_colorPickerButton; }
     TRWidthSlider& widthSlider() { return *m_widthSlider; }

@@ -9,6 +9,7 @@
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorPrimitiveBridge.h"
 #include "editor/TRImageEditorResizePanel.h"
+#include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRRedimPanelPlacement.h"
 #include "foundation/TRAnalytics.h"
@@ -143,6 +144,9 @@ void TRImageEditor::toolbarLiteMode()
 {
     if (m_window && m_window->bars())
         m_window->bars()->liteModeInZemla();
+    // The eye button's texts depend on the mode.
+    if (m_tooltips && m_tooltips->isTooltipVisible())
+        m_tooltips->liteModeChanged();
 }
 
 // Undo, redo and wipe.
@@ -736,6 +740,8 @@ void TRImageEditor::imageEditorWindowRenamed(TRImageEditorWindow&, const QString
 
 void TRImageEditor::imageEditorWindowDidHide()
 {
+    // Closed by its title bar's light, the window takes its export menu along.
+    hideShareWindow();
     if (!m_env.settings)
         return;
     std::optional<std::uint32_t> tool;
@@ -813,7 +819,9 @@ void TRImageEditor::engineReported(int event)
         engineReported(static_cast<int>(Event::Tool));
         m_cropPanel->hide();
         m_resizePanel->hide();
-        m_window->canvas().setFocus();
+        // The keys come back to the canvas from the panels, not from a title being renamed.
+        if (!m_window->isTitleInFocus())
+            m_window->canvas().setFocus();
         return;
     }
 }

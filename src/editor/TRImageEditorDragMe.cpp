@@ -3,7 +3,9 @@
 #include "editor/TRImageEditorDragMeDelegate.h"
 #include "foundation/TRStrings.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -87,7 +89,12 @@ void TRImageEditorDragMe::dragOnEvent()
     }
     drag->setMimeData(data.release());
     m_delegate.dragMeStartedDrag(*this);
+    // The program's own windows refuse the drop while the drag runs.
+    m_dragging = true;
+    qApp->installEventFilter(this);
     const Qt::DropAction done = drag->exec(Qt::CopyAction, Qt::CopyAction);
+    qApp->removeEventFilter(this);
+    m_dragging = false;
     m_pressed = false;
     if (done == Qt::IgnoreAction) {
         m_cancelled = true;
@@ -95,6 +102,25 @@ void TRImageEditorDragMe::dragOnEvent()
     } else {
         m_delegate.dragMeFinishedDrag(*this);
     }
+}
+
+bool TRImageEditorDragMe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_dragging && watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRImageEditorDragMe::enterEvent(QEnterEvent*)

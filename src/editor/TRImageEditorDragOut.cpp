@@ -2,6 +2,7 @@
 
 #include "editor/TRImageEditor.h"
 #include "editor/TRImageEditorDragMe.h"
+#include "editor/TRImageEditorMiniature.h"
 #include "foundation/TRAnalytics.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRImage.h"
@@ -9,7 +10,9 @@
 #include "settings/TRSettingsManager.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -52,7 +55,8 @@ bool TRImageEditorDragOut::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, [this] { place(); });
             break;
         case QEvent::Hide:
-            if (m_handle)
+            // The handle stays for the drag that shrank the window: it is the drag's source.
+            if (m_handle && !m_minimized)
                 m_handle->hide();
             break;
         default:
@@ -76,8 +80,46 @@ void TRImageEditorDragOut::place()
     dragMe.raise();
 }
 
+TRImageEditorMiniature& TRImageEditorDragOut::miniature()
+{
+    if (!m_miniature)
+        m_miniature = std::make_unique<TRImageEditorMiniature>();
+    return *m_miniature;
+}
+
+void TRImageEditorDragOut::minimize()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    TRImageEditorMiniature& mini = miniature();
+    mini.setMiniImage(m_window->grab().toImage());
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    mini.setGeometry(TRImageEditorMiniature::miniatureFrame(m_window->size(), area));
+    m_minimized = true;
+    m_editor.hideShareWindow();
+    mini.show();
+    mini.raise();
+    m_window->hide();
+}
+
+void TRImageEditorDragOut::deminimize()
+{
+    if (!m_minimized)
+        return;
+    m_minimized = false;
+    if (m_miniature)
+        m_miniature->hide();
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
 void TRImageEditorDragOut::dragMeStartedDrag(TRImageEditorDragMe&)
 {
+    minimize();
 }
 
 QImage TRImageEditorDragOut::dragMePreviewOfSize(TRImageEditorDragMe&, const QSize& size)
@@ -116,14 +158,21 @@ std::unique_ptr<QMimeData> TRImageEditorDragOut::dragMePasteboard(TRImageEditorD
 
 void TRImageEditorDragOut::dragMeFinishedDrag(TRImageEditorDragMe&)
 {
-    // After the drag has returned: the editor closes.
-    QTimer::singleShot(0, this, [this] { m_editor.hide(); });
+    // After the drag has returned: the editor closes (still counted as shown while shrunk, so
+    // that closing it keeps its settings as any closing does), then its miniature goes.
+    QTimer::singleShot(0, this, [this] {
+        m_editor.hide();
+        m_minimized = false;
+        if (m_miniature)
+            m_miniature->hide();
+        if (m_handle)
+            m_handle->hide();
+    });
     if (m_editor.exports().usage)
         m_editor.exports().usage->editorDragMe();
 }
 
 void TRImageEditorDragOut::dragMeCancelledDrag(TRImageEditorDragMe&)
 {
-    if (!m_editor.isVisible())
-        m_editor.show();
+    deminimize();
 }

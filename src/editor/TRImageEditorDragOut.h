@@ -9,11 +9,13 @@
 
 class TRImageEditor;
 class TRImageEditorDragMe;
+class TRImageEditorMiniature;
 
 // The editor's side of the drag handle: keeps the handle beside the editor window while it is
 // shown, fills a drag with the edited image as the drag-and-drop settings say (its data, or a
-// PNG or JPEG file in the private folder of files handed to other programs), and closes the
-// editor when a drop took the image.
+// PNG or JPEG file in the private folder of files handed to other programs), shrinks the editor
+// window to a miniature while the drag runs, and closes the editor when a drop took the image
+// or brings it back whole when none did.
 class TRImageEditorDragOut : public QObject, public TRImageEditorDragMeDelegate {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     // The handle's place for a window frame: beside its right edge, one title bar below its top.
     static QRect dragMeFrame(const QRect& window);
     TRImageEditorDragMe& handle();
+    // The editor window is shrunk to its miniature for a drag.
+    bool isMinimized() const { return m_minimized; }
+    // The miniature, made on first use.
+    TRImageEditorMiniature& miniature();
 
     void dragMeStartedDrag(TRImageEditorDragMe& handle) override;
     QImage dragMePreviewOfSize(TRImageEditorDragMe& handle, const QSize& size) override;
@@ -40,8 +46,12 @@ protected:
 
 private:
     void place();
+    void minimize();
+    void deminimize();
 
     TRImageEditor& m_editor;
     QWidget* m_window = nullptr;
     std::unique_ptr<TRImageEditorDragMe> m_handle;
+    std::unique_ptr<TRImageEditorMiniature> m_miniature;
+    bool m_minimized = false;
 };

@@ -1,9 +1,11 @@
 #include "editor/TRImageEditorExportController.h"
 
+#include "editor/TRImageEditorWindowNotices.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRExportMenuTitles.h"
 
 #include <QJsonObject>
@@ -17,17 +19,29 @@ namespace {
 const QString exportTable = QStringLiteral("ImageEditorExport");
 const QString tavrilenTitle = QStringLiteral("Tavrilen");
 
+QIcon serviceIcon(int service)
+{
+    return TRExportMenuIcons::icon(TRExportMenuIcons::serviceIconName(service));
+}
+
 } // namespace
 
 TRImageEditorExportController::TRImageEditorExportController(Environment environment)
     : m_env(std::move(environment))
 {
-    if (m_env.notifications)
+    if (m_env.notifications) {
         m_env.notifications->addObserver(QStringLiteral("Update Upload services"), this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
                                              hide();
                                              populateExport();
                                          });
+        // The editor window was resized: the menu no longer sits at its button.
+        m_env.notifications->addObserver(TRImageEditorWindowNotices::hideShareMenuNearEditor, this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) {
+                                             QMetaObject::invokeMethod(
+                                                 this, [this] { hide(); }, Qt::QueuedConnection);
+                                         });
+    }
 }
 
 TRImageEditorExportController::~TRImageEditorExportController()
@@ -42,11 +56,12 @@ QList<int> TRImageEditorExportController::serviceOrder()
 
 void TRImageEditorExportController::populateShareService(TRContextMenu& menu, int share)
 {
-    menu.addItemWithTitle(TRExportMenuTitles::shareServiceTitle(share), QIcon(), [this, share] {
-        hide();
-        if (m_env.shareToService)
-            m_env.shareToService(share);
-    });
+    menu.addItemWithTitle(TRExportMenuTitles::shareServiceTitle(share),
+                          TRExportMenuIcons::icon(TRExportMenuIcons::shareServiceIconName(share)), [this, share] {
+                              hide();
+                              if (m_env.shareToService)
+                                  m_env.shareToService(share);
+                          });
 }
 
 void TRImageEditorExportController::populateExport()
@@ -69,7 +84,7 @@ void TRImageEditorExportController::populateExport()
     if (!notSetUp.isEmpty()) {
         auto* others = new TRContextMenu();
         for (const int service : std::as_const(notSetUp))
-            others->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), upload(service));
+            others->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), serviceIcon(service), upload(service));
         QPixmap clear(16, 16);
         clear.fill(Qt::transparent);
         menu.addItemWithTitle(TRStrings::text(exportTable, QStringLiteral("Others")), QIcon(clear), {}, others);
@@ -81,10 +96,10 @@ void TRImageEditorExportController::populateExport()
     populateShareService(menu, 4);
     menu.addSeparator();
     for (const int service : std::as_const(setUp))
-        menu.addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), upload(service));
+        menu.addItemWithTitle(TRExportMenuTitles::serviceTitle(service), serviceIcon(service), upload(service));
     if (!setUp.isEmpty())
         menu.addSeparator();
-    menu.addItemWithTitle(tavrilenTitle, QIcon(), upload(0), nullptr);
+    menu.addItemWithTitle(tavrilenTitle, serviceIcon(0), upload(0), nullptr);
     if (m_env.loadFolderList)
         m_env.loadFolderList(this);
 }
@@ -123,6 +138,11 @@ QPoint TRImageEditorExportController::placement(const QSize& menu, const QPoint&
 
 void TRImageEditorExportController::showForWindow(QWidget& parent, const QPoint& below)
 {
+    if (!m_closesOnEsc && m_env.notifications) {
+        m_closesOnEsc = true;
+        m_env.notifications->addObserver(TRImageEditorWindowNotices::closeShareWindowOnEsc, this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) { closeOnEsc(); });
+    }
     if (!m_window)
         populateExport();
     TRContextMenu& menu = *m_window;

@@ -22,7 +22,8 @@ class TRSettingsManager;
 // they are known), the upload services that are set up, the shares, and "Others" with the
 // services that are not set up yet. Rebuilt each time the editor shows and whenever the upload
 // services change; every row sends its command to the editor (the tool bar delegate's upload,
-// share and folder commands). Main thread.
+// share and folder commands). It closes when the editor window is resized or Escape is
+// pressed in it. Main thread.
 class TRImageEditorExportController : public QObject, public TRFolderListDelegate {
     Q_OBJECT
 public:
@@ -64,4 +65,6 @@ private:
     Environment m_env;
     QPointer<TRContextMenu> m_window;
     QPointer<TRContextMenu> m_trFolders;
+    // Escape in the editor window closes the menu once it has been shown.
+    bool m_closesOnEsc = false;
 };

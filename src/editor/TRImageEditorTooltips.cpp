@@ -109,6 +109,8 @@ void TRImageEditorTooltips::showTooltip()
     TRImageEditorTooltip& box = tooltip();
     const bool wasVisible = box.isVisible();
     box.display(place->tooltipPosition(), at, title, description);
+    // Named by its title, as screen readers and window lists show it.
+    box.setWindowTitle(title);
     if (!wasVisible) {
         box.show();
         if (box.windowHandle() && window->windowHandle())

@@ -17,7 +17,8 @@ class TRSettingsManager;
 // The title-and-description boxes of the editor's bar buttons: resting half a second on a
 // button shows its texts beside its bar; moving to another button moves the box at once;
 // leaving hides it unless another button is entered within 0.03 seconds. Nothing is shown
-// while the Appearance setting "Show tooltip editor" is off. Main thread.
+// while the Appearance setting "Show tooltip editor" is off. Both delays are timers of the
+// interface thread, so the box is only ever touched there.
 class TRImageEditorTooltips : public QObject, public TRMouseTrackerDelegate {
     Q_OBJECT
 public:

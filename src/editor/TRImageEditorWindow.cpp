@@ -2,10 +2,15 @@
 
 #include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorMenu.h"
+#include "editor/TRImageEditorTopbar.h"
 #include "editor/TRImageEditorWindowDelegate.h"
+#include "widgets/TREditorImageButton.h"
+#include "widgets/TRTrafficLightSet.h"
+#include "widgets/TRWindowTitleField.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -13,13 +18,27 @@
 #include <cmath>
 
 TRImageEditorWindow::TRImageEditorWindow(TRImageEditorCanvas::Environment canvas)
-    : m_canvas(new TRImageEditorCanvas(std::move(canvas), this))
+    : TRCustomTopbarWindow(QRect(0, 0, minimumWidth, minimumHeight), TRCustomTopbarWindow::Closable
+                                                                         | TRCustomTopbarWindow::Miniaturizable
+                                                                         | TRCustomTopbarWindow::Resizable)
+    , m_content(makeContentView())
+    , m_canvas(new TRImageEditorCanvas(std::move(canvas), m_content))
 {
     setObjectName(QStringLiteral("TRImageEditorWindow"));
+    setTitleBarHeight(titleBarThickness);
     setMinimumSize(minimumWidth, minimumHeight);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_canvas);
+}
+
+QWidget* TRImageEditorWindow::makeContentView()
+{
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("TRImageEditorContentView"));
+    setContentView(content);
+    return content;
 }
 
 QSize TRImageEditorWindow::sizeForImage(const QSizeF& image, const QSizeF& screen)
@@ -71,8 +90,8 @@ void TRImageEditorWindow::setDelegates(TRImageEditorWindowDelegate* window, TRIm
     if (!m_menu && toolbar) {
         // No desktop menu bar to swap on Linux: the editor's menu is its window's own, and its
         // shortcuts work while the window has focus.
-        m_menu = new TRImageEditorMenu(*toolbar, application, this);
-        layout()->setMenuBar(m_menu);
+        m_menu = new TRImageEditorMenu(*toolbar, application, m_content);
+        m_content->layout()->setMenuBar(m_menu);
     }
 }
 
@@ -80,14 +99,179 @@ void TRImageEditorWindow::addBottomBar(TRImageEditorToolbarDelegate& toolbar, st
 {
     if (m_botbar)
         return;
-    m_botbar = new TRImageEditorBotbar(toolbar, std::move(filetype), this);
-    layout()->setSpacing(0);
-    layout()->addWidget(m_botbar);
-    setBars(m_botbar);
+    m_botbar = new TRImageEditorBotbar(toolbar, std::move(filetype), m_content);
+    m_content->layout()->addWidget(m_botbar);
+    setBars(this);
+}
+
+void TRImageEditorWindow::addTopBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> savedFiletype,
+                                    TRNotificationCenter* notifications)
+{
+    if (m_topbar)
+        return;
+    QWidget* titleBar = titleBarView();
+    m_topbar = new TRImageEditorTopbar(toolbar, std::move(savedFiletype), notifications, titleBar->width(), titleBar);
+    m_topbar->show();
+    // The bar spans the title bar; the traffic lights stay above it, within reach.
+    trafficLights()->raise();
+    TRWindowTitleField* field = m_topbar->nameField();
+    field->setText(windowTitle());
+    connect(field, &QLineEdit::textEdited, this, &TRImageEditorWindow::titleEdited);
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        titleEdited();
+        if (m_undoStatePending)
+            undoStateChanged();
+    });
+    // Return ends the renaming: the canvas takes the keys again.
+    connect(field, &QLineEdit::returnPressed, this, [this] { m_canvas->setFocus(Qt::OtherFocusReason); });
+}
+
+void TRImageEditorWindow::titleEdited()
+{
+    const QString title = m_topbar->nameField()->text();
+    setWindowTitle(title);
+    if (m_delegate)
+        m_delegate->imageEditorWindowRenamed(*this, title);
+}
+
+void TRImageEditorWindow::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    if (m_topbar)
+        m_topbar->nameField()->setText(title);
+}
+
+QPoint TRImageEditorWindow::topToolbarExportCorner() const
+{
+    if (!m_topbar)
+        return QPoint(width(), 0);
+    return m_topbar->mapTo(this, m_topbar->exportCorner());
+}
+
+void TRImageEditorWindow::setFiletype(int filetype)
+{
+    if (m_topbar)
+        m_topbar->setFiletype(filetype);
+}
+
+void TRImageEditorWindow::restoreFiletype()
+{
+    if (m_topbar)
+        m_topbar->restoreFiletype();
+}
+
+void TRImageEditorWindow::setExportEnabled(bool enabled)
+{
+    if (m_topbar)
+        m_topbar->setExportButtonEnabled(enabled);
+}
+
+bool TRImageEditorWindow::isTopPanelIsHidden() const
+{
+    return m_topbar && m_topbar->addScreenshotButton()->isHidden();
+}
+
+void TRImageEditorWindow::liteModeInZemla()
+{
+    if (!m_topbar)
+        return;
+    const bool show = isTopPanelIsHidden();
+    for (TREditorButton* button : m_topbar->buttons())
+        // Only what lies in the bar shows or hides: the long Upload is never put there.
+        if (button->parentWidget())
+            button->setVisible(show);
+    m_topbar->update();
+}
+
+void TRImageEditorWindow::startRenaming()
+{
+    if (!m_topbar)
+        return;
+    TRWindowTitleField* field = m_topbar->nameField();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectTextManually();
+}
+
+void TRImageEditorWindow::stopRenaming()
+{
+    if (!m_topbar || !m_topbar->nameField()->isEditing())
+        return;
+    // The field loses the focus, which ends the editing and reports the title.
+    m_canvas->setFocus(Qt::OtherFocusReason);
+    if (m_topbar->nameField()->hasFocus())
+        m_topbar->nameField()->clearFocus();
+}
+
+bool TRImageEditorWindow::isTitleInFocus() const
+{
+    return m_topbar && m_topbar->nameField()->hasFocus();
+}
+
+int TRImageEditorWindow::filetype() const
+{
+    if (m_topbar)
+        return m_topbar->filetype();
+    return m_botbar ? m_botbar->filetype() : 1;
+}
+
+void TRImageEditorWindow::highlightVelmoraTool(std::uint32_t tool)
+{
+    if (m_botbar)
+        m_botbar->highlightVelmoraTool(tool);
+}
+
+void TRImageEditorWindow::activatePrimWithTitle(const QString& name)
+{
+    if (m_botbar)
+        m_botbar->activatePrimWithTitle(name);
+}
+
+void TRImageEditorWindow::setEditorColor(const QColor& color)
+{
+    if (m_botbar)
+        m_botbar->setEditorColor(color);
+}
+
+void TRImageEditorWindow::setLineWidth(double width)
+{
+    if (m_botbar)
+        m_botbar->setLineWidth(width);
+}
+
+QPoint TRImageEditorWindow::bottomToolbarTopLeftCorner() const
+{
+    return m_botbar ? m_botbar->mapTo(this, QPoint(0, 0)) : QPoint(0, height());
+}
+
+void TRImageEditorWindow::resizeEvent(QResizeEvent* event)
+{
+    TRCustomTopbarWindow::resizeEvent(event);
+    if (m_topbar)
+        m_topbar->resize(titleBarView()->width(), m_topbar->height());
+    if (m_delegate)
+        m_delegate->imageEditorWindowResized(*this);
+}
+
+void TRImageEditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc while the title is edited ends the renaming instead of reaching the engine.
+    if (event->key() == Qt::Key_Escape && m_topbar && m_topbar->nameField()->isEditing()) {
+        stopRenaming();
+        event->accept();
+        return;
+    }
+    TRCustomTopbarWindow::keyPressEvent(event);
 }
 
 void TRImageEditorWindow::undoStateChanged()
 {
+    // Asking the controller whether undo is possible ends a renaming, as a command does: while the
+    // title is edited the menu waits, and catches up when the editing ends.
+    if (m_topbar && m_topbar->nameField()->isEditing()) {
+        m_undoStatePending = true;
+        return;
+    }
+    m_undoStatePending = false;
     if (m_menu)
         m_menu->validateItems();
 }

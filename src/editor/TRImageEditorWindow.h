@@ -1,21 +1,26 @@
 #pragma once
 
+#include "editor/TRImageEditorBars.h"
 #include "editor/TRImageEditorCanvas.h"
+#include "widgets/TRCustomTopbarWindow.h"
 
 class TRApplicationMenuActions;
-class TRImageEditorBars;
 class TRImageEditorBotbar;
 class TRImageEditorMenu;
 class TRImageEditorToolbarDelegate;
+class TRImageEditorTopbar;
 class TRImageEditorWindowDelegate;
+class TRNotificationCenter;
 
 #include <QSize>
 #include <QSizeF>
 #include <QWidget>
 
-// The editor window: the canvas, titled with the document's title, sized for the image and
-// the screen.
-class TRImageEditorWindow : public QWidget {
+// The editor window: a window with the drawn title bar, which carries the top bar (title
+// field, file type, undo, save, upload, export); below it the editor's menu, the canvas and the
+// bottom bar. Sized for the image and the screen; the image is fitted again after every resize.
+// It answers the controller as the editor's bars, handing each request to the bar it concerns.
+class TRImageEditorWindow : public TRCustomTopbarWindow, public TRImageEditorBars {
     Q_OBJECT
 public:
     static constexpr int minimumWidth = 770;
@@ -44,11 +49,41 @@ public:
     // The bars, once they are there; none before.
     TRImageEditorBars* bars() const { return m_bars; }
     void setBars(TRImageEditorBars* bars) { m_bars = bars; }
-    // Puts the bottom bar under the canvas; it becomes the window's bars.
+    // Puts the bottom bar under the canvas; the window then answers as the bars.
     void addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype);
     TRImageEditorBotbar* bottomBar() const { return m_botbar; }
+    // Puts the top bar into the title bar. savedFiletype: the settings' file type; the
+    // notification centre (may be null) hears the title field ask to drop the editor's selections.
+    void addTopBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> savedFiletype,
+                   TRNotificationCenter* notifications);
+    TRImageEditorTopbar* topBar() const { return m_topbar; }
     // The engine's undo state changed: the undo items follow it.
     void undoStateChanged();
+
+    // The document's title: in the title field, and as the desktop's name for the window (task
+    // bars and window lists show it).
+    void setTitle(const QString& title);
+    // Where the export menu opens, in the window's coordinates: under the Upload button's
+    // left end; the window's top-right corner without a top bar.
+    QPoint topToolbarExportCorner() const;
+    // The top bar's file type: chosen, set, or taken again from the settings.
+    void setFiletype(int filetype);
+    void restoreFiletype();
+    void setExportEnabled(bool enabled);
+    // Lite mode hides the top bar's buttons (the title and the upload stay); true while it does.
+    bool isTopPanelIsHidden() const;
+
+    // TRImageEditorBars.
+    void startRenaming() override;
+    void stopRenaming() override;
+    bool isTitleInFocus() const override;
+    int filetype() const override;
+    void liteModeInZemla() override;
+    void highlightVelmoraTool(std::uint32_t tool) override;
+    void activatePrimWithTitle(const QString& name) override;
+    void setEditorColor(const QColor& color) override;
+    void setLineWidth(double width) override;
+    QPoint bottomToolbarTopLeftCorner() const override;
 
 public slots:
     // The first responder's paste and copy, when no text field takes them.
@@ -57,11 +92,21 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QWidget* makeContentView();
+    void titleEdited();
+
+    // Made before the canvas, which is made inside it and never moves.
+    QWidget* m_content;
     TRImageEditorCanvas* m_canvas;
     TRImageEditorWindowDelegate* m_delegate = nullptr;
     TRImageEditorMenu* m_menu = nullptr;
     TRImageEditorBars* m_bars = nullptr;
     TRImageEditorBotbar* m_botbar = nullptr;
+    TRImageEditorTopbar* m_topbar = nullptr;
+    // The engine's undo state changed while the title was being edited.
+    bool m_undoStatePending = false;
 };

@@ -1,10 +1,12 @@
 #include "recorder/TRModuleCaptureDevices.h"
 
+#include "recorder/TRCameras.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/VRIRecorderStrings.h"
 
-TRModuleCaptureDevices::TRModuleCaptureDevices(std::function<TRRecordingCodec*()> codec)
+TRModuleCaptureDevices::TRModuleCaptureDevices(std::function<TRRecordingCodec*()> codec, TRCameras& cameras)
     : m_codec(std::move(codec))
+    , m_cameras(cameras)
 {
 }
 
@@ -30,6 +32,5 @@ std::vector<TRCaptureDevice> TRModuleCaptureDevices::audioInputs()
 
 std::vector<TRCaptureDevice> TRModuleCaptureDevices::webcams()
 {
-    TRRecordingCodec* codec = m_codec();
-    return codec ? codec->inputDevices(QStringLiteral("video4linux2")) : std::vector<TRCaptureDevice>{};
+    return m_cameras.connectedCameras();
 }

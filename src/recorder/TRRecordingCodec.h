@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "recorder/TRCameraStream.h"
 #include "recorder/TRCaptureDevice.h"
+#include "recorder/TRClipWriter.h"
 
 #include <QRect>
 #include <QString>
@@ -71,7 +73,29 @@ public:
     virtual std::optional<TRMovieFacts> probe(const QString& path) = 0;
     // The devices of one libavdevice input ("pulse", "video4linux2"); none when it lists none.
     virtual std::vector<TRCaptureDevice> inputDevices(const QString& inputFormat) = 0;
+    // Opens a camera and starts its thread; none and why when it cannot be opened.
+    virtual std::unique_ptr<TRCameraStream> openCamera(const TRCameraSource& source, TRCameraStream::Events events,
+                                                       TRError* error);
+    // Starts a clip at the path (the file exists and is overwritten): pictures of the size, an
+    // even number of pixels each way, at the rate; none and why when it cannot be written.
+    virtual std::unique_ptr<TRClipWriter> writeClip(const QString& path, const QSize& size, int framesPerSecond,
+                                                    TRError* error);
 };
+
+inline std::unique_ptr<TRCameraStream> TRRecordingCodec::openCamera(const TRCameraSource&, TRCameraStream::Events,
+                                                                    TRError* error)
+{
+    if (error)
+        *error = TRError{QStringLiteral("TRRecordingCodec"), 2, QStringLiteral("No camera can be opened"), {}};
+    return nullptr;
+}
+
+inline std::unique_ptr<TRClipWriter> TRRecordingCodec::writeClip(const QString&, const QSize&, int, TRError* error)
+{
+    if (error)
+        *error = TRError{QStringLiteral("TRRecordingCodec"), 3, QStringLiteral("No clip can be written"), {}};
+    return nullptr;
+}
 
 using TRRecordingCodecEntry = TRRecordingCodec* (*)();
 inline constexpr char trRecordingCodecEntryName[] = "tavrilenRecordingCodec";

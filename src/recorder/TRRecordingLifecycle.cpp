@@ -17,10 +17,13 @@ TRRecordingLifecycle::~TRRecordingLifecycle()
 {
     m_env.scheduler.cancel(m_guardTimer);
     m_env.scheduler.cancel(m_spaceTimer);
+    m_env.scheduler.cancel(m_autosaveTimer);
 }
 
 void TRRecordingLifecycle::showRecordWindow()
 {
+    if (!m_env.defaults.contains(firstShowKey) && m_env.askAutosave && !m_autosaveTimer)
+        m_autosaveTimer = m_env.scheduler.singleShot(1000ms, [this] { m_env.askAutosave(); });
     m_env.defaults.setValue(firstShowKey, 1);
     m_env.registerRecordHotkey([this] {
         if (m_state == State::Shown)

@@ -43,6 +43,8 @@ public:
         // The finished movie: "Movie saved" and the viewer (or the movie folder).
         std::function<void(const QString& path)> movieSaved;
         std::function<void(const QString& path)> showMovie;
+        // The autosave question, asked 1.0 s after the first show ever.
+        std::function<void()> askAutosave = {};
     };
 
     static constexpr std::int64_t freeSpaceQuestionLimit = 5'999'999'999;
@@ -94,5 +96,6 @@ private:
     std::chrono::milliseconds m_startPlayTime{0};
     std::uint64_t m_guardTimer = 0;
     std::uint64_t m_spaceTimer = 0;
+    std::uint64_t m_autosaveTimer = 0;
     std::unique_ptr<TRScreenRecorder> m_recorder;
 };

@@ -1,18 +1,42 @@
 #include "recorder/VRICustomStatusBarView.h"
 
+#include "foundation/TRDarkTheme.h"
 #include "foundation/TRScheduler.h"
+#include "platform/TRKeyMapping.h"
 #include "recorder/VRIRecorderStrings.h"
+#include "settings/TRHotkey.h"
+#include "settings/TRSettingsManager.h"
+#include "widgets/TRControlArt.h"
 
+#include <QFont>
+#include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
 
-VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, QObject* parent)
+namespace {
+// The item in points, and where its icon and counter lie in it (measured from the bottom left).
+constexpr int itemWidth = 67;
+constexpr int itemHeight = 22;
+
+void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey)
+{
+    if (hotkey && !hotkey->characters().isEmpty())
+        item->setShortcut(TRKeyMapping::keySequence(hotkey->code(), hotkey->mask(), hotkey->characters()));
+    else
+        item->setShortcut(QKeySequence());
+}
+} // namespace
+
+VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, TRSettingsManager& settings, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
+    , m_settings(settings)
     , m_menu(std::make_unique<QMenu>())
 {
     m_startItem = m_menu->addAction(VRIRecorderStrings::text("VRIStartRecording"), this,
@@ -27,6 +51,12 @@ VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, QObject* 
     m_menu->addSeparator();
     m_menu->addAction(VRIRecorderStrings::text("VRICloseRecorder"), this, &VRICustomStatusBarView::closeRequested);
     showRecordingItems(false, false);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        printHotkeys();
+        setIsPressed(true);
+    });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { setIsPressed(false); });
+    printHotkeys();
 }
 
 VRICustomStatusBarView::~VRICustomStatusBarView()
@@ -51,6 +81,8 @@ void VRICustomStatusBarView::addItem()
     m_seconds = 0;
     m_text = counterText(0);
     m_isRecording = false;
+    m_isPressed = false;
+    printHotkeys();
     m_item = std::make_unique<QSystemTrayIcon>();
     m_item->setContextMenu(m_menu.get());
     // A left click opens the menu too.
@@ -73,6 +105,7 @@ void VRICustomStatusBarView::startRecording()
     m_scheduler.cancel(m_videoTimer);
     m_videoTimer = m_scheduler.repeating(1000ms, [this] { renewCounter(); });
     m_isRecording = true;
+    m_isPressed = false;
     redraw();
 }
 
@@ -91,6 +124,7 @@ void VRICustomStatusBarView::stopRecordingFinish()
     m_scheduler.cancel(m_videoTimer);
     m_text = QStringLiteral("Done");
     m_isRecording = false;
+    m_isPressed = false;
     redraw();
 }
 
@@ -110,26 +144,56 @@ void VRICustomStatusBarView::renewCounter()
     redraw();
 }
 
+void VRICustomStatusBarView::setIsPressed(bool pressed)
+{
+    m_isPressed = pressed;
+    redraw();
+}
+
+QImage VRICustomStatusBarView::itemImage(qreal devicePixelRatio) const
+{
+    QImage picture(QSize(itemWidth, itemHeight) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = TRDarkTheme::isDarkMode();
+    if (m_isPressed) {
+        // A tray does not highlight a picture: the highlight is part of it.
+        QPainterPath highlight;
+        highlight.addRoundedRect(QRectF(0, 0, itemWidth, itemHeight), 4, 4);
+        painter.fillPath(highlight, QColor(0x2f, 0x6f, 0xe4));
+    }
+    const QString icon = m_isPressed     ? QStringLiteral("VRIIcon_rec_white")
+                         : m_isRecording ? QStringLiteral("VRIicon_rec")
+                         : dark          ? QStringLiteral("VRIIcon_rec_white")
+                                         : QStringLiteral("VRIicon");
+    // From the bottom-left corner: the icon at (6, H/2 - 9), the counter at (27, H/2 - 6).
+    const qreal half = itemHeight / 2.0;
+    TRControlArt::draw(painter, icon, QRectF(6, itemHeight - (half - 9) - 19, 19, 19));
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(m_isPressed || dark ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawText(QRectF(27, itemHeight - (half - 6) - 15, 40, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_text.isNull() ? QStringLiteral("00:00") : m_text);
+    return picture;
+}
+
 void VRICustomStatusBarView::redraw()
 {
     if (!m_item)
         return;
-    // The recording icon: a red dot while recording, a grey ring while idle.
-    QPixmap icon(64, 64);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isRecording) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(220, 30, 30));
-    } else {
-        painter.setPen(QPen(QColor(128, 128, 128), 6));
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.drawEllipse(QRectF(8, 8, 48, 48));
-    painter.end();
-    m_item->setIcon(QIcon(icon));
+    m_item->setIcon(QIcon(QPixmap::fromImage(itemImage(2))));
     m_item->setToolTip(m_text);
+}
+
+void VRICustomStatusBarView::printHotkeys()
+{
+    const std::shared_ptr<TRHotkey> recordPause = m_settings.hotkeyRecordPause();
+    printHotkey(m_startItem, recordPause);
+    printHotkey(m_pauseItem, recordPause);
+    printHotkey(m_finishItem, m_settings.hotkeyStop());
 }
 
 void VRICustomStatusBarView::setFullScreenTitle(const QString& title)

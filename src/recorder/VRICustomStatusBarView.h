@@ -7,17 +7,20 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QMenu;
 class QSystemTrayIcon;
 class TRScheduler;
+class TRSettingsManager;
 
 // The recorder's own tray item while the recording frame is shown: a recording icon with the
-// elapsed time (in its tooltip and title), counting while a recording runs and frozen while it
-// is paused, and the recorder's menu: start, finish, pause or resume, close.
+// elapsed time drawn beside it (a tray shows only a picture, so the counter is part of it; the
+// tooltip repeats it), counting while a recording runs and frozen while it is paused, and the
+// recorder's menu: start, finish, pause or resume, close, with the recording hot keys shown.
 class VRICustomStatusBarView : public QObject {
     Q_OBJECT
 public:
-    explicit VRICustomStatusBarView(TRScheduler& scheduler, QObject* parent = nullptr);
+    VRICustomStatusBarView(TRScheduler& scheduler, TRSettingsManager& settings, QObject* parent = nullptr);
     ~VRICustomStatusBarView() override;
 
     // "00:01", "01:05", "10:00", "62:05": minutes are not limited to two digits.
@@ -38,6 +41,15 @@ public:
     void showRecordingItems(bool recording, bool paused);
     // The full-screen item names the mode it switches to.
     void setFullScreenTitle(const QString& title);
+    // The start and pause items show the "Record/Pause" hot key, the finish item the "Stop" hot
+    // key; one without characters shows none. Also done whenever the menu opens.
+    void printHotkeys();
+
+    // The item's picture as the tray gets it: the icon and the counter, highlighted while the
+    // menu is open, at the pixel ratio.
+    QImage itemImage(qreal devicePixelRatio) const;
+    bool isPressed() const { return m_isPressed; }
+    void setIsPressed(bool pressed);
 
     int seconds() const { return m_seconds; }
     QString timeStringToDraw() const { return m_text; }
@@ -57,6 +69,7 @@ private:
     void redraw();
 
     TRScheduler& m_scheduler;
+    TRSettingsManager& m_settings;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_item;
     QAction* m_startItem = nullptr;
@@ -67,4 +80,5 @@ private:
     int m_seconds = 0;
     QString m_text = QStringLiteral("00:00");
     bool m_isRecording = false;
+    bool m_isPressed = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainterPathStroker>
 #include <QTransform>
+#include <QtMath>
 
 #include <cmath>
 
@@ -54,4 +55,29 @@ QPainterPath VRIDrawPrim::area() const
     stroker.setWidth(rectangleLineWidth);
     stroker.setJoinStyle(Qt::RoundJoin);
     return stroker.createStroke(outline);
+}
+
+double VRIDrawPrim::gradAngle(const QPointF& tail, const QPointF& tip)
+{
+    // The screen's y runs down; the angle is reckoned with y up.
+    const double degrees = qRadiansToDegrees(std::atan2(tip.y() - tail.y(), tail.x() - tip.x()));
+    return degrees > -90 && degrees < 90 ? degrees - 90 : degrees + 90;
+}
+
+QLinearGradient VRIDrawPrim::arrowShading(const QPointF& tail, const QPointF& tip, const QRectF& outlineBounds)
+{
+    const double angle = qDegreesToRadians(gradAngle(tail, tip));
+    // The direction on the screen (y down) and the half-extent of the bounds along it.
+    const QPointF direction(std::cos(angle), -std::sin(angle));
+    const double reach
+        = std::abs(outlineBounds.width() / 2 * direction.x()) + std::abs(outlineBounds.height() / 2 * direction.y());
+    const QPointF centre = outlineBounds.center();
+    QLinearGradient gradient(centre - direction * reach, centre + direction * reach);
+    const QColor light(255, 255, 255, qRound(0.08 * 255));
+    const QColor dark(0, 0, 0, qRound(0.08 * 255));
+    gradient.setColorAt(0, light);
+    gradient.setColorAt(0.4, light);
+    gradient.setColorAt(0.6, dark);
+    gradient.setColorAt(1, dark);
+    return gradient;
 }

@@ -77,7 +77,9 @@ void VRIDrawingWindow::paintEvent(QPaintEvent*)
     if (!m_dragged)
         return;
     if (m_prim.drawPrim == VRIDrawPrim::Arrow) {
-        painter.fillPath(VRIDrawPrim::arrowPath(m_prim.p0, m_prim.p1, VRIDrawPrim::arrowThickness), Qt::red);
+        const QPainterPath arrow = VRIDrawPrim::arrowPath(m_prim.p0, m_prim.p1, VRIDrawPrim::arrowThickness);
+        painter.fillPath(arrow, Qt::red);
+        painter.fillPath(arrow, VRIDrawPrim::arrowShading(m_prim.p0, m_prim.p1, arrow.boundingRect()));
         return;
     }
     QPen pen(Qt::red, VRIDrawPrim::rectangleLineWidth);

@@ -160,9 +160,12 @@ std::optional<QString> VRISettingsModel::chooseWebcam(int entry)
             return refused;
         id = m_webcams[std::size_t(entry - 1)].uniqueId;
     }
-    store(video().webCam() != id);
+    const bool changed = video().webCam() != id;
+    store(changed);
     video().setWebCam(id);
     flushModel();
+    if (changed && m_webcamChanged)
+        m_webcamChanged();
     return std::nullopt;
 }
 

@@ -49,6 +49,8 @@ public:
     // 1 or 2; entry of the sound pop-up. The message when the device is no longer there.
     std::optional<QString> chooseAudioInput(int input, int entry);
     std::optional<QString> chooseWebcam(int entry);
+    // Told after the camera choice changed.
+    void setWebcamDelegate(std::function<void()> changed) { m_webcamChanged = std::move(changed); }
 
 private:
     TRVideoSettingItem& video() const { return *m_video(); }
@@ -65,4 +67,5 @@ private:
     std::vector<TRCaptureDevice> m_webcams;
     int m_framerateSelection = 0;
     bool m_changed = false;
+    std::function<void()> m_webcamChanged;
 };

@@ -8,8 +8,11 @@
 #include "foundation/TRUserAlerts.h"
 #include "image/TRFilenameTemplate.h"
 #include "recorder/TRRecordingModule.h"
+#include "recorder/VRIAutosaveQuestion.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
+#include "recorder/VRISoundSourceCheck.h"
+#include "recorder/webcam/VRIWebcamOverlay.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
 
@@ -19,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
@@ -38,7 +42,7 @@ QRegion borderRegion(const QSize& size)
 VRIWindow::VRIWindow(Environment environment)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_env(std::move(environment))
-    , m_statusItem(m_env.scheduler)
+    , m_statusItem(m_env.scheduler, m_env.settings)
     , m_cycle(lifecycleEnvironment())
     , m_settingsModel([this] { return m_env.settings.video(); }, m_env.devices,
                       [this] { m_env.settings.flushSettings(); })
@@ -69,6 +73,12 @@ VRIWindow::VRIWindow(Environment environment)
     m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
         m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
     });
+    m_webcam = std::make_unique<VRIWebcamOverlay>(VRIWebcamOverlay::Environment{
+        m_env.cameras, m_env.scheduler, [this] { return m_env.settings.video()->webCam(); },
+        [this](const QString& why) {
+            m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), why, QString());
+        }});
+    m_settingsModel.setWebcamDelegate([this] { settingsDidChangeWebcam(); });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
     connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
@@ -102,6 +112,7 @@ VRIWindow::VRIWindow(Environment environment)
 VRIWindow::~VRIWindow()
 {
     m_env.scheduler.cancel(m_removeItemTimer);
+    m_env.scheduler.cancel(m_switchTimer);
     for (const auto& shape : m_shapes)
         m_env.scheduler.cancel(shape.second);
     deactivateHotkeys();
@@ -131,12 +142,16 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
             recording.audio2 = video->audioInput2();
             recording.framerate = int(video->framerate());
             recording.captureCursor = video->captureMouseCursor();
+            const QStringList missing
+                = VRISoundSourceCheck(m_env.devices).dropMissing(recording.audio1, recording.audio2);
+            if (!missing.isEmpty())
+                m_env.alerts.showProblem(VRISoundSourceCheck::missingTitle(), VRISoundSourceCheck::missingText(missing),
+                                         QString());
             return recording;
         },
         [this] {
             const auto video = m_env.settings.video();
-            return !video->audioInput1().value_or(QString()).isEmpty()
-                   || !video->audioInput2().value_or(QString()).isEmpty();
+            return VRISoundSourceCheck(m_env.devices).anyPresent(video->audioInput1(), video->audioInput2());
         },
         [this]() -> std::unique_ptr<TRScreenRecorder> {
             return std::make_unique<VRIScreenRecorderController>(
@@ -149,6 +164,7 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
         [this] { deactivateHotkeys(); },
         [this](const QString& path) { m_env.movieSaved(path); },
         [this](const QString& path) { m_env.showMovie(path); },
+        [this] { VRIAutosaveQuestion::ask(this, m_env.settings); },
     };
 }
 
@@ -162,10 +178,28 @@ void VRIWindow::showRecordWindow()
     if (m_isFullScreen) {
         m_fullScreenWindow->setIsRecording(false);
         m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+    } else {
+        show();
+        raise();
+    }
+    showWebcam();
+}
+
+void VRIWindow::showWebcam()
+{
+    m_webcam->setBounds(m_isFullScreen ? screenAt(geometry().center()) : geometry(), m_isFullScreen);
+    if (m_webcamStarted) {
+        m_webcam->refreshWebcam();
         return;
     }
-    show();
-    raise();
+    m_webcamStarted = true;
+    m_webcam->afterDelayWebcamInit();
+}
+
+void VRIWindow::settingsDidChangeWebcam()
+{
+    if (isVisible() || m_isFullScreen)
+        m_webcam->refreshWebcam();
 }
 
 void VRIWindow::hideRecordWindow()
@@ -193,24 +227,66 @@ void VRIWindow::togglePause()
 
 void VRIWindow::fullScreenAction()
 {
-    if (m_look != Look::Idle)
+    if (m_look != Look::Idle || m_switching)
         return;
     if (!m_fullScreenWindow)
         m_fullScreenWindow = std::make_unique<VRIFullScreenWindow>();
     m_isFullScreen = !m_isFullScreen;
     m_settingsView->hide();
+    m_switching = true;
     if (m_isFullScreen) {
-        // The frame keeps its place for the way back; the display's border takes over.
-        hide();
-        m_fullScreenWindow->setIsRecording(false);
-        m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
-        m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
+        // The frame grows over its display; then the display's border takes over.
+        m_preFullScreenRect = geometry();
+        const QRect display = screenAt(geometry().center());
+        m_switchTimer = m_env.scheduler.singleShot(100ms, [this, display] {
+            animateFrameTo(display, [this, display] {
+                hide();
+                m_fullScreenWindow->setIsRecording(false);
+                m_fullScreenWindow->showOnScreen(display);
+                m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
+                m_webcam->setBounds(display, true);
+                if (m_webcam->isShown())
+                    m_webcam->view().raise();
+            });
+        });
     } else {
+        // The frame comes back over the whole display and shrinks to where it was.
         m_fullScreenWindow->hideFullScreenWindow();
+        const QRect display = screenAt(m_preFullScreenRect.center());
+        setGeometry(display);
+        m_webcam->setBounds(display);
         show();
         raise();
-        m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIFullscreenMode"));
+        if (m_webcam->isShown())
+            m_webcam->view().raise();
+        animateFrameTo(m_preFullScreenRect,
+                       [this] { m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIFullscreenMode")); });
     }
+}
+
+void VRIWindow::animateFrameTo(const QRect& target, std::function<void()> after)
+{
+    auto* animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setDuration(frameAnimationMs);
+    animation->setEndValue(target);
+    m_frameAnimation = animation;
+    connect(animation, &QPropertyAnimation::finished, this, [this, after = std::move(after)] {
+        m_switchTimer = m_env.scheduler.singleShot(100ms, [this, after] {
+            m_switching = false;
+            after();
+        });
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VRIWindow::cancelFullScreenSwitch()
+{
+    if (!m_switching)
+        return;
+    m_switching = false;
+    m_env.scheduler.cancel(m_switchTimer);
+    if (m_frameAnimation)
+        m_frameAnimation->stop();
 }
 
 void VRIWindow::startDrawPrim(int kind)
@@ -390,6 +466,7 @@ void VRIWindow::showLook(Look look)
         m_settingsView->hide();
     m_windowSizeButton->setVisible(!recording);
     m_statusItem.showRecordingItems(recording, look == Look::Paused);
+    m_webcam->setIsRecordingMode(recording);
     if (recording && wasIdle) {
         if (m_isFullScreen) {
             m_fullScreenWindow->setIsRecording(true);
@@ -414,8 +491,8 @@ void VRIWindow::showLook(Look look)
         m_controls->show();
         bindHotkey(m_env.settings.hotkeyRecordPause(), [this] { togglePause(); });
         bindHotkey(m_env.settings.hotkeyStop(), [this] { stopRecording(); });
-        bindHotkey(m_env.settings.hotkeyArrow(), [this] { startDrawPrim(VRIDrawPrim::Arrow); });
-        bindHotkey(m_env.settings.hotkeyRectangle(), [this] { startDrawPrim(VRIDrawPrim::Rectangle); });
+        bindHotkey(m_env.settings.hotkeyArrow(), [this] { m_controls->arrowAction(); });
+        bindHotkey(m_env.settings.hotkeyRectangle(), [this] { m_controls->rectAction(); });
     } else if (!recording) {
         clearMask();
         setWindowFlag(Qt::WindowTransparentForInput, false);
@@ -450,10 +527,17 @@ void VRIWindow::hideFrame()
     m_settingsView->hide();
     if (m_fullScreenWindow)
         m_fullScreenWindow->hideFullScreenWindow();
+    const bool wasFullScreen = m_isFullScreen || m_switching;
+    cancelFullScreenSwitch();
     m_isFullScreen = false;
+    // The frame comes back where it was before it grew over the display.
+    if (wasFullScreen && m_preFullScreenRect.isValid())
+        setGeometry(m_preFullScreenRect);
     clearMask();
     setWindowFlag(Qt::WindowTransparentForInput, false);
     m_look = Look::Idle;
+    m_webcam->turnWebcamOff();
+    m_webcam->setIsRecordingMode(false);
     hide();
     m_removeItemTimer = m_env.scheduler.singleShot(130ms, [this] { m_statusItem.removeItem(); });
 }
@@ -490,7 +574,8 @@ void VRIWindow::paintEvent(QPaintEvent*)
 
 void VRIWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (m_look != Look::Idle || event->button() != Qt::LeftButton)
+    // A press while the frame slides back is ignored with its drag and release.
+    if (m_look != Look::Idle || event->button() != Qt::LeftButton || m_slide.isSliding())
         return;
     m_windowSizeButton->commitChanges();
     m_startMouse = event->globalPosition().toPoint();
@@ -541,21 +626,31 @@ void VRIWindow::mouseReleaseEvent(QMouseEvent* event)
     if (m_look != Look::Idle || event->button() != Qt::LeftButton)
         return;
     if (m_hit.action == VRIFrameGeometry::Move)
-        setGeometry(VRIFrameGeometry::fittedAfterMove(geometry(), screenAt(event->globalPosition().toPoint())));
+        m_slide.slideTo(VRIFrameGeometry::fittedAfterMove(geometry(), screenAt(event->globalPosition().toPoint())));
     m_hit = {};
 }
 
 void VRIWindow::resizeEvent(QResizeEvent*)
 {
     placeButtons();
+    // The overlay follows the frame, also while it grows over the display or shrinks back.
+    if (!m_isFullScreen || m_switching)
+        m_webcam->setBounds(geometry());
     if (m_look != Look::Idle)
         setMask(borderRegion(size()));
 }
 
+void VRIWindow::moveEvent(QMoveEvent*)
+{
+    if (!m_isFullScreen || m_switching)
+        m_webcam->setBounds(geometry());
+}
+
 void VRIWindow::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // Accepted: the program's Quit closes every window first and gives up when one refuses.
     hideRecordWindow();
+    event->accept();
 }
 
 void VRIWindow::placeButtons()

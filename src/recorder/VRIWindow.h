@@ -5,6 +5,7 @@
 #include "recorder/VRICustomStatusBarView.h"
 #include "recorder/VRIDrawingWindow.h"
 #include "recorder/VRIFrameGeometry.h"
+#include "recorder/VRIFrameSlide.h"
 #include "recorder/VRIFullScreenWindow.h"
 #include "recorder/VRISettingsModel.h"
 #include "recorder/VRISettingsView.h"
@@ -17,7 +18,9 @@
 #include <functional>
 #include <memory>
 
+class QPropertyAnimation;
 class QPushButton;
+class TRCameras;
 class TRCaptureDevices;
 class TRFilenameTemplate;
 class TRHotkey;
@@ -29,6 +32,7 @@ class TRSelectionHotkeys;
 class TRSettingsManager;
 class TRUserAlerts;
 class TRUserDefaults;
+class VRIWebcamOverlay;
 
 // The recording frame: a borderless window around the area that will be recorded, moved and
 // resized with the mouse, with its record and close buttons, the recorder's tray item and, while
@@ -53,6 +57,7 @@ public:
         std::function<void(const QString& path)> movieSaved;
         std::function<void(const QString& path)> showMovie;
         TRCaptureDevices& devices;
+        TRCameras& cameras;
     };
 
     explicit VRIWindow(Environment environment);
@@ -79,6 +84,7 @@ public:
     VRICustomStatusBarView& statusItem() { return m_statusItem; }
     VRIWIndowSizeView& windowSizeButton() { return *m_windowSizeButton; }
     VRISettingsView& settingsView() { return *m_settingsView; }
+    VRIWebcamOverlay& webcamOverlay() { return *m_webcam; }
     // The size editor's size (without the border): the frame takes it, keeping its top-right corner.
     void changeWindowSizeTo(const QSize& size);
 
@@ -88,6 +94,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -109,6 +116,12 @@ private:
     void bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action);
     void deactivateHotkeys();
     void placeButtons();
+    // The overlay follows the camera setting each time the frame shows, and when it changes.
+    void showWebcam();
+    void settingsDidChangeWebcam();
+    // The frame's growth over its display and back, then the step that follows.
+    void animateFrameTo(const QRect& target, std::function<void()> after);
+    void cancelFullScreenSwitch();
 
     Environment m_env;
     VRICustomStatusBarView m_statusItem;
@@ -133,4 +146,14 @@ private:
     QRect m_startFrame;
     QRect m_startScreen;
     std::uint64_t m_removeItemTimer = 0;
+    VRIFrameSlide m_slide{*this};
+    // The camera's picture inside the recorded area; its window follows the frame.
+    std::unique_ptr<VRIWebcamOverlay> m_webcam;
+    bool m_webcamStarted = false;
+    // Switching between window and full-screen mode: the frame's place before, the animation.
+    static constexpr int frameAnimationMs = 200;
+    QRect m_preFullScreenRect;
+    bool m_switching = false;
+    std::uint64_t m_switchTimer = 0;
+    QPointer<QPropertyAnimation> m_frameAnimation;
 };

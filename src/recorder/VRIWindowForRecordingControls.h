@@ -1,22 +1,42 @@
 #pragma once
 
+#include "widgets/VRICompositeButtonProtocol.h"
+
 #include <QWidget>
 
-class QPushButton;
+class VRICompositeButton;
+class VRIComposeButtonWithIcon;
 
-// The small bar beside the recorded area while a recording runs: pause or resume and finish.
-// Its commands go to the recording frame through the signals.
-class VRIWindowForRecordingControls : public QWidget {
+// The small bar beside the recorded area while a recording runs: arrow, rectangle, finish and
+// pause, drawn in the recorder's button art. Its commands go to the recording frame through the
+// signals.
+class VRIWindowForRecordingControls : public QWidget, public VRICompositeButtonProtocol {
     Q_OBJECT
 public:
     VRIWindowForRecordingControls();
 
-    // Below the frame, centred; in the display's bottom-left corner when there is no room.
+    // Below the frame, centred; in the display's bottom-left corner when there is no room. The
+    // buttons start unchecked and normal.
     void placeFor(const QRect& frame, const QRect& screen);
-    // The pause button reads "Resume" while paused.
+    // The pause button is checked exactly while the recording is paused.
     void setPaused(bool paused);
     bool isOnPause() const { return !m_running; }
     void uncheckDrawingButtons();
+    // What a click on the arrow or rectangle button does, for the "Arrow" and "Rectangle" hot
+    // keys: the first press arms the shape, the next cancels it.
+    void arrowAction();
+    void rectAction();
+    // The plain background of the bar in a display's corner.
+    void setIsFullScreenInterface(bool fullScreen);
+
+    VRIComposeButtonWithIcon* arrowButton() const { return m_arrowButton; }
+    VRIComposeButtonWithIcon* rectButton() const { return m_rectButton; }
+    VRICompositeButton* recordButton() const { return m_recordButton; }
+    VRIComposeButtonWithIcon* pauseButton() const { return m_pauseButton; }
+
+    // The buttons need nothing of the bar while they are held.
+    void lockMouseActions() override { }
+    void unlockMouseActions() override { }
 
 signals:
     void pauseAction();
@@ -30,9 +50,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* m_finishButton = nullptr;
-    QPushButton* m_pauseButton = nullptr;
-    QPushButton* m_arrowButton = nullptr;
-    QPushButton* m_rectangleButton = nullptr;
+    VRIComposeButtonWithIcon* iconButton(const QRect& frame, const QString& icon, int centerW);
+    void drawingAction(int kind);
+    void pauseClicked();
+
+    VRIComposeButtonWithIcon* m_arrowButton = nullptr;
+    VRIComposeButtonWithIcon* m_rectButton = nullptr;
+    VRICompositeButton* m_recordButton = nullptr;
+    VRIComposeButtonWithIcon* m_pauseButton = nullptr;
     bool m_running = true;
+    bool m_isFullScreen = false;
 };

@@ -3,6 +3,7 @@
 #include "foundation/TRStrings.h"
 #include "video/VRIExportDelegate.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRExportMenuTitles.h"
 
 #include <QGuiApplication>
@@ -34,20 +35,22 @@ VRIExportController::~VRIExportController()
 
 void VRIExportController::populateShareService(int code)
 {
-    m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code), QIcon(), [this, code] {
-        hide();
-        if (m_exportDelegate)
-            m_exportDelegate->shareToService(code);
-    });
+    m_window->addItemWithTitle(TRExportMenuTitles::shareServiceTitle(code),
+                               TRExportMenuIcons::icon(TRExportMenuIcons::shareServiceIconName(code)), [this, code] {
+                                   hide();
+                                   if (m_exportDelegate)
+                                       m_exportDelegate->shareToService(code);
+                               });
 }
 
 void VRIExportController::populateUploadService(TRContextMenu* menu, int service)
 {
-    menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service), QIcon(), [this, service] {
-        hide();
-        if (m_exportDelegate)
-            m_exportDelegate->uploadToService(service);
-    });
+    menu->addItemWithTitle(TRExportMenuTitles::serviceTitle(service),
+                           TRExportMenuIcons::icon(TRExportMenuIcons::serviceIconName(service)), [this, service] {
+                               hide();
+                               if (m_exportDelegate)
+                                   m_exportDelegate->uploadToService(service);
+                           });
 }
 
 void VRIExportController::populateExport()
@@ -83,7 +86,7 @@ void VRIExportController::populateExport()
     if (!configured.isEmpty())
         m_window->addSeparator();
     m_window->addItemWithTitle(
-        TRExportMenuTitles::serviceTitle(0), QIcon(),
+        TRExportMenuTitles::serviceTitle(0), TRExportMenuIcons::icon(TRExportMenuIcons::serviceIconName(0)),
         [this] {
             hide();
             if (m_exportDelegate)

@@ -23,7 +23,6 @@ void VRIMovieView::clear()
 void VRIMovieView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x2a, 0x2a, 0x2a));
     if (m_frame.isNull())
         return;
     const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);

@@ -15,6 +15,8 @@ public:
     QVideoSink* videoSink() { return &m_sink; }
     // The movie's pixel size, once a frame arrived.
     QSize videoSize() const { return m_frame.size(); }
+    // The frame shown now; null before the first.
+    QImage currentFrame() const { return m_frame; }
     void clear();
 
 protected:

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+class TREditorImageButton;
+class TREditorTextButton;
+class TRFiletypeSelector;
+class TRWindowTitleField;
 
-// The strip over the movie: the movie's name, the file type (MP4 or GIF) and the Save,
-// Upload and export-arrow buttons; the name field shrinks with the window, the rest keeps its
-// distance to the right edge.
+// The strip in the viewer's title bar: the movie's name, the file type (MP4 or GIF) and the
+// Save, Upload and export-arrow buttons, drawn as the editor's buttons. The name field shrinks
+// with the window; the rest keeps its distance to the right edge.
 class VRITopPanel : public QWidget {
     Q_OBJECT
 
@@ -17,16 +17,26 @@ public:
     // selectedFormat: the video format chosen in the preferences (0 MP4, 1 GIF).
     explicit VRITopPanel(int selectedFormat, QWidget* parent = nullptr);
 
-    QLineEdit* nameField() const { return m_nameField; }
-    QComboBox* filetypeSelector() const { return m_filetypeSelector; }
-    QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* uploadButton() const { return m_uploadButton; }
-    QToolButton* ExportButton() const { return m_exportButton; }
+    TRWindowTitleField* nameField() const { return m_nameField; }
+    TRFiletypeSelector* filetypeSelector() const { return m_filetypeSelector; }
+    TREditorTextButton* saveButton() const { return m_saveButton; }
+    TREditorTextButton* uploadButton() const { return m_uploadButton; }
+    TREditorImageButton* ExportButton() const { return m_exportButton; }
+    // The name field's width after the title bar showed again.
+    void restoreTitleFieldWidth();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLineEdit* m_nameField = nullptr;
-    QComboBox* m_filetypeSelector = nullptr;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_uploadButton = nullptr;
-    QToolButton* m_exportButton = nullptr;
+    void layoutControls();
+
+    TRWindowTitleField* m_nameField = nullptr;
+    TRFiletypeSelector* m_filetypeSelector = nullptr;
+    TREditorTextButton* m_saveButton = nullptr;
+    TREditorTextButton* m_uploadButton = nullptr;
+    TREditorImageButton* m_exportButton = nullptr;
+    // The fitted widths of the two text buttons' titles.
+    int m_uploadFit = 0;
+    int m_saveFit = 0;
 };

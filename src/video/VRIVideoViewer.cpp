@@ -1,27 +1,34 @@
 #include "video/VRIVideoViewer.h"
 
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRFileManager.h"
 #include "image/TRMovieExporter.h"
 #include "upload/UploaderProxy.h"
+#include "video/TRDragMeWindow.h"
+#include "video/TRDraggingMiniature.h"
 #include "video/TRVideoSaver.h"
 #include "video/VRIMediaPlayer.h"
 #include "video/VRIMovieView.h"
 #include "video/VRITopPanel.h"
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
+#include "video/VRIVideoViewerContentView.h"
+#include "video/VRIViewerMenu.h"
+#include "widgets/TRFiletypeSelector.h"
+#include "widgets/TRTrafficLightSet.h"
+#include "widgets/TRWindowTitleField.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QShortcut>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +50,8 @@ QString viewerSaveName(QString name)
 } // namespace
 
 VRIVideoViewer::VRIVideoViewer(Environment environment)
-    : m_env(std::move(environment))
+    : TRCustomTopbarWindow(QRect(500, 500, minimumWidth, minimumHeight), Closable | Miniaturizable | Resizable)
+    , m_env(std::move(environment))
     , m_delivery(m_env.delivery)
     , m_exportController(m_env.exports)
 {
@@ -51,46 +59,70 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(minimumWidth, minimumHeight);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
-    setPalette(colours);
+    setTitleBarHeight(titleBarThickness);
 
-    m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, this);
-    m_movieView = new VRIMovieView(this);
-    m_bottomPanel = new VRIVideoViewerBottomPanel(this);
-    auto* layout = new QVBoxLayout(this);
+    // The name, type and buttons sit in the drawn title bar, right of its traffic lights.
+    m_tbTop = new VRITopPanel(m_env.videoFileFormat ? m_env.videoFileFormat() : 0, titleBarView());
+    m_tbTop->setGeometry(0, 0, width(), titleBarThickness);
+    trafficLights()->raise();
+    auto* content = new VRIVideoViewerContentView;
+    setContentView(content);
+    m_movieView = new VRIMovieView(content);
+    m_bottomPanel = new VRIVideoViewerBottomPanel(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_tbTop);
     layout->addWidget(m_movieView, 1);
     layout->addWidget(m_bottomPanel);
 
-    connect(m_tbTop->saveButton(), &QPushButton::clicked, this, &VRIVideoViewer::save);
-    connect(m_tbTop->uploadButton(), &QPushButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
-    connect(m_tbTop->ExportButton(), &QToolButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
+    connect(m_tbTop->saveButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::save);
+    connect(m_tbTop->uploadButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::uploadButtonPressed);
+    connect(m_tbTop->ExportButton(), &QAbstractButton::clicked, this, &VRIVideoViewer::exportButtonPressed);
     connect(m_tbTop->nameField(), &QLineEdit::textChanged, this,
             [this](const QString& title) { setWindowTitle(title); });
-    installShortcuts();
+    // No desktop menu bar to swap on Linux: the viewer's menu is its window's own, and its
+    // shortcuts work while the window has focus.
+    m_menu = new VRIViewerMenu(*this, m_env.applicationMenu, this);
+    layout->setMenuBar(m_menu);
+    // Esc closes the export menu whichever control has the keys (the timeline keeps every key
+    // it is given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_exportController.closeOnEsc(); });
+
+    m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
+    m_dragMeWindow->setSenderDelegate(this);
+    observeNotifications();
 }
 
-void VRIVideoViewer::installShortcuts()
+void VRIVideoViewer::observeNotifications()
 {
-    // The keys of the viewer's menu commands.
-    const auto add = [this](const QKeySequence& keys, const std::function<void()>& command) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, command);
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { hide(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_U), [this] { defaultUpload(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
-        m_tbTop->nameField()->setFocus();
-        m_tbTop->nameField()->selectAll();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { playPause(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { toStart(); });
+    if (!m_env.notifications)
+        return;
+    // A dragged-out file was written and dropped.
+    m_env.notifications->addObserver(
+        QStringLiteral("hide video window"), this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_delivery.dragAndDropHide(); });
+    m_env.notifications->addObserver(QStringLiteral("Show video viewer window and center"), this,
+                                     [this](const QString&, const QObject*, const QVariantMap&) {
+                                         if (isVisible() && !m_miniature)
+                                             finalCheck();
+                                     });
+    // An upload service was set up or removed: the export menu lists it where it now belongs.
+    m_env.notifications->addObserver(
+        TRNotificationName::updateUploadServices, this,
+        [this](const QString&, const QObject*, const QVariantMap&) { m_exportController.populateExport(); });
+    // The application menu's cloud-drive item while the viewer is in front.
+    m_env.notifications->addObserver(TRNotificationName::icloudUploadVideo, this,
+                                     [this](const QString&, const QObject*, const QVariantMap&) {
+                                         if (isVisible())
+                                             uploadToICloud();
+                                     });
+}
+
+void VRIVideoViewer::menuChangeTitle()
+{
+    m_tbTop->nameField()->setFocus(Qt::ShortcutFocusReason);
+    m_tbTop->nameField()->selectTextManually();
 }
 
 VRIVideoViewer::~VRIVideoViewer()
@@ -142,12 +174,15 @@ void VRIVideoViewer::show()
     QWidget::show();
     raise();
     activateWindow();
+    placeDragMeWindow();
     // The keys go to the timeline (the arrows move its marker), not to the title field.
     m_bottomPanel->timeScroller()->setFocus();
 }
 
 void VRIVideoViewer::hide()
 {
+    removeFakeView();
+    m_dragMeWindow->orderOut();
     m_exportController.hide();
     m_bottomPanel->pauseVideo();
     QWidget::hide();
@@ -167,7 +202,111 @@ void VRIVideoViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         m_exportController.closeOnEsc();
-    QWidget::keyPressEvent(event);
+    TRCustomTopbarWindow::keyPressEvent(event);
+}
+
+QRect VRIVideoViewer::dragMeFrame(const QRect& window)
+{
+    return QRect(window.x() + window.width() - 1, window.y() + 32, TRDragMeWindow::windowWidth,
+                 TRDragMeWindow::windowHeight);
+}
+
+void VRIVideoViewer::placeDragMeWindow()
+{
+    if (!isVisible() || m_miniature)
+        return;
+    m_dragMeWindow->setGeometry(dragMeFrame(frameGeometry()));
+    if (!m_dragMeWindow->isVisible())
+        m_dragMeWindow->show();
+    m_dragMeWindow->raise();
+}
+
+void VRIVideoViewer::moveEvent(QMoveEvent* event)
+{
+    TRCustomTopbarWindow::moveEvent(event);
+    placeDragMeWindow();
+}
+
+void VRIVideoViewer::resizeEvent(QResizeEvent* event)
+{
+    TRCustomTopbarWindow::resizeEvent(event);
+    m_tbTop->setGeometry(0, 0, width(), titleBarThickness);
+    if (m_miniature)
+        m_miniature->setGeometry(rect());
+    placeDragMeWindow();
+}
+
+QImage VRIVideoViewer::getCurrentFrameImage()
+{
+    return m_movieView->currentFrame();
+}
+
+void VRIVideoViewer::saveVideoToPath(const QString& path, std::function<void(bool written)> done)
+{
+    const int quality = m_env.delivery.gifQuality ? m_env.delivery.gifQuality() : 100;
+    const int fps = m_env.delivery.gifFPS ? m_env.delivery.gifFPS() : 10;
+    m_delivery.saveToPath(request(), path, quality, fps,
+                          [done = std::move(done)](const std::optional<QString>& written) {
+                              if (done)
+                                  done(written.has_value());
+                          });
+}
+
+void VRIVideoViewer::minimize()
+{
+    if (m_miniature || !isVisible())
+        return;
+    m_bottomPanel->pauseVideo();
+    m_exportController.hide();
+    m_oldFrame = geometry();
+    const QImage picture = grab().toImage();
+    m_miniature = new TRDraggingMiniature(this);
+    m_miniature->setMiniImage(picture);
+    m_miniature->setGeometry(rect());
+    m_miniature->show();
+    m_miniature->raise();
+    m_dragMeWindow->orderOut();
+    // The longer side becomes 240 points; near the corner of the window's screen.
+    const QSize now = size();
+    const QSize small = now.height() > now.width() ? QSize(qRound(double(now.width()) / now.height() * 240), 240)
+                                                   : QSize(240, qRound(double(now.height()) / now.width() * 240));
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
+    setMinimumSize(0, 0);
+    setGeometry(QRect(screen.topLeft() + QPoint(20, 20), small));
+}
+
+void VRIVideoViewer::removeFakeView()
+{
+    if (m_miniature)
+        delete m_miniature.data();
+    setMinimumSize(minimumWidth, minimumHeight);
+}
+
+void VRIVideoViewer::deminimize()
+{
+    removeFakeView();
+    if (m_oldFrame.isValid())
+        setGeometry(m_oldFrame);
+    finalCheck();
+}
+
+void VRIVideoViewer::finalCheck()
+{
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    resize(minimumWidth, minimumHeight);
+    move(screen.x() + screen.width() / 2 - minimumWidth / 2, screen.y() + screen.height() / 2 - minimumHeight / 2);
+    QWidget::show();
+    raise();
+    activateWindow();
+    placeDragMeWindow();
+}
+
+void VRIVideoViewer::deminimizeAndClose()
+{
+    removeFakeView();
+    if (m_oldFrame.isValid())
+        setGeometry(m_oldFrame);
+    hide();
 }
 
 void VRIVideoViewer::exportButtonPressed()
@@ -176,7 +315,7 @@ void VRIVideoViewer::exportButtonPressed()
         m_exportController.hide();
         return;
     }
-    QPushButton* upload = m_tbTop->uploadButton();
+    QAbstractButton* upload = m_tbTop->uploadButton();
     m_exportController.showForWindow(this, upload->mapToGlobal(QPoint(0, upload->height())));
 }
 

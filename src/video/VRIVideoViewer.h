@@ -1,29 +1,43 @@
 #pragma once
 
 #include "upload/TRVideoUploadLink.h"
+#include "video/TRDragMeWindowImageGeneratorProtocol.h"
+#include "video/TRDraggingMiniature.h"
 #include "video/VRIExportController.h"
 #include "video/VRIExportDelegate.h"
 #include "video/VRIVideoDelivery.h"
+#include "video/VRIViewerMenuDelegate.h"
+#include "widgets/TRCustomTopbarWindow.h"
 
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class TRDragMeWindow;
+class TRApplicationMenuActions;
+class TRNotificationCenter;
 class TRVideoSaver;
 class UploaderProxy;
 class VRIMediaPlayer;
 class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
+class VRIViewerMenu;
 
 // The window in which a movie is watched before it is delivered: the recorder opens every
 // finished recording in it, the shell opens movie files in it. It plays the movie, lets the
 // user trim it between two handles, name it and choose MP4 or GIF, and saves or sends the kept
 // part (VRIVideoDelivery). Unless the settings keep every movie, a fresh recording is removed
 // from the movie folder once it was delivered and the window is gone.
-class VRIVideoViewer : public QWidget, public TRVideoUploadLink, public VRIExportDelegate {
+class VRIVideoViewer : public TRCustomTopbarWindow,
+                       public TRVideoUploadLink,
+                       public VRIExportDelegate,
+                       public TRDragMeWindowImageGeneratorProtocol,
+                       public VRIViewerMenuDelegate {
     Q_OBJECT
 
 public:
@@ -42,6 +56,13 @@ public:
         std::function<void(const QString& path, const QString& body)> composeEmail;
         // The maker's welcome page, named in the e-mail's body.
         QString welcomeAddress;
+        // Notices between the viewer and its parts ("hide video window", "Update Upload
+        // services", …); none: the viewer hears none.
+        TRNotificationCenter* notifications = nullptr;
+        // Where files handed to other programs go: a dragged-out movie is written there.
+        QString handedOutDir;
+        // The application's own commands in the viewer's menu (About, Preferences, Quit, Open).
+        TRApplicationMenuActions* applicationMenu = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
@@ -62,11 +83,11 @@ public:
     void show();
     // Pauses, lets the player go; a delivered fresh recording is removed.
     void hide();
-    void playPause();
-    void toStart();
+    void playPause() override;
+    void toStart() override;
 
     // The title made safe for a file name, with the extension of the chosen type.
-    QString getMovieTitle() const;
+    QString getMovieTitle() const override;
     // 0 MP4, 1 GIF.
     int getFormat() const;
 
@@ -74,6 +95,20 @@ public:
     void save();
     // Writes the kept part in the chosen format to the path, then hides.
     void saveVideoToPath(const QString& path);
+
+    // The drag-out handle's requests.
+    QImage getCurrentFrameImage() override;
+    void saveVideoToPath(const QString& path, std::function<void(bool written)> done) override;
+    // Shrinks to a miniature of itself, 240 points on its longer side, near its screen's corner.
+    void minimize() override;
+    // Back from the miniature: centred at the smallest size, in front.
+    void deminimize() override;
+    // Back from the miniature, then hidden.
+    void deminimizeAndClose() override;
+    bool isMiniature() const { return m_miniature != nullptr; }
+    // The handle's place for a window frame: over the right edge by one point, under the title bar.
+    static QRect dragMeFrame(const QRect& window);
+    TRDragMeWindow* dragMeWindow() const { return m_dragMeWindow; }
     void uploadButtonPressed();
     void defaultUpload();
     void uploadToService(int service) override;
@@ -85,6 +120,15 @@ public:
 
     void videoUploadFinish(const QString& filePath) override;
 
+    // The menu's commands.
+    void menuClose() override { hide(); }
+    void menuSave() override { save(); }
+    void menuUpload() override { defaultUpload(); }
+    void menuEmail() override { shareToService(3); }
+    void menuChangeTitle() override;
+    void uploadToICloud() override { shareToService(4); }
+    VRIViewerMenu* menu() const { return m_menu; }
+
     VRITopPanel* topPanel() const { return m_tbTop; }
     VRIVideoViewerBottomPanel* bottomPanel() const { return m_bottomPanel; }
     VRIVideoDelivery& delivery() { return m_delivery; }
@@ -94,14 +138,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void installShortcuts();
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
     void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int preferencesService);
     void tell(const QString& title, const QString& text);
+    void observeNotifications();
+    void placeDragMeWindow();
+    void removeFakeView();
+    // Centred at the smallest size on the primary screen, in front, with its handle.
+    void finalCheck();
 
     Environment m_env;
     VRIVideoDelivery m_delivery;
@@ -112,4 +162,8 @@ private:
     std::unique_ptr<VRIMediaPlayer> m_player;
     QString m_localVideoPath;
     QSize m_sizeDimensionOfMovie;
+    VRIViewerMenu* m_menu = nullptr;
+    TRDragMeWindow* m_dragMeWindow = nullptr;
+    QPointer<TRDraggingMiniature> m_miniature;
+    QRect m_oldFrame;
 };

@@ -164,7 +164,7 @@ void TREditorButton::paintEvent(QPaintEvent*)
     if (!cacheFits())
         rebuildCache();
     QPainter painter(this);
-    painter.drawImage(rect(), m_cache[m_state]);
+    painter.drawImage(rect(), m_cache[cachedState()]);
 }
 
 void TREditorButton::mousePressEvent(QMouseEvent* event)

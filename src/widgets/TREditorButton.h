@@ -75,6 +75,8 @@ protected:
     virtual void drawCache(QPainter& painter, const QRectF& rect);
     void drawBackground(QPainter& painter, const QRectF& rect);
     void setState(int state);
+    // The cached picture shown now; a subclass may show another state's look (a checked button).
+    virtual int cachedState() const { return m_state; }
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

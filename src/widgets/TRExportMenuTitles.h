@@ -3,7 +3,8 @@
 #include <QString>
 
 // The rows of the export menus (the editor's and the recordings'): upload services by their
-// numbers and share targets by their codes. Empty for a number no row has.
+// numbers and share targets by their codes (their icons: TRExportMenuIcons). Titles are empty
+// for a number no row has.
 namespace TRExportMenuTitles {
 
 QString serviceTitle(int service);

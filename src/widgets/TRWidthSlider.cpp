@@ -45,8 +45,12 @@ TRWidthSlider::~TRWidthSlider()
 
 int TRWidthSlider::valueAt(int x) const
 {
-    const int step = int(std::lround(double(x - 10) * 10 / trackLength));
-    return int(minimum() + double(maximum() - minimum()) * step / 10);
+    // Each value owns the stretch of the track around the place its knob is drawn at, so every
+    // one of them can be reached with the pointer (ten fixed steps would skip one of twelve).
+    const int span = maximum() - minimum();
+    if (span <= 0)
+        return minimum();
+    return minimum() + int(std::lround(double(x - trackStart) * span / trackLength));
 }
 
 void TRWidthSlider::sendAction()

@@ -5,10 +5,10 @@
 
 class TRNotificationCenter;
 
-// The line-width slider: a thin-end dot, a 72-point track with ten steps from x 14 to 86, the
-// knob, and a thick-end dot. A press left of the track sets the minimum and right of it the
-// maximum; a press on the track starts a drag. Every change is sent as activated(). Never takes
-// the keyboard focus, and the wheel passes it by (a change the owner would not hear of).
+// The line-width slider: a thin-end dot, a 72-point track from x 14 to 86 on which every value
+// of the range has its own place, the knob, and a thick-end dot. A press left of the track sets the minimum and right
+// of it the maximum; a press on the track starts a drag. Every change is sent as activated(). Never takes the keyboard
+// focus, and the wheel passes it by (a change the owner would not hear of).
 //
 // The first slider drawn in the process follows the editor menu's "editor width +" and
 // "editor width -" (two steps up or down) on the notification centre it was given.
@@ -29,7 +29,8 @@ public:
     void widthDec();
     void sendAction();
 
-    // The value a pointer at x (slider coordinates, truncated) stands for.
+    // The value a pointer at x (slider coordinates, truncated) stands for: the one whose knob is
+    // drawn nearest (before the range holds it).
     int valueAt(int x) const;
 
 signals:

@@ -3,22 +3,16 @@
 // external editor with Ctrl+E, uploaded with Ctrl+U, or dragged out by its handle onto another
 // window.
 #include "foundation/TRFolders.h"
-#include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationCenter.h"
-#include "foundation/TRSystemScheduler.h"
-#include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRGeneralSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRDropboxAccount.h"
-#include "settings/accounts/TRTavrilenAccount.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
-#include "support/HttpsFake.h"
-#include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SignedInMakerCloud.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -335,61 +329,26 @@ protected:
     void SetUp() override
     {
         EditorExportSmokeTest::SetUp();
-        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
             GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
-        ASSERT_TRUE(server.isRunning());
-        endpoints = tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints());
-        program.setExtraEnvironment({"TAVRILEN_ENDPOINTS=" + endpoints});
+        ASSERT_TRUE(cloud.prepare(home, program));
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(api.problems(), QStringList());
-        if (settings)
-            settings->accounts()->tavrilen()->clearAccount();
-    }
+    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
     // Signed in to the maker's account, the editor opening captures, as the preferences write it.
     void signIn(const QString& title)
     {
-        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
-                                                                                      &center,
-                                                                                      log.get(),
-                                                                                      nullptr,
-                                                                                      [] { return QString(); },
-                                                                                      {},
-                                                                                      {},
-                                                                                      &keychain,
-                                                                                      TRFolders::defaultsFile(),
-                                                                                      nullptr});
-        auto account = settings->accounts()->tavrilen();
-        account->setUserName("user@example.com");
-        account->setEmail("user@example.com");
-        account->setToken(token);
-        account->setIsNull(false);
-        settings->setAfterShot(0);
-        settings->setAfterUploadCopyLink(1);
-        settings->setAfterUploadOpenBrowser(false);
-        settings->setCloseAfterUpload(true);
-        settings->advanced()->setImageFileFormat(1);
-        settings->advanced()->setFilenameTemplate(title);
-        settings->flushSettings();
-        ASSERT_TRUE(waitUntil(
-            [] {
-                return tavrilen::test::secretTool({"search", "--all", "service", "Tavrilen"}).contains(token);
-            },
-            10000))
-            << "the token is not in the keyring";
+        ASSERT_TRUE(cloud.signIn(home, [&](TRSettingsManager& settings) {
+            settings.setAfterShot(0);
+            settings.setAfterUploadCopyLink(1);
+            settings.setAfterUploadOpenBrowser(false);
+            settings.setCloseAfterUpload(true);
+            settings.advanced()->setImageFileFormat(1);
+            settings.advanced()->setFilenameTemplate(title);
+        })) << "the token is not in the keyring";
     }
 
-    tavrilen::test::HttpsFake server;
-    tavrilen::test::FakeMakerApi api{server, token};
-    QString endpoints;
-    TRSystemScheduler clock;
-    TRNotificationCenter center;
-    TRSecretServiceKeychain keychain;
-    std::unique_ptr<TRLogManager> log;
-    std::unique_ptr<TRSettingsManager> settings;
+    tavrilen::test::SignedInMakerCloud cloud{token};
+    tavrilen::test::FakeMakerApi& api = cloud.api;
 };
 
 TEST_F(EditorUploadSmokeTest, CtrlUUploadsTheAnnotatedImageAndItsLinkReachesTheClipboard)
@@ -419,9 +378,9 @@ TEST_F(EditorUploadSmokeTest, AnUploadThePipelineRefusesBringsTheEditorBack)
 {
     signIn("Smoke refused");
     // Dropbox set up and chosen as the default service: its uploads are not built yet.
-    settings->accounts()->dropbox()->setIsNull(false);
-    settings->setDefaultUploadService(5);
-    settings->flushSettings();
+    cloud.settings()->accounts()->dropbox()->setIsNull(false);
+    cloud.settings()->setDefaultUploadService(5);
+    cloud.settings()->flushSettings();
     startInTray();
     const auto editor = openInEditor("Smoke refused");
     ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -112,7 +113,8 @@ TEST_F(EditorSmokeTest, AnArrowDrawnWithThePointerOnACaptureShowsInTheEditorWind
                 const QColor c = shot.pixelColor(x, y);
                 return c.blue() >= 230 && c.red() >= 55 && c.red() <= 105 && c.green() >= 90 && c.green() <= 140;
             };
-            for (int y = 0; y < shot.height() && pressedTool.isNull(); ++y)
+            // Along the bottom of the window only: the title bar's Upload and export arrow are blue too.
+            for (int y = std::max(0, shot.height() - 120); y < shot.height() && pressedTool.isNull(); ++y)
                 for (int x = 0; x < shot.width() && pressedTool.isNull(); ++x) {
                     int run = 0;
                     while (x + run < shot.width() && pressedBlue(x + run, y))

@@ -8,10 +8,13 @@
 #include "support/PulseSoundServer.h"
 #include "support/TestTrayHost.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 namespace {
 
@@ -106,6 +109,156 @@ TEST_F(RecorderSmokeTest, TheRecordersFullScreenModeRecordsAllOfTheDisplay)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(movie->width, screen.width() & ~1);
     EXPECT_EQ(movie->height, screen.height() & ~1);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The recorder's tray item and its menu, as a panel reads them over D-Bus.
+QList<tavrilen::test::TrayMenuEntry> visibleEntries(const QString& service)
+{
+    QList<tavrilen::test::TrayMenuEntry> visible;
+    for (const auto& entry : tavrilen::test::TestTrayHost::menu(service))
+        if (entry.visible && !entry.separator)
+            visible << entry;
+    return visible;
+}
+
+std::optional<tavrilen::test::TrayMenuEntry> entryOf(const QString& service, const QString& label)
+{
+    for (const auto& entry : visibleEntries(service))
+        if (entry.label == label)
+            return entry;
+    return std::nullopt;
+}
+
+// "Record/Pause" on Ctrl+Alt+R and "Stop" on Ctrl+Alt+S (the stored key codes of r and s).
+QJsonObject recordingHotkeys()
+{
+    const qint64 ctrlAlt = 1572864;
+    return QJsonObject{
+        {"Record/Pause", QJsonObject{{"Code", 15}, {"Mask", ctrlAlt}, {"Characters", "r"}, {"Active", true}}},
+        {"Stop", QJsonObject{{"Code", 1}, {"Mask", ctrlAlt}, {"Characters", "s"}, {"Active", true}}}};
+}
+
+bool clickAt(const QPoint& point)
+{
+    return QProcess::execute(
+               "xdotool", {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()), "click", "1"})
+           == 0;
+}
+
+TEST_F(RecorderSmokeTest, TheRecordersTrayItemCountsTheRecordingAndItsMenuShowsTheHotKeys)
+{
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}},
+         {"Tavrilen Hotkeys", recordingHotkeys()}}));
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const QString item = recorderItem.service;
+    EXPECT_EQ(tavrilen::test::TestTrayHost::toolTipTitle(item), QStringLiteral("00:00"));
+    const auto start = entryOf(item, "Start Recording");
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->shortcut, QStringList({"Control", "Alt", "R"}));
+
+    // The hot key itself, pressed as the user does, starts the recording.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+r"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Finish Recording").has_value(); }, 20000));
+    EXPECT_EQ(entryOf(item, "Finish Recording")->shortcut, QStringList({"Control", "Alt", "S"}));
+    EXPECT_EQ(entryOf(item, "Pause")->shortcut, QStringList({"Control", "Alt", "R"}));
+    EXPECT_FALSE(entryOf(item, "Start Recording").has_value());
+    // The counter runs in the item as the seconds pass.
+    ASSERT_TRUE(waitUntil([&] { return tavrilen::test::TestTrayHost::toolTipTitle(item) == "00:03"; }, 20000))
+        << tavrilen::test::TestTrayHost::toolTipTitle(item).toStdString();
+    // Paused, it stands still.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+r"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Resume").has_value(); }, 10000));
+    const QString paused = tavrilen::test::TestTrayHost::toolTipTitle(item);
+    tavrilen::test::runEventsFor(2500);
+    EXPECT_EQ(tavrilen::test::TestTrayHost::toolTipTitle(item), paused);
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+r"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Pause").has_value(); }, 10000));
+    tavrilen::test::runEventsFor(3000);
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+s"));
+    const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 30000);
+    ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(RecorderSmokeTest, TheControlsBarsButtonsPauseAndFinishTheRecordingUnderTheMouse)
+{
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
+    // The bar: the program's window of 232 by 48 points beside the frame.
+    std::optional<TavrilenProgram::Window> bar;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.geometry.size() == QSize(232, 48))
+                    bar = window;
+            return bar.has_value();
+        },
+        20000))
+        << "no controls bar";
+    const QPoint origin = bar->geometry.topLeft();
+    const QPoint pause = origin + QPoint(196 + 13, 10 + 14);
+    const QPoint finish = origin + QPoint(94 + 50, 10 + 14);
+    ASSERT_TRUE(clickAt(pause));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem.service, "Resume").has_value(); }, 10000));
+    ASSERT_TRUE(clickAt(pause));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem.service, "Pause").has_value(); }, 10000));
+    // Past the start guard, the finish button ends the recording and the movie is written.
+    tavrilen::test::runEventsFor(6000);
+    ASSERT_TRUE(clickAt(finish));
+    const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 30000);
+    ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    std::optional<MovieProbe> movie;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            movie = MovieProbe::of(written[0]);
+            return movie && movie->duration > 3.0;
+        },
+        30000));
+    EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Always Save Movie", false}}}}));
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    std::optional<TavrilenProgram::Window> question;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.name == QStringLiteral("Tavrilen"))
+                    question = window;
+            return question.has_value();
+        },
+        10000))
+        << "no autosave question";
+    // "Yes" is the question's default button.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", question->id, "key", "Return"}), 0);
+    const auto alwaysSaveMovie = [] {
+        QFile file(TRFolders::settingsDir() + "/settings.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        return QJsonDocument::fromJson(file.readAll())["Advanced"]["Always Save Movie"].toBool();
+    };
+    EXPECT_TRUE(waitUntil(alwaysSaveMovie, 10000));
+    // The frame still shown does not keep the program from quitting.
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -22,6 +22,7 @@
 #include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SignedInMakerCloud.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -68,9 +69,13 @@ protected:
     // A quick drag, as fast as xdotool sends it: the selection follows press and release.
     static bool dragArea()
     {
-        return QProcess::execute("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180",
-                                             "mousemove", "300", "250", "mouseup", "1"})
-               == 0;
+        // Events are handled while xdotool drags: a window of this test under the area repaints as
+        // soon as the selection's overlay closes, before the program takes its shot.
+        QProcess xdotool;
+        xdotool.start("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove",
+                                  "300", "250", "mouseup", "1"});
+        return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)
+               && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
     }
     // The selection's overlay covers the screen.
     bool waitForOverlay() const
@@ -217,9 +222,8 @@ TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
     const QString id = "abcdefghij0123456789ABCDEFGHIJ";
     // Each link reaches the downloader, which asks for the address it names (the test machine
     // has no way out, so each fetch fails at the name lookup of that address's host).
-    const auto fetchesFailed = [](const QString& host) {
-        return errorEntries().filter("Host " + host + " not found").size();
-    };
+    const auto fetchesFailed
+        = [](const QString& host) { return errorEntries().filter("Host " + host + " not found").size(); };
     EXPECT_EQ(QProcess::execute("xdg-open", {"tavrilenaction://resnap/k3y_9"}), 0);
     EXPECT_TRUE(waitUntil([&] { return fetchesFailed("tavrilen.com") >= 1; }, 20000)) << errors().toStdString();
     const int tavrilenFetches = fetchesFailed("tavrilen.com");
@@ -332,14 +336,9 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen Delayed"}), 0);
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
     // Commands whose part is not built: by the menu's names and the hot keys' names alike.
-    ASSERT_EQ(program.runOnce({"--action", "open from clipboard",
-                               "--action", "ImageFromClipBoard",
-                               "--action", "Preferences",
-                               "--action", "Contact Support",
-                               "--action", "Open Editor",
-                               "--action", "Capture previous area with attach",
-                               "--action", "Stop",
-                               "--action", "No Such Command",
+    ASSERT_EQ(program.runOnce({"--action", "open from clipboard", "--action", "ImageFromClipBoard", "--action",
+                               "Preferences", "--action", "Contact Support", "--action", "Open Editor", "--action",
+                               "Capture previous area with attach", "--action", "Stop", "--action", "No Such Command",
                                "--action", "Tavrilen Storage"}),
               0);
     for (const char* command : {"Preferences", "Contact Support", "Stop"})
@@ -411,8 +410,8 @@ TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNe
     for (const auto& window : program.windows())
         shown << window.name;
     ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString()
-                                    << "; windows: " << shown.join(", ").toStdString()
-                                    << "; activities: " << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
+                                    << "; windows: " << shown.join(", ").toStdString() << "; activities: "
+                                    << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
     // A small capture gets the editor's minimum window, centred on the screen.
     EXPECT_EQ(editor->geometry.size(), QSize(770, 403));
     EXPECT_LE(
@@ -635,51 +634,23 @@ protected:
     void SetUp() override
     {
         SmokeTest::SetUp();
-        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
             GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
-        ASSERT_TRUE(server.isRunning());
-        endpoints = tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints());
-        program.setExtraEnvironment({"TAVRILEN_ENDPOINTS=" + endpoints});
+        ASSERT_TRUE(cloud.prepare(home, program));
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(api.problems(), QStringList());
-        if (settings)
-            settings->accounts()->tavrilen()->clearAccount();
-    }
+    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
 
     // Settings signed in to the maker's account, written as the preferences write them.
     void signIn(int afterShot, bool openFromClipboard)
     {
-        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
-                                                                                      &center,
-                                                                                      log.get(),
-                                                                                      nullptr,
-                                                                                      [] { return QString(); },
-                                                                                      {},
-                                                                                      {},
-                                                                                      &keychain,
-                                                                                      TRFolders::defaultsFile(),
-                                                                                      nullptr});
-        auto account = settings->accounts()->tavrilen();
-        account->setUserName("user@example.com");
-        account->setEmail("user@example.com");
-        account->setToken(token);
-        account->setIsNull(false);
-        settings->setAfterShot(std::uint8_t(afterShot));
-        settings->setAfterUploadCopyLink(1);
-        settings->setAfterUploadOpenBrowser(false);
-        settings->advanced()->setOpenFromClipboard(openFromClipboard);
-        settings->advanced()->setImageFileFormat(1);
-        settings->flushSettings();
-        ASSERT_TRUE(waitUntil(
-            [] {
-                return tavrilen::test::secretTool({"search", "--all", "service", "Tavrilen"}).contains(token);
-            },
-            10000))
-            << "the token is not in the keyring";
+        ASSERT_TRUE(cloud.signIn(home, [&](TRSettingsManager& signedIn) {
+            signedIn.setAfterShot(std::uint8_t(afterShot));
+            signedIn.setAfterUploadCopyLink(1);
+            signedIn.setAfterUploadOpenBrowser(false);
+            signedIn.advanced()->setOpenFromClipboard(openFromClipboard);
+            signedIn.advanced()->setImageFileFormat(1);
+        })) << "the token is not in the keyring";
+        settings = cloud.settings();
     }
     static QStringList history()
     {
@@ -698,14 +669,10 @@ protected:
         return activity.readAll() + errors.readAll();
     }
 
-    tavrilen::test::HttpsFake server;
-    tavrilen::test::FakeMakerApi api{server, token};
-    QString endpoints;
-    TRSystemScheduler clock;
-    TRNotificationCenter center;
-    TRSecretServiceKeychain keychain;
-    std::unique_ptr<TRLogManager> log;
-    std::unique_ptr<TRSettingsManager> settings;
+    tavrilen::test::SignedInMakerCloud cloud{token};
+    tavrilen::test::HttpsFake& server = cloud.server;
+    tavrilen::test::FakeMakerApi& api = cloud.api;
+    TRSettingsManager* settings = nullptr;
 };
 
 TEST_F(SmokeUploadTest, AnAreaIsUploadedItsLinkCopiedRecordedAndAnnounced)

@@ -2,24 +2,22 @@
 // the timeline is trimmed with the real pointer, and the kept part is uploaded to the maker's
 // cloud (its HTTPS fake in this process).
 #include "foundation/TRFolders.h"
-#include "foundation/TRLogManager.h"
-#include "foundation/TRNotificationCenter.h"
-#include "foundation/TRSystemScheduler.h"
-#include "platform/TRSecretServiceKeychain.h"
-#include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
-#include "settings/accounts/TRTavrilenAccount.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
-#include "support/HttpsFake.h"
-#include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
+#include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
 
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestMovies;
@@ -92,53 +90,18 @@ protected:
         ViewerSmokeTest::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
             GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
-        ASSERT_TRUE(server.isRunning());
-        program.setExtraEnvironment(
-            {"TAVRILEN_ENDPOINTS="
-             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints())});
-        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{TRFolders::settingsDir(),
-                                                                                      &center,
-                                                                                      log.get(),
-                                                                                      nullptr,
-                                                                                      [] { return QString(); },
-                                                                                      {},
-                                                                                      {},
-                                                                                      &keychain,
-                                                                                      TRFolders::defaultsFile(),
-                                                                                      nullptr});
-        auto account = settings->accounts()->tavrilen();
-        account->setUserName("user@example.com");
-        account->setEmail("user@example.com");
-        account->setToken(token);
-        account->setIsNull(false);
-        settings->setAfterUploadCopyLink(1);
-        settings->setAfterUploadOpenBrowser(false);
-        settings->flushSettings();
-        ASSERT_TRUE(waitUntil(
-            [] {
-                return tavrilen::test::secretTool({"search", "--all", "service", "Tavrilen"}).contains(token);
-            },
-            10000))
-            << "the token is not in the keyring";
+        ASSERT_TRUE(cloud.prepare(home, program));
+        ASSERT_TRUE(cloud.signIn(home, [](TRSettingsManager& settings) {
+            settings.setAfterUploadCopyLink(1);
+            settings.setAfterUploadOpenBrowser(false);
+        })) << "the token is not in the keyring";
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(api.problems(), QStringList());
-        if (settings)
-            settings->accounts()->tavrilen()->clearAccount();
-    }
+    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
 
-    tavrilen::test::HttpsFake server;
-    tavrilen::test::FakeMakerApi api{server, token};
-    TRSystemScheduler clock;
-    TRNotificationCenter center;
-    TRSecretServiceKeychain keychain;
-    std::unique_ptr<TRLogManager> log;
-    std::unique_ptr<TRSettingsManager> settings;
+    tavrilen::test::SignedInMakerCloud cloud{token};
+    tavrilen::test::FakeMakerApi& api = cloud.api;
 };
 
 TEST_F(ViewerSmokeUploadTest, TheTrimmedMovieIsUploadedToTheMakersCloud)
@@ -174,6 +137,172 @@ TEST_F(ViewerSmokeUploadTest, TheTrimmedMovieIsUploadedToTheMakersCloud)
     EXPECT_TRUE(waitUntil([&] { return QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")) == link; }, 20000))
         << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
     EXPECT_TRUE(QFile::exists(movie)) << "a movie that is no fresh recording stays";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A window of another program that takes dropped files.
+class ViewerDropTarget : public QWidget {
+public:
+    ViewerDropTarget()
+    {
+        setWindowTitle("Drop target");
+        setAcceptDrops(true);
+        setGeometry(20, 20, 180, 180);
+    }
+    QList<QUrl> urls;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        urls = event->mimeData()->urls();
+        event->acceptProposedAction();
+    }
+};
+
+TEST_F(ViewerSmokeTest, TheTrimmedMovieDraggedOutOfTheViewerLandsInAnotherWindowAsAPlayableFile)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // Two seconds off the start, as in the upload case.
+    const QPoint start = clientOrigin(window->id) + QPoint(64, window->geometry.height() - 20);
+    QStringList trim{"windowactivate",           "--sync", window->id, "mousemove", QString::number(start.x()),
+                     QString::number(start.y()), "sleep",  "0.2",      "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step)
+        trim << "mousemove" << QString::number(start.x() + 113 * step / 4) << QString::number(start.y());
+    trim << "mouseup"
+         << "1";
+    ASSERT_EQ(QProcess::execute("xdotool", trim), 0);
+
+    const auto handle = program.waitForWindow("Drag me");
+    ASSERT_TRUE(handle.has_value()) << "no drag handle";
+    EXPECT_EQ(handle->geometry.size(), QSize(24, 140));
+    EXPECT_LE(std::abs(handle->geometry.left() - window->geometry.right()), 2)
+        << handle->geometry.left() << " " << window->geometry.right();
+
+    ViewerDropTarget target;
+    target.show();
+    ASSERT_TRUE(waitUntil([&] { return target.windowHandle() && target.windowHandle()->isExposed(); }, 5000));
+    const QPoint from = handle->geometry.center();
+    const QPoint to = target.mapToGlobal(QPoint(90, 90));
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove",
+                              QString::number(from.x()),
+                              QString::number(from.y()),
+                              "sleep",
+                              "0.3",
+                              "mousedown",
+                              "1",
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(from.x() - 20),
+                              QString::number(from.y() + 10),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x() - 5),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x()),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.5",
+                              "mouseup",
+                              "1"});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !target.urls.isEmpty(); }, 20000))
+        << "nothing was dropped; errors: " << errors().toStdString();
+    const QString file = target.urls[0].toLocalFile();
+    EXPECT_TRUE(file.startsWith(TRFolders::handedOutDir() + "/")) << file.toStdString();
+    EXPECT_EQ(QFileInfo(file).fileName(), "clip.mp4");
+    EXPECT_NEAR(TestMovies::duration(file), 8.0, 0.1);
+    // The drop took the movie: the viewer closes, the movie (no fresh recording) stays.
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "clip")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(ViewerSmokeTest, TheViewersMenuKeysRenameSaveAndCloseTheMovie)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // Change Title selects the whole title: typing replaces it, and the window is named after it.
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+t", "type", "renamed"}), 0);
+    const auto renamed = program.waitForWindow("renamed", 10000);
+    ASSERT_TRUE(renamed.has_value()) << "the title did not change";
+    // Save… opens the save panel; Escape closes it.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+s"}), 0);
+    const auto panel = program.waitForWindow("Save As", 10000);
+    ASSERT_TRUE(panel.has_value()) << "no save panel";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", panel->id, "key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& shown : program.windows())
+                if (shown.id == panel->id)
+                    return false;
+            return true;
+        },
+        10000));
+    // Close puts the viewer away.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", renamed->id, "key", "ctrl+w"}), 0);
+    EXPECT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "renamed")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(ViewerSmokeTest, TheArrowInTheDrawnTitleBarOpensTheExportMenuAndEscapeClosesIt)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    const auto ids = [this] {
+        QStringList found;
+        for (const auto& shown : program.windows())
+            found << shown.id;
+        return found;
+    };
+    const QStringList before = ids();
+    // The arrow stands 37 points from the right edge, in the 32-point bar the program draws.
+    const QPoint arrow = clientOrigin(window->id) + QPoint(window->geometry.width() - 37 + 14, 3 + 12);
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "mousemove",
+                                            QString::number(arrow.x()), QString::number(arrow.y()), "click", "1"}),
+              0);
+    QString menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& id : ids())
+                if (!before.contains(id))
+                    menu = id;
+            return !menu.isEmpty();
+        },
+        10000))
+        << "no export menu";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "Escape"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !ids().contains(menu); }, 10000)) << "the menu stayed";
     EXPECT_TRUE(program.quitFromMenu());
 }
 

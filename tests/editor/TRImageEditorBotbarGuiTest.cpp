@@ -74,7 +74,8 @@ TEST_F(BottomBarTest, TheBarSitsUnderTheCanvasWithItsControlsInPlace)
 {
     TRImageEditorWindow& window = editor->window();
     EXPECT_EQ(bar().height(), 38);
-    EXPECT_EQ(bar().geometry().bottom(), window.height() - 1);
+    // Along the window's bottom edge, below the drawn title bar's content.
+    EXPECT_EQ(bar().mapTo(&window, QPoint(0, bar().height() - 1)).y(), window.height() - 1);
     EXPECT_EQ(window.canvas().geometry().bottom() + 1, bar().geometry().top());
     EXPECT_EQ(bar().buttons().size(), 11);
     EXPECT_EQ(bar().button("btnEditor_arrow")->geometry(), QRect(168, 7, 32, 25));

@@ -5,6 +5,7 @@
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorDragMe.h"
 #include "editor/TRImageEditorDragOut.h"
+#include "editor/TRImageEditorMiniature.h"
 #include "editor/TRImageEditorPrinting.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRImageSaver.h"
@@ -13,6 +14,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/PasteboardHelpers.h"
 #include "image/TRFileManager.h"
@@ -38,8 +40,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWindow>
 
@@ -76,29 +80,46 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-// A window of another program that takes dropped images and files.
-class DropTarget : public QWidget {
+// A window of another program that takes dropped images and files: the drag starts in this
+// program, whose own windows refuse it.
+class DropTarget {
 public:
-    DropTarget()
+    DropTarget() { process.start(TAVRILEN_DROP_TARGET, {folder.path(), "60", "60", "200", "200"}); }
+    ~DropTarget()
     {
-        setWindowTitle("Drop target");
-        setAcceptDrops(true);
-        setGeometry(60, 60, 200, 200);
+        process.kill();
+        process.waitForFinished(5000);
     }
-    QStringList formats;
-    QList<QUrl> urls;
-    QByteArray png;
+    bool waitUntilShown()
+    {
+        return waitUntil(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.contains("ready");
+            },
+            10000);
+    }
+    bool dropped() const { return QFileInfo::exists(folder.path() + "/dropped"); }
+    QStringList formats() const { return lines("formats.txt"); }
+    QStringList files() const { return lines("urls.txt"); }
+    QByteArray png() const
+    {
+        QFile file(folder.path() + "/image.png");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The middle of the window on the screen.
+    static QPoint centre() { return QPoint(160, 160); }
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
-    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
-    void dropEvent(QDropEvent* event) override
+private:
+    QStringList lines(const QString& name) const
     {
-        formats = event->mimeData()->formats();
-        urls = event->mimeData()->urls();
-        png = event->mimeData()->data("image/png");
-        event->acceptProposedAction();
+        QFile file(folder.path() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
     }
+    QTemporaryDir folder;
+    QProcess process;
+    QByteArray output;
 };
 
 class ImageEditorExportTest : public testing::Test {
@@ -138,6 +159,7 @@ protected:
         environment.showFileMessage
             = [this](const QString& text, const QString& path) { messages << text + " " + path; };
         environment.welcomePage = QUrl("https://tavrilen.test/welcome");
+        environment.notifications = &center;
         return environment;
     }
     TRImageSaver& saver()
@@ -190,6 +212,7 @@ protected:
     QString saves() const { return folder.path() + "/saves"; }
 
     QTemporaryDir folder;
+    TRNotificationCenter center;
     ExportAlerts alerts;
     QStringList saved;
     QStringList messages;
@@ -448,6 +471,55 @@ TEST_F(ImageEditorExportTest, TheSyncedFolderCopyReplacesAFileOfItsNameAtTheJPEG
     EXPECT_TRUE(messages[0].contains("synced folder")) << messages[0].toStdString();
 }
 
+TEST_F(ImageEditorExportTest, OnceTheEditorHasBeenShownIcloudUploadCopiesTheImageIntoTheSyncedFolder)
+{
+    const QString synced = folder.path() + "/synced";
+    QDir().mkpath(synced);
+    settings().accounts()->setiCloudDrivePath(synced);
+    settings().advanced()->setImageFileFormat(1);
+    auto editor = makeEditor();
+    // Not heard before the editor was first shown.
+    center.post(TRNotificationName::icloudUpload);
+    EXPECT_TRUE(filesIn(synced).isEmpty());
+    open(*editor, "Noticed");
+    draw(*editor);
+    // Showing again does not make a second observer: one post, one copy, one message.
+    editor->hide();
+    editor->show();
+    editor->setupicloudNotification();
+    center.post(TRNotificationName::icloudUpload);
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
+    tavrilen::test::runEventsFor(200);
+    EXPECT_EQ(messages, QStringList{"iCloud " + synced + "/Noticed.png"});
+    EXPECT_EQ(QImage(synced + "/Noticed.png").convertToFormat(QImage::Format_ARGB32),
+              editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32));
+
+    // No folder chosen: the user hears why nothing was copied.
+    settings().accounts()->setiCloudDrivePath(QString());
+    messages.clear();
+    center.post(TRNotificationName::icloudUpload);
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_TRUE(messages[0].contains("synced folder")) << messages[0].toStdString();
+}
+
+TEST_F(ImageEditorExportTest, TheImageForSwitchingIsACopyOfTheAnnotatedImageThatLaterEditsLeaveAlone)
+{
+    auto editor = makeEditor();
+    EXPECT_EQ(editor->getImageForSwitching(), nullptr);
+    open(*editor, "Switching");
+    draw(*editor);
+    const std::shared_ptr<TRImage> kept = editor->getImageForSwitching();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->title(), std::optional<QString>("Switching"));
+    const QImage annotated = kept->bitmap().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(annotated, stripes(300, 200));
+    EXPECT_EQ(annotated, editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32));
+    // Wiped afterwards: the kept copy still holds the arrow.
+    editor->toolbarUndo();
+    EXPECT_NE(editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32), annotated);
+    EXPECT_EQ(kept->bitmap().convertToFormat(QImage::Format_ARGB32), annotated);
+}
+
 TEST_F(ImageEditorExportTest, AnEmailShareOpensAMailtoLinkWithTheImageAttached)
 {
     auto editor = makeEditor();
@@ -475,8 +547,7 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
     open(*editor, "Dragged out");
     draw(*editor);
     DropTarget target;
-    target.show();
-    ASSERT_TRUE(waitUntil([&] { return target.isVisible() && target.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(target.waitUntilShown());
     TRImageEditorDragMe& handle = editor->dragOut().handle();
     ASSERT_TRUE(waitUntil([&] { return handle.isVisible(); }, 5000));
     // Beside the window's right edge, one title bar below its top (once the window manager has
@@ -486,7 +557,7 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
         << handle.geometry().x() << " " << editor->window().frameGeometry().right();
 
     const QPoint from = handle.mapToGlobal(QPoint(12, 70));
-    const QPoint to = target.mapToGlobal(QPoint(100, 100));
+    const QPoint to = DropTarget::centre();
     QProcess xdotool;
     xdotool.start("xdotool", {"mousemove",
                               QString::number(from.x()),
@@ -515,18 +586,160 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
                               "mouseup",
                               "1"});
     ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return !target.urls.isEmpty(); }, 5000)) << target.formats.join(", ").toStdString();
-    EXPECT_TRUE(target.formats.contains("text/uri-list"));
-    ASSERT_FALSE(target.png.isEmpty());
-    const QString file = target.urls[0].toLocalFile();
+    ASSERT_TRUE(waitUntil([&] { return target.dropped(); }, 5000)) << "nothing was dropped";
+    EXPECT_TRUE(target.formats().contains("text/uri-list")) << target.formats().join(", ").toStdString();
+    ASSERT_FALSE(target.png().isEmpty());
+    ASSERT_EQ(target.files().size(), 1);
+    const QString file = target.files()[0];
     EXPECT_TRUE(file.startsWith(TRFolders::handedOutDir() + "/")) << file.toStdString();
     // The annotated image, in the file and as data.
     const QImage delivered(file);
     EXPECT_EQ(delivered.size(), QSize(300, 200));
-    EXPECT_EQ(QImage::fromData(target.png).convertToFormat(QImage::Format_ARGB32),
+    EXPECT_EQ(QImage::fromData(target.png()).convertToFormat(QImage::Format_ARGB32),
               delivered.convertToFormat(QImage::Format_ARGB32));
     EXPECT_NE(delivered.convertToFormat(QImage::Format_ARGB32), stripes(300, 200));
     EXPECT_TRUE(waitUntil([&] { return !editor->isVisible() && !handle.isVisible(); }, 5000));
+}
+
+// A slow drag with the pointer from one point of the screen to another, as a user makes it.
+void dragWithThePointer(const QPoint& from, const QPoint& to)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove",
+                              QString::number(from.x()),
+                              QString::number(from.y()),
+                              "sleep",
+                              "0.3",
+                              "mousedown",
+                              "1",
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(from.x() - 20),
+                              QString::number(from.y() + 10),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x() - 5),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.3",
+                              "mousemove",
+                              QString::number(to.x()),
+                              QString::number(to.y()),
+                              "sleep",
+                              "0.5",
+                              "mouseup",
+                              "1"});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+}
+
+// A window of this program that would take any drop.
+class OwnDropWindow : public QWidget {
+public:
+    OwnDropWindow()
+    {
+        setWindowTitle("Own window");
+        setAcceptDrops(true);
+        setGeometry(60, 60, 200, 200);
+    }
+    int entered = 0;
+    int dropped = 0;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        ++entered;
+        event->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        ++dropped;
+        event->acceptProposedAction();
+    }
+};
+
+// What the drag looked like halfway: seen from inside the drag's own event loop.
+struct DuringDrag {
+    bool editorWindowShown = true;
+    bool miniatureShown = false;
+    bool editorOpen = false;
+    QRect miniature;
+    QImage picture;
+};
+
+TEST_F(ImageEditorExportTest, ADropOnTheMiniatureOrAnotherWindowOfTheProgramDoesNothingAndTheEditorComesBack)
+{
+    auto editor = makeEditor();
+    open(*editor, "Kept inside");
+    draw(*editor);
+    const QImage before = editor->image()->bitmap();
+    TRImageEditorDragMe& handle = editor->dragOut().handle();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return handle.isVisible()
+                   && handle.geometry() == TRImageEditorDragOut::dragMeFrame(editor->window().frameGeometry());
+        },
+        5000));
+    const QSize windowSize = editor->window().size();
+    const QRect screen = editor->window().screen()->availableGeometry();
+    const QRect expected = TRImageEditorMiniature::miniatureFrame(windowSize, screen);
+    OwnDropWindow own;
+    own.show();
+    ASSERT_TRUE(waitUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }, 5000));
+
+    struct Case {
+        const char* onto;
+        QPoint at;
+    };
+    for (const Case& drop : {Case{"the miniature", expected.center()}, Case{"another window", QPoint(160, 160)}}) {
+        SCOPED_TRACE(drop.onto);
+        ASSERT_TRUE(waitUntil([&] { return handle.isVisible() && editor->window().isVisible(); }, 5000));
+        auto seen = std::make_shared<DuringDrag>();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!handle.isDragging())
+                return;
+            seen->editorWindowShown = editor->window().isVisible();
+            seen->miniatureShown = editor->dragOut().miniature().isVisible();
+            seen->editorOpen = editor->isVisible() && editor->dragOut().isMinimized();
+            seen->miniature = editor->dragOut().miniature().geometry();
+            seen->picture = editor->dragOut().miniature().miniImage();
+        });
+        timer.start(50);
+        dragWithThePointer(handle.mapToGlobal(QPoint(12, 70)), drop.at);
+        timer.stop();
+        // While the drag ran the window was its miniature, near the screen's bottom-left corner.
+        EXPECT_FALSE(seen->editorWindowShown);
+        EXPECT_TRUE(seen->miniatureShown);
+        EXPECT_TRUE(seen->editorOpen);
+        EXPECT_EQ(seen->miniature, expected);
+        EXPECT_FALSE(seen->picture.isNull());
+        // Nothing was dropped anywhere; the editor came back whole, its image as it was.
+        EXPECT_EQ(own.dropped, 0);
+        EXPECT_TRUE(waitUntil([&] { return editor->window().isVisible() && !editor->dragOut().isMinimized(); }, 5000));
+        EXPECT_FALSE(editor->dragOut().miniature().isVisible());
+        EXPECT_TRUE(handle.isVisible());
+        EXPECT_EQ(editor->image()->bitmap(), before);
+    }
+    EXPECT_EQ(own.entered, 0);
+}
+
+TEST(EditorMiniature, KeepsThePicturesProportionsWith240PointsOnItsLongerSide)
+{
+    struct Case {
+        QSize picture;
+        QSize miniature;
+    };
+    for (const Case& c : {Case{{800, 600}, {240, 180}}, Case{{4000, 1000}, {240, 60}}, Case{{300, 600}, {120, 240}},
+                          Case{{500, 500}, {240, 240}}}) {
+        EXPECT_EQ(TRImageEditorMiniature::miniatureSize(c.picture), c.miniature) << c.picture.width();
+    }
+    // 20 points in from the bottom-left corner of the screen's area.
+    EXPECT_EQ(TRImageEditorMiniature::miniatureFrame({800, 600}, QRect(0, 0, 1920, 1040)), QRect(20, 840, 240, 180));
+    EXPECT_EQ(TRImageEditorMiniature::miniatureFrame({800, 600}, QRect(1920, 100, 1280, 1000)),
+              QRect(1940, 900, 240, 180));
 }
 
 } // namespace exports_test

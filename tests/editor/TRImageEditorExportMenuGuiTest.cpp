@@ -4,6 +4,7 @@
 #include "editor/TRImageEditorExportController.h"
 #include "editor/TRImageEditorTooltipProtocol.h"
 #include "editor/TRImageEditorTooltips.h"
+#include "editor/TRImageEditorWindowNotices.h"
 #include "foundation/TRNotificationCenter.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAppearanceSettingItem.h"
@@ -14,12 +15,15 @@
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRContextMenuSubmenu.h"
 #include "widgets/TRContextMenuTextItem.h"
+#include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRImageEditorTooltip.h"
 #include "widgets/TRMouseTrackerProtocol.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -152,6 +156,108 @@ TEST_F(ExportMenuTest, AChangeOfTheUploadServicesRebuildsTheMenu)
     ASSERT_TRUE(waitUntil([&] { return rows(*menu->menu()).contains("Dropbox"); }, 2000));
 }
 
+TEST_F(ExportMenuTest, EveryRowShowsTheIconOfItsServiceOrShare)
+{
+    auto menu = controller();
+    menu->populateExport();
+    struct Case {
+        const char* row;
+        QString icon;
+    };
+    for (const Case& c : {Case{"Tavrilen", "iconTavrilen_16x16"}, Case{"Email", "iconMail_16x16"},
+                          Case{"Facebook", "iconFacebook_16x16"}, Case{"Twitter", "iconTwitter_16x16"},
+                          Case{"iCloud Drive", "icloud"}}) {
+        SCOPED_TRACE(c.row);
+        const TRContextMenuTextItem* item = row(*menu->menu(), c.row);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->icon().isNull());
+        EXPECT_EQ(item->icon().pixmap(16, 16).toImage(), TRExportMenuIcons::icon(c.icon).pixmap(16, 16).toImage());
+    }
+    // The services under "Others" too, each its own: the file servers share one.
+    const auto* others = qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Others"));
+    ASSERT_TRUE(others && others->submenu());
+    EXPECT_EQ(row(*others->submenu(), "Dropbox")->icon().pixmap(16, 16).toImage(),
+              TRExportMenuIcons::icon("iconDropbox_16x16").pixmap(16, 16).toImage());
+    EXPECT_EQ(row(*others->submenu(), "SFTP")->icon().pixmap(16, 16).toImage(),
+              row(*others->submenu(), "WebDAV")->icon().pixmap(16, 16).toImage());
+    EXPECT_NE(row(*others->submenu(), "SFTP")->icon().pixmap(16, 16).toImage(),
+              row(*others->submenu(), "Box")->icon().pixmap(16, 16).toImage());
+}
+
+TEST(ExportMenuIcons, EachServiceAndShareHasItsImage)
+{
+    const QStringList services = {"iconTavrilen_16x16",
+                                  "iconFTP",
+                                  "iconFTP",
+                                  "iconFTP",
+                                  "iconS3",
+                                  "iconDropbox_16x16",
+                                  "iconEvernote_16x16",
+                                  "iconYaDisk_16x16",
+                                  "iconBoxCom_16x16",
+                                  "iconCloudApp_16x16",
+                                  "GoogleDrive_16x16"};
+    for (int service = 0; service < services.size(); ++service)
+        EXPECT_EQ(TRExportMenuIcons::serviceIconName(service), services[service]) << service;
+    EXPECT_EQ(TRExportMenuIcons::serviceIconName(11), "Other");
+    EXPECT_EQ(TRExportMenuIcons::serviceIconName(-1), "Other");
+    const QStringList shares = {"", "iconFacebook_16x16", "iconTwitter_16x16", "iconMail_16x16", "icloud", ""};
+    for (int share = 0; share < shares.size(); ++share)
+        EXPECT_EQ(TRExportMenuIcons::shareServiceIconName(share), shares[share]) << share;
+    // Every name draws: opaque in its middle.
+    for (const QString& name :
+         services + QStringList{"Other", "iconFacebook_16x16", "iconTwitter_16x16", "iconMail_16x16", "icloud"}) {
+        const QImage drawn = TRExportMenuIcons::icon(name).pixmap(16, 16).toImage();
+        ASSERT_FALSE(drawn.isNull()) << name.toStdString();
+        EXPECT_EQ(qAlpha(drawn.pixel(drawn.width() / 2, 2)), 255) << name.toStdString();
+    }
+    EXPECT_TRUE(TRExportMenuIcons::icon("no such icon").isNull());
+}
+
+TEST_F(ExportMenuTest, AResizeOfTheEditorWindowOrEscapeInItClosesTheMenu)
+{
+    QWidget editorWindow;
+    editorWindow.setGeometry(100, 100, 600, 300);
+    auto* field = new QLineEdit(&editorWindow);
+    TRImageEditorWindowNotices notices(editorWindow, center);
+    QStringList heard;
+    for (const QString& name :
+         {TRImageEditorWindowNotices::hideShareMenuNearEditor, TRImageEditorWindowNotices::closeShareWindowOnEsc,
+          TRImageEditorWindowNotices::hideWindowOnEsc})
+        center.addObserver(name, &editorWindow,
+                           [&heard](const QString& posted, const QObject*, const QVariantMap&) { heard << posted; });
+    editorWindow.show();
+    ASSERT_TRUE(waitUntil([&] { return editorWindow.isVisible(); }, 5000));
+    auto menu = controller();
+    menu->populateExport();
+    menu->showForWindow(editorWindow, QPoint(300, 120));
+    ASSERT_TRUE(menu->isVisible());
+
+    heard.clear();
+    editorWindow.resize(640, 320);
+    EXPECT_EQ(heard, QStringList{"Hide share menu near editor"});
+    ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }, 2000));
+
+    menu->showForWindow(editorWindow, QPoint(300, 120));
+    ASSERT_TRUE(menu->isVisible());
+    heard.clear();
+    // Escape in the window's focused field, which lets it pass to the window: heard once.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    escape.setTimestamp(4242);
+    QCoreApplication::sendEvent(field, &escape);
+    EXPECT_EQ(heard, (QStringList{"Close share window on esc", "hide window on esc"}));
+    EXPECT_FALSE(menu->isVisible());
+    // Other keys, and Escape in other windows, say nothing.
+    heard.clear();
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(field, &other);
+    QWidget elsewhere;
+    QKeyEvent escapeElsewhere(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    escapeElsewhere.setTimestamp(4343);
+    QCoreApplication::sendEvent(&elsewhere, &escapeElsewhere);
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
+}
+
 TEST(ExportMenuPlacement, TheMenuHangsFromThePointAndStaysOnTheScreen)
 {
     const QRect screen(0, 0, 1920, 1080);
@@ -164,16 +270,19 @@ TEST(ExportMenuPlacement, TheMenuHangsFromThePointAndStaysOnTheScreen)
 TEST(EditorTooltipTexts, EachButtonTakesItsTextsFromTheTable)
 {
     using T = TRImageEditorTooltips;
-    EXPECT_EQ(T::texts("btnEditor_arrow", false, 0),
-              std::make_pair(QString("btnEditor_arrowTitle"), QString("btnEditor_arrowDescription")));
-    EXPECT_EQ(T::texts("btnEditor_eye", true, 0).first, "btnEditor_eye_hideTitle");
-    EXPECT_EQ(T::texts("btnEditor_eye", false, 0).second, "btnEditor_eye_showDescription");
-    EXPECT_EQ(T::texts("Share", false, 0).second, "ShareDescription");
-    EXPECT_EQ(T::texts("Share", false, 2).second, "ShareDescriptionCloud");
+    using Texts = std::pair<QString, QString>;
+    EXPECT_EQ(T::texts("btnEditor_arrow", false, 0), Texts("Arrow", "Point at something (Ctrl+1)"));
+    EXPECT_EQ(T::texts("btnEditor_eye", true, 0).first, "Hide the buttons");
+    EXPECT_EQ(T::texts("btnEditor_eye", false, 0).second, "Show all buttons of the top bar");
+    EXPECT_EQ(T::texts("Share", false, 0), Texts("Upload", "Upload the image Ctrl+U, menu"));
+    EXPECT_EQ(T::texts("Share", false, 2).second, "Upload the image Ctrl+U to cloud");
     EXPECT_EQ(T::texts("Share", false, 3).second, QString());
-    EXPECT_EQ(T::texts("btnEditor_thickness", false, 0).second, QString());
-    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0),
-              std::make_pair(QString("btnEditor_camTitle"), QString("btnEditor_camDescription")));
+    // The width has a title and no description of its own.
+    EXPECT_EQ(T::texts("btnEditor_thickness", false, 0), Texts("Line width", QString()));
+    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0), T::texts("btnEditor_cam", false, 0));
+    EXPECT_EQ(T::texts("btnEditor_addScreenshot", false, 0).first, "Add screenshot");
+    // A key the table lacks shows as itself.
+    EXPECT_EQ(T::texts("btnEditor_nothing", false, 0), Texts("btnEditor_nothingTitle", "btnEditor_nothingDescription"));
 }
 
 // A bar with one button that reports the pointer.

@@ -203,6 +203,7 @@ TEST_F(ImageEditorTest, TheCaptureIsShownTheRightWayUpAndComesBackAsItWent)
     EXPECT_EQ(result->bitmap().convertToFormat(QImage::Format_ARGB32), pixels);
 
     // The capture is kept for the next run as it arrived.
+    editor.waitForLastImage();
     const QImage kept(lastImage());
     EXPECT_EQ(kept.size(), QSize(300, 200));
 }
@@ -233,6 +234,7 @@ TEST_F(ImageEditorTest, AnImageFromTheLastRunIsNotWrittenBack)
     auto image = capture(quadrants(60, 40), "Earlier");
     image->setFromLastSession(1);
     editor.setImage(image);
+    editor.waitForLastImage();
     EXPECT_FALSE(QFileInfo::exists(lastImage()));
 }
 

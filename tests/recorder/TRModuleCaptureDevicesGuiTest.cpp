@@ -3,6 +3,7 @@
 
 #include "recorder/TRModuleCaptureDevices.h"
 #include "recorder/TRRecordingModule.h"
+#include "recorder/webcam/TRModuleCameras.h"
 #include "support/PulseSoundServer.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ TEST(ModuleCaptureDevicesTest, ListsThePulseSourcesWithTheMonitorsAfterTheMicrop
     ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
     TRError error;
     ASSERT_NE(TRRecordingModule::codec(&error), nullptr) << error.description.toStdString();
-    TRModuleCaptureDevices devices([] { return TRRecordingModule::codec(); });
+    TRModuleCameras cameras([] { return TRRecordingModule::codec(); }, QString());
+    TRModuleCaptureDevices devices([] { return TRRecordingModule::codec(); }, cameras);
 
     const auto sources = devices.audioInputs();
 
@@ -34,7 +36,8 @@ TEST(ModuleCaptureDevicesTest, ListsThePulseSourcesWithTheMonitorsAfterTheMicrop
 
 TEST(ModuleCaptureDevicesTest, NoModuleMeansNoDevices)
 {
-    TRModuleCaptureDevices devices([]() -> TRRecordingCodec* { return nullptr; });
+    TRModuleCameras cameras([]() -> TRRecordingCodec* { return nullptr; }, QString());
+    TRModuleCaptureDevices devices([]() -> TRRecordingCodec* { return nullptr; }, cameras);
     EXPECT_TRUE(devices.audioInputs().empty());
     EXPECT_TRUE(devices.webcams().empty());
 }

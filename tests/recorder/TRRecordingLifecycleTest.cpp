@@ -91,6 +91,7 @@ protected:
               [this] { m_hotkey = nullptr; },
               [this](const QString& path) { m_saved << path; },
               [this](const QString& path) { m_shown << path; },
+              [this] { ++m_autosaveQuestions; },
           })
     {
     }
@@ -112,6 +113,7 @@ protected:
     std::function<void()> m_hotkey;
     QStringList m_saved;
     QStringList m_shown;
+    int m_autosaveQuestions = 0;
     TRRecordingLifecycle m_cycle;
 };
 } // namespace
@@ -288,4 +290,28 @@ TEST_F(RecordingLifecycleTest, TheCounterStartsWhenTheRecorderHasStarted)
     EXPECT_FALSE(m_frame.events.contains(QStringLiteral("counter")));
     m_cycle.recordingDidStart();
     EXPECT_EQ(m_frame.events.last(), QStringLiteral("counter"));
+}
+
+TEST_F(RecordingLifecycleTest, TheAutosaveQuestionComesOneSecondAfterTheFirstShowOnly)
+{
+    m_cycle.showRecordWindow();
+    m_scheduler.advance(999ms);
+    EXPECT_EQ(m_autosaveQuestions, 0);
+    m_scheduler.advance(1ms);
+    EXPECT_EQ(m_autosaveQuestions, 1);
+    EXPECT_TRUE(m_defaults.contains(TRRecordingLifecycle::firstShowKey));
+    // Shown again, in this run or a later one: the stored first show keeps it from coming back.
+    m_cycle.hideRecordWindow();
+    m_cycle.showRecordWindow();
+    m_scheduler.advance(5000ms);
+    EXPECT_EQ(m_autosaveQuestions, 1);
+}
+
+TEST_F(RecordingLifecycleTest, TwoShowsWithinTheFirstSecondAskOnce)
+{
+    m_cycle.showRecordWindow();
+    m_cycle.hideRecordWindow();
+    m_cycle.showRecordWindow();
+    m_scheduler.advance(2000ms);
+    EXPECT_EQ(m_autosaveQuestions, 1);
 }

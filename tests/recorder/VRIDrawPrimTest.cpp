@@ -2,7 +2,12 @@
 
 #include "recorder/VRIDrawPrim.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(DrawPrimTest, TheRectangleIsStrokedOnWholePointsHalfAPointIn)
 {
@@ -41,4 +46,57 @@ TEST(DrawPrimTest, TheRectangleAreaIsItsOutlineOnly)
     const QPainterPath area = VRIDrawPrim{{100, 100}, {300, 200}, VRIDrawPrim::Rectangle}.area();
     EXPECT_TRUE(area.contains(QPointF(99.5, 150)));
     EXPECT_FALSE(area.contains(QPointF(200, 150)));
+}
+
+TEST(DrawPrimTest, TheArrowsShadingRunsAcrossIt)
+{
+    struct Case {
+        QPointF tail;
+        QPointF tip;
+        double angle;
+    };
+    // Screen coordinates (y down); the angle is reckoned with y up.
+    const Case cases[] = {
+        {{20, 50}, {180, 50}, 270}, // pointing right: the vector to the tail points left (180)
+        {{180, 50}, {20, 50}, -90}, // pointing left
+        {{50, 180}, {50, 20}, 0}, // pointing up the screen: to the tail is down (-90), not inside
+        {{50, 20}, {50, 180}, 180}, // pointing down: to the tail is up (90), not inside (-90, 90)
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(VRIDrawPrim::gradAngle(c.tail, c.tip), c.angle) << c.tail.x() << "," << c.tail.y();
+}
+
+TEST(DrawPrimTest, TheShadingLightensOneSideOfTheArrowAndDarkensTheOther)
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPointF tail(20, 50), tip(180, 50);
+    const QPainterPath arrow = VRIDrawPrim::arrowPath(tail, tip, VRIDrawPrim::arrowThickness);
+    {
+        QPainter painter(&image);
+        painter.fillPath(arrow, Qt::red);
+        painter.fillPath(arrow, VRIDrawPrim::arrowShading(tail, tip, arrow.boundingRect()));
+    }
+    // Whole pixels inside the arrow, above and below its axis.
+    double blueAbove = 0, redBelow = 0, blueBelow = 0;
+    int above = 0, below = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() < 255 || std::abs(y + 0.5 - 50) < 4)
+                continue;
+            if (y < 50) {
+                blueAbove += colour.blue();
+                ++above;
+            } else {
+                redBelow += colour.red();
+                blueBelow += colour.blue();
+                ++below;
+            }
+        }
+    ASSERT_GT(above, 20);
+    ASSERT_GT(below, 20);
+    EXPECT_GT(blueAbove / above, 10) << "a faint light band";
+    EXPECT_LT(blueBelow / below, 3);
+    EXPECT_LT(redBelow / below, 245) << "a faint dark band";
 }

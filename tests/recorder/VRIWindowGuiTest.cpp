@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -52,9 +53,10 @@ protected:
                                           TRFilenameTemplate::instance(), TRLogManager::instance(), m_alerts, m_tracker,
                                           m_notifications, m_hotkeys,
                                           [] { return qreal(QGuiApplication::primaryScreen()->geometry().height()); },
-                                          [](const QString&) {}, [](const QString&) {}, m_devices})
+                                          [](const QString&) {}, [](const QString&) {}, m_devices, m_devices})
     {
         TRSettingsManager::instance().video()->setAudioInput1(QStringLiteral("microphone"));
+        m_devices.sources = {TRCaptureDevice{QStringLiteral("microphone"), QStringLiteral("Microphone")}};
     }
     ~RecordingFrameTest() override { m_window.hideRecordWindow(); }
 
@@ -134,4 +136,44 @@ TEST_F(RecordingFrameTest, ATypedSizeResizesTheFrameAroundIt)
     EXPECT_EQ(m_window.geometry().width(), 512);
     EXPECT_EQ(m_window.geometry().right(), before.right());
     EXPECT_EQ(m_window.geometry().top(), before.top());
+}
+
+TEST_F(RecordingFrameTest, AnUnpluggedSoundSourceIsLeftOutAndTheUserIsTold)
+{
+    m_devices.sources.clear();
+    // Answered before: no question stands in the way.
+    m_defaults.setValue(TRRecordingLifecycle::runWithoutSoundKey, 1);
+    m_window.showRecordWindow();
+    m_window.startRecord();
+    EXPECT_EQ(m_window.lifecycle().state(), TRRecordingLifecycle::State::Starting);
+    EXPECT_EQ(m_alerts.shown, QStringList({QStringLiteral("Sound source not found")}));
+}
+
+TEST_F(RecordingFrameTest, AFrameMovedPartlyOffTheDisplaySlidesBackAndIgnoresPressesMeanwhile)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_window.setGeometry(100, 100, 400, 300);
+    const auto mouse = [&](QEvent::Type type, const QPoint& global) {
+        const QPoint local = global - m_window.geometry().topLeft();
+        QMouseEvent event(type, QPointF(local), QPointF(global), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&m_window, &event);
+    };
+    // Grabbed inside the frame (away from its edges and buttons) and dragged past the left edge.
+    const QPoint grab(300, 350);
+    mouse(QEvent::MouseButtonPress, grab);
+    mouse(QEvent::MouseMove, grab - QPoint(250, 0));
+    EXPECT_EQ(m_window.geometry().x(), -150);
+    mouse(QEvent::MouseButtonRelease, grab - QPoint(250, 0));
+    // Still on its way back; a drag now moves nothing.
+    EXPECT_LT(m_window.geometry().x(), 0);
+    const QRect sliding = m_window.geometry();
+    mouse(QEvent::MouseButtonPress, QPoint(m_window.geometry().center()));
+    mouse(QEvent::MouseMove, QPoint(m_window.geometry().center()) + QPoint(0, 200));
+    EXPECT_EQ(m_window.geometry().y(), sliding.y());
+    mouse(QEvent::MouseButtonRelease, QPoint(m_window.geometry().center()) + QPoint(0, 200));
+    EXPECT_TRUE(
+        tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(screen.x(), 100, 400, 300); }, 2000));
 }

@@ -1,5 +1,6 @@
 // The program under load and hostile starts: signals, no display, a busy or stopped instance, floods.
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "support/TavrilenProgram.h"
@@ -234,10 +235,13 @@ TEST_F(StartupRobustnessTest, TwentyThousandUnknownActionsAreLoggedWithoutStalli
                   << "Nothing";
     const pid_t later = startupRun(arguments);
     EXPECT_EQ(TavrilenProgram::waitForProcess(later, 20000), 0);
-    // Writing the whole log for each of them took 82 s; the bound is generous.
-    EXPECT_TRUE(waitUntil([] { return startupUnknownActions("Nothing") == 20000; }, 60000));
     const pid_t next = startupRun({"--action", "Still Here"});
     EXPECT_EQ(TavrilenProgram::waitForProcess(next, 20000), 0);
+    // The last action is taken after all the others. Writing the whole log for each of them took
+    // 82 s; the bound is generous.
+    ASSERT_TRUE(waitUntil([] { return startupUnknownActions("Still Here") == 1; }, 60000));
+    // The log keeps its newest entries only.
+    EXPECT_EQ(startupUnknownActions("Nothing"), TRLogManager::maxKeptEntries - 1);
 }
 
 } // namespace

@@ -172,6 +172,37 @@ QStringList shortcutOf(const QVariant& value)
 }
 } // namespace
 
+QString TestTrayHost::toolTipTitle(const QString& service)
+{
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+    const QDBusMessage reply = callAndWait(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    // (sa(iiay)ss): icon name, icon pictures, title, text.
+    const QDBusArgument tip = reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString iconName;
+    QString title;
+    QString text;
+    tip.beginStructure();
+    tip >> iconName;
+    tip.beginArray();
+    while (!tip.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        tip.beginStructure();
+        tip >> width >> height >> pixels;
+        tip.endStructure();
+    }
+    tip.endArray();
+    tip >> title >> text;
+    tip.endStructure();
+    return title;
+}
+
 QList<TrayMenuEntry> TestTrayHost::menu(const QString& service, int parentId)
 {
     QList<TrayMenuEntry> entries;

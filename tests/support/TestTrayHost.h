@@ -61,6 +61,8 @@ public:
     static QStringList menuLabels(const QString& service);
     // Clicks the menu entry with the label, as a panel does; false when there is none.
     static bool clickMenuItem(const QString& service, const QString& label);
+    // The title of the item's tooltip, as a panel shows it on hover.
+    static QString toolTipTitle(const QString& service);
     // The process id behind a bus name.
     static qint64 processOf(const QString& service);
 

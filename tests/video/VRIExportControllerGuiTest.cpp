@@ -7,6 +7,8 @@
 #include "widgets/TRContextMenuSeparator.h"
 #include "widgets/TRContextMenuSubmenu.h"
 #include "widgets/TRContextMenuTextItem.h"
+#include "widgets/TRExportMenuIcons.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -165,6 +167,38 @@ TEST_F(VRIExportControllerGuiTest, AMenuOpenedNearTheScreensEdgesStaysOnTheScree
     EXPECT_EQ(controller.menu()->geometry().topLeft(), QPoint(100, 120));
     controller.hide();
     EXPECT_FALSE(controller.isVisible());
+}
+
+// Whether the icon draws something at 16 points.
+bool exportIconDraws(const QIcon& icon)
+{
+    const QImage picture = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+TEST_F(VRIExportControllerGuiTest, EveryDestinationShowsItsIcon)
+{
+    configured = {3, 5};
+    controller.populateExport();
+    int rows = 0;
+    for (const TRContextMenu* menu : {controller.menu(), controller.others()}) {
+        ASSERT_TRUE(menu);
+        for (TRContextMenuItem* item : menu->items()) {
+            auto* text = qobject_cast<TRContextMenuTextItem*>(item);
+            if (!text || text->title() == "Others")
+                continue;
+            ++rows;
+            EXPECT_TRUE(exportIconDraws(text->icon())) << text->title().toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 4 + 2 + 1 + 1 + 8);
+    // A number no row has gets the "Other" icon.
+    EXPECT_EQ(TRExportMenuIcons::serviceIconName(11), "Other");
+    EXPECT_TRUE(exportIconDraws(TRExportMenuIcons::icon("Other")));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewer.h"
 #include "video/VRIVideoViewerBottomPanel.h"
+#include "widgets/TRFiletypeSelector.h"
+#include "widgets/TRWindowTitleField.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRContextMenuTextItem.h"
 #include "widgets/TREditorButton.h"
+#include "widgets/TREditorImageButton.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -68,6 +69,34 @@ TEST_F(DarkAppearanceTest, ButtonsAndMenusTakeTheAppearanceTheyAreMadeIn)
         EXPECT_EQ(row->grab().toImage().pixelColor(2, 2).rgb(),
                   dark ? QColor(0x2f, 0x30, 0x37).rgb() : QColor(0xf8, 0xf8, 0xf8).rgb())
             << dark;
+    }
+}
+
+// Every tool icon of the bottom bar stands out from its button in both appearances: the dark
+// appearance has its own light-inked icons.
+TEST_F(DarkAppearanceTest, ToolIconsStandOutFromTheirButtonsInBothAppearances)
+{
+    const QStringList tools
+        = {"btnEditor_arrow", "btnEditor_rect",   "btnEditor_line", "btnEditor_oval", "btnEditor_pencil",
+           "btnEditor_text",  "btnEditor_bubble", "btnEditor_blur", "btnEditor_crop", "btnEditor_resize"};
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool dark : {false, true}) {
+        makeDark(dark);
+        for (const QString& tool : tools) {
+            TREditorImageButton button;
+            button.setTitle(tool);
+            button.resize(32, 25);
+            const QImage look = button.renderState(TREditorButton::Normal, 2);
+            // The background beside the icon, and the icon's ink: the pixel that differs most from it.
+            const QColor background = look.pixelColor(8, 25);
+            int contrast = 0;
+            for (int y = 10; y < 40; ++y)
+                for (int x = 16; x < 48; ++x)
+                    contrast = std::max(contrast, distance(look.pixelColor(x, y), background));
+            EXPECT_GT(contrast, 300) << tool.toStdString() << (dark ? " dark" : " light");
+        }
     }
 }
 

@@ -6,8 +6,11 @@
 #include "support/EventWaits.h"
 #include "widgets/TRWidthSlider.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,7 +41,8 @@ TEST_F(WidthSliderTest, PressSetsTheValueOfItsPlace)
         int x;
         int value;
         bool drags;
-    } cases[] = {{13, 1, false}, {14, 2, true}, {50, 7, true}, {86, 12, true}, {87, 12, false}, {5, 1, false}};
+    } cases[] = {{13, 1, false}, {14, 1, true},  {18, 2, true},   {50, 7, true},
+                 {79, 11, true}, {86, 12, true}, {87, 12, false}, {5, 1, false}};
     for (const auto& c : cases) {
         slider->setValue(5);
         sent.clear();
@@ -69,9 +73,8 @@ TEST_F(WidthSliderTest, DragAcrossTheTrackPassesEveryWidth)
     for (int value : sent)
         if (seen.isEmpty() || seen.last() != value)
             seen << value;
-    // Ten steps over eleven widths: the ninth step truncates to 10 and the tenth gives 12, so 11 is
-    // reached only through the menu's width items.
-    EXPECT_EQ(seen, QList<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+    // Every width in turn, 11 included, each once.
+    EXPECT_EQ(seen, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     // Back to the left end, the drag having ended: a move changes nothing.
     const int before = sent.size();
     ASSERT_TRUE(pointer::moveTo(*slider, QPoint(20, 13)));
@@ -102,6 +105,31 @@ TEST_F(WidthSliderTest, WheelLeavesTheWidthAlone)
     runEventsFor(200);
     EXPECT_EQ(slider->value(), 5);
     EXPECT_TRUE(sent.isEmpty());
+}
+
+// Every value of the range has a place on the track, and the pointer over the knob's centre
+// picks the value the knob shows.
+TEST(WidthSliderStepsTest, EveryValueIsReachableWhereItsKnobIsDrawn)
+{
+    const struct {
+        int minimum;
+        int maximum;
+    } ranges[] = {{1, 12}, {1, 5}, {0, 30}};
+    for (const auto& range : ranges) {
+        TRWidthSlider slider;
+        slider.setRange(range.minimum, range.maximum);
+        QSet<int> reached;
+        for (int x = 14; x <= 86; ++x) {
+            const int value = std::clamp(slider.valueAt(x), range.minimum, range.maximum);
+            reached << value;
+            EXPECT_LE(slider.valueAt(x), slider.valueAt(x + 1)) << x;
+        }
+        EXPECT_EQ(reached.size(), range.maximum - range.minimum + 1) << range.maximum;
+        for (int value = range.minimum; value <= range.maximum; ++value) {
+            const double knobCentre = 14.0 + double(value - range.minimum) * 72 / (range.maximum - range.minimum);
+            EXPECT_EQ(slider.valueAt(int(knobCentre)), value) << range.maximum << " " << value;
+        }
+    }
 }
 
 TEST(WidthSliderStepsTest, MenuStepsHoldToTheRange)

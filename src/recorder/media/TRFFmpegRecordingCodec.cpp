@@ -1,5 +1,7 @@
 #include "recorder/media/TRFFmpegRecordingCodec.h"
 
+#include "recorder/media/TRFFmpegCameraStream.h"
+#include "recorder/media/TRFFmpegClipWriter.h"
 #include "recorder/media/TRFFmpegHandles.h"
 #include "recorder/media/TRFFmpegScreenRecording.h"
 #include "recorder/media/TRFFmpegSoundBoost.h"
@@ -74,4 +76,24 @@ std::vector<TRCaptureDevice> TRFFmpegRecordingCodec::inputDevices(const QString&
     }
     avdevice_free_list_devices(&list);
     return devices;
+}
+
+std::unique_ptr<TRCameraStream> TRFFmpegRecordingCodec::openCamera(const TRCameraSource& source,
+                                                                   TRCameraStream::Events events, TRError* error)
+{
+    TRError failure;
+    auto stream = TRFFmpegCameraStream::open(source, std::move(events), &failure);
+    if (!stream && error)
+        *error = failure;
+    return stream;
+}
+
+std::unique_ptr<TRClipWriter> TRFFmpegRecordingCodec::writeClip(const QString& path, const QSize& size,
+                                                                int framesPerSecond, TRError* error)
+{
+    TRError failure;
+    auto writer = TRFFmpegClipWriter::open(path, size, framesPerSecond, &failure);
+    if (!writer && error)
+        *error = failure;
+    return writer;
 }

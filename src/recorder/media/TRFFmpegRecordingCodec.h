@@ -11,4 +11,8 @@ public:
                           const Progress& progress, TRError* error) override;
     std::optional<TRMovieFacts> probe(const QString& path) override;
     std::vector<TRCaptureDevice> inputDevices(const QString& inputFormat) override;
+    std::unique_ptr<TRCameraStream> openCamera(const TRCameraSource& source, TRCameraStream::Events events,
+                                               TRError* error) override;
+    std::unique_ptr<TRClipWriter> writeClip(const QString& path, const QSize& size, int framesPerSecond,
+                                            TRError* error) override;
 };

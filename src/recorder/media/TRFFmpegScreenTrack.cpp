@@ -1,14 +1,22 @@
 #include "recorder/media/TRFFmpegScreenTrack.h"
 
+#include "recorder/media/TRFFmpegFrameQueue.h"
 #include "recorder/media/TRFFmpegMuxer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
+
+namespace {
+// Threads of the picture conversion.
+constexpr int scalerThreads = 4;
+} // namespace
 
 bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int framerate, bool drawCursor,
                                TRFFmpegMuxer& muxer, QString* why)
@@ -65,8 +73,21 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
         *why = QStringLiteral("The H.264 encoder cannot be opened: %1").arg(trff::errorText(result));
         return false;
     }
-    m_scaler.reset(sws_getContext(m_width, m_height, m_sourceFormat, m_width, m_height, AV_PIX_FMT_YUV420P,
-                                  SWS_BILINEAR, nullptr, nullptr, nullptr));
+    // The conversion of a large screen takes as long as its encoding: it runs in slices on
+    // several threads.
+    m_scaler.reset(sws_alloc_context());
+    if (m_scaler) {
+        av_opt_set_int(m_scaler.get(), "srcw", m_width, 0);
+        av_opt_set_int(m_scaler.get(), "srch", m_height, 0);
+        av_opt_set_int(m_scaler.get(), "src_format", m_sourceFormat, 0);
+        av_opt_set_int(m_scaler.get(), "dstw", m_width, 0);
+        av_opt_set_int(m_scaler.get(), "dsth", m_height, 0);
+        av_opt_set_int(m_scaler.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(m_scaler.get(), "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(m_scaler.get(), "threads", scalerThreads, 0);
+        if (sws_init_context(m_scaler.get(), nullptr, nullptr) < 0)
+            m_scaler.reset();
+    }
     if (!m_scaler) {
         *why = QStringLiteral("The screen's pixel format cannot be converted");
         return false;
@@ -81,39 +102,79 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
 
 void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer)
 {
+    // Grabbing and converting keep their own thread, so a slow encode never makes a grab late:
+    // the converted pictures queue up for the encoding thread, which encodes and writes them.
+    TRFFmpegFrameQueue queue(std::size_t(std::max(4, m_framerate / 2)));
+    std::atomic<bool> failed{false};
+    std::thread encoder([&] { encodeFrom(queue, muxer, failed); });
     trff::Packet packet(av_packet_alloc());
-    trff::Frame frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = m_width;
-    frame->height = m_height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return;
     std::int64_t lastIndex = -1;
-    bool writing = true;
-    while (!stop.load() && writing && !muxer.failed()) {
+    while (!stop.load() && !failed.load() && !muxer.failed()) {
         if (av_read_frame(m_input.get(), packet.get()) < 0)
             break;
         const std::int64_t at = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
         const std::optional<std::int64_t> movieTime = timeline.movieTime(at);
-        // The grab's own time decides the frame's place: a grab that is late by a little (the
-        // grabber's jitter) takes the next place; one late by two frames or more leaves the
-        // previous picture on screen for longer instead of shifting everything after it.
+        // The grabber keeps its own frame clock: after a late grab it grabs at once until it has
+        // caught up, so each grab takes the next place. Only when the grabs fall behind the
+        // recording's clock by more than two frames (a stall) does the previous picture stay
+        // on screen longer; a grab ahead of the clock by as much is left out.
         const double exact = movieTime ? double(*movieTime) * m_framerate / 1e6 : -1;
         std::int64_t index = -1;
-        if (movieTime && exact >= double(lastIndex) + 0.5)
-            index = exact < double(lastIndex) + 2 ? lastIndex + 1 : std::llround(exact);
-        if (index > lastIndex && av_frame_make_writable(frame.get()) >= 0) {
-            uint8_t* planes[4] = {};
-            int strides[4] = {};
-            av_image_fill_arrays(planes, strides, packet->data, m_sourceFormat, m_width, m_height, 1);
-            sws_scale(m_scaler.get(), planes, strides, 0, m_height, frame->data, frame->linesize);
-            frame->pts = index;
-            lastIndex = index;
-            writing = encode(frame.get(), muxer);
+        if (movieTime && exact > double(lastIndex + 1) + 2)
+            index = std::llround(exact);
+        else if (movieTime && exact >= double(lastIndex + 1) - 2)
+            index = lastIndex + 1;
+        if (index > lastIndex && !queue.full()) {
+            trff::Frame picture = convert(*packet);
+            if (!picture)
+                failed = true;
+            else if (queue.push(std::move(picture), index))
+                lastIndex = index;
         }
         av_packet_unref(packet.get());
     }
-    encode(nullptr, muxer);
+    queue.close();
+    encoder.join();
+}
+
+trff::Frame TRFFmpegScreenTrack::convert(const AVPacket& grabbed)
+{
+    trff::Frame frame(av_frame_alloc());
+    trff::Frame source(av_frame_alloc());
+    if (!frame || !source)
+        return {};
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_width;
+    frame->height = m_height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return {};
+    // The grabbed picture as a frame that holds the grabber's buffer (no copy).
+    source->format = m_sourceFormat;
+    source->width = m_width;
+    source->height = m_height;
+    source->buf[0] = av_buffer_ref(grabbed.buf);
+    if (!source->buf[0])
+        return {};
+    av_image_fill_arrays(source->data, source->linesize, grabbed.data, m_sourceFormat, m_width, m_height, 1);
+    if (sws_scale_frame(m_scaler.get(), frame.get(), source.get()) < 0)
+        return {};
+    return frame;
+}
+
+void TRFFmpegScreenTrack::encodeFrom(TRFFmpegFrameQueue& queue, TRFFmpegMuxer& muxer, std::atomic<bool>& failed)
+{
+    bool writing = true;
+    // Every queued picture is taken, also after a failure, so the queue empties.
+    while (std::optional<TRFFmpegFrameQueue::Item> item = queue.pop()) {
+        if (!writing)
+            continue;
+        item->frame->pts = item->index;
+        writing = encode(item->frame.get(), muxer);
+        if (!writing)
+            failed = true;
+    }
+    if (!encode(nullptr, muxer))
+        failed = true;
 }
 
 bool TRFFmpegScreenTrack::encode(AVFrame* frame, TRFFmpegMuxer& muxer)

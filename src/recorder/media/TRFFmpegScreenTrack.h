@@ -8,20 +8,26 @@
 
 #include <atomic>
 
+class TRFFmpegFrameQueue;
 class TRFFmpegMuxer;
 
 // The video track of a recording: the area of the X screen through libavdevice's x11grab
-// (which reads the server's pixels over MIT-SHM), encoded with libx264 at a constant frame rate.
+// (which reads the server's pixels over MIT-SHM), encoded with libx264 at a constant frame rate
+// on a thread of its own.
 class TRFFmpegScreenTrack {
 public:
     // Opens the grabber and the encoder; false and why when either cannot be opened.
     bool open(const QString& display, const QRect& area, int framerate, bool drawCursor, TRFFmpegMuxer& muxer,
               QString* why);
-    // Grabs, encodes and writes until stop is set or the file cannot be written; then flushes
-    // the encoder.
+    // Grabs and converts on the calling thread and encodes and writes on another until stop is
+    // set or the file cannot be written; then encodes what was grabbed and flushes the encoder.
     void run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
 
 private:
+    // The grabbed picture in the encoder's format; null when it cannot be converted.
+    trff::Frame convert(const AVPacket& grabbed);
+    // Sets failed as soon as a picture cannot be encoded or written (the grabbing then ends).
+    void encodeFrom(TRFFmpegFrameQueue& queue, TRFFmpegMuxer& muxer, std::atomic<bool>& failed);
     bool encode(AVFrame* frame, TRFFmpegMuxer& muxer);
 
     trff::Input m_input;

@@ -1,0 +1,42 @@
+#include "recorder/webcam/TRWebcamPreview.h"
+
+#include <QPainter>
+
+TRWebcamPreview::TRWebcamPreview(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TRWebcamPreview"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TRWebcamPreview::setLive(const QImage& picture)
+{
+    m_live = picture;
+    if (m_photo.isNull())
+        update();
+}
+
+void TRWebcamPreview::setPhoto(const QImage& photo)
+{
+    m_photo = photo;
+    update();
+}
+
+void TRWebcamPreview::clearPhoto()
+{
+    m_photo = QImage();
+    update();
+}
+
+void TRWebcamPreview::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage& shown = m_photo.isNull() ? m_live : m_photo;
+    if (shown.isNull())
+        return;
+    QSize fitted = shown.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, shown);
+}
