@@ -1,6 +1,6 @@
 // The logs on the caller's thread: what adding errors costs the thread that adds them (the
 // interface's thread, when a forwarded command names 20,000 unknown actions), and how long a
-// start spends loading a log of 61 MB.
+// start spends loading a log of 61 MB, or one of 200 lines in the older text form.
 // Run by hand: build/bin/bench_foundation_logs
 #include "foundation/TRLogManager.h"
 #include "foundation/TRSystemScheduler.h"
@@ -79,7 +79,28 @@ void loadLongLog(benchmark::State& state)
     state.counters["file_MiB"] = content.size() / 1024.0 / 1024.0;
 }
 
+// Loads a log in the older text form ("[yyyy.MM.dd HH:mm:ss]  text" lines): each line kept
+// gets its time written in the entries' format.
+void loadOlderTextLog(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/activity.log");
+    QByteArray content;
+    for (int i = 0; i < state.range(0); ++i)
+        content += QStringLiteral("[2019.03.%1 10:11:12]  Cleaned all %2 files\n")
+                       .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .toUtf8();
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TRLogManager::retrieveLog(path).size());
+}
+
 } // namespace
 
+BENCHMARK(loadOlderTextLog)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(errorsInARow)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(loadLongLog)->Arg(61)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,7 @@
 namespace tavrilen::fuzz {
 
 namespace {
-// Inputs between two rebuilds: the log's entries stay a few thousand at most.
+// Inputs between two rebuilds: the log's entries stay a few hundred, far under what it keeps.
 constexpr int trWorldInputs = 256;
 } // namespace
 

@@ -18,9 +18,10 @@ namespace tavrilen::fuzz {
 // builds them: the log, the settings tree (with an in-memory keyring and the user defaults
 // beside settings.json) and the file manager, registered for their instance().
 //
-// The log keeps every entry of a run in memory, and each input adds some: the world is built
-// anew every few hundred inputs. Targets reset what they use at the start of each input, so
-// that nothing one input leaves behind changes what the next one does.
+// The log keeps its newest entries in memory and each input adds some: the world is built
+// anew every few hundred inputs, so that each write of the log stays small. Targets reset what
+// they use at the start of each input, so that nothing one input leaves behind changes what the
+// next one does.
 class FuzzWorld {
 public:
     static FuzzWorld& get();

@@ -18,6 +18,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -423,13 +425,29 @@ QString TRLogManager::entryTime(const QDateTime& when) const
 
 QString TRLogManager::formatTime(const QDateTime& when)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString("yyyy.MM.dd HH:mm:ss OOOO (VVVV)"), icu::Locale::getDefault(),
-                                 status);
-    if (U_FAILURE(status))
-        return when.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss t"));
+    // Making the formatter loads the locale's patterns and zone names: it is made again only
+    // when ICU's locale or zone changed, not for every time (a log of 200 lines in the older
+    // text form made 200 of them).
+    thread_local std::unique_ptr<icu::SimpleDateFormat> format;
+    thread_local std::string formatLocale;
+    thread_local icu::UnicodeString formatZone;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    icu::UnicodeString zone;
+    if (const std::unique_ptr<icu::TimeZone> current(icu::TimeZone::createDefault()); current)
+        current->getID(zone);
+    if (!format || formatLocale != locale.getName() || formatZone != zone) {
+        UErrorCode status = U_ZERO_ERROR;
+        format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("yyyy.MM.dd HH:mm:ss OOOO (VVVV)"), locale,
+                                                         status);
+        if (U_FAILURE(status)) {
+            format.reset();
+            return when.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss t"));
+        }
+        formatLocale = locale.getName();
+        formatZone = zone;
+    }
     icu::UnicodeString text;
-    format.format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
+    format->format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
     return fromIcu(text);
 }
 

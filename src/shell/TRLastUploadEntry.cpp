@@ -45,7 +45,9 @@ QString TRLastUploadEntry::thumbnailPath(const QString& thumbsDir) const
 {
     if (!thumbnailName)
         return {};
-    return QDir(thumbsDir).filePath(*thumbnailName + QStringLiteral(".png"));
+    // Joined as text: QDir takes a name that starts with ":" for a path of its own (one of the
+    // program's built-in resources), not a file in the folder.
+    return QDir::cleanPath(thumbsDir + QLatin1Char('/') + *thumbnailName + QStringLiteral(".png"));
 }
 
 QString TRLastUploadEntry::dateLine(int language) const

@@ -20,4 +20,12 @@ TEST(LastUploadEntryTest, ATimeNoDateCanHoldCountsAsNone)
     EXPECT_EQ(kept->timeOfUpload, 1700000000.5);
 }
 
+TEST(LastUploadEntryTest, AThumbnailNameIsAFileInTheFolderWhateverItStartsWith)
+{
+    const auto entry = TRLastUploadEntry::fromLine(":icons::::1700000000::::Title::::https://x.test/1::::PNG");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->thumbnailPath("/home/u/thumbs"), "/home/u/thumbs/:icons.png");
+    EXPECT_EQ(entry->thumbnailPath("/home/u/thumbs/"), "/home/u/thumbs/:icons.png");
+}
+
 } // namespace
