@@ -198,7 +198,7 @@ private:
     // The editor's and the viewer's application menu: the status menu's commands by name.
     TRApplicationMenuRole m_applicationMenu{
         [this](const QString& action) { m_delegate.performAction(action); },
-        [this](const QString& text) { m_notificationWindow.showTextMessage(text); }};
+        [this] { m_notifications.post(TRNotificationName::icloudUpload); }};
     // The image editor; its window and engine are made when the first image arrives.
     TRImageEditor m_editor;
     // The video viewer and its save panel; the window is made when the first movie opens.

@@ -4,6 +4,7 @@
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
@@ -159,6 +160,27 @@ TEST_F(EditorOutSmokeTest, ADragOfTheHandleDroppedOnTheEditorsMiniatureKeepsTheE
     tavrilen::test::runEventsFor(1500);
     EXPECT_TRUE(shown("Smoke kept", true, 1000));
     EXPECT_TRUE(shown("Drag me", true, 1000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(EditorOutSmokeTest, UploadToICloudDriveInTheEditorsMenuCopiesTheImageIntoTheSyncedFolder)
+{
+    const QString synced = home + "/synced";
+    ASSERT_TRUE(QDir().mkpath(synced));
+    QJsonObject settings = editorSettings("Smoke synced");
+    settings.insert("Accounts", QJsonObject{{"iCloud Drive", QJsonObject{{"Path", synced}}}});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    const auto editor = openInEditor("Smoke synced");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    // The File menu's "Upload to iCloud Drive", by its key.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+i"));
+    // In the settings' file type.
+    const QStringList files = TavrilenProgram::waitForFiles(synced, "*.png", 1);
+    ASSERT_EQ(files, QStringList{synced + "/Smoke synced.png"})
+        << "in the folder: " << QDir(synced).entryList(QDir::Files).join(", ").toStdString()
+        << "; errors: " << errors().toStdString();
+    EXPECT_EQ(QImage(files[0], "PNG").size(), QSize(240, 160));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
