@@ -1,12 +1,11 @@
 #include "video/VRIVideoViewerBottomPanel.h"
 
+#include "video/VRIComposeButtonWithIconWithStates.h"
 #include "video/VRIMoviePlayer.h"
 #include "video/VRIVideoTimeScroller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -20,12 +19,14 @@ VRIVideoViewerBottomPanel::VRIVideoViewerBottomPanel(QWidget* parent)
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
 
-    m_playButton = new QToolButton(this);
+    // No slices behind it: the icon alone, 22 points.
+    m_playButton
+        = VRIComposeButtonWithIconWithStates::createButtonWithFrame(QRect(11, 4, 30, 30), -1, 1, {}, {22, 22}, this);
     m_playButton->setObjectName(QStringLiteral("playButton"));
     m_playButton->setFixedSize(30, 30);
-    m_playButton->setAutoRaise(true);
     m_playButton->setFocusPolicy(Qt::NoFocus);
-    connect(m_playButton, &QToolButton::clicked, this, &VRIVideoViewerBottomPanel::PlayPauseButtonPressed);
+    m_playButton->initButtonStates();
+    connect(m_playButton, &QAbstractButton::clicked, this, &VRIVideoViewerBottomPanel::PlayPauseButtonPressed);
 
     m_timeScroller = new VRIVideoTimeScroller(this);
     m_timeScroller->setObjectName(QStringLiteral("timeScroller"));
@@ -60,7 +61,7 @@ VRIVideoViewerBottomPanel::VRIVideoViewerBottomPanel(QWidget* parent)
 void VRIVideoViewerBottomPanel::setButtonState(int state)
 {
     m_buttonState = state;
-    m_playButton->setIcon(style()->standardIcon(state ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_playButton->setButtonState(state);
     m_playButton->setToolTip(state ? tr("Pause") : tr("Play"));
 }
 

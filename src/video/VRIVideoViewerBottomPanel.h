@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
+class VRIComposeButtonWithIconWithStates;
 class VRIMoviePlayer;
 class VRIVideoTimeScroller;
 
@@ -32,6 +32,7 @@ public:
     int buttonState() const { return m_buttonState; }
 
     VRIVideoTimeScroller* timeScroller() const { return m_timeScroller; }
+    VRIComposeButtonWithIconWithStates* playButton() const { return m_playButton; }
     QString timeText() const;
 
     // "mm:ss", or "hh:mm:ss" from an hour on.
@@ -41,7 +42,7 @@ private:
     void setButtonState(int state);
 
     VRIMoviePlayer* m_player = nullptr;
-    QToolButton* m_playButton = nullptr;
+    VRIComposeButtonWithIconWithStates* m_playButton = nullptr;
     QLabel* m_timeTextField = nullptr;
     VRIVideoTimeScroller* m_timeScroller = nullptr;
     QTimer m_displayTimeTimer;

@@ -1,7 +1,9 @@
-// The viewer's title-bar strip and its checkerboard: where the buttons stand as the window
-// changes width, and the squares' colours.
+// The viewer's panels: where the title-bar strip's buttons stand as the window changes width,
+// the checkerboard's colours, and the play button's icon per state.
 #include "support/EventWaits.h"
+#include "video/VRIComposeButtonWithIconWithStates.h"
 #include "video/VRITopPanel.h"
+#include "video/VRIVideoViewerBottomPanel.h"
 #include "video/VRIVideoViewerContentView.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TREditorTextButton.h"
@@ -53,6 +55,26 @@ TEST(VRITopPanelGuiTest, TheCheckerboardAlternatesItsTwoGreys)
     EXPECT_EQ(QColor(picture.pixel(25, 55)), QColor(0x2E, 0x2E, 0x2E));
     EXPECT_EQ(QColor(picture.pixel(5, 35)), QColor(0x2E, 0x2E, 0x2E));
     EXPECT_EQ(QColor(picture.pixel(25, 35)), QColor(0x2A, 0x2A, 0x2A));
+}
+
+TEST(VRITopPanelGuiTest, ThePlayButtonShowsPlayWhilePausedAndPauseWhilePlaying)
+{
+    VRIVideoViewerBottomPanel panel;
+    VRIComposeButtonWithIconWithStates& button = *panel.playButton();
+    const QImage play = button.iconsForStates().value("0");
+    const QImage pause = button.iconsForStates().value("1");
+    ASSERT_FALSE(play.isNull());
+    ASSERT_FALSE(pause.isNull());
+    EXPECT_NE(play, pause);
+    EXPECT_EQ(button.buttonState(), 0);
+    EXPECT_EQ(button.iconImage(), play);
+    // Without a player only the state flips; twice returns to paused.
+    panel.PlayPauseButtonPressed();
+    EXPECT_EQ(button.buttonState(), 1);
+    EXPECT_EQ(button.iconImage(), pause);
+    panel.PlayPauseButtonPressed();
+    EXPECT_EQ(button.buttonState(), 0);
+    EXPECT_EQ(button.iconImage(), play);
 }
 
 } // namespace
