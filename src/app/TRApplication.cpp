@@ -453,6 +453,9 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.notifications = &m_notifications;
     environment.handedOutDir = TRFolders::handedOutDir();
     environment.applicationMenu = &m_applicationMenu;
+    environment.syncedFolder = [this] { return m_settings.accounts()->getiCloudDrivePath(); };
+    environment.showFileMessage
+        = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
     return environment;
 }
 

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -29,7 +30,10 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 bool viewerInRussian()
@@ -451,9 +455,47 @@ void VRIVideoViewer::shareToService(int code)
         });
         return;
     }
-    tell(QStringLiteral("iCloud Drive"), viewerInRussian()
-                                             ? QStringLiteral("iCloud Drive в этой версии недоступен.")
-                                             : QStringLiteral("iCloud Drive is not available in this version."));
+    const QString folder = m_env.syncedFolder ? m_env.syncedFolder() : QString();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+        tell(QStringLiteral("iCloud Drive"), viewerInRussian()
+                                                 ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
+                                                 : QStringLiteral("No synced folder is chosen in the preferences."));
+        return;
+    }
+    copyToSyncedFolder(folder);
+}
+
+void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
+{
+    m_delivery.generateUploadObject(request(), [this, folder](const std::shared_ptr<TRUploadObject>& object) {
+        const QString destination = folder + QLatin1Char('/') + getMovieTitle();
+        QTemporaryFile part(folder + QStringLiteral("/.XXXXXX.part"));
+        QFile source(object->filepath());
+        bool copied = part.open() && source.open(QIODevice::ReadOnly);
+        while (copied && !source.atEnd()) {
+            const QByteArray block = source.read(1 << 20);
+            copied = !block.isEmpty() && part.write(block) == block.size();
+        }
+        copied = copied && part.flush();
+        if (copied) {
+            // Renamed over a file of that name, which stays as it was when the copy fails.
+            part.close();
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
+                                    QFile::encodeName(destination).toStdString(), error);
+            copied = !error;
+        }
+        if (!copied) {
+            tell(QStringLiteral("iCloud Drive"),
+                 (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
+                                    : QStringLiteral("The movie could not be copied into %1."))
+                     .arg(folder));
+            return;
+        }
+        hide();
+        if (m_env.showFileMessage)
+            m_env.showFileMessage(QStringLiteral("iCloud"), destination);
+    });
 }
 
 void VRIVideoViewer::videoUploadFinish(const QString& filePath)

@@ -63,6 +63,10 @@ public:
         QString handedOutDir;
         // The application's own commands in the viewer's menu (About, Preferences, Quit, Open).
         TRApplicationMenuActions* applicationMenu = nullptr;
+        // The synced folder that stands in for iCloud Drive (empty: none chosen), and the message
+        // naming a file put there.
+        std::function<QString()> syncedFolder;
+        std::function<void(const QString& title, const QString& path)> showFileMessage;
     };
 
     static constexpr int minimumWidth = 770;
@@ -147,6 +151,9 @@ private:
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
     void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int preferencesService);
     void tell(const QString& title, const QString& text);
+    // Copies the movie as delivered into the synced folder under its title, replacing a file of
+    // that name only once the copy is whole.
+    void copyToSyncedFolder(const QString& folder);
     void observeNotifications();
     void placeDragMeWindow();
     void removeFakeView();

@@ -9,9 +9,11 @@
 #include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,6 +74,38 @@ TEST_F(ViewerSmokeTest, AMovieHandedToTheProgramOpensInTheViewerCentredAtItsSmal
     // Closing it keeps a movie that is no fresh recording.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+w"}), 0);
     ASSERT_TRUE(waitUntil(
+        [this] {
+            for (const auto& shown : program.windows())
+                if (shown.name == "clip")
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(ViewerSmokeTest, UploadToICloudDriveCopiesTheMovieIntoTheSyncedFolderOverAFileOfItsName)
+{
+    const QString synced = home + "/synced";
+    ASSERT_TRUE(QDir().mkpath(synced));
+    QFile older(synced + "/clip.mp4");
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("an older file") > 0);
+    older.close();
+    ASSERT_TRUE(
+        TavrilenProgram::writeSettings({{"Accounts", QJsonObject{{"iCloud Drive", QJsonObject{{"Path", synced}}}}}}));
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // The File menu's "Upload to iCloud Drive", by its key.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+i"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return TestMovies::duration(synced + "/clip.mp4") > 9.9; }, 20000))
+        << "errors: " << errors().toStdString();
+    EXPECT_NEAR(TestMovies::duration(synced + "/clip.mp4"), 10.0, 0.1);
+    EXPECT_EQ(QDir(synced).entryList(QDir::Files | QDir::Hidden), QStringList{"clip.mp4"});
+    // Delivered: the viewer goes, the movie it showed stays.
+    EXPECT_TRUE(waitUntil(
         [this] {
             for (const auto& shown : program.windows())
                 if (shown.name == "clip")
