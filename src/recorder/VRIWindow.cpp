@@ -515,6 +515,12 @@ void VRIWindow::showLook(Look look)
     update();
 }
 
+void VRIWindow::setFinishActive(bool active)
+{
+    if (m_controls)
+        m_controls->setFinishActive(active);
+}
+
 void VRIWindow::recordingStarted()
 {
     m_statusItem.startRecording();

@@ -105,6 +105,7 @@ private:
     void askWithoutSound(std::function<void(bool carryOn, bool dontAskAgain)> answer) override;
     void openRecorderSettings() override;
     void showLook(Look look) override;
+    void setFinishActive(bool active) override;
     void recordingStarted() override;
     void hideFrame() override;
     void tellUser(const QString& title, const QString& text) override;
