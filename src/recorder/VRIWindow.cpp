@@ -101,6 +101,8 @@ VRIWindow::VRIWindow(Environment environment)
             openRecorderSettings();
     });
     connect(&m_statusItem, &VRICustomStatusBarView::closeRequested, this, &VRIWindow::hideRecordWindow);
+    connect(m_settingsView.get(), &VRISettingsView::shownChanged, &m_statusItem,
+            &VRICustomStatusBarView::setSettingsShown);
     m_env.notifications.addObserver(VRIScreenRecorderController::startNotification, this,
                                     [this](const auto&...) { m_cycle.recordingDidStart(); });
     // The default frame: from an eighth of the main screen, three quarters of it.

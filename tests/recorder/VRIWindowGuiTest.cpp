@@ -6,6 +6,7 @@
 #include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
+#include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIWindow.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
@@ -14,10 +15,12 @@
 #include "support/ManualScheduler.h"
 #include "upload/TRProgressTracker.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -176,4 +179,35 @@ TEST_F(RecordingFrameTest, AFrameMovedPartlyOffTheDisplaySlidesBackAndIgnoresPre
     mouse(QEvent::MouseButtonRelease, QPoint(m_window.geometry().center()) + QPoint(0, 200));
     EXPECT_TRUE(
         tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(screen.x(), 100, 400, 300); }, 2000));
+}
+
+TEST_F(RecordingFrameTest, TheStatusMenuOffersToHideTheSettingsWhileTheyAreShown)
+{
+    const QString show = VRIRecorderStrings::text("VRISettingsShow");
+    const QString hide = VRIRecorderStrings::text("VRISettingsHide");
+    ASSERT_NE(show, hide);
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    const auto settingsItem = [&]() -> QAction* {
+        for (QAction* action : m_window.statusItem().menu()->actions())
+            if (action->text() == show || action->text() == hide)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(settingsItem(), nullptr);
+    EXPECT_EQ(settingsItem()->text(), show);
+    settingsItem()->trigger();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.settingsView().isVisible(); }));
+    EXPECT_EQ(settingsItem()->text(), hide);
+    settingsItem()->trigger();
+    EXPECT_FALSE(m_window.settingsView().isVisible());
+    EXPECT_EQ(settingsItem()->text(), show);
+    // Whoever hides the panel, the item follows: here the start of a recording.
+    settingsItem()->trigger();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.settingsView().isVisible(); }));
+    m_window.startRecord();
+    EXPECT_FALSE(m_window.settingsView().isVisible());
+    EXPECT_EQ(settingsItem()->text(), show);
+    // While recording the item is not offered at all.
+    EXPECT_FALSE(settingsItem()->isVisible());
 }
