@@ -24,6 +24,8 @@ public:
     virtual void openRecorderSettings() = 0;
     // The frame, its controls bar and the status item in that look.
     virtual void showLook(Look look) = 0;
+    // The finish button keeps its normal look while a stop would be ignored (the start guard).
+    virtual void setFinishActive(bool active) = 0;
     // The recorder has started writing: the status item's counter starts.
     virtual void recordingStarted() = 0;
     // The frame and its status item go.

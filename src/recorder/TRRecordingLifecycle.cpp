@@ -86,6 +86,7 @@ void TRRecordingLifecycle::prepareToRecord()
     m_startPlayTime = m_env.scheduler.monotonicNow();
     m_state = State::Starting;
     m_env.frame.showLook(TRRecordingFrame::Look::Recording);
+    m_env.frame.setFinishActive(false);
 }
 
 void TRRecordingLifecycle::startRecord_()
@@ -110,6 +111,7 @@ void TRRecordingLifecycle::afterStart()
     m_guardTimer = 0;
     if (m_state == State::Starting)
         m_state = State::Recording;
+    m_env.frame.setFinishActive(true);
 }
 
 void TRRecordingLifecycle::recordingDidStart()

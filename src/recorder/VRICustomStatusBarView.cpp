@@ -47,7 +47,8 @@ VRICustomStatusBarView::VRICustomStatusBarView(TRScheduler& scheduler, TRSetting
         = m_menu->addAction(VRIRecorderStrings::text("VRIPause"), this, &VRICustomStatusBarView::pauseRequested);
     m_fullScreenItem = m_menu->addAction(VRIRecorderStrings::text("VRIFullscreenMode"), this,
                                          &VRICustomStatusBarView::fullScreenRequested);
-    m_menu->addAction(VRIRecorderStrings::text("VRISettingsShow"), this, &VRICustomStatusBarView::settingsRequested);
+    m_settingsItem = m_menu->addAction(VRIRecorderStrings::text("VRISettingsShow"), this,
+                                       &VRICustomStatusBarView::settingsRequested);
     m_menu->addSeparator();
     m_menu->addAction(VRIRecorderStrings::text("VRICloseRecorder"), this, &VRICustomStatusBarView::closeRequested);
     showRecordingItems(false, false);
@@ -132,9 +133,15 @@ void VRICustomStatusBarView::showRecordingItems(bool recording, bool paused)
 {
     m_startItem->setVisible(!recording);
     m_fullScreenItem->setVisible(!recording);
+    m_settingsItem->setVisible(!recording);
     m_finishItem->setVisible(recording);
     m_pauseItem->setVisible(recording);
     m_pauseItem->setText(VRIRecorderStrings::text(paused ? "VRIResume" : "VRIPause"));
+}
+
+void VRICustomStatusBarView::setSettingsShown(bool shown)
+{
+    m_settingsItem->setText(VRIRecorderStrings::text(shown ? "VRISettingsHide" : "VRISettingsShow"));
 }
 
 void VRICustomStatusBarView::renewCounter()

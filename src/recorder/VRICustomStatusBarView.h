@@ -39,6 +39,8 @@ public:
     // The menu shows the items of a running recording or of an idle frame; the pause item reads
     // "Resume" while paused.
     void showRecordingItems(bool recording, bool paused);
+    // The settings item offers to hide the recorder settings while they are shown, else to show them.
+    void setSettingsShown(bool shown);
     // The full-screen item names the mode it switches to.
     void setFullScreenTitle(const QString& title);
     // The start and pause items show the "Record/Pause" hot key, the finish item the "Stop" hot
@@ -76,6 +78,7 @@ private:
     QAction* m_finishItem = nullptr;
     QAction* m_pauseItem = nullptr;
     QAction* m_fullScreenItem = nullptr;
+    QAction* m_settingsItem = nullptr;
     std::uint64_t m_videoTimer = 0;
     int m_seconds = 0;
     QString m_text = QStringLiteral("00:00");

@@ -128,10 +128,17 @@ void VRISettingsView::moveEvent(QMoveEvent* event)
         m_moved(frameGeometry());
 }
 
+void VRISettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit shownChanged(true);
+}
+
 void VRISettingsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_moved = nullptr;
+    emit shownChanged(false);
 }
 
 void VRISettingsView::paintEvent(QPaintEvent*)

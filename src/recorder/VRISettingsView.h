@@ -26,7 +26,12 @@ public:
     void showFullScreenForm(const std::optional<QPoint>& origin, std::function<void(const QRect&)> moved);
     void reload();
 
+signals:
+    // The panel appeared or went away, whoever showed or hid it.
+    void shownChanged(bool shown);
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

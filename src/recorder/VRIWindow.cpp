@@ -6,12 +6,16 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRUserAlerts.h"
+#include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
 #include "recorder/TRRecordingModule.h"
 #include "recorder/VRIAutosaveQuestion.h"
+#include "recorder/VRICompositeButton.h"
+#include "recorder/VRIImageButton.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
 #include "recorder/VRISoundSourceCheck.h"
+#include "recorder/VRIWIndowControlButton.h"
 #include "recorder/webcam/VRIWebcamOverlay.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
@@ -26,6 +30,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+
+#include <initializer_list>
 
 using namespace std::chrono_literals;
 
@@ -52,24 +58,7 @@ VRIWindow::VRIWindow(Environment environment)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    m_recordButton = new QPushButton(VRIRecorderStrings::text("VRIRecordingString"), this);
-    m_recordButton->setObjectName(QStringLiteral("recordButton"));
-    m_recordButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #d92b2b; color: white; border-radius: 6px; font-size: 15px; padding: 4px 18px; }"
-        "QPushButton:hover { background: #e84545; } QPushButton:pressed { background: #b01f1f; }"));
-    m_closeButton = new QPushButton(QStringLiteral("×"), this);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setFixedSize(18, 18);
-    m_closeButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #ff5f57; color: #4d0000; border-radius: 9px; font-size: 12px; }"));
-    m_settingsButton = new QPushButton(QStringLiteral("⚙"), this);
-    m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
-    m_settingsButton->setToolTip(VRIRecorderStrings::text("VRISettingsShow"));
-    m_fullScreenButton = new QPushButton(QStringLiteral("⛶"), this);
-    m_fullScreenButton->setObjectName(QStringLiteral("fullScreenButton"));
-    m_fullScreenButton->setToolTip(VRIRecorderStrings::text("VRIFullscreenMode"));
-    for (QPushButton* button : {m_recordButton, m_closeButton, m_settingsButton, m_fullScreenButton})
-        button->setFocusPolicy(Qt::NoFocus);
+    initButtons();
     m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
         m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
     });
@@ -81,14 +70,17 @@ VRIWindow::VRIWindow(Environment environment)
     m_settingsModel.setWebcamDelegate([this] { settingsDidChangeWebcam(); });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
-    connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
-    connect(m_closeButton, &QPushButton::clicked, this, &VRIWindow::hideRecordWindow);
-    connect(m_fullScreenButton, &QPushButton::clicked, this, &VRIWindow::fullScreenAction);
-    connect(m_settingsButton, &QPushButton::clicked, this, [this] {
+    connect(m_recordButton, &VRIThreeSliceButton::clicked, this, &VRIWindow::startRecord);
+    connect(m_closeButton, &VRIWIndowControlButton::clicked, this, &VRIWindow::hideRecordWindow);
+    connect(m_minimizeButton, &VRIWIndowControlButton::clicked, this, &QWidget::showMinimized);
+    connect(m_fullScreenButton, &VRIImageButton::clicked, this, &VRIWindow::fullScreenAction);
+    connect(m_settingsButton, &VRIThreeSliceButton::clicked, this, [this] {
         if (m_settingsView->isVisible())
             m_settingsView->hide();
         else
             openRecorderSettings();
+        // The click inverts the button after this: it ends checked exactly while they are shown.
+        m_settingsButton->setChecked(!m_settingsView->isVisible());
     });
     connect(&m_statusItem, &VRICustomStatusBarView::startRequested, this, &VRIWindow::startRecord);
     connect(&m_statusItem, &VRICustomStatusBarView::finishRequested, this, &VRIWindow::stopRecording);
@@ -101,12 +93,68 @@ VRIWindow::VRIWindow(Environment environment)
             openRecorderSettings();
     });
     connect(&m_statusItem, &VRICustomStatusBarView::closeRequested, this, &VRIWindow::hideRecordWindow);
+    connect(m_settingsView.get(), &VRISettingsView::shownChanged, this, [this](bool shown) {
+        m_statusItem.setSettingsShown(shown);
+        m_settingsButton->setChecked(shown);
+        m_settingsButton->setButtonStates(shown ? TREditorButton::Down : TREditorButton::Normal);
+    });
     m_env.notifications.addObserver(VRIScreenRecorderController::startNotification, this,
                                     [this](const auto&...) { m_cycle.recordingDidStart(); });
     // The default frame: from an eighth of the main screen, three quarters of it.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     setGeometry(screen.x() + screen.width() / 8, screen.y() + screen.height() / 8, screen.width() * 3 / 4,
                 screen.height() * 3 / 4);
+}
+
+void VRIWindow::initButtons()
+{
+    const int colorVariant = m_env.defaults.value(QStringLiteral("AppleAquaColorVariant")).toInt();
+    const auto trafficLight = [&](int type, int x) {
+        auto* button = new VRIWIndowControlButton(this);
+        button->setGeometry(x, 14, 14, 14);
+        button->setButtonType(type);
+        button->setDelegate(this);
+        button->setLockerDelegate(this);
+        button->initButton(colorVariant);
+        return button;
+    };
+    m_closeButton = trafficLight(VRIWIndowControlButton::Close, 15);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_minimizeButton = trafficLight(VRIWIndowControlButton::Minimise, 35);
+    m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
+    m_fullscreenLight = trafficLight(VRIWIndowControlButton::FullScreen, 55);
+    m_fullscreenLight->setObjectName(QStringLiteral("fullscreenLight"));
+    m_fullscreenLight->setIsDisabled(true);
+    m_fullscreenLight->setControlButtonState(VRIWIndowControlButton::Inactive);
+    m_settingsButton = new VRICompositeButton(this);
+    m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    m_settingsButton->setGeometry(80, 10, 85, 25);
+    m_settingsButton->setButtonType(QStringLiteral("settingsButton"));
+    m_settingsButton->initButton();
+    m_settingsButton->setDelegate(this);
+    m_settingsButton->setToolTip(VRIRecorderStrings::text("VRISettingsShow"));
+    m_recordButton = new VRICompositeButton(this);
+    m_recordButton->setObjectName(QStringLiteral("recordButton"));
+    m_recordButton->resize(100, 29);
+    m_recordButton->setButtonType(QStringLiteral("recordButton"));
+    m_recordButton->initButton();
+    m_recordButton->setDelegate(this);
+    m_fullScreenButton = new VRIImageButton(this);
+    m_fullScreenButton->setObjectName(QStringLiteral("fullScreenButton"));
+    m_fullScreenButton->resize(26, 26);
+    m_fullScreenButton->setButtonImage(QStringLiteral("btn_go_fullscreen"));
+    m_fullScreenButton->setToolTip(VRIRecorderStrings::text("VRIFullscreenMode"));
+}
+
+void VRIWindow::switchControlButtonsToState(int state)
+{
+    for (VRIWIndowControlButton* button : {m_closeButton, m_minimizeButton, m_fullscreenLight})
+        button->setControlButtonState(state);
+}
+
+bool VRIWindow::isAnyButtonContainMouse() const
+{
+    return m_closeButton->isMouseInside() || m_minimizeButton->isMouseInside() || m_fullscreenLight->isMouseInside();
 }
 
 VRIWindow::~VRIWindow()
@@ -460,7 +508,8 @@ void VRIWindow::showLook(Look look)
     m_look = look;
     const bool recording = look != Look::Idle;
     m_recordButton->setVisible(!recording);
-    m_closeButton->setVisible(!recording);
+    for (QWidget* light : std::initializer_list<QWidget*>{m_closeButton, m_minimizeButton, m_fullscreenLight})
+        light->setVisible(!recording);
     m_settingsButton->setVisible(!recording);
     if (recording)
         m_settingsView->hide();
@@ -513,6 +562,12 @@ void VRIWindow::showLook(Look look)
     else if (look == Look::Recording && !wasIdle)
         m_statusItem.continueRecording();
     update();
+}
+
+void VRIWindow::setFinishActive(bool active)
+{
+    if (m_controls)
+        m_controls->setFinishActive(active);
 }
 
 void VRIWindow::recordingStarted()
@@ -574,8 +629,9 @@ void VRIWindow::paintEvent(QPaintEvent*)
 
 void VRIWindow::mousePressEvent(QMouseEvent* event)
 {
-    // A press while the frame slides back is ignored with its drag and release.
-    if (m_look != Look::Idle || event->button() != Qt::LeftButton || m_slide.isSliding())
+    // A press while the frame slides back, or while one of its buttons holds the mouse, is
+    // ignored with its drag and release.
+    if (m_look != Look::Idle || event->button() != Qt::LeftButton || m_slide.isSliding() || m_buttonHoldsMouse)
         return;
     m_windowSizeButton->commitChanges();
     m_startMouse = event->globalPosition().toPoint();
@@ -655,14 +711,8 @@ void VRIWindow::closeEvent(QCloseEvent* event)
 
 void VRIWindow::placeButtons()
 {
-    m_recordButton->adjustSize();
-    m_recordButton->move(width() / 2 - m_recordButton->width() / 2, height() / 2 - m_recordButton->height() / 2);
-    m_closeButton->move(15, 10);
-    m_fullScreenButton->adjustSize();
-    m_fullScreenButton->move(15 + m_closeButton->width() + 6, 10);
-    m_settingsButton->adjustSize();
-    m_settingsButton->move(width() / 2 - m_settingsButton->width() / 2,
-                           m_recordButton->y() + m_recordButton->height() + 8);
+    m_recordButton->move(width() / 2 - 50, height() / 2 - 15);
+    m_fullScreenButton->move(width() - 37, 11);
     // Near the top-right corner: the area's size, without the border.
     m_windowSizeButton->move(width() - 123, 13);
     m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));

@@ -10,7 +10,9 @@
 #include "recorder/VRISettingsModel.h"
 #include "recorder/VRISettingsView.h"
 #include "recorder/VRIWIndowSizeView.h"
+#include "recorder/VRIWindowControlButtonProtocol.h"
 #include "recorder/VRIWindowForRecordingControls.h"
+#include "widgets/VRICompositeButtonProtocol.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +21,6 @@
 #include <memory>
 
 class QPropertyAnimation;
-class QPushButton;
 class TRCameras;
 class TRCaptureDevices;
 class TRFilenameTemplate;
@@ -32,13 +33,19 @@ class TRSelectionHotkeys;
 class TRSettingsManager;
 class TRUserAlerts;
 class TRUserDefaults;
+class VRICompositeButton;
+class VRIImageButton;
+class VRIWIndowControlButton;
 class VRIWebcamOverlay;
 
 // The recording frame: a borderless window around the area that will be recorded, moved and
 // resized with the mouse, with its record and close buttons, the recorder's tray item and, while
 // recording, its controls bar. While a recording runs the frame shows only its border (an X
 // shape region) and lets every click through; the border lies outside the recorded area.
-class VRIWindow : public QWidget, private TRRecordingFrame {
+class VRIWindow : public QWidget,
+                  private TRRecordingFrame,
+                  private VRICompositeButtonProtocol,
+                  private VRIWindowControlButtonProtocol {
     Q_OBJECT
 public:
     struct Environment {
@@ -105,9 +112,18 @@ private:
     void askWithoutSound(std::function<void(bool carryOn, bool dontAskAgain)> answer) override;
     void openRecorderSettings() override;
     void showLook(Look look) override;
+    void setFinishActive(bool active) override;
     void recordingStarted() override;
     void hideFrame() override;
     void tellUser(const QString& title, const QString& text) override;
+
+    // VRICompositeButtonProtocol: no drag of the frame while one of its buttons is held.
+    void lockMouseActions() override { m_buttonHoldsMouse = true; }
+    void unlockMouseActions() override { m_buttonHoldsMouse = false; }
+    // VRIWindowControlButtonProtocol
+    void switchControlButtonsToState(int state) override;
+    bool isAnyButtonContainMouse() const override;
+    void initButtons();
 
     TRRecordingLifecycle::Environment lifecycleEnvironment();
     // The frame at the stored rectangle (an area chosen on the screen), else where it was.
@@ -127,10 +143,13 @@ private:
     VRICustomStatusBarView m_statusItem;
     TRRecordingLifecycle m_cycle;
     std::unique_ptr<VRIWindowForRecordingControls> m_controls;
-    QPushButton* m_recordButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QPushButton* m_settingsButton = nullptr;
-    QPushButton* m_fullScreenButton = nullptr;
+    VRICompositeButton* m_recordButton = nullptr;
+    VRICompositeButton* m_settingsButton = nullptr;
+    VRIImageButton* m_fullScreenButton = nullptr;
+    VRIWIndowControlButton* m_closeButton = nullptr;
+    VRIWIndowControlButton* m_minimizeButton = nullptr;
+    VRIWIndowControlButton* m_fullscreenLight = nullptr;
+    bool m_buttonHoldsMouse = false;
     bool m_isFullScreen = false;
     std::unique_ptr<VRIFullScreenWindow> m_fullScreenWindow;
     // The drag in progress, then the shapes on screen until their time is up.

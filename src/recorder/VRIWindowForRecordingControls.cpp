@@ -155,3 +155,17 @@ void VRIWindowForRecordingControls::uncheckDrawingButtons()
     m_arrowButton->setChecked(false);
     m_rectButton->setChecked(false);
 }
+
+void VRIWindowForRecordingControls::setFinishActive(bool active)
+{
+    if (!active)
+        m_recordButton->setChecked(false);
+    m_recordButton->setIsNotActive(!active);
+    if (active && !m_recordButton->isMousePressed())
+        m_recordButton->setButtonStates(m_recordButton->mouseIsInside() ? TREditorButton::Hovered
+                                                                        : TREditorButton::Normal);
+    else if (!active)
+        m_recordButton->setButtonStates(TREditorButton::Normal);
+    m_recordButton->setEnabled(true);
+    m_recordButton->update();
+}

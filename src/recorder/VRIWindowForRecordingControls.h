@@ -22,6 +22,9 @@ public:
     void setPaused(bool paused);
     bool isOnPause() const { return !m_running; }
     void uncheckDrawingButtons();
+    // While inactive (the start guard, when a stop is ignored) the finish button keeps its
+    // normal look under the pointer; it takes the hover look again as soon as it is active.
+    void setFinishActive(bool active);
     // What a click on the arrow or rectangle button does, for the "Arrow" and "Rectangle" hot
     // keys: the first press arms the shape, the next cancels it.
     void arrowAction();

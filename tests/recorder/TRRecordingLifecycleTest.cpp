@@ -60,11 +60,13 @@ public:
                    : look == Look::Recording ? QStringLiteral("recording")
                                              : QStringLiteral("paused"));
     }
+    void setFinishActive(bool active) override { finishActive << active; }
     void recordingStarted() override { events << QStringLiteral("counter"); }
     void hideFrame() override { events << QStringLiteral("hidden"); }
     void tellUser(const QString& title, const QString&) override { events << QStringLiteral("told: ") + title; }
 
     QStringList events;
+    QList<bool> finishActive;
     std::function<void(bool)> freeSpaceAnswer;
     std::function<void(bool, bool)> withoutSoundAnswer;
 };
@@ -158,6 +160,21 @@ TEST_F(RecordingLifecycleTest, AStopIsIgnoredInTheStartGuardAndStopsAfterIt)
     // A finished recording is not cancelled by the hide that follows the stop.
     EXPECT_FALSE(m_recorder.calls.contains(QStringLiteral("cancel")));
     EXPECT_EQ(m_frame.events.last(), QStringLiteral("hidden"));
+}
+
+TEST_F(RecordingLifecycleTest, TheFinishButtonIsInactiveExactlyWhileAStopIsIgnored)
+{
+    startRecording();
+    EXPECT_EQ(m_frame.finishActive, QList<bool>{false});
+    m_scheduler.advance(4999ms);
+    EXPECT_EQ(m_frame.finishActive, QList<bool>{false});
+    m_scheduler.advance(1ms);
+    EXPECT_EQ(m_frame.finishActive, (QList<bool>{false, true}));
+    // A second recording of the same frame starts inactive again.
+    m_scheduler.advance(1000ms);
+    m_cycle.stopRecording();
+    startRecording();
+    EXPECT_EQ(m_frame.finishActive, (QList<bool>{false, true, false}));
 }
 
 TEST_F(RecordingLifecycleTest, FreeSpaceAtTheLimitAsksAndAboveItDoesNot)

@@ -18,6 +18,7 @@
 #include "support/PulseSoundServer.h"
 #include "upload/TRProgressTracker.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -124,7 +125,7 @@ TEST_F(FullScreenRecordingTest, RecordsTheWholeDisplayWithTheBorderWindowOutside
     ASSERT_TRUE(m_sound.running()) << m_sound.failure().toStdString();
     m_window->showRecordWindow();
     ASSERT_TRUE(waitUntil([&] { return m_window->isVisible(); }));
-    m_window->findChild<QPushButton*>(QStringLiteral("fullScreenButton"))->click();
+    m_window->findChild<QAbstractButton*>(QStringLiteral("fullScreenButton"))->click();
     ASSERT_TRUE(m_window->isFullScreen());
     VRIFullScreenWindow* border = m_window->fullScreenWindow();
     ASSERT_NE(border, nullptr);
@@ -203,7 +204,7 @@ TEST_F(FullScreenRecordingTest, RecordsTheWholeDisplayWithTheBorderWindowOutside
 TEST_F(FullScreenRecordingTest, TheSettingsPanelListsTheDevicesAndRefusesOneThatVanished)
 {
     m_window->showRecordWindow();
-    m_window->findChild<QPushButton*>(QStringLiteral("settingsButton"))->click();
+    m_window->findChild<QAbstractButton*>(QStringLiteral("settingsButton"))->click();
     VRISettingsView& panel = m_window->settingsView();
     ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
     auto* input2 = panel.findChild<QComboBox*>(QStringLiteral("audioInput2Popup"));

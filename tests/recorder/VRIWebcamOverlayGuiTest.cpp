@@ -21,6 +21,7 @@
 #include "support/PulseSoundServer.h"
 #include "upload/TRProgressTracker.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -132,7 +133,7 @@ TEST_F(WebcamOverlayTest, TheOverlayFollowsTheSettingAndStaysHiddenForAMissingCa
 {
     m_window->showRecordWindow();
     ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }, 5000));
-    m_window->findChild<QPushButton*>(QStringLiteral("settingsButton"))->click();
+    m_window->findChild<QAbstractButton*>(QStringLiteral("settingsButton"))->click();
     // Below its button the panel is a borderless bubble, cut to its outline, pointing up at it.
     VRISettingsView& panel = m_window->settingsView();
     ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));

@@ -6,6 +6,10 @@
 #include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
+#include "recorder/VRICompositeButton.h"
+#include "recorder/VRIImageButton.h"
+#include "recorder/VRIRecorderStrings.h"
+#include "recorder/VRIWIndowControlButton.h"
 #include "recorder/VRIWindow.h"
 #include "settings/TRHotkey.h"
 #include "settings/TRSettingsManager.h"
@@ -13,12 +17,17 @@
 #include "support/FakeCaptureDevices.h"
 #include "support/ManualScheduler.h"
 #include "upload/TRProgressTracker.h"
+#include "widgets/VRICompositeButtonProtocol.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -90,7 +99,7 @@ TEST_F(RecordingFrameTest, WhileRecordingOnlyTheBorderIsLeftAndClicksGoThrough)
     m_window.showRecordWindow();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
     EXPECT_TRUE(m_window.mask().isEmpty());
-    auto* record = m_window.findChild<QPushButton*>(QStringLiteral("recordButton"));
+    auto* record = m_window.findChild<QAbstractButton*>(QStringLiteral("recordButton"));
     ASSERT_NE(record, nullptr);
     record->click();
     EXPECT_EQ(m_window.lifecycle().state(), TRRecordingLifecycle::State::Starting);
@@ -176,4 +185,203 @@ TEST_F(RecordingFrameTest, AFrameMovedPartlyOffTheDisplaySlidesBackAndIgnoresPre
     mouse(QEvent::MouseButtonRelease, QPoint(m_window.geometry().center()) + QPoint(0, 200));
     EXPECT_TRUE(
         tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(screen.x(), 100, 400, 300); }, 2000));
+}
+
+TEST_F(RecordingFrameTest, TheStatusMenuOffersToHideTheSettingsWhileTheyAreShown)
+{
+    const QString show = VRIRecorderStrings::text("VRISettingsShow");
+    const QString hide = VRIRecorderStrings::text("VRISettingsHide");
+    ASSERT_NE(show, hide);
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    const auto settingsItem = [&]() -> QAction* {
+        for (QAction* action : m_window.statusItem().menu()->actions())
+            if (action->text() == show || action->text() == hide)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(settingsItem(), nullptr);
+    EXPECT_EQ(settingsItem()->text(), show);
+    settingsItem()->trigger();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.settingsView().isVisible(); }));
+    EXPECT_EQ(settingsItem()->text(), hide);
+    settingsItem()->trigger();
+    EXPECT_FALSE(m_window.settingsView().isVisible());
+    EXPECT_EQ(settingsItem()->text(), show);
+    // Whoever hides the panel, the item follows: here the start of a recording.
+    settingsItem()->trigger();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.settingsView().isVisible(); }));
+    m_window.startRecord();
+    EXPECT_FALSE(m_window.settingsView().isVisible());
+    EXPECT_EQ(settingsItem()->text(), show);
+    // While recording the item is not offered at all.
+    EXPECT_FALSE(settingsItem()->isVisible());
+}
+
+namespace {
+bool xdotool(const QStringList& arguments)
+{
+    const bool sent = QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    tavrilen::test::runEventsFor(200);
+    return sent;
+}
+
+QStringList to(const QPoint& at)
+{
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+}
+} // namespace
+
+TEST_F(RecordingFrameTest, TheFrameCarriesTheRecorderButtons)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(100, 100, 500, 400);
+    auto* record = m_window.findChild<VRICompositeButton*>(QStringLiteral("recordButton"));
+    auto* settings = m_window.findChild<VRICompositeButton*>(QStringLiteral("settingsButton"));
+    auto* fullScreen = m_window.findChild<VRIImageButton*>(QStringLiteral("fullScreenButton"));
+    ASSERT_TRUE(record && settings && fullScreen);
+    EXPECT_EQ(record->buttonType(), QStringLiteral("recordButton"));
+    EXPECT_EQ(record->geometry(), QRect(200, 185, 100, 29));
+    EXPECT_EQ(settings->buttonType(), QStringLiteral("settingsButton"));
+    EXPECT_EQ(settings->geometry(), QRect(80, 10, 85, 25));
+    EXPECT_EQ(fullScreen->buttonImage(), QStringLiteral("btn_go_fullscreen"));
+    EXPECT_EQ(fullScreen->geometry(), QRect(463, 11, 26, 26));
+    const struct {
+        const char* name;
+        int type;
+        int x;
+    } lights[] = {{"closeButton", VRIWIndowControlButton::Close, 15},
+                  {"minimizeButton", VRIWIndowControlButton::Minimise, 35},
+                  {"fullscreenLight", VRIWIndowControlButton::FullScreen, 55}};
+    for (const auto& light : lights) {
+        auto* button = m_window.findChild<VRIWIndowControlButton*>(QString::fromLatin1(light.name));
+        ASSERT_NE(button, nullptr) << light.name;
+        EXPECT_EQ(button->buttonType(), light.type);
+        EXPECT_EQ(button->geometry(), QRect(light.x, 14, 14, 14));
+    }
+    // The full-screen light is never offered.
+    auto* fullscreenLight = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("fullscreenLight"));
+    EXPECT_TRUE(fullscreenLight->isDisabled());
+    EXPECT_EQ(fullscreenLight->drawnState(), VRIWIndowControlButton::Inactive);
+}
+
+TEST_F(RecordingFrameTest, AHeldButtonStopsTheFrameFromBeingDragged)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(200, 200, 500, 400);
+    tavrilen::test::runEventsFor(200);
+    const QRect before = m_window.geometry();
+    auto* settings = m_window.findChild<VRICompositeButton*>(QStringLiteral("settingsButton"));
+    const QPoint onButton = settings->mapToGlobal(settings->rect().center());
+    ASSERT_TRUE(xdotool(to(onButton) << QStringLiteral("mousedown") << QStringLiteral("1")));
+    ASSERT_TRUE(xdotool(to(onButton + QPoint(60, 40))));
+    ASSERT_TRUE(xdotool(to(onButton + QPoint(120, 80)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    EXPECT_EQ(m_window.geometry(), before);
+    // Released away from the button: nothing was run.
+    EXPECT_FALSE(m_window.settingsView().isVisible());
+    EXPECT_FALSE(settings->isChecked());
+    // The same drag from the frame's empty top strip moves it: the lock went with the release.
+    const QPoint onFrame = m_window.mapToGlobal(QPoint(300, 20));
+    ASSERT_TRUE(xdotool(to(onFrame) << QStringLiteral("mousedown") << QStringLiteral("1")));
+    ASSERT_TRUE(xdotool(to(onFrame + QPoint(60, 40))));
+    ASSERT_TRUE(xdotool(to(onFrame + QPoint(120, 80)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    ASSERT_TRUE(
+        tavrilen::test::waitUntil([&] { return m_window.geometry().topLeft() == before.topLeft() + QPoint(120, 80); }));
+}
+
+TEST_F(RecordingFrameTest, TheTrafficLightsShowTheirSignsTogetherAndCloseCloses)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(200, 200, 500, 400);
+    tavrilen::test::runEventsFor(200);
+    auto* close = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("closeButton"));
+    auto* minimise = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("minimizeButton"));
+    auto* fullscreenLight = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("fullscreenLight"));
+    ASSERT_TRUE(xdotool(to(minimise->mapToGlobal(minimise->rect().center()))));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return minimise->isMouseInside(); }));
+    EXPECT_EQ(close->drawnState(), VRIWIndowControlButton::Hovered);
+    EXPECT_EQ(minimise->drawnState(), VRIWIndowControlButton::Hovered);
+    EXPECT_EQ(fullscreenLight->drawnState(), VRIWIndowControlButton::Inactive);
+    ASSERT_TRUE(xdotool(to(m_window.mapToGlobal(QPoint(250, 120)))));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !minimise->isMouseInside(); }));
+    EXPECT_EQ(close->drawnState(), VRIWIndowControlButton::Normal);
+    const QRect before = m_window.geometry();
+    // Pressed on close, released on minimise: neither runs.
+    ASSERT_TRUE(
+        xdotool(to(close->mapToGlobal(close->rect().center())) << QStringLiteral("mousedown") << QStringLiteral("1")));
+    EXPECT_EQ(close->drawnState(), VRIWIndowControlButton::Pressed);
+    ASSERT_TRUE(xdotool(to(minimise->mapToGlobal(minimise->rect().center()))
+                        << QStringLiteral("mouseup") << QStringLiteral("1")));
+    EXPECT_TRUE(m_window.isVisible());
+    EXPECT_FALSE(m_window.isMinimized());
+    EXPECT_EQ(m_window.geometry(), before);
+    ASSERT_TRUE(
+        xdotool(to(close->mapToGlobal(close->rect().center())) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !m_window.isVisible(); }));
+    EXPECT_EQ(m_window.lifecycle().state(), TRRecordingLifecycle::State::Hidden);
+}
+
+TEST(WindowControlButtonTest, TheGraphiteAppearanceSharesOneNormalPicture)
+{
+    const struct {
+        int variant;
+        QStringList close;
+    } cases[] = {
+        {0, {"traffic-disabled", "traffic-close", "traffic-close-hover", "traffic-close-down"}},
+        {6, {"traffic-disabled", "traffic-graphite", "traffic-close-hover-graphite", "traffic-close-down-graphite"}}};
+    for (const auto& c : cases) {
+        VRIWIndowControlButton close;
+        close.setButtonType(VRIWIndowControlButton::Close);
+        close.initButton(c.variant);
+        EXPECT_EQ(close.imageNames(), c.close) << c.variant;
+        VRIWIndowControlButton minimise;
+        minimise.setButtonType(VRIWIndowControlButton::Minimise);
+        minimise.initButton(c.variant);
+        EXPECT_EQ(minimise.imageNames()[1] == QStringLiteral("traffic-graphite"), c.variant == 6);
+    }
+    VRIWIndowControlButton unknown;
+    unknown.setButtonType(2);
+    unknown.initButton(0);
+    EXPECT_TRUE(unknown.imageNames().isEmpty());
+}
+
+namespace {
+class CountingLocker final : public VRICompositeButtonProtocol {
+public:
+    void lockMouseActions() override { ++locks; }
+    void unlockMouseActions() override { ++unlocks; }
+    int locks = 0;
+    int unlocks = 0;
+};
+
+void press(QWidget* widget, QEvent::Type type, const QPoint& at)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+} // namespace
+
+TEST(WindowControlButtonTest, AHeldLightLocksItsOwnerAndADisabledOneNever)
+{
+    for (const bool disabled : {false, true}) {
+        CountingLocker locker;
+        VRIWIndowControlButton light;
+        light.resize(14, 14);
+        light.setButtonType(VRIWIndowControlButton::FullScreen);
+        light.setLockerDelegate(&locker);
+        light.initButton(0);
+        light.setIsDisabled(disabled);
+        int clicks = 0;
+        QObject::connect(&light, &VRIWIndowControlButton::clicked, [&] { ++clicks; });
+        press(&light, QEvent::MouseButtonPress, QPoint(7, 7));
+        EXPECT_EQ(locker.locks, disabled ? 0 : 1);
+        EXPECT_EQ(light.drawnState(), disabled ? VRIWIndowControlButton::Inactive : VRIWIndowControlButton::Pressed);
+        press(&light, QEvent::MouseButtonRelease, QPoint(7, 7));
+        EXPECT_EQ(locker.unlocks, disabled ? 0 : 1);
+        EXPECT_EQ(clicks, disabled ? 0 : 1);
+    }
 }
