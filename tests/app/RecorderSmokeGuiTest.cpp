@@ -263,3 +263,21 @@ TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
 }
 
 } // namespace
+
+TEST_F(RecorderSmokeTest, TheRecordersTrayMenuOffersToShowOrHideItsSettings)
+{
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const QString item = recorderItem.service;
+    ASSERT_TRUE(entryOf(item, "Show Settings").has_value());
+    EXPECT_FALSE(entryOf(item, "Hide Settings").has_value());
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(item, "Show Settings"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Hide Settings").has_value(); }, 10000));
+    EXPECT_FALSE(entryOf(item, "Show Settings").has_value());
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(item, "Hide Settings"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Show Settings").has_value(); }, 10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
