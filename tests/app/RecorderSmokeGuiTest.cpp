@@ -281,3 +281,26 @@ TEST_F(RecorderSmokeTest, TheRecordersTrayMenuOffersToShowOrHideItsSettings)
     ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Show Settings").has_value(); }, 10000));
     EXPECT_TRUE(program.quitFromMenu());
 }
+
+TEST_F(RecorderSmokeTest, TheFramesRedLightClosesTheFrameUnderTheMouse)
+{
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const auto frame = program.waitForWindow("Record", 20000);
+    ASSERT_TRUE(frame.has_value()) << "no recording frame";
+    const QPoint origin = frame->geometry.topLeft();
+    // The red light closes the frame.
+    ASSERT_TRUE(clickAt(origin + QPoint(15 + 7, 14 + 7)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.name == QStringLiteral("Record"))
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
