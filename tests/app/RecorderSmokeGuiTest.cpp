@@ -263,3 +263,44 @@ TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
 }
 
 } // namespace
+
+TEST_F(RecorderSmokeTest, TheRecordersTrayMenuOffersToShowOrHideItsSettings)
+{
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const QString item = recorderItem.service;
+    ASSERT_TRUE(entryOf(item, "Show Settings").has_value());
+    EXPECT_FALSE(entryOf(item, "Hide Settings").has_value());
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(item, "Show Settings"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Hide Settings").has_value(); }, 10000));
+    EXPECT_FALSE(entryOf(item, "Show Settings").has_value());
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(item, "Hide Settings"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(item, "Show Settings").has_value(); }, 10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(RecorderSmokeTest, TheFramesRedLightClosesTheFrameUnderTheMouse)
+{
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const auto frame = program.waitForWindow("Record", 20000);
+    ASSERT_TRUE(frame.has_value()) << "no recording frame";
+    const QPoint origin = frame->geometry.topLeft();
+    // The red light closes the frame.
+    ASSERT_TRUE(clickAt(origin + QPoint(15 + 7, 14 + 7)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.name == QStringLiteral("Record"))
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
