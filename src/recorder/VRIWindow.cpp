@@ -70,9 +70,15 @@ VRIWindow::VRIWindow(Environment environment)
     m_fullScreenButton->setToolTip(VRIRecorderStrings::text("VRIFullscreenMode"));
     for (QPushButton* button : {m_recordButton, m_closeButton, m_settingsButton, m_fullScreenButton})
         button->setFocusPolicy(Qt::NoFocus);
-    m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
-        m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
-    });
+    m_settingsView = std::make_unique<VRISettingsView>(
+        m_settingsModel,
+        [this](const QString& message) {
+            m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
+        },
+        [this] {
+            if (m_env.openRecordingGuide)
+                m_env.openRecordingGuide();
+        });
     m_webcam = std::make_unique<VRIWebcamOverlay>(VRIWebcamOverlay::Environment{
         m_env.cameras, m_env.scheduler, [this] { return m_env.settings.video()->webCam(); },
         [this](const QString& why) {

@@ -58,6 +58,8 @@ public:
         std::function<void(const QString& path)> showMovie;
         TRCaptureDevices& devices;
         TRCameras& cameras;
+        // Opens the audio-recording guide in the browser (the settings' help icon).
+        std::function<void()> openRecordingGuide;
     };
 
     explicit VRIWindow(Environment environment);
