@@ -11,6 +11,7 @@
 #include "recorder/VRIAutosaveQuestion.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
+#include "recorder/VRISizeReadoutSlide.h"
 #include "recorder/VRISoundSourceCheck.h"
 #include "recorder/webcam/VRIWebcamOverlay.h"
 #include "settings/TRHotkey.h"
@@ -87,6 +88,7 @@ VRIWindow::VRIWindow(Environment environment)
     m_settingsModel.setWebcamDelegate([this] { settingsDidChangeWebcam(); });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
+    m_readoutSlide = new VRISizeReadoutSlide(*m_windowSizeButton, *this, this);
     connect(m_recordButton, &QPushButton::clicked, this, &VRIWindow::startRecord);
     connect(m_closeButton, &QPushButton::clicked, this, &VRIWindow::hideRecordWindow);
     connect(m_fullScreenButton, &QPushButton::clicked, this, &VRIWindow::fullScreenAction);
@@ -245,6 +247,9 @@ void VRIWindow::fullScreenAction()
         m_preFullScreenRect = geometry();
         const QRect display = screenAt(geometry().center());
         m_switchTimer = m_env.scheduler.singleShot(100ms, [this, display] {
+            m_oldSizeReadoutPlace = geometry().topLeft() + m_windowSizeButton->pos();
+            m_readoutSlide->slideTo(
+                QPoint(display.right() + 1 - 125, display.top() + 40 - m_windowSizeButton->height()), frameAnimationMs);
             animateFrameTo(display, [this, display] {
                 hide();
                 m_fullScreenWindow->setIsRecording(false);
@@ -260,6 +265,7 @@ void VRIWindow::fullScreenAction()
         m_fullScreenWindow->hideFullScreenWindow();
         const QRect display = screenAt(m_preFullScreenRect.center());
         setGeometry(display);
+        m_readoutSlide->slideTo(m_oldSizeReadoutPlace, frameAnimationMs);
         m_webcam->setBounds(display);
         show();
         raise();
@@ -670,7 +676,8 @@ void VRIWindow::placeButtons()
     m_settingsButton->move(width() / 2 - m_settingsButton->width() / 2,
                            m_recordButton->y() + m_recordButton->height() + 8);
     // Near the top-right corner: the area's size, without the border.
-    m_windowSizeButton->move(width() - 123, 13);
+    if (!m_readoutSlide || !m_readoutSlide->isSliding())
+        m_windowSizeButton->move(width() - 123, 13);
     m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
     m_windowSizeButton->setMaxSize(screenAt(geometry().center()).size()
                                    - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));

@@ -32,6 +32,7 @@ class TRSelectionHotkeys;
 class TRSettingsManager;
 class TRUserAlerts;
 class TRUserDefaults;
+class VRISizeReadoutSlide;
 class VRIWebcamOverlay;
 
 // The recording frame: a borderless window around the area that will be recorded, moved and
@@ -155,6 +156,9 @@ private:
     // Switching between window and full-screen mode: the frame's place before, the animation.
     static constexpr int frameAnimationMs = 200;
     QRect m_preFullScreenRect;
+    // The size read-out glides to the display's corner and back with the frame.
+    VRISizeReadoutSlide* m_readoutSlide = nullptr;
+    QPoint m_oldSizeReadoutPlace;
     bool m_switching = false;
     std::uint64_t m_switchTimer = 0;
     QPointer<QPropertyAnimation> m_frameAnimation;
