@@ -589,6 +589,10 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
         },
         m_captureDevices,
         m_cameras,
+        [this] {
+            m_workspace.openURL(
+                m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
+        },
     };
 }
 

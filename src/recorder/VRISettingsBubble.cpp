@@ -41,3 +41,10 @@ QPainterPath VRISettingsBubble::path(const QSizeF& size, Pointer pointer)
     path.closeSubpath();
     return QTransform(1, 0, 0, -1, 0, h).map(path);
 }
+
+VRISettingsBubble::Colours VRISettingsBubble::colours(bool dark)
+{
+    if (dark)
+        return {QColor(0x29, 0x2a, 0x30), QColor(0xaa, 0xaa, 0xaa), QColor(0xdf, 0xe0, 0xe0)};
+    return {Qt::white, QColor::fromRgbF(0.541f, 0.541f, 0.541f), Qt::black};
+}

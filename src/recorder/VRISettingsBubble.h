@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
 #include <QSizeF>
 
@@ -15,4 +16,12 @@ public:
     static constexpr double pointerHeight = 10;
 
     static QPainterPath path(const QSizeF& size, Pointer pointer);
+
+    // The panel's own colours in the dark or the light appearance.
+    struct Colours {
+        QColor fill;
+        QColor stroke;
+        QColor text;
+    };
+    static Colours colours(bool dark);
 };

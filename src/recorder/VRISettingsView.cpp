@@ -1,10 +1,13 @@
 #include "recorder/VRISettingsView.h"
 
+#include "foundation/TRDarkTheme.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRISettingsBubble.h"
+#include "recorder/aboutView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -26,7 +29,8 @@ void setEntryEnabled(QComboBox* popup, int entry, bool on)
 }
 } // namespace
 
-VRISettingsView::VRISettingsView(VRISettingsModel& model, std::function<void(const QString&)> refused, QWidget* parent)
+VRISettingsView::VRISettingsView(VRISettingsModel& model, std::function<void(const QString&)> refused,
+                                 std::function<void()> openGuide, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_model(model)
     , m_refused(std::move(refused))
@@ -45,7 +49,13 @@ VRISettingsView::VRISettingsView(VRISettingsModel& model, std::function<void(con
     layout->addWidget(m_captureClicksToggle);
     layout->addWidget(new QLabel(VRIRecorderStrings::text("VRIWebcam"), this));
     m_webcamPopup = addPopup("webcamPopup");
-    layout->addWidget(new QLabel(VRIRecorderStrings::text("VRIAudio"), this));
+    // The help icon stands just left of the sound label.
+    auto* audioRow = new QHBoxLayout;
+    audioRow->setContentsMargins(5, 0, 0, 0);
+    audioRow->setSpacing(3);
+    audioRow->addWidget(new aboutView(std::move(openGuide), this));
+    audioRow->addWidget(new QLabel(VRIRecorderStrings::text("VRIAudio"), this), 1);
+    layout->addLayout(audioRow);
     m_audioInput1Popup = addPopup("audioInput1Popup");
     m_audioInput2Popup = addPopup("audioInput2Popup");
     setFixedWidth(220);
@@ -147,9 +157,10 @@ void VRISettingsView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = VRISettingsBubble::path(QSizeF(size()), m_bubble ? VRISettingsBubble::TopPointer
                                                                                   : VRISettingsBubble::NoPointer);
-    painter.fillRect(rect(), palette().window());
-    painter.fillPath(outline, palette().window());
-    painter.setPen(QPen(QColor::fromRgbF(0.541f, 0.541f, 0.541f), 1));
+    const VRISettingsBubble::Colours colours = VRISettingsBubble::colours(m_dark);
+    painter.fillRect(rect(), colours.fill);
+    painter.fillPath(outline, colours.fill);
+    painter.setPen(QPen(colours.stroke, 1));
     painter.drawPath(outline.translated(0.5, 0.5));
 }
 
@@ -161,8 +172,21 @@ void VRISettingsView::resizeEvent(QResizeEvent*)
             VRISettingsBubble::path(QSizeF(size()), VRISettingsBubble::TopPointer).toFillPolygon().toPolygon()));
 }
 
+void VRISettingsView::applyAppearance()
+{
+    m_dark = TRDarkTheme::isDarkMode();
+    const VRISettingsBubble::Colours colours = VRISettingsBubble::colours(m_dark);
+    QPalette colouring = palette();
+    colouring.setColor(QPalette::Window, colours.fill);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colouring.setColor(role, colours.text);
+    setPalette(colouring);
+    update();
+}
+
 void VRISettingsView::reload()
 {
+    applyAppearance();
     m_filling = true;
     const VRISettingsModel::Choices choices = m_model.reload();
     fill(m_frameratePopup, choices.framerateEntries, choices.framerate);

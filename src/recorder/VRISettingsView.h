@@ -15,9 +15,10 @@ class QComboBox;
 class VRISettingsView : public QWidget {
     Q_OBJECT
 public:
-    // refused: the message of a chosen device that is gone (the panel then lists afresh).
+    // refused: the message of a chosen device that is gone (the panel then lists afresh);
+    // openGuide: opens the audio-recording guide (the help icon).
     VRISettingsView(VRISettingsModel& model, std::function<void(const QString& message)> refused,
-                    QWidget* parent = nullptr);
+                    std::function<void()> openGuide, QWidget* parent = nullptr);
 
     // Shown with its top edge centred below the point (screen coordinates).
     void showBelowPoint(const QPoint& point);
@@ -42,6 +43,8 @@ private:
     // A device cannot feed both inputs: its entry is disabled in the other pop-up.
     void disableTakenEntries();
     void refuse(const QString& message);
+    // The panel's colours follow the desktop's appearance at every show.
+    void applyAppearance();
 
     VRISettingsModel& m_model;
     std::function<void(const QString&)> m_refused;
@@ -53,6 +56,7 @@ private:
     QComboBox* m_audioInput1Popup = nullptr;
     QComboBox* m_audioInput2Popup = nullptr;
     bool m_filling = false;
+    bool m_dark = false;
     // Below the button: a borderless bubble pointing up at it; else a titled window.
     bool m_bubble = false;
     std::function<void(const QRect&)> m_moved;

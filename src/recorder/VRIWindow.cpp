@@ -14,6 +14,7 @@
 #include "recorder/VRIImageButton.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIScreenRecorderController.h"
+#include "recorder/VRISizeReadoutSlide.h"
 #include "recorder/VRISoundSourceCheck.h"
 #include "recorder/VRIWIndowControlButton.h"
 #include "recorder/webcam/VRIWebcamOverlay.h"
@@ -59,9 +60,15 @@ VRIWindow::VRIWindow(Environment environment)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     initButtons();
-    m_settingsView = std::make_unique<VRISettingsView>(m_settingsModel, [this](const QString& message) {
-        m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
-    });
+    m_settingsView = std::make_unique<VRISettingsView>(
+        m_settingsModel,
+        [this](const QString& message) {
+            m_env.alerts.showProblem(VRIRecorderStrings::text("VRISettingsWindowTitleString"), message, QString());
+        },
+        [this] {
+            if (m_env.openRecordingGuide)
+                m_env.openRecordingGuide();
+        });
     m_webcam = std::make_unique<VRIWebcamOverlay>(VRIWebcamOverlay::Environment{
         m_env.cameras, m_env.scheduler, [this] { return m_env.settings.video()->webCam(); },
         [this](const QString& why) {
@@ -70,6 +77,7 @@ VRIWindow::VRIWindow(Environment environment)
     m_settingsModel.setWebcamDelegate([this] { settingsDidChangeWebcam(); });
     m_windowSizeButton = new VRIWIndowSizeView(this);
     m_windowSizeButton->setDelegate([this](const QSize& size) { changeWindowSizeTo(size); });
+    m_readoutSlide = new VRISizeReadoutSlide(*m_windowSizeButton, *this, this);
     connect(m_recordButton, &VRIThreeSliceButton::clicked, this, &VRIWindow::startRecord);
     connect(m_closeButton, &VRIWIndowControlButton::clicked, this, &VRIWindow::hideRecordWindow);
     connect(m_minimizeButton, &VRIWIndowControlButton::clicked, this, &QWidget::showMinimized);
@@ -287,6 +295,9 @@ void VRIWindow::fullScreenAction()
         m_preFullScreenRect = geometry();
         const QRect display = screenAt(geometry().center());
         m_switchTimer = m_env.scheduler.singleShot(100ms, [this, display] {
+            m_oldSizeReadoutPlace = geometry().topLeft() + m_windowSizeButton->pos();
+            m_readoutSlide->slideTo(
+                QPoint(display.right() + 1 - 125, display.top() + 40 - m_windowSizeButton->height()), frameAnimationMs);
             animateFrameTo(display, [this, display] {
                 hide();
                 m_fullScreenWindow->setIsRecording(false);
@@ -302,6 +313,7 @@ void VRIWindow::fullScreenAction()
         m_fullScreenWindow->hideFullScreenWindow();
         const QRect display = screenAt(m_preFullScreenRect.center());
         setGeometry(display);
+        m_readoutSlide->slideTo(m_oldSizeReadoutPlace, frameAnimationMs);
         m_webcam->setBounds(display);
         show();
         raise();
@@ -714,7 +726,8 @@ void VRIWindow::placeButtons()
     m_recordButton->move(width() / 2 - 50, height() / 2 - 15);
     m_fullScreenButton->move(width() - 37, 11);
     // Near the top-right corner: the area's size, without the border.
-    m_windowSizeButton->move(width() - 123, 13);
+    if (!m_readoutSlide || !m_readoutSlide->isSliding())
+        m_windowSizeButton->move(width() - 123, 13);
     m_windowSizeButton->setCurrentSize(size() - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));
     m_windowSizeButton->setMaxSize(screenAt(geometry().center()).size()
                                    - QSize(2 * VRIFrameGeometry::border, 2 * VRIFrameGeometry::border));

@@ -36,6 +36,7 @@ class TRUserDefaults;
 class VRICompositeButton;
 class VRIImageButton;
 class VRIWIndowControlButton;
+class VRISizeReadoutSlide;
 class VRIWebcamOverlay;
 
 // The recording frame: a borderless window around the area that will be recorded, moved and
@@ -65,6 +66,8 @@ public:
         std::function<void(const QString& path)> showMovie;
         TRCaptureDevices& devices;
         TRCameras& cameras;
+        // Opens the audio-recording guide in the browser (the settings' help icon).
+        std::function<void()> openRecordingGuide;
     };
 
     explicit VRIWindow(Environment environment);
@@ -172,6 +175,9 @@ private:
     // Switching between window and full-screen mode: the frame's place before, the animation.
     static constexpr int frameAnimationMs = 200;
     QRect m_preFullScreenRect;
+    // The size read-out glides to the display's corner and back with the frame.
+    VRISizeReadoutSlide* m_readoutSlide = nullptr;
+    QPoint m_oldSizeReadoutPlace;
     bool m_switching = false;
     std::uint64_t m_switchTimer = 0;
     QPointer<QPropertyAnimation> m_frameAnimation;

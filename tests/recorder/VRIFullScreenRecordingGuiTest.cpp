@@ -102,7 +102,7 @@ protected:
             m_scheduler, m_defaults, TRSettingsManager::instance(), TRFilenameTemplate::instance(),
             TRLogManager::instance(), m_alerts, m_tracker, m_notifications, m_hotkeys,
             [] { return qreal(QGuiApplication::primaryScreen()->geometry().height()); },
-            [this](const QString& path) { m_movie = path; }, [](const QString&) {}, m_devices, m_devices});
+            [this](const QString& path) { m_movie = path; }, [](const QString&) {}, m_devices, m_devices, {}});
     }
     ~FullScreenRecordingTest() override { m_window->hideRecordWindow(); }
 

@@ -28,3 +28,15 @@ TEST(SettingsBubbleTest, ThePointerStandsCentredOnTheTopEdgeAndTheCornersAreRoun
             << int(c.pointer) << " at " << c.at.x() << "," << c.at.y();
     EXPECT_EQ(VRISettingsBubble::path(size, VRISettingsBubble::TopPointer).boundingRect(), QRectF(QPointF(0, 0), size));
 }
+
+TEST(SettingsBubbleTest, TheDarkAppearanceHasItsOwnFillStrokeAndText)
+{
+    const VRISettingsBubble::Colours dark = VRISettingsBubble::colours(true);
+    const VRISettingsBubble::Colours light = VRISettingsBubble::colours(false);
+    EXPECT_EQ(dark.fill, QColor(QStringLiteral("#292a30")));
+    EXPECT_EQ(dark.text, QColor(QStringLiteral("#dfe0e0")));
+    EXPECT_EQ(light.fill, QColor(Qt::white));
+    EXPECT_EQ(light.text, QColor(Qt::black));
+    EXPECT_EQ(light.stroke.red(), qRound(0.541 * 255));
+    EXPECT_NE(dark.stroke, light.stroke);
+}

@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -84,7 +85,7 @@ protected:
             m_scheduler, m_defaults, TRSettingsManager::instance(), TRFilenameTemplate::instance(),
             TRLogManager::instance(), m_alerts, m_tracker, m_notifications, m_hotkeys,
             [] { return qreal(QGuiApplication::primaryScreen()->geometry().height()); },
-            [this](const QString& path) { m_movie = path; }, [](const QString&) {}, m_devices, *m_cameras});
+            [this](const QString& path) { m_movie = path; }, [](const QString&) {}, m_devices, *m_cameras, {}});
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         m_window->setGeometry(screen.x() + 100, screen.y() + 80, 812, 612);
     }
@@ -156,7 +157,7 @@ TEST_F(WebcamOverlayTest, TheOverlayFollowsTheSettingAndStaysHiddenForAMissingCa
     VRIWindow fresh(VRIWindow::Environment{m_scheduler, m_defaults, TRSettingsManager::instance(),
                                            TRFilenameTemplate::instance(), TRLogManager::instance(), m_alerts,
                                            m_tracker, m_notifications, m_hotkeys, [] { return qreal(900); },
-                                           [](const QString&) {}, [](const QString&) {}, m_devices, *m_cameras});
+                                           [](const QString&) {}, [](const QString&) {}, m_devices, *m_cameras, {}});
     fresh.showRecordWindow();
     runEventsFor(1200);
     EXPECT_FALSE(fresh.webcamOverlay().view().isVisible());

@@ -62,7 +62,7 @@ protected:
                                           TRFilenameTemplate::instance(), TRLogManager::instance(), m_alerts, m_tracker,
                                           m_notifications, m_hotkeys,
                                           [] { return qreal(QGuiApplication::primaryScreen()->geometry().height()); },
-                                          [](const QString&) {}, [](const QString&) {}, m_devices, m_devices})
+                                          [](const QString&) {}, [](const QString&) {}, m_devices, m_devices, {}})
     {
         TRSettingsManager::instance().video()->setAudioInput1(QStringLiteral("microphone"));
         m_devices.sources = {TRCaptureDevice{QStringLiteral("microphone"), QStringLiteral("Microphone")}};

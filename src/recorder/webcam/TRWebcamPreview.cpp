@@ -11,9 +11,12 @@ TRWebcamPreview::TRWebcamPreview(QWidget* parent)
 
 void TRWebcamPreview::setLive(const QImage& picture)
 {
+    const bool first = m_live.isNull() && !picture.isNull();
     m_live = picture;
     if (m_photo.isNull())
         update();
+    if (first)
+        emit firstPicture();
 }
 
 void TRWebcamPreview::setPhoto(const QImage& photo)

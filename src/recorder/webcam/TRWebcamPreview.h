@@ -18,6 +18,10 @@ public:
     bool hasPicture() const { return !m_live.isNull(); }
     QImage livePicture() const { return m_live; }
 
+signals:
+    // The camera's first picture now covers the window.
+    void firstPicture();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

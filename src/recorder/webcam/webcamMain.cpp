@@ -2,17 +2,25 @@
 
 #include "recorder/webcam/TRWebcamPreview.h"
 #include "recorder/webcam/TRWebcamUIWindow.h"
+#include "widgets/TRBusySpinner.h"
 
 #include <QCloseEvent>
 
 webcamMain::webcamMain()
     : TRCustomTopbarWindow(QRect(200, 200, 900, 506), Closable | Miniaturizable)
     , m_preview(new TRWebcamPreview)
+    , m_spinner(new TRBusySpinner(m_preview))
 {
     setObjectName(QStringLiteral("webcamMain"));
     setWindowTitle(QStringLiteral("Webcamera"));
     setTitleBarHeight(20);
     setContentView(m_preview);
+    m_spinner->setGeometry(434, 247, 32, 32);
+    m_spinner->start();
+    connect(m_preview, &TRWebcamPreview::firstPicture, this, [this] {
+        if (m_spinner)
+            m_spinner->hide();
+    });
 }
 
 void webcamMain::setControls(TRWebcamUIWindow* controls)
@@ -34,6 +42,11 @@ void webcamMain::closeEvent(QCloseEvent* event)
 {
     // Hidden, not deleted: the controller lets it go once it has torn the webcam down.
     event->accept();
+    if (m_spinner) {
+        m_spinner->stop();
+        delete m_spinner;
+        m_spinner = nullptr;
+    }
     emit trWindowClose();
 }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/TRCustomTopbarWindow.h"
 
+class TRBusySpinner;
 class TRWebcamPreview;
 class TRWebcamUIWindow;
 
@@ -28,4 +29,6 @@ protected:
 private:
     TRWebcamPreview* m_preview;
     TRWebcamUIWindow* m_controls = nullptr;
+    // Busy until the camera's picture covers it; dropped when the window closes.
+    TRBusySpinner* m_spinner;
 };

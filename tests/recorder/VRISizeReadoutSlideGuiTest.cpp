@@ -1,0 +1,39 @@
+// The size read-out glides to its place on the screen while the frame holding it grows.
+
+#include "recorder/VRISizeReadoutSlide.h"
+#include "support/EventWaits.h"
+
+#include <QPropertyAnimation>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(SizeReadoutSlideTest, TheReadoutGlidesToItsScreenPlaceWhileTheFrameGrows)
+{
+    QWidget frame(nullptr, Qt::FramelessWindowHint);
+    frame.setGeometry(300, 200, 400, 300);
+    auto* readout = new QWidget(&frame);
+    readout->setGeometry(277, 13, 110, 22);
+    frame.show();
+    VRISizeReadoutSlide slide(*readout, frame);
+
+    const QPoint start = frame.geometry().topLeft() + readout->pos();
+    const QPoint target(1024 - 125, 40 - 22);
+    QPropertyAnimation grow(&frame, "geometry");
+    grow.setDuration(400);
+    grow.setEndValue(QRect(0, 0, 1024, 768));
+    grow.start();
+    slide.slideTo(target, 400);
+    EXPECT_TRUE(slide.isSliding());
+
+    bool between = false;
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] {
+        const QPoint now = frame.geometry().topLeft() + readout->pos();
+        if (now != start && now != target && now.x() > qMin(start.x(), target.x())
+            && now.x() < qMax(start.x(), target.x()))
+            between = true;
+        return !slide.isSliding() && grow.state() == QAbstractAnimation::Stopped;
+    }));
+    EXPECT_TRUE(between) << "the read-out passes through places between its start and its target";
+    EXPECT_EQ(frame.geometry().topLeft() + readout->pos(), target);
+}
