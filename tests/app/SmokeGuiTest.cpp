@@ -20,6 +20,7 @@
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 #include "support/SignedInMakerCloud.h"
@@ -751,34 +752,8 @@ private:
 bool dragOnto(DragSource& source, const QPoint& target)
 {
     const QPoint from = source.mapToGlobal(QPoint(80, 60));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove",
-                              QString::number(from.x()),
-                              QString::number(from.y()),
-                              "sleep",
-                              "0.3",
-                              "mousedown",
-                              "1",
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(from.x() + 20),
-                              QString::number(from.y() + 20),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(target.x() - 5),
-                              QString::number(target.y()),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(target.x()),
-                              QString::number(target.y()),
-                              "sleep",
-                              "0.5",
-                              "mouseup",
-                              "1"});
-    return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000) && xdotool.exitCode() == 0;
+    return tavrilen::test::dragWithPointer(
+        {from, QPoint(from.x() + 20, from.y() + 20), QPoint(target.x() - 5, target.y()), target});
 }
 
 TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRowSays)

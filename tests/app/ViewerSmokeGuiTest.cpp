@@ -5,6 +5,7 @@
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
@@ -222,34 +223,8 @@ TEST_F(ViewerSmokeTest, TheTrimmedMovieDraggedOutOfTheViewerLandsInAnotherWindow
     ASSERT_TRUE(waitUntil([&] { return target.windowHandle() && target.windowHandle()->isExposed(); }, 5000));
     const QPoint from = handle->geometry.center();
     const QPoint to = target.mapToGlobal(QPoint(90, 90));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove",
-                              QString::number(from.x()),
-                              QString::number(from.y()),
-                              "sleep",
-                              "0.3",
-                              "mousedown",
-                              "1",
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(from.x() - 20),
-                              QString::number(from.y() + 10),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x() - 5),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x()),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.5",
-                              "mouseup",
-                              "1"});
-    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(
+        tavrilen::test::dragWithPointer({from, QPoint(from.x() - 20, from.y() + 10), QPoint(to.x() - 5, to.y()), to}));
     ASSERT_TRUE(waitUntil([&] { return !target.urls.isEmpty(); }, 20000))
         << "nothing was dropped; errors: " << errors().toStdString();
     const QString file = target.urls[0].toLocalFile();

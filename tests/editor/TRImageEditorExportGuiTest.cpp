@@ -25,6 +25,7 @@
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
+#include "support/PointerDrag.h"
 #include "support/QtPrinters.h"
 #include "velmora/editing/EditorStatesMaker.h"
 
@@ -558,34 +559,8 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
 
     const QPoint from = handle.mapToGlobal(QPoint(12, 70));
     const QPoint to = DropTarget::centre();
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove",
-                              QString::number(from.x()),
-                              QString::number(from.y()),
-                              "sleep",
-                              "0.3",
-                              "mousedown",
-                              "1",
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(from.x() - 20),
-                              QString::number(from.y() + 10),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x() - 5),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x()),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.5",
-                              "mouseup",
-                              "1"});
-    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(
+        tavrilen::test::dragWithPointer({from, QPoint(from.x() - 20, from.y() + 10), QPoint(to.x() - 5, to.y()), to}));
     ASSERT_TRUE(waitUntil([&] { return target.dropped(); }, 5000)) << "nothing was dropped";
     EXPECT_TRUE(target.formats().contains("text/uri-list")) << target.formats().join(", ").toStdString();
     ASSERT_FALSE(target.png().isEmpty());
@@ -604,34 +579,8 @@ TEST_F(ImageEditorExportTest, DraggingTheHandleOntoAnotherWindowDeliversTheFileA
 // A slow drag with the pointer from one point of the screen to another, as a user makes it.
 void dragWithThePointer(const QPoint& from, const QPoint& to)
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove",
-                              QString::number(from.x()),
-                              QString::number(from.y()),
-                              "sleep",
-                              "0.3",
-                              "mousedown",
-                              "1",
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(from.x() - 20),
-                              QString::number(from.y() + 10),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x() - 5),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x()),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.5",
-                              "mouseup",
-                              "1"});
-    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(
+        tavrilen::test::dragWithPointer({from, QPoint(from.x() - 20, from.y() + 10), QPoint(to.x() - 5, to.y()), to}));
 }
 
 // A window of this program that would take any drop.

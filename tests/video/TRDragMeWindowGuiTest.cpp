@@ -4,6 +4,7 @@
 #include "foundation/TRUserAlerts.h"
 #include "image/TRFileManager.h"
 #include "support/EventWaits.h"
+#include "support/PointerDrag.h"
 #include "support/TestMovies.h"
 #include "video/TRDragMeWindow.h"
 #include "video/TRDraggingButton.h"
@@ -184,34 +185,8 @@ TEST_F(TRDragMeWindowGuiTest, DraggingTheHandleOntoAWindowDropsTheMovieAndCloses
     ASSERT_TRUE(waitUntil([&] { return viewer->dragMeWindow()->isVisible(); }));
     const QPoint from = viewer->dragMeWindow()->geometry().center();
     const QPoint to = target.mapToGlobal(QPoint(90, 90));
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove",
-                              QString::number(from.x()),
-                              QString::number(from.y()),
-                              "sleep",
-                              "0.3",
-                              "mousedown",
-                              "1",
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(from.x() - 20),
-                              QString::number(from.y() + 10),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x() - 5),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.3",
-                              "mousemove",
-                              QString::number(to.x()),
-                              QString::number(to.y()),
-                              "sleep",
-                              "0.5",
-                              "mouseup",
-                              "1"});
-    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(
+        tavrilen::test::dragWithPointer({from, QPoint(from.x() - 20, from.y() + 10), QPoint(to.x() - 5, to.y()), to}));
     ASSERT_TRUE(waitUntil([&] { return !target.urls.isEmpty(); }, 10000)) << alerts.shown.join("; ").toStdString();
     const QString file = target.urls[0].toLocalFile();
     EXPECT_TRUE(file.startsWith(handedOut.path() + "/")) << file.toStdString();
