@@ -52,10 +52,13 @@ bool GuiTestWindow::showAndWait()
     show();
     raise();
     activateWindow();
-    const bool ready = waitUntil([this] {
-        return m_painted && windowHandle() && windowHandle()->isExposed()
-               && frameGeometry().height() > geometry().height();
-    });
+    // A loaded desktop may take a while to map, frame and expose a new window.
+    const bool ready = waitUntil(
+        [this] {
+            return m_painted && windowHandle() && windowHandle()->isExposed()
+                   && frameGeometry().height() > geometry().height();
+        },
+        15000);
     // One more turn lets the toolkit flush what it painted; then the server has it.
     QApplication::processEvents();
     syncToolkitDisplay();

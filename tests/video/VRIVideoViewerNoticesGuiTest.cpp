@@ -68,7 +68,8 @@ TEST(VRIVideoViewerNoticesGuiTest, ASetUpServiceMovesOutOfOthersOnTheNextNotice)
     EXPECT_TRUE(menuHasRow(viewer.exportController().menu(), "Dropbox"));
 
     center.post(TRNotificationName::icloudUploadVideo);
-    EXPECT_EQ(alerts.shown, QStringList{"iCloud Drive: iCloud Drive is not available in this version."});
+    // No synced folder stands in for iCloud Drive here: the user is told.
+    EXPECT_EQ(alerts.shown, QStringList{"iCloud Drive: No synced folder is chosen in the preferences."});
     viewer.hide();
 }
 
