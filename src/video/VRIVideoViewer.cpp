@@ -16,6 +16,8 @@
 #include "video/VRIVideoViewerBottomPanel.h"
 #include "video/VRIVideoViewerContentView.h"
 #include "video/VRIViewerMenu.h"
+#include "widgets/TREditorImageButton.h"
+#include "widgets/TREditorTextButton.h"
 #include "widgets/TRFiletypeSelector.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
