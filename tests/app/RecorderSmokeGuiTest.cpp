@@ -304,3 +304,43 @@ TEST_F(RecorderSmokeTest, TheFramesRedLightClosesTheFrameUnderTheMouse)
         10000));
     EXPECT_TRUE(program.quitFromMenu());
 }
+
+TEST_F(RecorderSmokeTest, TheFrameTakesClicksAgainOnceTheFirstShowsQuestionIsAnsweredAndTheSettingsWereOpened)
+{
+    startInTray();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const auto recorderItem = tray.waitForItem(20000, seen);
+    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const auto frame = program.waitForWindow("Record", 20000);
+    ASSERT_TRUE(frame.has_value()) << "no recording frame";
+    const QPoint origin = frame->geometry.topLeft();
+    const auto shown = [&](const char* name) {
+        for (const auto& window : program.windows())
+            if (window.name == QString::fromLatin1(name))
+                return true;
+        return false;
+    };
+    // The first show's question belongs to the frame: until it is answered the frame takes no clicks.
+    const auto question = program.waitForWindow("Tavrilen", 10000);
+    ASSERT_TRUE(question.has_value()) << "no autosave question";
+    const QPoint settingsButton = origin + QPoint(80 + 42, 10 + 12);
+    ASSERT_TRUE(clickAt(settingsButton));
+    tavrilen::test::runEventsFor(500);
+    EXPECT_FALSE(shown("Settings"));
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", question->id, "key", "Return"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !shown("Tavrilen"); }, 10000));
+    // The settings button (85 by 25 points at 80, 10) opens the settings and a second click hides them.
+    ASSERT_TRUE(clickAt(settingsButton));
+    ASSERT_TRUE(waitUntil([&] { return shown("Settings"); }, 10000)) << "the settings did not open";
+    ASSERT_TRUE(clickAt(settingsButton));
+    EXPECT_TRUE(waitUntil([&] { return !shown("Settings"); }, 10000)) << "a second click did not hide the settings";
+    // Opened again and hidden from the tray menu: the red light still closes the frame.
+    ASSERT_TRUE(clickAt(settingsButton));
+    ASSERT_TRUE(waitUntil([&] { return shown("Settings"); }, 10000));
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(recorderItem.service, "Hide Settings"));
+    ASSERT_TRUE(waitUntil([&] { return !shown("Settings"); }, 10000));
+    ASSERT_TRUE(clickAt(origin + QPoint(15 + 7, 14 + 7)));
+    EXPECT_TRUE(waitUntil([&] { return !shown("Record"); }, 10000)) << "the red light did nothing";
+    EXPECT_TRUE(program.quitFromMenu());
+}

@@ -385,3 +385,25 @@ TEST(WindowControlButtonTest, AHeldLightLocksItsOwnerAndADisabledOneNever)
         EXPECT_EQ(clicks, disabled ? 0 : 1);
     }
 }
+
+TEST_F(RecordingFrameTest, TheFrameStillTakesClicksAfterItsSettingsButtonOpenedThePanel)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(200, 200, 500, 400);
+    tavrilen::test::runEventsFor(200);
+    auto* settings = m_window.findChild<VRICompositeButton*>(QStringLiteral("settingsButton"));
+    auto* close = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("closeButton"));
+    const QPoint onButton = settings->mapToGlobal(settings->rect().center());
+    ASSERT_TRUE(xdotool(to(onButton) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.settingsView().isVisible(); }));
+    tavrilen::test::runEventsFor(300);
+    // A second click on the same button hides the panel again and leaves nothing held.
+    ASSERT_TRUE(xdotool(to(onButton) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !m_window.settingsView().isVisible(); }, 2000));
+    EXPECT_FALSE(settings->isMousePressed());
+    // The red light still closes the frame.
+    ASSERT_TRUE(
+        xdotool(to(close->mapToGlobal(close->rect().center())) << QStringLiteral("click") << QStringLiteral("1")));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !m_window.isVisible(); }, 2000));
+}
