@@ -167,4 +167,42 @@ TEST_F(EditorTopbarSmokeTest, TheWindowHasTheDrawnTitleBarAndADragOnItMovesTheWi
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(EditorTopbarSmokeTest, ZoomedPastTheWindowTheCanvasShowsScrollBarsWithKnobsInTheMiddle)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                                {"Advanced", QJsonObject{{"Filename Template", "Smoke scroll"}}}}));
+    startInTray();
+    const auto editor = openInEditor("Smoke scroll");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", editor->id}));
+    // Eight steps of 1.2 make the white picture about four times as large as the canvas is wide.
+    QStringList zoom{"key", "--delay", "60"};
+    for (int step = 0; step < 8; ++step)
+        zoom << "ctrl+equal";
+    ASSERT_TRUE(xdotool(zoom));
+    // Over the white picture the knobs are grey; the track beside them is not drawn. The
+    // horizontal knob lies along the canvas's bottom edge (above the 38-point bottom bar), the
+    // vertical one along its right edge, both about their middles after a zoom about the centre.
+    const int w = editor->geometry.width();
+    const int h = editor->geometry.height();
+    const QPoint hKnob(w / 2 - 10, h - 38 - 6), hTrack(4, h - 38 - 6);
+    const QPoint vKnob(w - 6, h / 2 + 10);
+    QImage shot;
+    const bool shown = waitUntil(
+        [&] {
+            shot = grab(editor->geometry);
+            return shot.pixelColor(hKnob).red() < 200 && shot.pixelColor(hTrack).red() > 240
+                   && shot.pixelColor(vKnob).red() < 200;
+        },
+        10000);
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+    shot.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-editor-scroll-bars.png");
+#endif
+    EXPECT_TRUE(shown) << "knob " << shot.pixelColor(hKnob).name().toStdString() << ", track "
+                       << shot.pixelColor(hTrack).name().toStdString() << ", vertical knob "
+                       << shot.pixelColor(vKnob).name().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace editor_topbar_smoke
