@@ -174,13 +174,7 @@ void VRIVideoViewer::show()
     if (!m_player && !m_localVideoPath.isEmpty())
         openMovie(m_localVideoPath, m_delivery.freshRecording());
     // Every show starts at the minimum size, centred on the primary screen.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    resize(minimumWidth, minimumHeight);
-    move(screen.x() + screen.width() / 2 - minimumWidth / 2, screen.y() + screen.height() / 2 - minimumHeight / 2);
-    QWidget::show();
-    raise();
-    activateWindow();
-    placeDragMeWindow();
+    finalCheck();
     // The keys go to the timeline (the arrows move its marker), not to the title field.
     m_bottomPanel->timeScroller()->setFocus();
 }

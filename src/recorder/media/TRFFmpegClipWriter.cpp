@@ -108,16 +108,5 @@ bool TRFFmpegClipWriter::finish(TRError* error)
 
 bool TRFFmpegClipWriter::encode(AVFrame* frame)
 {
-    if (avcodec_send_frame(m_encoder.get(), frame) < 0)
-        return false;
-    trff::Packet packet(av_packet_alloc());
-    while (avcodec_receive_packet(m_encoder.get(), packet.get()) >= 0) {
-        if (packet->duration == 0)
-            packet->duration = 1;
-        const bool written = m_muxer.write(packet.get(), m_stream, m_encoder->time_base);
-        av_packet_unref(packet.get());
-        if (!written)
-            return false;
-    }
-    return true;
+    return m_muxer.encodeAndWrite(m_encoder.get(), frame, m_stream);
 }

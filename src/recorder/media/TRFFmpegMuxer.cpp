@@ -87,3 +87,19 @@ bool TRFFmpegMuxer::wantsGlobalHeader() const
 {
     return m_context && (m_context->oformat->flags & AVFMT_GLOBALHEADER);
 }
+
+bool TRFFmpegMuxer::encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVStream* stream)
+{
+    if (avcodec_send_frame(encoder, frame) < 0)
+        return false;
+    trff::Packet packet(av_packet_alloc());
+    while (avcodec_receive_packet(encoder, packet.get()) >= 0) {
+        if (packet->duration == 0)
+            packet->duration = 1;
+        const bool written = write(packet.get(), stream, encoder->time_base);
+        av_packet_unref(packet.get());
+        if (!written)
+            return false;
+    }
+    return true;
+}

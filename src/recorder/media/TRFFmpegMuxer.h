@@ -18,6 +18,9 @@ public:
     // Writes an encoded packet of the stream (time stamps in the encoder's time base).
     // False once a write failed (a full disk): the recording should end.
     bool write(AVPacket* packet, AVStream* stream, AVRational encoderTimeBase);
+    // Sends the frame (null: the end) to the encoder and writes every packet it gives back into
+    // the stream; false when the encoder refuses the frame or a packet cannot be written.
+    bool encodeAndWrite(AVCodecContext* encoder, AVFrame* frame, AVStream* stream);
     // Completes the file; false and why when it could not be.
     bool finish(QString* why);
     bool failed() const;

@@ -180,16 +180,5 @@ void TRFFmpegScreenTrack::encodeFrom(TRFFmpegFrameQueue& queue, TRFFmpegMuxer& m
 
 bool TRFFmpegScreenTrack::encode(AVFrame* frame, TRFFmpegMuxer& muxer)
 {
-    if (avcodec_send_frame(m_encoder.get(), frame) < 0)
-        return false;
-    trff::Packet packet(av_packet_alloc());
-    while (avcodec_receive_packet(m_encoder.get(), packet.get()) >= 0) {
-        if (packet->duration == 0)
-            packet->duration = 1;
-        const bool written = muxer.write(packet.get(), m_stream, m_encoder->time_base);
-        av_packet_unref(packet.get());
-        if (!written)
-            return false;
-    }
-    return true;
+    return muxer.encodeAndWrite(m_encoder.get(), frame, m_stream);
 }
