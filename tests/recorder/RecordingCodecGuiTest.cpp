@@ -7,6 +7,8 @@
 #include "support/PulseSoundServer.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +37,26 @@ public:
 private:
     QTimer m_timer;
     int m_hue = 0;
+};
+
+// Three still bands of pure red, green and blue.
+class ColourBands : public QWidget {
+public:
+    ColourBands()
+    {
+        setGeometry(600, 100, 300, 100);
+        setWindowFlag(Qt::FramelessWindowHint);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(0, 0, 100, 100, Qt::red);
+        painter.fillRect(100, 0, 100, 100, Qt::green);
+        painter.fillRect(200, 0, 100, 100, Qt::blue);
+    }
 };
 
 struct Outcome {
@@ -116,6 +138,38 @@ TEST_F(RecordingCodecTest, RecordsTheAreaWithEverySoundSourceAsH264AtTheFrameRat
     ASSERT_TRUE(system && microphone);
     EXPECT_GT(system->mean, -20);
     EXPECT_GT(microphone->mean, -20);
+}
+
+TEST_F(RecordingCodecTest, TheMovieShowsTheScreensColours)
+{
+    ColourBands bands;
+    ASSERT_TRUE(waitUntil([&] { return bands.isVisible(); }, 5000));
+    runEventsFor(500);
+    Outcome outcome;
+    TRRecordingRequest asked = request(QStringLiteral("colours.mp4"), {});
+    asked.area = QRect(bands.geometry().topLeft(), QSize(300, 100));
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+    runEventsFor(1000);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+    const QString still = m_folder.filePath(QStringLiteral("colours.png"));
+    ASSERT_TRUE(runFfmpeg({"-sseof", "-0.3", "-i", asked.output, "-frames:v", "1", still}));
+    const QImage picture(still);
+    ASSERT_EQ(picture.size(), QSize(300, 100));
+    const struct {
+        QPoint at;
+        QColor expected;
+    } bandsSeen[] = {{{50, 50}, Qt::red}, {{150, 50}, Qt::green}, {{250, 50}, Qt::blue}};
+    for (const auto& band : bandsSeen) {
+        const QColor seen = picture.pixelColor(band.at);
+        // H.264's 4:2:0 and its limited range leave a few steps of difference, not a channel.
+        EXPECT_NEAR(seen.red(), band.expected.red(), 24) << band.expected.name().toStdString();
+        EXPECT_NEAR(seen.green(), band.expected.green(), 24) << band.expected.name().toStdString();
+        EXPECT_NEAR(seen.blue(), band.expected.blue(), 24) << band.expected.name().toStdString();
+    }
 }
 
 TEST_F(RecordingCodecTest, APauseLeavesNoGapInTheMovie)

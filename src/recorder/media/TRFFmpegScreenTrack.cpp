@@ -13,9 +13,18 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <libyuv/convert.h>
+
 namespace {
-// Threads of the picture conversion.
+// Threads of swscale's conversion of screens that are not 32 bits deep.
 constexpr int scalerThreads = 4;
+
+// The 32-bit screens X servers run at: libyuv converts them on one thread in a fraction of the
+// time swscale takes on four (the conversion is a third of a recording's CPU otherwise).
+bool convertsWithLibyuv(AVPixelFormat format)
+{
+    return format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_BGRA;
+}
 } // namespace
 
 bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int framerate, bool drawCursor,
@@ -73,9 +82,10 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
         *why = QStringLiteral("The H.264 encoder cannot be opened: %1").arg(trff::errorText(result));
         return false;
     }
-    // The conversion of a large screen takes as long as its encoding: it runs in slices on
-    // several threads.
-    m_scaler.reset(sws_alloc_context());
+    // Other depths: the conversion of a large screen takes as long as its encoding, so it runs in
+    // slices on several threads.
+    if (!convertsWithLibyuv(m_sourceFormat))
+        m_scaler.reset(sws_alloc_context());
     if (m_scaler) {
         av_opt_set_int(m_scaler.get(), "srcw", m_width, 0);
         av_opt_set_int(m_scaler.get(), "srch", m_height, 0);
@@ -88,7 +98,7 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
         if (sws_init_context(m_scaler.get(), nullptr, nullptr) < 0)
             m_scaler.reset();
     }
-    if (!m_scaler) {
+    if (!m_scaler && !convertsWithLibyuv(m_sourceFormat)) {
         *why = QStringLiteral("The screen's pixel format cannot be converted");
         return false;
     }
@@ -149,6 +159,13 @@ trff::Frame TRFFmpegScreenTrack::convert(const AVPacket& grabbed)
     frame->height = m_height;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return {};
+    if (convertsWithLibyuv(m_sourceFormat)) {
+        // libyuv's "ARGB" is FFmpeg's BGRA: blue first in memory. Limited-range BT.601, as swscale.
+        const int converted = libyuv::ARGBToI420(grabbed.data, m_width * 4, frame->data[0], frame->linesize[0],
+                                                 frame->data[1], frame->linesize[1], frame->data[2],
+                                                 frame->linesize[2], m_width, m_height);
+        return converted == 0 ? std::move(frame) : trff::Frame{};
+    }
     // The grabbed picture as a frame that holds the grabber's buffer (no copy).
     source->format = m_sourceFormat;
     source->width = m_width;
