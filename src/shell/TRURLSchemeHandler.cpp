@@ -221,9 +221,11 @@ void TRURLSchemeHandler::imageLink(const QUrl& url)
         QUrl address(rest);
         if (address.scheme().isEmpty())
             address = QUrl(QStringLiteral("https://") + rest);
-        // The address fetched must itself name the site: a "https://" taken out of the middle of
-        // its host above leaves another host in the address ("https://tavrilen.cohttps://m/...").
-        if (isSiteHost(address.host())) {
+        // The address fetched must itself be the site's page of the image: a "https://" taken out
+        // of the middle of its host or path above leaves another host ("https://tavrilen.cohttps://m/...")
+        // or path ("/imagehttp///...") in the address.
+        const QString page = QStringLiteral("/image/") + parts.at(2);
+        if (isSiteHost(address.host()) && (address.path() == page || address.path() == page + png)) {
             download(address, TRAfterDownloadInfo::instanceForTavrEditor());
             return;
         }

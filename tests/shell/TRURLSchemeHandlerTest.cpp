@@ -125,6 +125,9 @@ TEST_F(URLSchemeHandlerTest, EachSchemeDoesWhatItsLinkAsksAndNothingElse)
         {"tavrilen://https//tavrilen.tehttps://st/image/" + thirtyChars, {wrong}},
         {"tavrilen://http//dev.tavrilen.http://test/image/" + thirtyChars, {wrong}},
         {"tavrilen://https//https://tavrilen.test/image/" + thirtyChars, {wrong}},
+        // ... or another path than the image's page.
+        {"tavrilen://http//dev.tavrilen.test/imagehttp///" + thirtyChars + ".png", {wrong}},
+        {"tavrilen://https//tavrilen.test/imhttps://age/" + thirtyChars, {wrong}},
         // Short commands: addresses are percent-encoded, and only web addresses are fetched.
         {"tvrln://resnap/https%3A%2F%2Fexample.test%2Fa%20b.png", {"download https://example.test/a%20b.png editor"}},
         {"tvrln://download/x/https%3A%2F%2Fexample.test%2Ff.zip", {"download https://example.test/f.zip save"}},
