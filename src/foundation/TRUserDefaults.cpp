@@ -2,6 +2,7 @@
 
 #include "foundation/TRFolders.h"
 #include "foundation/TRSafeFile.h"
+#include "foundation/TRStoredVariantCheck.h"
 
 #include <QFileInfo>
 
@@ -20,8 +21,13 @@ QString trDefaultsKey(const QString& key)
 
 TRUserDefaults::TRUserDefaults(const QString& path)
     : m_path(path)
-    , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat))
 {
+    // A value QSettings cannot decode safely: the file goes aside before QSettings reads it.
+    if (const auto safeValues = TRStoredVariantCheck::safeValuesOfDamaged(path)) {
+        replaceDamagedFile(*safeValues);
+        return;
+    }
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     // QSettings reads a section's lines when the section is first asked for: all of them are
     // read now, so that a damaged line anywhere in the file shows here.
     m_settings->allKeys();
@@ -40,6 +46,27 @@ void TRUserDefaults::setAsideDamagedFile()
     if (keptAt.isEmpty())
         return; // left in place, and nothing is written over it while the error stands
     m_damagedFileKeptAt = keptAt;
+    writeFreshFile(readable);
+}
+
+void TRUserDefaults::replaceDamagedFile(const QList<std::pair<QString, QVariant>>& readable)
+{
+    const QString keptAt = TRSafeFile::moveAside(m_path);
+    if (keptAt.isEmpty()) {
+        // Left in place, and never read: these defaults live in a file of their own meanwhile.
+        m_scratch = std::make_unique<QTemporaryDir>();
+        m_settings = std::make_unique<QSettings>(m_scratch->filePath(QStringLiteral("defaults.conf")),
+                                                 QSettings::IniFormat);
+        for (const auto& [key, value] : readable)
+            m_settings->setValue(key, value);
+        return;
+    }
+    m_damagedFileKeptAt = keptAt;
+    writeFreshFile(readable);
+}
+
+void TRUserDefaults::writeFreshFile(const QList<std::pair<QString, QVariant>>& readable)
+{
     m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
     for (const auto& [key, value] : readable)
         m_settings->setValue(key, value);

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -41,9 +42,12 @@ public:
 
 private:
     void setAsideDamagedFile();
+    void replaceDamagedFile(const QList<std::pair<QString, QVariant>>& readable);
+    void writeFreshFile(const QList<std::pair<QString, QVariant>>& readable);
 
     QString m_path;
     QString m_damagedFileKeptAt;
     mutable std::mutex m_mutex;
+    std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<QSettings> m_settings;
 };

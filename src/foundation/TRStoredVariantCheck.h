@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+// QSettings keeps values that are not text as "@Variant(<QDataStream bytes>)" and decodes them
+// with QDataStream, which trusts the element counts it reads: one damaged count makes it reserve
+// room for billions of elements (tens of gigabytes) before it finds the bytes missing, and the
+// program dies of it at every start. These checks walk such bytes first, allocating nothing, and
+// pass only what decodes within the bytes there are. QSettings decodes every value of a section as
+// it reads the section, so a file with such a value must not reach it at all.
+namespace TRStoredVariantCheck {
+// Whether the bytes of a stored variant (QDataStream, Qt 4.0 format, as QSettings writes them)
+// decode within their length: the types a settings file holds (numbers, text, bytes, lists and
+// maps of them), every count covered by the bytes left.
+bool isSafe(QByteArrayView bytes);
+// When a value of the INI file at path holds a variant that is not safe to decode: every other
+// value, decoded. Nothing when all are safe (or the file cannot be read).
+std::optional<QList<std::pair<QString, QVariant>>> safeValuesOfDamaged(const QString& iniPath);
+} // namespace TRStoredVariantCheck
