@@ -162,6 +162,12 @@ std::optional<QList<std::pair<QString, QVariant>>> TRStoredVariantCheck::safeVal
     QList<std::pair<QString, QVariant>> safe;
     bool anyDamaged = false;
     for (const QString& key : undecoded.allKeys()) {
+        // A key a damaged section header left unreachable ("/key"): its value cannot be checked,
+        // yet QSettings decodes it as it reads the section.
+        if (!undecoded.contains(key)) {
+            anyDamaged = true;
+            continue;
+        }
         const QVariant value = undecoded.value(key);
         bool damaged = false;
         if (value.typeId() == QMetaType::QStringList) {
