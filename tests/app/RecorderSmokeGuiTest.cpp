@@ -25,6 +25,18 @@ using tavrilen::test::waitUntil;
 
 class RecorderSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
+    // "Record Video" in the running program; the service of the recorder's own tray item that
+    // comes with its frame, empty when none came.
+    QString recordVideo()
+    {
+        const int seen = int(tray.registrations().size());
+        if (program.runOnce({"--action", "Record Video"}) != 0) {
+            ADD_FAILURE() << "\"Record Video\" was not handed to the running program";
+            return {};
+        }
+        return tray.waitForItem(20000, seen).service;
+    }
+
     PulseSoundServer sound;
 };
 
@@ -88,12 +100,9 @@ TEST_F(RecorderSmokeTest, TheRecordersFullScreenModeRecordsAllOfTheDisplay)
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
     startInTray();
-    const int seen = int(tray.registrations().size());
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    // The recorder's own tray item comes with its frame.
-    const auto recorderItem = tray.waitForItem(20000, seen);
-    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
-    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(recorderItem.service, "Full Screen Mode"));
+    const QString recorderItem = recordVideo();
+    ASSERT_FALSE(recorderItem.isEmpty()) << "no recorder tray item";
+    ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(recorderItem, "Full Screen Mode"));
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
     const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 20000);
     ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
@@ -154,11 +163,8 @@ TEST_F(RecorderSmokeTest, TheRecordersTrayItemCountsTheRecordingAndItsMenuShowsT
         {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}},
          {"Tavrilen Hotkeys", recordingHotkeys()}}));
     startInTray();
-    const int seen = int(tray.registrations().size());
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    const auto recorderItem = tray.waitForItem(20000, seen);
-    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
-    const QString item = recorderItem.service;
+    const QString item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item";
     EXPECT_EQ(tavrilen::test::TestTrayHost::toolTipTitle(item), QStringLiteral("00:00"));
     const auto start = entryOf(item, "Start Recording");
     ASSERT_TRUE(start.has_value());
@@ -195,10 +201,8 @@ TEST_F(RecorderSmokeTest, TheControlsBarsButtonsPauseAndFinishTheRecordingUnderT
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
     startInTray();
-    const int seen = int(tray.registrations().size());
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    const auto recorderItem = tray.waitForItem(20000, seen);
-    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const QString recorderItem = recordVideo();
+    ASSERT_FALSE(recorderItem.isEmpty()) << "no recorder tray item";
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
     // The bar: the program's window of 232 by 48 points beside the frame.
     std::optional<TavrilenProgram::Window> bar;
@@ -215,9 +219,9 @@ TEST_F(RecorderSmokeTest, TheControlsBarsButtonsPauseAndFinishTheRecordingUnderT
     const QPoint pause = origin + QPoint(196 + 13, 10 + 14);
     const QPoint finish = origin + QPoint(94 + 50, 10 + 14);
     ASSERT_TRUE(clickAt(pause));
-    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem.service, "Resume").has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem, "Resume").has_value(); }, 10000));
     ASSERT_TRUE(clickAt(pause));
-    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem.service, "Pause").has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(recorderItem, "Pause").has_value(); }, 10000));
     // Past the start guard, the finish button ends the recording and the movie is written.
     tavrilen::test::runEventsFor(6000);
     ASSERT_TRUE(clickAt(finish));
@@ -267,11 +271,8 @@ TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
 TEST_F(RecorderSmokeTest, TheRecordersTrayMenuOffersToShowOrHideItsSettings)
 {
     startInTray();
-    const int seen = int(tray.registrations().size());
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    const auto recorderItem = tray.waitForItem(20000, seen);
-    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
-    const QString item = recorderItem.service;
+    const QString item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item";
     ASSERT_TRUE(entryOf(item, "Show Settings").has_value());
     EXPECT_FALSE(entryOf(item, "Hide Settings").has_value());
     ASSERT_TRUE(tavrilen::test::TestTrayHost::clickMenuItem(item, "Show Settings"));
@@ -285,10 +286,8 @@ TEST_F(RecorderSmokeTest, TheRecordersTrayMenuOffersToShowOrHideItsSettings)
 TEST_F(RecorderSmokeTest, TheFramesRedLightClosesTheFrameUnderTheMouse)
 {
     startInTray();
-    const int seen = int(tray.registrations().size());
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    const auto recorderItem = tray.waitForItem(20000, seen);
-    ASSERT_FALSE(recorderItem.service.isEmpty()) << "no recorder tray item";
+    const QString recorderItem = recordVideo();
+    ASSERT_FALSE(recorderItem.isEmpty()) << "no recorder tray item";
     const auto frame = program.waitForWindow("Record", 20000);
     ASSERT_TRUE(frame.has_value()) << "no recording frame";
     const QPoint origin = frame->geometry.topLeft();

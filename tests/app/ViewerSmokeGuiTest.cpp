@@ -59,6 +59,17 @@ protected:
     }
     // The viewer's window, named after the movie.
     std::optional<TavrilenProgram::Window> viewer() const { return program.waitForWindow("clip", 15000); }
+    bool viewerCloses() const
+    {
+        return waitUntil(
+            [this] {
+                for (const auto& shown : program.windows())
+                    if (shown.name == "clip")
+                        return false;
+                return true;
+            },
+            10000);
+    }
 
     QString movie;
 };
@@ -74,14 +85,7 @@ TEST_F(ViewerSmokeTest, AMovieHandedToTheProgramOpensInTheViewerCentredAtItsSmal
     EXPECT_EQ(window->geometry.size(), QSize(770, 402));
     // Closing it keeps a movie that is no fresh recording.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+w"}), 0);
-    ASSERT_TRUE(waitUntil(
-        [this] {
-            for (const auto& shown : program.windows())
-                if (shown.name == "clip")
-                    return false;
-            return true;
-        },
-        10000));
+    ASSERT_TRUE(viewerCloses());
     EXPECT_TRUE(QFile::exists(movie));
     EXPECT_TRUE(program.quitFromMenu());
 }
@@ -106,14 +110,7 @@ TEST_F(ViewerSmokeTest, UploadToICloudDriveCopiesTheMovieIntoTheSyncedFolderOver
     EXPECT_NEAR(TestMovies::duration(synced + "/clip.mp4"), 10.0, 0.1);
     EXPECT_EQ(QDir(synced).entryList(QDir::Files | QDir::Hidden), QStringList{"clip.mp4"});
     // Delivered: the viewer goes, the movie it showed stays.
-    EXPECT_TRUE(waitUntil(
-        [this] {
-            for (const auto& shown : program.windows())
-                if (shown.name == "clip")
-                    return false;
-            return true;
-        },
-        10000));
+    EXPECT_TRUE(viewerCloses());
     EXPECT_TRUE(QFile::exists(movie));
     EXPECT_TRUE(program.quitFromMenu());
 }
@@ -232,14 +229,7 @@ TEST_F(ViewerSmokeTest, TheTrimmedMovieDraggedOutOfTheViewerLandsInAnotherWindow
     EXPECT_EQ(QFileInfo(file).fileName(), "clip.mp4");
     EXPECT_NEAR(TestMovies::duration(file), 8.0, 0.1);
     // The drop took the movie: the viewer closes, the movie (no fresh recording) stays.
-    EXPECT_TRUE(waitUntil(
-        [this] {
-            for (const auto& shown : program.windows())
-                if (shown.name == "clip")
-                    return false;
-            return true;
-        },
-        10000));
+    EXPECT_TRUE(viewerCloses());
     EXPECT_TRUE(QFile::exists(movie));
     EXPECT_TRUE(program.quitFromMenu());
 }
