@@ -4,7 +4,8 @@
 // libpng through Qt's writer, saving through the file manager as the program saves a capture
 // (encode, write a temporary file, flush it to disk, rename), JPEG likewise. Each benchmark
 // reports wall time, cpu_ms (the CPU time of every thread, or of the whole peer process, per
-// image), the threads it used and the file's bytes. Run from a Release build:
+// image), the threads it used and the file's bytes; the PNG encoder also on the same pixels as a
+// narrow, tall picture. Run from a Release build:
 //   build-release/bin/bench_foundation_image_encoding
 // ImageMagick's convert and cjpeg are measured when present (tools/deps --bench).
 #include "image/TRFileManager.h"
@@ -185,6 +186,22 @@ void BM_JpegCjpeg90(benchmark::State& state)
             {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, fixture().ppm}, out);
 }
 
+// The same pixels as a picture 8 pixels wide and 259,200 tall (a strip, a narrow window, a GIF
+// whose few bytes describe a tall picture): its cost per pixel should stay that of the screenshot.
+void BM_PngOursNarrow(benchmark::State& state)
+{
+    const QImage& wide = fixture().screenshot;
+    const int width = 8;
+    const QImage narrow = QImage(wide.constBits(), width, int(wide.sizeInBytes() / (width * 4)), width * 4,
+                                 QImage::Format_RGB32)
+                              .copy();
+    Usage usage(state, QThread::idealThreadCount());
+    for (auto _ : state) {
+        const QByteArray png = TRPngEncoder::encode(narrow, 0);
+        usage.bytes = png.size();
+    }
+}
+
 // A capture saved as the program saves it: the file manager's encoding, written atomically.
 void BM_PngFileManager(benchmark::State& state)
 {
@@ -213,6 +230,7 @@ void BM_JpegQuality90FileManager(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PngOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PngOursNarrow)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PngLibpngThroughQt)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PngImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_PngFileManager)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

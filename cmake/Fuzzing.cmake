@@ -8,6 +8,13 @@ endif()
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
   -fsanitize=fuzzer-no-link)
 add_link_options(-fsanitize=address,undefined)
+# The PNG encoder's row filter compares every byte of a picture with its neighbours, five ways:
+# libFuzzer's tracing of those comparisons made the preview of a large picture cost seconds, and
+# tells nothing about the input's structure. The file keeps its coverage counters and the
+# sanitizers.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/image/TRPngEncoder.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS
+  -fno-sanitize-coverage=trace-cmp)
 # GCC's warning options that the build passes are unknown to clang. Clang warns of things GCC
 # does not: they are shown, but do not stop a build whose job is to run the code.
 add_compile_options(-Wno-unknown-warning-option -Wno-error)

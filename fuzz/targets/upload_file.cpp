@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     startSandbox(argc, argv, true);
     // A few bytes of GIF may describe a picture up to Qt's limit of 256 MiB, and decoding it
-    // costs seconds under the sanitizers. The same decoders and preview code run under a lower
-    // limit; the cost of each input stays small.
-    QImageReader::setAllocationLimit(32);
+    // costs seconds under the sanitizers; a run's learnt inputs soon all describe the largest
+    // picture allowed. The same decoders and preview code run under a limit of 4 MiB (a million
+    // pixels, far larger than a preview), which keeps each input well under a second.
+    QImageReader::setAllocationLimit(4);
     return 0;
 }
 

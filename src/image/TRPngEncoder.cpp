@@ -41,6 +41,11 @@ constexpr int rowsPerChunk = 8;
 constexpr int outputChunkSize = 64 * 1024;
 // How far back deflate refers.
 constexpr int deflateWindow = 32 * 1024;
+// A band's window is the last 32 KiB of filtered rows above it, made again by the band: for a
+// narrow picture that is hundreds of rows, and bands of 24 rows filtered every row up to 30 times
+// over. A band holds at least four windows' worth of rows, so that making its window costs at
+// most a quarter of its own work; bands of wide pictures (from about 1,400 pixels) keep 24 rows.
+constexpr int minimumBandBytes = 4 * deflateWindow;
 
 struct Band {
     int firstRow = 0;
@@ -326,10 +331,12 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
 
     if (threads <= 0)
         threads = std::max(1, QThread::idealThreadCount());
-    const int bandCount = std::max(1, (height + rowsPerBand - 1) / rowsPerBand);
+    const int rowLength = pixels.width() * bpp;
+    const int bandRows = std::max(rowsPerBand, (minimumBandBytes + rowLength) / (rowLength + 1));
+    const int bandCount = std::max(1, (height + bandRows - 1) / bandRows);
     std::vector<Band> bands(static_cast<size_t>(bandCount));
     for (int i = 0, row = 0; i < bandCount; ++i) {
-        const int rows = std::min(rowsPerBand, height - row);
+        const int rows = std::min(bandRows, height - row);
         bands[static_cast<size_t>(i)].firstRow = row;
         bands[static_cast<size_t>(i)].rowCount = rows;
         row += rows;
@@ -342,9 +349,9 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     std::vector<std::unique_ptr<BandWorker>> workers;
     workers.reserve(size_t(workerCount));
     for (int i = 0; i < workerCount; ++i)
-        workers.push_back(std::make_unique<BandWorker>(pixels.width() * bpp, level));
+        workers.push_back(std::make_unique<BandWorker>(rowLength, level));
     for (Band& band : bands)
-        band.deflated.reserve(qsizetype(band.rowCount) * (pixels.width() * bpp + 1) / 4);
+        band.deflated.reserve(qsizetype(band.rowCount) * (rowLength + 1) / 4);
 
     // Workers take bands in order from a shared counter. A band that fails stays unfinished (and
     // fails the whole image); the others stop.

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,19 @@ QImage busyImage(int width, int height, bool withAlpha)
     return image;
 }
 
+// The IDAT chunks of a PNG: the encoder writes one per band.
+int idatChunks(const QByteArray& png)
+{
+    int count = 0;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            ++count;
+        at += 12 + qsizetype(length);
+    }
+    return count;
+}
+
 QImage decode(const QByteArray& png)
 {
     QBuffer buffer;
@@ -46,7 +60,8 @@ TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
     };
     const Case cases[] = {
         {1, 1, false, 1},       {1, 1, true, 8},      {3, 700, false, 8},  {640, 33, true, 4},
-        {1920, 1080, false, 8}, {1023, 517, true, 3}, {200, 31, false, 1},
+        {1920, 1080, false, 8}, {1023, 517, true, 3}, {200, 31, false, 1}, {8, 20000, false, 8},
+        {1, 40000, true, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " alpha " << c.alpha << " threads "
@@ -75,6 +90,30 @@ TEST(PngEncoder, BandsReferBackIntoTheRowsAboveThem)
     EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), repeated);
     // Twenty bands each starting afresh would pay for the noise twenty times over.
     EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 8);
+}
+
+TEST(PngEncoder, NarrowPicturesAreCutIntoBandsFarLongerThanTheWindowEachOneMakesAgain)
+{
+    // Every band filters the 32 KiB of rows above it again as its window: with bands of 24 rows,
+    // a picture 8 pixels wide filtered each row 30 times over.
+    struct Case {
+        int width, height;
+        int bands;
+    };
+    const Case cases[] = {
+        {8, 100000, 20}, // 25 filtered bytes a row: 5,243 rows a band (4,167 bands of 24 before)
+        {1, 100000, 4},  // 5 bytes a row (with alpha): 26,215 rows a band
+        {1920, 1080, 45}, // screenshots keep their bands of 24 rows
+        {5000, 100, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const QImage original = busyImage(c.width, c.height, c.width == 1);
+        const QByteArray png = TRPngEncoder::encode(original, 4);
+        EXPECT_EQ(idatChunks(png), c.bands);
+        const auto format = c.width == 1 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(decode(png).convertToFormat(format), original.convertToFormat(format));
+    }
 }
 
 TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
