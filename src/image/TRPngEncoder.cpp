@@ -42,9 +42,10 @@ constexpr int outputChunkSize = 64 * 1024;
 // How far back deflate refers.
 constexpr int deflateWindow = 32 * 1024;
 // A band's window is the last 32 KiB of filtered rows above it, made again by the band: for a
-// narrow picture that is hundreds of rows, and bands of 24 rows filtered every row up to 30 times
-// over. A band holds at least four windows' worth of rows, so that making its window costs at
-// most a quarter of its own work; bands of wide pictures (from about 1,400 pixels) keep 24 rows.
+// narrow picture that is thousands of rows, and bands of 24 rows filtered each row up to 340
+// times over (30 times at 8 pixels wide). A band holds at least four windows' worth of rows, so
+// that making its window costs at most a quarter of its own work. Pictures from 1,820 pixels
+// wide (1,365 with alpha) keep bands of 24 rows.
 constexpr int minimumBandBytes = 4 * deflateWindow;
 
 struct Band {
