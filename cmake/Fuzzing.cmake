@@ -11,7 +11,7 @@ add_link_options(-fsanitize=address,undefined)
 # The PNG encoder's row filter compares every byte of a picture with its neighbours, five ways:
 # libFuzzer's tracing of those comparisons made the preview of a large picture cost seconds, and
 # tells nothing about the input's structure. The file keeps its coverage counters and the
-# sanitizers.
+# sanitizers; it leaves the unity build, whose batches would not carry a file's own options.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/image/TRPngEncoder.cpp PROPERTIES
   SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS
   -fno-sanitize-coverage=trace-cmp)

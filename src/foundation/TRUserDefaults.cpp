@@ -46,7 +46,7 @@ void TRUserDefaults::setAsideDamagedFile()
     if (keptAt.isEmpty())
         return; // left in place, and nothing is written over it while the error stands
     m_damagedFileKeptAt = keptAt;
-    writeFreshFile(readable);
+    writeFreshFile(readable, m_path);
 }
 
 void TRUserDefaults::replaceDamagedFile(const QList<std::pair<QString, QVariant>>& readable)
@@ -55,19 +55,16 @@ void TRUserDefaults::replaceDamagedFile(const QList<std::pair<QString, QVariant>
     if (keptAt.isEmpty()) {
         // Left in place, and never read: these defaults live in a file of their own meanwhile.
         m_scratch = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<QSettings>(m_scratch->filePath(QStringLiteral("defaults.conf")),
-                                                 QSettings::IniFormat);
-        for (const auto& [key, value] : readable)
-            m_settings->setValue(key, value);
+        writeFreshFile(readable, m_scratch->filePath(QStringLiteral("defaults.conf")));
         return;
     }
     m_damagedFileKeptAt = keptAt;
-    writeFreshFile(readable);
+    writeFreshFile(readable, m_path);
 }
 
-void TRUserDefaults::writeFreshFile(const QList<std::pair<QString, QVariant>>& readable)
+void TRUserDefaults::writeFreshFile(const QList<std::pair<QString, QVariant>>& readable, const QString& path)
 {
-    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     for (const auto& [key, value] : readable)
         m_settings->setValue(key, value);
     m_settings->sync();

@@ -43,7 +43,7 @@ public:
 private:
     void setAsideDamagedFile();
     void replaceDamagedFile(const QList<std::pair<QString, QVariant>>& readable);
-    void writeFreshFile(const QList<std::pair<QString, QVariant>>& readable);
+    void writeFreshFile(const QList<std::pair<QString, QVariant>>& readable, const QString& path);
 
     QString m_path;
     QString m_damagedFileKeptAt;

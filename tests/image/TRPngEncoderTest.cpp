@@ -101,7 +101,7 @@ TEST(PngEncoder, NarrowPicturesAreCutIntoBandsFarLongerThanTheWindowEachOneMakes
         int bands;
     };
     const Case cases[] = {
-        {8, 100000, 20}, // 25 filtered bytes a row: 5,243 rows a band (4,167 bands of 24 before)
+        {8, 100000, 20}, // 25 filtered bytes a row: 5,243 rows a band, not 24
         {1, 100000, 4},  // 5 bytes a row (with alpha): 26,215 rows a band
         {1920, 1080, 45}, // screenshots keep their bands of 24 rows
         {5000, 100, 5},
