@@ -330,13 +330,23 @@ void VRIWindow::animateFrameTo(const QRect& target, std::function<void()> after)
     animation->setDuration(frameAnimationMs);
     animation->setEndValue(target);
     m_frameAnimation = animation;
-    connect(animation, &QPropertyAnimation::finished, this, [this, after = std::move(after)] {
-        m_switchTimer = m_env.scheduler.singleShot(100ms, [this, after] {
-            m_switching = false;
-            after();
-        });
+    connect(animation, &QPropertyAnimation::finished, this, [this, target, after = std::move(after)] {
+        m_switchTimer = m_env.scheduler.singleShot(100ms, [this, target, after] { finishSwitchAt(target, after, 50); });
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VRIWindow::finishSwitchAt(const QRect& target, const std::function<void()>& after, int checksLeft)
+{
+    // The window manager places the frame on its own time; on a busy desktop the last size can
+    // lag the animation, and handing over before it lands would show the jump the growth avoids.
+    if (geometry() != target && checksLeft > 0) {
+        m_switchTimer = m_env.scheduler.singleShot(
+            20ms, [this, target, after, checksLeft] { finishSwitchAt(target, after, checksLeft - 1); });
+        return;
+    }
+    m_switching = false;
+    after();
 }
 
 void VRIWindow::cancelFullScreenSwitch()

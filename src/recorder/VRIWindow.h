@@ -140,6 +140,7 @@ private:
     void settingsDidChangeWebcam();
     // The frame's growth over its display and back, then the step that follows.
     void animateFrameTo(const QRect& target, std::function<void()> after);
+    void finishSwitchAt(const QRect& target, const std::function<void()>& after, int checksLeft);
     void cancelFullScreenSwitch();
 
     Environment m_env;
