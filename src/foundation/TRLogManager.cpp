@@ -88,7 +88,9 @@ ArrayPrefix leadingArrayElements(QFile& file, int count, QByteArray* prefix, boo
     bool escaped = false;
     for (qsizetype at = 0;; ++at) {
         if (at == text.size()) {
-            const QByteArray block = file.read(logReadBlock);
+            // No more than the file holds: asking for a whole block grows the buffer to twice
+            // its size, an allocation far larger than a log of a few lines at every load.
+            const QByteArray block = file.read(qBound<qint64>(0, file.size() - file.pos(), logReadBlock));
             if (block.isEmpty())
                 return depth == 0 && text.trimmed().isEmpty() ? ArrayPrefix::Blank : ArrayPrefix::NotAnArray;
             text.append(block);
