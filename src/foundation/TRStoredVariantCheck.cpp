@@ -3,8 +3,12 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 // The type numbers of a Qt 4.0 stream.
@@ -99,8 +103,7 @@ private:
         return number(length) && (length == nullLength || skip(length));
     }
     // A count no larger than the bytes left can hold at the smallest size of an element.
-    template <typename Element>
-    bool elements(qsizetype smallest, Element element)
+    template<typename Element> bool elements(qsizetype smallest, Element element)
     {
         quint32 count = 0;
         if (!number(count) || qsizetype(count) > (m_bytes.size() - m_at) / smallest)
@@ -115,9 +118,187 @@ private:
     qsizetype m_at = 0;
 };
 
-// A prefix QSettings leaves as text, so that the copy reads each variant's bytes undecoded.
-const QByteArray storedPrefix = QByteArrayLiteral("@Variant(");
-const QByteArray undecodedPrefix = QByteArrayLiteral("@TavrilenUndecoded(");
+// The file as QSettings reads it, down to the strings it turns into values: every line of every
+// section, duplicate keys and lines under a damaged section header too, since QSettings decodes
+// each value of a section as it parses the section.
+
+bool isIniSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One logical line: white space before it skipped, a ';' at its start making the rest of the
+// physical line a comment; a backslash or an open quote carries it past a line end. equals: its
+// first '=' outside quotes, -1 when there is none.
+struct IniLine {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype equals = -1;
+};
+
+bool readIniLine(QByteArrayView data, qsizetype& at, IniLine& line)
+{
+    qsizetype start = at;
+    while (start < data.size() && isIniSpace(data[start]))
+        ++start;
+    line.equals = -1;
+    bool inQuotes = false;
+    qsizetype i = start;
+    while (i < data.size()) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!inQuotes && line.equals < 0)
+                line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1)
+                ++start;
+            else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < data.size()) {
+                const char next = data[i++];
+                if (i < data.size() && ((next == '\n' && data[i] == '\r') || (next == '\r' && data[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < data.size() && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+                while (i < data.size() && isIniSpace(data[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    at = i;
+    line.start = start;
+    line.end = i;
+    return i > start;
+}
+
+// A string a value line yields (the value, or one item of a list). unclear: some of its bytes
+// were not whole UTF-8, which Qt versions decode differently.
+struct IniString {
+    QString text;
+    bool unclear = false;
+};
+
+int digitValue(char c, int base)
+{
+    const int value = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : 99;
+    return value < base ? value : -1;
+}
+
+// The value's escapes undone, its quotes and list commas applied, as QSettings does it.
+QList<IniString> iniStrings(QByteArrayView value)
+{
+    QList<IniString> strings;
+    IniString current;
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    bool endedByEscape = false;
+    qsizetype chopLimit = 0;
+    qsizetype i = 0;
+    const auto skipSpaces = [&] {
+        while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+            ++i;
+        chopLimit = current.text.size();
+    };
+    const auto chopTrailingSpaces = [&] {
+        qsizetype size = current.text.size();
+        while (size > chopLimit && (current.text[size - 1] == u' ' || current.text[size - 1] == u'\t'))
+            --size;
+        current.text.truncate(size);
+    };
+    skipSpaces();
+    while (i < value.size() && !endedByEscape) {
+        const char c = value[i];
+        if (c == '\\') {
+            if (++i >= value.size()) {
+                endedByEscape = true;
+                break;
+            }
+            const char code = value[i++];
+            static constexpr char simple[][2]
+                = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                   {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            const auto found = std::find_if(std::begin(simple), std::end(simple),
+                                            [code](const char* pair) { return pair[0] == code; });
+            if (found != std::end(simple)) {
+                current.text += QLatin1Char((*found)[1]);
+            } else if ((code == 'x' && i < value.size() && digitValue(value[i], 16) >= 0) || digitValue(code, 8) >= 0) {
+                // As many digits as follow, kept to 16 bits.
+                const int base = code == 'x' ? 16 : 8;
+                char16_t number = code == 'x' ? 0 : char16_t(digitValue(code, 8));
+                while (i < value.size() && digitValue(value[i], base) >= 0)
+                    number = char16_t(number * base + digitValue(value[i++], base));
+                current.text += QChar(number);
+                endedByEscape = i >= value.size();
+            } else if (code == 'x') {
+                endedByEscape = i >= value.size();
+            } else if ((code == '\n' || code == '\r') && i < value.size() && (value[i] == '\n' || value[i] == '\r')
+                       && value[i] != code) {
+                ++i; // a line carried over: the pair of line-end characters goes
+            }
+            // Any other escaped character is dropped.
+            chopLimit = current.text.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipSpaces();
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopTrailingSpaces();
+            isList = true;
+            strings.append(current);
+            current = {};
+            quoted = false;
+            ++i;
+            skipSpaces();
+        } else {
+            qsizetype j = i + 1;
+            while (j < value.size() && value[j] != '\\' && value[j] != '"' && value[j] != ',')
+                ++j;
+            auto decode = QStringDecoder(QStringDecoder::Utf8);
+            current.text += decode(value.sliced(i, j - i));
+            current.unclear = current.unclear || decode.hasError();
+            i = j;
+        }
+    }
+    if (!quoted && !endedByEscape)
+        chopTrailingSpaces();
+    strings.append(current);
+    return isList ? strings : QList<IniString>{current};
+}
+
+// Whether QSettings would decode the string with QDataStream and might come to harm: a stored
+// variant that is not safe, or a stored date (which this program never writes).
+bool isHarmful(const IniString& string)
+{
+    const QString& text = string.text;
+    if (!text.endsWith(u')'))
+        return false;
+    if (text.startsWith(QLatin1String("@DateTime(")))
+        return true;
+    if (!text.startsWith(QLatin1String("@Variant(")))
+        return false;
+    const QString inner = text.sliced(9).chopped(1);
+    const bool latin1 = std::all_of(inner.begin(), inner.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    return string.unclear || !latin1 || !TRStoredVariantCheck::isSafe(inner.toLatin1());
+}
 } // namespace
 
 bool TRStoredVariantCheck::isSafe(QByteArrayView bytes)
@@ -131,61 +312,36 @@ std::optional<QList<std::pair<QString, QVariant>>> TRStoredVariantCheck::safeVal
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray text = file.readAll();
-    if (!text.contains(storedPrefix))
+    const QByteArray text = file.readAll();
+    const qsizetype bom = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const QByteArrayView data = QByteArrayView(text).sliced(bom);
+    // The lines QSettings must not decode, cut out of a copy that it then reads.
+    QByteArray safeText = text.first(bom);
+    qsizetype kept = 0;
+    bool anyHarmful = false;
+    IniLine line;
+    for (qsizetype at = 0; readIniLine(data, at, line);) {
+        if (data[line.start] == '[' || line.equals < 0)
+            continue;
+        const QList<IniString> strings = iniStrings(data.sliced(line.equals + 1, line.end - line.equals - 1));
+        if (std::any_of(strings.begin(), strings.end(), isHarmful)) {
+            anyHarmful = true;
+            safeText += data.sliced(kept, line.start - kept);
+            kept = line.end;
+        }
+    }
+    if (!anyHarmful)
         return std::nullopt;
-    // The same file read by QSettings with the variants renamed: it unescapes each value as it
-    // does for the real file, and hands the variant's bytes over as text.
-    text.replace(storedPrefix, undecodedPrefix);
+    safeText += data.sliced(kept);
     QTemporaryDir folder;
     QFile copy(folder.filePath(QStringLiteral("check.conf")));
-    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size())
-        return std::nullopt;
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(safeText) != safeText.size())
+        return QList<std::pair<QString, QVariant>>{};
     copy.close();
-    QSettings undecoded(copy.fileName(), QSettings::IniFormat);
-    const QString prefix = QString::fromLatin1(undecodedPrefix);
-    // The variant the text stands for, when it is one and safe; the text itself when it is none.
-    const auto decoded = [&prefix](const QString& stored, bool* damaged) -> QVariant {
-        if (!stored.startsWith(prefix) || !stored.endsWith(QLatin1Char(')')))
-            return stored;
-        const QByteArray bytes = stored.mid(prefix.size()).chopped(1).toLatin1();
-        if (!isSafe(bytes)) {
-            *damaged = true;
-            return {};
-        }
-        QDataStream stream(bytes);
-        stream.setVersion(QDataStream::Qt_4_0);
-        QVariant value;
-        stream >> value;
-        return value;
-    };
-    QList<std::pair<QString, QVariant>> safe;
-    bool anyDamaged = false;
-    for (const QString& key : undecoded.allKeys()) {
-        // A key a damaged section header left unreachable ("/key"): its value cannot be checked,
-        // yet QSettings decodes it as it reads the section.
-        if (!undecoded.contains(key)) {
-            anyDamaged = true;
-            continue;
-        }
-        const QVariant value = undecoded.value(key);
-        bool damaged = false;
-        if (value.typeId() == QMetaType::QStringList) {
-            QVariantList items;
-            for (const QString& item : value.toStringList())
-                items.append(decoded(item, &damaged));
-            if (!damaged)
-                safe.append({key, items});
-        } else if (value.typeId() == QMetaType::QString) {
-            const QVariant item = decoded(value.toString(), &damaged);
-            if (!damaged)
-                safe.append({key, item});
-        } else {
-            safe.append({key, value});
-        }
-        anyDamaged = anyDamaged || damaged;
-    }
-    if (!anyDamaged)
-        return std::nullopt;
-    return safe;
+    const QSettings readable(copy.fileName(), QSettings::IniFormat);
+    QList<std::pair<QString, QVariant>> values;
+    for (const QString& key : readable.allKeys())
+        if (readable.contains(key)) // not one a damaged section header left without a name
+            values.append({key, readable.value(key)});
+    return values;
 }

@@ -19,7 +19,9 @@ namespace TRStoredVariantCheck {
 // decode within their length: the types a settings file holds (numbers, text, bytes, lists and
 // maps of them), every count covered by the bytes left.
 bool isSafe(QByteArrayView bytes);
-// When a value of the INI file at path holds a variant that is not safe to decode: every other
-// value, decoded. Nothing when all are safe (or the file cannot be read).
+// When a line of the INI file at path holds a value QSettings would not decode safely (a stored
+// variant that is not safe, or a stored date): the values the other lines leave, decoded.
+// Nothing when all are safe (or the file cannot be read). Every line counts, as QSettings reads
+// them: a key given again, a list's items, escapes, lines carried over a line end.
 std::optional<QList<std::pair<QString, QVariant>>> safeValuesOfDamaged(const QString& iniPath);
 } // namespace TRStoredVariantCheck

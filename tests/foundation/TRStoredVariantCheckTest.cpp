@@ -1,6 +1,6 @@
 #include "foundation/TRStoredVariantCheck.h"
-#include "foundation/TRUserDefaults.h"
 
+#include "foundation/TRUserDefaults.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -124,5 +124,46 @@ TEST(StoredVariantCheck, AUserDefaultsFileWithADamagedVariantIsKeptAsideBeforeQS
         EXPECT_TRUE(later.damagedFileKeptAt().isEmpty());
         EXPECT_EQ(later.value("TRUE_MGUID").toString(), "0b7a");
         kept.remove();
+    }
+}
+
+TEST(StoredVariantCheck, EveryValueQSettingsWouldDecodeIsCheckedWhereverAndHoweverItIsWritten)
+{
+    // A list counting two billion strings, each byte escaped as QSettings reads it.
+    QByteArray billions;
+    for (const char byte : withNumberAt(stored(QStringList{"a", "b"}), 4, 0x7fffffff))
+        billions += "\\x" + QByteArray::number(uchar(byte), 16);
+    const QByteArray variant = "@Variant(" + billions + ")";
+    const qsizetype secondByte = billions.indexOf("\\x", 1);
+    const struct {
+        const char* what;
+        QByteArray lines;
+        const char* keptValue = nullptr; // of deleted_hotkeys, when one of its lines is harmless
+    } cases[] = {
+        {"under a key given again later", "deleted_hotkeys=" + variant + "\ndeleted_hotkeys=x", "x"},
+        {"an item of a list", "deleted_hotkeys=x, " + variant + ", y"},
+        {"its @ written as a hex escape", "deleted_hotkeys=\\x40" + variant.mid(1)},
+        {"its @ written as an octal escape", "deleted_hotkeys=\\100" + variant.mid(1)},
+        {"behind an escape that is dropped", "deleted_hotkeys=\\z" + variant},
+        {"in quotes, spaces around", "deleted_hotkeys= \"" + variant + "\" "},
+        {"carried over a line end",
+         "deleted_hotkeys=@Variant(" + billions.left(secondByte) + "\\\n" + billions.mid(secondByte) + ")"},
+        {"as a stored date", "deleted_hotkeys=@DateTime(" + billions + ")"},
+        {"under a section header cut off", "[Hotkeys\ndeleted_hotkeys=" + variant},
+    };
+    const QString folder = tavrilen::test::useFreshHome() + "/defaults";
+    QDir().mkpath(folder);
+    int n = 0;
+    for (const auto& c : cases) {
+        // A file of its own each time: QSettings keeps what it read of a path for the process.
+        const QString path = folder + QString("/defaults-%1.conf").arg(++n);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nTRUE_MGUID=0b7a\n" + c.lines + "\n");
+        file.close();
+        TRUserDefaults defaults(path);
+        EXPECT_FALSE(defaults.damagedFileKeptAt().isEmpty()) << c.what;
+        EXPECT_EQ(defaults.value("deleted_hotkeys"), c.keptValue ? QVariant(c.keptValue) : QVariant()) << c.what;
+        EXPECT_EQ(defaults.value("TRUE_MGUID").toString(), "0b7a") << c.what;
     }
 }
