@@ -103,7 +103,8 @@ private:
         return number(length) && (length == nullLength || skip(length));
     }
     // A count no larger than the bytes left can hold at the smallest size of an element.
-    template<typename Element> bool elements(qsizetype smallest, Element element)
+    template <typename Element>
+    bool elements(qsizetype smallest, Element element)
     {
         quint32 count = 0;
         if (!number(count) || qsizetype(count) > (m_bytes.size() - m_at) / smallest)
@@ -204,7 +205,6 @@ QList<IniString> iniStrings(QByteArrayView value)
 {
     QList<IniString> strings;
     IniString current;
-    bool isList = false;
     bool inQuotes = false;
     bool quoted = false;
     bool endedByEscape = false;
@@ -262,7 +262,6 @@ QList<IniString> iniStrings(QByteArrayView value)
         } else if (c == ',' && !inQuotes) {
             if (!quoted)
                 chopTrailingSpaces();
-            isList = true;
             strings.append(current);
             current = {};
             quoted = false;
@@ -281,8 +280,11 @@ QList<IniString> iniStrings(QByteArrayView value)
     if (!quoted && !endedByEscape)
         chopTrailingSpaces();
     strings.append(current);
-    return isList ? strings : QList<IniString>{current};
+    return strings;
 }
+
+const QLatin1String storedVariant("@Variant(");
+const QLatin1String storedDate("@DateTime(");
 
 // Whether QSettings would decode the string with QDataStream and might come to harm: a stored
 // variant that is not safe, or a stored date (which this program never writes).
@@ -291,11 +293,11 @@ bool isHarmful(const IniString& string)
     const QString& text = string.text;
     if (!text.endsWith(u')'))
         return false;
-    if (text.startsWith(QLatin1String("@DateTime(")))
+    if (text.startsWith(storedDate))
         return true;
-    if (!text.startsWith(QLatin1String("@Variant(")))
+    if (!text.startsWith(storedVariant))
         return false;
-    const QString inner = text.sliced(9).chopped(1);
+    const QString inner = text.sliced(storedVariant.size()).chopped(1);
     const bool latin1 = std::all_of(inner.begin(), inner.end(), [](QChar c) { return c.unicode() <= 0xff; });
     return string.unclear || !latin1 || !TRStoredVariantCheck::isSafe(inner.toLatin1());
 }

@@ -331,7 +331,8 @@ void VRIWindow::animateFrameTo(const QRect& target, std::function<void()> after)
     animation->setEndValue(target);
     m_frameAnimation = animation;
     connect(animation, &QPropertyAnimation::finished, this, [this, target, after = std::move(after)] {
-        m_switchTimer = m_env.scheduler.singleShot(100ms, [this, target, after] { finishSwitchAt(target, after, 50); });
+        m_switchTimer = m_env.scheduler.singleShot(
+            100ms, [this, target, after] { finishSwitchAt(target, after, frameLandingChecks); });
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -175,6 +175,8 @@ private:
     bool m_webcamStarted = false;
     // Switching between window and full-screen mode: the frame's place before, the animation.
     static constexpr int frameAnimationMs = 200;
+    // How often, 20 ms apart, a switch looks for the frame at its last size: a second at most.
+    static constexpr int frameLandingChecks = 50;
     QRect m_preFullScreenRect;
     // The size read-out glides to the display's corner and back with the frame.
     VRISizeReadoutSlide* m_readoutSlide = nullptr;

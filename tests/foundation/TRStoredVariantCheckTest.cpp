@@ -1,6 +1,6 @@
 #include "foundation/TRStoredVariantCheck.h"
-
 #include "foundation/TRUserDefaults.h"
+
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
