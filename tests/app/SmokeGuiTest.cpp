@@ -478,12 +478,14 @@ TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNe
     EXPECT_EQ(reopened->geometry.size(), QSize(770, 403));
 }
 
-TEST_F(SmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
+class DamagedDefaultsSmokeTest : public SmokeTest, public ::testing::WithParamInterface<QByteArray> {};
+
+TEST_P(DamagedDefaultsSmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
 {
     const QString path = TRFolders::defaultsFile();
     const QString folder = QFileInfo(path).absolutePath();
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray damaged = "[General]\nTRUE_MGUID=0b7a\nno equals sign\n";
+    const QByteArray damaged = GetParam();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -499,6 +501,13 @@ TEST_F(SmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
     EXPECT_TRUE(readAll(path).contains("TRUE_MGUID=0b7a"));
     EXPECT_TRUE(program.quitFromMenu());
 }
+
+// A line QSettings cannot read; a stored list counting two billion strings under a key given
+// again, which QSettings would decode at start although the key's last value is harmless.
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDefaultsSmokeTest,
+                         ::testing::Values(QByteArray("[General]\nTRUE_MGUID=0b7a\nno equals sign\n"),
+                                           QByteArray("[General]\nTRUE_MGUID=0b7a\ndeleted_hotkeys=@Variant(\\0\\0\\0"
+                                                      "\\xb\\x7f\\xff\\xff\\xff)\ndeleted_hotkeys=x\n")));
 
 TEST_F(SmokeTest, CaptureMessagesReachTheUser)
 {
