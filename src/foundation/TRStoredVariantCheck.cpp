@@ -210,6 +210,9 @@ QList<IniString> iniStrings(QByteArrayView value)
     bool endedByEscape = false;
     qsizetype chopLimit = 0;
     qsizetype i = 0;
+    // One decoder for the whole value, as QSettings has: a sequence a run leaves unfinished
+    // takes the first bytes of the next run (a later item's too), and is lost at the value's end.
+    QStringDecoder decode(QStringDecoder::Utf8);
     const auto skipSpaces = [&] {
         while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
             ++i;
@@ -271,7 +274,6 @@ QList<IniString> iniStrings(QByteArrayView value)
             qsizetype j = i + 1;
             while (j < value.size() && value[j] != '\\' && value[j] != '"' && value[j] != ',')
                 ++j;
-            auto decode = QStringDecoder(QStringDecoder::Utf8);
             current.text += decode(value.sliced(i, j - i));
             current.unclear = current.unclear || decode.hasError();
             i = j;

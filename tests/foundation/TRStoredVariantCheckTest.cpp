@@ -150,6 +150,12 @@ TEST(StoredVariantCheck, EveryValueQSettingsWouldDecodeIsCheckedWhereverAndHowev
          "deleted_hotkeys=@Variant(" + billions.left(secondByte) + "\\\n" + billions.mid(secondByte) + ")"},
         {"as a stored date", "deleted_hotkeys=@DateTime(" + billions + ")"},
         {"under a section header cut off", "[Hotkeys\ndeleted_hotkeys=" + variant},
+        // QSettings drops a UTF-8 sequence left unfinished at the value's end.
+        {"followed by a byte that is not whole UTF-8", "deleted_hotkeys=" + variant + "\xd9"},
+        // A lone lead byte takes the next byte of the value that is not an escape with it, and
+        // the replacement character becomes '?', the top byte of a list's count: a billion.
+        {"after a byte that is not whole UTF-8",
+         "deleted_hotkeys=@Variant(\\0\\0\\0\\t\xd9\\z" + QByteArray(1, '\0') + "\\0\\0\\0)"},
     };
     const QString folder = tavrilen::test::useFreshHome() + "/defaults";
     QDir().mkpath(folder);
