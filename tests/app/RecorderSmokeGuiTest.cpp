@@ -8,6 +8,8 @@
 #include "support/PulseSoundServer.h"
 #include "support/TestTrayHost.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@ namespace {
 using tavrilen::test::MovieProbe;
 using tavrilen::test::PulseSoundServer;
 using tavrilen::test::TavrilenProgram;
+using tavrilen::test::TestTrayHost;
 using tavrilen::test::waitUntil;
 
 class RecorderSmokeTest : public tavrilen::test::ProgramFixture {
@@ -40,6 +43,21 @@ protected:
     PulseSoundServer sound;
 };
 
+// The window once the window manager has placed it: shown, and at one place for half a second,
+// as it is by the time a user can start a recording.
+std::optional<TavrilenProgram::Window> settledWindow(const TavrilenProgram& program, const QString& name)
+{
+    std::optional<TavrilenProgram::Window> last = program.waitForWindow(name, 20000);
+    for (int check = 0; last && check < 20; ++check) {
+        tavrilen::test::runEventsFor(500);
+        const std::optional<TavrilenProgram::Window> now = program.waitForWindow(name, 1000);
+        if (now && now->geometry == last->geometry)
+            return now;
+        last = now;
+    }
+    return std::nullopt;
+}
+
 TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesIntoTheMovieFolder)
 {
     ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
@@ -50,21 +68,27 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
     startInTray();
     EXPECT_TRUE(menuEntry("Record Video").enabled);
 
-    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
-    ASSERT_TRUE(program.waitForWindow("Record").has_value()) << "no recording frame";
+    const QString item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item";
+    ASSERT_TRUE(settledWindow(program, "Record").has_value()) << "no recording frame, or one that keeps moving";
+    QElapsedTimer recording;
+    recording.start();
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
-    // The movie's file is made when the recording starts, which may take a while on a busy machine.
-    const QString movies = TRFolders::movieDir();
-    const QStringList written = TavrilenProgram::waitForFiles(movies, "*.mp4", 1, 20000);
-    ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
-    // A stop in the first five seconds is ignored, as the frame's start guard wants.
-    tavrilen::test::runEventsFor(6000);
+    // A stop in the first five seconds is ignored, as the frame's start guard wants: the stop
+    // comes once the item's counter, which runs from the recording's start, has passed them.
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::toolTipTitle(item) == "00:06"; }, 30000))
+        << "counter: " << TestTrayHost::toolTipTitle(item).toStdString()
+        << ", errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
+    const double recordedAtMost = recording.elapsed() / 1000.0;
+    const QStringList written = QDir(TRFolders::movieDir()).entryList({"*.mp4"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = TRFolders::movieDir() + "/" + written[0];
     // The post-processing leaves one sound track: the system sound mixed with the microphone.
     std::optional<MovieProbe> movie;
     ASSERT_TRUE(waitUntil(
         [&] {
-            movie = MovieProbe::of(written[0]);
+            movie = MovieProbe::of(path);
             return movie && movie->audioCodecs.size() == 1;
         },
         30000))
@@ -74,13 +98,13 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
     EXPECT_EQ(movie->width % 2, 0);
     EXPECT_EQ(movie->height % 2, 0);
     EXPECT_GT(movie->width, 300);
-    EXPECT_GT(movie->duration, 4.0);
-    EXPECT_LT(movie->duration, 9.0);
-    EXPECT_TRUE(QFileInfo(written[0]).fileName().endsWith(".mp4"));
+    EXPECT_GT(movie->duration, 5.0);
+    // The stop's hand-over returns before the running program has finished the movie.
+    EXPECT_LT(movie->duration, recordedAtMost + 1.0);
     // The frame's border (red while recording) lies outside what is recorded: no edge of a
     // picture from the middle of the movie is red.
     const QString still = home + "/still.png";
-    ASSERT_TRUE(tavrilen::test::runFfmpeg({"-ss", "3", "-i", written[0], "-frames:v", "1", still}));
+    ASSERT_TRUE(tavrilen::test::runFfmpeg({"-ss", "3", "-i", path, "-frames:v", "1", still}));
     const QImage picture(still);
     ASSERT_FALSE(picture.isNull());
     int red = 0;

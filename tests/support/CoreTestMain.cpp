@@ -1,4 +1,5 @@
 // Test main for core tests: a fresh home and an offscreen Qt GUI application.
+#include "support/FailureRecap.h"
 #include "support/ProcessWideObjects.h"
 #include "support/TestEnvironment.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     tavrilen::test::ProcessWideObjects shared;
     ::testing::InitGoogleTest(&argc, argv);
+    tavrilen::test::recapFailuresAtTheEnd();
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <httplib.h>
@@ -45,6 +46,8 @@ struct FakeObjectStore::State {
     };
     QList<Cue> cues;
     QMap<QString, QMap<int, Stored>> uploads;
+    // Uploads the API has dropped: their parts are no longer taken.
+    QSet<QString> dropped;
     QMap<QString, QMap<int, int>> attempts;
     qint64 plainBytes = 0;
     int puts = 0;
@@ -67,13 +70,19 @@ struct FakeObjectStore::State {
         QCryptographicHash md5(QCryptographicHash::Md5);
         QByteArray bytes;
         qint64 size = 0;
-        reader([&](const char* data, size_t length) {
+        const bool whole = reader([&](const char* data, size_t length) {
             md5.addData(QByteArrayView(data, qsizetype(length)));
             if (keepBytes)
                 bytes.append(data, qsizetype(length));
             size += qint64(length);
             return true;
         });
+        // A body cut short (the client gave up on it) stores nothing, as a real store does: a part
+        // stored late from it would bring back an upload the API has dropped since.
+        if (!whole) {
+            response.status = 400;
+            return;
+        }
         const QString path = QString::fromStdString(request.path);
         std::lock_guard lock(mutex);
         ++puts;
@@ -93,6 +102,11 @@ struct FakeObjectStore::State {
         const QString upload = segments[0];
         const int part = segments[1].toInt();
         ++attempts[upload][part];
+        if (dropped.contains(upload)) {
+            response.status = 404;
+            response.set_content("<Error><Code>NoSuchUpload</Code></Error>", "application/xml");
+            return;
+        }
         const int signedGeneration = QString::fromStdString(request.get_param_value("X-Generation")).toInt();
         const QByteArray signature = QByteArray::fromStdString(request.get_param_value("X-Signature"));
         const QString contentType = QString::fromStdString(request.get_header_value("Content-Type"));
@@ -249,6 +263,7 @@ void FakeObjectStore::dropUpload(const QString& upload)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->uploads.remove(upload);
+    m_state->dropped.insert(upload);
 }
 
 bool FakeObjectStore::hasUpload(const QString& upload) const

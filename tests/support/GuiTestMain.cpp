@@ -1,4 +1,5 @@
 // Test main for widget tests, run inside their own headless desktop (tools/headless-desktop).
+#include "support/FailureRecap.h"
 #include "support/ProcessWideObjects.h"
 #include "support/TestEnvironment.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tavrilen::test::ProcessWideObjects shared;
     ::testing::InitGoogleTest(&argc, argv);
+    tavrilen::test::recapFailuresAtTheEnd();
     return RUN_ALL_TESTS();
 }

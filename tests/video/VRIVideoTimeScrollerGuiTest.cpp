@@ -5,8 +5,11 @@
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QProcess>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -65,17 +68,22 @@ class VRIVideoTimeScrollerGuiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qApp->installEventFilter(&releases);
         panel.resize(800, 40);
         panel.move(40, 200);
         panel.movieLoaded(&player);
         panel.show();
-        ASSERT_TRUE(waitUntil([this] { return panel.isVisible() && timeline().width() > 100; }));
+        ASSERT_TRUE(waitUntil([this] {
+            return panel.isVisible() && panel.windowHandle() && panel.windowHandle()->isExposed()
+                   && timeline().width() > 100;
+        }));
         tavrilen::test::runEventsFor(200);
         ASSERT_EQ(timeline().width(), 800 - 150);
     }
     VRIVideoTimeScroller& timeline() { return *panel.timeScroller(); }
     QPoint global(QPointF local) { return timeline().mapToGlobal(local.toPoint()); }
-    // Presses on the point, moves by dx in steps, releases.
+    // Presses on the point, moves by dx in steps, releases; true once the release has been
+    // handled, however long a busy machine takes to deliver the pointer's events.
     bool drag(QPointF from, int dx)
     {
         const QPoint start = global(from);
@@ -84,14 +92,28 @@ protected:
             arguments << "mousemove" << QString::number(start.x() + dx * step / 4) << QString::number(start.y());
         arguments << "mouseup"
                   << "1";
-        const bool ok = xdo(arguments);
+        const int before = releases.count;
+        if (!xdo(arguments) || !waitUntil([&] { return releases.count > before; }, 10000))
+            return false;
         tavrilen::test::runEventsFor(300);
-        return ok;
+        return true;
     }
     double length() { return timeline().trackLength(); }
 
+    // The button releases the application has been given.
+    struct ReleaseCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    };
+
     ClockPlayer player{10.0};
     VRIVideoViewerBottomPanel panel;
+    ReleaseCounter releases;
 };
 
 TEST_F(VRIVideoTimeScrollerGuiTest, TheHandlesKeepOneSecondApartAndMoveThePlayPositionWithThem)
