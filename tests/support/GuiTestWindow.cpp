@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavrilen::test {
@@ -61,8 +62,40 @@ bool GuiTestWindow::showAndWait()
         15000);
     // One more turn lets the toolkit flush what it painted; then the server has it.
     QApplication::processEvents();
+    if (ready)
+        keepPixelsInServer();
     syncToolkitDisplay();
     return ready;
+}
+
+void GuiTestWindow::keepPixelsInServer()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t window = xcb_window_t(winId());
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const int depth = geometry ? geometry->depth : 0;
+    std::free(geometry);
+    // 24- and 32-bit windows take the picture's 32-bit pixels as they are.
+    if (depth != 24 && depth != 32)
+        return;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, quint8(depth), pixmap, window, quint16(m_pixels.width()), quint16(m_pixels.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // In bands well under the server's request size.
+    const int rowsPerBand = std::max(1, 64 * 1024 / int(m_pixels.bytesPerLine()));
+    for (int y = 0; y < m_pixels.height(); y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, m_pixels.height() - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, quint16(m_pixels.width()), quint16(rows), 0, qint16(y),
+                      0, quint8(depth), quint32(m_pixels.bytesPerLine() * rows), m_pixels.constScanLine(y));
+    }
+    const quint32 background = pixmap;
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &background);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
 }
 
 QRect GuiTestWindow::clientRect() const

@@ -35,6 +35,10 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    // The window's pixels as its background in the X server, which then repaints what another
+    // window uncovers at once, not when this busy test process gets to it.
+    void keepPixelsInServer();
+
     QImage m_pixels;
     bool m_painted = false;
 };
