@@ -65,7 +65,8 @@ TEST_F(DropZoneEdgeTest, ADragRestingOnTheStripOpensTheZoneAndOneThatLeavesSoone
     waited.start();
     enter();
     ASSERT_TRUE(tavrilen::test::waitUntil([&] { return zone.isVisible(); }, 5000));
-    EXPECT_GE(waited.elapsed(), TRDropZoneEdge::openDelayMs - 20);
+    // A coarse timer, QTimer's default, may fire up to 5% of its interval early.
+    EXPECT_GE(waited.elapsed(), TRDropZoneEdge::openDelayMs * 95 / 100);
     leave();
     EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !zone.isVisible(); }, 5000));
 }
