@@ -67,6 +67,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavrilen: %s\n", qPrintable(refusal));
         return 1;
     }
+    // The X server answered: run on it, also where another platform was named whose plug-in
+    // would abort the program (or is not installed at all).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(TRFolders::productName());

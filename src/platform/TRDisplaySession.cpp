@@ -32,9 +32,8 @@ QString captureRefusal(Kind kind)
 
 QString startRefusal(const QProcessEnvironment& environment)
 {
-    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
-    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
-        return {}; // chosen on purpose: the platform plug-in says what it needs
+    // Whatever QT_QPA_PLATFORM names, the program draws, captures and takes its hot keys through X:
+    // the X server is checked in every case (another platform's plug-in may be missing and abort).
     const bool russian = TRStrings::systemLanguage() == TRStrings::Language::Russian;
     const QString display = environment.value(QStringLiteral("DISPLAY"));
     if (display.isEmpty())

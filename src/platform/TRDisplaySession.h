@@ -18,8 +18,8 @@ Kind detect(const QProcessEnvironment& environment = QProcessEnvironment::system
 QString captureRefusal(Kind kind);
 
 // Why the program cannot start in this environment, for the user; empty when it can. It needs
-// an X server it can connect to (an X11 session, or the X server of a Wayland session), unless
-// QT_QPA_PLATFORM names another platform. Connecting is tried once, before anything else.
+// an X server it can connect to (an X11 session, or the X server of a Wayland session), whatever
+// QT_QPA_PLATFORM names. Connecting is tried once, before anything else.
 QString startRefusal(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace TRDisplaySession

@@ -53,6 +53,8 @@ TEST(DisplaySession, TheProgramRefusesToStartWithoutAnXServerAndSaysWhy)
     // A display named but not there (no X server listens on 4242 here).
     const QString unreachable = TRDisplaySession::startRefusal(environmentWith({{"DISPLAY", ":4242"}}));
     EXPECT_TRUE(unreachable.contains(QLatin1String(":4242"))) << unreachable.toStdString();
-    EXPECT_TRUE(TRDisplaySession::startRefusal(environmentWith({{"QT_QPA_PLATFORM", "offscreen"}})).isEmpty());
-    EXPECT_FALSE(TRDisplaySession::startRefusal(environmentWith({{"QT_QPA_PLATFORM", "xcb"}})).isEmpty());
+    // Whatever platform is named, the X server is what the program needs.
+    for (const char* platform : {"xcb", "wayland", "offscreen", "eglfs"})
+        EXPECT_FALSE(TRDisplaySession::startRefusal(environmentWith({{"QT_QPA_PLATFORM", platform}})).isEmpty())
+            << platform;
 }
