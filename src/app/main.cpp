@@ -1,6 +1,7 @@
 // The tavrilen program.
 #include "app/TRApplication.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRSafeFile.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRInstanceChannel.h"
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv)
     if (role != TRInstanceChannel::Role::Primary || !channel.listen())
         std::fprintf(stderr, "tavrilen: cannot listen on %s; later starts will not reach this one\n",
                      qPrintable(channel.socketPath()));
+    // A write killed halfway leaves its hidden temporary behind; none is being written now.
+    if (role == TRInstanceChannel::Role::Primary)
+        for (const QString& folder : {TRFolders::stateDir(), TRFolders::settingsDir(), TRFolders::defaultSaveDir()})
+            TRSafeFile::removeStaleTemporaries(folder);
     // SIGTERM, SIGINT and SIGHUP end the program through its Quit, which writes what waits.
     TRQuitSignals::install([](int) { QCoreApplication::quit(); });
 

@@ -3,8 +3,10 @@
 #include "foundation/StringHelpers.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -248,6 +250,24 @@ std::optional<QString> makeUniqueFolder(const QString& parent, TRError* error)
         return std::nullopt;
     }
     return QFile::decodeName(pattern);
+}
+
+int removeStaleTemporaries(const QString& folder)
+{
+    // The names safeFileCreateTemporary makes, and nothing else.
+    static const QRegularExpression ours(QStringLiteral("^\\.tavrilen-[A-Za-z0-9]{12}\\.part$"));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".tavrilen-*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray path = safeFileNative(dir.filePath(name));
+        struct stat info {
+        };
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 QString moveAside(const QString& path)

@@ -48,6 +48,11 @@ std::optional<QString> makeTemporaryFile(const QString& folder, TRError* error =
 // Renames a finished file over the target (same file system), atomically.
 bool replaceWith(const QString& file, const QString& target, TRError* error = nullptr);
 
+// Removes the temporary files a writer of this program left in the folder when it was killed
+// mid-write (only that name pattern, only regular files). For the start, while no writer runs.
+// Answers how many were removed.
+int removeStaleTemporaries(const QString& folder);
+
 // Flushes a written file to disk; false when that fails.
 bool flushToDisk(const QString& path);
 

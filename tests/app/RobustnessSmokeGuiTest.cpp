@@ -63,4 +63,27 @@ TEST_F(RobustnessSmokeTest, AnotherPlatformNamedRunsOnTheXServerAndWithoutOneThe
     }
 }
 
+
+TEST_F(RobustnessSmokeTest, TheStartRemovesTheTemporariesAKilledWriteLeftAndNothingElse)
+{
+    const QString state = TRFolders::stateDir();
+    ASSERT_TRUE(QDir().mkpath(state));
+    const auto make = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("half a file") > 0;
+    };
+    const QStringList stale{state + "/.tavrilen-a1B2c3D4e5F6.part", state + "/.tavrilen-ZZZZZZZZZZZZ.part"};
+    // Names that only look alike are the user's or another program's.
+    const QStringList kept{state + "/.tavrilen-short.part", state + "/tavrilen-a1B2c3D4e5F6.part",
+                           state + "/.tavrilen-a1B2c3D4e5F6.part.keep"};
+    for (const QString& path : stale + kept)
+        ASSERT_TRUE(make(path)) << path.toStdString();
+    startInTray();
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace
