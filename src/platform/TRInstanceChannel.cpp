@@ -17,10 +17,12 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -123,6 +125,7 @@ public:
         , m_channel(channel)
         , m_socket(socket)
     {
+        m_channel.m_open.append(this);
         m_socket->setReadBufferSize(trChannelReadBuffer);
         connect(m_socket, &QLocalSocket::readyRead, this, [this] { read(); });
         connect(m_socket, &QLocalSocket::disconnected, this, [this] {
@@ -132,13 +135,36 @@ public:
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { end(); });
         m_deadline.start(timeoutMs);
+        // A later start writes its message at once and answers at once: a peer that goes quiet
+        // is hung up on long before a start gives up, so idle peers cannot keep starts out.
+        m_idle.setSingleShot(true);
+        connect(&m_idle, &QTimer::timeout, this, [this] { idleTimedOut(); });
+        m_idle.start(idleTimeoutMs(timeoutMs));
         read();
     }
 
     ~Connection() override
     {
         if (!m_ended)
-            m_channel.connectionEnded(m_largestBuffer);
+            m_channel.connectionEnded(this, m_largestBuffer);
+    }
+
+    // Nothing has come from the peer yet: the first to make room for a newcomer.
+    bool silent() const { return !m_ended && !m_heard; }
+
+    // Hangs up; whatever was not confirmed is dropped.
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_deadline.stop();
+        m_idle.stop();
+        m_body = QByteArray();
+        m_arguments.clear();
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_channel.connectionEnded(this, m_largestBuffer);
     }
 
 private:
@@ -146,6 +172,10 @@ private:
     {
         if (m_ended)
             return;
+        if (m_socket->bytesAvailable() > 0) {
+            m_heard = true;
+            m_idle.start();
+        }
         if (!m_received) {
             if (m_expected < 0) {
                 if (m_socket->bytesAvailable() < qint64(sizeof(quint32)))
@@ -193,23 +223,28 @@ private:
         emit channel.argumentsReceived(arguments, workingDirectory);
     }
 
-    // Hangs up; whatever was not confirmed is dropped.
-    void end()
+    static int idleTimeoutMs(int timeoutMs) { return qBound(100, timeoutMs / 12, 500); }
+
+    void idleTimedOut()
     {
         if (m_ended)
             return;
-        m_ended = true;
-        m_deadline.stop();
-        m_body = QByteArray();
-        m_arguments.clear();
-        m_socket->abort();
-        m_socket->deleteLater();
-        m_channel.connectionEnded(m_largestBuffer);
+        // Bytes the kernel holds but this busy program has not been told of yet are progress.
+        int pending = 0;
+        if (m_socket->bytesAvailable() > 0
+            || (::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &pending) == 0 && pending > 0)) {
+            m_idle.start();
+            read();
+            return;
+        }
+        end();
     }
 
     TRInstanceChannel& m_channel;
     QLocalSocket* m_socket;
     QTimer m_deadline;
+    QTimer m_idle;
+    bool m_heard = false;
     QByteArray m_body;
     qint64 m_expected = -1; // -1: the length has not arrived yet
     qsizetype m_largestBuffer = 0;
@@ -328,7 +363,16 @@ std::optional<TRInstanceChannel::Role> TRInstanceChannel::forward(Client& client
 void TRInstanceChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (trPeerUid(socket->socketDescriptor()) != static_cast<long>(::getuid()) || m_connections >= maxConnections) {
+        const bool ours = trPeerUid(socket->socketDescriptor()) == static_cast<long>(::getuid());
+        if (ours && m_connections >= maxConnections) {
+            // Full: a peer that has not said a word yet, the longest served, makes room.
+            const auto quiet = std::find_if(m_open.cbegin(), m_open.cend(), [](const Connection* connection) {
+                return connection->silent();
+            });
+            if (quiet != m_open.cend())
+                (*quiet)->end();
+        }
+        if (!ours || m_connections >= maxConnections) {
             m_trimPending = true;
             socket->abort();
             delete socket;
@@ -339,8 +383,9 @@ void TRInstanceChannel::onNewConnection()
     }
 }
 
-void TRInstanceChannel::connectionEnded(qsizetype bufferedBytes)
+void TRInstanceChannel::connectionEnded(Connection* connection, qsizetype bufferedBytes)
 {
+    m_open.removeOne(connection);
     --m_connections;
     if (bufferedBytes >= trChannelLargeBuffer)
         m_trimPending = true;

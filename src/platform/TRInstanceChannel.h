@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,10 @@ class QLocalSocket;
 // a message whose sender gave up before that is dropped.
 //
 // The running program reads each message as it arrives, refuses one longer than
-// maxMessageBytes at its first bytes, serves at most maxConnections at once and hangs up on a
-// connection that has not finished its exchange in twice the answer time.
+// maxMessageBytes at its first bytes, serves at most maxConnections at once (when full, a peer
+// that has sent nothing yet makes room for the newcomer), hangs up on a peer that stays quiet
+// for a small part of the answer time and on a connection that has not finished its exchange
+// in twice the answer time.
 class TRInstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -72,12 +75,13 @@ private:
     // Nothing when the program hung up before it had the message.
     std::optional<Role> forward(Client& client, const QByteArray& message, const QDeadlineTimer& deadline);
     void onNewConnection();
-    void connectionEnded(qsizetype bufferedBytes);
+    void connectionEnded(Connection* connection, qsizetype bufferedBytes);
 
     QString m_socketPath;
     int m_answerTimeoutMs;
     int m_lockFd = -1;
     int m_connections = 0;
+    QList<Connection*> m_open; // oldest first
     bool m_trimPending = false;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -1,17 +1,20 @@
 // The shipped program against a hostile user: odd files, odd environments, signals at bad
 // moments, idle peers on its socket. Each case starts the real binary in the test's desktop.
 #include "foundation/TRFolders.h"
+#include "platform/TRInstanceChannel.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -83,6 +86,35 @@ TEST_F(RobustnessSmokeTest, TheStartRemovesTheTemporariesAKilledWriteLeftAndNoth
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     for (const QString& path : kept)
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(RobustnessSmokeTest, IdleConnectionsOnTheProgramsSocketDoNotKeepALaterStartOut)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    // More peers than the program serves at once connect and say nothing, and stay.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 2 * TRInstanceChannel::maxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(TRInstanceChannel::defaultSocketPath());
+        idle.back()->waitForConnected(1000);
+    }
+    const int status = program.runOnce({"--action", "Capture Fullscreen"});
+    ASSERT_NE(status, -1) << "the later start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1);
+    // Those that never spoke were hung up on.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
+                if (socket->state() != QLocalSocket::UnconnectedState)
+                    socket->waitForDisconnected(1);
+                return socket->state() == QLocalSocket::UnconnectedState;
+            });
+        },
+        5000));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
