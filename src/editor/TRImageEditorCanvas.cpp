@@ -5,6 +5,7 @@
 #include "editor/TRImageEditorColorBridge.h"
 #include "editor/TRImageEditorCursorBridge.h"
 #include "editor/TRImageEditorImageBridge.h"
+#include "foundation/TRRegularFile.h"
 #include "velmora/KeyCode.h"
 #include "velmora/Log.h"
 #include "velmora/ModifierMask.h"
@@ -490,9 +491,14 @@ void TRImageEditorCanvas::dropEvent(QDropEvent* event)
         for (const QUrl& url : data->urls()) {
             if (!isImageFile(url))
                 continue;
-            QImageReader reader(url.toLocalFile());
-            reader.setAutoTransform(true);
-            const QImage image = reader.read();
+            // Only a regular file is read: a FIFO would hold the window until someone writes to it.
+            const std::unique_ptr<QFile> file = TRRegularFile::open(url.toLocalFile());
+            QImage image;
+            if (file) {
+                QImageReader reader(file.get());
+                reader.setAutoTransform(true);
+                image = reader.read();
+            }
             if (insertScreenshot(image))
                 inserted = true;
             else

@@ -1,6 +1,7 @@
 #include "image/TRImage.h"
 
 #include "foundation/TRGeometry.h"
+#include "foundation/TRRegularFile.h"
 #include "foundation/TRSafeFile.h"
 #include "image/BitmapHelpers.h"
 #include "image/TRFilenameTemplate.h"
@@ -8,6 +9,7 @@
 #include "settings/TRSettingsManager.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -83,7 +85,11 @@ std::shared_ptr<TRImage> TRImage::fromReader(QImageReader& reader)
 
 std::shared_ptr<TRImage> TRImage::loadFile(const QString& path)
 {
-    QImageReader reader(path);
+    // Only a regular file: the reader would block on a FIFO or a device until someone writes.
+    const std::unique_ptr<QFile> file = TRRegularFile::open(path);
+    if (!file)
+        return nullptr;
+    QImageReader reader(file.get());
     return fromReader(reader);
 }
 

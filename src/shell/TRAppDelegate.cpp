@@ -73,7 +73,8 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
                   [](const QString& itemName, const QString& type) {
                       return TRFilenameTemplate::instance().withItemName(itemName, type);
                   },
-                  [this](const std::shared_ptr<TRImage>& image) { m_env.dispatch.openImageWhenReady(image); }})
+                  [this](const std::shared_ptr<TRImage>& image) { m_env.dispatch.openImageWhenReady(image); },
+                  [this](const QString& text) { m_env.notificationWindow.showTextMessage(text); }})
 {
     TRNotificationRouter::Targets& targets = m_router.targets();
     if (TRSettingsWindowLink* preferences = m_env.roles.preferences) {

@@ -6,6 +6,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
+#include "shell/TRFileRefusal.h"
 #include "upload/TRURLHandler.h"
 
 namespace {
@@ -40,6 +41,11 @@ void TRDropHandler::uploadFiles(const QStringList& paths, const TRUploadDestinat
     }
     const bool applyTemplate = m_env.applyTemplate && m_env.applyTemplate();
     for (const QString& path : paths) {
+        // A FIFO or a device would hold the program as soon as it is read.
+        if (const std::optional<TRFileRefusal::Reason> refused = TRFileRefusal::forUpload(path)) {
+            refuse(path, *refused);
+            continue;
+        }
         auto image = TRImage::initWithContentsOfFile(path, applyTemplate, &m_env.titles);
         // A HEIC photo (or, on a service row, any image) goes re-encoded in the settings' format.
         if (image && (everyImage || path.contains(QLatin1String("heic"))))
@@ -178,9 +184,19 @@ void TRDropHandler::droppedFilenamesOnEditor(const QStringList& paths)
             m_env.openVideo(path);
         return;
     }
-    // Any other file that is no image is left alone.
+    // Any other file is refused, and the user told why; one that is no regular file is never read.
     if (auto image = TRImage::initWithContentsOfFile(path, m_env.applyTemplate && m_env.applyTemplate(), &m_env.titles))
         openInEditor(image);
+    else
+        refuse(path, TRFileRefusal::afterFailedRead(path));
+}
+
+void TRDropHandler::refuse(const QString& path, TRFileRefusal::Reason reason)
+{
+    m_env.log.addError(QStringLiteral("Drop not handled"), TRFileRefusal::text(path, reason), std::nullopt,
+                       TR_LOG_ORIGIN);
+    if (m_env.showTextMessage)
+        m_env.showTextMessage(TRFileRefusal::text(path, reason));
 }
 
 void TRDropHandler::droppedFilenames(const QStringList& paths, int onService)

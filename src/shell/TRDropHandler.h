@@ -2,6 +2,7 @@
 
 #include "shell/TRDownloadLink.h"
 #include "shell/TRDropZoneProtocol.h"
+#include "shell/TRFileRefusal.h"
 #include "upload/TRUploadDestination.h"
 
 #include <functional>
@@ -56,6 +57,8 @@ private:
     void download(const QUrl& url, const TRAfterDownloadInfo& info);
     void openInEditor(const std::shared_ptr<TRImage>& image);
     void unavailable(const QString& name, const QString& reason, const QString& english, const QString& russian);
+    // A dropped file not taken: logged, and the user told why.
+    void refuse(const QString& path, TRFileRefusal::Reason reason);
 
     Environment m_env;
 };

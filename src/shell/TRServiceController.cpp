@@ -3,6 +3,7 @@
 #include "foundation/TRLogManager.h"
 #include "image/TRImage.h"
 #include "image/TRImageUploadLink.h"
+#include "shell/TRFileRefusal.h"
 
 #include <QFileInfo>
 
@@ -15,8 +16,9 @@ bool TRServiceController::openWithTavrilen(const QString& path)
 {
     auto image = m_env.loadImage ? m_env.loadImage(path) : nullptr;
     if (!image) {
-        qInfo().noquote() << cantParseText;
         m_env.log.addActivity(cantParseText, TR_LOG_ORIGIN);
+        if (m_env.tell)
+            m_env.tell(TRFileRefusal::text(path, TRFileRefusal::afterFailedRead(path)));
         return false;
     }
     if (m_env.openImage)
@@ -37,11 +39,16 @@ void TRServiceController::uploadWithTavrilen(const QStringList& paths)
     }
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (!info.exists())
-            continue;
         if (info.isDir()) {
-            qInfo().noquote() << folderText;
             m_env.log.addActivity(folderText, TR_LOG_ORIGIN);
+            continue;
+        }
+        // Nor is anything read that is no regular file: it could hold the program forever.
+        if (const std::optional<TRFileRefusal::Reason> refused = TRFileRefusal::forUpload(path)) {
+            m_env.log.addError(QStringLiteral("File not uploaded"), TRFileRefusal::text(path, *refused), std::nullopt,
+                               TR_LOG_ORIGIN);
+            if (m_env.tell)
+                m_env.tell(TRFileRefusal::text(path, *refused));
             continue;
         }
         if (path.contains(QLatin1String(".heic"))) {
