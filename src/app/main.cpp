@@ -7,6 +7,7 @@
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCrashLog.h"
+#include "shell/TRFileRefusal.h"
 #include "shell/TRLaunchArguments.h"
 #include "shell/TRQuitSignals.h"
 #include "shell/TRStatusMenu.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // What "--action" takes: the tray menu's commands, then the hot keys' names the menu lacks.
@@ -40,19 +42,36 @@ int main(int argc, char** argv)
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
-    const TRLaunchArguments asked = TRLaunchArguments::parse(given, QString());
+    if (const QString error = TRLaunchArguments::syntaxError(given); !error.isEmpty()) {
+        std::fprintf(stderr, "tavrilen: %s\nTry \"tavrilen --help\" for more information.\n", qPrintable(error));
+        return 2;
+    }
+    const QString workingDirectory = QDir::currentPath();
+    const TRLaunchArguments asked = TRLaunchArguments::parse(given, workingDirectory);
     if (asked.helpRequested || asked.versionRequested) {
         std::fputs(qPrintable(asked.helpRequested ? TRLaunchArguments::helpText(actionNames())
                                                   : TRLaunchArguments::versionText()),
                    stdout);
         return 0;
     }
-    const QString workingDirectory = QDir::currentPath();
+    // A file that cannot be taken is still handed over (the program tells the user, and takes the
+    // others); this start's status says it too, for the script or desktop that made it.
+    bool refusedFile = false;
+    const auto refused = [&refusedFile](const QString& path, std::optional<TRFileRefusal::Reason> reason) {
+        if (!reason)
+            return;
+        refusedFile = true;
+        std::fprintf(stderr, "tavrilen: %s\n", qPrintable(TRFileRefusal::text(path, *reason)));
+    };
+    for (const QString& file : asked.files)
+        refused(file, TRFileRefusal::forOpening(file));
+    for (const QString& file : asked.uploads)
+        refused(file, TRFileRefusal::forUpload(file));
     TRInstanceChannel channel(TRInstanceChannel::defaultSocketPath());
     const TRInstanceChannel::Role role = channel.claim(given, workingDirectory);
     switch (role) {
     case TRInstanceChannel::Role::Forwarded:
-        return 0;
+        return refusedFile ? 1 : 0;
     case TRInstanceChannel::Role::NoAnswer:
         std::fprintf(stderr, "tavrilen: the running Tavrilen did not answer; nothing was handed to it\n");
         return 1;

@@ -2,6 +2,7 @@
 
 #include "foundation/TRStrings.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,9 +25,17 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
     };
     TRLaunchArguments result;
     bool upload = false;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == actionOption) {
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (optionsEnded && argument.startsWith(QLatin1Char('-'))) {
+            if (const std::optional<QString> path = pathOf(argument))
+                (upload ? result.uploads : result.files) << *path;
+            else
+                result.unknownOptions << argument;
+        } else if (argument == actionOption) {
             if (i + 1 < arguments.size())
                 result.actions << arguments.at(++i);
             else
@@ -67,6 +76,20 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
         }
     }
     return result;
+}
+
+QString TRLaunchArguments::syntaxError(const QStringList& arguments)
+{
+    // The options "--help" lists; anything else that looks like an option is an error.
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
+    parser.addOption(QCommandLineOption(QStringLiteral("action"), QString(), QStringLiteral("NAME")));
+    parser.addOption(QCommandLineOption(QStringLiteral("upload")));
+    parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE | URL]..."));
+    if (parser.parse(QStringList{QStringLiteral("tavrilen")} + arguments))
+        return {};
+    return parser.errorText();
 }
 
 QString TRLaunchArguments::helpText(const QStringList& actionNames)

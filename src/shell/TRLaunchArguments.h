@@ -8,7 +8,7 @@
 // What a start of the program asks for: "--action NAME" (also "--action=NAME") runs a named
 // command, an argument with a URL scheme is a URL (a file URL is a file), anything else a file
 // name, taken relative to the folder the start was made in; after "--upload" the files are to be
-// uploaded instead of opened. "--help" (or "-h") and
+// uploaded instead of opened; after "--" every argument is a file or a URL. "--help" (or "-h") and
 // "--version" ask for a text and nothing else: no program starts and none is handed anything.
 struct TRLaunchArguments {
     QStringList actions;
@@ -19,6 +19,10 @@ struct TRLaunchArguments {
     bool helpRequested = false;
     bool versionRequested = false;
 
+    // What is wrong with the arguments after the program's name as a command line (an option the
+    // program does not have, "--action" without its name), as QCommandLineParser says it; empty
+    // when nothing is.
+    static QString syntaxError(const QStringList& arguments);
     // The arguments after the program's name.
     static TRLaunchArguments parse(const QStringList& arguments, const QString& workingDirectory);
     // What "--help" prints, in the user's language.

@@ -3,19 +3,28 @@
 #include "foundation/TRFolders.h"
 #include "platform/TRInstanceChannel.h"
 #include "support/EventWaits.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
+#include <QDrag>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,6 +125,111 @@ TEST_F(RobustnessSmokeTest, IdleConnectionsOnTheProgramsSocketDoNotKeepALaterSta
         },
         5000));
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A widget of the test that drags what it is given, as a file manager does.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(std::function<QMimeData*()> content)
+        : m_content(std::move(content))
+    {
+        setWindowTitle("Drag source");
+        setGeometry(40, 300, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_content());
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    std::function<QMimeData*()> m_content;
+};
+
+TEST_F(RobustnessSmokeTest, AFifoIsRefusedWithAMessageAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    const QString fifo = home + "/shot.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    startInTray();
+    // Handed over on the command line: refused, the user told, the start's status says so.
+    const auto [status, output] = runAside({fifo});
+    ASSERT_NE(status, -1) << "the later start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output.toStdString();
+    EXPECT_TRUE(notices.waitFor("is not a regular file")) << notices.describe().toStdString();
+    // Still answering: a later start's command runs, nobody having written to the FIFO.
+    ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen"}), 0);
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1);
+
+    // Dropped on the drop zone's editor row: the same.
+    notices.clear();
+    DragSource source([&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(fifo)});
+        return data;
+    });
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
+    const auto zone = program.waitForWindow("Drop Zone");
+    ASSERT_TRUE(zone.has_value()) << "no drop zone";
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const QPoint editorRow = zone->geometry.topLeft() + QPoint(60, 14);
+    ASSERT_TRUE(tavrilen::test::dragWithPointer(
+        {from, from + QPoint(20, 20), editorRow - QPoint(5, 0), editorRow}));
+    EXPECT_TRUE(notices.waitFor("is not a regular file")) << notices.describe().toStdString();
+    // A signal is still heard: the program ends through its Quit.
+    ASSERT_TRUE(program.signal(SIGTERM));
+    const int ended = program.waitForExit(5000);
+    EXPECT_TRUE(ended != -1 && WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+}
+
+TEST_F(RobustnessSmokeTest, BadCommandLinesAndFilesAreToldAndInTheStartsStatus)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(home + "/fine.png", "PNG"));
+    {
+        QFile notes(home + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("Not a picture, only words.\n");
+    }
+    startInTray();
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString notice; // none: nothing for the running program to tell
+        QString output; // on the start's standard error
+    };
+    const std::vector<Case> cases{
+        {{"--delay", "3000"}, 2, {}, "--help"},
+        {{"--action"}, 2, {}, "--help"},
+        {{"-x"}, 2, {}, "--help"},
+        {{"gui"}, 1, "There is no file \"" + QDir::currentPath() + "/gui\"", "There is no file"},
+        {{home + "/nope.png"}, 1, "There is no file \"" + home + "/nope.png\"", "There is no file"},
+        {{home + "/notes.txt"}, 1, "is not an image Tavrilen can open", "is not an image"},
+        {{"--upload", home + "/missing"}, 1, "There is no file \"" + home + "/missing\"", "There is no file"},
+        {{home}, 1, "is not a regular file", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        notices.clear();
+        const auto [status, output] = runAside(c.arguments);
+        ASSERT_NE(status, -1) << "the start did not end";
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << output.toStdString();
+        EXPECT_TRUE(output.contains(c.output)) << output.toStdString();
+        if (!c.notice.isEmpty())
+            EXPECT_TRUE(notices.waitFor(c.notice)) << notices.describe().toStdString();
+    }
+    // A good image is taken, and the start says nothing is wrong.
+    const auto [status, output] = runAside({home + "/fine.png"});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << output.toStdString();
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
 }
 
 } // namespace
