@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -104,8 +105,14 @@ int main(int argc, char** argv)
     if (role == TRInstanceChannel::Role::Primary)
         for (const QString& folder : {TRFolders::stateDir(), TRFolders::settingsDir(), TRFolders::defaultSaveDir()})
             TRSafeFile::removeStaleTemporaries(folder);
-    // SIGTERM, SIGINT and SIGHUP end the program through its Quit, which writes what waits.
-    TRQuitSignals::install([](int) { QCoreApplication::quit(); });
+    // SIGTERM, SIGINT and SIGHUP end the program through its Quit, which writes what waits. Every
+    // event loop is left, a modal window's too, and no window is asked: one that refuses its close
+    // (kept for later, or taken as a Cancel) must not keep the program running.
+    static bool quitAsked = false;
+    TRQuitSignals::install([](int) {
+        quitAsked = true;
+        QCoreApplication::exit(0);
+    });
 
     const QStringList arguments = QApplication::arguments().mid(1);
     // Everything the program is made of, wired once.
@@ -117,5 +124,8 @@ int main(int argc, char** argv)
     delegate.applicationWillFinishLaunching();
     delegate.handleLaunchArguments(arguments, workingDirectory);
     delegate.applicationDidFinishLaunching();
+    // Asked during start-up (an alert's loop ran then): the main loop ends as soon as it runs.
+    if (quitAsked)
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

@@ -232,4 +232,46 @@ TEST_F(RobustnessSmokeTest, BadCommandLinesAndFilesAreToldAndInTheStartsStatus)
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
 }
 
+// Ended by itself, not by the signal's default action, within the time.
+::testing::AssertionResult endsThroughQuit(TavrilenProgram& program, int timeoutMs = 3000)
+{
+    const int status = program.waitForExit(timeoutMs);
+    if (status == -1)
+        return ::testing::AssertionFailure() << "still running " << timeoutMs << " ms after the signal";
+    if (!WIFEXITED(status))
+        return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RobustnessSmokeTest, ASignalEndsTheProgramThroughQuitWhateverWindowIsOpen)
+{
+    {
+        QFile notes(home + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("Not a picture.\n");
+    }
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        // The About window refuses its close (it is kept for the next time).
+        startInTray();
+        ASSERT_TRUE(program.clickMenuItem("About Tavrilen"));
+        ASSERT_TRUE(program.waitForWindow("About Tavrilen").has_value());
+        // An activity waits a few seconds before it is written: the quit writes it.
+        QFile::remove(TRFolders::stateDir() + "/activity.log");
+        runAside({home + "/notes.txt"});
+        ASSERT_TRUE(program.signal(signal));
+        ASSERT_TRUE(endsThroughQuit(program));
+        EXPECT_TRUE(TavrilenProgram::logNames("activity.log").join('\n').contains("parse this type of file"))
+            << TavrilenProgram::logNames("activity.log").join('\n').toStdString();
+    }
+
+    // A modal alert at start-up: the settings cannot be saved (a folder where their file goes).
+    ASSERT_TRUE(QDir().mkpath(TRFolders::defaultsFile()));
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForWindow("Tavrilen", 20000).has_value()) << "no alert";
+    ASSERT_TRUE(program.signal(SIGTERM));
+    ASSERT_TRUE(endsThroughQuit(program));
+    EXPECT_TRUE(TavrilenProgram::logNames("error.log").contains("Defaults check failed"));
+}
+
 } // namespace
