@@ -82,7 +82,7 @@ QString TRLaunchArguments::syntaxError(const QStringList& arguments)
 {
     // The options "--help" lists; anything else that looks like an option is an error.
     QCommandLineParser parser;
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
     parser.addOption(QCommandLineOption(QStringLiteral("action"), QString(), QStringLiteral("NAME")));
     parser.addOption(QCommandLineOption(QStringLiteral("upload")));

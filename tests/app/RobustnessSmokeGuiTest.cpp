@@ -250,8 +250,8 @@ TEST_F(RobustnessSmokeTest, ASignalEndsTheProgramThroughQuitWhateverWindowIsOpen
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
         notes.write("Not a picture.\n");
     }
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
         // The About window refuses its close (it is kept for the next time).
         startInTray();
         ASSERT_TRUE(program.clickMenuItem("About Tavrilen"));
@@ -259,7 +259,7 @@ TEST_F(RobustnessSmokeTest, ASignalEndsTheProgramThroughQuitWhateverWindowIsOpen
         // An activity waits a few seconds before it is written: the quit writes it.
         QFile::remove(TRFolders::stateDir() + "/activity.log");
         runAside({home + "/notes.txt"});
-        ASSERT_TRUE(program.signal(signal));
+        ASSERT_TRUE(program.signal(number));
         ASSERT_TRUE(endsThroughQuit(program));
         EXPECT_TRUE(TavrilenProgram::logNames("activity.log").join('\n').contains("parse this type of file"))
             << TavrilenProgram::logNames("activity.log").join('\n').toStdString();
