@@ -94,3 +94,32 @@ TEST(LaunchArguments, FilesAfterUploadAreToBeUploadedNotOpened)
     EXPECT_EQ(parsed.uploads, QStringList({"/work/a.png", "/tmp/b c.mp4", "/abs/d"}));
     EXPECT_TRUE(parsed.unknownOptions.isEmpty());
 }
+
+TEST(LaunchArguments, TheCommandLineIsCheckedAndAnOptionItDoesNotHaveIsNamed)
+{
+    const struct {
+        QStringList arguments;
+        const char* error; // empty: a good command line
+    } cases[] = {
+        {{}, ""},
+        {{"--action", "Capture Area", "--action=Open", "shot.png", "tavrilen://resnap?id=7"}, ""},
+        {{"-h"}, ""},
+        {{"--version"}, ""},
+        {{"a.png", "--upload", "b.png"}, ""},
+        {{"--", "-shot.png"}, ""},
+        {{"--delay", "3000"}, "delay"},
+        {{"--action"}, "action"},
+        {{"-x"}, "x"},
+        {{"shot.png", "--frobnicate"}, "frobnicate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const QString error = TRLaunchArguments::syntaxError(c.arguments);
+        if (*c.error == '\0')
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+    }
+    // After "--" a name that starts like an option is a file.
+    EXPECT_EQ(TRLaunchArguments::parse({"--", "-shot.png"}, "/work").files, QStringList{"/work/-shot.png"});
+}
