@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMoveEvent>
@@ -196,6 +197,14 @@ void VRIVideoViewer::closeEvent(QCloseEvent* event)
     // Accepted: a refused close would also stop the program from quitting.
     hide();
     event->accept();
+}
+
+void VRIVideoViewer::hideEvent(QHideEvent* event)
+{
+    // Not for the window manager's own hiding (a minimised window comes back with its strip).
+    if (!event->spontaneous())
+        m_dragMeWindow->orderOut();
+    TRCustomTopbarWindow::hideEvent(event);
 }
 
 void VRIVideoViewer::keyPressEvent(QKeyEvent* event)

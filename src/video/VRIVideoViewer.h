@@ -141,6 +141,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // However the window goes (hide() above, or QWidget's own through a base pointer), its
+    // "Drag me" strip goes with it.
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

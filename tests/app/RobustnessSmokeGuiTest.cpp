@@ -5,6 +5,7 @@
 #include "support/EventWaits.h"
 #include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
+#include "support/TestMovies.h"
 
 #include <QDir>
 #include <QDrag>
@@ -272,6 +273,40 @@ TEST_F(RobustnessSmokeTest, ASignalEndsTheProgramThroughQuitWhateverWindowIsOpen
     ASSERT_TRUE(program.signal(SIGTERM));
     ASSERT_TRUE(endsThroughQuit(program));
     EXPECT_TRUE(TavrilenProgram::logNames("error.log").contains("Defaults check failed"));
+}
+
+TEST_F(RobustnessSmokeTest, TheDragMeStripGoesWithTheEditorAndTheViewer)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 0}}}, {"Advanced", QJsonObject{{"Filename Template", "Strip"}}}}));
+    QImage white(240, 160, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(home + "/Strip.png", "PNG"));
+    std::vector<std::pair<QString, QString>> owners{{home + "/Strip.png", "Strip"}};
+    if (tavrilen::test::TestMovies::available() && tavrilen::test::TestMovies::make(home + "/clip.mp4", 4))
+        owners.emplace_back(home + "/clip.mp4", "clip");
+    startInTray();
+    const auto shown = [this](const QString& name) {
+        for (const auto& window : program.windows())
+            if (window.name == name)
+                return true;
+        return false;
+    };
+    for (const auto& [file, title] : owners) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_EQ(program.runOnce({file}), 0);
+        const auto window = program.waitForWindow(title, 15000);
+        ASSERT_TRUE(window.has_value());
+        ASSERT_TRUE(program.waitForWindow("Drag me").has_value()) << "no strip beside the window";
+        // Closed as a user closes it: its Close key.
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+w"}), 0);
+        ASSERT_TRUE(waitUntil([&] { return !shown(title); }, 10000)) << "the window did not close";
+        EXPECT_TRUE(waitUntil([&] { return !shown("Drag me"); }, 5000)) << "the strip stayed";
+        // And it does not come back on its own.
+        tavrilen::test::runEventsFor(1500);
+        EXPECT_FALSE(shown("Drag me"));
+    }
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 } // namespace
