@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace robustness_smoke {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
@@ -224,8 +224,9 @@ TEST_F(RobustnessSmokeTest, BadCommandLinesAndFilesAreToldAndInTheStartsStatus)
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << output.toStdString();
         EXPECT_TRUE(output.contains(c.output)) << output.toStdString();
-        if (!c.notice.isEmpty())
+        if (!c.notice.isEmpty()) {
             EXPECT_TRUE(notices.waitFor(c.notice)) << notices.describe().toStdString();
+        }
     }
     // A good image is taken, and the start says nothing is wrong.
     const auto [status, output] = runAside({home + "/fine.png"});
@@ -309,4 +310,4 @@ TEST_F(RobustnessSmokeTest, TheDragMeStripGoesWithTheEditorAndTheViewer)
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-} // namespace
+} // namespace robustness_smoke

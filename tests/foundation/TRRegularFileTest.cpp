@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace {
+namespace regular_file_test {
 
 using Problem = TRRegularFile::Problem;
 
@@ -45,9 +45,10 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndNothingElseIsWaitedFor)
         EXPECT_EQ(problem, c.problem);
         EXPECT_EQ(file != nullptr, c.problem == Problem::None);
         EXPECT_EQ(TRRegularFile::check(c.path), c.problem);
-        if (file)
+        if (file) {
             EXPECT_EQ(file->readAll(), "words");
+        }
     }
 }
 
-} // namespace
+} // namespace regular_file_test
