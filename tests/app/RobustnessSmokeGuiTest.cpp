@@ -268,6 +268,7 @@ TEST_F(RobustnessSmokeTest, ASignalEndsTheProgramThroughQuitWhateverWindowIsOpen
     }
 
     // A modal alert at start-up: the settings cannot be saved (a folder where their file goes).
+    QFile::remove(TRFolders::defaultsFile());
     ASSERT_TRUE(QDir().mkpath(TRFolders::defaultsFile()));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForWindow("Tavrilen", 20000).has_value()) << "no alert";
