@@ -97,8 +97,12 @@ bool TextShaper::IsReady() const {
 }
 
 void TextShaper::SetSize(std::uint32_t font_size) {
-  if (font_size == font_size_) return;
+  // The chain's fonts size the same faces for their glyphs, so the face's own size decides.
   for (std::size_t i = 0; i < faces_.size(); ++i) {
+    if (font_size == font_size_ && faces_[i]->size != nullptr &&
+        faces_[i]->size->metrics.y_ppem == font_size) {
+      continue;
+    }
     FT_Set_Pixel_Sizes(faces_[i], 0, font_size);
     hb_ft_font_changed(fonts_[i]);
   }

@@ -17,7 +17,7 @@ namespace velmora {
 // character. Faces form a fallback chain: a run of characters takes the first face that maps
 // them (marks and neutral characters stay with the face before them when it maps them; a
 // character no face maps takes the first face's missing-character glyph). The faces belong to
-// the caller and must outlive the shaper, which sets their pixel size.
+// the caller and must outlive the shaper, which sets their pixel size before it shapes.
 class TextShaper {
  public:
   explicit TextShaper(const std::vector<FreeTypeFace>& faces);
