@@ -96,7 +96,21 @@ bool TextShaper::IsReady() const {
          hb_buffer_allocation_successful(buffer_);
 }
 
+std::int32_t TextShaper::HintedAdvance(std::uint32_t face, std::uint32_t glyph_index) {
+  const std::uint64_t key = static_cast<std::uint64_t>(face) << 32 | glyph_index;
+  if (const auto found = hinted_.find(key); found != hinted_.end()) return found->second;
+  std::int32_t advance = 0;
+  if (FT_Load_Glyph(faces_[face], glyph_index, FT_LOAD_TARGET_LIGHT) == 0) {
+    advance = static_cast<std::int32_t>(faces_[face]->glyph->metrics.horiAdvance >> 6) * 64;
+  } else {
+    advance = hb_font_get_glyph_h_advance(fonts_[face], glyph_index);
+  }
+  hinted_.emplace(key, advance);
+  return advance;
+}
+
 void TextShaper::SetSize(std::uint32_t font_size) {
+  if (font_size != font_size_) hinted_.clear();
   // The chain's fonts size the same faces for their glyphs, so the face's own size decides.
   for (std::size_t i = 0; i < faces_.size(); ++i) {
     if (font_size == font_size_ && faces_[i]->size != nullptr &&
@@ -202,6 +216,14 @@ ShapedLine TextShaper::Shape(const std::uint32_t* text, std::size_t length,
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &n);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &n);
     for (unsigned int g = 0; g < n; ++g) {
+      // The pen moves by the glyph's advance as it is drawn (hinted, whole pixels) plus what the
+      // font's positioning adds to it (kerning); a glyph the shaper gives no advance (a mark)
+      // keeps none.
+      hb_position_t advance = positions[g].x_advance;
+      if (advance != 0) {
+        advance = HintedAdvance(run.face, infos[g].codepoint) +
+                  (advance - hb_font_get_glyph_h_advance(fonts_[run.face], infos[g].codepoint));
+      }
       ShapedGlyph glyph;
       glyph.glyph_index = infos[g].codepoint;
       glyph.face = run.face;
@@ -209,10 +231,10 @@ ShapedLine TextShaper::Shape(const std::uint32_t* text, std::size_t length,
       glyph.x = ShaperPixels(pen);
       glyph.offset_x = ShaperPixels(positions[g].x_offset);
       glyph.offset_y = ShaperPixels(positions[g].y_offset);
-      glyph.advance = ShaperPixels(positions[g].x_advance);
+      glyph.advance = ShaperPixels(advance);
       glyph.right_to_left = rtl;
       glyphs.push_back(glyph);
-      pen += positions[g].x_advance;
+      pen += advance;
     }
   }
   // A glyph belongs to the unit its cluster starts in.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "velmora/text/FreeTypeHandles.h"
@@ -32,11 +33,15 @@ class TextShaper {
   // The face of each character, following the chain's rules.
   std::vector<std::uint32_t> PickFaces(const std::uint32_t* text, std::size_t length) const;
   void SetSize(std::uint32_t font_size);
+  // The glyph's advance as the glyph cache draws it (light hinting, whole pixels), 26.6.
+  std::int32_t HintedAdvance(std::uint32_t face, std::uint32_t glyph_index);
 
   std::vector<FreeTypeFace> faces_;
   std::vector<hb_font_t*> fonts_;
   hb_buffer_t* buffer_ = nullptr;
   std::uint32_t font_size_ = 0;
+  // Hinted advances at font_size_ by face (high half) and glyph index.
+  std::unordered_map<std::uint64_t, std::int32_t> hinted_;
 };
 
 }  // namespace velmora

@@ -153,11 +153,11 @@ TEST(TextShaper, LatinTakesTheFontsLigatureAndKerning) {
   EXPECT_EQ(fi[0].glyph_index, faces.Named(0, "fi"));
   EXPECT_TRUE(OfCluster(line, 1).empty());
 
-  // A's advance before V is its own advance in the font less the pair's kerning.
+  // A's advance before V is its own advance in the font (as it is drawn) less the pair's kerning.
   FT_Face face = faces.Face(0);
   ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, text_shaper_test::kSize), 0);
-  ASSERT_EQ(FT_Load_Glyph(face, faces.Nominal(0, U'A'), FT_LOAD_NO_HINTING), 0);
-  const float nominal = static_cast<float>(face->glyph->advance.x) / 64.0f;
+  ASSERT_EQ(FT_Load_Glyph(face, faces.Nominal(0, U'A'), FT_LOAD_TARGET_LIGHT), 0);
+  const auto nominal = static_cast<float>(face->glyph->metrics.horiAdvance >> 6);
   const auto a = OfCluster(line, 3);
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].glyph_index, faces.Nominal(0, U'A'));
