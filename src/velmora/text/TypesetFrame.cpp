@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <new>
 #include <string>
 
@@ -72,16 +74,23 @@ void TypesetFrame::Layout(const TextData& text_data) {
 
 bool TypesetFrame::LayoutShaped(const CodePoints& characters) {
   if (!font_cache_) return false;
+  // A keystroke changes one line: the others keep the shapes of the layout before.
+  std::map<CodePoints, ShapedLine> shaped_now;
   std::size_t start = 0;
   while (start <= characters.size()) {
     std::size_t end = start;
     while (end < characters.size() && characters[end] != 10) ++end;
     TypesetLine& line = lines_.back();
     if (end > start) {
+      CodePoints text(characters.begin() + static_cast<std::ptrdiff_t>(start),
+                      characters.begin() + static_cast<std::ptrdiff_t>(end));
       ShapedLine shaped;
-      if (!font_cache_->Shape(characters.data() + start, end - start, font_size_, shaped)) {
+      if (const auto kept = shaped_lines_.find(text); kept != shaped_lines_.end()) {
+        shaped = kept->second;
+      } else if (!font_cache_->Shape(text.data(), text.size(), font_size_, shaped)) {
         return false;
       }
+      shaped_now.emplace(std::move(text), shaped);
       std::vector<std::shared_ptr<IGlyph>> glyphs;
       for (const ShapedGlyph& placed : shaped.GetGlyphs()) {
         const std::uint32_t code = characters[start + static_cast<std::size_t>(placed.cluster)];
@@ -102,6 +111,7 @@ bool TypesetFrame::LayoutShaped(const CodePoints& characters) {
     lines_.push_back(NewLine(static_cast<std::int32_t>(end) + 1));
     start = end + 1;
   }
+  shaped_lines_ = std::move(shaped_now);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,8 @@ class TypesetFrame {
   std::int32_t descender_ = 0;
   std::shared_ptr<IFontCache> font_cache_;
   std::vector<TypesetLine> lines_;
+  // The shaped lines of the last layout by their characters (the font size is the frame's).
+  std::map<CodePoints, ShapedLine> shaped_lines_;
   TextAlignment alignment_;
   bool changed_ = false;
 };
