@@ -1,6 +1,9 @@
 // Text layout costs: a 2,000-character paragraph in Latin, Cyrillic and Chinese laid out with a
 // cold glyph cache (every glyph and outline rasterised and stroked) and with a warm one (what
-// every keystroke costs), against FreeType rendering the same characters bare.
+// every keystroke costs), against FreeType rendering the same characters bare. A keystroke into
+// 2,000 characters shaped (and in Arabic, Hebrew and Devanagari too) against the same keystroke
+// laid out one glyph per character, as the typesetter did before it shaped: the goal is at most
+// 1.5 times as long.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velmora/model/Conversions.h"
@@ -144,5 +148,97 @@ void BM_FreeTypeBareRendering(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeBareRendering)->Unit(benchmark::kMillisecond);
+
+// The default fonts without shaping: every line one glyph per character from the character map.
+class UnshapedChain : public velmora::IFontChain {
+ public:
+  explicit UnshapedChain(std::shared_ptr<velmora::IFontChain> chain) : chain_(std::move(chain)) {}
+  bool IsReady() const override { return chain_->IsReady(); }
+  bool AddFontFromFile(const char*) override { return false; }
+  bool AddFontFromMemory(const void*, std::size_t) override { return false; }
+  std::shared_ptr<velmora::IGlyph> GetGlyph(std::uint32_t size, std::uint32_t code,
+                                            float outline) override {
+    return chain_->GetGlyph(size, code, outline);
+  }
+  std::uint32_t GetLineHeight(std::uint32_t size) override { return chain_->GetLineHeight(size); }
+  std::uint32_t GetAscender(std::uint32_t size) override { return chain_->GetAscender(size); }
+  std::uint32_t GetDescender(std::uint32_t size) override { return chain_->GetDescender(size); }
+
+ private:
+  std::shared_ptr<velmora::IFontChain> chain_;
+};
+
+// The default fonts followed by Noto's Arabic, Hebrew and Devanagari faces.
+std::shared_ptr<velmora::IFontChain> ScriptsFontChain(benchmark::State& state) {
+  static std::unique_ptr<velmora::FontCollection> collection;
+  if (!collection) {
+    collection = std::make_unique<velmora::FontCollection>();
+    for (const char* path :
+         {kFontFiles[0], kFontFiles[1], "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+          "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+          "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"}) {
+      if (!collection->AddFontFromFile(path)) {
+        state.SkipWithError("font file missing: run tools/deps");
+        return {};
+      }
+    }
+  }
+  return collection->GetFontChain();
+}
+
+// 2,000 characters of Latin, Arabic, Hebrew and Devanagari, a line break after every 80.
+const velmora::CodePoints& ScriptsParagraph() {
+  static const velmora::CodePoints paragraph = [] {
+    const velmora::CodePoints sentences = Utf32(
+        "The quick brown fox jumps over the lazy dog. مرحبا بالعالم، كيف حالك اليوم؟ "
+        "שלום עולם, מה שלומך היום? नमस्ते दुनिया, आज आप कैसे हैं? Hello مرحبا 123. ");
+    velmora::CodePoints text;
+    for (std::size_t i = 0; text.size() < 2000; ++i) {
+      text.push_back(text.size() % 81 == 80 ? 10 : sentences[i % sentences.size()]);
+    }
+    return text;
+  }();
+  return paragraph;
+}
+
+// One keystroke in the middle of the text and the Backspace that takes it back: two layouts of
+// the whole text with a warm glyph cache.
+void TypeIntoParagraph(benchmark::State& state, const std::shared_ptr<velmora::IFontChain>& chain,
+                       const velmora::CodePoints& paragraph) {
+  auto cache = std::make_shared<velmora::FontCache>(chain);
+  velmora::Typeset typeset(velmora::TextPlacement::kBaseline, cache, ImageScaleOne(), kTextSize);
+  typeset.SetTextData(paragraph);
+  for (std::size_t i = 0; i < paragraph.size() / 2; ++i) typeset.MoveCursorRight();
+  for (auto _ : state) {
+    typeset.InsertCharacter('x');
+    typeset.DeleteBackward();
+    benchmark::DoNotOptimize(typeset.GetWidth());
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void BM_KeystrokeUnshapedLatinCyrillicChinese(benchmark::State& state) {
+  const auto chain = DefaultFontChain(state);
+  if (chain) TypeIntoParagraph(state, std::make_shared<UnshapedChain>(chain), Paragraph());
+}
+BENCHMARK(BM_KeystrokeUnshapedLatinCyrillicChinese)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeShapedLatinCyrillicChinese(benchmark::State& state) {
+  const auto chain = DefaultFontChain(state);
+  if (chain) TypeIntoParagraph(state, chain, Paragraph());
+}
+BENCHMARK(BM_KeystrokeShapedLatinCyrillicChinese)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeUnshapedScripts(benchmark::State& state) {
+  const auto chain = ScriptsFontChain(state);
+  if (chain) TypeIntoParagraph(state, std::make_shared<UnshapedChain>(chain), ScriptsParagraph());
+}
+BENCHMARK(BM_KeystrokeUnshapedScripts)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeShapedScripts(benchmark::State& state) {
+  const auto chain = ScriptsFontChain(state);
+  if (chain) TypeIntoParagraph(state, chain, ScriptsParagraph());
+}
+BENCHMARK(BM_KeystrokeShapedScripts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

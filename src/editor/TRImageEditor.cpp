@@ -25,6 +25,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "platform/TRFallbackFonts.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "velmora/KeyCode.h"
@@ -241,6 +242,8 @@ QStringList TRImageEditor::fontPaths(const QStringList& configured)
         if (!found.isEmpty() && !paths.contains(found))
             paths << found;
     }
+    // The scripts those fonts lack (Arabic, Hebrew, Devanagari…) from the desktop's fonts.
+    paths << TRFallbackFonts::forScripts(paths);
     return paths;
 }
 

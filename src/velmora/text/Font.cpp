@@ -30,7 +30,10 @@ bool Font::IsReady() const {
 }
 
 void Font::ResetFontSize(std::uint32_t font_size) {
-  if (font_size == font_size_) return;
+  // The chain's shaper sizes the same face: the face's own size decides.
+  if (font_size == font_size_ && face_->size != nullptr && face_->size->metrics.y_ppem == font_size) {
+    return;
+  }
   if (FT_Set_Pixel_Sizes(face_, 0, font_size) != 0) {
     LogCritical("[Font::ResetFontSize] Can't set the new font size: " + std::to_string(font_size));
     return;
@@ -49,6 +52,15 @@ std::shared_ptr<IGlyph> Font::CreateGlyph(std::uint32_t font_size, std::uint32_t
   return std::shared_ptr<IGlyph>(new (std::nothrow)
                                      Glyph(library_, face_, font_size, code, outline_width));
 }
+
+std::shared_ptr<IGlyph> Font::CreateGlyphByIndex(std::uint32_t font_size, std::uint32_t code,
+                                                 std::uint32_t glyph_index, float outline_width) {
+  ResetFontSize(font_size);
+  return std::shared_ptr<IGlyph>(
+      new (std::nothrow) Glyph(library_, face_, font_size, code, outline_width, glyph_index));
+}
+
+FreeTypeFace Font::GetFace() const { return face_; }
 
 void Font::Release() {
   if (face_ == nullptr) return;

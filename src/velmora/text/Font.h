@@ -13,6 +13,10 @@ class Font : public IFont {
   bool HasGlyph(std::uint32_t font_size, std::uint32_t code) override;
   std::shared_ptr<IGlyph> CreateGlyph(std::uint32_t font_size, std::uint32_t code,
                                       float outline_width) override;
+  std::shared_ptr<IGlyph> CreateGlyphByIndex(std::uint32_t font_size, std::uint32_t code,
+                                             std::uint32_t glyph_index,
+                                             float outline_width) override;
+  FreeTypeFace GetFace() const override;
   void Release() override;
   std::int32_t GetLineHeight(std::uint32_t font_size) override;
   std::int32_t GetAscender(std::uint32_t font_size) override;

@@ -23,6 +23,14 @@ bool FontCache::IsReady() const {
   return true;
 }
 
+void FontCache::Keep(std::uint64_t key, const std::shared_ptr<IGlyph>& glyph) {
+  const std::size_t bytes = kFontCacheEntryBytes + (glyph ? glyph->GetMemorySize() : 0);
+  recency_.push_front(Entry{key, glyph, bytes});
+  glyphs_.emplace(key, recency_.begin());
+  byte_size_ += bytes;
+  Evict();
+}
+
 std::shared_ptr<IGlyph> FontCache::GetGlyph(std::uint32_t font_size, std::uint32_t code,
                                             float outline_width) {
   if (font_size != font_size_) {
@@ -35,12 +43,33 @@ std::shared_ptr<IGlyph> FontCache::GetGlyph(std::uint32_t font_size, std::uint32
   }
   std::shared_ptr<IGlyph> glyph;
   if (font_chain_) glyph = font_chain_->GetGlyph(font_size, code, outline_width);
-  const std::size_t bytes = kFontCacheEntryBytes + (glyph ? glyph->GetMemorySize() : 0);
-  recency_.push_front(Entry{code, glyph, bytes});
-  glyphs_.emplace(code, recency_.begin());
-  byte_size_ += bytes;
-  Evict();
+  Keep(code, glyph);
   return glyph;
+}
+
+bool FontCache::Shape(const std::uint32_t* text, std::size_t length, std::uint32_t font_size,
+                      ShapedLine& line) {
+  return font_chain_ && font_chain_->Shape(text, length, font_size, line);
+}
+
+std::shared_ptr<IGlyph> FontCache::GetShapedGlyph(std::uint32_t font_size,
+                                                  const ShapedGlyph& glyph, std::uint32_t code,
+                                                  float outline_width) {
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(glyph.face) + 1) << 32 | glyph.glyph_index;
+  if (font_size == font_size_) {
+    if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
+      recency_.splice(recency_.begin(), recency_, found->second);
+      return found->second->glyph;
+    }
+  } else {
+    Clear();
+    font_size_ = font_size;
+  }
+  std::shared_ptr<IGlyph> made;
+  if (font_chain_) made = font_chain_->GetShapedGlyph(font_size, glyph, code, outline_width);
+  Keep(key, made);
+  return made;
 }
 
 void FontCache::Evict() {
@@ -48,7 +77,7 @@ void FontCache::Evict() {
   while (byte_size_ > byte_budget_ && recency_.size() > 1) {
     const Entry& oldest = recency_.back();
     byte_size_ -= oldest.bytes;
-    glyphs_.erase(oldest.code);
+    glyphs_.erase(oldest.key);
     recency_.pop_back();
   }
 }

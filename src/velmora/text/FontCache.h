@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-// Glyphs of one pixel size at a time, keyed by character code: asking for another size drops
+// Glyphs of one pixel size at a time, keyed by character code or (shaped) by face and glyph index: asking for another size drops
 // them all. The glyph made for the first outline width asked for serves every width.
 // Bound: the glyphs kept hold at most byte_budget bytes (bitmaps, outlines and the glyph
 // records, as IGlyph::GetMemorySize counts them); beyond it the least recently asked-for
@@ -26,6 +26,10 @@ class FontCache : public IFontCache {
   bool IsReady() const override;
   std::shared_ptr<IGlyph> GetGlyph(std::uint32_t font_size, std::uint32_t code,
                                    float outline_width) override;
+  bool Shape(const std::uint32_t* text, std::size_t length, std::uint32_t font_size,
+             ShapedLine& line) override;
+  std::shared_ptr<IGlyph> GetShapedGlyph(std::uint32_t font_size, const ShapedGlyph& glyph,
+                                         std::uint32_t code, float outline_width) override;
   void Clear() override;
   std::uint32_t GetLineHeight(std::uint32_t font_size) override;
   std::uint32_t GetAscender(std::uint32_t font_size) override;
@@ -36,12 +40,14 @@ class FontCache : public IFontCache {
 
  private:
   struct Entry {
-    std::uint32_t code;
+    std::uint64_t key;
     std::shared_ptr<IGlyph> glyph;
     std::size_t bytes;
   };
   using Recency = std::list<Entry>;
 
+  // Characters keep their code as key; shaped glyphs the face (from 1) above the glyph index.
+  void Keep(std::uint64_t key, const std::shared_ptr<IGlyph>& glyph);
   void Evict();
 
   std::shared_ptr<IFontChain> font_chain_;
@@ -50,7 +56,7 @@ class FontCache : public IFontCache {
   std::size_t byte_size_ = 0;
   // Most recently asked-for first.
   Recency recency_;
-  std::unordered_map<std::uint32_t, Recency::iterator> glyphs_;
+  std::unordered_map<std::uint64_t, Recency::iterator> glyphs_;
 };
 
 }  // namespace velmora

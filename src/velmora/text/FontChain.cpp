@@ -32,6 +32,7 @@ FontChain::FontChain() {
 }
 
 FontChain::~FontChain() {
+  shaper_.reset();
   if (!initialized_) return;
   for (const auto& font : fonts_) font->Release();
   LogInformation("[FontEngine] Uninitializing FreeType");
@@ -70,6 +71,7 @@ bool FontChain::AddFont(const std::shared_ptr<IFont>& font) {
     return false;
   }
   fonts_.push_back(font);
+  shaper_.reset();
   return true;
 }
 
@@ -87,6 +89,27 @@ std::shared_ptr<IGlyph> FontChain::GetGlyph(std::uint32_t font_size, std::uint32
     }
   }
   return picked->CreateGlyph(font_size, code, outline_width);
+}
+
+bool FontChain::Shape(const std::uint32_t* text, std::size_t length, std::uint32_t font_size,
+                      ShapedLine& line) {
+  if (!initialized_ || fonts_.empty()) return false;
+  if (!shaper_) {
+    std::vector<FreeTypeFace> faces;
+    for (const auto& font : fonts_) faces.push_back(font->GetFace());
+    shaper_.reset(new (std::nothrow) TextShaper(faces));
+  }
+  if (!shaper_ || !shaper_->IsReady()) return false;
+  line = shaper_->Shape(text, length, font_size);
+  return true;
+}
+
+std::shared_ptr<IGlyph> FontChain::GetShapedGlyph(std::uint32_t font_size,
+                                                  const ShapedGlyph& glyph, std::uint32_t code,
+                                                  float outline_width) {
+  if (glyph.face >= fonts_.size()) return {};
+  return fonts_[glyph.face]->CreateGlyphByIndex(font_size, code, glyph.glyph_index,
+                                                outline_width);
 }
 
 std::uint32_t FontChain::GetLineHeight(std::uint32_t font_size) {

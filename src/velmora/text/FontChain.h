@@ -6,6 +6,7 @@
 #include "velmora/text/FreeTypeHandles.h"
 #include "velmora/text/IFont.h"
 #include "velmora/text/IFontChain.h"
+#include "velmora/text/TextShaper.h"
 
 namespace velmora {
 
@@ -22,6 +23,10 @@ class FontChain : public IFontChain {
   bool AddFontFromMemory(const void* bytes, std::size_t length) override;
   std::shared_ptr<IGlyph> GetGlyph(std::uint32_t font_size, std::uint32_t code,
                                    float outline_width) override;
+  bool Shape(const std::uint32_t* text, std::size_t length, std::uint32_t font_size,
+             ShapedLine& line) override;
+  std::shared_ptr<IGlyph> GetShapedGlyph(std::uint32_t font_size, const ShapedGlyph& glyph,
+                                         std::uint32_t code, float outline_width) override;
   std::uint32_t GetLineHeight(std::uint32_t font_size) override;
   std::uint32_t GetAscender(std::uint32_t font_size) override;
   std::uint32_t GetDescender(std::uint32_t font_size) override;
@@ -32,6 +37,8 @@ class FontChain : public IFontChain {
   FreeTypeLibrary library_ = nullptr;
   bool initialized_ = false;
   std::vector<std::shared_ptr<IFont>> fonts_;
+  // Made on the first line after a font was added; holds the fonts' faces.
+  std::unique_ptr<TextShaper> shaper_;
 };
 
 }  // namespace velmora

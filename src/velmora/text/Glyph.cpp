@@ -80,8 +80,16 @@ Glyph::Glyph(FreeTypeLibrary library, FreeTypeFace face, std::uint32_t font_size
   LoadOutline(library, face);
 }
 
+Glyph::Glyph(FreeTypeLibrary library, FreeTypeFace face, std::uint32_t font_size,
+             std::uint32_t code, float outline_width, std::uint32_t glyph_index)
+    : font_size_(font_size), outline_width_(outline_width), code(code),
+      glyph_index_(glyph_index), by_index_(true) {
+  LoadGlyph(face);
+  LoadOutline(library, face);
+}
+
 void Glyph::LoadGlyph(FreeTypeFace face) {
-  const FT_UInt index = FT_Get_Char_Index(face, code);
+  const FT_UInt index = by_index_ ? glyph_index_ : FT_Get_Char_Index(face, code);
   const FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT);
   if (error != 0) {
     LogCritical("[Glyph::LoadGlyph] Error when loading glyph for the symbol: " +
@@ -126,7 +134,7 @@ void Glyph::LoadOutline(FreeTypeLibrary library, FreeTypeFace face) {
     return false;
   };
 
-  const FT_UInt index = FT_Get_Char_Index(face, code);
+  const FT_UInt index = by_index_ ? glyph_index_ : FT_Get_Char_Index(face, code);
   FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP);
   if (error != 0) return report("Can't load the glyph outline", error);
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {

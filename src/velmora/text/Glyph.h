@@ -17,6 +17,9 @@ class Glyph : public IGlyph {
  public:
   Glyph(FreeTypeLibrary library, FreeTypeFace face, std::uint32_t font_size, std::uint32_t code,
         float outline_width);
+  // The face's glyph glyph_index, as a shaper picks it; code names it in the log.
+  Glyph(FreeTypeLibrary library, FreeTypeFace face, std::uint32_t font_size, std::uint32_t code,
+        float outline_width, std::uint32_t glyph_index);
 
   bool IsReady() const override;
   std::uint32_t GetCode() const override;
@@ -37,6 +40,8 @@ class Glyph : public IGlyph {
   std::uint32_t font_size_;
   float outline_width_;
   std::uint32_t code;
+  std::uint32_t glyph_index_ = 0;
+  bool by_index_ = false;
   bool bitmap_loaded_ = false;
   bool outline_loaded_ = false;
   std::int32_t width = 0;

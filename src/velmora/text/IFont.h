@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "velmora/ICheckable.h"
+#include "velmora/text/FreeTypeHandles.h"
 
 namespace velmora {
 
@@ -16,6 +17,11 @@ class IFont : public ICheckable {
   virtual bool HasGlyph(std::uint32_t font_size, std::uint32_t code) = 0;
   virtual std::shared_ptr<IGlyph> CreateGlyph(std::uint32_t font_size, std::uint32_t code,
                                               float outline_width) = 0;
+  // The glyph the shaper chose; code is the first character of its cluster (for the log).
+  virtual std::shared_ptr<IGlyph> CreateGlyphByIndex(std::uint32_t font_size, std::uint32_t code,
+                                                     std::uint32_t glyph_index,
+                                                     float outline_width) = 0;
+  virtual FreeTypeFace GetFace() const = 0;
   // Gives the face back to FreeType; the chain calls it before it ends the library.
   virtual void Release() = 0;
   // Whole pixels of the face's size metrics; the descender as a magnitude.

@@ -1,5 +1,6 @@
 #include "velmora/text/Typeset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -92,22 +93,34 @@ void Typeset::InsertNewLine() {
 
 void Typeset::DeleteForward() {
   if (!text_data_) return;
-  text_data_->DeleteForward();
+  // A whole cluster: a letter with its marks, a conjunct.
+  const auto cursor = static_cast<std::int32_t>(text_data_->GetCursor());
+  const std::int32_t end = typeset_frame_ ? typeset_frame_->NextStop(cursor) : cursor + 1;
+  for (std::int32_t i = cursor; i < end; ++i) text_data_->DeleteForward();
   Relayout();
 }
 
 void Typeset::DeleteBackward() {
   if (!text_data_) return;
-  text_data_->DeleteBackward();
+  const auto cursor = static_cast<std::int32_t>(text_data_->GetCursor());
+  const std::int32_t start = typeset_frame_ ? typeset_frame_->PreviousStop(cursor) : cursor - 1;
+  for (std::int32_t i = std::max(start, 0); i < cursor; ++i) text_data_->DeleteBackward();
   Relayout();
 }
 
+// Across the screen, as desktop text fields move in right-to-left and mixed text.
 void Typeset::MoveCursorLeft() {
-  if (text_data_) text_data_->SetCursor(static_cast<std::int64_t>(text_data_->GetCursor()) - 1);
+  if (!text_data_) return;
+  const auto cursor = static_cast<std::int32_t>(text_data_->GetCursor());
+  text_data_->SetCursor(typeset_frame_ ? typeset_frame_->MoveVisually(cursor, false)
+                                       : static_cast<std::int64_t>(cursor) - 1);
 }
 
 void Typeset::MoveCursorRight() {
-  if (text_data_) text_data_->SetCursor(static_cast<std::int64_t>(text_data_->GetCursor()) + 1);
+  if (!text_data_) return;
+  const auto cursor = static_cast<std::int32_t>(text_data_->GetCursor());
+  text_data_->SetCursor(typeset_frame_ ? typeset_frame_->MoveVisually(cursor, true)
+                                       : static_cast<std::int64_t>(cursor) + 1);
 }
 
 void Typeset::MoveCursorUp() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <new>
 #include <string>
 
@@ -41,6 +43,13 @@ void TypesetFrame::Layout(const TextData& text_data) {
   lines_.clear();
   lines_.push_back(NewLine(0));
   const CodePoints& characters = text_data.GetCharacters();
+  if (LayoutShaped(characters)) {
+    ApplyAlignment();
+    changed_ = true;
+    return;
+  }
+  lines_.clear();
+  lines_.push_back(NewLine(0));
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const std::uint32_t code = characters[i];
     if (code == 10) {
@@ -61,6 +70,93 @@ void TypesetFrame::Layout(const TextData& text_data) {
   }
   ApplyAlignment();
   changed_ = true;
+}
+
+bool TypesetFrame::LayoutShaped(const CodePoints& characters) {
+  if (!font_cache_) return false;
+  // A keystroke changes one line: the others keep the shapes of the layout before.
+  std::map<CodePoints, ShapedLine> shaped_now;
+  std::size_t start = 0;
+  while (start <= characters.size()) {
+    std::size_t end = start;
+    while (end < characters.size() && characters[end] != 10) ++end;
+    TypesetLine& line = lines_.back();
+    if (end > start) {
+      CodePoints text(characters.begin() + static_cast<std::ptrdiff_t>(start),
+                      characters.begin() + static_cast<std::ptrdiff_t>(end));
+      ShapedLine shaped;
+      if (const auto kept = shaped_lines_.find(text); kept != shaped_lines_.end()) {
+        shaped = kept->second;
+      } else if (!font_cache_->Shape(text.data(), text.size(), font_size_, shaped)) {
+        return false;
+      }
+      shaped_now.emplace(std::move(text), shaped);
+      std::vector<std::shared_ptr<IGlyph>> glyphs;
+      for (const ShapedGlyph& placed : shaped.GetGlyphs()) {
+        const std::uint32_t code = characters[start + static_cast<std::size_t>(placed.cluster)];
+        std::shared_ptr<IGlyph> glyph =
+            font_cache_->GetShapedGlyph(font_size_, placed, code, outline_width_);
+        if (!glyph || !glyph->IsReady()) {
+          LogCritical("[TypesetFrame] Glyph is nullptr or not ready. Glyph index: " +
+                      std::to_string(placed.glyph_index) + "(code: " + std::to_string(code) +
+                      "), font height: " + std::to_string(font_size_));
+          glyph.reset(new (std::nothrow) PlaceholderGlyph(code, font_size_));
+          if (!glyph) return false;
+        }
+        glyphs.push_back(glyph);
+      }
+      line.SetShaped(shaped, glyphs);
+    }
+    if (end >= characters.size()) break;
+    lines_.push_back(NewLine(static_cast<std::int32_t>(end) + 1));
+    start = end + 1;
+  }
+  shaped_lines_ = std::move(shaped_now);
+  return true;
+}
+
+std::int32_t TypesetFrame::LineOf(std::int32_t index) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::int32_t start = lines_[i].GetStartIndex();
+    if (start <= index && index <= start + lines_[i].GetLength()) {
+      return static_cast<std::int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+std::int32_t TypesetFrame::NextStop(std::int32_t index) const {
+  const std::int32_t at = LineOf(index);
+  if (at < 0) return index + 1;
+  const TypesetLine& line = lines_[static_cast<std::size_t>(at)];
+  const std::int32_t start = line.GetStartIndex();
+  // The end of a line steps over its line break.
+  if (index >= start + line.GetLength() || !line.GetShaped()) return index + 1;
+  return start + line.GetShaped()->NextStop(index - start);
+}
+
+std::int32_t TypesetFrame::PreviousStop(std::int32_t index) const {
+  const std::int32_t at = LineOf(index);
+  if (at < 0) return index - 1;
+  const TypesetLine& line = lines_[static_cast<std::size_t>(at)];
+  const std::int32_t start = line.GetStartIndex();
+  if (index <= start || !line.GetShaped()) return index - 1;
+  return start + line.GetShaped()->PreviousStop(index - start);
+}
+
+std::int32_t TypesetFrame::MoveVisually(std::int32_t index, bool to_the_right) const {
+  const std::int32_t at = LineOf(index);
+  if (at < 0) return index + (to_the_right ? 1 : -1);
+  const TypesetLine& line = lines_[static_cast<std::size_t>(at)];
+  const ShapedLine* shaped = line.GetShaped();
+  if (!shaped || line.GetLength() == 0) return to_the_right ? NextStop(index) : PreviousStop(index);
+  const std::int32_t start = line.GetStartIndex();
+  const std::int32_t moved = shaped->MoveVisually(index - start, to_the_right);
+  if (moved != index - start) return start + moved;
+  // At the line's edge the caret goes on to the line after (before) in reading order.
+  const bool forwards = to_the_right != shaped->IsRightToLeft();
+  return forwards ? (index == start + line.GetLength() ? index + 1 : index)
+                  : (index == start ? index - 1 : index);
 }
 
 void TypesetFrame::ApplyAlignment() {
@@ -138,7 +234,7 @@ TypesetFrame::Caret TypesetFrame::GetCaret(bool baseline_mode, std::int32_t inde
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const TypesetLine& line = lines_[i];
     const std::int32_t start = line.GetStartIndex();
-    if (start <= index && index <= start + line.GetGlyphCount()) {
+    if (start <= index && index <= start + line.GetLength()) {
       caret.line = static_cast<std::int32_t>(i);
       caret.x = line.GetCaretX(index - start);
       caret.top = baseline - ascender_;
@@ -150,7 +246,7 @@ TypesetFrame::Caret TypesetFrame::GetCaret(bool baseline_mode, std::int32_t inde
   baseline -= line_height_;
   const TypesetLine& last = lines_.back();
   caret.line = static_cast<std::int32_t>(lines_.size()) - 1;
-  caret.x = last.GetCaretX(last.GetGlyphCount());
+  caret.x = last.GetCaretX(last.GetLength());
   caret.top = baseline - ascender_;
   caret.bottom = baseline + descender_;
   return caret;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "velmora/text/IFontCache.h"
+#include "velmora/model/TextBuffer.h"
 #include "velmora/text/TextPlacement.h"
 #include "velmora/text/TypesetLine.h"
 
@@ -15,7 +17,8 @@ class TextData;
 
 // The lines of a text at one pixel size. Layout space: pixels, x right from the box's left
 // edge, y down from its top edge; line i's baseline is at the first line's ascent plus
-// i line heights. Lines break only at code point 10.
+// i line heights. Lines break only at code point 10. Each line is shaped when the font chain can
+// shape; otherwise it holds a glyph per character.
 class TypesetFrame {
  public:
   // The caret at an index: its line, x and the y of its two ends.
@@ -51,6 +54,11 @@ class TypesetFrame {
   // Whether (x, y) lies within 10 pixels of the box, and the nearest index there.
   bool GetIndexAt(std::int32_t x, std::int32_t y, std::int32_t& index) const;
   std::int32_t GetLineAt(std::int32_t y) const;
+  // Where Delete (Backspace) ends and where Right (Left) takes the caret: a whole cluster,
+  // across the screen on shaped lines; over a line break to the next (previous) line.
+  std::int32_t NextStop(std::int32_t index) const;
+  std::int32_t PreviousStop(std::int32_t index) const;
+  std::int32_t MoveVisually(std::int32_t index, bool to_the_right) const;
   bool IsChanged() const { return changed_; }
   void ResetChanged() { changed_ = false; }
 
@@ -60,6 +68,10 @@ class TypesetFrame {
 
  private:
   TypesetLine NewLine(std::int32_t start_index) const;
+  // Lines shaped by the font chain; false when it cannot shape.
+  bool LayoutShaped(const CodePoints& characters);
+  // The line holding the index, -1 when none does.
+  std::int32_t LineOf(std::int32_t index) const;
 
   std::uint32_t font_size_;
   float outline_width_;
@@ -68,6 +80,8 @@ class TypesetFrame {
   std::int32_t descender_ = 0;
   std::shared_ptr<IFontCache> font_cache_;
   std::vector<TypesetLine> lines_;
+  // The shaped lines of the last layout by their characters (the font size is the frame's).
+  std::map<CodePoints, ShapedLine> shaped_lines_;
   TextAlignment alignment_;
   bool changed_ = false;
 };

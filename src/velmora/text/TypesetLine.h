@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "velmora/text/IGlyph.h"
+#include "velmora/text/ShapedLine.h"
 
 namespace velmora {
 
 class TextBitmap;
 
-// One line of a laid-out text: a glyph per character (a placeholder for one that could not be
-// made), the line's extent about its baseline and its alignment offset. Layout pixels, x right.
+// One line of a laid-out text: either a glyph per character (a placeholder for one that could not
+// be made), or the glyphs of a shaped line at the shaper's positions with the caret at its
+// cluster boundaries; the line's extent about its baseline and its alignment offset. Layout
+// pixels, x right.
 class TypesetLine {
  public:
   // The extent starts at the font's ascent above and descent below the baseline.
@@ -19,8 +22,14 @@ class TypesetLine {
 
   // Grows the extent to the glyph's box.
   void AddGlyph(const std::shared_ptr<IGlyph>& glyph);
+  // The shaped line and one glyph for each of its glyphs, in its (visual) order.
+  void SetShaped(const ShapedLine& shaped, const std::vector<std::shared_ptr<IGlyph>>& glyphs);
+  // The characters the line holds.
+  std::int32_t GetLength() const;
+  // The shaped line, when the line was shaped.
+  const ShapedLine* GetShaped() const { return shaped_ ? &shaped_line_ : nullptr; }
   std::int32_t GetWidth() const;
-  // x of the boundary before glyph k (clamped into 0..count).
+  // x of the caret before the line's character k (clamped into 0..length).
   std::int32_t GetCaretX(std::int32_t k) const;
   // The text index of the glyph boundary nearest to x; ties keep the earlier one.
   std::int32_t GetIndexAt(std::int32_t x) const;
@@ -47,6 +56,11 @@ class TypesetLine {
   std::int32_t offset_ = 0;
   std::int32_t start_index_ = 0;
   std::vector<std::shared_ptr<IGlyph>> glyphs_;
+  // Shaped lines: each glyph's pen and rise from the pen start, whole pixels.
+  std::vector<std::int32_t> pens_;
+  std::vector<std::int32_t> rises_;
+  bool shaped_ = false;
+  ShapedLine shaped_line_;
 };
 
 }  // namespace velmora

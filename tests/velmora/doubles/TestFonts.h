@@ -9,6 +9,11 @@ namespace velmora_test {
 // tools/deps installs both).
 extern const char* const kDejaVuSans;
 extern const char* const kDroidSansFallback;
+// Noto's faces for the scripts that need shaping (fonts-noto-core).
+extern const char* const kNotoSans;
+extern const char* const kNotoSansArabic;
+extern const char* const kNotoSansHebrew;
+extern const char* const kNotoSansDevanagari;
 
 // The bytes of a file; fails the calling test when the file cannot be read.
 std::vector<char> ReadFontFile(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "velmora/doubles/TestFonts.h"
 #include "velmora/doubles/TextFixture.h"
@@ -344,6 +345,45 @@ TEST_P(TextRendererGlTest, IsReadyNamesTheFirstMissingPart) {
   // Drawing with a renderer that never made its typeset draws nothing and does not crash.
   without_typeset.Render(kAnchor, Rotation(), TextStyle(kInk), conversions);
   without_gl.Render(kAnchor, Rotation(), TextStyle(kInk), conversions);
+}
+
+TEST_P(TextRendererGlTest, RightToLeftWordsShowTheirFirstLetterAtTheRightEnd) {
+  // Each word drawn, then its first letter alone at the same anchor: the word's rightmost
+  // pixels are that letter's, its leftmost ones are not.
+  for (const auto& [word, first] : {std::pair<std::string, std::string>{"שלום", "ש"},
+                                    std::pair<std::string, std::string>{"עולם", "ע"}}) {
+    ClearTarget(Color(1, 1, 1, 1));
+    SetText(word);
+    DrawElement([&] { renderer->Render(kAnchor, Rotation(), TextStyle(kInk), conversions); });
+    const Pixels drawn_word = ReadTarget();
+    const Rect word_box = typeset->GetImageBounds(kAnchor, Rotation(), conversions);
+    ClearTarget(Color(1, 1, 1, 1));
+    SetText(first);
+    DrawElement([&] { renderer->Render(kAnchor, Rotation(), TextStyle(kInk), conversions); });
+    const Pixels drawn_first = ReadTarget();
+    const Rect first_box = typeset->GetImageBounds(kAnchor, Rotation(), conversions);
+    ASSERT_GT(word_box.Width(), first_box.Width() + 10.0f) << word;
+    const int shift = static_cast<int>(word_box.max.x - first_box.max.x);
+    int compared = 0;
+    int differing = 0;
+    int inked = 0;
+    int same_at_left = 0;
+    for (int y = 0; y < drawn_first.height; ++y) {
+      for (int x = static_cast<int>(first_box.min.x) + 6 + 3;
+           x < static_cast<int>(first_box.max.x) + 6 - 3; ++x) {
+        const Rgba alone = drawn_first.At(x, y);
+        if (alone == kWhite) continue;
+        ++inked;
+        ++compared;
+        const Rgba in_word = drawn_word.At(x + shift, y);
+        if (std::abs(in_word[0] - alone[0]) > 3) ++differing;
+        same_at_left += drawn_word.At(x, y) == alone ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, 40) << word;
+    EXPECT_EQ(differing, 0) << word << ": " << differing << " of " << compared;
+    EXPECT_LT(same_at_left, inked / 2) << word;
+  }
 }
 
 VELMORA_ON_BOTH_CONTEXTS(TextRendererGlTest);
