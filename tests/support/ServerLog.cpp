@@ -26,8 +26,14 @@ public:
     {
         if (!result.failed())
             return;
-        for (const auto& [name, server] : watched)
+        const std::string message = result.message() ? result.message() : "";
+        for (const auto& [name, server] : watched) {
+            // A message that already quotes the log needs it not again.
+            const std::string log = server.value(QStringLiteral("log")).toString().toStdString();
+            if (!log.empty() && message.find(log) != std::string::npos)
+                continue;
             std::cout << ServerLog::tail(name, server).toStdString() << std::flush;
+        }
     }
     void OnTestEnd(const ::testing::TestInfo&) override { watched.clear(); }
 
