@@ -23,6 +23,7 @@
 #include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
+#include "support/ServerLog.h"
 #include "support/SignedInMakerCloud.h"
 
 #include <QCryptographicHash>
@@ -1114,9 +1115,13 @@ protected:
         settings.setShortLinks(false);
         settings.flushSettings();
     }
-    // A full-screen capture arrives in the folder and its link under the base address is copied.
-    void expectCaptureUploaded(const QString& baseURL)
+    // A full-screen capture arrives in the server's folder and its link under the base address
+    // is copied. A failure shows the end of the server's log.
+    void expectCaptureUploaded(const QString& name, const QString& baseURL)
     {
+        const QString unreachable = tavrilen::test::ServerLog::unreachable(name, server(name));
+        ASSERT_TRUE(unreachable.isEmpty()) << unreachable.toStdString();
+        tavrilen::test::ServerLog::watch(name, server(name));
         startInTray();
         ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
         const QStringList uploaded = TavrilenProgram::waitForFiles(folder, "*", 1, 20000);
@@ -1151,7 +1156,7 @@ TEST_F(SmokeServerTest, WithAWebDAVAccountAsDefaultACaptureIsUploadedToTheServer
         account->setBaseURL(QStringLiteral("https://files.example.com/shots"));
         account->setIsNull(false);
     });
-    expectCaptureUploaded(QStringLiteral("https://files.example.com/shots"));
+    expectCaptureUploaded(QStringLiteral("webdav"), QStringLiteral("https://files.example.com/shots"));
 }
 
 TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKeyRecorded)
@@ -1170,7 +1175,7 @@ TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKe
         account->setBaseURL(QStringLiteral("https://sftp.example.com/u/"));
         account->setIsNull(false);
     });
-    expectCaptureUploaded(QStringLiteral("https://sftp.example.com/u"));
+    expectCaptureUploaded(QStringLiteral("sftp"), QStringLiteral("https://sftp.example.com/u"));
     // The first contact recorded the server's key in the settings folder, readable by the user alone.
     QFile known(TRFolders::settingsDir() + QStringLiteral("/sftp_known_hosts.json"));
     ASSERT_TRUE(known.open(QIODevice::ReadOnly)) << known.fileName().toStdString();

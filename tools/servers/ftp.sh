@@ -1,12 +1,13 @@
-# vsftpd (a real local user; needs root) and pyftpdlib (a virtual user; no root needed, with
+# vsftpd (a real local user of this run only, home in the run folder; needs root) and pyftpdlib (a virtual user; no root needed, with
 # faults a test can ask for). Passive and active transfers. Sourced by start.
 
 vsftpd_start() {
-  local dir=$1/vsftpd port=$2 pasv
+  local dir=$1/vsftpd port=$2 pasv user=trftp-$RUN_SUFFIX run
+  run=$(run_folder "$1") || return 1
   pasv=$(free_range 40)
   mkdir -p "$dir" /var/run/vsftpd/empty
-  id trftp >/dev/null 2>&1 || useradd -m -s /bin/sh trftp
-  echo "trftp:$FTP_PASSWORD" | chpasswd -c SHA512
+  add_run_user "$1" "$user" || return 1
+  echo "$user:$FTP_PASSWORD" | chpasswd -c SHA512
   cat > "$dir/vsftpd.conf" <<CFG
 listen=YES
 listen_ipv6=NO
@@ -40,7 +41,7 @@ CFG
   echo $! > "$1/pids/vsftpd.pid"
   wait_port "$port" 15 || return 1
   cat > "$1/vsftpd.json" <<JSON
-{"port": $port, "user": "trftp", "password": "$FTP_PASSWORD", "root": "/home/trftp"}
+{"port": $port, "user": "$user", "password": "$FTP_PASSWORD", "root": "$run/home/$user", "log": "$dir/vsftpd.log"}
 JSON
 }
 
@@ -52,6 +53,6 @@ pyftpd_start() {
   echo $! > "$1/pids/pyftpd.pid"
   wait_port "$port" 15 || return 1
   cat > "$1/pyftpd.json" <<JSON
-{"port": $port, "user": "trftp", "password": "$FTP_PASSWORD", "root": "$dir/root"}
+{"port": $port, "user": "trftp", "password": "$FTP_PASSWORD", "root": "$dir/root", "log": "$1/logs/pyftpd.log"}
 JSON
 }

@@ -56,3 +56,46 @@ PY
 }
 
 now_ms() { date +%s%3N; }
+
+# The per-run folder: the servers' own users (www-data, the SFTP and FTP users) read and write
+# there, so it lies below /tmp with parents they can enter, whatever the checkout's permissions.
+# Its path is kept in OUT/run-folder for stop.
+make_run_folder() {
+  local out=$1 run
+  run=$(mktemp -d /tmp/tavrilen-servers-XXXXXXXX) || return 1
+  chmod 0755 "$run"
+  echo "$run" > "$out/run-folder"
+  echo "$run"
+}
+
+# run_folder OUT: the per-run folder that start made for OUT, if it is one of ours.
+run_folder() {
+  local run
+  [ -f "$1/run-folder" ] || return 1
+  run=$(cat "$1/run-folder")
+  case $run in /tmp/tavrilen-servers-*) [ -d "$run" ] && echo "$run" ;; *) return 1 ;; esac
+}
+
+# add_run_user OUT NAME: a system user of this run only (the name carries the run's suffix, so
+# two runs at once never share a user, its password or its home), home in the run folder.
+# Listed in OUT/users for stop.
+add_run_user() {
+  local out=$1 name=$2 home
+  home=$(run_folder "$out")/home/$name
+  useradd -M -d "$home" -s /bin/sh "$name" || return 1
+  echo "$name" >> "$out/users"
+  mkdir -p "$home"
+  chown "$name:$name" "$home"
+  chmod 0755 "$home"
+}
+
+# remove_run_users OUT: deletes the users that add_run_user made for OUT.
+remove_run_users() {
+  local name
+  [ -f "$1/users" ] || return 0
+  while read -r name; do
+    case $name in tr*-[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]) ;; *) continue ;; esac
+    id "$name" >/dev/null 2>&1 && userdel -f "$name" 2>/dev/null
+  done < "$1/users"
+  rm -f "$1/users"
+}

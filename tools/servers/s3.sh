@@ -88,6 +88,7 @@ CFG
   wait_port "$sslport" 10 || return 1
   cat > "$1/s3.json" <<JSON
 {"port": $port, "sslPort": $sslport, "domain": "s3.localhost", "accessKey": "$S3_ACCESS_KEY",
- "secretKey": "$S3_SECRET_KEY", "otherAccessKey": "$S3_OTHER_ACCESS_KEY", "otherSecretKey": "$S3_OTHER_SECRET_KEY"}
+ "secretKey": "$S3_SECRET_KEY", "otherAccessKey": "$S3_OTHER_ACCESS_KEY", "otherSecretKey": "$S3_OTHER_SECRET_KEY",
+ "log": "$dir/log/client.rgw.log"}
 JSON
 }

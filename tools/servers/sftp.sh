@@ -1,8 +1,10 @@
-# sshd with its own configuration: a password user and a key user (keys in OpenSSH form).
-# Needs root (sshd changes user for each login). Sourced by start.
+# sshd with its own configuration: a password user and a key user (keys in OpenSSH form), both
+# of this run only, their homes and the key list in the run folder (sshd reads the list as the
+# user). Needs root (sshd changes user for each login). Sourced by start.
 
 sftp_start() {
-  local out=$1 dir=$1/sftp port=$2
+  local out=$1 dir=$1/sftp port=$2 run user=trsftp-$RUN_SUFFIX keyuser=trsftpkey-$RUN_SUFFIX
+  run=$(run_folder "$out") || return 1
   mkdir -p "$dir/keys" /run/sshd
   chmod 0755 /run/sshd
   [ -f "$dir/ssh_host_ed25519_key" ] || ssh-keygen -q -t ed25519 -N '' -f "$dir/ssh_host_ed25519_key"
@@ -14,15 +16,17 @@ sftp_start() {
   done
   set -- "$out"
   chmod 600 "$dir"/keys/id_*
-  id trsftp >/dev/null 2>&1 || useradd -m -s /bin/sh trsftp
-  id trsftpkey >/dev/null 2>&1 || useradd -m -s /bin/sh trsftpkey
+  add_run_user "$out" "$user" || return 1
+  add_run_user "$out" "$keyuser" || return 1
   # SHA-512 crypt: logins are much faster than with yescrypt.
-  echo "trsftp:$SFTP_PASSWORD" | chpasswd -c SHA512
+  echo "$user:$SFTP_PASSWORD" | chpasswd -c SHA512
   # "*" is no password, yet not a locked account: the key user signs in with keys only.
-  usermod -p '*' trsftpkey
+  usermod -p '*' "$keyuser"
   # The keys of this instance only: each server started has its own list.
-  cat "$dir"/keys/id_ed25519.pub "$dir"/keys/id_rsa.pub "$dir"/keys/id_ecdsa.pub > "$dir/authorized_keys_trsftpkey"
-  chmod 644 "$dir/authorized_keys_trsftpkey"
+  mkdir -p "$run/sftp"
+  chmod 0755 "$run/sftp"
+  cat "$dir"/keys/id_ed25519.pub "$dir"/keys/id_rsa.pub "$dir"/keys/id_ecdsa.pub > "$run/sftp/authorized_keys_$keyuser"
+  chmod 644 "$run/sftp/authorized_keys_$keyuser"
   cat > "$dir/sshd_config" <<CFG
 ListenAddress 127.0.0.1
 Port $port
@@ -32,13 +36,13 @@ UsePAM no
 PasswordAuthentication yes
 KbdInteractiveAuthentication no
 PubkeyAuthentication yes
-AuthorizedKeysFile $dir/authorized_keys_%u
-# the list lives in the servers' folder, which may be below a world-writable one (/tmp)
+AuthorizedKeysFile $run/sftp/authorized_keys_%u
+# the list lives in the run folder, below a world-writable one (/tmp)
 StrictModes no
 # libssh2 1.10 signs RSA user keys only with SHA-1 "ssh-rsa"
 PubkeyAcceptedAlgorithms +ssh-rsa
 PermitRootLogin no
-AllowUsers trsftp trsftpkey
+AllowUsers $user $keyuser
 Subsystem sftp internal-sftp
 LogLevel VERBOSE
 MaxStartups 100
@@ -50,8 +54,8 @@ CFG
   local fingerprint
   fingerprint=$(ssh-keygen -l -E sha256 -f "$dir/ssh_host_ed25519_key.pub" | awk '{print $2}')
   cat > "$1/sftp.json" <<JSON
-{"port": $port, "user": "trsftp", "password": "$SFTP_PASSWORD", "home": "/home/trsftp",
- "keyUser": "trsftpkey", "keyHome": "/home/trsftpkey", "hostKey": "$fingerprint",
+{"port": $port, "user": "$user", "password": "$SFTP_PASSWORD", "home": "$run/home/$user",
+ "keyUser": "$keyuser", "keyHome": "$run/home/$keyuser", "hostKey": "$fingerprint", "log": "$1/logs/sshd.log",
  "keys": {"ed25519": "$dir/keys/id_ed25519", "rsa": "$dir/keys/id_rsa", "ecdsa": "$dir/keys/id_ecdsa",
           "unknown": "$dir/keys/id_other"}}
 JSON

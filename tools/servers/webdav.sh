@@ -1,16 +1,21 @@
 # Apache's mod_dav on a private configuration: Basic under /basic, Digest under /digest, one
-# folder behind both. Runs without root too (then as the calling user). Sourced by start.
+# folder behind both. Runs without root too (then as the calling user). The files its workers
+# read and write (data, locks, password lists) lie in the run folder, which they can enter
+# whatever the checkout's permissions; its logs and run files stay in DIR. Sourced by start.
 
 webdav_start() {
-  local dir=$1/webdav port=$2 user=davtest realm=dav-test
-  mkdir -p "$dir/run" "$dir/lock" "$dir/data"
+  local dir=$1/webdav port=$2 user=davtest realm=dav-test shared
+  shared=$(run_folder "$1")/webdav || return 1
+  mkdir -p "$dir/run" "$shared/lock" "$shared/data"
+  chmod 0755 "$shared" "$shared/lock" "$shared/data"
   local identity=""
   if [ "$(id -u)" -eq 0 ]; then
-    chown www-data:www-data "$dir/data" "$dir/lock"
+    chown www-data:www-data "$shared/data" "$shared/lock"
     identity=$'User www-data\nGroup www-data'
   fi
-  echo "$user:$(openssl passwd -apr1 "$DAV_PASSWORD")" > "$dir/htpasswd"
-  echo "$user:$realm:$(printf '%s' "$user:$realm:$DAV_PASSWORD" | md5sum | cut -d' ' -f1)" > "$dir/htdigest"
+  echo "$user:$(openssl passwd -apr1 "$DAV_PASSWORD")" > "$shared/htpasswd"
+  echo "$user:$realm:$(printf '%s' "$user:$realm:$DAV_PASSWORD" | md5sum | cut -d' ' -f1)" > "$shared/htdigest"
+  chmod 0644 "$shared/htpasswd" "$shared/htdigest"
   cat > "$dir/httpd.conf" <<CFG
 ServerRoot /usr/lib/apache2
 ServerName 127.0.0.1
@@ -40,10 +45,10 @@ ThreadsPerChild 16
 MaxRequestWorkers 32
 # uploads of any size
 LimitRequestBody 0
-DAVLockDB $dir/lock/DAVLock
-Alias /basic $dir/data
-Alias /digest $dir/data
-<Directory $dir/data>
+DAVLockDB $shared/lock/DAVLock
+Alias /basic $shared/data
+Alias /digest $shared/data
+<Directory $shared/data>
     Dav On
     Options None
     AllowOverride None
@@ -52,7 +57,7 @@ Alias /digest $dir/data
     AuthType Basic
     AuthName "$realm"
     AuthBasicProvider file
-    AuthUserFile $dir/htpasswd
+    AuthUserFile $shared/htpasswd
     Require valid-user
 </Location>
 <Location /digest>
@@ -60,7 +65,7 @@ Alias /digest $dir/data
     AuthName "$realm"
     AuthDigestDomain /digest/
     AuthDigestProvider file
-    AuthUserFile $dir/htdigest
+    AuthUserFile $shared/htdigest
     Require valid-user
 </Location>
 CFG
@@ -68,6 +73,7 @@ CFG
   echo $! > "$1/pids/apache.pid"
   wait_port "$port" 15 || return 1
   cat > "$1/webdav.json" <<JSON
-{"port": $port, "user": "$user", "password": "$DAV_PASSWORD", "root": "$dir/data", "basic": "/basic", "digest": "/digest"}
+{"port": $port, "user": "$user", "password": "$DAV_PASSWORD", "root": "$shared/data", "basic": "/basic", "digest": "/digest",
+ "log": "$dir/error.log"}
 JSON
 }

@@ -35,6 +35,7 @@ std::optional<QJsonObject> TestServers::server(const QString& name, QString* why
             *why = QStringLiteral("%1 is not running: %2").arg(name, entry.value(QStringLiteral("skipped")).toString());
         return std::nullopt;
     }
+    ServerLog::watch(name, entry);
     return entry;
 }
 

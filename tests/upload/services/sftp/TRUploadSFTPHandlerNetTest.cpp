@@ -135,13 +135,15 @@ TEST_F(SFTPUpload, AWrongPasswordAWrongKeyAndABrokenKeyFileEachSaySo)
 {
     account->setPassword(QStringLiteral("not-the-password"));
     run(TRUploadObject::initWithFilepath(kit.writeFile("a.txt", "a"), kit.objects));
-    EXPECT_TRUE(lastText().contains("refused the password of user trsftp")) << lastText().toStdString();
+    EXPECT_TRUE(lastText().contains("refused the password of user " + server.value("user").toString()))
+        << lastText().toStdString();
     EXPECT_EQ(listener.heard, QStringList{"wrongCredentials"});
 
     useKey("unknown");
     listener.heard.clear();
     run(TRUploadObject::initWithFilepath(kit.writeFile("b.txt", "b"), kit.objects));
-    EXPECT_TRUE(lastText().contains("refused the key of user trsftpkey")) << lastText().toStdString();
+    EXPECT_TRUE(lastText().contains("refused the key of user " + server.value("keyUser").toString()))
+        << lastText().toStdString();
     EXPECT_EQ(listener.heard, QStringList{"wrongCredentials"});
 
     // The key the server made for this run, with its body cut short: its first and last lines
