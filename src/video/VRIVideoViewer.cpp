@@ -21,6 +21,7 @@
 #include "widgets/TRFiletypeSelector.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -453,7 +454,7 @@ void VRIVideoViewer::shareToService(int code)
     }
     const QString folder = m_env.syncedFolder ? m_env.syncedFolder() : QString();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-        tell(QStringLiteral("iCloud Drive"), viewerInRussian()
+        tell(TRExportMenuTitles::syncedFolderTitle(), viewerInRussian()
                                                  ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
                                                  : QStringLiteral("No synced folder is chosen in the preferences."));
         return;
@@ -482,7 +483,7 @@ void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
             copied = !error;
         }
         if (!copied) {
-            tell(QStringLiteral("iCloud Drive"),
+            tell(TRExportMenuTitles::syncedFolderTitle(),
                  (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
                                     : QStringLiteral("The movie could not be copied into %1."))
                      .arg(folder));
@@ -490,7 +491,7 @@ void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
         }
         hide();
         if (m_env.showFileMessage)
-            m_env.showFileMessage(QStringLiteral("iCloud"), destination);
+            m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), destination);
     });
 }
 

@@ -103,7 +103,7 @@ TEST_F(ViewerSmokeTest, UploadToICloudDriveCopiesTheMovieIntoTheSyncedFolderOver
     ASSERT_EQ(program.runOnce({movie}), 0);
     const auto window = viewer();
     ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
-    // The File menu's "Upload to iCloud Drive", by its key.
+    // The File menu's "Copy to Synced Folder", by its key.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+i"}), 0);
     ASSERT_TRUE(waitUntil([&] { return TestMovies::duration(synced + "/clip.mp4") > 9.9; }, 20000))
         << "errors: " << errors().toStdString();
