@@ -273,7 +273,7 @@ TEST_F(ProgressTrackerTest, EveryObjectTheProgramReportsReadsAsAWordInEachLangua
     // The objects are read from the program's own reports, so that a new one is checked too.
     QStringList objects;
     const QRegularExpression report(
-        R"(instanceWith\w+\(\s*[^;]*?QStringLiteral\("(\w+)"\)\s*,\s*QStringLiteral\("([\w ]+)"\)\s*\))");
+        R"re(instanceWith\w+\(\s*[^;]*?QStringLiteral\("(\w+)"\)\s*,\s*QStringLiteral\("([\w ]+)"\)\s*\))re");
     QDirIterator files(TAVRILEN_SOURCE_DIR "/src", {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
