@@ -14,12 +14,12 @@ namespace {
 
 using tavrilen::test::TavrilenProgram;
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString output;
 };
 
-Run runTool(const QString& program, const QStringList& arguments)
+ToolRun runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -35,7 +35,7 @@ protected:
     {
         ProgramFixture::SetUp();
         ASSERT_TRUE(prefix.isValid());
-        const Run install = runTool("cmake", {"--install", TAVRILEN_BUILD_DIR, "--prefix", prefix.path()});
+        const ToolRun install = runTool("cmake", {"--install", TAVRILEN_BUILD_DIR, "--prefix", prefix.path()});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     }
     QString installed(const QString& path) const { return prefix.path() + "/" + path; }
@@ -44,12 +44,12 @@ protected:
 
 TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalledProgramStarts)
 {
-    for (const QString& entry : {"share/applications/tavrilen.desktop", "share/applications/tavrilen-upload.desktop"}) {
-        const Run check = runTool("desktop-file-validate", {installed(entry)});
-        EXPECT_EQ(check.exitCode, 0) << entry.toStdString() << ": " << check.output.toStdString();
+    for (const char* entry : {"share/applications/tavrilen.desktop", "share/applications/tavrilen-upload.desktop"}) {
+        const ToolRun check = runTool("desktop-file-validate", {installed(entry)});
+        EXPECT_EQ(check.exitCode, 0) << entry << ": " << check.output.toStdString();
         EXPECT_TRUE(check.output.trimmed().isEmpty()) << check.output.toStdString();
     }
-    const Run metainfo
+    const ToolRun metainfo
         = runTool("appstreamcli", {"validate", "--no-net", installed("share/metainfo/com.tavrilen.Tavrilen.metainfo.xml")});
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output.toStdString();
 
@@ -70,9 +70,9 @@ TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalled
 
     // The installed program, with the build tree out of its reach, starts into the tray and quits.
     const QString binary = installed("bin/tavrilen");
-    const Run version = runTool(binary, {"--version"});
+    const ToolRun version = runTool(binary, {"--version"});
     EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
-    const Run libraries = runTool("ldd", {binary});
+    const ToolRun libraries = runTool("ldd", {binary});
     EXPECT_FALSE(libraries.output.contains(TAVRILEN_BUILD_DIR)) << libraries.output.toStdString();
     EXPECT_FALSE(libraries.output.contains("not found")) << libraries.output.toStdString();
     TavrilenProgram program{binary};
