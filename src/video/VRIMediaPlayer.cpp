@@ -18,10 +18,12 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink*
 {
     // No output where no server runs: the sound is left unplayed (a silent sink), the picture
     // keeps its own clock.
-    if (soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty()) {
-        m_audio = std::make_unique<QAudioOutput>();
-        m_player->setAudioOutput(m_audio.get());
-    }
+    m_hasSound = soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty();
+    // The player's sound always needs a sink to run into, or the picture waits for it: without
+    // a server the desktop's default sink falls back to one that drops it, muted.
+    m_audio = std::make_unique<QAudioOutput>();
+    m_audio->setMuted(!m_hasSound);
+    m_player->setAudioOutput(m_audio.get());
     m_player->setVideoSink(output);
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);

@@ -29,7 +29,7 @@ public:
     // False once the player gave up on the file (it is no movie it can play).
     bool isPlayable() const;
     // Whether the sound goes to an output; without a sound server the picture plays silently.
-    bool hasSound() const { return m_audio != nullptr; }
+    bool hasSound() const { return m_hasSound; }
     // A sound server (PulseAudio, or PipeWire's) answers for this session: without one the
     // desktop's sound output never starts and would hold the picture back.
     static bool soundServerRunning();
@@ -44,4 +44,5 @@ private:
     // The last position asked for, until the player reports one: a seek shows at once.
     qint64 m_position = 0;
     double m_duration = 0;
+    bool m_hasSound = false;
 };

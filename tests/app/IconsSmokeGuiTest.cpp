@@ -38,6 +38,11 @@ TEST_F(IconsSmokeTest, TheTrayNamesTheThemeIconWindowsCarryTheIconAndNoPictureIs
     EXPECT_TRUE(waitUntil([&] { return windowProperty(about->id, "_NET_WM_ICON").contains("Icon ("); }, 5000))
         << windowProperty(about->id, "_NET_WM_ICON").left(200).toStdString();
 
+    // The About window's OK, then Quit.
+    EXPECT_EQ(QProcess::execute("xdotool", {"mousemove", "--window", about->id, "440", "268", "sleep", "0.2", "click",
+                                            "1"}),
+              0);
+    EXPECT_TRUE(waitUntil([&] { return !program.waitForWindow("About Tavrilen", 100).has_value(); }, 10000));
     EXPECT_TRUE(program.quitFromMenu());
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
