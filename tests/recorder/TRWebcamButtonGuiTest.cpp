@@ -30,9 +30,9 @@ TEST(WebcamButton, EveryButtonShowsItsPictureFromTheResources)
         QImage image(button.size(), QImage::Format_ARGB32);
         image.fill(Qt::black);
         button.render(&image);
-        // The middle holds the drawing; the corners only the tile.
+        // The middle holds the drawing; the tile beside it none.
         EXPECT_GT(whitePixels(image, QRect(10, 10, 24, 24)), 15);
-        EXPECT_EQ(whitePixels(image, QRect(2, 2, 6, 6)), 0);
+        EXPECT_EQ(whitePixels(image, QRect(3, 16, 5, 12)), 0);
     }
 }
 
