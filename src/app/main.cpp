@@ -13,6 +13,7 @@
 #include "shell/TRStatusMenu.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QDir>
 #include <QTimer>
 
@@ -96,6 +97,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(TRFolders::productName());
     QApplication::setApplicationVersion(QStringLiteral(TAVRILEN_VERSION));
+    // Every window carries the program's icon: the desktop theme's when installed, else its own.
+    QApplication::setDesktopFileName(QStringLiteral("tavrilen"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrilen"), QIcon(QStringLiteral(":/icons/tavrilen.svg"))));
     // The program lives in the tray: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     if (role != TRInstanceChannel::Role::Primary || !channel.listen())

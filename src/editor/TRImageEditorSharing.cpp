@@ -8,6 +8,7 @@
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QDir>
 
@@ -107,7 +108,7 @@ void TRImageEditorSharing::icloudUpload()
     if (!path)
         return tell(QStringLiteral("The image could not be copied into %1: %2").arg(folder, error.description));
     if (env.showFileMessage)
-        env.showFileMessage(QStringLiteral("iCloud"), *path);
+        env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), *path);
 }
 
 void TRImageEditorSharing::tell(const QString& text)

@@ -117,7 +117,10 @@ QString pluralForm(qint64 count)
 
 QString plural(const QString& table, const QString& word, qint64 count)
 {
-    return text(table, word + QLatin1Char('#') + pluralForm(count));
+    // A word the table lacks is shown as it is, never with the form's key glued to it.
+    const QString key = word + QLatin1Char('#') + pluralForm(count);
+    const QString found = text(table, key);
+    return found == key ? word : found;
 }
 
 } // namespace TRStrings

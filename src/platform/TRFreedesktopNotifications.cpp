@@ -94,7 +94,8 @@ void TRFreedesktopNotifications::send(const TRUserNotification& notification)
 
     QDBusMessage call
         = QDBusMessage::createMethodCall(serviceName, objectPath, trNotificationsInterface, QStringLiteral("Notify"));
-    call << TRFolders::productName() << quint32(0) << QString() << notification.title << body << actions << hints
+    // The theme's icon by name: the desktop's theme and scaling apply to it.
+    call << TRFolders::productName() << quint32(0) << QStringLiteral("tavrilen") << notification.title << body << actions << hints
          << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, notification](QDBusPendingCallWatcher* finished) {

@@ -14,6 +14,7 @@
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRLegacySettingsImport.h"
+#include "settings/TRSettingsFileWatcher.h"
 #include "settings/TRSettingsLoadReport.h"
 #include "settings/TRSettingsLog.h"
 #include "settings/accounts/TRTeamIconLoader.h"
@@ -57,6 +58,9 @@ TRSettingsManager::TRSettingsManager(Environment environment)
     setIsNull(false);
     initDefaults();
     restoreSettings();
+    // Outside edits are followed only where an event loop can tell of them.
+    if (QCoreApplication::instance() && trOnMainThread())
+        m_fileWatcher = std::make_unique<TRSettingsFileWatcher>(settingsFilePath(), [this] { takeOutsideEdit(); });
 }
 
 TRSettingsManager::~TRSettingsManager() = default;
@@ -158,6 +162,7 @@ void TRSettingsManager::restoreSettings()
         }
         const QByteArray data = file.readAll();
         file.close();
+        m_knownFile = data;
         if (const std::optional<QString> damage = restoreFromData(data)) {
             setAsideDamagedFile(*damage);
             return;
@@ -243,11 +248,39 @@ void TRSettingsManager::restoreLegacyFromString(const std::optional<QString>& te
     TRLegacySettingsImport(*this, defaults.get()).restoreLegacyFromString(text);
 }
 
-void TRSettingsManager::setAsideDamagedFile(const QString& reason)
+bool TRSettingsManager::takeOutsideEdit()
+{
+    const QString path = settingsFilePath();
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false; // removed: the next save writes it again
+    const QByteArray data = file.readAll();
+    file.close();
+    if (m_knownFile && *m_knownFile == data)
+        return false;
+    m_knownFile = data;
+    if (const std::optional<QString> damage = restoreFromData(data)) {
+        setAsideDamagedFile(*damage, true);
+        return true;
+    }
+    if (m_environment.log)
+        m_environment.log->addActivity(QStringLiteral("%1 was changed by another program; its values are in force")
+                                           .arg(path),
+                                       TR_LOG_ORIGIN);
+    if (m_environment.notifications) {
+        m_environment.notifications->post(TRNotificationName::checkForShortLinks);
+        m_environment.notifications->post(TRNotificationName::updateUploadServices);
+    }
+    return true;
+}
+
+void TRSettingsManager::setAsideDamagedFile(const QString& reason, bool whileRunning)
 {
     // The user's file is moved aside before anything can be saved over it.
     const QString path = settingsFilePath();
     const QString aside = TRSafeFile::moveAside(path);
+    if (!aside.isEmpty())
+        m_knownFile.reset();
     const QString name = QStringLiteral("Settings file damaged");
     const bool russian = TRStrings::getSystemLanguage() == 1;
     const QString title = russian ? QStringLiteral("Файл настроек повреждён") : name;
@@ -276,6 +309,18 @@ void TRSettingsManager::setAsideDamagedFile(const QString& reason)
             QStringLiteral("%1 %2; it was moved to %3 and the default settings are in force").arg(path, reason, aside),
             std::nullopt, TR_LOG_ORIGIN);
     const QString keptAs = QFileInfo(aside).fileName();
+    if (whileRunning) {
+        tellUser(title,
+                 russian ? QStringLiteral("Изменённый файл настроек не удалось прочитать; он сохранён как %1. "
+                                          "Tavrilen сохраняет прежние настройки.")
+                               .arg(keptAs)
+                         : QStringLiteral("The changed settings file could not be read and was kept as %1. "
+                                          "Tavrilen keeps the settings it had.")
+                               .arg(keptAs),
+                 aside);
+        flushSettings();
+        return;
+    }
     tellUser(title,
              russian ? QStringLiteral("Не удалось прочитать файл настроек; он сохранён как %1. Tavrilen работает с "
                                       "настройками по умолчанию.")
@@ -324,6 +369,9 @@ void TRSettingsManager::flushSettings()
 
 bool TRSettingsManager::saveSettings()
 {
+    // An edit made outside since the last read is taken first, never written over.
+    if (!m_saveBlocked)
+        takeOutsideEdit();
     const bool written = !m_saveBlocked && writeSettingsFile();
     if (m_environment.notifications) {
         m_environment.notifications->post(TRNotificationName::checkForShortLinks);
@@ -370,8 +418,10 @@ bool TRSettingsManager::writeSettingsFile()
     if (!TRFolders::ensureDir(m_environment.settingsDir, 0700))
         return fail(QStringLiteral("the folder %1 could not be created").arg(m_environment.settingsDir));
     TRError error;
-    if (!TRSafeFile::writeReplacing(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error, 0600))
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (!TRSafeFile::writeReplacing(path, data, &error, 0600))
         return fail(error.description);
+    m_knownFile = data;
     return true;
 }
 

@@ -39,6 +39,8 @@ class TRUserAlerts;
 // Threads: the tree is changed, restored, reset and saved on the main thread. Other threads may
 // read single values through the accessors; they never enumerate, convert or save the tree. A
 // save asked for on another thread is carried out on the main thread.
+class TRSettingsFileWatcher;
+
 class TRSettingsManager : public TRComplexSettingItem {
 public:
     struct Environment {
@@ -69,6 +71,11 @@ public:
     QString settingsFilePath() const;
     // The settings file of older versions, imported once when there is no settings.json.
     QString legacySettingsFilePath() const;
+
+    // Another program (an editor) changed settings.json since it was last read or written:
+    // the tree takes it through the checks of a start, and the file is not written over.
+    // Called by the file watcher and before every save; true when such a change was found.
+    bool takeOutsideEdit();
 
     // A fresh tree with every default, replacing all children.
     void initDefaults();
@@ -252,7 +259,8 @@ private:
     // Writes the file and posts the two notifications; true when the file was written.
     bool saveSettings();
     bool writeSettingsFile();
-    void setAsideDamagedFile(const QString& reason);
+    // At start the defaults are in force; while running (an outside edit) the values in force stay.
+    void setAsideDamagedFile(const QString& reason, bool whileRunning = false);
     void migrateLegacyFile();
     // The lines of a load's report go to the activity log.
     void logRefusedValues(const QStringList& lines);
@@ -269,4 +277,7 @@ private:
     // Set when a damaged settings.json could not be moved aside: saving would destroy it.
     bool m_saveBlocked = false;
     bool m_firstInstallation = false;
+    // What settings.json held when it was last read or written; none: no file seen yet.
+    std::optional<QByteArray> m_knownFile;
+    std::unique_ptr<TRSettingsFileWatcher> m_fileWatcher;
 };

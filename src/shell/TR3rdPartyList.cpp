@@ -4,6 +4,10 @@
 #include "shell/TRColoredView.h"
 #include "shell/TRSafeTextBrowser.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,31 +41,19 @@ TR3rdPartyList::TR3rdPartyList(std::function<bool(const QUrl&)> openURL, QWidget
 
 QList<TR3rdPartyList::Product> TR3rdPartyList::products()
 {
-    const auto url = [](const char* text) { return QUrl(QString::fromLatin1(text)); };
-    return {
-        {QStringLiteral("libsecret"), url("https://gitlab.gnome.org/GNOME/libsecret"), QStringLiteral("2011-2023"),
-         QStringLiteral("the libsecret authors"), QStringLiteral("LGPL 2.1"),
-         url("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html")},
-        {QStringLiteral("libcurl"), url("https://curl.se"), QStringLiteral("1996-2023"),
-         QStringLiteral("Daniel Stenberg"), QStringLiteral("curl License"), url("https://curl.se/docs/copyright.html")},
-        {QStringLiteral("Qt"), url("https://www.qt.io"), QStringLiteral("2008-2023"),
-         QStringLiteral("The Qt Company Ltd."), QStringLiteral("LGPL 3"),
-         url("https://www.gnu.org/licenses/lgpl-3.0.html")},
-        {QStringLiteral("OpenSSL"), url("https://www.openssl.org"), QStringLiteral("1998-2023"),
-         QStringLiteral("The OpenSSL Project Authors"), QStringLiteral("Apache License v2.0"),
-         url("https://www.apache.org/licenses/LICENSE-2.0")},
-        {QStringLiteral("FFmpeg"), url("https://ffmpeg.org"), QStringLiteral("2000-2023"),
-         QStringLiteral("the FFmpeg developers"), QStringLiteral("LGPL 2.1"),
-         url("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html")},
-        {QStringLiteral("zlib"), url("https://zlib.net"), QStringLiteral("1995-2022"),
-         QStringLiteral("Jean-loup Gailly and Mark Adler"), QStringLiteral("License"),
-         url("https://zlib.net/zlib_license.html")},
-        {QStringLiteral("libssh2"), url("https://libssh2.org"), QStringLiteral("2004-2023"),
-         QStringLiteral("the libssh2 authors"), QStringLiteral("License"), url("https://libssh2.org/license.html")},
-        {QStringLiteral("FreeType 2"), url("https://freetype.org"), QStringLiteral("1996-2023"),
-         QStringLiteral("David Turner, Robert Wilhelm, and Werner Lemberg"), QStringLiteral("FTL License"),
-         url("https://freetype.org/license.html")},
-    };
+    // The one table the build checks against the linked libraries.
+    QList<Product> list;
+    QFile file(QStringLiteral(":/credits/third-party.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    const QJsonArray products = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("products")).toArray();
+    for (const QJsonValue& value : products) {
+        const QJsonObject product = value.toObject();
+        const auto text = [&product](const char* key) { return product.value(QLatin1String(key)).toString(); };
+        list.append({text("name"), QUrl(text("url")), text("years"), text("owner"), text("licence"),
+                     QUrl(text("licenceUrl"))});
+    }
+    return list;
 }
 
 QString TR3rdPartyList::htmlTitle()

@@ -189,6 +189,16 @@ QImage TRStatusItemView::currentImage() const
     return trayIcon(white);
 }
 
+QIcon TRStatusItemView::trayIconForPanel() const
+{
+    // At rest the panel is given the theme's icon by name, so that its theme and scaling apply;
+    // the loading frames and the menu's highlight are pictures of their own.
+    const bool atRest = !m_loading && !m_isMenuOpened;
+    if (atRest && QIcon::hasThemeIcon(QStringLiteral("tavrilen")))
+        return QIcon::fromTheme(QStringLiteral("tavrilen"));
+    return QIcon(QPixmap::fromImage(currentImage()));
+}
+
 QRect TRStatusItemView::screenRect() const
 {
     const QRect reported = m_statusItem ? m_statusItem->geometry() : QRect();
@@ -205,6 +215,6 @@ QRect TRStatusItemView::screenRect() const
 void TRStatusItemView::redraw()
 {
     if (m_statusItem)
-        m_statusItem->setIcon(QIcon(QPixmap::fromImage(currentImage())));
+        m_statusItem->setIcon(trayIconForPanel());
     emit imageChanged();
 }

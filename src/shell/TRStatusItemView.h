@@ -70,6 +70,8 @@ private:
     void subscribeToProgress();
 
     Environment m_env;
+    QIcon trayIconForPanel() const;
+
     QPointer<QSystemTrayIcon> m_statusItem;
     QPointer<QMenu> m_menu;
     bool m_isMenuOpened = false;

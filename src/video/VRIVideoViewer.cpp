@@ -21,6 +21,7 @@
 #include "widgets/TRFiletypeSelector.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -157,6 +158,8 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
     m_movieView->clear();
     m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
+    if (!m_player->hasSound() && m_env.noSoundOutput)
+        m_env.noSoundOutput();
     m_bottomPanel->movieLoaded(m_player.get());
     if (!(duration > 0))
         connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,
@@ -462,7 +465,7 @@ void VRIVideoViewer::shareToService(int code)
     }
     const QString folder = m_env.syncedFolder ? m_env.syncedFolder() : QString();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-        tell(QStringLiteral("iCloud Drive"), viewerInRussian()
+        tell(TRExportMenuTitles::syncedFolderTitle(), viewerInRussian()
                                                  ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
                                                  : QStringLiteral("No synced folder is chosen in the preferences."));
         return;
@@ -491,7 +494,7 @@ void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
             copied = !error;
         }
         if (!copied) {
-            tell(QStringLiteral("iCloud Drive"),
+            tell(TRExportMenuTitles::syncedFolderTitle(),
                  (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
                                     : QStringLiteral("The movie could not be copied into %1."))
                      .arg(folder));
@@ -499,7 +502,7 @@ void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
         }
         hide();
         if (m_env.showFileMessage)
-            m_env.showFileMessage(QStringLiteral("iCloud"), destination);
+            m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), destination);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/TRDarkTheme.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,9 +18,12 @@ QSvgRenderer* load(const QString& path)
     // Renderers are kept: every button draws its pictures again for each state and size.
     static QHash<QString, std::shared_ptr<QSvgRenderer>> loaded;
     auto it = loaded.find(path);
-    if (it == loaded.end())
-        it = loaded.insert(path, std::make_shared<QSvgRenderer>(path));
-    return it.value()->isValid() ? it.value().get() : nullptr;
+    if (it == loaded.end()) {
+        // A picture without a dark variant is asked for under both names: only one that is
+        // there is opened, so that the other leaves no complaint on the terminal.
+        it = loaded.insert(path, QFile::exists(path) ? std::make_shared<QSvgRenderer>(path) : nullptr);
+    }
+    return it.value() && it.value()->isValid() ? it.value().get() : nullptr;
 }
 
 QSvgRenderer* renderer(const QString& name)

@@ -1,5 +1,7 @@
 #include "widgets/TRExportMenuTitles.h"
 
+#include "foundation/TRStrings.h"
+
 #include <QStringList>
 
 namespace TRExportMenuTitles {
@@ -26,10 +28,28 @@ QString shareServiceTitle(int share)
     case 3:
         return QStringLiteral("Email");
     case 4:
-        return QStringLiteral("iCloud Drive");
+        return syncedFolderTitle();
     default:
         return QString();
     }
+}
+
+QString syncedFolderTitle()
+{
+    return TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Синхронизируемая папка")
+                                               : QStringLiteral("Synced Folder");
+}
+
+QString copyToSyncedFolderTitle()
+{
+    return TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Копировать в синхронизируемую папку")
+                                               : QStringLiteral("Copy to Synced Folder");
+}
+
+QString copiedToSyncedFolderText()
+{
+    return TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Скопировано в синхронизируемую папку")
+                                               : QStringLiteral("Copied to the synced folder");
 }
 
 } // namespace TRExportMenuTitles

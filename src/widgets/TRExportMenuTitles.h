@@ -11,4 +11,10 @@ QString serviceTitle(int service);
 // 1 Facebook, 2 Twitter, 3 e-mail, 4 the synced folder.
 QString shareServiceTitle(int share);
 
+// The synced folder (the user's folder that a sync client keeps in the cloud) by what it does
+// here: the menus' title and the words shown once a file was copied into it.
+QString syncedFolderTitle();
+QString copyToSyncedFolderTitle();
+QString copiedToSyncedFolderText();
+
 } // namespace TRExportMenuTitles

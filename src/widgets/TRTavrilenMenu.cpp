@@ -2,6 +2,7 @@
 
 #include "foundation/TRStrings.h"
 #include "widgets/TRApplicationMenuActions.h"
+#include "widgets/TRExportMenuTitles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,8 +46,7 @@ TRTavrilenMenu::TRTavrilenMenu(TRApplicationMenuActions* actions, QWidget* paren
     fileOpenItem = itemWithTitle(localizeP(QStringLiteral("Open")), application(&TRApplicationMenuActions::open),
                                  QKeySequence(Qt::CTRL | Qt::Key_O));
     fileUploadToiCloud
-        = itemWithTitle(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Загрузить в хранилище iCloud")
-                                                            : QStringLiteral("Upload to iCloud Drive"),
+        = itemWithTitle(TRExportMenuTitles::copyToSyncedFolderTitle(),
                         application(&TRApplicationMenuActions::uploadToiCloud), QKeySequence(Qt::CTRL | Qt::Key_I));
     fileMenu->addActions({fileOpenItem, fileUploadToiCloud});
 

@@ -173,7 +173,7 @@ TEST_F(EditorOutSmokeTest, UploadToICloudDriveInTheEditorsMenuCopiesTheImageInto
     startInTray();
     const auto editor = openInEditor("Smoke synced");
     ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
-    // The File menu's "Upload to iCloud Drive", by its key.
+    // The File menu's "Copy to Synced Folder", by its key.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+i"));
     // In the settings' file type.
     const QStringList files = TavrilenProgram::waitForFiles(synced, "*.png", 1);

@@ -172,6 +172,58 @@ TEST_F(SmokeTest, TheFullScreenHotKeySavesTheCaptureAndPutsItOnTheClipboard)
     EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
 }
 
+// The user changes settings.json with an editor while the program runs: the program takes the
+// new values at once (the next capture's name) and its Quit keeps them. A file that is no
+// longer JSON is kept aside and the values in force stay.
+TEST_F(SmokeTest, SettingsChangedByAnEditorWhileTheProgramRunsAreTakenAndNotWrittenOver)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "Before"}}}}));
+    startInTray();
+    const QString path = TRFolders::settingsDir() + "/settings.json";
+    auto fileObject = [&] { return QJsonDocument::fromJson(readAll(path).toUtf8()).object(); };
+    auto edit = [&](const QByteArray& contents) {
+        QFile file(path); // in place, as an editor without backups saves
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    };
+    QJsonObject root = fileObject();
+    ASSERT_FALSE(root.isEmpty());
+    QJsonObject advanced = root["Advanced"].toObject();
+    advanced["Filename Template"] = "Edited";
+    root["Advanced"] = advanced;
+    QJsonObject editor = root["Image Editor"].toObject();
+    editor["Primitive"] = "btnEditor_oval";
+    root["Image Editor"] = editor;
+    QJsonObject appearance = root["Appearance"].toObject();
+    appearance["Upload button type"] = 2;
+    root["Appearance"] = appearance;
+    edit(QJsonDocument(root).toJson());
+
+    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::logNames("activity.log").join("\n").contains(
+                                          "was changed by another program"); },
+                          10000))
+        << "the outside edit was not noticed";
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QStringList shots = saved(1);
+    ASSERT_EQ(shots.size(), 1) << "errors: " << errors().toStdString();
+    EXPECT_EQ(QFileInfo(shots[0]).fileName(), "Edited.png");
+
+    // Damaged by the editor: kept aside, the values in force written back.
+    edit("{\"Advanced\": ");
+    EXPECT_TRUE(waitUntil([] { return QDir(TRFolders::settingsDir()).entryList({"settings.json.bad-*"}).size() == 1; },
+                          10000))
+        << QDir(TRFolders::settingsDir()).entryList().join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return fileObject()["Advanced"].toObject()["Filename Template"] == "Edited"; }, 10000));
+
+    EXPECT_TRUE(program.quitFromMenu());
+    const QJsonObject after = fileObject();
+    EXPECT_EQ(after["Advanced"].toObject()["Filename Template"], "Edited");
+    EXPECT_EQ(after["Image Editor"].toObject()["Primitive"], "btnEditor_oval");
+    EXPECT_EQ(after["Appearance"].toObject()["Upload button type"], 2);
+}
+
 TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings(

@@ -461,7 +461,7 @@ TEST_F(ImageEditorExportTest, TheSyncedFolderCopyReplacesAFileOfItsNameAtTheJPEG
     // At quality 100 the stripes keep their colours closely.
     const QColor white = copy.pixelColor(15, 100);
     EXPECT_GE(white.lightness(), 245) << white.name().toStdString();
-    EXPECT_EQ(messages, QStringList{"iCloud " + synced + "/Copied.jpg"});
+    EXPECT_EQ(messages, QStringList{"Copied to the synced folder " + synced + "/Copied.jpg"});
     EXPECT_TRUE(editor->isVisible());
 
     // No folder chosen: the user is told.
@@ -491,7 +491,7 @@ TEST_F(ImageEditorExportTest, OnceTheEditorHasBeenShownIcloudUploadCopiesTheImag
     center.post(TRNotificationName::icloudUpload);
     ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 5000));
     tavrilen::test::runEventsFor(200);
-    EXPECT_EQ(messages, QStringList{"iCloud " + synced + "/Noticed.png"});
+    EXPECT_EQ(messages, QStringList{"Copied to the synced folder " + synced + "/Noticed.png"});
     EXPECT_EQ(QImage(synced + "/Noticed.png").convertToFormat(QImage::Format_ARGB32),
               editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32));
 

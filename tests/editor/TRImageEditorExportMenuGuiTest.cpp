@@ -94,7 +94,7 @@ TEST_F(ExportMenuTest, WithNothingSetUpTheOtherServicesWaitUnderOthers)
     menu->populateExport();
     ASSERT_NE(menu->menu(), nullptr);
     EXPECT_EQ(rows(*menu->menu()),
-              (QStringList{"Tavrilen", "-", "iCloud Drive", "Twitter", "Facebook", "Email", "-", "Others"}));
+              (QStringList{"Tavrilen", "-", "Synced Folder", "Twitter", "Facebook", "Email", "-", "Others"}));
     const auto* others = qobject_cast<TRContextMenuSubmenu*>(row(*menu->menu(), "Others"));
     ASSERT_TRUE(others && others->submenu());
     EXPECT_EQ(rows(*others->submenu()), (QStringList{"Google Drive", "Dropbox", "Evernote", "Box", "Yandex.Disk",
@@ -166,7 +166,7 @@ TEST_F(ExportMenuTest, EveryRowShowsTheIconOfItsServiceOrShare)
     };
     for (const Case& c : {Case{"Tavrilen", "iconTavrilen_16x16"}, Case{"Email", "iconMail_16x16"},
                           Case{"Facebook", "iconFacebook_16x16"}, Case{"Twitter", "iconTwitter_16x16"},
-                          Case{"iCloud Drive", "icloud"}}) {
+                          Case{"Synced Folder", "icloud"}}) {
         SCOPED_TRACE(c.row);
         const TRContextMenuTextItem* item = row(*menu->menu(), c.row);
         ASSERT_NE(item, nullptr);

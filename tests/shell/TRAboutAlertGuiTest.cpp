@@ -171,11 +171,21 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
     for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
         if (!block.text().isEmpty())
             paragraphs << block.text();
-    ASSERT_EQ(paragraphs.size(), 9) << paragraphs.join('\n').toStdString();
+    ASSERT_EQ(paragraphs.size(), 18) << paragraphs.join('\n').toStdString();
     EXPECT_EQ(paragraphs.first(), "Third-party components");
-    EXPECT_EQ(paragraphs.at(7), QString("libssh2 © 2004-2023 the libssh2 authors (License)"));
-    EXPECT_TRUE(paragraphs.last().startsWith("FreeType 2 © ")) << paragraphs.last().toStdString();
-    EXPECT_TRUE(paragraphs.last().endsWith("(FTL License)"));
+    // What the program loads, each with its licence as Debian builds it.
+    for (const char* expected : {"FFmpeg © 2000-2023 the FFmpeg developers (GPL 2 or later (built with its GPL parts))",
+                                 "x264 © 2003-2023 the x264 project (GPL 2 or later)",
+                                 "libpostproc (FFmpeg) © 2001-2023 the FFmpeg developers (GPL 2 or later)",
+                                 "libyuv © 2011-2023 The LibYuv Project Authors (BSD 3-Clause)",
+                                 "ICU © 1991-2023 Unicode, Inc. (Unicode License)",
+                                 "libssh2 © 2004-2023 the libssh2 authors (BSD 3-Clause)",
+                                 "OpenSSL © 1998-2023 The OpenSSL Project Authors (Apache License 2.0)"})
+        EXPECT_TRUE(paragraphs.contains(QString::fromUtf8(expected))) << expected;
+    for (const char* name : {"libcanberra © ", "GLib © ", "xcb © ", "FreeType 2 © ", "libcurl © ", "DejaVu fonts © "})
+        EXPECT_EQ(paragraphs.filter(QString::fromUtf8(name)).size(), 1) << name;
+    EXPECT_TRUE(paragraphs.filter("LGPL").filter("FFmpeg").isEmpty());
+    EXPECT_TRUE(paragraphs.last().startsWith("Droid fonts © ")) << paragraphs.last().toStdString();
 
     const QString before = page->toHtml();
     for (const char* link : {"https://freetype.org", "http://example.com/x", "file:///etc/passwd",

@@ -112,7 +112,7 @@ TavrilenProgram::~TavrilenProgram()
 bool TavrilenProgram::start(const QStringList& arguments)
 {
     m_service.clear();
-    m_pid = spawn(m_binary, arguments, m_extraEnvironment, {}, m_fileSizeLimit);
+    m_pid = spawn(m_binary, arguments, m_extraEnvironment, m_outputFile, m_fileSizeLimit);
     return m_pid > 0;
 }
 

@@ -30,6 +30,8 @@ public:
     // Files the program writes may not grow past this many bytes (0: no limit), with the limit's
     // signal ignored: a write past it then fails as on a full disk, the program goes on.
     void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
+    // The program's standard output and error go into this file at its next starts (empty: the test's).
+    void setOutputFile(const QString& path) { m_outputFile = path; }
 
     // Starts it; false when it could not be started.
     bool start(const QStringList& arguments = {});
@@ -92,6 +94,7 @@ private:
     QString m_binary;
     QStringList m_extraEnvironment;
     qint64 m_fileSizeLimit = 0;
+    QString m_outputFile;
     pid_t m_pid = -1;
     QString m_service;
 };

@@ -172,6 +172,18 @@ QStringList shortcutOf(const QVariant& value)
 }
 } // namespace
 
+QString TestTrayHost::iconName(const QString& service)
+{
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconName");
+    const QDBusMessage reply = callAndWait(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().at(0).value<QDBusVariant>().variant().toString();
+}
+
 QString TestTrayHost::toolTipTitle(const QString& service)
 {
     QDBusMessage get

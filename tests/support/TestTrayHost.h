@@ -63,6 +63,8 @@ public:
     static bool clickMenuItem(const QString& service, const QString& label);
     // The title of the item's tooltip, as a panel shows it on hover.
     static QString toolTipTitle(const QString& service);
+    // The theme icon the item names (its IconName), as a panel reads it.
+    static QString iconName(const QString& service);
     // The process id behind a bus name.
     static qint64 processOf(const QString& service);
 

@@ -9,7 +9,11 @@
 #include "upload/TRProgressDisplay.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -260,4 +264,44 @@ TEST_F(ProgressTrackerTest, ThePauseItemFollowsTheSourcesAndPausesOnlyThoseThatC
     tracker.removeItem(&resumable);
     refresh();
     EXPECT_EQ(display.pauseState, State::None);
+}
+
+// Every object the program's progress reports name (the recorder's "movie", the folder
+// listing's "folder list", …) reads as a word in each language: never as a table key.
+TEST_F(ProgressTrackerTest, EveryObjectTheProgramReportsReadsAsAWordInEachLanguage)
+{
+    // The objects are read from the program's own reports, so that a new one is checked too.
+    QStringList objects;
+    const QRegularExpression report(
+        R"re(instanceWith\w+\(\s*[^;]*?QStringLiteral\("(\w+)"\)\s*,\s*QStringLiteral\("([\w ]+)"\)\s*\))re");
+    QDirIterator files(TAVRILEN_SOURCE_DIR "/src", {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString code = QString::fromUtf8(file.readAll());
+        for (auto match = report.globalMatch(code); match.hasNext();)
+            objects << match.next().captured(2);
+    }
+    objects.removeDuplicates();
+    ASSERT_TRUE(objects.contains("movie")) << objects.join(", ").toStdString();
+    for (const auto language : {TRStrings::Language::English, TRStrings::Language::Russian}) {
+        TRStrings::forceLanguage(language);
+        for (const QString& object : objects) {
+            FakeSource source;
+            source.progress = job(1, "Processing", object.toUtf8().constData(), 1.0, TRProgress::Determinate);
+            tracker.addItem(&source);
+            refresh();
+            EXPECT_FALSE(display.title.contains('#')) << display.title.toStdString();
+            EXPECT_TRUE(display.title.endsWith(": 100%")) << display.title.toStdString();
+            tracker.removeItem(&source);
+            refresh();
+        }
+    }
+    TRStrings::forceLanguage(TRStrings::Language::English);
+    FakeSource movie;
+    movie.progress = job(1, "Processing", "movie", 1.0, TRProgress::Determinate);
+    tracker.addItem(&movie);
+    refresh();
+    EXPECT_EQ(display.title, "Processing movie: 100%");
+    tracker.removeItem(&movie);
 }

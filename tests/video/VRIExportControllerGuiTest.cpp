@@ -74,15 +74,15 @@ TEST_F(VRIExportControllerGuiTest, TheRowsFollowWhichServicesAreSetUp)
     };
     const Case cases[] = {
         {{3, 5},
-         {"Others ▸", "-", "Email", "Facebook", "Twitter", "iCloud Drive", "-", "WebDAV", "Dropbox", "Youtube", "-",
+         {"Others ▸", "-", "Email", "Facebook", "Twitter", "Synced Folder", "-", "WebDAV", "Dropbox", "Youtube", "-",
           "Tavrilen"},
          {"Amazon S3", "FTP", "SFTP", "CloudApp", "Yandex.Disk", "Box", "Evernote", "Google Drive"}},
         {{},
-         {"Others ▸", "-", "Email", "Facebook", "Twitter", "iCloud Drive", "-", "Youtube", "Tavrilen"},
+         {"Others ▸", "-", "Email", "Facebook", "Twitter", "Synced Folder", "-", "Youtube", "Tavrilen"},
          {"Amazon S3", "WebDAV", "FTP", "SFTP", "CloudApp", "Yandex.Disk", "Box", "Evernote", "Dropbox",
           "Google Drive"}},
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         {"Email", "Facebook", "Twitter", "iCloud Drive", "-", "Amazon S3", "WebDAV", "FTP", "SFTP", "CloudApp",
+         {"Email", "Facebook", "Twitter", "Synced Folder", "-", "Amazon S3", "WebDAV", "FTP", "SFTP", "CloudApp",
           "Yandex.Disk", "Box", "Evernote", "Dropbox", "Google Drive", "Youtube", "-", "Tavrilen"},
          {}},
     };

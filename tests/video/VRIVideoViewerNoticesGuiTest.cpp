@@ -69,7 +69,7 @@ TEST(VRIVideoViewerNoticesGuiTest, ASetUpServiceMovesOutOfOthersOnTheNextNotice)
 
     center.post(TRNotificationName::icloudUploadVideo);
     // No synced folder stands in for iCloud Drive here: the user is told.
-    EXPECT_EQ(alerts.shown, QStringList{"iCloud Drive: No synced folder is chosen in the preferences."});
+    EXPECT_EQ(alerts.shown, QStringList{"Synced Folder: No synced folder is chosen in the preferences."});
     viewer.hide();
 }
 

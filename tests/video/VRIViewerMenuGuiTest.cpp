@@ -51,7 +51,7 @@ TEST(VRIViewerMenuGuiTest, TheViewersItemsFollowOpenAndTheActionChainAndControls
     RecordingViewer viewer;
     VRIViewerMenu menu(viewer, nullptr);
     EXPECT_EQ(titles(menu.fileMenuOfBar()->actions()),
-              QStringList({"Open…", "New", "Close", "Save…", "Upload", "Send by E-mail", "Upload to iCloud Drive"}));
+              QStringList({"Open…", "New", "Close", "Save…", "Upload", "Send by E-mail", "Copy to Synced Folder"}));
     const QStringList edit = titles(menu.editMenuOfBar()->actions());
     ASSERT_GE(edit.size(), 6);
     EXPECT_EQ(edit.mid(0, 6), QStringList({"Undo", "Redo", "-", "Change Title", "-", "Cut"}));
@@ -74,7 +74,7 @@ TEST(VRIViewerMenuGuiTest, EveryItemReachesTheViewer)
          {Case{menu.fileMenuOfBar(), "New", "close"}, Case{menu.fileMenuOfBar(), "Close", "close"},
           Case{menu.fileMenuOfBar(), "Save…", "save"}, Case{menu.fileMenuOfBar(), "Upload", "upload"},
           Case{menu.fileMenuOfBar(), "Send by E-mail", "email"},
-          Case{menu.fileMenuOfBar(), "Upload to iCloud Drive", "icloud"},
+          Case{menu.fileMenuOfBar(), "Copy to Synced Folder", "icloud"},
           Case{menu.editMenuOfBar(), "Change Title", "title"}, Case{menu.controlsMenu(), "Play/Pause", "play"},
           Case{menu.controlsMenu(), "To start", "start"}}) {
         viewer.calls.clear();

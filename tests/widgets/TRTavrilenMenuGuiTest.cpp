@@ -69,7 +69,7 @@ TEST(TavrilenMenuTest, HasTheApplicationsMenusAndSendsItsCommandsToTheActions)
     quit->trigger();
     itemTitled(application, "About " + TRTavrilenMenu::productName())->trigger();
     itemTitled(application, "Preferences…")->trigger();
-    itemTitled(menuTitled(menu, "File"), "Upload to iCloud Drive")->trigger();
+    itemTitled(menuTitled(menu, "File"), "Copy to Synced Folder")->trigger();
     EXPECT_EQ(actions.calls, (QStringList{"quit", "about", "preferences", "icloud"}));
 
     QStringList edit;

@@ -27,6 +27,19 @@ TOOLS = {
                       '  <rect x="6" y="6" width="4" height="4" fill="{c}"/><rect x="2" y="10" width="4" height="4" '
                       'fill="{c}"/>\n'
                       '  <rect x="10" y="10" width="4" height="4" fill="{c}"/>\n',
+    # The handle that drags the picture out: arrows to the four sides.
+    "btnEditor_move": '  <path d="M8 1.5 V14.5 M1.5 8 H14.5" stroke="{c}" stroke-width="1.6" stroke-linecap="round"/>\n'
+                      '  <path d="M5.5 4 L8 1.5 L10.5 4 M5.5 12 L8 14.5 L10.5 12 M4 5.5 L1.5 8 L4 10.5 M12 5.5 '
+                      'L14.5 8 L12 10.5" fill="none" stroke="{c}" stroke-width="1.6" stroke-linecap="round" '
+                      'stroke-linejoin="round"/>\n',
+    # Any colour: a ring of six hues.
+    "btnEditor_colorwheel": '  <path d="M8 8 L8 1.5 A6.5 6.5 0 0 1 13.63 4.75 Z" fill="#e53935"/>\n'
+                            '  <path d="M8 8 L13.63 4.75 A6.5 6.5 0 0 1 13.63 11.25 Z" fill="#fdd835"/>\n'
+                            '  <path d="M8 8 L13.63 11.25 A6.5 6.5 0 0 1 8 14.5 Z" fill="#43a047"/>\n'
+                            '  <path d="M8 8 L8 14.5 A6.5 6.5 0 0 1 2.37 11.25 Z" fill="#00acc1"/>\n'
+                            '  <path d="M8 8 L2.37 11.25 A6.5 6.5 0 0 1 2.37 4.75 Z" fill="#1e88e5"/>\n'
+                            '  <path d="M8 8 L2.37 4.75 A6.5 6.5 0 0 1 8 1.5 Z" fill="#8e24aa"/>\n'
+                            '  <circle cx="8" cy="8" r="6.5" fill="none" stroke="{c}" stroke-width="0.8"/>\n',
     "btnEditor_crop": '  <path d="M4 1 V12 H15 M1 4 H12 V15" fill="none" stroke="{c}" stroke-width="1.8"/>\n',
     "btnEditor_resize": '  <path d="M2 14 L14 2 M8.5 2 H14 V7.5 M2 8.5 V14 H7.5" fill="none" stroke="{c}" '
                         'stroke-width="1.8" stroke-linecap="round"/>\n',

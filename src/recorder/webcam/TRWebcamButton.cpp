@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace {
 // The blue buttons lead on; the dark ones step aside.
@@ -10,23 +13,10 @@ bool isBlue(const QString& name)
     return name == QLatin1String("snap") || name == QLatin1String("accept") || name == QLatin1String("video");
 }
 
-QString glyph(const QString& name)
+// The button's picture, drawn from the program's resources (no font need have a glyph for it).
+QString glyphFile(const QString& name)
 {
-    if (name == QLatin1String("snap"))
-        return QStringLiteral("📷");
-    if (name == QLatin1String("accept"))
-        return QStringLiteral("✓");
-    if (name == QLatin1String("cancel"))
-        return QStringLiteral("✕");
-    if (name == QLatin1String("resnap"))
-        return QStringLiteral("↺");
-    if (name == QLatin1String("video"))
-        return QStringLiteral("●");
-    if (name == QLatin1String("stopRecord"))
-        return QStringLiteral("■");
-    if (name == QLatin1String("settings"))
-        return QStringLiteral("⚙");
-    return {};
+    return QStringLiteral(":/icons/webcam/%1.svg").arg(name);
 }
 } // namespace
 
@@ -49,11 +39,13 @@ void TRWebcamButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-    QFont font = painter.font();
-    font.setPixelSize(22);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(rect().translated(0, m_state == 2 ? 1 : 0), Qt::AlignCenter, glyph(m_name));
+    QSvgRenderer glyph(glyphFile(m_name));
+    if (!glyph.isValid())
+        return;
+    const int side = std::min({24, width() - 4, height() - 4});
+    QRectF place(0, 0, side, side);
+    place.moveCenter(QRectF(rect()).center() + QPointF(0, m_state == 2 ? 1 : 0));
+    glyph.render(&painter, place);
 }
 
 void TRWebcamButton::enterEvent(QEnterEvent*)

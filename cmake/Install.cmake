@@ -1,0 +1,51 @@
+# "cmake --install": the program where a desktop expects it. The binary goes to bin/, its own
+# libraries and modules to lib/tavrilen/ (found through the RPATH; the modules are loaded from
+# beside the libraries), the desktop entries with every URL scheme the program answers to
+# share/applications/, the icon in the hicolor theme at the usual sizes and the AppStream
+# metainfo to share/metainfo/. tools/run keeps running the program from the build tree.
+include(GNUInstallDirs)
+
+set(TAVRILEN_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tavrilen)
+set_target_properties(tavrilen PROPERTIES INSTALL_RPATH "$ORIGIN/../${TAVRILEN_PRIVATE_LIBDIR}")
+set_target_properties(velmora tavrilen_core tavrilen_ui tavrilen_media tavrilen_recording PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+install(TARGETS tavrilen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velmora tavrilen_core tavrilen_ui tavrilen_media tavrilen_recording
+  LIBRARY DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})
+
+# The desktop entry answers the program's own schemes and the redirect schemes of its sign-ins
+# ("fb<id>" of the Facebook application, "db-<key>" of the Dropbox registration when it has one).
+set(TAVRILEN_SIGN_IN_SCHEMES "x-scheme-handler/fb${TAVRILEN_FACEBOOK_APP_ID};")
+if(NOT TAVRILEN_DROPBOX_APP_KEY STREQUAL "")
+  string(APPEND TAVRILEN_SIGN_IN_SCHEMES "x-scheme-handler/db-${TAVRILEN_DROPBOX_APP_KEY};")
+endif()
+file(READ ${PROJECT_SOURCE_DIR}/resources/desktop/tavrilen.desktop TAVRILEN_DESKTOP_ENTRY)
+string(REPLACE "x-scheme-handler/tvrln;" "x-scheme-handler/tvrln;${TAVRILEN_SIGN_IN_SCHEMES}"
+  TAVRILEN_DESKTOP_ENTRY "${TAVRILEN_DESKTOP_ENTRY}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/share/applications/tavrilen.desktop CONTENT "${TAVRILEN_DESKTOP_ENTRY}")
+install(FILES ${CMAKE_BINARY_DIR}/share/applications/tavrilen.desktop
+  ${PROJECT_SOURCE_DIR}/resources/desktop/tavrilen-upload.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/com.tavrilen.Tavrilen.metainfo.xml
+  ${CMAKE_BINARY_DIR}/share/metainfo/com.tavrilen.Tavrilen.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/share/metainfo/com.tavrilen.Tavrilen.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon: the SVG for scalable sizes, PNGs rendered from it for the fixed ones.
+set(TAVRILEN_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+add_executable(tavrilen_icon_sizes tools/icon-sizes/main.cpp)
+target_link_libraries(tavrilen_icon_sizes PRIVATE Qt6::Gui Qt6::Svg)
+set(TAVRILEN_ICON_PNGS)
+foreach(size IN LISTS TAVRILEN_ICON_SIZES)
+  list(APPEND TAVRILEN_ICON_PNGS ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/tavrilen.png)
+endforeach()
+add_custom_command(OUTPUT ${TAVRILEN_ICON_PNGS}
+  COMMAND tavrilen_icon_sizes ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
+    ${CMAKE_BINARY_DIR}/share/icons/hicolor ${TAVRILEN_ICON_SIZES}
+  DEPENDS tavrilen_icon_sizes ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
+  COMMENT "Rendering the program's icon at the hicolor theme's sizes")
+add_custom_target(tavrilen_icons ALL DEPENDS ${TAVRILEN_ICON_PNGS})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

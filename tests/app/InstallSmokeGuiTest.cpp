@@ -1,0 +1,83 @@
+// "cmake --install" into a fresh prefix, as a packager or a user installs the program: the files
+// land where a desktop looks for them, the desktop's own checkers accept them, and the installed
+// program starts into the tray with nothing of the build tree.
+#include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+using tavrilen::test::TavrilenProgram;
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, "did not end: " + QString::fromUtf8(process.readAll())};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+class InstallSmokeTest : public tavrilen::test::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(prefix.isValid());
+        const ToolRun install = runTool("cmake", {"--install", TAVRILEN_BUILD_DIR, "--prefix", prefix.path()});
+        ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
+    }
+    QString installed(const QString& path) const { return prefix.path() + "/" + path; }
+    QTemporaryDir prefix;
+};
+
+TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalledProgramStarts)
+{
+    for (const char* entry : {"share/applications/tavrilen.desktop", "share/applications/tavrilen-upload.desktop"}) {
+        const ToolRun check = runTool("desktop-file-validate", {installed(entry)});
+        EXPECT_EQ(check.exitCode, 0) << entry << ": " << check.output.toStdString();
+        EXPECT_TRUE(check.output.trimmed().isEmpty()) << check.output.toStdString();
+    }
+    const ToolRun metainfo
+        = runTool("appstreamcli", {"validate", "--no-net", installed("share/metainfo/com.tavrilen.Tavrilen.metainfo.xml")});
+    EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output.toStdString();
+
+    // Every scheme the program answers, its sign-in redirects among them.
+    QFile desktop(installed("share/applications/tavrilen.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    for (const QString& scheme : {QStringLiteral("tavrilen"), QStringLiteral("tavrilenaction"),
+                                  QStringLiteral("tvrln"), QStringLiteral("fb" TAVRILEN_FACEBOOK_APP_ID)})
+        EXPECT_TRUE(entry.contains("x-scheme-handler/" + scheme + ";")) << scheme.toStdString();
+
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavrilen.png").arg(size)));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_GT(icon.pixelColor(size / 2, size / 2).alpha(), 0) << "an empty icon at " << size;
+    }
+    EXPECT_TRUE(QFile::exists(installed("share/icons/hicolor/scalable/apps/tavrilen.svg")));
+
+    // The installed program, with the build tree out of its reach, starts into the tray and quits.
+    const QString binary = installed("bin/tavrilen");
+    const ToolRun version = runTool(binary, {"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.output.toStdString();
+    const ToolRun libraries = runTool("ldd", {binary});
+    EXPECT_FALSE(libraries.output.contains(TAVRILEN_BUILD_DIR)) << libraries.output.toStdString();
+    EXPECT_FALSE(libraries.output.contains("not found")) << libraries.output.toStdString();
+    TavrilenProgram program{binary};
+    ASSERT_TRUE(program.startInTray(tray)) << "the installed program registered no tray item";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace
