@@ -92,9 +92,12 @@ TEST_F(PreferencesSmokeTest, TheCommandsOfASecondStartOpenTheWindowAtTheirPanes)
     ASSERT_EQ(program.runOnce({"--action", "Preferences"}), 0);
     ASSERT_TRUE(program.waitForWindow("Tavrilen | General").has_value()) << windowNames().join(", ").toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Contact Support"}), 0);
-    ASSERT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value()) << windowNames().join(", ").toStdString();
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value())
+        << windowNames().join(", ").toStdString() << "; ended: " << program.waitForExit(100) << "; errors: "
+        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
-    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_TRUE(program.quitFromMenu()) << "status " << program.waitForExit(5000) << " errors: "
+                                        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
 }
 
 } // namespace
