@@ -197,11 +197,11 @@ void TRSettingsWindow::applyAppearance()
 
 void TRSettingsWindow::closeEvent(QCloseEvent* event)
 {
-    // The window is never really closed: it hides and keeps its pane.
-    event->ignore();
+    // Closing only hides the window (it is never deleted) and it keeps its pane. The close is
+    // accepted: the application's quit closes every window first and stops at one that refuses.
     if (m_env.flushOnClose)
         m_env.flushOnClose();
-    hide();
+    event->accept();
 }
 
 void TRSettingsWindow::changeEvent(QEvent* event)

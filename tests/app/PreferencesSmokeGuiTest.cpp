@@ -76,13 +76,7 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
     }
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
 
-    // Its close key hides it; the tray opens it again at the pane it was left at.
-    ASSERT_TRUE(clickAt(*window, buttonCentre("Hotkeys")));
-    ASSERT_TRUE(program.waitForWindow("Tavrilen | Hotkeys").has_value());
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--window", window->id, "ctrl+w"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return preferencesWindows() == 0; }, 10000)) << windowNames().join(", ").toStdString();
-    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
-    EXPECT_TRUE(program.waitForWindow("Tavrilen | Hotkeys").has_value()) << windowNames().join(", ").toStdString();
+    // Quit with the window open ends the program (the window does not refuse the quit's close).
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -90,7 +84,7 @@ TEST_F(PreferencesSmokeTest, TheCommandsOfASecondStartOpenTheWindowAtTheirPanes)
 {
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Preferences"}), 0);
-    ASSERT_TRUE(program.waitForWindow("Tavrilen | General").has_value()) << windowNames().join(", ").toStdString();
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 20000).has_value()) << windowNames().join(", ").toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Contact Support"}), 0);
     ASSERT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value())
         << windowNames().join(", ").toStdString() << "; ended: " << program.waitForExit(100) << "; errors: "

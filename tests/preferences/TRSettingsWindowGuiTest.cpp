@@ -110,7 +110,7 @@ TEST(SettingsWindowTest, ClosingHidesTheWindowWritesWhatWaitsAndKeepsThePane)
     EXPECT_EQ(window->currentTag(), int(TRSettingsWindow::Hotkeys));
     EXPECT_TRUE(window->viewForTag(TRSettingsWindow::Hotkeys)->isVisible());
     // The close button does the same.
-    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->currentTag(), int(TRSettingsWindow::Hotkeys));
 }
