@@ -76,6 +76,21 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
     }
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
 
+    // The Account pane, then the Amazon S3 row (fifth from the top): the frame's title strip
+    // changes from the maker's page to the S3 page.
+    ASSERT_TRUE(clickAt(*window, buttonCentre("Account")));
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Account").has_value());
+    tavrilen::test::runEventsFor(500);
+    window = program.waitForWindow("Tavrilen | Account");
+    ASSERT_TRUE(window.has_value());
+    // (The frame's side of the window, tall enough for its title wherever the frame sits.)
+    const QRect titleStrip(window->geometry.topLeft() + QPoint(130, 0), QSize(380, 300));
+    const QImage before = shot(titleStrip);
+    ASSERT_TRUE(clickAt(*window, QPoint(59, 64 + 4 * 37 + 18)));
+    EXPECT_TRUE(waitUntil([&] { return shot(titleStrip) != before; }, 5000)) << "the S3 page's frame did not show";
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    shot(window->geometry).save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-account-s3-light.png");
+#endif
     // Quit with the window open ends the program (the window does not refuse the quit's close).
     EXPECT_TRUE(program.quitFromMenu());
 }
