@@ -278,6 +278,7 @@ TRRoles TRApplication::roles()
     roles.about = &m_about;
     roles.serverNotices = &m_noticeChecks;
     roles.downloads = &m_downloadRole;
+    roles.preferences = &m_preferences;
     return roles;
 }
 

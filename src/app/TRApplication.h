@@ -4,6 +4,7 @@
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
 #include "app/TRImageSaverRole.h"
+#include "app/TRPreferencesRole.h"
 #include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
@@ -191,6 +192,8 @@ private:
     TRFacebookAuthHandler m_facebook;
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
+    // The preferences window, made when first asked for, and its settings flush timer.
+    TRPreferencesRole m_preferences{m_scheduler, m_settings, m_notifications, m_signInPrompt};
     TRSignInRedirects m_signInRedirects;
     // The save panel for images; made when first asked for (it watches the folder it shows).
     std::unique_ptr<TRImageSaver> m_imageSaver;

@@ -136,7 +136,7 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
     EXPECT_EQ(menuLabels(), (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
                                          "-", "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
                                          "About Tavrilen", "Contact Support", "Quit"}));
-    EXPECT_EQ(disabledMenuLabels(), (QStringList{"Preferences…", "Contact Support"}));
+    EXPECT_EQ(disabledMenuLabels(), QStringList());
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
     EXPECT_EQ(menuEntry("Record Video").shortcut, QStringList()); // its hot key is off by default
@@ -287,7 +287,7 @@ TEST_F(SmokeTest, LinksOfEachSchemeOpenedOnTheDesktopReachTheRunningProgram)
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/https%3A%2F%2Fexample.com%2Ff.zip"}), 0);
     EXPECT_TRUE(waitUntil([&] { return fetchesFailed("example.com") >= 1; }, 20000)) << errors().toStdString();
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://open_tavrilen_feedback"}), 0);
-    EXPECT_TRUE(errorLogged("Preferences not available: \"open_tavrilen_feedback\" needs the preferences window"));
+    EXPECT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value());
     // A link's address is data: no local file is read through it.
     EXPECT_EQ(QProcess::execute("xdg-open", {"tvrln://download/x/file%3A%2F%2F%2Fetc%2Fpasswd"}), 0);
     EXPECT_TRUE(errorLogged("Tavrilen URL Handler: Not a web address: file:///etc/passwd"));
@@ -391,11 +391,11 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
     // Commands whose part is not built: by the menu's names and the hot keys' names alike.
     ASSERT_EQ(program.runOnce({"--action", "open from clipboard", "--action", "ImageFromClipBoard", "--action",
-                               "Preferences", "--action", "Contact Support", "--action", "Open Editor", "--action",
-                               "Capture previous area with attach", "--action", "Stop", "--action", "No Such Command",
-                               "--action", "Tavrilen Storage"}),
+                               "Open Editor", "--action", "Capture previous area with attach", "--action", "Stop",
+                               "--action", "No Such Command", "--action", "Tavrilen Storage"}),
               0);
-    for (const char* command : {"Preferences", "Contact Support", "Stop"})
+    // (The preferences' commands open the window: the preferences smoke case shows them.)
+    for (const char* command : {"Stop"})
         EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
@@ -531,7 +531,7 @@ TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNe
     EXPECT_EQ(reopened->geometry.size(), QSize(770, 403));
 }
 
-class DamagedDefaultsSmokeTest : public SmokeTest, public ::testing::WithParamInterface<QByteArray> {};
+class DamagedDefaultsSmokeTest : public SmokeTest, public ::testing::WithParamInterface<QByteArray> { };
 
 TEST_P(DamagedDefaultsSmokeTest, DamagedUserDefaultsAreKeptAsideAndTheUserIsTold)
 {
@@ -1320,3 +1320,53 @@ TEST_F(SmokeAnalyticsTest, WithoutAnAnalyticsPropertyNothingIsSent)
 }
 
 } // namespace
+
+TEST_F(SmokeServerTest, MakingSFTPTheDefaultInThePreferencesSendsTheNextHandedFileThere)
+{
+    const QJsonObject sftp = server("sftp");
+    if (!sftp.contains("port"))
+        GTEST_SKIP() << "the SFTP server is not running";
+    const QString target = makeFolder(sftp.value("home").toString());
+    // SFTP is set up, but the maker's cloud is the default.
+    writeSettings(0, [&](TRSettingsManager& settings) {
+        auto account = settings.accounts()->sftp();
+        ASSERT_TRUE(account->setHost(QStringLiteral("127.0.0.1")).ok());
+        account->setPort(quint64(sftp.value("port").toInt()));
+        ASSERT_TRUE(account->setUserName(sftp.value("user").toString()).ok());
+        ASSERT_TRUE(account->setPassword(sftp.value("password").toString()).ok());
+        account->setDir(target);
+        account->setBaseURL(QStringLiteral("https://sftp.example.com/u/"));
+        account->setIsNull(false);
+    });
+    startInTray();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    const auto window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value());
+    const auto click = [&](const QPoint& point) {
+        return QProcess::execute("xdotool", {"mousemove", "--window", window->id, QString::number(point.x()),
+                                             QString::number(point.y()), "sleep", "0.2", "click", "1"})
+               == 0;
+    };
+    // The Account button (sixth of the toolbar's seven), then the SFTP row (third from the top
+    // of the service column under the toolbar), then the frame's "Make default" at its bottom right.
+    ASSERT_TRUE(click(QPoint(8 + 5 * 74 + 36, 32)));
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Account").has_value());
+    tavrilen::test::runEventsFor(500);
+    ASSERT_TRUE(click(QPoint(59, 64 + 2 * 37 + 18)));
+    tavrilen::test::runEventsFor(500);
+    ASSERT_TRUE(click(QPoint(118 + 414 - 20 - 60, 64 + 407 - 24)));
+    const QRegularExpression sftpDefault("\"Default upload service\"\\s*:\\s*1\\b");
+    ASSERT_TRUE(
+        waitUntil([&] { return readAll(TRFolders::settingsDir() + "/settings.json").contains(sftpDefault); }, 10000))
+        << readAll(TRFolders::settingsDir() + "/settings.json").toStdString();
+
+    // The next file handed to the program goes to the SFTP server.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    const QStringList uploaded = TavrilenProgram::waitForFiles(folder, "*", 1, 20000);
+    ASSERT_EQ(uploaded.size(), 1) << "errors: " << errors().toStdString();
+    EXPECT_EQ(QImage(uploaded[0]).size(), QSize(64, 48));
+    EXPECT_TRUE(program.quitFromMenu());
+}

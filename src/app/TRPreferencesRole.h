@@ -1,0 +1,109 @@
+#pragma once
+
+#include "foundation/TRFolders.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "preferences/TRPendingPane.h"
+#include "preferences/TRSettingsFlushTimer.h"
+#include "preferences/TRSettingsWindow.h"
+#include "preferences/TRSettingsWindowHolder.h"
+#include "preferences/TRTavrilenServiceController.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/TRSettingsWindowLink.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <memory>
+
+// The preferences window as the rest of the program's role. The window is made the first time
+// it is asked for; the flush timer writes the settings two seconds after the last edit, and
+// whatever waits when the window hides or the program quits.
+class TRPreferencesRole : public TRSettingsWindowLink {
+public:
+    using PaneMaker = std::function<TRSettingsPane*(int tag, QSize size, QWidget* parent)>;
+
+    TRPreferencesRole(TRScheduler& scheduler, TRSettingsManager& settings, TRNotificationCenter& notifications,
+                      TRSettingsWindowLink& signInPrompt)
+        : m_settings(settings)
+        , m_notifications(notifications)
+        , m_signInPrompt(signInPrompt)
+        , m_flush(scheduler, [&settings] { settings.flushSettings(); })
+        , m_holder([this] { return makeWindow(); })
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [this] { m_flush.flushPending(); });
+    }
+
+    // Where the panes come from, by tag; a pane not given is a pending one.
+    void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
+
+    void makeWindowFocus() override
+    {
+        if (TRSettingsWindow* window = m_holder.instance()) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+    void show() override
+    {
+        if (TRSettingsWindow* window = m_holder.instance())
+            window->showWindow();
+    }
+    void showAtFeedback() override { showAt(TRSettingsWindow::Feedback); }
+    void showAtGeneralSettings() override { showAt(TRSettingsWindow::General); }
+    void showAtAccounts() override
+    {
+        if (makerSignInFirst())
+            return m_signInPrompt.showAtAccounts();
+        showAt(TRSettingsWindow::Account);
+    }
+    void showAtAccountWithSelectedService(int service) override
+    {
+        if (service == 0 && makerSignInFirst())
+            return m_signInPrompt.showAtAccountWithSelectedService(service);
+        if (TRSettingsWindow* window = m_holder.instance())
+            window->showAtAccountWithSelectedService(service);
+    }
+
+    // An edit was stored in the settings: it is written two seconds after the last one.
+    void startFlushTimer() { m_flush.start(); }
+    TRSettingsWindowHolder& holder() { return m_holder; }
+
+private:
+    // The maker's account page, where its sign-in lives, is not built: signed out, its login
+    // window is what asking for it opens.
+    bool makerSignInFirst() const { return !m_settings.isServiceConfigured(0); }
+
+    void showAt(int tag)
+    {
+        if (TRSettingsWindow* window = m_holder.instance())
+            window->showAt(tag);
+    }
+
+    std::unique_ptr<TRSettingsWindow> makeWindow()
+    {
+        const bool russian = TRStrings::getSystemLanguage() == 1;
+        TRSettingsWindow::Environment env;
+        env.productName = TRFolders::productName();
+        env.russian = russian;
+        env.flushOnClose = [this] { m_flush.flushPending(); };
+        env.makePane = [this, russian](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
+            if (m_paneMaker)
+                if (TRSettingsPane* pane = m_paneMaker(tag, size, parent))
+                    return pane;
+            if (tag == TRSettingsWindow::Account)
+                return new TRTavrilenServiceController({m_settings, &m_notifications, {}, russian}, size, parent);
+            return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
+        };
+        return std::make_unique<TRSettingsWindow>(std::move(env));
+    }
+
+    TRSettingsManager& m_settings;
+    TRNotificationCenter& m_notifications;
+    TRSettingsWindowLink& m_signInPrompt;
+    TRSettingsFlushTimer m_flush;
+    PaneMaker m_paneMaker;
+    TRSettingsWindowHolder m_holder;
+};

@@ -1,0 +1,214 @@
+#include "preferences/TRSettingsWindow.h"
+
+#include "foundation/TRDarkTheme.h"
+#include "preferences/TRSettingsPane.h"
+#include "preferences/TRSettingsToolbarArt.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int toolbarHeight = 64;
+constexpr int toolbarMargin = 8;
+constexpr int toolbarSpacing = 2;
+} // namespace
+
+const std::array<int, TRSettingsWindow::paneCount>& TRSettingsWindow::toolbarOrder()
+{
+    static const std::array<int, paneCount> order{General, Advanced, Appearance, Hotkeys, Fonts, Account, Feedback};
+    return order;
+}
+
+QString TRSettingsWindow::labelForTag(int tag, bool russian)
+{
+    switch (tag) {
+    case General:
+        return russian ? QStringLiteral("Основные") : QStringLiteral("General");
+    case Appearance:
+        return russian ? QStringLiteral("Интерфейс") : QStringLiteral("Interface");
+    case Hotkeys:
+        return russian ? QStringLiteral("Горячие клавиши") : QStringLiteral("Hotkeys");
+    case Account:
+        return russian ? QStringLiteral("Аккаунт") : QStringLiteral("Account");
+    case Feedback:
+        return russian ? QStringLiteral("Поддержка") : QStringLiteral("Feedback");
+    case Advanced:
+        return russian ? QStringLiteral("Дополнительно") : QStringLiteral("Advanced");
+    case Fonts:
+        return russian ? QStringLiteral("Шрифты") : QStringLiteral("Fonts");
+    default:
+        return {};
+    }
+}
+
+TRSettingsWindow::TRSettingsWindow(Environment environment)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_env(std::move(environment))
+    , m_group(new QButtonGroup(this))
+    , m_toolbar(new QWidget(this))
+{
+    setObjectName(QStringLiteral("TRSettingsWindow"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_toolbar->setObjectName(QStringLiteral("SettingsToolbar"));
+    m_toolbar->setFixedHeight(toolbarHeight);
+    m_toolbar->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(m_toolbar);
+    row->setContentsMargins(toolbarMargin, 4, toolbarMargin, 4);
+    row->setSpacing(toolbarSpacing);
+    // The buttons share the pane's width evenly: the row is aligned with the pane below.
+    const int paneWidth = m_env.russian ? 562 : 532;
+    const int buttonWidth = (paneWidth - 2 * toolbarMargin - (paneCount - 1) * toolbarSpacing) / paneCount;
+    row->addStretch(1);
+    m_group->setExclusive(true);
+    for (const int tag : toolbarOrder()) {
+        auto* button = new QToolButton(m_toolbar);
+        button->setText(labelForTag(tag, m_env.russian));
+        button->setObjectName(labelForTag(tag, false));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(32, 32));
+        button->setFixedWidth(buttonWidth);
+        m_group->addButton(button, tag);
+        m_buttons[std::size_t(tag)] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    outer->addWidget(m_toolbar);
+    auto* area = new QWidget(this);
+    m_content = new QVBoxLayout(area);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int tag) { switchView(tag); });
+
+    // Every pane once, with the window, in this order; shown one at a time.
+    const QSize paneSize(paneWidth, paneHeight);
+    for (const int tag : {General, Appearance, Hotkeys, Fonts, Account, Feedback, Advanced}) {
+        TRSettingsPane* pane = m_env.makePane(tag, paneSize, area);
+        pane->hide();
+        m_panes[std::size_t(tag)] = pane;
+        m_content->addWidget(pane);
+    }
+    m_panes[General]->show();
+    m_buttons[General]->setChecked(true);
+    setTitle(labelForTag(General, m_env.russian));
+    // Ctrl+W hides the window like its close button.
+    auto* closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, [this] { close(); });
+    applyAppearance();
+    fitAroundCurrentPane();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TRSettingsPane* TRSettingsWindow::viewForTag(int tag) const
+{
+    return tag >= 0 && tag < paneCount ? m_panes[std::size_t(tag)] : nullptr;
+}
+
+void TRSettingsWindow::showWindow()
+{
+    // The desktop's appearance may have changed while the window was hidden.
+    applyAppearance();
+    restore();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TRSettingsWindow::showAt(int tag)
+{
+    switchView(tag);
+    if (QToolButton* button = tag >= 0 && tag < paneCount ? m_buttons[std::size_t(tag)] : nullptr)
+        button->setChecked(true);
+    showWindow();
+}
+
+void TRSettingsWindow::showAtAccountWithSelectedService(int service)
+{
+    switchView(Account);
+    m_buttons[Account]->setChecked(true);
+    m_panes[Account]->restoreWithSelectedService(service & 0xff);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TRSettingsWindow::hideWindow()
+{
+    hide();
+}
+
+void TRSettingsWindow::restore()
+{
+    if (TRSettingsPane* pane = viewForTag(m_currentTag))
+        pane->restore();
+}
+
+void TRSettingsWindow::switchView(int tag)
+{
+    TRSettingsPane* next = viewForTag(tag);
+    if (!next || tag == m_currentTag)
+        return;
+    next->restore();
+    m_panes[std::size_t(m_currentTag)]->hide();
+    m_currentTag = tag;
+    next->show();
+    fitAroundCurrentPane();
+    setTitle(labelForTag(tag, m_env.russian));
+}
+
+void TRSettingsWindow::fitAroundCurrentPane()
+{
+    const QSize pane = m_panes[std::size_t(m_currentTag)]->size();
+    const QSize wanted(pane.width(), pane.height() + toolbarHeight);
+    if (size() == wanted)
+        return;
+    // The top edge stays and the window stays centred horizontally.
+    const QRect old = geometry();
+    setFixedSize(wanted);
+    if (isVisible())
+        move(old.x() - (wanted.width() - old.width()) / 2, pos().y());
+}
+
+void TRSettingsWindow::setTitle(const QString& text)
+{
+    setWindowTitle(QStringLiteral("%1 | %2").arg(m_env.productName, text));
+}
+
+void TRSettingsWindow::applyAppearance()
+{
+    m_dark = TRDarkTheme::isDarkMode();
+    QPalette toolbar = m_toolbar->palette();
+    toolbar.setColor(QPalette::Window, m_dark ? QColor(0x38, 0x39, 0x3f) : QColor(0xec, 0xec, 0xee));
+    toolbar.setColor(QPalette::ButtonText, m_dark ? QColor(0xe6, 0xe6, 0xea) : QColor(0x2a, 0x2b, 0x30));
+    m_toolbar->setPalette(toolbar);
+    for (int tag = 0; tag < paneCount; ++tag)
+        m_buttons[std::size_t(tag)]->setIcon(TRSettingsToolbarArt::icon(tag, m_dark));
+}
+
+void TRSettingsWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the window (it is never deleted) and it keeps its pane. The close is
+    // accepted: the application's quit closes every window first and stops at one that refuses.
+    if (m_env.flushOnClose)
+        m_env.flushOnClose();
+    event->accept();
+}
+
+void TRSettingsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_env.flushOnClose)
+        m_env.flushOnClose();
+    if (event->type() == QEvent::PaletteChange)
+        applyAppearance();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,112 @@
+// The preferences window of the shipped program, opened as a user opens it: from the tray menu,
+// by the commands of a second start, and moved between its panes by its toolbar.
+#include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+using tavrilen::test::TavrilenProgram;
+using tavrilen::test::waitUntil;
+
+// The toolbar's buttons share the 532-point row evenly (8 points of margin, 2 between them).
+const QStringList toolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
+
+class PreferencesSmokeTest : public tavrilen::test::ProgramFixture {
+protected:
+    static bool clickAt(const TavrilenProgram::Window& window, const QPoint& point)
+    {
+        return QProcess::execute("xdotool", {"mousemove", "--window", window.id, QString::number(point.x()),
+                                             QString::number(point.y()), "sleep", "0.2", "click", "1"})
+               == 0;
+    }
+    static QPoint buttonCentre(const QString& label) { return QPoint(8 + int(toolbar.indexOf(label)) * 74 + 36, 32); }
+    QStringList windowNames() const
+    {
+        QStringList names;
+        for (const auto& window : program.windows())
+            names << window.name;
+        return names;
+    }
+    int preferencesWindows() const { return int(windowNames().filter(QRegularExpression("^Tavrilen \\| ")).size()); }
+    static QImage shot(const QRect& area)
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane)
+{
+    startInTray();
+    EXPECT_FALSE(disabledMenuLabels().contains("Preferences…")) << disabledMenuLabels().join(", ").toStdString();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    auto window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value()) << windowNames().join(", ").toStdString();
+    EXPECT_EQ(window->geometry.size(), QSize(532, 372 + 64));
+
+    // Asked again: the same window comes to the front, never a second one.
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
+
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+#endif
+    for (const QString& label : toolbar.mid(1) + QStringList{"General"}) {
+        ASSERT_TRUE(clickAt(*window, buttonCentre(label)));
+        const auto shown = program.waitForWindow("Tavrilen | " + label);
+        ASSERT_TRUE(shown.has_value()) << label.toStdString() << ": " << windowNames().join(", ").toStdString();
+        // The accounts pane is as high as its column of eleven services.
+        EXPECT_EQ(shown->geometry.size(), QSize(532, (label == "Account" ? 11 * 37 : 372) + 64)) << label.toStdString();
+        window = shown;
+#ifdef TAVRILEN_TEST_ARTIFACTS
+        tavrilen::test::runEventsFor(300);
+        shot(shown->geometry)
+            .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-" + label.toLower() + "-light.png");
+#endif
+    }
+    EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
+
+    // The Account pane, then the Amazon S3 row (fifth from the top): the frame's title strip
+    // changes from the maker's page to the S3 page.
+    ASSERT_TRUE(clickAt(*window, buttonCentre("Account")));
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Account").has_value());
+    tavrilen::test::runEventsFor(500);
+    window = program.waitForWindow("Tavrilen | Account");
+    ASSERT_TRUE(window.has_value());
+    // (The frame's side of the window, tall enough for its title wherever the frame sits.)
+    const QRect titleStrip(window->geometry.topLeft() + QPoint(130, 0), QSize(380, 300));
+    const QImage before = shot(titleStrip);
+    ASSERT_TRUE(clickAt(*window, QPoint(59, 64 + 4 * 37 + 18)));
+    EXPECT_TRUE(waitUntil([&] { return shot(titleStrip) != before; }, 5000)) << "the S3 page's frame did not show";
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    shot(window->geometry).save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-account-s3-light.png");
+#endif
+    // Quit with the window open ends the program (the window does not refuse the quit's close).
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(PreferencesSmokeTest, TheCommandsOfASecondStartOpenTheWindowAtTheirPanes)
+{
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Preferences"}), 0);
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 20000).has_value()) << windowNames().join(", ").toStdString();
+    ASSERT_EQ(program.runOnce({"--action", "Contact Support"}), 0);
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value())
+        << windowNames().join(", ").toStdString() << "; ended: " << program.waitForExit(100) << "; errors: "
+        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu()) << "status " << program.waitForExit(5000) << " errors: "
+                                        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+}
+
+} // namespace
