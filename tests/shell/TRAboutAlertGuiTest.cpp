@@ -171,7 +171,7 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
     for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
         if (!block.text().isEmpty())
             paragraphs << block.text();
-    ASSERT_EQ(paragraphs.size(), 18) << paragraphs.join('\n').toStdString();
+    ASSERT_EQ(paragraphs.size(), 22) << paragraphs.join('\n').toStdString();
     EXPECT_EQ(paragraphs.first(), "Third-party components");
     // What the program loads, each with its licence as Debian builds it.
     for (const char* expected : {"FFmpeg © 2000-2023 the FFmpeg developers (GPL 2 or later (built with its GPL parts))",
