@@ -276,6 +276,34 @@ TEST_F(SmokeTest, TheLatestUploadsOfTheHistoryOpenOrCopyTheirLinksFromTheTrayMen
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(SmokeTest, AHistoryTitleOfThousandsOfCharactersIsShortenedAndTheSubmenuStillOpens)
+{
+    ASSERT_TRUE(QDir().mkpath(TRFolders::thumbsDir()));
+    QFile history(TRFolders::thumbsDir() + "/info.crd");
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    const QString longTitle = QString("Long title ").repeated(6000);
+    history.write(("(null)::::1700000300::::" + longTitle + "::::https://tavrilen.com/l0ng::::file::::Tavrilen\n"
+                   "(null)::::1700000100::::Short::::https://tavrilen.com/sh0rt::::image\n")
+                      .toUtf8());
+    history.close();
+    startInTray();
+    // The panel's call gives up after its own timeout when the menu takes seconds to build.
+    QStringList rows;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads"}))
+        rows << entry.label;
+    ASSERT_EQ(rows.size(), 2) << rows.join(", ").left(300).toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QChar(u'…'))) << rows[0].left(300).toStdString();
+    EXPECT_TRUE(longTitle.startsWith(rows[0].chopped(1))) << rows[0].left(300).toStdString();
+    EXPECT_LT(rows[0].size(), 100) << rows[0].size();
+    EXPECT_EQ(rows[1], "Short");
+    // Opened again, it answers as quickly: the tray still works.
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", rows[0], "Copy Link"}));
+    EXPECT_TRUE(
+        waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "https://tavrilen.com/l0ng"; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeTest, ALinkGivenDuringStartUpIsHandledOnceStartUpHasFinished)
 {
     ASSERT_TRUE(program.startInTray(tray, 20000, {"tvrln://open_tavrilen_account_settings"}))
