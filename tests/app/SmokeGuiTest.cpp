@@ -171,6 +171,60 @@ TEST_F(SmokeTest, TheFullScreenHotKeySavesTheCaptureAndPutsItOnTheClipboard)
     EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
 }
 
+// The program's peak resident memory so far, in bytes (0 when it cannot be read).
+qint64 peakMemoryOf(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+TEST_F(SmokeTest, ABurstOfCapturesKeepsMemoryWithinAFewCapturesAndSaysWhatWasNotKept)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    // One capture first: what any capture needs once is in the baseline.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(saved(1).size(), 1) << errors().toStdString();
+    const qint64 before = peakMemoryOf(program.pid());
+    ASSERT_GT(before, 0);
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const qint64 capture = qint64(size.width()) * size.height() * 4;
+
+    QProcess xdotool;
+    xdotool.start("xdotool", {"key", "--repeat", "80", "--delay", "5", "ctrl+alt+6"});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_EQ(xdotool.exitCode(), 0);
+    // Refused with a message; the waiting ones are saved until the folder stops growing.
+    EXPECT_TRUE(notices.waitFor("Too many captures at once", 30000)) << notices.describe().toStdString();
+    const auto count = [] { return QDir(TRFolders::defaultSaveDir()).entryList({"*.png"}, QDir::Files).size(); };
+    for (qsizetype last = -1; last != count();) {
+        last = count();
+        waitUntil([&] { return count() != last; }, 3000);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !menuLabels().isEmpty(); }, 20000));
+    const qint64 growth = peakMemoryOf(program.pid()) - before;
+    EXPECT_LT(growth, 8 * capture) << "peak grew by " << growth / (1024 * 1024) << " MB; one capture is "
+                                   << capture / (1024 * 1024) << " MB";
+    // What was kept is whole.
+    const QStringList files = QDir(TRFolders::defaultSaveDir()).entryList({"*.png"}, QDir::Files);
+    ASSERT_GE(files.size(), 2);
+    for (const QString& file : files)
+        EXPECT_EQ(QImage(TRFolders::defaultSaveDir() + "/" + file).size(), size) << file.toStdString();
+    // Once the waiting ones are done, a capture is taken again.
+    const int kept = files.size();
+    notices.clear();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(saved(kept + 1).size(), kept + 1) << errors().toStdString();
+    EXPECT_FALSE(notices.contains("Too many captures at once")) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings(
