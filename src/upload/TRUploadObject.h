@@ -13,8 +13,8 @@ class TRFileManager;
 class TRImage;
 class TRLogManager;
 
-// One item to upload: a capture or edited image (encoded), a file from disk (its whole
-// contents, or only its path for a downloaded file), with its title, extension, MIME type,
+// One item to upload: a capture or edited image (encoded), a file from disk (its path: the
+// uploads read it as they send), with its title, extension, MIME type,
 // size, a small preview, the destination service and the facts the uploaders need. The makers
 // encode images, read files and make previews: they may run on any thread (callers run them on
 // a worker); the finished object then belongs to the main thread.
@@ -37,7 +37,7 @@ public:
 
     // Previews are at most this many bytes.
     static constexpr std::int64_t maxPreviewSize = 1200000;
-    // Captioned file items get an image preview only up to this size.
+    // File items get an image preview only up to this size.
     static constexpr std::int64_t maxCaptionedPreviewSource = 16777215;
 
     // An image with the settings' image file format.
@@ -139,6 +139,10 @@ private:
     void applyEditorFormat(const Environment& environment);
     // Reads the whole file; false when it cannot be read.
     bool readContents();
+    // Whether the file opens for reading (its bytes are read as the upload sends them).
+    bool isReadable() const;
+    // The file's bytes when it is small enough to be read for a preview.
+    std::optional<QByteArray> previewSource() const;
     // A preview from the image, as the makers make it.
     void makePreview(const std::shared_ptr<TRImage>& image, int format, const Environment& environment);
 

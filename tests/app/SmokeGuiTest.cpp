@@ -817,6 +817,55 @@ TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsP
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A file larger than the program should ever hold goes to the maker's cloud in parts; the store
+// keeps only the parts' sizes.
+class SmokeLargeUploadTest : public SmokeUploadTest {
+protected:
+    void SetUp() override
+    {
+        SmokeUploadTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(store.isRunning());
+        api.setObjectStore(&store);
+    }
+    void TearDown() override
+    {
+        SmokeUploadTest::TearDown();
+        EXPECT_EQ(store.problems(), QStringList());
+        api.setObjectStore(nullptr);
+    }
+
+    tavrilen::test::FakeObjectStore store{false};
+};
+
+TEST_F(SmokeLargeUploadTest, AFileHandedOverForUploadIsReadAsItIsSentNotHeldWhole)
+{
+    signIn(2, true);
+    startInTray();
+    const qint64 before = peakMemoryOf(program.pid());
+    ASSERT_GT(before, 0);
+    // Sparse: large on paper, nothing on the disk.
+    const QString path = home + "/large.bin";
+    const qint64 size = qint64(768) * 1024 * 1024;
+    QFile large(path);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(size));
+    large.close();
+    EXPECT_EQ(program.runOnce({"--upload", path}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !api.multipartUploads().isEmpty() && !api.multipartUploads()[0].fileId.isEmpty(); }, 240000))
+        << "errors: " << errors().toStdString() << "; problems: " << api.problems().join(", ").toStdString();
+    const QString upload = api.multipartUploads()[0].id;
+    qint64 stored = 0;
+    for (const qint64 part : store.partSizes(upload))
+        stored += part;
+    EXPECT_EQ(stored, size);
+    const qint64 growth = peakMemoryOf(program.pid()) - before;
+    EXPECT_LT(growth, qint64(160) * 1024 * 1024) << "peak grew by " << growth / (1024 * 1024) << " MB for a "
+                                                 << size / (1024 * 1024) << " MB file";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 // A window of another program that starts a drag of its content when pressed.
 class DragSource : public QWidget {
 public:
