@@ -171,11 +171,12 @@ TEST_F(UploadObjectTest, FilesCarryTheirPathTypeTitleAndPreviewAndNotTheirBytes)
     EXPECT_FALSE(big->data());
     EXPECT_FALSE(big->previewData());
 
-    // A file that cannot be read is no item.
+    // A file that cannot be read is no item (root reads it all the same).
     const QString locked = kit.writeFile("locked.txt", "secret");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (!QFile(locked).open(QIODevice::ReadOnly))
+    if (!QFile(locked).open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(TRUploadObject::initWithFilepath(locked, kit.objects));
+    }
 
     EXPECT_FALSE(TRUploadObject::initWithFilepath(kit.home + "/missing.png", kit.objects));
     EXPECT_FALSE(TRUploadObject::initWithFilepath(kit.home, kit.objects));
