@@ -129,6 +129,7 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
     // read here, and its bytes are let go once the preview is made.
     if (!object->isReadable())
         return nullptr;
+    object->m_partNamedAsData = true;
     if (const std::optional<QByteArray> contents = object->previewSource()) {
         if (auto image = TRImage::initWithData(*contents)) {
             const int format = environment.imageFileFormat ? environment.imageFileFormat() : 1;
@@ -154,6 +155,7 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
     object->m_extension = title.suffix();
     if (!object->isReadable())
         return nullptr;
+    object->m_partNamedAsData = true;
     if (const std::optional<QByteArray> contents = object->previewSource()) {
         if (auto image = TRImage::initWithData(*contents)) {
             object->m_width = image->size().width();

@@ -71,6 +71,9 @@ public:
 
     // What is sent: the bytes, or the file at filepath() when there are none.
     const std::optional<QByteArray>& data() const { return m_data; }
+    // A file handed over for upload: sent from disk, but its form part is named as the bytes of
+    // an item are (a downloaded file's part keeps the file's own name).
+    bool partNamedAsData() const { return m_partNamedAsData; }
     std::uint64_t size() const { return m_size; }
     std::uint64_t getSize() const { return m_size; }
     const QString& filepath() const { return m_filepath; }
@@ -147,6 +150,7 @@ private:
     void makePreview(const std::shared_ptr<TRImage>& image, int format, const Environment& environment);
 
     std::optional<QByteArray> m_data;
+    bool m_partNamedAsData = false;
     std::weak_ptr<TRImage> m_image;
     std::uint64_t m_size = 0;
     QString m_filepath;
