@@ -15,6 +15,8 @@
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRStatusMenu.h"
 #include "shell/TRVideoViewerLink.h"
+#include "upload/TRServerManager.h"
+#include "upload/TRUploadObject.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -142,11 +144,44 @@ void TRApplication::registerHotkeyActions()
 
 TRAuthenticationWindow& TRApplication::loginWindow()
 {
-    if (!m_loginWindow)
+    if (!m_loginWindow) {
         m_loginWindow
             = std::make_unique<TRAuthenticationWindow>(m_uploads.environment(), m_uploads.manager(), m_facebook,
                                                        [this](const QString& text) { showTooltip(text); });
+        QObject::connect(m_loginWindow.get(), &TRAuthenticationWindow::closedByUser, m_loginWindow.get(),
+                         [this] { keepUploadsAwaitingSignIn(); });
+    }
     return *m_loginWindow;
+}
+
+void TRApplication::keepUploadsAwaitingSignIn()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    for (const auto& object : m_uploads.manager().takeObjectsAwaitingSignIn()) {
+        std::shared_ptr<TRImage> image = object->getImage();
+        if (!image && object->data()) {
+            image = std::make_shared<TRImage>(QImage::fromData(*object->data()));
+            image->setTitle(QFileInfo(object->title()).completeBaseName());
+        }
+        if (!image || image->bitmap().isNull()) {
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.")
+                                                               .arg(object->title())
+                                                         : QStringLiteral("Not signed in: \"%1\" was not uploaded.")
+                                                               .arg(object->title()));
+            continue;
+        }
+        // Saving tells the user itself when it fails.
+        const std::optional<QString> saved = m_dispatch.keepImage(*image);
+        if (!saved)
+            continue;
+        m_notificationWindow.showTextMessage(
+            russian ? QStringLiteral("Вход не выполнен, снимок не загружен. Он в буфере обмена и сохранён: %1")
+                          .arg(*saved)
+                    : QStringLiteral("Not signed in: the capture was not uploaded. It is on the clipboard and saved "
+                                     "as %1")
+                          .arg(*saved),
+            *saved);
+    }
 }
 
 void TRApplication::showTooltip(const QString& text)

@@ -120,6 +120,8 @@ private:
     void registerHotkeyActions();
     // The login window of the maker's service, made when first needed.
     TRAuthenticationWindow& loginWindow();
+    // The user closed the login window: the captures that waited for the sign-in are kept.
+    void keepUploadsAwaitingSignIn();
     // The status item's tooltip, as the sign-ins show it ("Logged in").
     void showTooltip(const QString& text);
     // A user-defaults file with lines that could not be read was moved aside when it was

@@ -88,15 +88,27 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         m_env.log.addActivity(QStringLiteral("No image to act on"), TR_LOG_ORIGIN);
         return;
     }
+    if (m_pending >= maxPendingCaptures) {
+        refuseCapture();
+        return;
+    }
     const quint32 active = m_env.activeWindow ? m_env.activeWindow() : 0;
     m_onClipboard = insertImage(*image);
     switch (action) {
     case 1:
-        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image, active] { saveStep(image, active); });
+        ++m_pending;
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image, active] {
+            saveStep(image, active);
+            finishPending();
+        });
         return;
     case 2:
         alwaysSave(*image, sanitizedTitle(*image));
-        m_env.scheduler.singleShot(std::chrono::milliseconds(200), [this, image] { uploadAfterDelay(image); });
+        ++m_pending;
+        m_env.scheduler.singleShot(std::chrono::milliseconds(200), [this, image] {
+            uploadAfterDelay(image);
+            finishPending();
+        });
         return;
     case 3:
         alwaysSave(*image, sanitizedTitle(*image));
@@ -105,7 +117,11 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
     case 4:
         if (m_env.editor)
             m_env.editor->setImage(image);
-        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image] { copyImageInMainThread(image); });
+        ++m_pending;
+        m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image] {
+            copyImageInMainThread(image);
+            finishPending();
+        });
         return;
     case 5:
     case 6:
@@ -126,6 +142,38 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         openImageInEditor(image);
         return;
     }
+}
+
+std::optional<QString> TRAfterCaptureDispatch::keepImage(const TRImage& image)
+{
+    if (m_env.clipboard) {
+        auto data = std::make_unique<QMimeData>();
+        data->setImageData(image.bitmap());
+        m_env.clipboard->setMimeData(data.release());
+    }
+    m_onClipboard = m_env.clipboard != nullptr;
+    return save(image, sanitizedTitle(image));
+}
+
+void TRAfterCaptureDispatch::refuseCapture()
+{
+    m_env.log.addActivity(QStringLiteral("Capture refused: %1 captures are still waiting").arg(m_pending),
+                          TR_LOG_ORIGIN);
+    // Told once per burst: a held-down hot key would otherwise bring a notification per press.
+    if (m_refusalShown || !m_env.showTextMessage)
+        return;
+    m_refusalShown = true;
+    m_env.showTextMessage(
+        TRStrings::getSystemLanguage() == 1
+            ? QStringLiteral("Слишком много снимков сразу: ожидающие снимки доделываются, остальные не сохранены.")
+            : QStringLiteral("Too many captures at once: the waiting ones are finished first, the others were not "
+                             "kept."));
+}
+
+void TRAfterCaptureDispatch::finishPending()
+{
+    if (--m_pending == 0)
+        m_refusalShown = false;
 }
 
 void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, quint32 activeWindow)

@@ -28,6 +28,10 @@ class TRTagTooltipWindow;
 // safe as a file name. Runs on the main thread.
 class TRAfterCaptureDispatch {
 public:
+    // Captures whose next step still waits (each holds its whole image): one more is refused,
+    // with a message, so a burst of hot keys keeps memory within a few captures.
+    static constexpr int maxPendingCaptures = 3;
+
     struct Environment {
         TRSettingsManager& settings;
         TRFileManager& files;
@@ -66,6 +70,10 @@ public:
     // The clipboard again, and a notification that says so.
     void copyImageInMainThread(const std::shared_ptr<TRImage>& image);
     void openImageInEditor(const std::shared_ptr<TRImage>& image);
+    // An image whose action could not finish: on the clipboard and in the save folder, whatever
+    // the copy and save settings say. The saved file's path; none when it could not be written
+    // (the user has been told).
+    std::optional<QString> keepImage(const TRImage& image);
 
     // An image file handed to the program: opened in the editor once start-up has finished,
     // kept until then (the last one wins). A file that is no image is neither. Always true.
@@ -91,6 +99,9 @@ private:
     std::optional<QString> save(const TRImage& image, const QString& name);
     // Logged and shown: the message, or that there is no editor.
     void noEditor(const QString& message);
+    // Told (once until the waiting ones are done) that the capture was not taken.
+    void refuseCapture();
+    void finishPending();
     void saveStep(const std::shared_ptr<TRImage>& image, quint32 activeWindow);
     void openInExternalEditor(const std::shared_ptr<TRImage>& image);
 
@@ -98,5 +109,7 @@ private:
     bool m_appInitialized = false;
     // Whether the last image acted on went onto the clipboard.
     bool m_onClipboard = false;
+    int m_pending = 0;
+    bool m_refusalShown = false;
     std::shared_ptr<TRImage> m_queuedImage;
 };

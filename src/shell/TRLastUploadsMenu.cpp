@@ -96,13 +96,7 @@ QFont TRLastUploadsMenu::titleFont()
 
 QString TRLastUploadsMenu::truncatedTitle(const QString& title, const QFont& font, int width)
 {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(title) <= width)
-        return title;
-    const QString ellipsis(QChar(u'…'));
-    const int room = width - metrics.horizontalAdvance(ellipsis);
-    QString cut = title;
-    while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room)
-        cut.chop(1);
-    return cut + ellipsis;
+    // Measured once: shortening a character at a time costs seconds of the main thread on a
+    // title of some thousand characters, each time the submenu opens.
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight, width);
 }

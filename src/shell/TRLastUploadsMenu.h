@@ -46,7 +46,7 @@ public:
     void openLink(const TRLastUploadEntry& entry);
     void copyLink(const TRLastUploadEntry& entry);
 
-    // The title cut from its end until it fits the width with "…" appended.
+    // The title cut at its end to fit the width, "…" appended where it was cut.
     static QString truncatedTitle(const QString& title, const QFont& font, int width);
     static QFont titleFont();
 

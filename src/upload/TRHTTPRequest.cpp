@@ -75,7 +75,8 @@ void TRHTTPRequest::setPostValue(const QString& value, const QString& forKey)
 void TRHTTPRequest::setPostData(const QByteArray& data, const QString& forKey, const QString& withMime,
                                 const QString& filename)
 {
-    m_postData.append({data, forKey, withMime, filename});
+    // Parts keep the order they were added in, a file between them included.
+    m_postData.append({data, forKey, withMime, filename, !m_postFiles.isEmpty()});
 }
 
 void TRHTTPRequest::setPostData(const QByteArray& data, const QString& forKey, const QString& filename)
@@ -91,6 +92,11 @@ void TRHTTPRequest::setPostData(const QByteArray& data, const QString& forKey)
 void TRHTTPRequest::setPostDataWithMime(const QByteArray& data, const QString& forKey, const QString& withMime)
 {
     setPostData(data, forKey, withMime, trHttpDefaultPartName);
+}
+
+void TRHTTPRequest::setPostFileWithMime(const QString& path, const QString& forKey, const QString& withMime)
+{
+    m_postFiles.append({path, forKey, withMime, trHttpDefaultPartName});
 }
 
 void TRHTTPRequest::setPostFilename(const QString& path, const QString& forKey, const QString& withMime)

@@ -71,6 +71,8 @@ public:
     void setPostData(const QByteArray& data, const QString& forKey);
     void setPostDataWithMime(const QByteArray& data, const QString& forKey, const QString& withMime);
     void setPostFilename(const QString& path, const QString& forKey, const QString& withMime);
+    // The file read from disk, its part named as setPostDataWithMime names one.
+    void setPostFileWithMime(const QString& path, const QString& forKey, const QString& withMime);
     // The MIME type from the path.
     void setPostFilename(const QString& path, const QString& forKey);
 

@@ -68,7 +68,7 @@ std::optional<QByteArray> TRMultipartBody::build(const QByteArray& boundary, TRE
         body += trMultipartDisposition(value.key) + trMultipartCrLf + trMultipartCrLf;
         body += value.value.toUtf8();
     }
-    for (const DataPart& part : m_parts) {
+    const auto writePart = [&](const DataPart& part) {
         body += line;
         body += trMultipartDisposition(part.key);
         if (!part.filename.isEmpty())
@@ -79,7 +79,10 @@ std::optional<QByteArray> TRMultipartBody::build(const QByteArray& boundary, TRE
         // The headers always end with an empty line, with or without a type.
         body += trMultipartCrLf;
         body += part.data;
-    }
+    };
+    for (const DataPart& part : m_parts)
+        if (!part.afterFiles)
+            writePart(part);
     for (const FilePart& file : m_files) {
         QFile source(file.path);
         if (!source.open(QIODevice::ReadOnly)) {
@@ -91,7 +94,7 @@ std::optional<QByteArray> TRMultipartBody::build(const QByteArray& boundary, TRE
             return std::nullopt;
         }
         body += line;
-        body += trMultipartDisposition(file.key) + QByteArrayLiteral("; filename=\"") + partFilename(file.path).toUtf8()
+        body += trMultipartDisposition(file.key) + QByteArrayLiteral("; filename=\"") + partFilename(file.filename.isEmpty() ? file.path : file.filename).toUtf8()
                 + '"' + trMultipartCrLf;
         body += QByteArrayLiteral("Content-Type: ") + headerValue(file.mime).toUtf8() + trMultipartCrLf
                 + trMultipartCrLf;
@@ -105,6 +108,9 @@ std::optional<QByteArray> TRMultipartBody::build(const QByteArray& boundary, TRE
             return std::nullopt;
         }
     }
+    for (const DataPart& part : m_parts)
+        if (part.afterFiles)
+            writePart(part);
     body += trMultipartCrLf + "--" + boundary + "--" + trMultipartCrLf;
     return body;
 }

@@ -26,11 +26,15 @@ public:
         QString key;
         QString mime;
         QString filename;
+        // Written after the files (a part the caller added after a file).
+        bool afterFiles = false;
     };
     struct FilePart {
         QString path;
         QString key;
         QString mime;
+        // The part's file name; empty: the file's own name.
+        QString filename = {};
     };
 
     static inline const QString errorDomain = QStringLiteral("TRMultipartBody");

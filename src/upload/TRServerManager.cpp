@@ -37,10 +37,16 @@ TRServerManager::TRServerManager(const TRUploadEnvironment& environment, TRProgr
     , m_tracker(tracker)
     , m_foldersHandler(std::make_unique<TRFolderListHandler>(environment))
 {
+    if (m_environment.notifications)
+        m_servicesObserver = m_environment.notifications->addObserver(
+            TRNotificationName::updateUploadServices, nullptr,
+            [this](const QString&, const QObject*, const QVariantMap&) { uploadObjectsAwaitingSignIn(); });
 }
 
 TRServerManager::~TRServerManager()
 {
+    if (m_environment.notifications)
+        m_environment.notifications->removeObserver(m_servicesObserver);
     // What still runs is stopped, and reports to nobody.
     for (const auto& handler : std::exchange(m_queue, {})) {
         handler->setQueueDeleg(nullptr);
@@ -259,8 +265,16 @@ bool TRServerManager::isServiceAvailable(int service)
 
 bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object, int toService)
 {
-    if (!object || !isServiceAvailable(toService))
+    if (!object)
         return false;
+    const bool asksSignIn = toService == trTavrilenService && !m_environment.settings->isServiceConfigured(0)
+                            && m_environment.preferences && m_environment.preferences();
+    if (!isServiceAvailable(toService)) {
+        // The login window is open: the item is not lost, it waits for the account.
+        if (asksSignIn && std::find(m_awaitingSignIn.begin(), m_awaitingSignIn.end(), object) == m_awaitingSignIn.end())
+            m_awaitingSignIn.push_back(object);
+        return false;
+    }
     // iCloud Drive uploads run outside the queue, and are not built yet: rather than take the
     // item and drop it, the user is told.
     std::shared_ptr<TRUploadConnectionHandler> handler
@@ -278,6 +292,19 @@ bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object
     handler->setQueueDeleg(this);
     addHandlerToQueue(handler);
     return true;
+}
+
+std::vector<std::shared_ptr<TRUploadObject>> TRServerManager::takeObjectsAwaitingSignIn()
+{
+    return std::exchange(m_awaitingSignIn, {});
+}
+
+void TRServerManager::uploadObjectsAwaitingSignIn()
+{
+    if (m_awaitingSignIn.empty() || !m_environment.settings->isServiceConfigured(trTavrilenService))
+        return;
+    for (const auto& object : takeObjectsAwaitingSignIn())
+        uploadObject(object, trTavrilenService);
 }
 
 bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object)

@@ -48,8 +48,13 @@ public:
     // Whether the service is set up; when not, the preferences open on its page.
     bool isServiceAvailable(int service);
     // Queues the item for the service; false when it was not taken (not set up, or no upload
-    // to that service exists in this version: the user is told).
+    // to that service exists in this version: the user is told). An item for the maker's cloud
+    // while nobody is signed in waits for the sign-in the login window asks for, and goes up
+    // once the user has signed in.
     bool uploadObject(const std::shared_ptr<TRUploadObject>& object, int toService);
+    // The items waiting for a sign-in, handed out once (the user gave up signing in).
+    std::vector<std::shared_ptr<TRUploadObject>> takeObjectsAwaitingSignIn();
+    std::size_t awaitingSignInCount() const { return m_awaitingSignIn.size(); }
     // To the default upload service.
     bool uploadObject(const std::shared_ptr<TRUploadObject>& object);
     // Into a folder of the maker's cloud.
@@ -90,6 +95,8 @@ private:
     bool russian() const;
     void release(const std::shared_ptr<TRServerHandler>& handler);
     void tellUser(const QString& text);
+    // Signed in to the maker's cloud: the waiting items go up.
+    void uploadObjectsAwaitingSignIn();
 
     const TRUploadEnvironment& m_environment;
     TRProgressTracker* m_tracker;
@@ -97,6 +104,8 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::vector<std::shared_ptr<TRServerHandler>> m_queue;
     std::vector<std::shared_ptr<TRServerHandler>> m_windingDown;
+    std::vector<std::shared_ptr<TRUploadObject>> m_awaitingSignIn;
+    std::uint64_t m_servicesObserver = 0;
     // Handlers the user paused; the queue does not resume them by itself.
     std::vector<TRServerHandler*> m_paused;
     std::unique_ptr<TRFolderListHandler> m_foldersHandler;

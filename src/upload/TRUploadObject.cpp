@@ -125,15 +125,20 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
     if (!object)
         return nullptr;
     object->applyEditorFormat(environment);
-    if (!object->readContents())
+    // The uploads read the file as they send it: only a picture small enough for a preview is
+    // read here, and its bytes are let go once the preview is made.
+    if (!object->isReadable())
         return nullptr;
-    if (auto image = TRImage::initWithData(*object->m_data)) {
-        const int format = environment.imageFileFormat ? environment.imageFileFormat() : 1;
-        object->makePreview(image, format, environment);
-        if (object->m_previewData) {
-            const QSize pixels = image->largestPixelSize();
-            object->m_width = pixels.width();
-            object->m_height = pixels.height();
+    object->m_partNamedAsData = true;
+    if (const std::optional<QByteArray> contents = object->previewSource()) {
+        if (auto image = TRImage::initWithData(*contents)) {
+            const int format = environment.imageFileFormat ? environment.imageFileFormat() : 1;
+            object->makePreview(image, format, environment);
+            if (object->m_previewData) {
+                const QSize pixels = image->largestPixelSize();
+                object->m_width = pixels.width();
+                object->m_height = pixels.height();
+            }
         }
     }
     return object;
@@ -148,10 +153,11 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
     const QFileInfo title(titleForCapture);
     object->m_title = title.completeBaseName();
     object->m_extension = title.suffix();
-    if (!object->readContents())
+    if (!object->isReadable())
         return nullptr;
-    if (object->m_size <= std::uint64_t(maxCaptionedPreviewSource)) {
-        if (auto image = TRImage::initWithData(*object->m_data)) {
+    object->m_partNamedAsData = true;
+    if (const std::optional<QByteArray> contents = object->previewSource()) {
+        if (auto image = TRImage::initWithData(*contents)) {
             object->m_width = image->size().width();
             object->m_height = image->size().height();
             const int format = environment.imageFileFormat ? environment.imageFileFormat() : 1;
@@ -224,6 +230,25 @@ void TRUploadObject::applyEditorFormat(const Environment& environment)
         m_extension = QStringLiteral("jpeg");
         m_title.replace(QLatin1String(".png"), QLatin1String(".jpeg"));
     }
+}
+
+bool TRUploadObject::isReadable() const
+{
+    QFile file(m_filepath);
+    return file.open(QIODevice::ReadOnly);
+}
+
+std::optional<QByteArray> TRUploadObject::previewSource() const
+{
+    if (m_size > std::uint64_t(maxCaptionedPreviewSource))
+        return std::nullopt;
+    QFile file(m_filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray contents = file.read(maxCaptionedPreviewSource + 1);
+    if (file.error() != QFileDevice::NoError || contents.size() > maxCaptionedPreviewSource)
+        return std::nullopt;
+    return contents;
 }
 
 bool TRUploadObject::readContents()

@@ -13,8 +13,8 @@ class TRFileManager;
 class TRImage;
 class TRLogManager;
 
-// One item to upload: a capture or edited image (encoded), a file from disk (its whole
-// contents, or only its path for a downloaded file), with its title, extension, MIME type,
+// One item to upload: a capture or edited image (encoded), a file from disk (its path: the
+// uploads read it as they send), with its title, extension, MIME type,
 // size, a small preview, the destination service and the facts the uploaders need. The makers
 // encode images, read files and make previews: they may run on any thread (callers run them on
 // a worker); the finished object then belongs to the main thread.
@@ -37,7 +37,7 @@ public:
 
     // Previews are at most this many bytes.
     static constexpr std::int64_t maxPreviewSize = 1200000;
-    // Captioned file items get an image preview only up to this size.
+    // File items get an image preview only up to this size.
     static constexpr std::int64_t maxCaptionedPreviewSource = 16777215;
 
     // An image with the settings' image file format.
@@ -71,6 +71,9 @@ public:
 
     // What is sent: the bytes, or the file at filepath() when there are none.
     const std::optional<QByteArray>& data() const { return m_data; }
+    // A file handed over for upload: sent from disk, but its form part is named as the bytes of
+    // an item are (a downloaded file's part keeps the file's own name).
+    bool partNamedAsData() const { return m_partNamedAsData; }
     std::uint64_t size() const { return m_size; }
     std::uint64_t getSize() const { return m_size; }
     const QString& filepath() const { return m_filepath; }
@@ -139,10 +142,15 @@ private:
     void applyEditorFormat(const Environment& environment);
     // Reads the whole file; false when it cannot be read.
     bool readContents();
+    // Whether the file opens for reading (its bytes are read as the upload sends them).
+    bool isReadable() const;
+    // The file's bytes when it is small enough to be read for a preview.
+    std::optional<QByteArray> previewSource() const;
     // A preview from the image, as the makers make it.
     void makePreview(const std::shared_ptr<TRImage>& image, int format, const Environment& environment);
 
     std::optional<QByteArray> m_data;
+    bool m_partNamedAsData = false;
     std::weak_ptr<TRImage> m_image;
     std::uint64_t m_size = 0;
     QString m_filepath;

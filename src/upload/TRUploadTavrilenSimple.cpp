@@ -99,6 +99,8 @@ bool TRUploadTavrilenSimple::setupRequest()
     m_request->setPostValue(QString::fromUtf8(TRTavrilenAPI::queryText(query)), QStringLiteral("query"));
     if (object->data())
         m_request->setPostDataWithMime(*object->data(), QStringLiteral("attachment"), object->mime());
+    else if (object->partNamedAsData())
+        m_request->setPostFileWithMime(object->filepath(), QStringLiteral("attachment"), object->mime());
     else
         m_request->setPostFilename(object->filepath(), QStringLiteral("attachment"), object->mime());
     if (object->previewData())

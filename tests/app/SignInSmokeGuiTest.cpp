@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -92,8 +93,11 @@ protected:
     // A capture, uploaded; true once the fake has it and the link is on the clipboard.
     bool captureIsUploaded(int count)
     {
-        if (!TavrilenProgram::pressKeys("ctrl+alt+6"))
-            return false;
+        return TavrilenProgram::pressKeys("ctrl+alt+6") && uploaded(count);
+    }
+    // The fake holds that many files, the newest one's link on the clipboard.
+    bool uploaded(int count)
+    {
         if (!waitUntil([&] { return api.files().size() == count; }, 30000))
             return false;
         return waitUntil(
@@ -109,7 +113,7 @@ protected:
     FakeMakerSignIn signIn{server};
 };
 
-TEST_F(SignInSmokeTest, AnUploadAsksForASignInAndTheNextOneGoesThrough)
+TEST_F(SignInSmokeTest, AnUploadAsksForASignInAndGoesUpOnceSignedInAsTheNextOneDoes)
 {
     signIn.addAccount(mail, {"s3cret-pass", "Ada", "u42", {}});
     startInTray();
@@ -135,8 +139,11 @@ TEST_F(SignInSmokeTest, AnUploadAsksForASignInAndTheNextOneGoesThrough)
               FakeMakerSignIn::tokenFor(mail));
     EXPECT_TRUE(waitUntil([] { return visibleWindow("Tavrilen Login").isEmpty(); }, 10000)) << "the window stayed";
 
-    ASSERT_TRUE(captureIsUploaded(1)) << "errors: " << errors().toStdString();
+    // The capture that asked for the sign-in waited for it, and goes up once.
+    ASSERT_TRUE(uploaded(1)) << "errors: " << errors().toStdString();
     EXPECT_EQ(api.files()[0].query.value("access_token").toString(), FakeMakerSignIn::tokenFor(mail));
+    ASSERT_TRUE(captureIsUploaded(2)) << "errors: " << errors().toStdString();
+    EXPECT_EQ(api.files()[1].query.value("access_token").toString(), FakeMakerSignIn::tokenFor(mail));
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_TRUE(QFile::exists(TRFolders::settingsDir() + "/settings.json"));
     EXPECT_EQ(filesHolding({FakeMakerSignIn::tokenFor(mail), "s3cret-pass"}), QStringList());
@@ -199,7 +206,8 @@ TEST_F(SignInSmokeTest, ANewUserRegistersAndThenSignsInWithTheNewAccount)
     EXPECT_EQ(signIn.logins()[0].value("mail").toString(), newbie);
     EXPECT_EQ(secretTool({"lookup", "service", "Tavrilen", "account", "Newbie"}).trimmed(),
               FakeMakerSignIn::tokenFor(newbie));
-    ASSERT_TRUE(captureIsUploaded(1)) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(uploaded(1)) << "the capture that asked for the sign-in; errors: " << errors().toStdString();
+    ASSERT_TRUE(captureIsUploaded(2)) << "errors: " << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(filesHolding({FakeMakerSignIn::tokenFor(newbie), "n3w-pass-word"}), QStringList());
 }
@@ -232,10 +240,51 @@ TEST_F(SignInSmokeTest, FacebookSignInCompletesThroughTheBrowserAndTheURLSchemeH
     EXPECT_TRUE(visited[2].startsWith("fb"));
     EXPECT_TRUE(waitUntil([] { return visibleWindow("Sign in").isEmpty(); }, 10000)) << "the sign-in window stayed";
 
-    ASSERT_TRUE(captureIsUploaded(1)) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(uploaded(1)) << "the capture that asked for the sign-in; errors: " << errors().toStdString();
     EXPECT_EQ(api.files()[0].query.value("access_token").toString(), FakeMakerSignIn::tokenFor(zoe));
+    ASSERT_TRUE(captureIsUploaded(2)) << "errors: " << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(filesHolding({FakeMakerSignIn::tokenFor(zoe), signIn.states().value(0)}), QStringList());
+}
+
+TEST_F(SignInSmokeTest, ClosingTheLoginWindowKeepsTheCaptureOnTheClipboardAndInTheSaveFolderAndSaysSo)
+{
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString window = waitForWindow("Tavrilen Login");
+    ASSERT_FALSE(window.isEmpty()) << "no login window; errors: " << errors().toStdString();
+    // Something else on the clipboard meanwhile: what the program puts there afterwards counts.
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    xclip.write("something else");
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "something else"; }, 5000));
+
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "alt+F4"});
+    ASSERT_TRUE(waitUntil([] { return visibleWindow("Tavrilen Login").isEmpty(); }, 10000)) << "the window stayed";
+    EXPECT_TRUE(notices.waitFor("Not signed in: the capture was not uploaded")) << notices.describe().toStdString();
+    const QStringList kept = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    ASSERT_EQ(kept.size(), 1) << "errors: " << errors().toStdString();
+    const QSize screen = QImage(kept[0]).size();
+    EXPECT_FALSE(screen.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return QImage::fromData(TavrilenProgram::clipboard("image/png")).size() == screen; },
+                          10000));
+    EXPECT_TRUE(api.files().isEmpty());
+
+    // The next capture asks again, and is kept again when the user closes the window; the kept
+    // ones are not sent.
+    notices.clear();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString again = waitForWindow("Tavrilen Login");
+    ASSERT_FALSE(again.isEmpty());
+    xdotool({"windowactivate", "--sync", again});
+    xdotool({"key", "alt+F4"});
+    EXPECT_TRUE(notices.waitFor("Not signed in: the capture was not uploaded")) << notices.describe().toStdString();
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_TRUE(api.files().isEmpty());
 }
 
 } // namespace

@@ -224,6 +224,60 @@ TEST_F(SmokeTest, SettingsChangedByAnEditorWhileTheProgramRunsAreTakenAndNotWrit
     EXPECT_EQ(after["Appearance"].toObject()["Upload button type"], 2);
 }
 
+// The program's peak resident memory so far, in bytes (0 when it cannot be read).
+qint64 peakMemoryOf(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+TEST_F(SmokeTest, ABurstOfCapturesKeepsMemoryWithinAFewCapturesAndSaysWhatWasNotKept)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    // One capture first: what any capture needs once is in the baseline.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(saved(1).size(), 1) << errors().toStdString();
+    const qint64 before = peakMemoryOf(program.pid());
+    ASSERT_GT(before, 0);
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    const qint64 capture = qint64(size.width()) * size.height() * 4;
+
+    QProcess xdotool;
+    xdotool.start("xdotool", {"key", "--repeat", "80", "--delay", "5", "ctrl+alt+6"});
+    ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_EQ(xdotool.exitCode(), 0);
+    // Refused with a message; the waiting ones are saved until the folder stops growing.
+    EXPECT_TRUE(notices.waitFor("Too many captures at once", 30000)) << notices.describe().toStdString();
+    const auto count = [] { return QDir(TRFolders::defaultSaveDir()).entryList({"*.png"}, QDir::Files).size(); };
+    for (qsizetype last = -1; last != count();) {
+        last = count();
+        waitUntil([&] { return count() != last; }, 3000);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !menuLabels().isEmpty(); }, 20000));
+    const qint64 growth = peakMemoryOf(program.pid()) - before;
+    EXPECT_LT(growth, 8 * capture) << "peak grew by " << growth / (1024 * 1024) << " MB; one capture is "
+                                   << capture / (1024 * 1024) << " MB";
+    // What was kept is whole.
+    const QStringList files = QDir(TRFolders::defaultSaveDir()).entryList({"*.png"}, QDir::Files);
+    ASSERT_GE(files.size(), 2);
+    for (const QString& file : files)
+        EXPECT_EQ(QImage(TRFolders::defaultSaveDir() + "/" + file).size(), size) << file.toStdString();
+    // Once the waiting ones are done, a capture is taken again.
+    const int kept = files.size();
+    notices.clear();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(saved(kept + 1).size(), kept + 1) << errors().toStdString();
+    EXPECT_FALSE(notices.contains("Too many captures at once")) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings(
@@ -329,14 +383,47 @@ TEST_F(SmokeTest, TheLatestUploadsOfTheHistoryOpenOrCopyTheirLinksFromTheTrayMen
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(SmokeTest, AHistoryTitleOfThousandsOfCharactersIsShortenedAndTheSubmenuStillOpens)
+{
+    ASSERT_TRUE(QDir().mkpath(TRFolders::thumbsDir()));
+    QFile history(TRFolders::thumbsDir() + "/info.crd");
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    const QString longTitle = QString("Long title ").repeated(6000);
+    history.write(("(null)::::1700000300::::" + longTitle + "::::https://tavrilen.com/l0ng::::file::::Tavrilen\n"
+                   "(null)::::1700000100::::Short::::https://tavrilen.com/sh0rt::::image\n")
+                      .toUtf8());
+    history.close();
+    startInTray();
+    // The panel's call gives up after its own timeout when the menu takes seconds to build.
+    QStringList rows;
+    for (const TrayMenuEntry& entry : TestTrayHost::openSubmenu(program.service(), {"Latest Uploads"}))
+        rows << entry.label;
+    ASSERT_EQ(rows.size(), 2) << rows.join(", ").left(300).toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QChar(u'…'))) << rows[0].left(300).toStdString();
+    EXPECT_TRUE(longTitle.startsWith(rows[0].chopped(1))) << rows[0].left(300).toStdString();
+    EXPECT_LT(rows[0].size(), 100) << rows[0].size();
+    EXPECT_EQ(rows[1], "Short");
+    // Opened again, it answers as quickly: the tray still works.
+    ASSERT_TRUE(TestTrayHost::clickSubmenuItem(program.service(), {"Latest Uploads", rows[0], "Copy Link"}));
+    EXPECT_TRUE(
+        waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "https://tavrilen.com/l0ng"; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(SmokeTest, ALinkGivenDuringStartUpIsHandledOnceStartUpHasFinished)
 {
+    // Signed out, the maker's account settings begin with its sign-in: the link opens the login
+    // window once start-up has finished, and only one.
     ASSERT_TRUE(program.startInTray(tray, 20000, {"tvrln://open_tavrilen_account_settings"}))
         << "no tray item registered";
-    EXPECT_TRUE(errorLogged("\"open_tavrilen_account_settings\" needs the preferences window"));
-    EXPECT_TRUE(tavrilen::test::waitUntil(
-        [] { return TavrilenProgram::logNames("activity.log").contains("Preparations finished"); }, 10000));
-    EXPECT_EQ(errorEntries().filter("open_tavrilen_account_settings").size(), 1)
+    EXPECT_TRUE(program.waitForWindow("Tavrilen Login", 20000).has_value());
+    EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
+    int logins = 0;
+    for (const auto& window : program.windows())
+        logins += window.name == "Tavrilen Login";
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(errorEntries().filter("open_tavrilen_account_settings").isEmpty())
         << errorEntries().join('\n').toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
@@ -785,6 +872,55 @@ TEST_F(SmokeUploadTest, FilesHandedOverForUploadAreUploadedOneByOneAndAFolderIsP
     EXPECT_TRUE(waitUntil(
         [] { return TavrilenProgram::logNames("activity.log").join('\n').contains("don't support folder uploading"); },
         10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A file larger than the program should ever hold goes to the maker's cloud in parts; the store
+// keeps only the parts' sizes.
+class SmokeLargeUploadTest : public SmokeUploadTest {
+protected:
+    void SetUp() override
+    {
+        SmokeUploadTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(store.isRunning());
+        api.setObjectStore(&store);
+    }
+    void TearDown() override
+    {
+        SmokeUploadTest::TearDown();
+        EXPECT_EQ(store.problems(), QStringList());
+        api.setObjectStore(nullptr);
+    }
+
+    tavrilen::test::FakeObjectStore store{false};
+};
+
+TEST_F(SmokeLargeUploadTest, AFileHandedOverForUploadIsReadAsItIsSentNotHeldWhole)
+{
+    signIn(2, true);
+    startInTray();
+    const qint64 before = peakMemoryOf(program.pid());
+    ASSERT_GT(before, 0);
+    // Sparse: large on paper, nothing on the disk.
+    const QString path = home + "/large.bin";
+    const qint64 size = qint64(768) * 1024 * 1024;
+    QFile large(path);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(size));
+    large.close();
+    EXPECT_EQ(program.runOnce({"--upload", path}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !api.multipartUploads().isEmpty() && !api.multipartUploads()[0].fileId.isEmpty(); }, 240000))
+        << "errors: " << errors().toStdString() << "; problems: " << api.problems().join(", ").toStdString();
+    const QString upload = api.multipartUploads()[0].id;
+    qint64 stored = 0;
+    for (const qint64 part : store.partSizes(upload))
+        stored += part;
+    EXPECT_EQ(stored, size);
+    const qint64 growth = peakMemoryOf(program.pid()) - before;
+    EXPECT_LT(growth, qint64(160) * 1024 * 1024) << "peak grew by " << growth / (1024 * 1024) << " MB for a "
+                                                 << size / (1024 * 1024) << " MB file";
     EXPECT_TRUE(program.quitFromMenu());
 }
 

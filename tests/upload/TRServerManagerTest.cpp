@@ -1,6 +1,7 @@
 #include "upload/TRServerManager.h"
 
 #include "UploadTestKit.h"
+#include "image/TRImage.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "upload/TRResumableProtocol.h"
@@ -10,6 +11,7 @@
 #include "upload/TRUploadObject.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -221,7 +223,11 @@ TEST_F(ServerManagerTest, EachHandlerKnowsWhetherItWasStoppedAndAStartClearsIt)
 
 TEST_F(ServerManagerTest, AHandlerThatWindsDownKeepsItsItemUntilItHasAndLeavesTheQueueAtOnce)
 {
-    auto winding = TRServerHandler::make<WindingHandler>(object(), 0, "winding");
+    // An encoded image: a file item holds no bytes (the upload reads the file as it sends).
+    QImage pixels(8, 8, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    auto winding = TRServerHandler::make<WindingHandler>(
+        TRUploadObject::initWithImage(std::make_shared<TRImage>(pixels), 1, kit.objects), 0, "winding");
     winding->setQueueDeleg(&manager);
     winding->stampedService = 4;
     manager.addHandlerToQueue(winding);

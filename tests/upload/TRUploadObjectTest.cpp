@@ -4,6 +4,7 @@
 #include "image/TRImage.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
@@ -132,13 +133,15 @@ TEST_F(UploadObjectTest, AnUneditedImageOpenedFromAFileIsSentAsThatFile)
     EXPECT_EQ(object->source(), "opened.png");
 }
 
-TEST_F(UploadObjectTest, FilesCarryTheirContentsTypeTitleAndPreview)
+TEST_F(UploadObjectTest, FilesCarryTheirPathTypeTitleAndPreviewAndNotTheirBytes)
 {
     const QByteArray png = objectPng(objectNoise(500, 250));
     const QString path = kit.writeFile("Снимок экрана 1.png", png);
     const auto object = TRUploadObject::initWithFilepath(path, kit.objects);
-    ASSERT_TRUE(object && object->data());
-    EXPECT_EQ(*object->data(), png);
+    // The uploads read the file as they send it.
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->data());
+    EXPECT_EQ(object->filepath(), path);
     EXPECT_EQ(object->size(), std::uint64_t(png.size()));
     EXPECT_EQ(object->mime(), "image/png");
     EXPECT_EQ(object->storedTitle(), "Снимок экрана 1");
@@ -154,9 +157,26 @@ TEST_F(UploadObjectTest, FilesCarryTheirContentsTypeTitleAndPreview)
     EXPECT_FALSE(text->previewData());
 
     const auto empty = TRUploadObject::initWithFilepath(kit.writeFile("empty.bin", ""), kit.objects);
-    ASSERT_TRUE(empty && empty->data());
+    ASSERT_TRUE(empty);
     EXPECT_EQ(empty->size(), 0u);
-    EXPECT_TRUE(empty->data()->isEmpty());
+    EXPECT_FALSE(empty->data());
+
+    // A picture too large to be read for a preview still goes, without one.
+    const QString large = kit.writeFile("large.png", png);
+    QFile grown(large);
+    ASSERT_TRUE(grown.resize(TRUploadObject::maxCaptionedPreviewSource + 1));
+    const auto big = TRUploadObject::initWithFilepath(large, kit.objects);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->size(), std::uint64_t(TRUploadObject::maxCaptionedPreviewSource + 1));
+    EXPECT_FALSE(big->data());
+    EXPECT_FALSE(big->previewData());
+
+    // A file that cannot be read is no item (root reads it all the same).
+    const QString locked = kit.writeFile("locked.txt", "secret");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    if (!QFile(locked).open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(TRUploadObject::initWithFilepath(locked, kit.objects));
+    }
 
     EXPECT_FALSE(TRUploadObject::initWithFilepath(kit.home + "/missing.png", kit.objects));
     EXPECT_FALSE(TRUploadObject::initWithFilepath(kit.home, kit.objects));
@@ -177,7 +197,8 @@ TEST_F(UploadObjectTest, CaptionedAndDownloadedFilesTakeTheirNamesAsGiven)
 {
     const QString movie = kit.writeFile("final_movie.mp4", "not really a movie");
     const auto captioned = TRUploadObject::initWithFilepath(movie, QStringLiteral("Trip to the sea.mov"), kit.objects);
-    ASSERT_TRUE(captioned && captioned->data());
+    ASSERT_TRUE(captioned);
+    EXPECT_FALSE(captioned->data());
     EXPECT_EQ(captioned->storedTitle(), "Trip to the sea");
     EXPECT_EQ(captioned->extension(), "mov");
     EXPECT_EQ(captioned->mime(), "video/mp4");

@@ -78,6 +78,7 @@ void TRAuthenticationWindow::closeEvent(QCloseEvent* event)
     // Never destroyed: closing only hides it.
     event->ignore();
     hide();
+    emit closedByUser();
 }
 
 void TRAuthenticationWindow::signInOrNot()

@@ -52,6 +52,10 @@ public:
     void authHandlerFailedWithWrongCredentials(TRServerHandler* handler) override;
     void authHandler(TRServerHandler* handler, const QString& failedWithError, int andCode) override;
 
+signals:
+    // The user closed the window (a granted sign-in hides it without this).
+    void closedByUser();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
