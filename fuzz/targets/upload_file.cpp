@@ -56,8 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     environment.jpegQuality = [] { return 90u; };
     environment.shrinkRetina = [] { return true; };
 
+    // What an upload sends: the object's bytes, or the file it names (files are sent from disk).
+    const auto sent = [](const TRUploadObject& object) {
+        if (object.data())
+            return *object.data();
+        QFile file(object.filepath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     const auto object = TRUploadObject::initWithFilepath(path, environment);
-    FUZZ_CHECK(object && object->data() == contents && object->size() == std::uint64_t(contents.size()));
+    FUZZ_CHECK(object && sent(*object) == contents && object->size() == std::uint64_t(contents.size()));
     FUZZ_CHECK(!object->title().isEmpty() && !object->mime().isEmpty());
     if (object->previewData())
         FUZZ_CHECK(!object->previewData()->isEmpty()
@@ -66,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record->previewData() == object->previewData());
 
     const auto captioned = TRUploadObject::initWithFilepath(path, QStringLiteral("Recording.mov"), environment);
-    FUZZ_CHECK(captioned && captioned->data() == contents && captioned->title() == QLatin1String("Recording.mov"));
+    FUZZ_CHECK(captioned && sent(*captioned) == contents && captioned->title() == QLatin1String("Recording.mov"));
     QDir(folder).removeRecursively();
     return 0;
 }

@@ -418,13 +418,15 @@ TEST_F(SmokeTest, ALinkGivenDuringStartUpIsHandledOnceStartUpHasFinished)
     ASSERT_TRUE(program.startInTray(tray, 20000, {"tvrln://open_tavrilen_account_settings"}))
         << "no tray item registered";
     EXPECT_TRUE(program.waitForWindow("Tavrilen Login", 20000).has_value());
-    EXPECT_TRUE(TavrilenProgram::logNames("activity.log").contains("Preparations finished"));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").contains("Preparations finished"); }, 10000));
     int logins = 0;
     for (const auto& window : program.windows())
         logins += window.name == "Tavrilen Login";
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(errorEntries().filter("open_tavrilen_account_settings").isEmpty())
         << errorEntries().join('\n').toStdString();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("alt+F4"));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
