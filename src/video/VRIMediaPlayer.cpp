@@ -2,13 +2,10 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoSink>
-
-#include <sys/stat.h>
 
 #include <cmath>
 
@@ -16,33 +13,14 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink*
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
-    // No output where no server runs: the sound is left unplayed (a silent sink), the picture
-    // keeps its own clock.
-    m_hasSound = soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty();
-    // The player's sound always needs a sink to run into, or the picture waits for it: without
-    // a server the desktop's default sink falls back to one that drops it, muted.
-    m_audio = std::make_unique<QAudioOutput>();
-    m_audio->setMuted(!m_hasSound);
-    m_player->setAudioOutput(m_audio.get());
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        m_audio = std::make_unique<QAudioOutput>();
+        m_player->setAudioOutput(m_audio.get());
+    }
     m_player->setVideoSink(output);
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);
     m_player->setSource(QUrl::fromLocalFile(path));
-}
-
-bool VRIMediaPlayer::soundServerRunning()
-{
-    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        return false;
-    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(runtime + QLatin1String(socket)).constData(), &info) == 0 && S_ISSOCK(info.st_mode))
-            return true;
-    }
-    return false;
 }
 
 VRIMediaPlayer::~VRIMediaPlayer()

@@ -28,11 +28,6 @@ public:
 
     // False once the player gave up on the file (it is no movie it can play).
     bool isPlayable() const;
-    // Whether the sound goes to an output; without a sound server the picture plays silently.
-    bool hasSound() const { return m_hasSound; }
-    // A sound server (PulseAudio, or PipeWire's) answers for this session: without one the
-    // desktop's sound output never starts and would hold the picture back.
-    static bool soundServerRunning();
 
 signals:
     // The duration became known (it is 0 until the file is read).
@@ -44,5 +39,4 @@ private:
     // The last position asked for, until the player reports one: a seek shows at once.
     qint64 m_position = 0;
     double m_duration = 0;
-    bool m_hasSound = false;
 };

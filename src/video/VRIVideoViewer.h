@@ -67,8 +67,6 @@ public:
         // naming a file put there.
         std::function<QString()> syncedFolder;
         std::function<void(const QString& title, const QString& path)> showFileMessage;
-        // Tells the user once that movies play without sound (no sound output); none: not told.
-        std::function<void()> noSoundOutput;
     };
 
     static constexpr int minimumWidth = 770;
