@@ -40,21 +40,6 @@ using namespace tavrilen::test;
 
 const QString benchToken = QStringLiteral("bench-file-memory-token-1");
 
-qint64 statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoll(line.substr(std::string(name).size())) * 1024;
-    return -1;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 struct Bench {
     Bench()
     {

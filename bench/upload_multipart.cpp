@@ -45,22 +45,6 @@ using namespace tavrilen::test;
 const QString benchToken = QStringLiteral("bench-multipart-token-1");
 constexpr qint64 benchSize = 100 * 1024 * 1024;
 
-// Resident memory now and its peak since the last reset, in bytes.
-qint64 statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoll(line.substr(std::string(name).size())) * 1024;
-    return -1;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 struct Bench {
     Bench()
     {
