@@ -3,7 +3,10 @@
 // The upload sends one part at a time, as the protocol allows (each part's address comes with
 // the confirmation of the one before). peak_growth_MiB is how far the process's peak resident
 // memory rose above its figure before the upload (the idle figure), to compare with the part
-// size (part_MiB). Run by hand:
+// size (part_MiB). BM_UploadFileMemory hands over a sparse file of 10 MB, 1 GB and 4 GB
+// ("tavrilen --upload FILE": the item made from the path, queued for the default service):
+// peak_MiB is the process's peak resident memory during that upload, peak_growth_MiB its rise
+// above the figure before, which stays near the part size whatever the file's size. Run by hand:
 //   build-release/bin/bench_upload_multipart
 #include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
@@ -86,7 +89,6 @@ struct Bench {
         environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
         environment.copyText = [](const QString&) {};
         environment.thumbsDir = TRFolders::thumbsDir();
-        TRUploadObject::Environment objects;
         objects.files = files.get();
         objects.log = log.get();
         objects.imageFileFormat = [] { return 1; };
@@ -126,6 +128,7 @@ struct Bench {
     std::unique_ptr<TRSettingsManager> settings;
     std::unique_ptr<TRFileManager> files;
     std::unique_ptr<TRUploadPipeline> pipeline;
+    TRUploadObject::Environment objects;
     QString path;
     std::shared_ptr<TRUploadObject> object;
 };
@@ -200,6 +203,76 @@ void BM_CurlPut(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * benchSize);
 }
+
+// Whether an upload to the API finished (a simple one stored, or one in parts confirmed).
+int finishedUploads(const FakeMakerApi& api)
+{
+    int finished = int(api.files().size());
+    for (const auto& upload : api.multipartUploads())
+        finished += upload.fileId.isEmpty() ? 0 : 1;
+    return finished;
+}
+
+void BM_UploadFileMemory(benchmark::State& state)
+{
+    Bench& b = bench();
+    if (!b.server.isRunning() || !b.store.isRunning()) {
+        state.SkipWithError("no fake server or store");
+        return;
+    }
+    const qint64 size = state.range(0) * 1024 * 1024;
+    const QString path = b.home + QStringLiteral("/handed-%1.bin").arg(state.range(0));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size)) {
+            state.SkipWithError("no sparse file");
+            return;
+        }
+    }
+    qint64 peak = 0;
+    qint64 growth = 0;
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const qint64 idle = statusField("VmRSS:");
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        const int before = finishedUploads(b.api);
+        // As the program does it: the item is made from the path, then queued for the default service.
+        const auto object = TRUploadObject::initWithFilepath(path, b.objects);
+        if (!object || !b.pipeline->manager().uploadObject(object)) {
+            state.SkipWithError("the file was not taken");
+            return;
+        }
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (finishedUploads(b.api) > before || !b.api.problems().isEmpty())
+                loop.quit();
+        });
+        poll.start(20);
+        QTimer::singleShot(1800000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        peak = std::max(peak, statusField("VmHWM:"));
+        growth = std::max(growth, statusField("VmHWM:") - idle);
+        if (finishedUploads(b.api) <= before) {
+            state.SkipWithError("the upload did not finish");
+            return;
+        }
+        // The link step's half second is not the upload's.
+        QEventLoop settle;
+        QTimer::singleShot(600, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    QFile::remove(path);
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["peak_MiB"] = double(peak) / (1024.0 * 1024.0);
+    state.counters["peak_growth_MiB"] = double(growth) / (1024.0 * 1024.0);
+}
+
+// 10 MB, 1 GB and 4 GB (in MiB).
+BENCHMARK(BM_UploadFileMemory)->Arg(10)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 BENCHMARK(BM_TavrilenMultipartUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CurlPut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
