@@ -342,6 +342,7 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
         TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+        &m_compositor,
     };
 }
 
@@ -629,6 +630,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             m_workspace.openURL(
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
         },
+        &m_compositor,
     };
 }
 
