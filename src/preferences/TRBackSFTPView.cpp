@@ -80,6 +80,14 @@ TRBackSFTPView::~TRBackSFTPView()
         m_env.notifications->removeObserver(this);
 }
 
+void TRBackSFTPView::raiseControls()
+{
+    if (m_titleLabel)
+        m_titleLabel->raise();
+    m_clear->raise();
+    m_makeDefault->raise();
+}
+
 void TRBackSFTPView::setRectToDraw(const QRectF& rect)
 {
     m_rectToDraw = rect;

@@ -39,6 +39,8 @@ public:
     // fields and stored values.
     void setClearAction(std::function<void()> action) { m_clearAction = std::move(action); }
     bool isLoginState() const { return m_isLoginState; }
+    // The title and buttons stay above the pages the pane puts in the frame.
+    void raiseControls();
     // The maker's page grows the maker's panel while it shows its registration fields.
     static qreal extraPanelHeight();
 

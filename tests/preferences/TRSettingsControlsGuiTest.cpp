@@ -24,6 +24,7 @@
 namespace {
 
 using tavrilen::test::runEventsFor;
+using tavrilen::test::waitUntil;
 namespace input = tavrilen::test::input;
 
 // A white window the controls sit in, shown on the test desktop.
@@ -86,12 +87,12 @@ TEST_F(ControlsTest, ALabelShowsTheHandAndTakesClicksOnlyWithAClickAction)
     label.setOnClick([&clicks] { ++clicks; });
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
     ASSERT_TRUE(input::click(label));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; }));
 
     label.setOnClick({});
     EXPECT_FALSE(label.testAttribute(Qt::WA_SetCursor));
     ASSERT_TRUE(input::click(label));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; }));
 }
 
 TEST(TextFieldPadding, TheTextFrameIsCentredOrInsetByThePadding)
@@ -136,7 +137,7 @@ TEST_F(ControlsTest, TheTwoFactoriesMakeAPlainAndASecureFieldWithTheSamePadding)
     secure->setFocus();
     ASSERT_TRUE(input::click(*secure));
     ASSERT_TRUE(input::type(QStringLiteral("hunter2")));
-    EXPECT_EQ(secure->text(), "hunter2");
+    EXPECT_TRUE(waitUntil([&] { return secure->text() == "hunter2"; })) << secure->text().toStdString();
     EXPECT_NE(secure->displayText(), "hunter2");
 }
 
@@ -186,7 +187,7 @@ TEST_F(ControlsTest, AToggleButtonFollowsItsStateAPushButtonIsOnOnlyWhileHeld)
     toggle->show();
 
     ASSERT_TRUE(input::click(*toggle));
-    EXPECT_EQ(toggle->state(), 1);
+    ASSERT_TRUE(waitUntil([&] { return toggle->state() == 1; }));
     TRGradientButton::Look look = toggle->look();
     EXPECT_EQ(look.startColor, QColor(0x37, 0x37, 0x37));
     EXPECT_EQ(look.endColor, QColor(0x89, 0x89, 0x89));
@@ -203,7 +204,7 @@ TEST_F(ControlsTest, AToggleButtonFollowsItsStateAPushButtonIsOnOnlyWhileHeld)
     EXPECT_EQ(toggle->state(), 1);
     toggle->setIsButtonPressed(false);
     ASSERT_TRUE(input::click(*toggle));
-    EXPECT_EQ(toggle->state(), 0);
+    ASSERT_TRUE(waitUntil([&] { return toggle->state() == 0; }));
     EXPECT_EQ(toggle->look().startColor, QColor(0xff, 0xff, 0xff));
     EXPECT_EQ(toggle->look().titleColor, QColor(Qt::black));
 
@@ -215,12 +216,12 @@ TEST_F(ControlsTest, AToggleButtonFollowsItsStateAPushButtonIsOnOnlyWhileHeld)
     int clicked = 0;
     QObject::connect(push, &QAbstractButton::clicked, [&clicked] { ++clicked; });
     ASSERT_TRUE(input::press(*push));
-    EXPECT_EQ(push->state(), 1);
+    ASSERT_TRUE(waitUntil([&] { return push->state() == 1; }));
     EXPECT_EQ(push->look().startColor, QColor(0xe6, 0xe6, 0xe6)) << "upside down while held";
     EXPECT_EQ(push->look().endColor, QColor(0xff, 0xff, 0xff));
     ASSERT_TRUE(input::release());
+    ASSERT_TRUE(waitUntil([&] { return clicked == 1; }));
     EXPECT_EQ(push->state(), 0);
-    EXPECT_EQ(clicked, 1);
     EXPECT_EQ(push->look().startColor, QColor(0xff, 0xff, 0xff));
     EXPECT_EQ(push->look().titleColor, QColor(0x20, 0x40, 0x90));
 }
