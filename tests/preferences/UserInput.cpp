@@ -10,7 +10,21 @@ namespace tavrilen::test::input {
 
 bool exposed(const QWidget& window)
 {
-    return waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+    if (!waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000))
+        return false;
+    // The window manager may still frame and move it after the first exposure (later on a busy
+    // machine): clicks go to where it has come to rest.
+    QPoint last = window.mapToGlobal(QPoint(0, 0));
+    int steady = 0;
+    return waitUntil(
+        [&] {
+            runEventsFor(50);
+            const QPoint now = window.mapToGlobal(QPoint(0, 0));
+            steady = now == last ? steady + 1 : 0;
+            last = now;
+            return steady >= 3;
+        },
+        5000);
 }
 
 bool click(const QWidget& widget, QPoint local, int clicks)

@@ -8,7 +8,7 @@ class QWidget;
 // The desktop's real pointer and keyboard, driven with xdotool as a user would; each call runs
 // the test's events a moment afterwards so the toolkit has seen them.
 namespace tavrilen::test::input {
-// Waits until the window is on screen.
+// Waits until the window is on screen and has come to rest where the window manager put it.
 bool exposed(const QWidget& window);
 // Clicks a point of the widget (its own coordinates; the centre by default), clicks times.
 bool click(const QWidget& widget, QPoint local = QPoint(-1, -1), int clicks = 1);
