@@ -4,6 +4,7 @@
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceChooser.h"
+#include "preferences/TRServicePage.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QMetaObject>
@@ -109,6 +110,11 @@ void TRTavrilenServiceController::restoreWithSelectedService(int service)
 void TRTavrilenServiceController::showCurrent()
 {
     const int service = pageService();
+    // The page left stores what was typed; the page shown is filled from its account.
+    if (auto* left = dynamic_cast<TRServicePage*>(m_frame->informativeView()); left && left != m_pages[service])
+        left->flushCredentials();
+    if (auto* page = dynamic_cast<TRServicePage*>(m_pages[service]))
+        page->reloadCredentials();
     m_frame->setServiceTitle(titleForService(service));
     m_frame->setInformativeView(m_pages[service]);
     m_frame->setIsDefault(int(m_env.settings.defaultUploadService()) == service);

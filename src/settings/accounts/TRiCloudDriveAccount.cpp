@@ -3,6 +3,9 @@
 #include "settings/TRKeychainResults.h"
 #include "settings/TRUploadServiceRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TRiCloudDriveAccount::TRiCloudDriveAccount(const QString& key)
     : TRComplexSettingItem(key)
 {
@@ -11,11 +14,13 @@ TRiCloudDriveAccount::TRiCloudDriveAccount(const QString& key)
 void TRiCloudDriveAccount::initilize()
 {
     auto path = std::make_shared<TRStringSettingItem>(QStringLiteral("Path"), QString(QLatin1String("")));
+    auto synced = std::make_shared<TRStringSettingItem>(QStringLiteral("Synced folder"), QString(QLatin1String("")));
     {
         std::lock_guard lock(m_pathMutex);
         m_path = path;
+        m_syncedFolder = synced;
     }
-    setItems({path});
+    setItems({path, synced});
     setIsNull(false);
 }
 
@@ -32,6 +37,19 @@ void TRiCloudDriveAccount::setPath(const std::optional<QString>& path)
         m_path->setValue(path);
 }
 
+QString TRiCloudDriveAccount::syncedFolder() const
+{
+    std::lock_guard lock(m_pathMutex);
+    return m_syncedFolder ? m_syncedFolder->value().value_or(QString()) : QString();
+}
+
+void TRiCloudDriveAccount::setSyncedFolder(const QString& folder)
+{
+    std::lock_guard lock(m_pathMutex);
+    if (m_syncedFolder)
+        m_syncedFolder->setValue(folder);
+}
+
 TRKeychain::Result TRiCloudDriveAccount::clearAccount()
 {
     setPath(QString(QLatin1String("")));
@@ -40,6 +58,12 @@ TRKeychain::Result TRiCloudDriveAccount::clearAccount()
 
 void TRiCloudDriveAccount::registerService(TRUploadServiceRegistry& services)
 {
-    // The synced folder is checked when an upload goes there.
-    services.registerService(13, QStringLiteral("Tavrilen"), [] { return true; });
+    // Available once a synced folder is chosen (or an older setting names the folder itself);
+    // the folder is checked again when an item goes there.
+    services.registerService(13, QStringLiteral("Tavrilen"), [this] {
+        if (!syncedFolder().isEmpty())
+            return true;
+        const QString path = this->path().value_or(QString());
+        return path.size() > 1 && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+    });
 }

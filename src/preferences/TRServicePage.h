@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+// A service's page of the Account pane. The pane fills it from the account each time it shows
+// it and has it store what is typed when the user leaves it; a page also stores when it hides
+// (the window closed), so nothing typed is lost.
+class TRServicePage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // Shows the stored account.
+    virtual void reloadCredentials() { }
+    // Stores what the page shows into the account and writes the settings.
+    virtual void flushCredentials() { }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        flushCredentials();
+        QWidget::hideEvent(event);
+    }
+};
