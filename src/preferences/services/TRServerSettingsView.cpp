@@ -13,18 +13,18 @@
 
 namespace {
 // The rows stand 28 points apart from the top; the fields are 22 high.
-constexpr int rowTop = 6;
-constexpr int rowStep = 28;
-constexpr int fieldHeight = 22;
-constexpr int resultShownMs = 2000;
+constexpr int serverRowTop = 6;
+constexpr int serverRowStep = 28;
+constexpr int serverFieldHeight = 22;
+constexpr int serverResultShownMs = 2000;
 
-QString withoutBlanks(QString text)
+QString serverWithoutBlanks(QString text)
 {
     text.remove(QLatin1Char(' '));
     return text;
 }
 
-std::optional<QString> unlessEmpty(const QString& text)
+std::optional<QString> serverUnlessEmpty(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
@@ -46,10 +46,10 @@ TRServerSettingsView::TRServerSettingsView(TRAccountPageParts parts, Variant var
     m_baseURL = addRow(5, ru ? QStringLiteral("Базовый URL") : QStringLiteral("Base URL"),
                        QStringLiteral("http://127.0.0.1/shots"));
     const QRect port = fieldRect(1);
-    m_port->setGeometry(port.x(), port.y(), int(0.4 * (0.7 * width() - 28)), fieldHeight);
+    m_port->setGeometry(port.x(), port.y(), int(0.4 * (0.7 * width() - 28)), serverFieldHeight);
 
     const int testX = int(0.3 * width()) + 4;
-    const int testY = rowTop + 6 * rowStep;
+    const int testY = serverRowTop + 6 * serverRowStep;
     m_test = new QPushButton(this);
     m_test->setObjectName(QStringLiteral("testConnectionButton"));
     m_test->setGeometry(testX, testY, 180, 33);
@@ -77,14 +77,14 @@ TRServerSettingsView::~TRServerSettingsView()
 QRect TRServerSettingsView::fieldRect(int row) const
 {
     const int x = int(0.3 * width()) + 10;
-    return QRect(x, rowTop + row * rowStep, int(0.7 * width()) - 50, fieldHeight);
+    return QRect(x, serverRowTop + row * serverRowStep, int(0.7 * width()) - 50, serverFieldHeight);
 }
 
 QLineEdit* TRServerSettingsView::addRow(int row, const QString& label, const QString& placeholder, bool secure)
 {
     auto* title = new TRLabel(label, this);
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    title->setGeometry(0, rowTop + row * rowStep, int(0.3 * width()), fieldHeight);
+    title->setGeometry(0, serverRowTop + row * serverRowStep, int(0.3 * width()), serverFieldHeight);
     auto* field = new QLineEdit(this);
     field->setGeometry(fieldRect(row));
     field->setPlaceholderText(placeholder);
@@ -128,7 +128,7 @@ void TRServerSettingsView::readAccount()
     if (m_variant.removeBlanks)
         for (QLineEdit* field : {m_host, m_user, m_baseURL})
             if (field->text().contains(QLatin1Char(' ')))
-                field->setText(withoutBlanks(field->text()));
+                field->setText(serverWithoutBlanks(field->text()));
     const QString host = m_host->text().trimmed();
     if (host.isEmpty()) {
         // Without a host there is no account: its password leaves the keyring with it.
@@ -142,14 +142,14 @@ void TRServerSettingsView::readAccount()
     bool number = false;
     const qulonglong port = m_port->text().trimmed().toULongLong(&number);
     account->setPort(number ? port : 0);
-    checkKeyring(account->setUserName(unlessEmpty(m_user->text())).ok(), QStringLiteral("stored"));
+    checkKeyring(account->setUserName(serverUnlessEmpty(m_user->text())).ok(), QStringLiteral("stored"));
     if (account->password().value_or(QString()) != m_pass->text())
-        checkKeyring(account->setPassword(unlessEmpty(m_pass->text())).ok(), QStringLiteral("stored"));
+        checkKeyring(account->setPassword(serverUnlessEmpty(m_pass->text())).ok(), QStringLiteral("stored"));
     const QString dir = m_dir->text().trimmed();
     account->setDir(dir.isEmpty() ? (m_variant.emptyFolderIsRoot ? std::optional<QString>(QStringLiteral("/"))
                                                                  : std::nullopt)
                                   : std::optional<QString>(dir));
-    account->setBaseURL(unlessEmpty(m_baseURL->text().trimmed()));
+    account->setBaseURL(serverUnlessEmpty(m_baseURL->text().trimmed()));
 }
 
 void TRServerSettingsView::flushCredentials()
@@ -267,7 +267,7 @@ void TRServerSettingsView::showMessage(Outcome outcome, const QString& detail)
         m_lastResult += QLatin1Char('\n') + detail;
     if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)
         notices->showTextMessage(m_lastResult);
-    m_fadeTimer->start(resultShownMs);
+    m_fadeTimer->start(serverResultShownMs);
 }
 
 void TRServerSettingsView::restoreTestButton()

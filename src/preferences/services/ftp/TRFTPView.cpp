@@ -37,7 +37,7 @@ TRFTPView::TRFTPView(TRAccountPageParts parts, QSize size, QWidget* parent)
     const int x = port.right() + 1 + shift;
     m_passive->setGeometry(x, port.y(), width() - x - 4, port.height());
     connect(m_passive, &QCheckBox::clicked, this, [this](bool on) {
-        parts().settings.accounts()->ftp()->setUsePassiveMode(on);
+        this->parts().settings.accounts()->ftp()->setUsePassiveMode(on);
         writeSettings();
     });
     reloadExtras();

@@ -14,9 +14,9 @@
 #include <QPushButton>
 
 namespace {
-constexpr int folderStrip = 34;
+constexpr int syncedFolderStrip = 34;
 
-QString chooseFolder(QWidget* parent, const QString& startFolder)
+QString syncedChooseFolder(QWidget* parent, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(parent, QString(), startFolder);
 }
@@ -25,7 +25,7 @@ QString chooseFolder(QWidget* parent, const QString& startFolder)
 TRiCloudSettingsView::TRiCloudSettingsView(TRAccountPageParts parts, QSize size, QWidget* parent, FolderChooser chooser)
     : TRServicePage(parent)
     , m_parts(std::move(parts))
-    , m_folderChooser(chooser ? std::move(chooser) : FolderChooser(chooseFolder))
+    , m_folderChooser(chooser ? std::move(chooser) : FolderChooser(syncedChooseFolder))
     , m_feature(new QLabel(this))
     , m_folderLine(new QLabel(this))
     , m_choose(new QPushButton(this))
@@ -48,7 +48,7 @@ TRiCloudSettingsView::TRiCloudSettingsView(TRAccountPageParts parts, QSize size,
                                        this);
     m_chooser = new TRDirectoryChooserView(
         QStringLiteral("iCloud"), {*m_lister, [this](const QString& path) { saved(path); }, false}, this);
-    m_chooser->setGeometry(0, folderStrip, width(), height() - folderStrip);
+    m_chooser->setGeometry(0, syncedFolderStrip, width(), height() - syncedFolderStrip);
     showState();
 }
 

@@ -19,15 +19,15 @@
 #include <QTimer>
 
 namespace {
-constexpr int rowTop = 6;
-constexpr int rowStep = 28;
-constexpr int fieldHeight = 22;
-constexpr int resultShownMs = 5000;
-constexpr int warningShownMs = 3000;
+constexpr int s3RowTop = 6;
+constexpr int s3RowStep = 28;
+constexpr int s3FieldHeight = 22;
+constexpr int s3ResultShownMs = 5000;
+constexpr int s3WarningShownMs = 3000;
 
-const QString updateS3 = QStringLiteral("update s3");
+const QString s3UpdateS3 = QStringLiteral("update s3");
 
-std::optional<QString> unlessEmpty(const QString& text)
+std::optional<QString> s3UnlessEmpty(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
@@ -54,6 +54,9 @@ QString TRS3SettingsView::message(Outcome outcome, const QString& bucket, bool r
 {
     switch (outcome) {
     case Outcome::Succeeded:
+        if (bucket.isEmpty())
+            return russian ? QStringLiteral("Amazon S3: ключи верны; выберите корзину.")
+                           : QStringLiteral("Amazon S3: the keys work; choose a bucket.");
         return russian ? QStringLiteral("Amazon S3: ключи верны, корзина «%1» доступна.").arg(bucket)
                        : QStringLiteral("Amazon S3: the keys work and the bucket \"%1\" is theirs.").arg(bucket);
     case Outcome::BucketNotListed:
@@ -84,24 +87,24 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
     const int w = width() - x - 12;
     auto* signatureLabel = new TRLabel(ru ? QStringLiteral("Версия подписи") : QStringLiteral("Signature version"), this);
     signatureLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    signatureLabel->setGeometry(0, rowTop + 2 * rowStep, int(0.32 * width()), fieldHeight);
+    signatureLabel->setGeometry(0, s3RowTop + 2 * s3RowStep, int(0.32 * width()), s3FieldHeight);
     m_signature = new QComboBox(this);
     m_signature->addItems({QStringLiteral("SignatureV2"), QStringLiteral("SignatureV4")});
-    m_signature->setGeometry(x, rowTop + 2 * rowStep, w, fieldHeight + 2);
+    m_signature->setGeometry(x, s3RowTop + 2 * s3RowStep, w, s3FieldHeight + 2);
     connect(m_signature, qOverload<int>(&QComboBox::activated), this, [this] { flushCredentials(); });
     m_useSSL = new QCheckBox(ru ? QStringLiteral("Использовать SSL") : QStringLiteral("Use SSL"), this);
-    m_useSSL->setGeometry(x, rowTop + 3 * rowStep, w, fieldHeight);
+    m_useSSL->setGeometry(x, s3RowTop + 3 * s3RowStep, w, s3FieldHeight);
     connect(m_useSSL, &QCheckBox::clicked, this, [this] { flushCredentials(); });
     auto* regionLabel = new TRLabel(ru ? QStringLiteral("Регион корзины") : QStringLiteral("Bucket region"), this);
     regionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    regionLabel->setGeometry(0, rowTop + 4 * rowStep, int(0.32 * width()), fieldHeight);
+    regionLabel->setGeometry(0, s3RowTop + 4 * s3RowStep, int(0.32 * width()), s3FieldHeight);
     m_region = new QLabel(this);
-    m_region->setGeometry(x, rowTop + 4 * rowStep, w, fieldHeight);
+    m_region->setGeometry(x, s3RowTop + 4 * s3RowStep, w, s3FieldHeight);
     auto* bucketLabel = new TRLabel(ru ? QStringLiteral("Корзина") : QStringLiteral("Bucket"), this);
     bucketLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bucketLabel->setGeometry(0, rowTop + 5 * rowStep, int(0.32 * width()), fieldHeight);
+    bucketLabel->setGeometry(0, s3RowTop + 5 * s3RowStep, int(0.32 * width()), s3FieldHeight);
     m_bucket = new QComboBox(this);
-    m_bucket->setGeometry(x, rowTop + 5 * rowStep, w - 100, fieldHeight + 2);
+    m_bucket->setGeometry(x, s3RowTop + 5 * s3RowStep, w - 100, s3FieldHeight + 2);
     connect(m_bucket, qOverload<int>(&QComboBox::activated), this, [this] {
         // A bucket name with a dot does not match the service's certificate as a host name.
         if (m_bucket->currentText().contains(QLatin1Char('.')))
@@ -109,14 +112,14 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
         flushCredentials();
     });
     m_refresh = new QPushButton(ru ? QStringLiteral("Обновить") : QStringLiteral("Refresh list"), this);
-    m_refresh->setGeometry(x + w - 96, rowTop + 5 * rowStep - 2, 96, fieldHeight + 4);
+    m_refresh->setGeometry(x + w - 96, s3RowTop + 5 * s3RowStep - 2, 96, s3FieldHeight + 4);
     connect(m_refresh, &QPushButton::clicked, this, [this] { reloadBuckets(); });
     m_path = addField(6, ru ? QStringLiteral("Путь") : QStringLiteral("Path"));
     m_path->setPlaceholderText(QStringLiteral("/"));
     m_baseURL = addField(7, ru ? QStringLiteral("Базовый URL") : QStringLiteral("Base URL"));
     m_baseURL->setPlaceholderText(QStringLiteral("https://bucket.s3.amazonaws.com"));
 
-    const int buttons = rowTop + 8 * rowStep + 4;
+    const int buttons = s3RowTop + 8 * s3RowStep + 4;
     m_test = new QPushButton(this);
     m_test->setObjectName(QStringLiteral("testConnectionButton"));
     m_test->setGeometry(x, buttons, 150, 30);
@@ -141,7 +144,7 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
     m_warning = new QLabel(ru ? QStringLiteral("Используйте латинские символы!") : QStringLiteral("Type only Latin characters!"),
                            this);
     m_warning->setStyleSheet(QStringLiteral("color: #d0342c"));
-    m_warning->setGeometry(x, buttons + 36, w, fieldHeight);
+    m_warning->setGeometry(x, buttons + 36, w, s3FieldHeight);
     m_warning->hide();
     m_warningTimer = new QTimer(this);
     m_warningTimer->setSingleShot(true);
@@ -152,11 +155,11 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
         m_test->setText(m_parts.russian ? QStringLiteral("Проверить") : QStringLiteral("Test Settings S3"));
         m_test->setEnabled(true);
     });
-    m_fadeTimer->timeout();
+    m_test->setText(m_parts.russian ? QStringLiteral("Проверить") : QStringLiteral("Test Settings S3"));
     // An import, or an upload that corrected the account, shows the account anew.
     if (m_parts.uploads.notifications)
         m_updateObserver = m_parts.uploads.notifications->addObserver(
-            updateS3, this, [this](const QString&, const QObject*, const QVariantMap&) { reloadCredentials(); });
+            s3UpdateS3, this, [this](const QString&, const QObject*, const QVariantMap&) { reloadCredentials(); });
 }
 
 TRS3SettingsView::~TRS3SettingsView()
@@ -169,10 +172,10 @@ QLineEdit* TRS3SettingsView::addField(int row, const QString& label)
 {
     auto* title = new TRLabel(label, this);
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    title->setGeometry(0, rowTop + row * rowStep, int(0.32 * width()), fieldHeight);
+    title->setGeometry(0, s3RowTop + row * s3RowStep, int(0.32 * width()), s3FieldHeight);
     auto* field = new QLineEdit(this);
     const int x = int(0.32 * width()) + 8;
-    field->setGeometry(x, rowTop + row * rowStep, width() - x - 12, fieldHeight);
+    field->setGeometry(x, s3RowTop + row * s3RowStep, width() - x - 12, s3FieldHeight);
     title->setBuddy(field);
     connect(field, &QLineEdit::textEdited, this, [this, field] { keyFieldEdited(field); });
     connect(field, &QLineEdit::editingFinished, this, [this, field] {
@@ -203,7 +206,7 @@ void TRS3SettingsView::keyFieldEdited(QLineEdit* field)
     field->setText(kept);
     field->setCursorPosition(std::min(cursor, int(kept.size())));
     m_warning->show();
-    m_warningTimer->start(warningShownMs);
+    m_warningTimer->start(s3WarningShownMs);
 }
 
 void TRS3SettingsView::reloadCredentials()
@@ -228,16 +231,16 @@ void TRS3SettingsView::reloadCredentials()
 void TRS3SettingsView::storeAccount()
 {
     const auto account = m_parts.settings.accounts()->s3();
-    bool keyring = account->setAccessKey(unlessEmpty(m_accessKey->text())).ok();
+    bool keyring = account->setAccessKey(s3UnlessEmpty(m_accessKey->text())).ok();
     if (account->secretKey().value_or(QString()) != m_secretKey->text())
-        keyring = account->setSecretKey(unlessEmpty(m_secretKey->text())).ok() && keyring;
+        keyring = account->setSecretKey(s3UnlessEmpty(m_secretKey->text())).ok() && keyring;
     account->setIsNull(m_accessKey->text().isEmpty());
     if (m_bucket->count() > 0 && m_bucket->currentIndex() >= 0)
         account->setBucket(m_bucket->currentText());
     account->setDir(m_path->text().isEmpty() ? QStringLiteral("/") : m_path->text());
-    account->setBaseURL(unlessEmpty(m_baseURL->text()));
+    account->setBaseURL(s3UnlessEmpty(m_baseURL->text()));
     account->setSignatureVersion(m_signature->currentIndex() == 1 ? TRS3Account::SignatureV4 : TRS3Account::SignatureV2);
-    account->setBucketRegion(m_signature->currentIndex() == 1 ? unlessEmpty(m_region->text()) : std::nullopt);
+    account->setBucketRegion(m_signature->currentIndex() == 1 ? s3UnlessEmpty(m_region->text()) : std::nullopt);
     account->setUseSSL(m_useSSL->isChecked());
     if (!keyring)
         if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)
@@ -301,7 +304,8 @@ void TRS3SettingsView::testConnection()
                     listed = listed || bucket.value(QStringLiteral("Name")).toString() == chosen;
                 if (listed)
                     flushCredentials();
-                showMessage(listed ? Outcome::Succeeded : Outcome::BucketNotListed);
+                // Keys that work with no bucket chosen yet are told so too.
+                showMessage(listed || chosen.isEmpty() ? Outcome::Succeeded : Outcome::BucketNotListed);
             }, Qt::QueuedConnection);
         },
         [this](S3BucketList&, const std::optional<QByteArray>& data, const std::optional<TRError>& error) {
@@ -331,7 +335,7 @@ void TRS3SettingsView::showMessage(Outcome outcome)
     m_lastResult = message(outcome, m_bucket->currentText(), ru);
     if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)
         notices->showTextMessage(m_lastResult);
-    m_fadeTimer->start(resultShownMs);
+    m_fadeTimer->start(s3ResultShownMs);
 }
 
 void TRS3SettingsView::clearAction()

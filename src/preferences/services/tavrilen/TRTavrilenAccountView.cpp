@@ -21,11 +21,11 @@
 #include <QSvgRenderer>
 
 namespace {
-constexpr int fieldWidth = 300;
-constexpr int buttonWidth = 123;
-constexpr double summaryWidth = 215.0;
+constexpr int makerFieldWidth = 300;
+constexpr int makerButtonWidth = 123;
+constexpr double makerSummaryWidth = 215.0;
 
-QPixmap defaultAvatarPicture()
+QPixmap makerDefaultAvatarPicture()
 {
     QPixmap picture(100, 100);
     picture.fill(Qt::transparent);
@@ -35,7 +35,7 @@ QPixmap defaultAvatarPicture()
     return picture;
 }
 
-const QString refreshLogoutView = QStringLiteral("refresh tavrilen logout view");
+const QString makerRefreshLogoutView = QStringLiteral("refresh tavrilen logout view");
 } // namespace
 
 QString TRTavrilenAccountView::nicknameLine(const QString& name)
@@ -54,7 +54,7 @@ double TRTavrilenAccountView::fittingPointSize(const QString& line, const QFont&
     double size = 13.0;
     for (; size > 6.0; size -= 0.5) {
         sized.setPointSizeF(size);
-        if (QFontMetricsF(sized).horizontalAdvance(line) <= summaryWidth)
+        if (QFontMetricsF(sized).horizontalAdvance(line) <= makerSummaryWidth)
             break;
     }
     return size;
@@ -71,7 +71,7 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
 {
     setObjectName(QStringLiteral("TRTavrilenAccountView"));
     resize(size);
-    const int left = (width() - fieldWidth) / 2;
+    const int left = (width() - makerFieldWidth) / 2;
     m_login = new QPushButton(text("Login", "Авторизация"), this);
     m_register = new QPushButton(text("Register", "Регистрация"), this);
     const int segmentWidth = m_parts.russian ? 107 : 78;
@@ -93,7 +93,7 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
     m_password->setPlaceholderText(text("Password", "Пароль"));
     m_password->setEchoMode(QLineEdit::Password);
     for (QLineEdit* field : {m_email, m_userName, m_password})
-        field->resize(fieldWidth, 24);
+        field->resize(makerFieldWidth, 24);
     m_email->move(left, 44);
     m_password->move(left, 74);
     connect(m_password, &QLineEdit::returnPressed, this, [this] {
@@ -141,7 +141,7 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
     m_avatar = new QLabel(m_accountBox);
     m_avatar->setGeometry(15, 15, 100, 100);
     m_avatar->setScaledContents(true);
-    m_avatar->setPixmap(defaultAvatarPicture());
+    m_avatar->setPixmap(makerDefaultAvatarPicture());
     m_summary = new QLabel(m_accountBox);
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setGeometry(125, 19, 241, 51);
@@ -163,7 +163,7 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
                     m_error->setText(info.value(TRNotificationName::loginMessageKey).toString());
             });
         // Signed in or out elsewhere (Facebook, the login window, a refused token).
-        for (const QString& name : {TRNotificationName::refreshTavrilenLoginView, refreshLogoutView,
+        for (const QString& name : {TRNotificationName::refreshTavrilenLoginView, makerRefreshLogoutView,
                                     TRNotificationName::updateUploadServices})
             center->addObserver(name, this, [this](const QString&, const QObject*, const QVariantMap&) {
                 const auto account = m_parts.settings.accounts()->tavrilen();
@@ -193,7 +193,7 @@ void TRTavrilenAccountView::setSegment(int segment)
 
 void TRTavrilenAccountView::layoutForm()
 {
-    const int left = (width() - fieldWidth) / 2;
+    const int left = (width() - makerFieldWidth) / 2;
     const bool registering = m_segment == 1;
     m_userName->setVisible(registering && !m_logged);
     m_userName->move(left, 44);
@@ -201,9 +201,9 @@ void TRTavrilenAccountView::layoutForm()
     m_password->move(left, registering ? 104 : 74);
     const int below = m_password->y() + 36;
     m_signIn->setText(registering ? text("Sign Up", "Создать аккаунт") : text("Sign In", "Авторизоваться"));
-    const int signWidth = m_parts.russian ? 143 : buttonWidth;
+    const int signWidth = m_parts.russian ? 143 : makerButtonWidth;
     m_signIn->setGeometry((width() - signWidth) / 2, below, signWidth, 26);
-    m_forgot->setGeometry((width() - buttonWidth) / 2, below + 30, buttonWidth, 22);
+    m_forgot->setGeometry((width() - makerButtonWidth) / 2, below + 30, makerButtonWidth, 22);
     m_or->setGeometry(0, below + 56, width(), 20);
     m_facebookButton->setGeometry((width() - signWidth) / 2, below + 80, signWidth, 26);
     m_error->setGeometry(8, below + 112, width() - 16, 40);
@@ -301,7 +301,7 @@ void TRTavrilenAccountView::logout()
     if (!m_logged)
         return;
     m_fetch->cancel();
-    m_avatar->setPixmap(defaultAvatarPicture());
+    m_avatar->setPixmap(makerDefaultAvatarPicture());
     m_defaultAvatar = true;
     // The token leaves the keyring with the account.
     const auto cleared = m_parts.settings.accounts()->tavrilen()->clearAccount();
@@ -313,7 +313,7 @@ void TRTavrilenAccountView::logout()
     setSegment(0);
     reloadCredentials();
     if (m_parts.uploads.notifications)
-        m_parts.uploads.notifications->post(refreshLogoutView);
+        m_parts.uploads.notifications->post(makerRefreshLogoutView);
 }
 
 void TRTavrilenAccountView::authHandlerGrantedToken(TRServerHandler*)

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 namespace {
-QString notChosenText(bool russian)
+QString syncedNotChosenText(bool russian)
 {
     return russian ? QStringLiteral("Синхронизируемая папка не выбрана: выберите её на открывшейся странице настроек "
                                     "(«Выбрать папку…»).")
@@ -16,7 +16,7 @@ QString notChosenText(bool russian)
 }
 
 // The deepest existing folder of the path, with its links followed.
-QString canonicalExisting(QString path)
+QString syncedCanonicalExisting(QString path)
 {
     QStringList rest;
     while (!QFileInfo::exists(path)) {
@@ -65,7 +65,7 @@ Location locate(const QString& base, const QString& relative, bool russian)
     Location location;
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
         location.notChosen = true;
-        location.error = notChosenText(russian);
+        location.error = syncedNotChosenText(russian);
         return location;
     }
     const QString root = QFileInfo(base).canonicalFilePath();
@@ -84,7 +84,7 @@ Location locate(const QString& base, const QString& relative, bool russian)
     for (const QString& part : canonical->split(QLatin1Char('/'), Qt::SkipEmptyParts))
         folder += QLatin1Char('/') + QUrl::fromPercentEncoding(part.toUtf8());
     // A link inside the synced folder may point elsewhere: what it leads to must stay inside.
-    const QString real = canonicalExisting(folder);
+    const QString real = syncedCanonicalExisting(folder);
     if (real != root && !real.startsWith(root + QLatin1Char('/'))) {
         location.error = russian ? QStringLiteral("Путь «%1» ведёт за пределы синхронизируемой папки.").arg(relative)
                                  : QStringLiteral("The path \"%1\" leads out of the synced folder.").arg(relative);
