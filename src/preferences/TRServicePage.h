@@ -15,6 +15,14 @@ public:
     virtual void flushCredentials() { }
 
 protected:
+    // For the pages' destructors: the children's signals no longer reach the page (a focused
+    // field ends its editing when the window goes, after the page's own parts are gone).
+    void disconnectChildren()
+    {
+        for (QObject* child : findChildren<QObject*>())
+            QObject::disconnect(child, nullptr, this, nullptr);
+    }
+
     void hideEvent(QHideEvent* event) override
     {
         flushCredentials();

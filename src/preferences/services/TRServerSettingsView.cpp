@@ -67,6 +67,7 @@ TRServerSettingsView::TRServerSettingsView(TRAccountPageParts parts, Variant var
 
 TRServerSettingsView::~TRServerSettingsView()
 {
+    disconnectChildren();
     // A test still running tells nobody.
     if (m_handler) {
         m_handler->setDelegate(nullptr);

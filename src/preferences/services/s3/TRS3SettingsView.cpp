@@ -164,6 +164,7 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
 
 TRS3SettingsView::~TRS3SettingsView()
 {
+    disconnectChildren();
     if (m_handler)
         m_handler->stop();
 }

@@ -178,6 +178,7 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
 
 TRTavrilenAccountView::~TRTavrilenAccountView()
 {
+    disconnectChildren();
     if (m_parts.facebook && m_parts.facebook->deleg() == this)
         m_parts.facebook->setDeleg(nullptr);
 }
