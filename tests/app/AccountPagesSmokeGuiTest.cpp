@@ -91,9 +91,9 @@ protected:
         return click(field) && keys({"ctrl+a", "BackSpace"}) && (text.isEmpty() || type(text)) && keys({"Tab"});
     }
     // Presses "Test" (once the previous result has gone) and waits for the notification.
-    bool testShows(const QPoint& button, const QString& text)
+    bool testShows(const QPoint& button, const QString& text, int resultShownMs = 2000)
     {
-        tavrilen::test::runEventsFor(2500);
+        tavrilen::test::runEventsFor(resultShownMs + 500);
         notices.clear();
         if (!click(button))
             return false;
@@ -253,10 +253,11 @@ TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
     const QPoint test = page + QPoint(127 + 75, 6 + 8 * 28 + 4 + 15);
     ASSERT_TRUE(fill(accessKey, s3.value("accessKey").toString()));
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString()));
-    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work")) << notices.describe().toStdString()
+    // (A result stays on the S3 page's button for 5 seconds.)
+    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000)) << notices.describe().toStdString()
                                                                << "; errors: " << errors().toStdString();
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString() + "x"));
-    EXPECT_TRUE(testShows(test, "Amazon S3: connection failed: wrong access key or secret"))
+    EXPECT_TRUE(testShows(test, "Amazon S3: connection failed: wrong access key or secret", 5000))
         << notices.describe().toStdString();
     EXPECT_FALSE(settingsFile().contains(s3.value("secretKey").toString()));
     EXPECT_TRUE(program.quitFromMenu());
@@ -319,7 +320,13 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(keys({"ctrl+a", "BackSpace"}) && type("s3cret-pass") && keys({"Return"}));
     ASSERT_TRUE(notices.waitFor("You are successfully logged in", 20000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString() << "; logins: "
+        << [&] {
+               QStringList sent;
+               for (const QJsonObject& login : signIn.logins())
+                   sent << QString::fromUtf8(QJsonDocument(login).toJson(QJsonDocument::Compact));
+               return sent.join(" | ").toStdString();
+           }();
     EXPECT_EQ(tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).trimmed(),
               tavrilen::test::FakeMakerSignIn::tokenFor(mail));
     // The avatar comes from the https address the service named.

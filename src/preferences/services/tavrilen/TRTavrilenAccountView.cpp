@@ -216,11 +216,12 @@ void TRTavrilenAccountView::layoutForm()
 
 void TRTavrilenAccountView::reloadCredentials()
 {
-    if (m_parts.uploads.notifications)
-        m_parts.uploads.notifications->post(TRNotificationName::updateUploadServices);
     const auto account = m_parts.settings.accounts()->tavrilen();
     const bool logged = account && !account->isNull() && account->token().has_value();
     showLogged(logged);
+    // Told once the page shows the state (the page itself listens to this notice).
+    if (m_parts.uploads.notifications)
+        m_parts.uploads.notifications->post(TRNotificationName::updateUploadServices);
     if (!logged)
         return;
     fillSummary();
