@@ -75,8 +75,8 @@ public:
     TRSettingsWindowHolder& holder() { return m_holder; }
 
 private:
-    // The maker's account page, where its sign-in lives, is not built: signed out, its login
-    // window is what asking for it opens.
+    // Signed out, asking for the maker's account opens its login window (what the uploads that
+    // wait for a sign-in are told to look for); the Account pane's maker page signs in too.
     bool makerSignInFirst() const { return !m_settings.isServiceConfigured(0); }
 
     void showAt(int tag)

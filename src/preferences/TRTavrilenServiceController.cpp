@@ -1,10 +1,10 @@
 #include "preferences/TRTavrilenServiceController.h"
 
 #include "foundation/TRNotificationCenter.h"
+#include "preferences/TRCredentialsPage.h"
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceChooser.h"
-#include "preferences/TRServicePage.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QMetaObject>
@@ -111,9 +111,10 @@ void TRTavrilenServiceController::showCurrent()
 {
     const int service = pageService();
     // The page left stores what was typed; the page shown is filled from its account.
-    if (auto* left = dynamic_cast<TRServicePage*>(m_frame->informativeView()); left && left != m_pages[service])
+    if (auto* left = dynamic_cast<TRCredentialsPage*>(m_frame->informativeView());
+        left && m_frame->informativeView() != m_pages[service])
         left->flushCredentials();
-    if (auto* page = dynamic_cast<TRServicePage*>(m_pages[service]))
+    if (auto* page = dynamic_cast<TRCredentialsPage*>(m_pages[service]))
         page->reloadCredentials();
     m_frame->setServiceTitle(titleForService(service));
     m_frame->setInformativeView(m_pages[service]);

@@ -14,7 +14,8 @@ TRiCloudDriveAccount::TRiCloudDriveAccount(const QString& key)
 void TRiCloudDriveAccount::initilize()
 {
     auto path = std::make_shared<TRStringSettingItem>(QStringLiteral("Path"), QString(QLatin1String("")));
-    auto synced = std::make_shared<TRStringSettingItem>(QStringLiteral("Synced folder"), QString(QLatin1String("")));
+    // Left out of the file until a folder is chosen.
+    auto synced = std::make_shared<TRStringSettingItem>(QStringLiteral("Synced folder"));
     {
         std::lock_guard lock(m_pathMutex);
         m_path = path;
@@ -47,12 +48,13 @@ void TRiCloudDriveAccount::setSyncedFolder(const QString& folder)
 {
     std::lock_guard lock(m_pathMutex);
     if (m_syncedFolder)
-        m_syncedFolder->setValue(folder);
+        m_syncedFolder->setValue(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
 }
 
 TRKeychain::Result TRiCloudDriveAccount::clearAccount()
 {
     setPath(QString(QLatin1String("")));
+    setSyncedFolder(QString());
     return TRKeychainResults::ok();
 }
 
