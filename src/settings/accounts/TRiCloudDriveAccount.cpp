@@ -63,8 +63,9 @@ void TRiCloudDriveAccount::registerService(TRUploadServiceRegistry& services)
     // Available once a synced folder is chosen (or an older setting names the folder itself);
     // the folder is checked again when an item goes there.
     services.registerService(13, QStringLiteral("Tavrilen"), [this] {
-        if (!syncedFolder().isEmpty())
-            return true;
+        const QString synced = syncedFolder();
+        if (!synced.isEmpty())
+            return QFileInfo(synced).isDir();
         const QString path = this->path().value_or(QString());
         return path.size() > 1 && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
     });
