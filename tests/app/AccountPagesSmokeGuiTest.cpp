@@ -394,8 +394,8 @@ TEST_F(AccountPagesSyncedFolderTest, AUserWithoutASyncedFolderChoosesOneInThePag
     ASSERT_TRUE(window.has_value()) << "the synced folder's page did not open";
     prefs = *window;
     tavrilen::test::runEventsFor(500);
-    // "Choose synced folder…", then the folder typed into the dialog.
-    ASSERT_TRUE(click(page + QPoint(186, 110 + 16)));
+    // "Choose…" under what the service does, then the folder typed into the dialog.
+    ASSERT_TRUE(click(page + QPoint(186, 89 + 18)));
     tavrilen::test::runEventsFor(1500);
     ASSERT_TRUE(type(synced) && keys({"Return"}));
     ASSERT_TRUE(waitUntil([&] { return settingsFile().contains(synced); }, 10000)) << settingsFile().toStdString();

@@ -6,6 +6,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSystemScheduler.h"
 #include "preferences/TRDirectoryChooserView.h"
+#include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRAccountPageParts.h"
 #include "preferences/services/ftp/TRFTPView.h"
 #include "preferences/services/icloud/TRiCloudSettingsView.h"
@@ -19,6 +20,7 @@
 #include "support/FakeKeychain.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
+#include "widgets/TREditorTextButton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTemporaryDir>
 
@@ -301,9 +304,11 @@ TEST_F(AccountPagesTest, TheSyncedFolderPageBrowsesTheRealFolderAndStoresTheChos
     TRiCloudSettingsView page(parts(), QSize(372, 321));
     show(page);
     EXPECT_FALSE(page.isAvailable());
-    EXPECT_TRUE(page.featureText()->isVisible());
+    ASSERT_TRUE(page.unavailableView()->isVisible());
+    EXPECT_TRUE(page.unavailableView()->featureView()->toPlainText().contains("synced folder"));
+    EXPECT_EQ(page.unavailableView()->authButton()->text(), "Choose…");
     EXPECT_FALSE(page.chooser()->isVisible());
-    EXPECT_EQ(page.chooseButton()->text(), "Choose synced folder…");
+    EXPECT_FALSE(page.chooseButton()->isVisible());
     EXPECT_FALSE(settings->isServiceConfigured(13));
 
     settings->accounts()->iCloudDrive()->setSyncedFolder(base);
@@ -311,6 +316,8 @@ TEST_F(AccountPagesTest, TheSyncedFolderPageBrowsesTheRealFolderAndStoresTheChos
     page.reloadCredentials();
     EXPECT_TRUE(settings->isServiceConfigured(13));
     ASSERT_TRUE(page.chooser()->isVisible());
+    EXPECT_FALSE(page.unavailableView()->isVisible());
+    EXPECT_EQ(page.chooseButton()->text(), "Change…");
     EXPECT_EQ(page.chooser()->path(), "/Photos");
     // The listing comes from a worker: the page answers meanwhile.
     EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !page.chooser()->isListing(); }, 5000));

@@ -1,17 +1,20 @@
 #include "preferences/services/icloud/TRiCloudSettingsView.h"
 
 #include "preferences/TRDirectoryChooserView.h"
+#include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/icloud/TRLocalFolderLister.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadNotices.h"
 #include "upload/services/icloud/TRSyncedFolder.h"
+#include "widgets/TREditorTextButton.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 constexpr int syncedFolderStrip = 34;
@@ -26,20 +29,22 @@ TRiCloudSettingsView::TRiCloudSettingsView(TRAccountPageParts parts, QSize size,
     : TRServicePage(parent)
     , m_parts(std::move(parts))
     , m_folderChooser(chooser ? std::move(chooser) : FolderChooser(syncedChooseFolder))
-    , m_feature(new QLabel(this))
+    , m_unavailable(nullptr)
     , m_folderLine(new QLabel(this))
     , m_choose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("TRiCloudSettingsView"));
     resize(size);
     const bool ru = m_parts.russian;
-    m_feature->setWordWrap(true);
-    m_feature->setText(
+    m_unavailable = new TRServiceOAuthView(rect(), QStringLiteral("iCloud"), this);
+    m_unavailable->featureView()->setPlainText(
         ru ? QStringLiteral("Снимки и видео копируются в синхронизируемую папку этого компьютера, например в папку, "
                             "которую ведёт клиент синхронизации. Выберите её, чтобы пользоваться этим сервисом.")
            : QStringLiteral("Captures and recordings are copied into a synced folder of this computer, for instance one "
                             "that a sync client keeps. Choose it to use this service."));
-    m_feature->setGeometry(12, 12, width() - 24, 90);
+    m_unavailable->authButton()->setTitle(ru ? QStringLiteral("Выбрать…") : QStringLiteral("Choose…"));
+    m_unavailable->authButton()->updateCache();
+    connect(m_unavailable->authButton(), &QAbstractButton::clicked, this, [this] { chooseSyncedFolder(); });
     m_folderLine->setGeometry(8, 4, width() - 124, 26);
     m_folderLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_choose->setObjectName(QStringLiteral("chooseSyncedFolderButton"));
@@ -62,7 +67,8 @@ void TRiCloudSettingsView::showState()
 {
     const bool ru = m_parts.russian;
     const bool available = isAvailable();
-    m_feature->setVisible(!available);
+    m_unavailable->setVisible(!available);
+    m_choose->setVisible(available);
     m_folderLine->setVisible(available);
     m_chooser->setVisible(available);
     if (available) {
@@ -71,10 +77,6 @@ void TRiCloudSettingsView::showState()
         m_folderLine->setToolTip(base);
         m_choose->setText(ru ? QStringLiteral("Изменить…") : QStringLiteral("Change…"));
         m_choose->setGeometry(width() - 112, 2, 104, 28);
-    } else {
-        m_choose->setText(ru ? QStringLiteral("Выбрать папку…") : QStringLiteral("Choose synced folder…"));
-        const int w = 200;
-        m_choose->setGeometry((width() - w) / 2, 110, w, 32);
     }
 }
 

@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class TRDirectoryChooserView;
 class TRLocalFolderLister;
+class TRServiceOAuthView;
 
 // The synced folder's page (the desktop's stand-in for iCloud Drive): until a synced folder is
 // chosen it says what the service does and offers to choose one (for instance a folder a sync
@@ -29,9 +30,11 @@ public:
 
     bool isAvailable() const;
     TRDirectoryChooserView* chooser() const { return m_chooser; }
+    // "Change…" beside the chosen folder.
     QPushButton* chooseButton() const { return m_choose; }
     QLabel* folderLine() const { return m_folderLine; }
-    QLabel* featureText() const { return m_feature; }
+    // The block shown while no folder is chosen: what the service does, and "Choose…".
+    TRServiceOAuthView* unavailableView() const { return m_unavailable; }
 
 private:
     void showState();
@@ -40,7 +43,7 @@ private:
 
     TRAccountPageParts m_parts;
     FolderChooser m_folderChooser;
-    QLabel* m_feature;
+    TRServiceOAuthView* m_unavailable;
     QLabel* m_folderLine;
     QPushButton* m_choose;
     TRLocalFolderLister* m_lister;

@@ -9,10 +9,10 @@
 namespace {
 QString syncedNotChosenText(bool russian)
 {
-    return russian ? QStringLiteral("Синхронизируемая папка не выбрана: выберите её на открывшейся странице настроек "
-                                    "(«Выбрать папку…»).")
-                   : QStringLiteral("No synced folder is chosen: choose one with \"Choose synced folder…\" on the "
-                                    "preferences page that opens.");
+    return russian ? QStringLiteral("Синхронизируемая папка не выбрана: выберите её кнопкой «Выбрать…» на открывшейся "
+                                    "странице настроек.")
+                   : QStringLiteral("No synced folder is chosen: choose one with \"Choose…\" on the preferences page "
+                                    "that opens.");
 }
 
 // The deepest existing folder of the path, with its links followed.

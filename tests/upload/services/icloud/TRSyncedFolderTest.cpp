@@ -82,7 +82,7 @@ TEST_F(SyncedFolderTest, TheChosenFolderIsFoundInsideTheBaseAndNothingLeadsOutOf
 
     const TRSyncedFolder::Location none = TRSyncedFolder::locate(QString(), "/Photos/");
     EXPECT_TRUE(none.notChosen);
-    EXPECT_TRUE(none.error.contains("Choose synced folder")) << none.error.toStdString();
+    EXPECT_TRUE(none.error.startsWith("No synced folder is chosen: choose one")) << none.error.toStdString();
     EXPECT_TRUE(TRSyncedFolder::locate(base + "/missing", "/").folder.isEmpty());
 }
 
