@@ -1,10 +1,12 @@
 #include "preferences/services/TRServerSettingsView.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/ui/TRLabel.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRServerAccount.h"
 #include "upload/TRUploadConnectionHandler.h"
+#include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
 
 #include <QLineEdit>
@@ -262,6 +264,8 @@ void TRServerSettingsView::showMessage(Outcome outcome, const QString& detail)
     m_handler.reset();
     m_fadeTimer->stop();
     m_test->setText(buttonTitle(outcome, m_parts.russian));
+    if (m_parts.uploads.analytics)
+        m_parts.uploads.analytics->preferencesAccountService(m_variant.name, buttonTitle(outcome, false));
     m_test->setEnabled(false);
     m_lastResult = message(outcome, m_variant.name, m_parts.russian);
     if (!detail.isEmpty())

@@ -1,5 +1,6 @@
 #include "preferences/services/s3/TRS3SettingsView.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserDefaults.h"
 #include "foundation/ui/TRLabel.h"
@@ -334,6 +335,8 @@ void TRS3SettingsView::showMessage(Outcome outcome)
                                                   : (ru ? QStringLiteral("Неудачно") : QStringLiteral("Failed")));
     m_test->setEnabled(false);
     m_lastResult = message(outcome, m_bucket->currentText(), ru);
+    if (m_parts.uploads.analytics)
+        m_parts.uploads.analytics->preferencesAccountS3TestSettings(outcome == Outcome::Succeeded);
     if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)
         notices->showTextMessage(m_lastResult);
     m_fadeTimer->start(s3ResultShownMs);

@@ -1,5 +1,6 @@
 #include "preferences/services/tavrilen/TRTavrilenAccountView.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -314,6 +315,8 @@ void TRTavrilenAccountView::logout()
     m_password->clear();
     setSegment(0);
     reloadCredentials();
+    if (m_parts.uploads.analytics)
+        m_parts.uploads.analytics->preferencesAccountTavrilenLogOut();
     if (m_parts.uploads.notifications)
         m_parts.uploads.notifications->post(makerRefreshLogoutView);
 }
