@@ -221,6 +221,18 @@ TEST_F(AccountPagesServerTest, TheFTPAndWebDAVPagesTellARightAccountAWrongPasswo
         EXPECT_FALSE(settingsFile().contains(c.server.value("password").toString()));
     }
     EXPECT_TRUE(program.quitFromMenu());
+
+    // Started again: each page shows what was typed, its password from the keyring, and tests well.
+    startInTray();
+    openAccounts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(click(serviceRow(c.row)));
+        tavrilen::test::runEventsFor(500);
+        EXPECT_TRUE(testShows(serverTest, c.name + ": connected, the settings work."))
+            << notices.describe().toStdString();
+    }
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
