@@ -8,6 +8,7 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
+#include "preferences/services/TRAccountPages.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -84,6 +85,13 @@ TRApplication::TRApplication()
     m_tracker.addItem(&m_uploads.manager());
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
+    // The Account pane's service pages.
+    m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) {
+        return TRAccountPages({m_settings, m_uploads.environment(), [this] { return m_uploads.environment().notices(); },
+                               TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(),
+                               &m_facebook})
+            .makePage(service, size, parent);
+    });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
@@ -490,7 +498,9 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.notifications = &m_notifications;
     environment.handedOutDir = TRFolders::handedOutDir();
     environment.applicationMenu = &m_applicationMenu;
-    environment.syncedFolder = [this] { return m_settings.accounts()->getiCloudDrivePath(); };
+    environment.syncedFolder = [this] {
+        return TRSyncedFolder::locate(*m_settings.accounts()->iCloudDrive(), TRStrings::getSystemLanguage() == 1);
+    };
     environment.showFileMessage
         = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
     return environment;

@@ -23,6 +23,7 @@
 class TRPreferencesRole : public TRSettingsWindowLink {
 public:
     using PaneMaker = std::function<TRSettingsPane*(int tag, QSize size, QWidget* parent)>;
+    using PageMaker = std::function<QWidget*(int service, QSize size, QWidget* parent)>;
 
     TRPreferencesRole(TRScheduler& scheduler, TRSettingsManager& settings, TRNotificationCenter& notifications,
                       TRSettingsWindowLink& signInPrompt)
@@ -38,6 +39,8 @@ public:
 
     // Where the panes come from, by tag; a pane not given is a pending one.
     void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
+    // Where the Account pane's service pages come from; a page not given is a pending one.
+    void setPageMaker(PageMaker maker) { m_pageMaker = std::move(maker); }
 
     void makeWindowFocus() override
     {
@@ -72,8 +75,8 @@ public:
     TRSettingsWindowHolder& holder() { return m_holder; }
 
 private:
-    // The maker's account page, where its sign-in lives, is not built: signed out, its login
-    // window is what asking for it opens.
+    // Signed out, asking for the maker's account opens its login window (what the uploads that
+    // wait for a sign-in are told to look for); the Account pane's maker page signs in too.
     bool makerSignInFirst() const { return !m_settings.isServiceConfigured(0); }
 
     void showAt(int tag)
@@ -94,7 +97,7 @@ private:
                 if (TRSettingsPane* pane = m_paneMaker(tag, size, parent))
                     return pane;
             if (tag == TRSettingsWindow::Account)
-                return new TRTavrilenServiceController({m_settings, &m_notifications, {}, russian}, size, parent);
+                return new TRTavrilenServiceController({m_settings, &m_notifications, m_pageMaker, russian}, size, parent);
             return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
         };
         return std::make_unique<TRSettingsWindow>(std::move(env));
@@ -105,5 +108,6 @@ private:
     TRSettingsWindowLink& m_signInPrompt;
     TRSettingsFlushTimer m_flush;
     PaneMaker m_paneMaker;
+    PageMaker m_pageMaker;
     TRSettingsWindowHolder m_holder;
 };

@@ -8,6 +8,8 @@
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
+#include "settings/TRSettingsWindowLink.h"
+#include "upload/services/icloud/TRSyncedFolder.h"
 #include "widgets/TRExportMenuTitles.h"
 
 #include <QDir>
@@ -87,9 +89,18 @@ void TRImageEditorSharing::icloudUpload()
     const TRImageEditorExportEnvironment& env = m_editor.exports();
     if (!env.settings || !env.files)
         return;
-    const QString folder = env.settings->accounts()->getiCloudDrivePath();
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        return tell(QStringLiteral("No synced folder is chosen in the preferences."));
+    // The chosen folder inside the synced folder; a stored path leading out of it is refused.
+    const TRSyncedFolder::Location location = TRSyncedFolder::locate(*env.settings->accounts()->iCloudDrive());
+    if (location.folder.isEmpty()) {
+        // Told how to choose one, on the page where it is chosen.
+        if (location.notChosen && env.preferences)
+            if (TRSettingsWindowLink* preferences = env.preferences())
+                preferences->showAtAccountWithSelectedService(13);
+        return tell(location.error);
+    }
+    const QString folder = location.folder;
+    if (!QDir().mkpath(folder))
+        return tell(QStringLiteral("The folder %1 could not be made in the synced folder.").arg(folder));
     const std::shared_ptr<TRImage> image = m_editor.image();
     if (!image)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // A listener for the outcome of an upload or a connection test (the settings pages of the
 // storage services). Every operation is optional.
 class TRUploadConnectionDelegate {
@@ -11,4 +13,11 @@ public:
     virtual void uploadWrongCredentials() { }
     virtual void uploadConnectionRefused() { }
     virtual void uploadConnectionSuccessful() { }
+    // The server answered with another key than the one recorded for it: nothing was sent.
+    // Listeners that do not tell it apart hear a refused connection.
+    virtual void uploadHostKeyChanged(const QString& detail)
+    {
+        Q_UNUSED(detail);
+        uploadConnectionRefused();
+    }
 };

@@ -6,6 +6,7 @@
 #include "image/TRFileManager.h"
 #include "image/TRMovieExporter.h"
 #include "upload/UploaderProxy.h"
+#include "upload/services/icloud/TRUploadiCloud.h"
 #include "video/TRDragMeWindow.h"
 #include "video/TRDraggingMiniature.h"
 #include "video/TRVideoSaver.h"
@@ -461,46 +462,36 @@ void VRIVideoViewer::shareToService(int code)
         });
         return;
     }
-    const QString folder = m_env.syncedFolder ? m_env.syncedFolder() : QString();
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-        tell(TRExportMenuTitles::syncedFolderTitle(), viewerInRussian()
-                                                 ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
-                                                 : QStringLiteral("No synced folder is chosen in the preferences."));
+    const TRSyncedFolder::Location location = m_env.syncedFolder ? m_env.syncedFolder() : TRSyncedFolder::Location{};
+    if (location.folder.isEmpty()) {
+        if (location.notChosen && m_env.showPreferencesAtService)
+            m_env.showPreferencesAtService(13);
+        tell(TRExportMenuTitles::syncedFolderTitle(),
+             location.error.isEmpty() ? (viewerInRussian() ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
+                                                           : QStringLiteral("No synced folder is chosen in the preferences."))
+                                      : location.error);
         return;
     }
-    copyToSyncedFolder(folder);
+    copyToSyncedFolder(location);
 }
 
-void VRIVideoViewer::copyToSyncedFolder(const QString& folder)
+void VRIVideoViewer::copyToSyncedFolder(const TRSyncedFolder::Location& location)
 {
-    m_delivery.generateUploadObject(request(), [this, folder](const std::shared_ptr<TRUploadObject>& object) {
-        const QString destination = folder + QLatin1Char('/') + getMovieTitle();
-        QTemporaryFile part(folder + QStringLiteral("/.XXXXXX.part"));
-        QFile source(object->filepath());
-        bool copied = part.open() && source.open(QIODevice::ReadOnly);
-        while (copied && !source.atEnd()) {
-            const QByteArray block = source.read(1 << 20);
-            copied = !block.isEmpty() && part.write(block) == block.size();
-        }
-        copied = copied && part.flush();
-        if (copied) {
-            // Renamed over a file of that name, which stays as it was when the copy fails.
-            part.close();
-            std::error_code error;
-            std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
-                                    QFile::encodeName(destination).toStdString(), error);
-            copied = !error;
-        }
-        if (!copied) {
-            tell(TRExportMenuTitles::syncedFolderTitle(),
-                 (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
-                                    : QStringLiteral("The movie could not be copied into %1."))
-                     .arg(folder));
-            return;
-        }
-        hide();
-        if (m_env.showFileMessage)
-            m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), destination);
+    m_delivery.generateUploadObject(request(), [this, location](const std::shared_ptr<TRUploadObject>& object) {
+        // Copied off the main thread: a movie may be large.
+        TRUploadiCloud::upload(location, {object->filepath(), {}, getMovieTitle()}, this,
+                               [this, object, folder = location.folder](const TRUploadiCloud::Result& result) {
+                                   if (!result.ok) {
+                                       tell(TRExportMenuTitles::syncedFolderTitle(),
+                                            (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
+                                                               : QStringLiteral("The movie could not be copied into %1."))
+                                                .arg(folder));
+                                       return;
+                                   }
+                                   hide();
+                                   if (m_env.showFileMessage)
+                                       m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), result.path);
+                               });
     });
 }
 

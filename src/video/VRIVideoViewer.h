@@ -1,6 +1,7 @@
 #pragma once
 
 #include "upload/TRVideoUploadLink.h"
+#include "upload/services/icloud/TRSyncedFolder.h"
 #include "video/TRDragMeWindowImageGeneratorProtocol.h"
 #include "video/TRDraggingMiniature.h"
 #include "video/VRIExportController.h"
@@ -65,7 +66,7 @@ public:
         TRApplicationMenuActions* applicationMenu = nullptr;
         // The synced folder that stands in for iCloud Drive (empty: none chosen), and the message
         // naming a file put there.
-        std::function<QString()> syncedFolder;
+        std::function<TRSyncedFolder::Location()> syncedFolder;
         std::function<void(const QString& title, const QString& path)> showFileMessage;
     };
 
@@ -156,7 +157,7 @@ private:
     void tell(const QString& title, const QString& text);
     // Copies the movie as delivered into the synced folder under its title, replacing a file of
     // that name only once the copy is whole.
-    void copyToSyncedFolder(const QString& folder);
+    void copyToSyncedFolder(const TRSyncedFolder::Location& location);
     void observeNotifications();
     void placeDragMeWindow();
     void removeFakeView();

@@ -530,11 +530,11 @@ TEST_F(SettingsManagerTest, WhichServicesAreConfigured)
     const auto accounts = manager->accounts();
     SettingsConsoleCapture console;
 
-    // A fresh tree: only YouTube, iCloud Drive and the team-sharing accounts item (in use
-    // from the start) answer yes.
+    // A fresh tree: only YouTube and the team-sharing accounts item (in use from the start)
+    // answer yes; the synced folder (iCloud Drive's stand-in) once a folder is chosen.
     std::map<unsigned, bool> expected;
     for (unsigned service = 0; service <= 256; ++service)
-        expected[service] = service == 12 || service == 13 || service == 23;
+        expected[service] = service == 12 || service == 23;
     auto check = [&](const char* stage) {
         SCOPED_TRACE(stage);
         for (const auto& [service, configured] : expected)
@@ -542,6 +542,14 @@ TEST_F(SettingsManagerTest, WhichServicesAreConfigured)
     };
     check("fresh");
     EXPECT_TRUE(console.contains(QStringLiteral("ServiceCount selected???")));
+    accounts->iCloudDrive()->setSyncedFolder(QDir::homePath());
+    expected[13] = true;
+    check("synced folder chosen");
+    accounts->iCloudDrive()->setSyncedFolder(QDir::homePath() + QStringLiteral("/not-there"));
+    expected[13] = false;
+    check("synced folder gone");
+    accounts->iCloudDrive()->setSyncedFolder(QDir::homePath());
+    expected[13] = true;
 
     // Each service with its account in use; WebDAV needs user name, host and password.
     ASSERT_TRUE(accounts->tavrilen()->setToken(QStringLiteral("t")).ok());

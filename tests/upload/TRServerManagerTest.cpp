@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace tavrilen::test;
@@ -348,12 +350,20 @@ TEST_F(ServerManagerTest, UploadsGoOnlyToServicesThatAreSetUpAndExist)
     EXPECT_EQ(factory.made->queueDeleg(), &manager);
     EXPECT_EQ(factory.made->starts, 1);
 
-    // iCloud Drive would run outside the queue, and is not built: the user is told rather than
-    // the item taken and dropped. A service this version cannot upload to says so too.
+    // The synced folder (iCloud Drive's stand-in) with no folder chosen: the preferences open on
+    // its page, where one is chosen.
+    EXPECT_FALSE(manager.uploadObject(item, 13));
+    EXPECT_EQ(kit.preferences.services, QList<int>({0, 13}));
+    // Chosen, it still runs outside the queue: the user is told rather than the item taken and
+    // dropped. A service this version cannot upload to says so too.
+    const QString synced = kit.home + "/synced";
+    ASSERT_TRUE(QDir().mkpath(synced));
+    kit.settings->accounts()->iCloudDrive()->setSyncedFolder(synced);
     EXPECT_FALSE(manager.uploadObject(item, 13));
     kit.settings->accounts()->dropbox()->setIsNull(false);
     EXPECT_FALSE(manager.uploadObject(item, 5));
     EXPECT_EQ(factory.asked, QList<int>({0, 5}));
+    EXPECT_EQ(kit.preferences.services, QList<int>({0, 13}));
     ASSERT_EQ(kit.notices.count("text"), 2);
     EXPECT_EQ(kit.notices.shown[0].text,
               "Uploads to " + kit.settings->accounts()->serviceName(13) + " are not available in this version");

@@ -17,6 +17,10 @@ public:
     // None before initilize(); the setter does nothing before it.
     std::optional<QString> path() const;
     void setPath(const std::optional<QString>& path);
+    // The synced folder the user chose (an absolute folder of this computer), which the path is
+    // relative to; empty when none is chosen.
+    QString syncedFolder() const;
+    void setSyncedFolder(const QString& folder);
 
     // The empty path; the record stays in use.
     TRKeychain::Result clearAccount() override;
@@ -25,4 +29,5 @@ public:
 private:
     mutable std::mutex m_pathMutex;
     std::shared_ptr<TRStringSettingItem> m_path;
+    std::shared_ptr<TRStringSettingItem> m_syncedFolder;
 };

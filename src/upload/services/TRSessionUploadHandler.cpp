@@ -67,6 +67,7 @@ void TRSessionUploadHandler::finished(const Ending& ending)
         TRUploadConnectionHandler::stop();
         return;
     case Kind::CredentialsRefused:
+    case Kind::HostKeyChanged:
     case Kind::Failed:
         break;
     }
@@ -77,6 +78,8 @@ void TRSessionUploadHandler::finished(const Ending& ending)
     if (listener) {
         if (ending.kind == Kind::CredentialsRefused)
             listener->uploadWrongCredentials();
+        else if (ending.kind == Kind::HostKeyChanged)
+            listener->uploadHostKeyChanged(ending.message);
         else
             listener->uploadConnectionRefused();
     }

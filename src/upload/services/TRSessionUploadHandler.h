@@ -21,7 +21,7 @@ class TRSessionUploadHandler : public TRUploadConnectionHandler, public TRProgre
 public:
     // How a session ended, in the terms the listener knows.
     struct Ending {
-        enum class Kind { Connected, Uploaded, CredentialsRefused, Failed, Cancelled };
+        enum class Kind { Connected, Uploaded, CredentialsRefused, HostKeyChanged, Failed, Cancelled };
         Kind kind = Kind::Failed;
         // For the log and the user; never holds a secret.
         QString message;

@@ -72,8 +72,9 @@ void TRUploadSFTPHandler::start()
                        return Ending{Kind::CredentialsRefused, result.message};
                    case Outcome::Cancelled:
                        return Ending{Kind::Cancelled, result.message};
-                   case Outcome::Failed:
                    case Outcome::HostKeyChanged:
+                       return Ending{Kind::HostKeyChanged, result.message};
+                   case Outcome::Failed:
                        break;
                    }
                    return Ending{Kind::Failed, result.message};
