@@ -18,6 +18,8 @@ void TRTeamIconLoader::load(const QUrl& url, std::function<void(const QImage&)> 
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A host that never answers leaves the account without an icon, not with a reply pending forever.
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
     QNetworkReply* reply = m_network->get(request);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         QImage image;

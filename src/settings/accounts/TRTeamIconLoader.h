@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -10,6 +11,9 @@ class QNetworkAccessManager;
 // Loads the team icons of the team-sharing accounts in the background.
 class TRTeamIconLoader {
 public:
+    // An icon that moves no byte for this long is given up.
+    static constexpr std::chrono::milliseconds timeout{15000};
+
     // `network` lives on the main thread and outlives the loader.
     explicit TRTeamIconLoader(QNetworkAccessManager* network);
 
