@@ -2,6 +2,7 @@
 
 #include "support/HttpsFake.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>

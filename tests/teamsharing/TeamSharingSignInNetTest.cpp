@@ -93,7 +93,8 @@ TEST_F(SlackSignInTest, TheThreeStepsStoreTheAccountWithItsTokenInTheKeyring)
     EXPECT_EQ(accounts[0]->teamID(), "T1");
     EXPECT_EQ(accounts[0]->isFave(), "YES");
     EXPECT_EQ(accounts[0]->realName(), "Ada L");
-    EXPECT_EQ(kit.keychain.generic[{"Zemla keychain : Slack", "adaT1"}], FakeZemla::tokenFor("T1"));
+    const std::pair<QString, QString> entry{"Zemla keychain : Slack", "adaT1"};
+    EXPECT_EQ(kit.keychain.generic[entry], FakeZemla::tokenFor("T1"));
     EXPECT_EQ(kit.queue->sender(), accounts[0]);
     // The token is in the keyring only.
     QFile settingsFile(kit.settings->settingsFilePath());
@@ -158,8 +159,11 @@ protected:
     }
     bool settle()
     {
-        kit.clock.advance(0ms);
-        return kit.waitFor([&] { return kit.queue->count() == 0; });
+        // A lister decides once the clock turns; a lister queued by another one too.
+        return kit.waitFor([&] {
+            kit.clock.advance(0ms);
+            return kit.queue->count() == 0;
+        });
     }
 
     ZemlaTestKit kit;

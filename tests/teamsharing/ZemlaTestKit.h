@@ -19,6 +19,8 @@
 #include "teamsharing/TRZemlaServer.h"
 #include "upload/TRUploadEnvironment.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QNetworkAccessManager>
 
 #include <functional>

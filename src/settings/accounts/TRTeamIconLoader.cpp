@@ -12,7 +12,8 @@ TRTeamIconLoader::TRTeamIconLoader(QNetworkAccessManager* network)
 void TRTeamIconLoader::load(const QUrl& url, std::function<void(const QImage&)> done)
 {
     const QString scheme = url.scheme().toLower();
-    if (!m_network || !url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    // Only over HTTPS: an icon is never fetched in the clear.
+    if (!m_network || !url.isValid() || scheme != QLatin1String("https")) {
         done(QImage());
         return;
     }

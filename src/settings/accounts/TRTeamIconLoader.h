@@ -18,9 +18,8 @@ public:
     explicit TRTeamIconLoader(QNetworkAccessManager* network);
 
     // Fetches the image at the address; `done` runs on the main thread with it, or with a null
-    // image when nothing that decodes as an image arrives (at once for an address that is not
-    // HTTP or HTTPS). Certificate checks stay on: an
-    // address that fails over HTTPS is not tried again over plain HTTP.
+    // image when nothing that decodes as an image arrives in time (at once for an address that
+    // is not HTTPS). Certificate checks stay on, and nothing is fetched over plain HTTP.
     void load(const QUrl& url, std::function<void(const QImage&)> done);
 
 private:
