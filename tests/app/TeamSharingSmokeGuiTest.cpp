@@ -30,6 +30,8 @@ protected:
         if (QStandardPaths::findExecutable("secret-tool").isEmpty())
             GTEST_SKIP() << "secret-tool is needed (tools/deps)";
         ASSERT_TRUE(unlockLoginKeyring());
+        // The desktop's keyring outlives a test: no team-sharing token of an earlier one stays.
+        secretTool({"clear", "service", "Zemla keychain : Slack"});
         ASSERT_TRUE(server.isRunning());
         zemla.setSignInTeam(acme);
         qputenv("TAVRILEN_ENDPOINTS", HttpsFake::writeEndpointsFile(home + "/endpoints", zemla.endpoints()).toUtf8());

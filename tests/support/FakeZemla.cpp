@@ -57,6 +57,7 @@ FakeZemla::FakeZemla(HttpsFake& server)
     bind("POST", "/zemla/file/multipart_upload/confirm_part", &FakeZemla::part);
     bind("POST", "/zemla/file/multipart_upload/confirm", &FakeZemla::confirm);
     bind("POST", "/zemla/file/multipart_upload/abort", &FakeZemla::abort);
+    bind("POST", "/zemla/client/file/info", &FakeZemla::fileInfo);
 }
 
 QMap<QString, QUrl> FakeZemla::endpoints() const
@@ -306,6 +307,34 @@ HttpsFakeReply FakeZemla::abort(const HttpsFakeRequest& request)
     }
     multipart->aborted = true;
     return ok({});
+}
+
+HttpsFakeReply FakeZemla::fileInfo(const HttpsFakeRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    QStringList twice;
+    const auto fields = textFields(request, &twice);
+    const auto tokensPart = request.part("tokens");
+    if (!tokensPart || tokensPart->contentType != "application/json") {
+        problem("file information without a JSON tokens part");
+        return refused("no tokens");
+    }
+    QStringList tokens;
+    for (const QJsonValue& value : QJsonDocument::fromJson(tokensPart->content).array())
+        tokens << value.toString();
+    m_fileInfos.append({fields.value("file_id"), tokens});
+    return ok({{"file_id", fields.value("file_id")},
+               {"url", "https://files.example/" + fields.value("file_id")},
+               {"destination", QJsonObject{{"channels", QJsonArray()}, {"groups", QJsonArray{"G5", "G6"}}}},
+               {"owner", QJsonObject{{"id", "U1"}, {"name", "ada"}}},
+               {"title", "Shot.png"},
+               {"team", QJsonObject{{"id", "T1"}}}});
+}
+
+QList<QPair<QString, QStringList>> FakeZemla::fileInfos() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fileInfos;
 }
 
 QList<QJsonObject> FakeZemla::finalSteps() const

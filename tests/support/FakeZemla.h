@@ -76,6 +76,8 @@ public:
     QList<Upload> uploads() const;
     QList<Multipart> multiparts() const;
     int startRequests() const;
+    // The file ids asked about, with the tokens sent along.
+    QList<QPair<QString, QStringList>> fileInfos() const;
     QStringList problems() const;
     static QString state() { return QStringLiteral("st-4f1c9e"); }
     static QString code() { return QStringLiteral("cd-77aa10"); }
@@ -90,6 +92,7 @@ private:
     HttpsFakeReply part(const HttpsFakeRequest& request);
     HttpsFakeReply confirm(const HttpsFakeRequest& request);
     HttpsFakeReply abort(const HttpsFakeRequest& request);
+    HttpsFakeReply fileInfo(const HttpsFakeRequest& request);
     void problem(const QString& text);
     Multipart* multipartFor(const QString& uploadId);
 
@@ -107,6 +110,7 @@ private:
     QList<QStringList> m_listings;
     QList<Upload> m_uploads;
     QList<Multipart> m_multiparts;
+    QList<QPair<QString, QStringList>> m_fileInfos;
     QStringList m_problems;
 };
 

@@ -8,6 +8,7 @@
 #include "support/StubBrowser.h"
 #include "teamsharing/TRSlackAuthHandler.h"
 #include "teamsharing/TRSlackChannelLister.h"
+#include "teamsharing/TRZemlaFileInfo.h"
 
 #include <QUrlQuery>
 
@@ -263,6 +264,31 @@ TEST_F(ChannelListerTest, ASecondListerWaitsOnATimerAndAStoppedOneNeverRunsAgain
     EXPECT_EQ(cached, QList<bool>({false, true})) << "the stopped lister delivered, or the waiting one did not";
     EXPECT_EQ(kit.zemla.listings().size(), 1);
     EXPECT_EQ(kit.clock.pendingCount(), 0u);
+}
+
+TEST_F(ChannelListerTest, FileInformationNamesTheFirstNonEmptyDestinationAndNeedsAnAccount)
+{
+    std::optional<TRZemlaFile> got;
+    const auto ask = [&] {
+        auto info = std::make_shared<TRZemlaFileInfo>(kit.environment);
+        info->setFileId("F42");
+        info->setSuccess([&](const TRZemlaFile& file) { got = file; });
+        kit.queue->queueHandler(info);
+    };
+    ask();
+    EXPECT_EQ(kit.queue->count(), 0);
+    EXPECT_EQ(kit.outlets.accountPanes, 1);
+    EXPECT_TRUE(kit.zemla.fileInfos().isEmpty());
+
+    kit.addAccount(acme, true);
+    ask();
+    ASSERT_TRUE(kit.waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->ID, "F42");
+    EXPECT_EQ(got->destinationID, "G5");
+    EXPECT_EQ(got->ownerName, "ada");
+    EXPECT_EQ(got->teamID, "T1");
+    ASSERT_EQ(kit.zemla.fileInfos().size(), 1);
+    EXPECT_EQ(kit.zemla.fileInfos()[0].second, QStringList({FakeZemla::tokenFor("T1")}));
 }
 
 } // namespace
