@@ -99,6 +99,9 @@ void TRTeamSharing::startLoadingAnimation()
 
 void TRTeamSharing::showSignInPage(const QUrl& page, const QUrl& redirect, SignInDone done)
 {
+    // A sign-in that still waits ends (its page gets nothing) before the new one shows.
+    if (m_sheet)
+        m_sheet->hide();
     m_sheet = std::make_unique<TROAuthWindow>(m_parts.redirects, m_parts.workspace, redirect);
     m_sheet->setUrlToCatch(redirect);
     m_sheet->loadURL(page);
