@@ -42,6 +42,8 @@ void TRSlackAuthHandler::start()
             }
             stop();
         });
+    // The tray shows the sign-in while its first step runs.
+    notifyProgress();
 }
 
 void TRSlackAuthHandler::firstStepReplied(const QByteArray& body)

@@ -93,4 +93,25 @@ TEST_F(TeamSharingSmokeTest, ARedirectWithAForeignStateAddsNoAccount)
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(TeamSharingSmokeTest, TheSignInShowsInTheTrayAndCancelThereEndsIt)
+{
+    zemla.setStartDelay(15000);
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "SlackSignIn"}), 0);
+    // The team-sharing queue's progress is the tray menu's progress line.
+    ASSERT_TRUE(waitUntil([&] { return menuLabels().value(0) == "Signing in"; }, 10000))
+        << menuLabels().join(" | ").toStdString();
+    ASSERT_TRUE(program.clickMenuItem("Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return menuLabels().value(0) != "Signing in"; }, 10000));
+    server.release();
+    runEventsFor(1500);
+    EXPECT_EQ(zemla.startRequests(), 1);
+    EXPECT_TRUE(zemla.finalSteps().isEmpty());
+    QFile log(home + "/browser.log");
+    EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll().contains("/slack/authorize"))
+        << "the sign-in page opened after the sign-in was cancelled";
+    EXPECT_TRUE(storedToken().isEmpty());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace

@@ -118,7 +118,9 @@ HttpsFakeReply FakeZemla::oauthStart(const HttpsFakeRequest& request)
         problem("oauth/start fields: " + QStringList(request.params.keys()).join(","));
     QUrl page = m_server.url(QStringLiteral("/slack/authorize"));
     page.setQuery(QStringLiteral("client_id=zemla&state=%1").arg(state()));
-    return ok({{"url", page.toString()}, {"redirectUrl", m_redirect}});
+    HttpsFakeReply reply = ok({{"url", page.toString()}, {"redirectUrl", m_redirect}});
+    reply.delayMs = m_startDelay;
+    return reply;
 }
 
 HttpsFakeReply FakeZemla::authorize(const HttpsFakeRequest& request)

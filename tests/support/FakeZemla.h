@@ -70,6 +70,8 @@ public:
     // Faults: drop the reply of the part with this number that many times; answer confirm 500.
     void dropPart(int number, int times);
     void failConfirmWith500(bool fail);
+    // The start of a sign-in answers after this long (HttpsFake::release() ends the wait).
+    void setStartDelay(int ms) { std::lock_guard lock(m_mutex); m_startDelay = ms; }
 
     QList<QJsonObject> finalSteps() const;
     QList<QStringList> listings() const;
@@ -105,6 +107,7 @@ private:
     QSet<QString> m_refused;
     QMap<int, int> m_drops;
     bool m_confirm500 = false;
+    int m_startDelay = 0;
     int m_starts = 0;
     QList<QJsonObject> m_finalSteps;
     QList<QStringList> m_listings;
