@@ -36,6 +36,7 @@ TRTeamSharing::TRTeamSharing(Parts parts)
     m_env.icons = &m_parts.icons;
     m_env.channels = &m_channels;
     m_env.defaults = &m_parts.defaults;
+    m_env.analytics = uploads.analytics;
     m_env.osType = QStringLiteral("linux");
     m_env.osVersion = QSysInfo::prettyProductName();
     m_env.locale = QLocale::system().uiLanguages().value(0);

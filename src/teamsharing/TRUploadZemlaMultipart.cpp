@@ -179,7 +179,7 @@ void TRUploadZemlaMultipart::confirm()
             const QJsonObject object = reply->toObject();
             if (isSuccess(*reply)) {
                 succeeded(object.value(QStringLiteral("file_id")).toVariant().toString(),
-                          object.value(QStringLiteral("open_in_slack_link")).toString());
+                          object.value(QStringLiteral("open_in_slack_link")).toString(), false);
                 m_errCount = 0;
                 end();
                 return;

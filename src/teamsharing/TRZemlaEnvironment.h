@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class TRAnalytics;
 class TREndpoints;
 class TRKeychain;
 class TRLogManager;
@@ -29,6 +30,8 @@ struct TRZemlaEnvironment {
     // The teams of the last channel listing, and where its reply is recorded.
     TRSlackChannelCache* channels = nullptr;
     TRUserDefaults* defaults = nullptr;
+    // The usage events of finished uploads; none records nothing.
+    const TRAnalytics* analytics = nullptr;
     // The device block of the sign-in: the system, its version and language, the program's version.
     QString osType = QStringLiteral("linux");
     QString osVersion;

@@ -82,7 +82,7 @@ void TRZemlaSimpleUpload::replied(const QByteArray& body)
     const QJsonObject object = reply->toObject();
     if (isSuccess(*reply)) {
         succeeded(object.value(QStringLiteral("file_id")).toVariant().toString(),
-                  object.value(QStringLiteral("open_in_slack_link")).toString());
+                  object.value(QStringLiteral("open_in_slack_link")).toString(), true);
         stop();
         return;
     }

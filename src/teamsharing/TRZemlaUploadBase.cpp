@@ -1,6 +1,8 @@
 #include "teamsharing/TRZemlaUploadBase.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
+#include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaAccount.h"
 
 TRZemlaUploadBase::TRZemlaUploadBase(const TRZemlaEnvironment& environment)
@@ -41,7 +43,7 @@ QString TRZemlaUploadBase::objectWord() const
     return m_object && m_object->isImage ? QStringLiteral("image") : QStringLiteral("file");
 }
 
-bool TRZemlaUploadBase::succeeded(const QString& fileId, const QString& slackLink)
+bool TRZemlaUploadBase::succeeded(const QString& fileId, const QString& slackLink, bool directAllowed)
 {
     if (!m_success)
         return false;
@@ -49,6 +51,10 @@ bool TRZemlaUploadBase::succeeded(const QString& fileId, const QString& slackLin
     const QString teamId = account ? account->teamID().value_or(QString()) : QString();
     const QString channelId = m_channel ? m_channel->ID : QString();
     m_success(fileId, teamId, channelId, slackLink);
+    if (env().analytics && m_object) {
+        const bool direct = directAllowed && env().settings->afterUploadCopyLink() == 2 && m_object->isImage;
+        env().analytics->uploadTavrilenComplexDirect(direct, m_object->extension);
+    }
     TRZemlaUploadRecord record;
     record.fileId = fileId;
     record.teamId = teamId;

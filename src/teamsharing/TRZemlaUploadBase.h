@@ -41,7 +41,8 @@ protected:
     std::optional<QString> destinations() const;
     QString titleField() const;
     // Records the upload and calls the success block; false without a success block.
-    bool succeeded(const QString& fileId, const QString& slackLink);
+    // directAllowed: the usage event may name a direct link (the one-request upload).
+    bool succeeded(const QString& fileId, const QString& slackLink, bool directAllowed);
     QString objectWord() const;
 
     std::shared_ptr<TRZemlaUploadItem> m_object;

@@ -94,6 +94,7 @@ TEST_F(TeamUploadTest, AnItemJustUnderTenMebibytesGoesUpInOneRequestWithExactlyT
     EXPECT_EQ(done[0].link, "slack://file?id=F1");
     ASSERT_EQ(kit.outlets.finished.size(), 1);
     EXPECT_EQ(kit.outlets.finished[0].pageLink, kit.server.url("/site/file/F1"));
+    EXPECT_EQ(kit.events, QStringList({"Uploads/Tavrilen complex/png"}));
 }
 
 TEST_F(TeamUploadTest, TheOptionalFieldsFollowTheItem)
@@ -161,6 +162,7 @@ TEST_F(TeamUploadTest, ALargeItemGoesUpInThreePartsNumberedFromZeroThenIsConfirm
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(done[0].fileId, "MFU1");
     ASSERT_EQ(kit.outlets.finished.size(), 1);
+    EXPECT_EQ(kit.events, QStringList({"Uploads/Tavrilen complex/png"}));
 }
 
 TEST_F(TeamUploadTest, AFileOnDiskGoesUpInPartsWithItsRealSize)

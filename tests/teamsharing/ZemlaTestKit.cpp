@@ -37,6 +37,7 @@ ZemlaTestKit::ZemlaTestKit()
     environment.keychain = &keychain;
     environment.channels = &channels;
     environment.defaults = defaults.get();
+    environment.analytics = &analytics;
     environment.osVersion = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
     environment.locale = QStringLiteral("en-GB");
     environment.appVersion = QStringLiteral("1.0");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TRZemlaHTTPTransport.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -88,6 +89,11 @@ public:
     std::unique_ptr<TRZemlaHTTPTransport> transport;
     TRSlackChannelCache channels;
     RecordingZemlaOutlets outlets;
+    // The usage events sent: "category/action/label".
+    QStringList events;
+    TRAnalytics analytics{[this](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    }};
     TRZemlaEnvironment environment;
     std::unique_ptr<TRZemlaServer> queue;
 };
