@@ -125,7 +125,7 @@ void TRTeamSharing::uploadFinished(const TRZemlaUploadRecord& record)
         uploads.copyText(record.pageLink.toString());
     if (record.mime.contains(QLatin1String("mp4")) || record.mime.contains(QLatin1String("gif"))) {
         if (TRVideoUploadLink* viewer = uploads.videoViewer ? uploads.videoViewer() : nullptr)
-            viewer->videoUploadFinish(QString());
+            viewer->videoUploadFinish(record.filePath);
     }
 }
 

@@ -18,6 +18,8 @@ struct TRZemlaUploadRecord {
     QString slackLink;
     QString title;
     QString mime;
+    // The file it was read from, when it came from disk (a movie the viewer shows).
+    QString filePath;
     bool isImage = false;
 };
 

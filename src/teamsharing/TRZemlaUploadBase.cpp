@@ -64,6 +64,7 @@ bool TRZemlaUploadBase::succeeded(const QString& fileId, const QString& slackLin
     if (m_object) {
         record.title = m_object->title;
         record.mime = m_object->mime;
+        record.filePath = m_object->filepath;
         record.isImage = m_object->isImage;
     }
     env().outlets->uploadFinished(record);

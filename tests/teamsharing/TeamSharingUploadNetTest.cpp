@@ -182,6 +182,9 @@ TEST_F(TeamUploadTest, AFileOnDiskGoesUpInPartsWithItsRealSize)
     ASSERT_EQ(kit.zemla.multiparts().size(), 1);
     EXPECT_EQ(kit.zemla.multiparts()[0].createFields.value("size"), "12000005");
     EXPECT_TRUE(kit.zemla.multiparts()[0].bytes() == data);
+    ASSERT_EQ(kit.outlets.finished.size(), 1);
+    EXPECT_EQ(kit.outlets.finished[0].filePath, path);
+    EXPECT_EQ(kit.outlets.finished[0].mime, "video/mp4");
 }
 
 TEST_F(TeamUploadTest, ADroppedConnectionIsRetriedAfterFourThenSixteenSecondsAndTheUploadCompletes)
