@@ -95,6 +95,7 @@ TRApplication::TRApplication()
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
+    m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
     // every later one does.
     m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });

@@ -8,6 +8,7 @@
 #include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
+#include "app/TRTeamSharing.h"
 #include "app/TRVideoViewerRole.h"
 #include "app/TRWebcamRole.h"
 #include "capture/TRCaptureFeedback.h"
@@ -199,6 +200,11 @@ private:
     // The preferences window, made when first asked for, and its settings flush timer.
     TRPreferencesRole m_preferences{m_scheduler, m_settings, m_notifications, m_signInPrompt};
     TRSignInRedirects m_signInRedirects;
+    // Team sharing: its request queue, sign-in and uploads ("tavrilen --action SlackSignIn" adds an account).
+    TRTeamSharing m_teamSharing{{m_uploads, m_tracker, m_notificationWindow, m_oauthRedirects, m_workspace, m_keychain,
+                                 m_teamIcons, m_defaults, [this]() -> TRSettingsWindowLink* {
+                                     return m_roles.preferences ? m_roles.preferences : &m_signInPrompt;
+                                 }}};
     // The save panel for images; made when first asked for (it watches the folder it shows).
     std::unique_ptr<TRImageSaver> m_imageSaver;
     TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};

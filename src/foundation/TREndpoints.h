@@ -18,6 +18,8 @@ public:
     static inline const QString reviewPage = QStringLiteral("maker.review");
     static inline const QString shortLinks = QStringLiteral("maker.shortlinks");
     static inline const QString zemlaApi = QStringLiteral("zemla.api");
+    // The team-sharing service's web site (file pages are "<site>/file/<id>").
+    static inline const QString zemlaSite = QStringLiteral("zemla.site");
     static inline const QString analytics = QStringLiteral("analytics.collect");
     static inline const QString dropboxApi = QStringLiteral("dropbox.api");
     static inline const QString dropboxContent = QStringLiteral("dropbox.content");

@@ -1,11 +1,14 @@
 #include "settings/accounts/TRSlackAccount.h"
 #include "settings/accounts/TRTeamIconLoader.h"
+#include "foundation/TREndpoints.h"
 #include "support/FakeKeychain.h"
+#include "support/HttpsFake.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -13,29 +16,55 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace {
 
-// A plain HTTP server on 127.0.0.1 that answers every request with one reply.
+// The icons' host over HTTPS (trusting the test authority): every request gets one reply.
 class IconHttpServer {
 public:
     IconHttpServer()
     {
+        const QString path = tavrilen::test::HttpsFake::writeEndpointsFile(
+            QDir::tempPath() + QStringLiteral("/icon-endpoints-%1").arg(QCoreApplication::applicationPid()), {});
+        TREndpoints endpoints;
+        endpoints.applyOverrideFile(path);
+        endpoints.installTrust();
+        for (const QString& name : {QStringLiteral("/T1.png"), QStringLiteral("/x.png"), QStringLiteral("/old.png")})
+            fake.on(QStringLiteral("GET"), name, [this](const tavrilen::test::HttpsFakeRequest& received) {
+                std::lock_guard lock(mutex);
+                ++served;
+                request = "GET " + received.path.toUtf8();
+                tavrilen::test::HttpsFakeReply reply;
+                reply.status = status.left(3).toInt();
+                reply.body = body;
+                reply.contentType = "image/png";
+                return reply;
+            });
+    }
+    QString url(const QString& path) const { return fake.url(path).toString(); }
+    bool isListening() const { return fake.isRunning(); }
+
+    tavrilen::test::HttpsFake fake;
+    std::mutex mutex;
+    QByteArray status = "200 OK";
+    QByteArray body;
+    QByteArray request;
+    std::atomic<int> served{0};
+};
+
+// The same host over plain HTTP, which the loader must never use.
+class PlainHttpServer {
+public:
+    PlainHttpServer()
+    {
         server.listen(QHostAddress::LocalHost);
         QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    ++served;
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: image/png\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                    request.clear();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                ++connections;
+                socket->disconnectFromHost();
             }
         });
     }
@@ -43,12 +72,8 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
     }
-
     QTcpServer server;
-    QByteArray status = "200 OK";
-    QByteArray body;
-    QByteArray request;
-    int served = 0;
+    int connections = 0;
 };
 
 QByteArray iconPng(int size)
@@ -81,7 +106,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(http.server.isListening());
+        ASSERT_TRUE(http.isListening());
         QObject::connect(&network, &QNetworkAccessManager::finished, [this] { ++finishedReplies; });
     }
 };
@@ -120,6 +145,18 @@ TEST_F(TeamIconLoaderTest, OnlyWebAddressesAreFetched)
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->isNull());
     EXPECT_EQ(http.served, 0);
+}
+
+TEST_F(TeamIconLoaderTest, AnIconIsNeverFetchedOverPlainHttp)
+{
+    PlainHttpServer plain;
+    ASSERT_TRUE(plain.server.isListening());
+    std::optional<QImage> got;
+    loader.load(QUrl(plain.url(QStringLiteral("/T1.png"))), [&](const QImage& image) { got = image; });
+    ASSERT_TRUE(got) << "an address in the clear is refused at once";
+    EXPECT_TRUE(got->isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plain.connections, 0);
 }
 
 TEST_F(TeamIconLoaderTest, AnAccountShowsItsTeamsIcon)

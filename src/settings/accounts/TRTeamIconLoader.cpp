@@ -12,12 +12,15 @@ TRTeamIconLoader::TRTeamIconLoader(QNetworkAccessManager* network)
 void TRTeamIconLoader::load(const QUrl& url, std::function<void(const QImage&)> done)
 {
     const QString scheme = url.scheme().toLower();
-    if (!m_network || !url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    // Only over HTTPS: an icon is never fetched in the clear.
+    if (!m_network || !url.isValid() || scheme != QLatin1String("https")) {
         done(QImage());
         return;
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A host that never answers leaves the account without an icon, not with a reply pending forever.
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
     QNetworkReply* reply = m_network->get(request);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         QImage image;

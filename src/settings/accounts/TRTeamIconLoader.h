@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -10,13 +11,15 @@ class QNetworkAccessManager;
 // Loads the team icons of the team-sharing accounts in the background.
 class TRTeamIconLoader {
 public:
+    // An icon that moves no byte for this long is given up.
+    static constexpr std::chrono::milliseconds timeout{15000};
+
     // `network` lives on the main thread and outlives the loader.
     explicit TRTeamIconLoader(QNetworkAccessManager* network);
 
     // Fetches the image at the address; `done` runs on the main thread with it, or with a null
-    // image when nothing that decodes as an image arrives (at once for an address that is not
-    // HTTP or HTTPS). Certificate checks stay on: an
-    // address that fails over HTTPS is not tried again over plain HTTP.
+    // image when nothing that decodes as an image arrives in time (at once for an address that
+    // is not HTTPS). Certificate checks stay on, and nothing is fetched over plain HTTP.
     void load(const QUrl& url, std::function<void(const QImage&)> done);
 
 private:

@@ -45,8 +45,21 @@ TRKeychain::Result TRZemlaAccount::setAccessToken(const std::optional<QString>& 
     if (result.ok()) {
         std::lock_guard lock(m_memoryMutex);
         m_pendingToken.reset();
+        m_needsSignIn = false;
     }
     return result;
+}
+
+bool TRZemlaAccount::needsSignIn() const
+{
+    std::lock_guard lock(m_memoryMutex);
+    return m_needsSignIn;
+}
+
+void TRZemlaAccount::setNeedsSignIn(bool needs)
+{
+    std::lock_guard lock(m_memoryMutex);
+    m_needsSignIn = needs;
 }
 
 TRKeychain::Result TRZemlaAccount::preapareCredentinals()

@@ -61,6 +61,11 @@ public:
     QString code() const;
     void setCode(const QString& code);
 
+    // The service refused the token: the account waits for a new sign-in (which clears the
+    // mark) and no request sends the token meanwhile. Not saved: the next start asks again.
+    bool needsSignIn() const;
+    void setNeedsSignIn(bool needs);
+
     // Same team and same user.
     bool isEqual(const TRZemlaAccount& other) const;
 
@@ -95,6 +100,7 @@ private:
     QImage m_icon;
     QString m_state;
     QString m_code;
+    bool m_needsSignIn = false;
     mutable std::optional<QString> m_pendingToken;
     // Lets a late icon answer find out that the account is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
