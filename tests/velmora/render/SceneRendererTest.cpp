@@ -160,6 +160,34 @@ TEST_F(SceneRendererTest, AnUnchangedFrameDoesNotRedrawTheBackLayer) {
   EXPECT_EQ(shape->hit_render_count, 3);
 }
 
+TEST_F(SceneRendererTest, AnElementsPassTouchesOnlyTheWindowPixelsAboutItsBounds) {
+  auto shape = FakeShape::Make(1, Rect(5, 5, 12, 10));
+  ASSERT_TRUE(scene->AddShape(shape));
+  Frame();
+  const auto boxes = gl->CallsOf("Scissor");
+  ASSERT_EQ(boxes.size(), 2u);  // the clear, then the composition
+  const auto conversions = positioning->CreateConversions();
+  const velmora::ScreenPoint low = conversions->StagePointToView(velmora::Point{5, 5});
+  const velmora::ScreenPoint high = conversions->StagePointToView(velmora::Point{12, 10});
+  for (const auto& box : boxes) {
+    const double x = box.args[0], y = box.args[1], width = box.args[2], height = box.args[3];
+    EXPECT_LE(x, low.x);
+    EXPECT_LE(y, low.y);
+    EXPECT_GE(x + width, high.x);
+    EXPECT_GE(y + height, high.y);
+    // Not the window: 64 x 48.
+    EXPECT_LT(width * height, 64.0 * 48.0 / 2);
+  }
+  // The scissor is on only around the clear and the composition: never left on for what
+  // follows.
+  int on = 0;
+  for (const auto& call : gl->CallsOf("Enable")) on += call.args[0] == GL_SCISSOR_TEST;
+  int off = 0;
+  for (const auto& call : gl->CallsOf("Disable")) off += call.args[0] == GL_SCISSOR_TEST;
+  EXPECT_EQ(on, 2);
+  EXPECT_EQ(off, 2);
+}
+
 TEST_F(SceneRendererTest, TheHitsAreDrawnAgainWhenTheViewOrAShapeChangedOrTheyWereSkipped) {
   RegisterAsTheEditorDoes();
   auto shape = FakeShape::Make(1, Rect(5, 5, 20, 20));

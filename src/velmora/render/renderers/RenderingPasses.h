@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "velmora/ResultCode.h"
+#include "velmora/render/gl/GLTypes.h"
 
 namespace velmora {
 
@@ -46,6 +47,15 @@ class RenderingPasses {
   static void PrepareDuplication(OpenGLRendererContext& context, ITexture& source, IBuffer& target);
 
  private:
+  // A rectangle of window pixels, from the bottom left.
+  struct PixelBox {
+    GLint x = 0;
+    GLint y = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+  };
+  // The window pixels an element with bounds can paint; false for an element without them.
+  static bool ElementBox(IRenderable& element, const IConversions& conversions, PixelBox& box);
   static void CopyPass(OpenGLRendererContext& context, ITexture& source);
   static void ShadowPass(OpenGLRendererContext& context, int kind, const IConversions& conversions,
                          IBuffer& target);
