@@ -8,6 +8,7 @@
 #include "velmora/Log.h"
 #include "velmora/model/IBound.h"
 #include "velmora/model/IConversions.h"
+#include "velmora/model/IPaintArea.h"
 #include "velmora/model/IRenderable.h"
 #include "velmora/model/IScene.h"
 #include "velmora/model/ISceneElement.h"
@@ -202,9 +203,15 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
 
 bool RenderingPasses::ElementBox(IRenderable& element, const IConversions& conversions,
                                  PixelBox& box) {
-  const auto* bound = dynamic_cast<const IBound*>(&element);
-  if (bound == nullptr || !bound->IsBound()) return false;
-  const Rect bounds = bound->GetBounds(conversions);
+  Rect bounds;
+  float reach = 0.0f;
+  if (const auto* bound = dynamic_cast<const IBound*>(&element); bound && bound->IsBound()) {
+    bounds = bound->GetBounds(conversions);
+  } else if (const auto* area = dynamic_cast<const IPaintArea*>(&element)) {
+    bounds = area->GetPaintRect(conversions, reach);
+  } else {
+    return false;
+  }
   const Size window = conversions.GetWindowSize();
   float left = 0;
   float right = 0;
@@ -224,7 +231,7 @@ bool RenderingPasses::ElementBox(IRenderable& element, const IConversions& conve
   }
   // Anti-aliased edges and the whole-pixel rounding of the view lie a little outside the
   // bounds; the shadow lies one image pixel (at the zoom) below.
-  const float margin = 4.0f + 2.0f * std::ceil(std::max(1.0f, conversions.GetScale()));
+  const float margin = reach + 4.0f + 2.0f * std::ceil(std::max(1.0f, conversions.GetScale()));
   const auto clamp_x = [&](float v) {
     return static_cast<GLint>(std::clamp(v, 0.0f, static_cast<float>(window.GetWidth())));
   };
