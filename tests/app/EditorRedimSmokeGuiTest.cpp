@@ -1,6 +1,7 @@
 // The shipped program's editor cropping and resizing by typed sizes, as a user does it: a
 // picture opened in the editor, the crop or resize button of the bottom bar clicked, a size typed
-// over the one the panel shows, Return, then Ctrl+S; the saved file has the typed size.
+// over the one the panel shows, Return, then Ctrl+S; the saved file has the typed size. And the
+// colour panel's "Image shadow" ticked: the saved file is ten points larger.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
@@ -51,6 +52,11 @@ protected:
     {
         if (!xdotool({"type", "--delay", "80", typed}) || !xdotool({"sleep", "0.3", "key", "Return", "sleep", "0.5"}))
             return {};
+        return save(title);
+    }
+    // Ctrl+S and Return in the save panel; the size of the file saved.
+    QSize save(const QString& title)
+    {
         if (!TavrilenProgram::pressKeys("ctrl+s"))
             return {};
         const auto panel = program.waitForWindow("Choose path to save");
@@ -88,6 +94,29 @@ TEST_F(EditorRedimSmokeTest, AResizeToATypedWidthSavesAnImageOfThatSizeInProport
     tavrilen::test::runEventsFor(500);
     ASSERT_TRUE(clickBottomBar(*editor, 470));
     EXPECT_EQ(typeSizeAndSave("Smoke resize", "100"), QSize(100, 50)) << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(EditorRedimSmokeTest, WithImageShadowTickedTheSavedImageIsTenPointsLargerWithClearCorners)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(editorSettings("Smoke shadow")));
+    startInTray();
+    const auto editor = openInEditor("Smoke shadow", QSize(240, 160));
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    tavrilen::test::runEventsFor(500);
+    // The colour button at the bar's left opens the colour panel above the bar; its "Image
+    // shadow" box lies 83 points above the panel's foot.
+    ASSERT_TRUE(clickBottomBar(*editor, 8));
+    const QPoint box(editor->geometry.left() + 8 + 9, editor->geometry.bottom() - 38 - 83 - 9);
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(box.x()), QString::number(box.y()), "sleep", "0.3", "click", "1",
+                         "sleep", "0.5"}));
+    const QSize saved = save("Smoke shadow");
+    EXPECT_EQ(saved, QSize(250, 170)) << errors().toStdString();
+    if (saved == QSize(250, 170)) {
+        const QImage image(TRFolders::defaultSaveDir() + "/Smoke shadow.png");
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(image.pixelColor(125, 85), QColor(Qt::white));
+    }
     EXPECT_TRUE(program.quitFromMenu());
 }
 
