@@ -282,7 +282,8 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
         data.duplication_size = tile;
         duplication.BindTexture();
       }
-      RenderingPasses::ElementPass(context_, *element, conversions, duplication);
+      // A tile is drawn whole: the result image is exact whatever an element reports.
+      RenderingPasses::ElementPass(context_, *element, conversions, duplication, true);
     }
   }
   const std::uint32_t width = x1 - x0;

@@ -159,12 +159,13 @@ void RenderingPasses::DrawStage(OpenGLRendererContext& context,
 }
 
 void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& element,
-                                  const IConversions& conversions, IBuffer& target) {
+                                  const IConversions& conversions, IBuffer& target,
+                                  bool whole_window) {
   if (element.IsComposite()) {
     if (auto children = element.CreateChildIterator()) {
       for (; children->HasCurrent(); children->Next()) {
         if (ISceneElement* child = children->GetCurrent()) {
-          ElementPass(context, *child, conversions, target);
+          ElementPass(context, *child, conversions, target, whole_window);
         }
       }
       return;
@@ -174,7 +175,7 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
   // The clear, the shadow and the composition touch only the part of the window the element
   // can paint; the rest of the rendering layer is never composed, whatever it holds.
   PixelBox box;
-  const bool bounded = ElementBox(element, conversions, box);
+  const bool bounded = !whole_window && ElementBox(element, conversions, box);
   const auto scissor = [&](bool on) {
     if (!bounded) return;
     if (on) {

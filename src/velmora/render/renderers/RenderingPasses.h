@@ -38,8 +38,11 @@ class RenderingPasses {
   static void ComposePass(Frame frame, OpenGLRendererContext& context,
                           const IConversions& conversions);
   // One element (a composite's children in turn) drawn alone and composed onto target.
+  // Unless whole_window, its clear, shadow and composition cover only the window pixels about
+  // its bounds.
   static void ElementPass(OpenGLRendererContext& context, IRenderable& element,
-                          const IConversions& conversions, IBuffer& target);
+                          const IConversions& conversions, IBuffer& target,
+                          bool whole_window = false);
   // Every element's hit shape into the hit layer, back stage first.
   static void HitPass(OpenGLRendererContext& context, const IConversions& conversions);
   // An exact copy of source in the duplication layer, whose texture is then bound for the
