@@ -11,12 +11,10 @@
 //                            copied into GL textures); the editor is released untimed.
 //   BM_EditorCreationSmall   the same over a 64 x 64 image: the editor's own share.
 //   BM_BareContextCreation   an EGL context made, made current and destroyed, with nothing in it.
-// llvmpipe frees and allocates its frame's memory at every frame; the heap is kept (mallopt)
-// as in the renderers' benchmark, so that glibc's trimming does not add page faults at random.
+// No heap setting is made: the program makes none.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QImage>
 #include <QPainter>
@@ -45,13 +43,6 @@
 #include "velmora/text/FontChain.h"
 
 namespace {
-
-const bool kept_heap = [] {
-  if (std::getenv("TAVRILEN_BENCH_TRIM") != nullptr) return false;
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-  return true;
-}();
 
 using velmora::Point;
 using velmora::Size;

@@ -1,25 +1,24 @@
 // A document of 200 mixed shapes over a 1920 x 1080 image: arrows, rectangles, ovals, pencil
 // strokes of 500 points and two blurs, drawn by the engine's renderers on Mesa llvmpipe
 // (surfaceless EGL), next to QPainter drawing the same shapes anti-aliased into a QImage of the
-// same size. Only the benchmark links Qt; the engine does not.
+// same size. Only the benchmark links Qt; the engine does not. These are the renderers' own
+// costs, in loops written here: the editor's real frames, as a user meets them, are measured by
+// bench_velmora_frames.
 //   BM_QPainterFullRedraw      QPainter: the image and every shape.
-//   BM_RenderersFullRedraw     the renderers: the image and every shape into one layer, each
-//                              blur reading a copy of what was drawn before it.
-//   BM_ElementPassesFullRedraw the same through the per-element pass the rendering scenario
-//                              describes: each element alone into a cleared window-sized layer,
-//                              then composed.
+//   BM_RenderersFullRedraw     a loop the engine never runs: the image and every shape into one
+//                              layer, each blur reading a copy of what was drawn before it (the
+//                              floor of what the renderers cost).
+//   BM_ElementPassesFullRedraw each element alone into a window-sized layer cleared and composed
+//                              whole, as the engine drew before its passes were bounded.
 //   BM_CopyPass                one copy of the document layer into the duplication layer, as
 //                              the scenario makes before each blur (the full redraw makes two).
 //   BM_HitPass                 every element's hit shape into the hit layer.
-//   BM_UnchangedFrame          a frame whose document did not change: the cached document
-//                              layer composed onto the window with one quad.
-// llvmpipe frees and allocates its frame's memory again at every frame; with glibc's default
-// heap trimming that memory goes back to the kernel and is faulted in again, which makes frames
-// up to five times slower at random. The benchmark keeps it, as a program drawing on llvmpipe
-// should (mallopt); run with TAVRILEN_BENCH_TRIM=1 to see the default behaviour.
+//   BM_UnchangedFrame          the cached document layer composed onto the window with one quad
+//                              (the editor draws no hit pass on such a frame).
+// Run with LP_NUM_THREADS set to compare on a known thread count; no heap setting is made, as
+// the program makes none.
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
-#include <malloc.h>
 
 #include <QColor>
 #include <QImage>
@@ -61,13 +60,6 @@
 #include "velmora/render/renderers/RectangleRenderer.h"
 
 namespace {
-
-const bool kept_heap = [] {
-  if (std::getenv("TAVRILEN_BENCH_TRIM") != nullptr) return false;
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-  return true;
-}();
 
 using velmora::Point;
 using velmora::Rect;

@@ -1,6 +1,7 @@
 #include "editor/TRImageEditor.h"
 
 #include "editor/TREditorPanelWidthShadowStroke.h"
+#include "editor/TRImageShadow.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorBars.h"
 #include "editor/TRImageEditorBotbar.h"
@@ -217,9 +218,12 @@ std::shared_ptr<TRImage> TRImageEditor::image()
 {
     if (!m_window || !m_window->canvas().hasEngine())
         return nullptr;
-    const QImage pixels = m_window->canvas().resultImage();
+    QImage pixels = m_window->canvas().resultImage();
     if (pixels.isNull())
         return nullptr;
+    // The "Image shadow" of the colour and width panels: the result grows by the shadow's margin.
+    if (m_env.settings && m_env.settings->appearanceShadowToImage())
+        pixels = TRImageShadow::withShadow(pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0);
     // Of the opened image's density and colour space, so that a retina capture keeps its point size.
     return TRImageEditorImageBridge::imageFromBitmap(
         pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0, m_title,

@@ -66,6 +66,8 @@ TRImageEditorRedimPanel::TRImageEditorRedimPanel(TRImageEditorToolbarDelegate& d
     setTabOrder(m_heightField, m_check);
     setTabOrder(m_check, m_ok);
 
+    for (QLineEdit* field : {m_widthField, m_heightField})
+        field->installEventFilter(this);
     connect(m_widthField, &QLineEdit::textEdited, this, [this] { typed(*m_widthField, m_width, true); });
     connect(m_heightField, &QLineEdit::textEdited, this, [this] { typed(*m_heightField, m_height, false); });
     // Return in a field finishes; the field does not handle the key itself.
@@ -112,16 +114,53 @@ void TRImageEditorRedimPanel::setWidthHeight(std::uint64_t width, std::uint64_t 
         return sendHeight(static_cast<std::uint32_t>(maxSide));
     m_width = width;
     m_height = height;
-    m_widthField->setText(QString::number(width));
-    m_heightField->setText(QString::number(height));
+    showNumber(*m_widthField, m_widthFresh, width);
+    showNumber(*m_heightField, m_heightFresh, height);
     const QSignalBlocker blocker(m_check);
     m_check->setChecked(flag);
+}
+
+void TRImageEditorRedimPanel::showNumber(QLineEdit& field, bool& fresh, std::uint64_t number)
+{
+    // The engine's echo of what the user is typing leaves the field as it is; any other size
+    // is the engine's own, and typing replaces it.
+    const QString text = QString::number(number);
+    if (field.text() == text)
+        return;
+    field.setText(text);
+    fresh = true;
 }
 
 void TRImageEditorRedimPanel::takeFocus()
 {
     m_widthField->setFocus(Qt::OtherFocusReason);
+    m_widthFresh = true;
     m_widthField->selectAll();
+}
+
+bool TRImageEditorRedimPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || (field != m_widthField && field != m_heightField))
+        return QWidget::eventFilter(watched, event);
+    bool& fresh = freshFlag(*field);
+    if (event->type() == QEvent::FocusIn) {
+        fresh = true;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key();
+        const bool passes = code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape
+                            || code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Shift
+                            || code == Qt::Key_Control || code == Qt::Key_Alt || code == Qt::Key_Meta;
+        if (!passes) {
+            const QString text = key->text();
+            // A selection the user made is theirs to replace; otherwise the whole size goes.
+            if (fresh && !text.isEmpty() && text.front().isPrint() && !field->hasSelectedText())
+                field->selectAll();
+            fresh = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRImageEditorRedimPanel::keyPressEvent(QKeyEvent* event)

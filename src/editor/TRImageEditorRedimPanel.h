@@ -55,9 +55,12 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void typed(QLineEdit& field, std::uint64_t& stored, bool isWidth);
+    void showNumber(QLineEdit& field, bool& fresh, std::uint64_t number);
+    bool& freshFlag(const QLineEdit& field) { return &field == m_widthField ? m_widthFresh : m_heightFresh; }
 
     TRImageEditorToolbarDelegate& m_delegate;
     QLineEdit* m_widthField;
@@ -67,4 +70,8 @@ private:
     TREditorTextButton* m_ok;
     std::uint64_t m_width = 0;
     std::uint64_t m_height = 0;
+    // A field is fresh while it shows a size the user did not type (the engine's, or any size
+    // when the field has just taken the keyboard): the first typed digit replaces it.
+    bool m_widthFresh = true;
+    bool m_heightFresh = true;
 };

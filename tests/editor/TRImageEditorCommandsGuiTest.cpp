@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -80,6 +81,19 @@ void keyClicks(QWidget* widget, const QString& text)
         keyClick(widget, QKeySequence(QString(c))[0].key(), QString(c));
 }
 
+// A click of the pointer on the widget, through the desktop, as the user clicks; the events it
+// makes are handled before this returns.
+bool clickOn(QWidget& widget, const QPoint& at)
+{
+    const QPoint global = widget.mapToGlobal(at);
+    if (QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()),
+                                      "click", "1"})
+        != 0)
+        return false;
+    tavrilen::test::runEventsFor(300);
+    return true;
+}
+
 int countOf(const QImage& image, const QColor& color)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
@@ -100,8 +114,13 @@ protected:
         settings().setBtnEditorShadow(false);
         settings().setSldrEditorWidth(4);
         settings().setBtnEditorColor(QColor(0xe5, 0x04, 0x04));
+        settings().setAppearanceShadowToImage(false);
     }
-    void TearDown() override { QGuiApplication::clipboard()->clear(); }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        settings().setAppearanceShadowToImage(false);
+    }
 
     static TRSettingsManager& settings() { return TRSettingsManager::instance(); }
 
@@ -332,8 +351,9 @@ TEST_F(ImageEditorCommandsTest, TypedResizeSizesStopAtTenThousand)
     EXPECT_EQ(panel.heightField().text(), "300");
     EXPECT_TRUE(panel.check().isChecked());
 
-    panel.widthField().setFocus();
-    panel.widthField().selectAll();
+    // The user clicks the width field and types: the typed size replaces the one shown.
+    ASSERT_TRUE(clickOn(panel.widthField(), QPoint(panel.widthField().width() - 6, 11)));
+    ASSERT_TRUE(panel.widthField().hasFocus());
     keyClicks(&panel.widthField(), "25000");
     EXPECT_EQ(panel.storedWidth(), 10000u);
     std::uint32_t width = 0;
@@ -341,7 +361,9 @@ TEST_F(ImageEditorCommandsTest, TypedResizeSizesStopAtTenThousand)
     EXPECT_EQ(width, 10000u);
     EXPECT_EQ(panel.widthField().text(), "10000");
 
-    panel.widthField().selectAll();
+    // Into the height field and back: the width field shows a size the user did not just type.
+    ASSERT_TRUE(clickOn(panel.heightField(), QPoint(6, 11)));
+    ASSERT_TRUE(clickOn(panel.widthField(), QPoint(6, 11)));
     keyClicks(&panel.widthField(), "800px");
     // The engine took 800 and kept the proportions; the field shows only the number.
     EXPECT_EQ(panel.widthField().text(), "800");
@@ -351,13 +373,64 @@ TEST_F(ImageEditorCommandsTest, TypedResizeSizesStopAtTenThousand)
     panel.setWidthHeight(20000, 15000, true);
     EXPECT_EQ(panel.widthField().text(), "10000");
     EXPECT_EQ(panel.heightField().text(), "7500");
-    panel.widthField().selectAll();
+    // The engine's size is replaced by what is typed next.
     keyClicks(&panel.widthField(), "800");
+    EXPECT_EQ(panel.widthField().text(), "800");
 
     // Return finishes: the panel goes and the image has the new size.
     keyClick(&panel.widthField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }));
     EXPECT_EQ(editor->image()->bitmap().size(), QSize(800, 600));
+}
+
+TEST_F(ImageEditorCommandsTest, TheFirstDigitsTypedIntoAFreshCropPanelReplaceTheSizeShown)
+{
+    auto editor = openEditor(filled(501, 150, Qt::white));
+    TRImageEditorCropPanel& panel = editor->cropPanel();
+    editor->toolbarCrop();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.widthField().text(), "501");
+    ASSERT_TRUE(clickOn(panel.widthField(), QPoint(panel.widthField().width() - 6, 11)));
+    keyClicks(&panel.widthField(), "200");
+    EXPECT_EQ(panel.widthField().text(), "200");
+    // Digits typed after the first ones go on the end, and Backspace edits what is there.
+    keyClick(&panel.widthField(), Qt::Key_Backspace);
+    keyClicks(&panel.widthField(), "5");
+    EXPECT_EQ(panel.widthField().text(), "205");
+    keyClick(&panel.widthField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }));
+    EXPECT_EQ(editor->image()->bitmap().size(), QSize(205, 150));
+}
+
+TEST_F(ImageEditorCommandsTest, ImageShadowGivesTheResultTenPointsMoreAndAShadowRoundThePicture)
+{
+    auto editor = openEditor(filled(400, 300, Qt::white));
+    EXPECT_EQ(editor->image()->bitmap().size(), QSize(400, 300));
+    editor->toolbarColorChooser();
+    TRImageEditorColorPanel& colors = editor->colorPanel();
+    ASSERT_TRUE(colors.isVisible());
+    ASSERT_FALSE(colors.imageShadowCheck().isChecked());
+    colors.imageShadowCheck().click();
+    EXPECT_TRUE(settings().appearanceShadowToImage());
+
+    const QImage result = editor->image()->bitmap().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(result.size(), QSize(410, 310));
+    // The picture at (5, 5), whole; the corners far from it clear; a dark, half-clear shadow
+    // just outside its edges.
+    EXPECT_EQ(result.pixelColor(5, 5), QColor(Qt::white));
+    EXPECT_EQ(result.pixelColor(404, 304), QColor(Qt::white));
+    EXPECT_EQ(result.pixelColor(200, 150), QColor(Qt::white));
+    EXPECT_EQ(qAlpha(result.pixel(0, 0)), 0);
+    for (const QPoint& edge : {QPoint(200, 4), QPoint(200, 305), QPoint(4, 150), QPoint(405, 150)}) {
+        const QColor shade = result.pixelColor(edge);
+        EXPECT_GT(shade.alpha(), 10) << edge.x() << "," << edge.y();
+        EXPECT_LT(shade.alpha(), 140) << edge.x() << "," << edge.y();
+        EXPECT_LT(shade.red(), 40) << edge.x() << "," << edge.y();
+    }
+
+    // Off again: the result is the picture as it is.
+    colors.imageShadowCheck().click();
+    EXPECT_EQ(editor->image()->bitmap().size(), QSize(400, 300));
 }
 
 TEST_F(ImageEditorCommandsTest, InsertImageTakesAnImageFileAndTellsOfAFileThatIsNone)

@@ -140,6 +140,7 @@ TEST(Editor, QueriesAndTheResetNeverAskForARedraw) {
   EXPECT_EQ(f.primary->handled,
             (Calls{"OnQueryVisualAt", "OnCursorForLocation", "OnResetToPrimary"}));
   EXPECT_EQ(f.renderer->gl_objects_deleted, 1);
+  EXPECT_EQ(f.renderer->gl_objects_recreated, 1);
 }
 
 TEST(Editor, TheInvalidModifierMaskIsRefusedBeforeAnyBatchOrDelivery) {

@@ -361,7 +361,12 @@ ResultCode Editor::Reserved() { return result::kNotSupported; }
 
 ResultCode Editor::ResetToPrimary() {
   ResetStates();
-  if (context_.renderer) context_.renderer->DeleteGLObjects();
+  // The GL objects are given up and made again at once: a host that resets the editor keeps
+  // drawing with it, and an object left deleted would make every later shape of its kind fail.
+  if (context_.renderer) {
+    context_.renderer->DeleteGLObjects();
+    context_.renderer->RecreateGLObjects();
+  }
   return result::kDone;
 }
 

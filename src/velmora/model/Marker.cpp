@@ -1,8 +1,12 @@
 #include "velmora/model/Marker.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "velmora/Log.h"
 #include "velmora/editing/IKeyboardInputBlock.h"
 #include "velmora/model/HitKind.h"
+#include "velmora/model/IConversions.h"
 #include "velmora/render/IMarkerRenderer.h"
 
 namespace velmora {
@@ -39,6 +43,11 @@ Marker::Marker(std::uint16_t id, int visual_kind, const std::shared_ptr<IMarkerR
 }
 
 bool Marker::IsReady() const { return renderer_ != nullptr; }
+
+Rect Marker::GetPaintRect(const IConversions& conversions, float& margin_pixels) const {
+  margin_pixels = 32.0f * std::max(1.0f, conversions.GetBackingScaleFactor());
+  return Rect(position_, position_);
+}
 
 void Marker::Render(const IConversions& conversions) {
   if (renderer_) renderer_->Render(position_, conversions);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "velmora/ICheckable.h"
+#include "velmora/model/IPaintArea.h"
 #include "velmora/model/Changeable.h"
 #include "velmora/model/IManipulable.h"
 #include "velmora/model/IMarker.h"
@@ -34,8 +35,11 @@ class Marker : public ICheckable,
                public NotSelectable,
                public Changeable,
                public ZOrdered,
-               public INeedRefreshMarkersObserverHelper {
+               public INeedRefreshMarkersObserverHelper,
+               public IPaintArea {
  public:
+  // The marker's picture, centred on its point, is a few dozen pixels at most.
+  Rect GetPaintRect(const IConversions& conversions, float& margin_pixels) const override;
   Marker(std::uint16_t id, int visual_kind, const std::shared_ptr<IMarkerRenderer>& renderer,
          const std::shared_ptr<IManipulable>& manipulable_target,
          const std::shared_ptr<ISceneElement>& element_target, MarkerSetter move_operation,

@@ -1,8 +1,12 @@
 #include "velmora/model/SelectionFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "velmora/ITimer.h"
 #include "velmora/Log.h"
 #include "velmora/model/Geometry.h"
+#include "velmora/model/IConversions.h"
 #include "velmora/render/ISelectionFrameRenderer.h"
 
 namespace velmora {
@@ -21,6 +25,12 @@ bool SelectionFrame::IsReady() const {
     return false;
   }
   return true;
+}
+
+Rect SelectionFrame::GetPaintRect(const IConversions& conversions, float& margin_pixels) const {
+  const float scale = std::max(1.0f, conversions.GetBackingScaleFactor());
+  margin_pixels = (2.0f * std::abs(static_cast<float>(margin_)) + 8.0f) * scale;
+  return rect_;
 }
 
 void SelectionFrame::Render(const IConversions& conversions) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "velmora/ICheckable.h"
+#include "velmora/model/IPaintArea.h"
 #include "velmora/model/Changeable.h"
 #include "velmora/model/IManipulable.h"
 #include "velmora/model/INeedRefreshMarkersObserverHelper.h"
@@ -42,8 +43,11 @@ class SelectionFrame : public ICheckable,
                        public NotSelectable,
                        public ZOrdered,
                        public INeedRefreshMarkersObserverHelper,
-                       public ISelectionFrameStepChangedObserverHelper {
+                       public ISelectionFrameStepChangedObserverHelper,
+                       public IPaintArea {
  public:
+  // The border runs margin view pixels (twice that at high resolution) outside the rectangle.
+  Rect GetPaintRect(const IConversions& conversions, float& margin_pixels) const override;
   // margin: view pixels between the rectangle and the drawn border. The rectangle is taken from
   // the target at once when one is given.
   SelectionFrame(std::int16_t margin, const std::shared_ptr<ISelectionFrameRenderer>& renderer,

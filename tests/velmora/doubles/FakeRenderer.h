@@ -43,7 +43,7 @@ class FakeRenderer : public velmora::IRenderer {
   void ToggleCombinedLayerView() override {}
   void SetAntialiasingIntensities(float, float) override {}
   void DeleteGLObjects() override { ++gl_objects_deleted; }
-  void RecreateGLObjects() override {}
+  void RecreateGLObjects() override { ++gl_objects_recreated; }
   velmora::ResultCode SaveImage(velmora::IImageWriter*, bool,
                                 const std::shared_ptr<velmora::IStageMeasures>&) override {
     ++saves;
@@ -62,6 +62,7 @@ class FakeRenderer : public velmora::IRenderer {
   std::vector<std::shared_ptr<velmora::IRenderConsiderable>> considerables;
   int renders = 0;
   int gl_objects_deleted = 0;
+  int gl_objects_recreated = 0;
   int saves = 0;
   int measures_changes = 0;
 

@@ -220,6 +220,10 @@ void RecordingOpenGL::VertexAttribPointer(GLuint index, GLint size, GLenum type,
   Record("VertexAttribPointer",
          {double(index), double(size), double(type), double(normalized), double(stride)});
 }
+void RecordingOpenGL::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  Record("Scissor", {double(x), double(y), double(width), double(height)});
+}
+
 void RecordingOpenGL::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   Record("Viewport", {double(x), double(y), double(width), double(height)});
 }

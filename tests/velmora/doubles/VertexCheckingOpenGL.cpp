@@ -243,6 +243,10 @@ void VertexCheckingOpenGL::Viewport(GLint x, GLint y, GLsizei width, GLsizei hei
   gl_->Viewport(x, y, width, height);
 }
 
+void VertexCheckingOpenGL::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  gl_->Scissor(x, y, width, height);
+}
+
 void VertexCheckingOpenGL::UseProgram(GLuint program) { gl_->UseProgram(program); }
 
 }  // namespace velmora_test

@@ -79,6 +79,7 @@ class VertexCheckingOpenGL : public velmora::IOpenGL {
   void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                            GLsizei stride, const void* pointer) override;
   void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
+  void Scissor(GLint x, GLint y, GLsizei width, GLsizei height) override;
   void UniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
                         const GLfloat* value) override;
   void Uniform1f(GLint location, GLfloat value) override;

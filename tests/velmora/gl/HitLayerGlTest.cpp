@@ -69,17 +69,17 @@ class HitLayerGlTest : public velmora_test::GlTest {
   std::shared_ptr<velmora::IHitLayer> layer;
 };
 
-TEST_P(HitLayerGlTest, EveryEncodableIdComesBackFromItsPixel) {
-  // Every id below 5461, the four kinds and the sub-ids up to 84 in turn (the codec itself is
-  // checked for every kind of every id without GL).
+TEST_P(HitLayerGlTest, EveryIdComesBackFromItsPixel) {
+  // Every id the counters hand out, the four kinds and the sub-ids up to 15 in turn (the codec
+  // itself is checked for every kind of every id without GL).
   std::vector<Key> keys;
-  for (std::uint32_t id = 0; id < 5461; ++id) {
+  for (std::uint32_t id = 0; id < 65536; ++id) {
     keys.push_back({static_cast<int>(id % 4), static_cast<std::uint16_t>(id),
-                    static_cast<std::uint8_t>(id % 85)});
+                    static_cast<std::uint8_t>(id % 16)});
   }
   // In batches: llvmpipe keeps every draw of a frame until the read.
   const std::size_t per_layer = kSize.GetWidth() * kSize.GetHeight();
-  const std::size_t per_batch = 2048;
+  const std::size_t per_batch = 16384;
   for (std::size_t first = 0; first < keys.size(); first += per_batch) {
     const std::vector<Key> batch(keys.begin() + first,
                                  keys.begin() + std::min(keys.size(), first + per_batch));
@@ -114,12 +114,7 @@ TEST_P(HitLayerGlTest, EveryEncodableIdComesBackFromItsPixel) {
 
 TEST_P(HitLayerGlTest, AKeyBeyondTheEncodableRangeIsNoHitNeverAnotherElement) {
   std::vector<Key> keys;
-  for (int kind = 0; kind < 4; ++kind) {
-    for (std::uint32_t id = 5461; id < 65536; id += (id < 6000 ? 1 : 97)) {
-      keys.push_back({kind, static_cast<std::uint16_t>(id), 0});
-    }
-  }
-  for (std::uint32_t sub_id = 85; sub_id < 256; ++sub_id) {
+  for (std::uint32_t sub_id = 16; sub_id < 256; ++sub_id) {
     keys.push_back({1, 7, static_cast<std::uint8_t>(sub_id)});
   }
   ASSERT_LE(keys.size(), kSize.GetWidth() * kSize.GetHeight());

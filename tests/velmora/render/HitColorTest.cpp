@@ -42,7 +42,7 @@ TEST(HitColor, EveryKeyEitherComesBackOrReadsAsNothing) {
   int intact = 0;
   for (int kind = 0; kind < 4; ++kind) {
     for (std::uint32_t id = 0; id < 65536; ++id) {
-      const auto sub_id = static_cast<std::uint8_t>(id % 256);
+      const auto sub_id = static_cast<std::uint8_t>((id * 7 + kind) % 256);
       std::uint8_t bytes[4];
       ToBytes(velmora::MakeHitColor(codec, kind, static_cast<std::uint16_t>(id), sub_id), bytes);
       ASSERT_EQ(bytes[3], 255);
@@ -50,7 +50,7 @@ TEST(HitColor, EveryKeyEitherComesBackOrReadsAsNothing) {
       std::uint16_t read_id = 1;
       std::uint8_t read_sub_id = 1;
       velmora::ReadHitColor(codec, bytes, read_kind, read_id, read_sub_id);
-      if (id < 5461 && sub_id <= 84) {
+      if (sub_id <= 15) {
         ASSERT_EQ(read_kind, kind) << id;
         ASSERT_EQ(read_id, id);
         ASSERT_EQ(read_sub_id, sub_id);
@@ -62,18 +62,42 @@ TEST(HitColor, EveryKeyEitherComesBackOrReadsAsNothing) {
       }
     }
   }
-  EXPECT_GT(intact, 4 * 1700);
+  // Every id of every kind with a sub-id the elements use.
+  EXPECT_GT(intact, 4 * 4000);
 }
 
-TEST(HitColor, TheLargestKeyIsNoHitWhileAnOrdinaryOneComesBack) {
+TEST(HitColor, EveryIdTheCountersHandOutComesBackForEveryKindAndSubId) {
+  const HitColorCodec codec(3);
+  for (int kind = 0; kind < 4; ++kind) {
+    for (std::uint32_t id = 0; id < 65536; ++id) {
+      for (std::uint8_t sub : {0, 1, 2, 15}) {
+        std::uint8_t bytes[4];
+        // Several times: the jitter is random.
+        for (int round = 0; round < 2; ++round) {
+          ToBytes(velmora::MakeHitColor(codec, kind, static_cast<std::uint16_t>(id), sub), bytes);
+          int read_kind = -1;
+          std::uint16_t read_id = 1;
+          std::uint8_t read_sub_id = 1;
+          velmora::ReadHitColor(codec, bytes, read_kind, read_id, read_sub_id);
+          ASSERT_EQ(read_kind, kind) << id;
+          ASSERT_EQ(read_id, id);
+          ASSERT_EQ(read_sub_id, sub);
+        }
+      }
+    }
+  }
+}
+
+TEST(HitColor, TheLargestKeyAndAnOrdinaryOneComeBack) {
   const HitColorCodec codec(3);
   std::uint8_t bytes[4];
   int kind = -1;
   std::uint16_t id = 0;
   std::uint8_t sub_id = 0;
-  ToBytes(velmora::MakeHitColor(codec, 3, 16383, 0), bytes);
+  ToBytes(velmora::MakeHitColor(codec, 3, 65535, 0), bytes);
   velmora::ReadHitColor(codec, bytes, kind, id, sub_id);
-  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(kind, 3);
+  EXPECT_EQ(id, 65535);
   ToBytes(velmora::MakeHitColor(codec, 1, 100, 2), bytes);
   velmora::ReadHitColor(codec, bytes, kind, id, sub_id);
   EXPECT_EQ(kind, 1);
@@ -83,9 +107,10 @@ TEST(HitColor, TheLargestKeyIsNoHitWhileAnOrdinaryOneComesBack) {
 
 TEST(HitColor, ColoursNoKeyMakesReadAsNothing) {
   const HitColorCodec codec(3);
-  // Red and green 0xFFFF decode past the last id; blue 255 past the last sub-id.
+  // Colours above the largest key's encoding decode past the last id.
   for (auto pixel : {std::array<std::uint8_t, 4>{255, 255, 0, 255},
-                     std::array<std::uint8_t, 4>{0, 4, 255, 255}}) {
+                     std::array<std::uint8_t, 4>{255, 255, 255, 255},
+                     std::array<std::uint8_t, 4>{193, 0, 0, 255}}) {
     int kind = -1;
     std::uint16_t id = 1;
     std::uint8_t sub_id = 1;

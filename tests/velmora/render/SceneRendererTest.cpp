@@ -96,6 +96,13 @@ class SceneRendererTest : public testing::Test {
     return std::find(bound.begin(), bound.end(), name) != bound.end();
   }
 
+  // What the editor registers: the view and the document tell the renderer they changed.
+  void RegisterAsTheEditorDoes() {
+    renderer->AddRenderConsiderable(measures);
+    renderer->AddRenderConsiderable(positioning);
+    renderer->AddRenderConsiderable(scene);
+  }
+
   bool ReadsHit() {
     int kind = 0;
     std::uint16_t id = 0;
@@ -121,6 +128,7 @@ class SceneRendererTest : public testing::Test {
 
 TEST_F(SceneRendererTest, AnUnchangedFrameDoesNotRedrawTheBackLayer) {
   ASSERT_TRUE(renderer->IsReady());
+  RegisterAsTheEditorDoes();
   auto shape = FakeShape::Make(1, Rect(5, 5, 20, 20));
   ASSERT_TRUE(scene->AddShape(shape));
   auto first = Frame();
@@ -132,20 +140,77 @@ TEST_F(SceneRendererTest, AnUnchangedFrameDoesNotRedrawTheBackLayer) {
   // Nothing changed: the cached document is composed with one quad, its framebuffer untouched.
   auto second = Frame();
   EXPECT_FALSE(Binds(second, back_framebuffer));
-  EXPECT_EQ(gl->Count("Clear"), 2);  // the front and the hit layer
+  EXPECT_EQ(gl->Count("Clear"), 1);  // the front only: the hits are still those of the document
   const auto textures = gl->CallsOf("BindTexture");
   EXPECT_TRUE(std::any_of(textures.begin(), textures.end(),
                           [&](const auto& call) { return call.args[1] == back_texture; }));
   EXPECT_EQ(shape->render_count, 1);
-  EXPECT_EQ(shape->hit_render_count, 2);
+  EXPECT_EQ(shape->hit_render_count, 1);
+  EXPECT_TRUE(ReadsHit());
 
-  // A new shape, or a measures change, draws the document again.
+  // A new shape, or a measures change, draws the document and its hits again.
   ASSERT_TRUE(scene->AddShape(FakeShape::Make(2, Rect(1, 1, 4, 4))));
   EXPECT_TRUE(Binds(Frame(), back_framebuffer));
   EXPECT_EQ(shape->render_count, 2);
+  EXPECT_EQ(shape->hit_render_count, 2);
   EXPECT_FALSE(Binds(Frame(), back_framebuffer));
+  EXPECT_EQ(shape->hit_render_count, 2);
   renderer->OnMeasuresChanged();
   EXPECT_TRUE(Binds(Frame(), back_framebuffer));
+  EXPECT_EQ(shape->hit_render_count, 3);
+}
+
+TEST_F(SceneRendererTest, AnElementsPassTouchesOnlyTheWindowPixelsAboutItsBounds) {
+  auto shape = FakeShape::Make(1, Rect(5, 5, 12, 10));
+  ASSERT_TRUE(scene->AddShape(shape));
+  Frame();
+  const auto boxes = gl->CallsOf("Scissor");
+  ASSERT_EQ(boxes.size(), 2u);  // the clear, then the composition
+  const auto conversions = positioning->CreateConversions();
+  const velmora::ScreenPoint low = conversions->StagePointToView(velmora::Point{5, 5});
+  const velmora::ScreenPoint high = conversions->StagePointToView(velmora::Point{12, 10});
+  for (const auto& box : boxes) {
+    const double x = box.args[0], y = box.args[1], width = box.args[2], height = box.args[3];
+    EXPECT_LE(x, low.x);
+    EXPECT_LE(y, low.y);
+    EXPECT_GE(x + width, high.x);
+    EXPECT_GE(y + height, high.y);
+    // Not the window: 64 x 48.
+    EXPECT_LT(width * height, 64.0 * 48.0 / 2);
+  }
+  // The scissor is on only around the clear and the composition: never left on for what
+  // follows.
+  int on = 0;
+  for (const auto& call : gl->CallsOf("Enable")) on += call.args[0] == GL_SCISSOR_TEST;
+  int off = 0;
+  for (const auto& call : gl->CallsOf("Disable")) off += call.args[0] == GL_SCISSOR_TEST;
+  EXPECT_EQ(on, 2);
+  EXPECT_EQ(off, 2);
+}
+
+TEST_F(SceneRendererTest, TheHitsAreDrawnAgainWhenTheViewOrAShapeChangedOrTheyWereSkipped) {
+  RegisterAsTheEditorDoes();
+  auto shape = FakeShape::Make(1, Rect(5, 5, 20, 20));
+  ASSERT_TRUE(scene->AddShape(shape));
+  Frame();
+  ASSERT_EQ(shape->hit_render_count, 1);
+  // The view zooms: the hits follow it.
+  ASSERT_EQ(positioning->SetScale(velmora::ScreenPoint{10, 10}, 2.0f), velmora::result::kDone);
+  Frame();
+  EXPECT_EQ(shape->hit_render_count, 2);
+  Frame();
+  EXPECT_EQ(shape->hit_render_count, 2);
+  // The shape moves while a drag has hit rendering off: the first frame after it draws them.
+  renderer->DisableHitRendering();
+  shape->Move(velmora::Point(3, 3));
+  Frame();
+  Frame();
+  EXPECT_EQ(shape->hit_render_count, 2);
+  renderer->EnableHitRendering();
+  Frame();
+  EXPECT_EQ(shape->hit_render_count, 3);
+  Frame();
+  EXPECT_EQ(shape->hit_render_count, 3);
 }
 
 TEST_F(SceneRendererTest, TheResizeFrameShowsNoDocumentAndLeavingItDrawsTheDocumentAgain) {

@@ -1,6 +1,5 @@
 #include "velmora/render/gl/HitColor.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,21 +9,19 @@ namespace velmora {
 
 namespace {
 
-// The largest value whose encoding (value x m + a jitter below m) fits the given channel bits.
-std::uint32_t LargestEncodable(const HitColorCodec& codec, std::uint32_t channel_max) {
+constexpr std::uint32_t kSubIdBits = 4;
+constexpr std::uint32_t kLargestSubId = (1u << kSubIdBits) - 1;
+constexpr std::uint32_t kLargestId = 0xFFFF;
+constexpr std::uint32_t kChannelsMax = 0xFFFFFF;
+
+// The largest value whose encoding (value x m + a jitter below m) fits the three channels.
+std::uint32_t LargestEncodable(const HitColorCodec& codec) {
   const std::uint32_t m = codec.multiplier;
-  return channel_max < m - 1 ? 0 : (channel_max - (m - 1)) / m;
+  return (kChannelsMax - (m - 1)) / m;
 }
 
-std::uint32_t HitKey(int kind, std::uint32_t id) {
-  return id * 4u + static_cast<std::uint32_t>(kind);
-}
-
-// Ids are encodable with every kind or with none, so that an id never hits for one kind and
-// not for another.
-std::uint32_t LargestId(const HitColorCodec& codec) {
-  const std::uint32_t largest_key = LargestEncodable(codec, 0xFFFF);
-  return largest_key < 3 ? 0 : std::min<std::uint32_t>((largest_key - 3) / 4, 0x3FFF);
+std::uint32_t HitValue(int kind, std::uint32_t id, std::uint32_t sub_id) {
+  return ((id * 4u + static_cast<std::uint32_t>(kind)) << kSubIdBits) | sub_id;
 }
 
 }  // namespace
@@ -47,8 +44,8 @@ std::uint32_t DecodeHitValue(const HitColorCodec& codec, std::uint32_t value) {
 
 bool IsEncodableHitKey(const HitColorCodec& codec, int kind, std::uint32_t id,
                        std::uint32_t sub_id) {
-  return kind >= 0 && kind <= 3 && id <= LargestId(codec) &&
-         sub_id <= LargestEncodable(codec, 0xFF);
+  return kind >= 0 && kind <= 3 && id <= kLargestId && sub_id <= kLargestSubId &&
+         HitValue(kind, id, sub_id) <= LargestEncodable(codec);
 }
 
 Color MakeHitColor(const HitColorCodec& codec, int kind, std::uint16_t id, std::uint8_t sub_id) {
@@ -63,27 +60,26 @@ Color MakeHitColor(const HitColorCodec& codec, int kind, std::uint16_t id, std::
     }
     return Color(0.0f, 0.0f, 0.0f, 1.0f);
   }
-  const std::uint32_t key = EncodeHitValue(codec, HitKey(kind, id));
-  const std::uint32_t sub = EncodeHitValue(codec, sub_id);
-  return Color(static_cast<float>((key >> 8) & 255) / 255.0f,
-               static_cast<float>(key & 255) / 255.0f, static_cast<float>(sub & 255) / 255.0f,
-               1.0f);
+  const std::uint32_t encoded = EncodeHitValue(codec, HitValue(kind, id, sub_id));
+  return Color(static_cast<float>((encoded >> 16) & 255) / 255.0f,
+               static_cast<float>((encoded >> 8) & 255) / 255.0f,
+               static_cast<float>(encoded & 255) / 255.0f, 1.0f);
 }
 
 void ReadHitColor(const HitColorCodec& codec, const std::uint8_t pixel[4], int& kind,
                   std::uint16_t& id, std::uint8_t& sub_id) {
-  const std::uint32_t key =
-      DecodeHitValue(codec, (static_cast<std::uint32_t>(pixel[0]) << 8) | pixel[1]);
-  const std::uint32_t sub = DecodeHitValue(codec, pixel[2]);
-  if ((key >> 2) > LargestId(codec) || sub > LargestEncodable(codec, 0xFF)) {
+  const std::uint32_t value = DecodeHitValue(
+      codec, (static_cast<std::uint32_t>(pixel[0]) << 16) |
+                 (static_cast<std::uint32_t>(pixel[1]) << 8) | pixel[2]);
+  if (value > LargestEncodable(codec) || (value >> (kSubIdBits + 2)) > kLargestId) {
     kind = 0;
     id = 0;
     sub_id = 0;
     return;
   }
-  kind = static_cast<int>(key & 3u);
-  id = static_cast<std::uint16_t>((key >> 2) & 0x3FFFu);
-  sub_id = static_cast<std::uint8_t>(sub);
+  sub_id = static_cast<std::uint8_t>(value & kLargestSubId);
+  kind = static_cast<int>((value >> kSubIdBits) & 3u);
+  id = static_cast<std::uint16_t>(value >> (kSubIdBits + 2));
 }
 
 }  // namespace velmora

@@ -6,12 +6,13 @@
 
 namespace velmora {
 
-// The hit layer's colours. An element's hit key is its kind (2 bits), id (14 bits) and sub-id
-// (the part of the element); the key (id x 4 + kind) goes into red and green, the sub-id into
-// blue, each as value x m + j with a random jitter j below the odd multiplier m, so neighbouring
-// keys do not get near-identical colours. Only keys whose encoded value fits the channels
-// decode exactly: with m = 3, ids below 5461 and sub-ids up to 84. Every other key is drawn as
-// "nothing here", never as the colour of another element.
+// The hit layer's colours. An element's hit key is its kind (2 bits), its id (the 16 bits the
+// id counters hand out) and its sub-id (the part of the element, 4 bits). The three make one
+// 22-bit value (key x 16 + sub-id, key = id x 4 + kind) that goes into red, green and blue as
+// value x m + j, with a random jitter j below the odd multiplier m, so neighbouring keys do not
+// get near-identical colours. With m up to 3 every id of every kind decodes exactly, however long
+// the session; a sub-id above 15 (none is used) is drawn as "nothing here", never as the colour
+// of another element.
 struct HitColorCodec {
   explicit HitColorCodec(std::uint32_t value);
 

@@ -71,6 +71,7 @@ class IOpenGL {
   virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                    GLsizei stride, const void* pointer) = 0;
   virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
+  virtual void Scissor(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
   virtual void UniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
                                 const GLfloat* value) = 0;
   virtual void Uniform1f(GLint location, GLfloat value) = 0;

@@ -75,6 +75,7 @@ bool HasEveryFunction() {
       {reinterpret_cast<const void*>(glad_glTexParameteri), "glTexParameteri"},
       {reinterpret_cast<const void*>(glad_glVertexAttribPointer), "glVertexAttribPointer"},
       {reinterpret_cast<const void*>(glad_glViewport), "glViewport"},
+      {reinterpret_cast<const void*>(glad_glScissor), "glScissor"},
       {reinterpret_cast<const void*>(glad_glUniformMatrix4fv), "glUniformMatrix4fv"},
       {reinterpret_cast<const void*>(glad_glUniform1f), "glUniform1f"},
       {reinterpret_cast<const void*>(glad_glUniform4fv), "glUniform4fv"},
@@ -378,6 +379,11 @@ void StandardOpenGL::VertexAttribPointer(GLuint index, GLint size, GLenum type,
 void StandardOpenGL::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   glViewport(x, y, width, height);
   CheckOpenGLError("glViewport");
+}
+
+void StandardOpenGL::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  glScissor(x, y, width, height);
+  CheckOpenGLError("glScissor");
 }
 
 void StandardOpenGL::UniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,

@@ -103,12 +103,17 @@ std::shared_ptr<IVisualRenderersFactory> OpenGLRenderer::CreateVisualRenderersFa
 }
 
 ResultCode OpenGLRenderer::Render(const std::shared_ptr<IConversions>& conversions) {
+  if (considerables_.IsChanged()) hits_stale_ = true;
   considerables_.ResetChanged();
   if (!rendering_scenario_) {
     LogCritical("[OpenGLRenderer] rendering_scenario_ is nullptr");
     return result::kExpired;
   }
-  return rendering_scenario_->Render(context_, hit_rendering_, conversions);
+  const bool hits_missing = !context_.hit_layer_ || !context_.hit_layer_->IsValid();
+  const bool draw_hits = hit_rendering_ && (hits_stale_ || hits_missing);
+  const ResultCode done = rendering_scenario_->Render(context_, draw_hits, conversions);
+  if (draw_hits && done == result::kDone) hits_stale_ = false;
+  return done;
 }
 
 bool OpenGLRenderer::ReadHit(std::uint32_t x, std::uint32_t y, int& kind, std::uint16_t& id,
@@ -277,7 +282,8 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
         data.duplication_size = tile;
         duplication.BindTexture();
       }
-      RenderingPasses::ElementPass(context_, *element, conversions, duplication);
+      // A tile is drawn whole: the result image is exact whatever an element reports.
+      RenderingPasses::ElementPass(context_, *element, conversions, duplication, true);
     }
   }
   const std::uint32_t width = x1 - x0;
@@ -302,9 +308,13 @@ void OpenGLRenderer::UseNormalScenario() {
     context_.back_layer_->Invalidate();
   }
   rendering_scenario_ = context_.normal_scenario;
+  hits_stale_ = true;
 }
 
-void OpenGLRenderer::UseResizeScenario() { rendering_scenario_ = context_.resize_scenario; }
+void OpenGLRenderer::UseResizeScenario() {
+  rendering_scenario_ = context_.resize_scenario;
+  hits_stale_ = true;
+}
 
 void OpenGLRenderer::HandleMeasuresChanged() {
   if (context_.front_layer_) context_.front_layer_->Invalidate();

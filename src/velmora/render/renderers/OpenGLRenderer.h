@@ -69,6 +69,9 @@ class OpenGLRenderer : public IRenderer {
   OpenGLRendererContext context_;
   std::shared_ptr<IRenderingScenario> rendering_scenario_;
   bool hit_rendering_ = true;
+  // The document or the view changed since the hit layer was last drawn: the next frame with
+  // hit rendering on draws it again. A frame where nothing changed keeps the hits it has.
+  bool hits_stale_ = true;
 };
 
 }  // namespace velmora

@@ -3,9 +3,12 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "velmora/Log.h"
+#include "velmora/model/IBound.h"
 #include "velmora/model/IConversions.h"
+#include "velmora/model/IPaintArea.h"
 #include "velmora/model/IRenderable.h"
 #include "velmora/model/IScene.h"
 #include "velmora/model/ISceneElement.h"
@@ -156,28 +159,91 @@ void RenderingPasses::DrawStage(OpenGLRendererContext& context,
 }
 
 void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& element,
-                                  const IConversions& conversions, IBuffer& target) {
+                                  const IConversions& conversions, IBuffer& target,
+                                  bool whole_window) {
   if (element.IsComposite()) {
     if (auto children = element.CreateChildIterator()) {
       for (; children->HasCurrent(); children->Next()) {
         if (ISceneElement* child = children->GetCurrent()) {
-          ElementPass(context, *child, conversions, target);
+          ElementPass(context, *child, conversions, target, whole_window);
         }
       }
       return;
     }
   }
   OpenGLData& data = *context.opengl_data_;
+  // The clear, the shadow and the composition touch only the part of the window the element
+  // can paint; the rest of the rendering layer is never composed, whatever it holds.
+  PixelBox box;
+  const bool bounded = !whole_window && ElementBox(element, conversions, box);
+  const auto scissor = [&](bool on) {
+    if (!bounded) return;
+    if (on) {
+      data.gl->Enable(GL_SCISSOR_TEST);
+      data.gl->Scissor(box.x, box.y, box.width, box.height);
+    } else {
+      data.gl->Disable(GL_SCISSOR_TEST);
+    }
+  };
   context.rendering_layer_->Bind();
+  scissor(true);
   data.gl->ClearColor(0, 0, 0, 0);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
+  // Renderers may draw into textures of their own: no scissor while the element draws.
+  scissor(false);
   SetWindowViewport(data, conversions);
   element.Render(conversions);
+  scissor(true);
   const int shadow_kind = element.GetShadowKind();
   if (shadow_kind != 0) ShadowPass(context, shadow_kind, conversions, target);
   float opacity = 1.0f;
   if (!element.GetOpacityOverride(opacity)) opacity = 1.0f;
   CompositionPass(context, opacity, target);
+  scissor(false);
+}
+
+bool RenderingPasses::ElementBox(IRenderable& element, const IConversions& conversions,
+                                 PixelBox& box) {
+  Rect bounds;
+  float reach = 0.0f;
+  if (const auto* bound = dynamic_cast<const IBound*>(&element); bound && bound->IsBound()) {
+    bounds = bound->GetBounds(conversions);
+  } else if (const auto* area = dynamic_cast<const IPaintArea*>(&element)) {
+    bounds = area->GetPaintRect(conversions, reach);
+  } else {
+    return false;
+  }
+  const Size window = conversions.GetWindowSize();
+  float left = 0;
+  float right = 0;
+  float bottom = 0;
+  float top = 0;
+  bool first = true;
+  for (const Point& corner : {bounds.min, bounds.max, Point{bounds.min.x, bounds.max.y},
+                              Point{bounds.max.x, bounds.min.y}}) {
+    const ScreenPoint view = conversions.StagePointToView(corner);
+    const auto x = static_cast<float>(view.x);
+    const auto y = static_cast<float>(view.y);
+    left = first ? x : std::min(left, x);
+    right = first ? x : std::max(right, x);
+    bottom = first ? y : std::min(bottom, y);
+    top = first ? y : std::max(top, y);
+    first = false;
+  }
+  // Anti-aliased edges and the whole-pixel rounding of the view lie a little outside the
+  // bounds; the shadow lies one image pixel (at the zoom) below.
+  const float margin = reach + 4.0f + 2.0f * std::ceil(std::max(1.0f, conversions.GetScale()));
+  const auto clamp_x = [&](float v) {
+    return static_cast<GLint>(std::clamp(v, 0.0f, static_cast<float>(window.GetWidth())));
+  };
+  const auto clamp_y = [&](float v) {
+    return static_cast<GLint>(std::clamp(v, 0.0f, static_cast<float>(window.GetHeight())));
+  };
+  box.x = clamp_x(std::floor(left - margin));
+  box.y = clamp_y(std::floor(bottom - margin));
+  box.width = clamp_x(std::ceil(right + margin)) - box.x;
+  box.height = clamp_y(std::ceil(top + margin)) - box.y;
+  return true;
 }
 
 void RenderingPasses::ShadowPass(OpenGLRendererContext& context, int kind,

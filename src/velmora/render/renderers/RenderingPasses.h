@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "velmora/ResultCode.h"
+#include "velmora/render/gl/GLTypes.h"
 
 namespace velmora {
 
@@ -37,8 +38,11 @@ class RenderingPasses {
   static void ComposePass(Frame frame, OpenGLRendererContext& context,
                           const IConversions& conversions);
   // One element (a composite's children in turn) drawn alone and composed onto target.
+  // Unless whole_window, its clear, shadow and composition cover only the window pixels about
+  // its bounds.
   static void ElementPass(OpenGLRendererContext& context, IRenderable& element,
-                          const IConversions& conversions, IBuffer& target);
+                          const IConversions& conversions, IBuffer& target,
+                          bool whole_window = false);
   // Every element's hit shape into the hit layer, back stage first.
   static void HitPass(OpenGLRendererContext& context, const IConversions& conversions);
   // An exact copy of source in the duplication layer, whose texture is then bound for the
@@ -46,6 +50,15 @@ class RenderingPasses {
   static void PrepareDuplication(OpenGLRendererContext& context, ITexture& source, IBuffer& target);
 
  private:
+  // A rectangle of window pixels, from the bottom left.
+  struct PixelBox {
+    GLint x = 0;
+    GLint y = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+  };
+  // The window pixels an element with bounds can paint; false for an element without them.
+  static bool ElementBox(IRenderable& element, const IConversions& conversions, PixelBox& box);
   static void CopyPass(OpenGLRendererContext& context, ITexture& source);
   static void ShadowPass(OpenGLRendererContext& context, int kind, const IConversions& conversions,
                          IBuffer& target);
