@@ -2,12 +2,20 @@
 
 #include "foundation/TRError.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+// A decoded picture of a movie: rows of RGBA bytes, 4 × width each.
+struct TRMoviePicture {
+    int width = 0;
+    int height = 0;
+    QByteArray rgba;
+};
 
 // What the movie module does with the FFmpeg libraries. The program declares it and loads the
 // module (TRMovieModule) only when a movie is read or written, so a tray program that only
@@ -37,6 +45,8 @@ public:
     virtual std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                          int quality)
         = 0;
+    // The movie's first picture; nothing when the file holds none.
+    virtual std::optional<TRMoviePicture> firstPicture(const QString& path) = 0;
 };
 
 // The one function the module exports: its codec, which lives as long as the process.

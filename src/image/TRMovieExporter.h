@@ -2,6 +2,7 @@
 
 #include "foundation/TRError.h"
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -35,6 +36,9 @@ public:
     // The bytes exportGif would write, estimated; nothing when the movie cannot be read.
     static std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                         int quality);
+
+    // The movie's first picture; a null image when the file holds none.
+    static QImage firstPicture(const QString& path);
 
     // Copies the whole file into the output file, flushed to disk.
     static bool copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

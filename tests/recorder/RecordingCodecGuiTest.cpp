@@ -7,6 +7,7 @@
 #include "support/PulseSoundServer.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -213,3 +214,74 @@ TEST_F(RecordingCodecTest, AnAreaOutsideTheScreenIsRefused)
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.description.isEmpty());
 }
+
+namespace {
+// Processes that keep every core they get busy, as a compile or a browser beside the recording
+// does; ended by their ids when the test is done.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto* process = new QProcess;
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            m_processes.emplace_back(process);
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (const auto& process : m_processes) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+class RecordingSyncTest : public RecordingCodecTest, public ::testing::WithParamInterface<int> {};
+} // namespace
+
+// A tone plays in both sources throughout: each sound track starts with the picture and ends
+// with it, within one AAC frame (1024 samples at 48 kHz), and carries the tone at both ends.
+TEST_P(RecordingSyncTest, EverySoundTrackStartsAndEndsWithThePicture)
+{
+    BusyProcesses busy(GetParam());
+    Outcome outcome;
+    const TRRecordingRequest asked
+        = request(QStringLiteral("sync.mp4"), {PulseSoundServer::systemSound, PulseSoundServer::microphone});
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+    ASSERT_TRUE(outcome.started) << outcome.error.description.toStdString();
+    runEventsFor(1500);
+    job->pause();
+    runEventsFor(700);
+    job->resume();
+    runEventsFor(1500);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 20000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+    const auto movie = MovieProbe::of(asked.output);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->audioSpans.size(), 2);
+    const double audioFrame = 1024.0 / 48000.0;
+    EXPECT_NEAR(movie->videoSpan.duration, 3.0, 0.4);
+    for (int track = 0; track < 2; ++track) {
+        const MovieProbe::Span sound = movie->audioSpans[track];
+        EXPECT_NEAR(sound.start, movie->videoSpan.start, audioFrame) << "track " << track;
+        EXPECT_NEAR(sound.end(), movie->videoSpan.end(), audioFrame) << "track " << track;
+        // The tone is there in the first and the last tenth of a second, not silence put in.
+        const auto first = Loudness::of(asked.output, track, sound.start, 0.1);
+        const auto last = Loudness::of(asked.output, track, sound.end() - 0.1, 0.1);
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(first->mean, -30) << "track " << track;
+        EXPECT_GT(last->mean, -30) << "track " << track;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuietAndBusy, RecordingSyncTest, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Quiet") : std::string("BesideBusyProcesses");
+                         });

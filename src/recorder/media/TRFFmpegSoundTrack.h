@@ -24,14 +24,36 @@ public:
 
     // Opens the source and the encoder; false and why when either cannot be opened.
     bool open(const QString& source, TRFFmpegMuxer& muxer, QString* why);
-    // Reads, encodes and writes until stop is set or the file cannot be written; then flushes.
-    void run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
+    // What the recording tells its sound tracks while they run. Times in microseconds.
+    struct Clock {
+        const TRRecordingTimeline& timeline;
+        // When the recording was asked to finish (0 while it runs), on the capture clock.
+        const std::atomic<std::int64_t>& stopAt;
+        // Where the picture ends in the movie (-1 until the video track has ended).
+        const std::atomic<std::int64_t>& videoEnd;
+    };
+
+    // Reads from the moment it is called (what comes before the timeline starts is left out),
+    // encodes and writes. Once the recording finishes it reads on until the source has handed
+    // over what it captured up to the stop, then ends the track exactly where the picture ends
+    // (cut, or made whole with silence) and flushes.
+    void run(const Clock& clock, TRFFmpegMuxer& muxer);
+    // True once the source hands over sound and its clock has settled: the recording may start.
+    bool flowing() const { return m_packets.load() >= settlingPackets; }
+
+    // Packets whose time stamps the estimate of the first sample's time follows closely, while
+    // the input's own clock filter settles; later ones move it only a little.
+    static constexpr int settlingPackets = 12;
 
 private:
     // Converts the source's samples into the queue.
     bool convert(const uint8_t* samples, int count);
-    // Encodes whole encoder frames from the queue (and the rest when flushing).
+    // Encodes whole encoder frames from the queue, keeping the last moments back so that the
+    // end can still be cut to the picture's (and everything when flushing).
     bool drain(bool flush, TRFFmpegMuxer& muxer);
+    // Makes the queued sound end exactly at the sample count: cut, or filled with silence.
+    bool endAt(std::int64_t samples);
+    bool addSilence(int count);
     bool encode(AVFrame* frame, TRFFmpegMuxer& muxer);
 
     trff::Input m_input;
@@ -44,4 +66,5 @@ private:
     std::int64_t m_nextPts = -1;
     std::int64_t m_anchor = AV_NOPTS_VALUE; // capture time of the first sample, microseconds
     std::int64_t m_consumed = 0; // samples read since
+    std::atomic<int> m_packets{0};
 };
