@@ -40,8 +40,9 @@ public:
     virtual bool exportGif(const QString& source, double start, double end, int fps, int quality, const QString& output,
                            const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
         = 0;
-    // The bytes such a GIF would take, from a short run of its frames encoded in memory;
-    // nothing when the movie cannot be read.
+    // The bytes such a GIF would take: a short GIF is written in memory and measured, a long
+    // one estimated from runs of its frames spread over the part; nothing when the movie cannot
+    // be read.
     virtual std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                          int quality)
         = 0;

@@ -2,12 +2,12 @@
 // test's own: the movies it writes, as ffprobe reads them.
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
+#include "support/BusyProcesses.h"
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
 #include "support/PulseSoundServer.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -216,30 +216,6 @@ TEST_F(RecordingCodecTest, AnAreaOutsideTheScreenIsRefused)
 }
 
 namespace {
-// Processes that keep every core they get busy, as a compile or a browser beside the recording
-// does; ended by their ids when the test is done.
-class BusyProcesses {
-public:
-    explicit BusyProcesses(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            auto* process = new QProcess;
-            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-            m_processes.emplace_back(process);
-        }
-    }
-    ~BusyProcesses()
-    {
-        for (const auto& process : m_processes) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
 class RecordingSyncTest : public RecordingCodecTest, public ::testing::WithParamInterface<int> {};
 } // namespace
 
@@ -248,6 +224,7 @@ class RecordingSyncTest : public RecordingCodecTest, public ::testing::WithParam
 TEST_P(RecordingSyncTest, EverySoundTrackStartsAndEndsWithThePicture)
 {
     BusyProcesses busy(GetParam());
+    ASSERT_EQ(busy.running(), GetParam());
     Outcome outcome;
     const TRRecordingRequest asked
         = request(QStringLiteral("sync.mp4"), {PulseSoundServer::systemSound, PulseSoundServer::microphone});

@@ -413,18 +413,34 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     const double from = start * m_duration;
     const double to = end * m_duration;
     const double total = std::max(1.0, std::round((to - from) * fps));
-    // A short run of frames from the middle of the part stands for the rest: the first frame is
-    // written whole, the others only where they changed.
-    const double sample = std::min(to - from, double(estimateFrames) / fps);
-    const double middle = (from + to) / 2;
-    const Range range{std::max(from, middle - sample / 2), std::min(to, middle + sample / 2)};
+    quality = std::clamp(quality, 1, 100);
     Written written;
-    if (!convert(range, fps, std::clamp(quality, 1, 100), QString(), &written, nullptr) || written.frames.empty())
-        return std::nullopt;
-    const std::uint64_t frameBytes = std::accumulate(written.frames.begin(), written.frames.end(), std::uint64_t{0});
-    const std::uint64_t fixed = written.bytes > frameBytes ? written.bytes - frameBytes : 0;
-    if (written.frames.size() == 1)
-        return std::uint64_t(fixed + written.frames.front() * total);
-    const double later = double(frameBytes - written.frames.front()) / double(written.frames.size() - 1);
-    return std::uint64_t(double(fixed + written.frames.front()) + later * (total - 1));
+    if (total <= exactFrames) {
+        if (!convert({from, to}, fps, quality, QString(), &written, nullptr))
+            return std::nullopt;
+        return written.bytes;
+    }
+    // Runs of frames from the start to the end of the part stand for the rest: the GIF's first
+    // frame is written whole, every later one only where it changed, and how much changes
+    // differs along a recording. The first run starts with the part, so its first frame is the
+    // GIF's.
+    const double run = double(estimateFrames) / fps;
+    std::uint64_t fixedAndFirst = 0;
+    std::uint64_t laterBytes = 0;
+    std::uint64_t laterFrames = 0;
+    for (int index = 0; index < estimateRuns; ++index) {
+        const double at = from + (to - from - run) * index / (estimateRuns - 1);
+        Written sample;
+        if (!convert({at, std::min(to, at + run)}, fps, quality, QString(), &sample, nullptr) || sample.frames.empty())
+            return std::nullopt;
+        const std::uint64_t frameBytes = std::accumulate(sample.frames.begin(), sample.frames.end(), std::uint64_t{0});
+        if (index == 0) {
+            const std::uint64_t fixed = sample.bytes > frameBytes ? sample.bytes - frameBytes : 0;
+            fixedAndFirst = fixed + sample.frames.front();
+        }
+        laterBytes += frameBytes - sample.frames.front();
+        laterFrames += sample.frames.size() - 1;
+    }
+    const double later = laterFrames > 0 ? double(laterBytes) / double(laterFrames) : 0;
+    return std::uint64_t(double(fixedAndFirst) + later * (total - 1));
 }
