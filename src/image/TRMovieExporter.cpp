@@ -4,6 +4,7 @@
 #include "image/TRMovieModule.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,13 +2,14 @@
 
 #include "foundation/TRError.h"
 
-#include <QImage>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+class QImage;
 
 // Writes movies with the FFmpeg libraries: a part of a movie file as a new MPEG-4 file, or a
 // whole file copied. Both run on the calling thread (a worker), report their progress and stop
