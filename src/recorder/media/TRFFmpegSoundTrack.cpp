@@ -79,7 +79,6 @@ bool TRFFmpegSoundTrack::open(const QString& source, TRFFmpegMuxer& muxer, QStri
         return false;
     }
     const AVCodecParameters* parameters = m_input->streams[0]->codecpar;
-    m_inputTimeBase = m_input->streams[0]->time_base;
     m_inputRate = parameters->sample_rate;
 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -139,18 +138,16 @@ void TRFFmpegSoundTrack::run(const Clock& clock, TRFFmpegMuxer& muxer)
         if (av_read_frame(m_input.get(), packet.get()) < 0)
             break;
         const int inputSamples = bytesPerFrame > 0 ? packet->size / bytesPerFrame : 0;
-        // The source's samples are its clock; its time stamps say when the first sample was
-        // captured. They come from a filter that settles over the first packets, so the estimate
-        // follows them closely at first and only a little later on.
-        const std::int64_t estimate
-            = packet->pts != AV_NOPTS_VALUE
-                  ? av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000})
-                        - av_rescale(m_consumed, 1000000, m_inputRate)
-                  : (m_anchor != AV_NOPTS_VALUE ? m_anchor : av_gettime());
-        if (m_anchor == AV_NOPTS_VALUE || m_packets.load() < settlingPackets)
+        // The source's samples are its clock; when the first was captured follows from when
+        // packets arrive: a packet's last sample was captured before it arrived, so the earliest
+        // such time, counted back over the samples before it, is the best estimate. (The input's
+        // own time stamps come from a filter that wanders by tenths of a second while it settles.)
+        const std::int64_t arrived = av_gettime();
+        const std::int64_t estimate = arrived - av_rescale(m_consumed + inputSamples, 1000000, m_inputRate);
+        if (m_anchor == AV_NOPTS_VALUE || estimate < m_anchor)
             m_anchor = estimate;
-        else
-            m_anchor += (estimate - m_anchor) / 32;
+        if (m_packets.load() == 0)
+            m_firstArrival = arrived;
         m_packets.fetch_add(1);
         // A packet may hold seconds of sound: it is kept or left out in short pieces, so that the
         // start and the pauses fall where they were.

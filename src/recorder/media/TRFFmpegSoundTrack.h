@@ -9,6 +9,7 @@
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
+#include <libavutil/time.h>
 }
 
 class TRFFmpegMuxer;
@@ -38,12 +39,15 @@ public:
     // over what it captured up to the stop, then ends the track exactly where the picture ends
     // (cut, or made whole with silence) and flushes.
     void run(const Clock& clock, TRFFmpegMuxer& muxer);
-    // True once the source hands over sound and its clock has settled: the recording may start.
-    bool flowing() const { return m_packets.load() >= settlingPackets; }
+    // True once the source hands over sound as it captures it (past the first burst of what the
+    // server had buffered), so that its clock is known: the recording may start.
+    bool flowing() const
+    {
+        return m_packets.load() > 0 && av_gettime() - m_firstArrival.load() >= settlingTime;
+    }
 
-    // Packets whose time stamps the estimate of the first sample's time follows closely, while
-    // the input's own clock filter settles; later ones move it only a little.
-    static constexpr int settlingPackets = 12;
+    // How long after the first packet the packets come as the sound is captured (microseconds).
+    static constexpr std::int64_t settlingTime = 200000;
 
 private:
     // Converts the source's samples into the queue.
@@ -61,10 +65,10 @@ private:
     trff::Resampler m_resampler;
     AVAudioFifo* m_queue = nullptr;
     AVStream* m_stream = nullptr;
-    AVRational m_inputTimeBase{1, 1000000};
     int m_inputRate = 48000;
     std::int64_t m_nextPts = -1;
     std::int64_t m_anchor = AV_NOPTS_VALUE; // capture time of the first sample, microseconds
     std::int64_t m_consumed = 0; // samples read since
     std::atomic<int> m_packets{0};
+    std::atomic<std::int64_t> m_firstArrival{0};
 };
