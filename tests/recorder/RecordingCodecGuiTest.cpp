@@ -346,7 +346,8 @@ TEST(GifEstimateOfARecordingTest, TheEstimateIsWithinFifteenPercentOfTheGifWritt
         double end;
         int fps;
         int quality;
-    } cases[] = {{0, 1, 10, 100}, {0.1, 0.9, 15, 100}, {0.2, 0.8, 10, 50}, {0, 1, 5, 75}};
+    } cases[] = {// Short GIFs (the size measured) and long ones (estimated from runs of frames).
+                 {0, 1, 10, 100}, {0.2, 0.8, 10, 50}, {0, 1, 5, 75}, {0, 1, 30, 100}, {0.1, 1, 40, 60}};
     for (const auto& c : cases) {
         const auto estimate = TRMovieExporter::estimateGifSize(request.output, c.start, c.end, c.fps, c.quality);
         const QString gif = folder.filePath(QStringLiteral("clip-%1-%2.gif").arg(c.fps).arg(c.quality));
