@@ -181,6 +181,10 @@ void BM_TavrilenRecording(benchmark::State& state)
             return;
         }
         report(state, wall, usage, output, 0);
+        // What the forked process held before it recorded (the bench process it copies).
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        state.counters["base_rss_mib"] = double(self.ru_maxrss) / 1024;
     }
 }
 BENCHMARK(BM_TavrilenRecording)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

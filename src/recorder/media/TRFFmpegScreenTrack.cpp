@@ -75,9 +75,14 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     m_encoder->gop_size = framerate * 10;
     m_encoder->max_b_frames = 3;
     av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
-    av_opt_set(m_encoder->priv_data, "crf", "23", 0);
-    // Frame threads each hold pictures: as many as the cores, not one and a half times as many.
-    m_encoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    // A little finer than x264's default (23): text stays crisp, and the file stays smaller than
+    // a default recording of the same screen.
+    av_opt_set(m_encoder->priv_data, "crf", "21", 0);
+    // The look-ahead runs in step with the encoding instead of a thread of its own that buffers
+    // a picture per frame thread and B-frame ahead.
+    av_opt_set(m_encoder->priv_data, "x264-params", "sync-lookahead=0:rc-lookahead=5", 0);
+    // Frame threads each hold pictures: two keep up with a large screen at 30 fps.
+    m_encoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
     if (muxer.wantsGlobalHeader())
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     result = avcodec_open2(m_encoder.get(), codec, nullptr);
@@ -118,7 +123,7 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
 {
     // Grabbing and converting keep their own thread, so a slow encode never makes a grab late:
     // the converted pictures queue up for the encoding thread, which encodes and writes them.
-    TRFFmpegFrameQueue queue(std::size_t(std::max(4, m_framerate / 2)));
+    TRFFmpegFrameQueue queue(std::size_t(std::max(3, m_framerate / 5)));
     std::atomic<bool> failed{false};
     std::thread encoder([&] { encodeFrom(queue, muxer, failed); });
     trff::Packet packet(av_packet_alloc());
