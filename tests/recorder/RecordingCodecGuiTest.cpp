@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(QuietAndBusy, RecordingSyncTest, ::testing::Values(0, 3
 
 namespace {
 // A page of text and coloured boxes that scrolls by three pixels every 30 ms, and a ball that
-// crosses it: motion over the whole clip, as a recording of someone reading a page has.
+// crosses it.
 class ScrollingRecordedPage : public QWidget {
 public:
     ScrollingRecordedPage()
@@ -276,7 +276,10 @@ public:
         setWindowFlag(Qt::FramelessWindowHint);
         setGeometry(60, 60, 480, 360);
         m_timer.callOnTimeout([this] {
-            ++m_step;
+            // It moves for the first two and a half seconds, then stands still, as a page read
+            // after it was scrolled to: how much changes differs along the clip.
+            if (++m_step >= 85)
+                m_timer.stop();
             update();
         });
         m_timer.start(30);

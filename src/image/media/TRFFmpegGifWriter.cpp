@@ -36,10 +36,8 @@ public:
     ~GifOutput()
     {
         if (m_memory && m_context && m_context->pb) {
-            uint8_t* buffer = nullptr;
-            avio_close_dyn_buf(m_context->pb, &buffer);
-            av_free(buffer);
-            m_context->pb = nullptr;
+            av_freep(&m_context->pb->buffer);
+            avio_context_free(&m_context->pb);
         }
     }
 
@@ -69,8 +67,7 @@ public:
         if (!m_stream || avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get()) < 0)
             return movieFail(error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory for the GIF"));
         m_stream->time_base = timeBase;
-        result = m_memory ? avio_open_dyn_buf(&m_context->pb)
-                          : avio_open(&m_context->pb, native.constData(), AVIO_FLAG_WRITE);
+        result = m_memory ? openCounter() : avio_open(&m_context->pb, native.constData(), AVIO_FLAG_WRITE);
         if (result < 0)
             return movieFail(error, TRMovieExporter::WriteFailed,
                              QStringLiteral("%1 could not be written: %2").arg(path, movieAvError(result)));
@@ -119,19 +116,33 @@ public:
                       QStringLiteral("The GIF could not be finished: %1").arg(movieAvError(result)));
             return std::nullopt;
         }
-        if (!m_memory) {
-            avio_flush(m_context->pb);
-            return std::uint64_t(avio_tell(m_context->pb));
-        }
-        uint8_t* buffer = nullptr;
-        const int size = avio_close_dyn_buf(m_context->pb, &buffer);
-        av_free(buffer);
-        m_context->pb = nullptr;
-        return std::uint64_t(std::max(size, 0));
+        avio_flush(m_context->pb);
+        return m_memory ? m_counted : std::uint64_t(avio_tell(m_context->pb));
     }
 
 private:
+    // Without a file the bytes are only counted: a long GIF is measured without being held.
+    static int countBytes(void* counted, uint8_t*, int size)
+    {
+        *static_cast<std::uint64_t*>(counted) += std::uint64_t(std::max(size, 0));
+        return size;
+    }
+    int openCounter()
+    {
+        constexpr int bufferSize = 1 << 16;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+        if (!buffer)
+            return AVERROR(ENOMEM);
+        m_context->pb = avio_alloc_context(buffer, bufferSize, 1, &m_counted, nullptr, countBytes, nullptr);
+        if (!m_context->pb) {
+            av_free(buffer);
+            return AVERROR(ENOMEM);
+        }
+        return 0;
+    }
+
     MovieOutput m_context;
+    std::uint64_t m_counted = 0;
     MovieCodec m_encoder;
     MoviePacket m_packet;
     AVStream* m_stream = nullptr;
