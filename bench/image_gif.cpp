@@ -1,4 +1,4 @@
-// A 10-s 1920x1080 screen clip (the busy-desktop screenshot scrolling) to a 10-fps GIF: the
+// A 10-s 1920x1080 screen clip (the busy-desktop screenshot scrolling, every frame moved) to a 10-fps GIF: the
 // viewer's converter (two passes over the movie through libavfilter, streaming) beside the
 // ffmpeg command line in one pass (palette and mapping in one graph, which holds the frames)
 // and in two passes (palette to a file, then mapping). Each runs in a process of its own, so
@@ -31,12 +31,14 @@ GifFixture& gifFixture()
     static GifFixture fixture = [] {
         GifFixture made;
         made.movie = made.dir.path() + QStringLiteral("/screen.mp4");
-        // The screenshot scrolling up by two pixels a frame at 30 fps, as a screen recording would.
+        // The screenshot scrolling up by four pixels a frame at 30 fps, as a screen recording of
+        // a scrolled page would: the picture stacked on itself, a window of it moving down.
         const int status = QProcess::execute(
-            QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-loop", "1", "-framerate", "30", "-i",
-                                       QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/fixtures/busy-desktop-1920x1080.png"),
-                                       "-vf", "crop=1920:1080:0:'mod(2*n,40)',format=yuv420p", "-t", "10", "-c:v",
-                                       "libx264", "-preset", "veryfast", made.movie});
+            QStringLiteral("ffmpeg"),
+            {"-v", "error", "-y", "-loop", "1", "-framerate", "30", "-i",
+             QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/fixtures/busy-desktop-1920x1080.png"), "-filter_complex",
+             "[0:v]split[a][b];[a][b]vstack,crop=1920:1080:0:'mod(4*n,1080)',format=yuv420p", "-t", "10", "-c:v",
+             "libx264", "-preset", "veryfast", made.movie});
         made.ready = status == 0;
         return made;
     }();

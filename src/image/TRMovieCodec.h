@@ -2,12 +2,20 @@
 
 #include "foundation/TRError.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+// A decoded picture of a movie: rows of RGBA bytes, 4 × width each.
+struct TRMoviePicture {
+    int width = 0;
+    int height = 0;
+    QByteArray rgba;
+};
 
 // What the movie module does with the FFmpeg libraries. The program declares it and loads the
 // module (TRMovieModule) only when a movie is read or written, so a tray program that only
@@ -32,11 +40,14 @@ public:
     virtual bool exportGif(const QString& source, double start, double end, int fps, int quality, const QString& output,
                            const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
         = 0;
-    // The bytes such a GIF would take, from a short run of its frames encoded in memory;
-    // nothing when the movie cannot be read.
+    // The bytes such a GIF would take: a short GIF is written in memory and measured, a long
+    // one estimated from runs of its frames spread over the part; nothing when the movie cannot
+    // be read.
     virtual std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                          int quality)
         = 0;
+    // The movie's first picture; nothing when the file holds none.
+    virtual std::optional<TRMoviePicture> firstPicture(const QString& path) = 0;
 };
 
 // The one function the module exports: its codec, which lives as long as the process.

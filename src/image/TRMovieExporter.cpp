@@ -4,6 +4,7 @@
 #include "image/TRMovieModule.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ std::optional<std::uint64_t> TRMovieExporter::estimateGifSize(const QString& sou
 {
     TRMovieCodec* codec = TRMovieModule::codec();
     return codec ? codec->estimateGifSize(source, start, end, fps, quality) : std::nullopt;
+}
+
+QImage TRMovieExporter::firstPicture(const QString& path)
+{
+    TRMovieCodec* codec = TRMovieModule::codec();
+    const std::optional<TRMoviePicture> picture = codec ? codec->firstPicture(path) : std::nullopt;
+    if (!picture)
+        return {};
+    // Copied out of the decoded bytes, which go with the answer.
+    return QImage(reinterpret_cast<const uchar*>(picture->rgba.constData()), picture->width, picture->height,
+                  picture->width * 4, QImage::Format_RGBA8888)
+        .copy();
 }
 
 bool TRMovieExporter::copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

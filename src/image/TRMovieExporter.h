@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+
 // Writes movies with the FFmpeg libraries: a part of a movie file as a new MPEG-4 file, or a
 // whole file copied. Both run on the calling thread (a worker), report their progress and stop
 // when asked.
@@ -35,6 +37,9 @@ public:
     // The bytes exportGif would write, estimated; nothing when the movie cannot be read.
     static std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                         int quality);
+
+    // The movie's first picture; a null image when the file holds none.
+    static QImage firstPicture(const QString& path);
 
     // Copies the whole file into the output file, flushed to disk.
     static bool copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

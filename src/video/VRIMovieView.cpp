@@ -9,7 +9,11 @@ VRIMovieView::VRIMovieView(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
+        // An empty frame (the player stopping) leaves the last picture standing.
+        const QImage picture = frame.toImage();
+        if (picture.isNull())
+            return;
+        m_frame = picture;
         update();
     });
 }
@@ -17,6 +21,12 @@ VRIMovieView::VRIMovieView(QWidget* parent)
 void VRIMovieView::clear()
 {
     m_frame = QImage();
+    update();
+}
+
+void VRIMovieView::showPicture(const QImage& picture)
+{
+    m_frame = picture;
     update();
 }
 

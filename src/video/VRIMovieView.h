@@ -18,6 +18,9 @@ public:
     // The frame shown now; null before the first.
     QImage currentFrame() const { return m_frame; }
     void clear();
+    // A picture shown until the player sends its own (the movie's first, read when it opens:
+    // the player shows nothing before it plays or seeks).
+    void showPicture(const QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

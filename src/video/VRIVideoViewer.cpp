@@ -157,7 +157,7 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     m_player.reset();
     // The duration the file states, read by FFmpeg: the player learns it only later.
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
-    m_movieView->clear();
+    m_movieView->showPicture(TRMovieExporter::firstPicture(path));
     m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
     m_bottomPanel->movieLoaded(m_player.get());
     if (!(duration > 0))

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -254,4 +256,29 @@ TEST_F(TRMovieExportTest, CancelledAndEmptyRangesAreErrors)
     EXPECT_EQ(error.code, TRMovieExporter::EmptyRange);
     EXPECT_NEAR(TRMovieExporter::durationOf(movie).value_or(0), 4.0, 0.05);
     EXPECT_FALSE(TRMovieExporter::durationOf(home + "/nothing.mp4").has_value());
+}
+
+TEST_F(TRMovieExportTest, TheFirstPictureIsTheMoviesFirstFrameAtItsSize)
+{
+    const QImage picture = TRMovieExporter::firstPicture(movie);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), movieProbe(movie, {"-select_streams", "v:0", "-show_entries", "stream=width"}).toInt());
+    EXPECT_EQ(picture.height(), movieProbe(movie, {"-select_streams", "v:0", "-show_entries", "stream=height"}).toInt());
+    // Compared as ffmpeg shows frames, small and grey (its grey is the limited-range luma, so
+    // nearest rather than equal): the first frame, not a later one.
+    const QImage small = picture.scaled(64, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_Grayscale8);
+    QByteArray grey;
+    for (int y = 0; y < small.height(); ++y)
+        grey.append(reinterpret_cast<const char*>(small.constScanLine(y)), small.width());
+    const double first = movieDistance(grey, movieFrame(movie, 0));
+    for (int later : {5, 25})
+        EXPECT_LT(first, movieDistance(grey, movieFrame(movie, later))) << "frame " << later;
+
+    // A file that is no movie has no picture.
+    const QString text = home + "/notes.mp4";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("no movie here") > 0);
+    file.close();
+    EXPECT_TRUE(TRMovieExporter::firstPicture(text).isNull());
 }

@@ -1,12 +1,16 @@
 // The recording module over the headless desktop's X server and a PulseAudio server of the
 // test's own: the movies it writes, as ffprobe reads them.
+#include "image/TRMovieExporter.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
+#include "support/BusyProcesses.h"
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
 #include "support/PulseSoundServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -212,4 +216,152 @@ TEST_F(RecordingCodecTest, AnAreaOutsideTheScreenIsRefused)
     ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.description.isEmpty());
+}
+
+namespace {
+class RecordingSyncTest : public RecordingCodecTest, public ::testing::WithParamInterface<int> {};
+} // namespace
+
+// A tone plays in both sources throughout: each sound track starts with the picture and ends
+// with it, within one AAC frame (1024 samples at 48 kHz), and carries the tone at both ends.
+TEST_P(RecordingSyncTest, EverySoundTrackStartsAndEndsWithThePicture)
+{
+    BusyProcesses busy(GetParam());
+    ASSERT_EQ(busy.running(), GetParam());
+    Outcome outcome;
+    const TRRecordingRequest asked
+        = request(QStringLiteral("sync.mp4"), {PulseSoundServer::systemSound, PulseSoundServer::microphone});
+    auto job = start(asked, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+    ASSERT_TRUE(outcome.started) << outcome.error.description.toStdString();
+    runEventsFor(1500);
+    job->pause();
+    runEventsFor(700);
+    job->resume();
+    runEventsFor(1500);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 20000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+    const auto movie = MovieProbe::of(asked.output);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->audioSpans.size(), 2);
+    const double audioFrame = 1024.0 / 48000.0;
+    EXPECT_NEAR(movie->videoSpan.duration, 3.0, 0.4);
+    for (int track = 0; track < 2; ++track) {
+        const MovieProbe::Span sound = movie->audioSpans[track];
+        EXPECT_NEAR(sound.start, movie->videoSpan.start, audioFrame) << "track " << track;
+        EXPECT_NEAR(sound.end(), movie->videoSpan.end(), audioFrame) << "track " << track;
+        // The tone is there in the first and the last tenth of a second, not silence put in.
+        const auto first = Loudness::of(asked.output, track, sound.start, 0.1);
+        const auto last = Loudness::of(asked.output, track, sound.end() - 0.1, 0.1);
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(first->mean, -30) << "track " << track;
+        EXPECT_GT(last->mean, -30) << "track " << track;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuietAndBusy, RecordingSyncTest, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Quiet") : std::string("BesideBusyProcesses");
+                         });
+
+namespace {
+// A page of text and coloured boxes that scrolls by three pixels every 30 ms, and a ball that
+// crosses it.
+class ScrollingRecordedPage : public QWidget {
+public:
+    ScrollingRecordedPage()
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        setGeometry(60, 60, 480, 360);
+        m_timer.callOnTimeout([this] {
+            // It moves for the first two and a half seconds, then stands still, as a page read
+            // after it was scrolled to: how much changes differs along the clip.
+            if (++m_step >= 85)
+                m_timer.stop();
+            update();
+        });
+        m_timer.start(30);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(250, 250, 245));
+        const int offset = (m_step * 3) % 40;
+        for (int line = -1; line < height() / 20 + 2; ++line) {
+            const int y = line * 20 - offset;
+            const int index = line + m_step * 3 / 40;
+            painter.fillRect(10, y + 4, 12, 12, QColor::fromHsv((index * 37) % 360, 180, 220));
+            painter.setPen(QColor(40, 40, 60));
+            painter.drawText(30, y + 15, QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog %2")
+                                             .arg(index)
+                                             .arg(index * 7919 % 1000));
+        }
+        painter.setBrush(QColor(220, 60, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint((m_step * 5) % width(), height() / 2 + (m_step % 40) - 20), 24, 24);
+    }
+
+private:
+    QTimer m_timer;
+    int m_step = 0;
+};
+} // namespace
+
+// The GIF size estimate the save panel shows, held to the GIF then written, on a clip recorded
+// from the screen while a page scrolled and a ball crossed it.
+TEST(GifEstimateOfARecordingTest, TheEstimateIsWithinFifteenPercentOfTheGifWritten)
+{
+    TRError loadError;
+    TRRecordingCodec* codec = TRRecordingModule::codec(&loadError);
+    ASSERT_NE(codec, nullptr) << loadError.description.toStdString();
+    ScrollingRecordedPage page;
+    ASSERT_TRUE(waitUntil([&] { return page.isVisible(); }, 5000));
+    runEventsFor(300);
+    QTemporaryDir folder;
+    TRRecordingRequest request;
+    request.display = qEnvironmentVariable("DISPLAY");
+    request.area = page.geometry();
+    request.framerate = 30;
+    request.output = folder.filePath(QStringLiteral("scrolling.mp4"));
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> ok{false};
+    TRRecordingJob::Events events;
+    events.started = [&] { started = true; };
+    events.finished = [&](bool success, const TRError&) {
+        ok = success;
+        finished = true;
+    };
+    auto job = codec->record(request, events);
+    ASSERT_TRUE(waitUntil([&] { return started || finished; }, 10000));
+    runEventsFor(5000);
+    job->finish();
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }, 20000));
+    ASSERT_TRUE(ok);
+
+    const struct {
+        double start;
+        double end;
+        int fps;
+        int quality;
+    } cases[] = {// Short GIFs (the size measured) and long ones (estimated from runs of frames).
+                 {0, 1, 10, 100}, {0.2, 0.8, 10, 50}, {0, 1, 5, 75}, {0, 1, 30, 100}, {0.1, 1, 40, 60}};
+    for (const auto& c : cases) {
+        const auto estimate = TRMovieExporter::estimateGifSize(request.output, c.start, c.end, c.fps, c.quality);
+        const QString gif = folder.filePath(QStringLiteral("clip-%1-%2.gif").arg(c.fps).arg(c.quality));
+        const std::atomic<bool> never{false};
+        TRError error;
+        ASSERT_TRUE(TRMovieExporter::exportGif(request.output, c.start, c.end, c.fps, c.quality, gif, never, {}, &error))
+            << error.description.toStdString();
+        const double written = double(QFileInfo(gif).size());
+        ASSERT_TRUE(estimate.has_value());
+        EXPECT_NEAR(double(*estimate), written, written * 0.15)
+            << "estimate " << *estimate << ", written " << written << " at " << c.fps << " fps, quality "
+            << c.quality;
+    }
 }

@@ -16,6 +16,14 @@ struct MovieProbe {
     QString frameRate; // r_frame_rate, as "30/1"
     int videoFrames = 0;
     QStringList audioCodecs; // one per sound track, in order
+    // Where a stream starts and how long it runs, in seconds, as ffprobe states them.
+    struct Span {
+        double start = 0;
+        double duration = 0;
+        double end() const { return start + duration; }
+    };
+    Span videoSpan;
+    QList<Span> audioSpans; // one per sound track, in order
 
     // Nothing when ffprobe rejects the file.
     static std::optional<MovieProbe> of(const QString& path);
@@ -27,6 +35,8 @@ struct Loudness {
     double max = 0;
 
     static std::optional<Loudness> of(const QString& path, int soundTrack = 0);
+    // The same over a stretch of the movie: from seconds in, for length seconds.
+    static std::optional<Loudness> of(const QString& path, int soundTrack, double from, double length);
 };
 
 // Runs the ffmpeg program with the arguments; true when it succeeded.

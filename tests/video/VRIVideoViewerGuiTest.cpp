@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,15 +182,26 @@ TEST_F(VRIVideoViewerGuiTest, TheSavePanelShowsTheGifsSizeAndItsEstimateAndWrite
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->fileFormat(), 1);
     ASSERT_TRUE(waitUntil([&] { return !prefs->fileVolume().isEmpty(); }, 30000));
-    EXPECT_TRUE(prefs->fileVolume().endsWith("KB") || prefs->fileVolume().endsWith("MB"))
-        << prefs->fileVolume().toStdString();
+    // The size as the panel shows it ("412.34KB"), in bytes, held to the GIF written below.
+    const QString shown = prefs->fileVolume();
+    const auto parts = QRegularExpression("^([0-9]+\\.[0-9]+)(bytes|KB|MB)$").match(shown);
+    ASSERT_TRUE(parts.hasMatch()) << shown.toStdString();
+    const double shownBytes = parts.captured(1).toDouble()
+                              * (parts.captured(2) == "MB" ? 1024.0 * 1024.0 : parts.captured(2) == "KB" ? 1024.0 : 1.0);
     // The suggested name is a file name, whatever the title holds; the extension follows the format.
     QMetaObject::invokeMethod(panel, "accept");
     const QString written = out.path() + "/ab clip.gif";
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(written).size() > 0; }, 60000))
+    // Whole once it ends with the GIF trailer.
+    const auto whole = [&] {
+        QFile file(written);
+        return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.read(1) == ";";
+    };
+    ASSERT_TRUE(waitUntil(whole, 60000))
         << alerts.shown.join("; ").toStdString() << QDir(out.path()).entryList().join(", ").toStdString();
     EXPECT_EQ(TestMovies::probe(written, "stream=width").toInt(), 160);
     EXPECT_NEAR(TestMovies::frameCount(written), 25, 1);
+    const double writtenBytes = double(QFileInfo(written).size());
+    EXPECT_NEAR(shownBytes, writtenBytes, writtenBytes * 0.15) << shown.toStdString() << " for " << writtenBytes;
 }
 
 } // namespace

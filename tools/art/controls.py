@@ -146,9 +146,21 @@ def traffic_lights():
             write(appearance, base + "-down-graphite", light("#6e6e6e", "#5e5e5e", glyphs[name]), 14, 14)
 
 
+def drag_tab():
+    # The viewer's drag-out handle, drawn along its length (140 by 24, the handle turned a quarter):
+    # rounded on its outer edge, open where it meets the window.
+    for appearance, (top, bottom, edge) in (("light", ("#f4f4f4", "#e2e2e2", "#c4c4c4")),
+                                            ("dark", ("#4a4b52", "#3c3d44", "#1f2024"))):
+        write(appearance, "tabEditorDragME",
+              gradient(top, bottom)
+              + '  <path d="M0.5 24 V6.5 A6 6 0 0 1 6.5 0.5 H133.5 A6 6 0 0 1 139.5 6.5 V24 Z" fill="url(#g)" '
+              'stroke="%s"/>\n' % edge, 140, 24)
+
+
 if __name__ == "__main__":
     buttons()
     slider()
     name_field()
     title_bar()
     traffic_lights()
+    drag_tab()

@@ -36,10 +36,8 @@ public:
     ~GifOutput()
     {
         if (m_memory && m_context && m_context->pb) {
-            uint8_t* buffer = nullptr;
-            avio_close_dyn_buf(m_context->pb, &buffer);
-            av_free(buffer);
-            m_context->pb = nullptr;
+            av_freep(&m_context->pb->buffer);
+            avio_context_free(&m_context->pb);
         }
     }
 
@@ -69,8 +67,7 @@ public:
         if (!m_stream || avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get()) < 0)
             return movieFail(error, TRMovieExporter::EncodingFailed, QStringLiteral("Not enough memory for the GIF"));
         m_stream->time_base = timeBase;
-        result = m_memory ? avio_open_dyn_buf(&m_context->pb)
-                          : avio_open(&m_context->pb, native.constData(), AVIO_FLAG_WRITE);
+        result = m_memory ? openCounter() : avio_open(&m_context->pb, native.constData(), AVIO_FLAG_WRITE);
         if (result < 0)
             return movieFail(error, TRMovieExporter::WriteFailed,
                              QStringLiteral("%1 could not be written: %2").arg(path, movieAvError(result)));
@@ -119,19 +116,33 @@ public:
                       QStringLiteral("The GIF could not be finished: %1").arg(movieAvError(result)));
             return std::nullopt;
         }
-        if (!m_memory) {
-            avio_flush(m_context->pb);
-            return std::uint64_t(avio_tell(m_context->pb));
-        }
-        uint8_t* buffer = nullptr;
-        const int size = avio_close_dyn_buf(m_context->pb, &buffer);
-        av_free(buffer);
-        m_context->pb = nullptr;
-        return std::uint64_t(std::max(size, 0));
+        avio_flush(m_context->pb);
+        return m_memory ? m_counted : std::uint64_t(avio_tell(m_context->pb));
     }
 
 private:
+    // Without a file the bytes are only counted: a long GIF is measured without being held.
+    static int countBytes(void* counted, uint8_t*, int size)
+    {
+        *static_cast<std::uint64_t*>(counted) += std::uint64_t(std::max(size, 0));
+        return size;
+    }
+    int openCounter()
+    {
+        constexpr int bufferSize = 1 << 16;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+        if (!buffer)
+            return AVERROR(ENOMEM);
+        m_context->pb = avio_alloc_context(buffer, bufferSize, 1, &m_counted, nullptr, countBytes, nullptr);
+        if (!m_context->pb) {
+            av_free(buffer);
+            return AVERROR(ENOMEM);
+        }
+        return 0;
+    }
+
     MovieOutput m_context;
+    std::uint64_t m_counted = 0;
     MovieCodec m_encoder;
     MoviePacket m_packet;
     AVStream* m_stream = nullptr;
@@ -413,18 +424,34 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     const double from = start * m_duration;
     const double to = end * m_duration;
     const double total = std::max(1.0, std::round((to - from) * fps));
-    // A short run of frames from the middle of the part stands for the rest: the first frame is
-    // written whole, the others only where they changed.
-    const double sample = std::min(to - from, double(estimateFrames) / fps);
-    const double middle = (from + to) / 2;
-    const Range range{std::max(from, middle - sample / 2), std::min(to, middle + sample / 2)};
+    quality = std::clamp(quality, 1, 100);
     Written written;
-    if (!convert(range, fps, std::clamp(quality, 1, 100), QString(), &written, nullptr) || written.frames.empty())
-        return std::nullopt;
-    const std::uint64_t frameBytes = std::accumulate(written.frames.begin(), written.frames.end(), std::uint64_t{0});
-    const std::uint64_t fixed = written.bytes > frameBytes ? written.bytes - frameBytes : 0;
-    if (written.frames.size() == 1)
-        return std::uint64_t(fixed + written.frames.front() * total);
-    const double later = double(frameBytes - written.frames.front()) / double(written.frames.size() - 1);
-    return std::uint64_t(double(fixed + written.frames.front()) + later * (total - 1));
+    if (total <= exactFrames) {
+        if (!convert({from, to}, fps, quality, QString(), &written, nullptr))
+            return std::nullopt;
+        return written.bytes;
+    }
+    // Runs of frames from the start to the end of the part stand for the rest: the GIF's first
+    // frame is written whole, every later one only where it changed, and how much changes
+    // differs along a recording. The first run starts with the part, so its first frame is the
+    // GIF's.
+    const double run = double(estimateFrames) / fps;
+    std::uint64_t fixedAndFirst = 0;
+    std::uint64_t laterBytes = 0;
+    std::uint64_t laterFrames = 0;
+    for (int index = 0; index < estimateRuns; ++index) {
+        const double at = from + (to - from - run) * index / (estimateRuns - 1);
+        Written sample;
+        if (!convert({at, std::min(to, at + run)}, fps, quality, QString(), &sample, nullptr) || sample.frames.empty())
+            return std::nullopt;
+        const std::uint64_t frameBytes = std::accumulate(sample.frames.begin(), sample.frames.end(), std::uint64_t{0});
+        if (index == 0) {
+            const std::uint64_t fixed = sample.bytes > frameBytes ? sample.bytes - frameBytes : 0;
+            fixedAndFirst = fixed + sample.frames.front();
+        }
+        laterBytes += frameBytes - sample.frames.front();
+        laterFrames += sample.frames.size() - 1;
+    }
+    const double later = laterFrames > 0 ? double(laterBytes) / double(laterFrames) : 0;
+    return std::uint64_t(double(fixedAndFirst) + later * (total - 1));
 }

@@ -19,7 +19,11 @@ public:
                TRError* error);
     std::optional<std::uint64_t> estimate(const QString& source, double start, double end, int fps, int quality);
 
-    // Frames to run through the encoder for an estimate; more only cost time.
+    // A GIF of up to this many frames is estimated by writing it (its bytes counted, not kept):
+    // its size is known.
+    static constexpr int exactFrames = 300;
+    // A longer one from runs of frames spread over the part: this many runs of so many frames.
+    static constexpr int estimateRuns = 4;
     static constexpr int estimateFrames = 12;
 
 private:

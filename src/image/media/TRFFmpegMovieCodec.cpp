@@ -394,6 +394,50 @@ std::optional<std::uint64_t> TRFFmpegMovieCodec::estimateGifSize(const QString& 
     return TRFFmpegGifWriter(never, {}).estimate(source, start, end, fps, quality);
 }
 
+std::optional<TRMoviePicture> TRFFmpegMovieCodec::firstPicture(const QString& path)
+{
+    QString reason;
+    const MovieInput input = movieOpen(path, &reason);
+    if (!input)
+        return std::nullopt;
+    const AVCodec* codec = nullptr;
+    const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (video < 0 || !codec)
+        return std::nullopt;
+    const MovieCodec decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), input->streams[video]->codecpar) < 0
+        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return std::nullopt;
+    const MoviePacket packet(av_packet_alloc());
+    const MovieFrame frame(av_frame_alloc());
+    if (!packet || !frame)
+        return std::nullopt;
+    bool decoded = false;
+    const auto receive = [&] { decoded = avcodec_receive_frame(decoder.get(), frame.get()) >= 0; };
+    while (!decoded && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == video && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
+            receive();
+        av_packet_unref(packet.get());
+    }
+    if (!decoded && avcodec_send_packet(decoder.get(), nullptr) >= 0)
+        receive();
+    if (!decoded || frame->width <= 0 || frame->height <= 0)
+        return std::nullopt;
+    const MovieScaler scaler(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                            frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return std::nullopt;
+    TRMoviePicture picture;
+    picture.width = frame->width;
+    picture.height = frame->height;
+    picture.rgba.resize(qsizetype(frame->width) * frame->height * 4);
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture.rgba.data()), nullptr, nullptr, nullptr};
+    const int strides[4] = {frame->width * 4, 0, 0, 0};
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+        return std::nullopt;
+    return picture;
+}
+
 // What the program looks up once it has loaded the module.
 extern "C" Q_DECL_EXPORT TRMovieCodec* tavrilenMovieCodec()
 {

@@ -13,4 +13,5 @@ public:
                    const std::atomic<bool>& cancelled, const Progress& progress, TRError* error) override;
     std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                  int quality) override;
+    std::optional<TRMoviePicture> firstPicture(const QString& path) override;
 };

@@ -4,6 +4,7 @@
 #include "recorder/media/TRFFmpegScreenTrack.h"
 #include "recorder/media/TRFFmpegSoundTrack.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,9 @@ extern "C" {
 }
 
 namespace {
+// How long the start waits for the sound sources to hand over sound, in microseconds.
+constexpr std::int64_t soundWait = 2000000;
+
 TRError recordingError(const QString& description)
 {
     return TRError{QStringLiteral("TRScreenRecording"), 1, description, {}};
@@ -28,7 +32,7 @@ TRFFmpegScreenRecording::TRFFmpegScreenRecording(TRRecordingRequest request, Eve
 
 TRFFmpegScreenRecording::~TRFFmpegScreenRecording()
 {
-    m_stop = true;
+    finish();
     if (m_control.joinable())
         m_control.join();
 }
@@ -45,6 +49,8 @@ void TRFFmpegScreenRecording::resume()
 
 void TRFFmpegScreenRecording::finish()
 {
+    std::int64_t running = 0;
+    m_stopAt.compare_exchange_strong(running, av_gettime());
     m_stop = true;
 }
 
@@ -70,14 +76,26 @@ void TRFFmpegScreenRecording::run()
             m_events.finished(false, recordingError(why));
         return;
     }
-    m_timeline.start(av_gettime());
-    std::vector<std::thread> tracks;
-    tracks.emplace_back([&] { screen.run(m_timeline, m_stop, muxer); });
+    // A sound source starts capturing when it is first read: the sound tracks read from now on,
+    // and the recording starts once each hands over sound with a settled clock, so that the
+    // sound is there from the first picture on (what comes before the start is left out).
+    std::atomic<std::int64_t> videoEnd{-1};
+    const TRFFmpegSoundTrack::Clock clock{m_timeline, m_stopAt, videoEnd};
+    std::vector<std::thread> soundThreads;
     for (auto& sound : sounds)
-        tracks.emplace_back([&, track = sound.get()] { track->run(m_timeline, m_stop, muxer); });
+        soundThreads.emplace_back([&, track = sound.get()] { track->run(clock, muxer); });
+    const std::int64_t givesUpAt = av_gettime() + soundWait;
+    const auto flowing = [&] {
+        return std::all_of(sounds.begin(), sounds.end(), [](const auto& sound) { return sound->flowing(); });
+    };
+    while (!m_stop && !flowing() && av_gettime() < givesUpAt)
+        av_usleep(2000);
+    m_timeline.start(av_gettime());
+    std::thread picture([&] { videoEnd = screen.run(m_timeline, m_stop, muxer); });
     if (m_events.started)
         m_events.started();
-    for (std::thread& track : tracks)
+    picture.join();
+    for (std::thread& track : soundThreads)
         track.join();
     const bool complete = muxer.finish(&why);
     if (m_events.finished)

@@ -26,5 +26,7 @@ private:
     const Events m_events;
     TRRecordingTimeline m_timeline;
     std::atomic<bool> m_stop{false};
+    // When finish() was called, on the capture clock (0 before).
+    std::atomic<std::int64_t> m_stopAt{0};
     std::thread m_control;
 };

@@ -70,11 +70,19 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     m_encoder->time_base = AVRational{1, framerate};
     m_encoder->framerate = AVRational{framerate, 1};
-    m_encoder->gop_size = framerate * 2;
-    // Encoded as it comes: no look-ahead or frame threads holding pictures (and memory) back.
+    // A file, not a stream: B-frames, the encoder's look-ahead and a key frame every ten seconds
+    // (or at a change of scene) keep a mostly still desktop small; the viewer seeks within that.
+    m_encoder->gop_size = framerate * 10;
+    m_encoder->max_b_frames = 3;
     av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
-    av_opt_set(m_encoder->priv_data, "tune", "zerolatency", 0);
-    av_opt_set(m_encoder->priv_data, "crf", "23", 0);
+    // A little finer than x264's default (23): text stays crisp, and the file stays smaller than
+    // a default recording of the same screen.
+    av_opt_set(m_encoder->priv_data, "crf", "21", 0);
+    // The look-ahead runs in step with the encoding instead of a thread of its own that buffers
+    // a picture per frame thread and B-frame ahead.
+    av_opt_set(m_encoder->priv_data, "x264-params", "sync-lookahead=0:rc-lookahead=5", 0);
+    // Frame threads each hold pictures: two keep up with a large screen at 30 fps.
+    m_encoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
     if (muxer.wantsGlobalHeader())
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     result = avcodec_open2(m_encoder.get(), codec, nullptr);
@@ -110,11 +118,12 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     return true;
 }
 
-void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer)
+std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop,
+                                      TRFFmpegMuxer& muxer)
 {
     // Grabbing and converting keep their own thread, so a slow encode never makes a grab late:
     // the converted pictures queue up for the encoding thread, which encodes and writes them.
-    TRFFmpegFrameQueue queue(std::size_t(std::max(4, m_framerate / 2)));
+    TRFFmpegFrameQueue queue(std::size_t(std::max(3, m_framerate / 5)));
     std::atomic<bool> failed{false};
     std::thread encoder([&] { encodeFrom(queue, muxer, failed); });
     trff::Packet packet(av_packet_alloc());
@@ -146,6 +155,8 @@ void TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::at
     }
     queue.close();
     encoder.join();
+    // Every picture lasts one frame.
+    return av_rescale(lastIndex + 1, 1000000, m_framerate);
 }
 
 trff::Frame TRFFmpegScreenTrack::convert(const AVPacket& grabbed)

@@ -21,7 +21,8 @@ public:
               QString* why);
     // Grabs and converts on the calling thread and encodes and writes on another until stop is
     // set or the file cannot be written; then encodes what was grabbed and flushes the encoder.
-    void run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
+    // Where the picture ends in the movie, in microseconds.
+    std::int64_t run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
 
 private:
     // The grabbed picture in the encoder's format; null when it cannot be converted.

@@ -5,11 +5,22 @@
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/opt.h>
+#include <libavutil/time.h>
 }
+
+#include <algorithm>
 
 namespace {
 constexpr int soundRate = 48000;
 constexpr int soundChannels = 2;
+// Sound held back from the encoder until the end is known: more than the picture can run on
+// past the stop (a grab under way, a frame or two).
+constexpr int reserveSamples = soundRate / 4;
+// After the stop the source is read until this far past it (microseconds), so that the cut at
+// the picture's end falls inside captured sound...
+constexpr std::int64_t readPastStop = 120000;
+// ...but no longer than this after it, should the source stall.
+constexpr std::int64_t stopGrace = 3000000;
 
 // The pulse input of FFmpeg 5 fills in the count of channels in the old field only: it gives
 // what was asked for.
@@ -68,7 +79,6 @@ bool TRFFmpegSoundTrack::open(const QString& source, TRFFmpegMuxer& muxer, QStri
         return false;
     }
     const AVCodecParameters* parameters = m_input->streams[0]->codecpar;
-    m_inputTimeBase = m_input->streams[0]->time_base;
     m_inputRate = parameters->sample_rate;
 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -112,38 +122,102 @@ bool TRFFmpegSoundTrack::open(const QString& source, TRFFmpegMuxer& muxer, QStri
     return true;
 }
 
-void TRFFmpegSoundTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer)
+void TRFFmpegSoundTrack::run(const Clock& clock, TRFFmpegMuxer& muxer)
 {
     trff::Packet packet(av_packet_alloc());
     const AVCodecParameters* parameters = m_input->streams[0]->codecpar;
     const int bytesPerFrame = av_get_bytes_per_sample(inputFormat(*parameters)) * inputChannels(*parameters);
     bool writing = true;
-    while (!stop.load() && writing && !muxer.failed()) {
+    while (writing && !muxer.failed()) {
+        const std::int64_t stopAt = clock.stopAt.load();
+        if (stopAt > 0 && m_anchor != AV_NOPTS_VALUE
+            && m_anchor + av_rescale(m_consumed, 1000000, m_inputRate) >= stopAt + readPastStop)
+            break;
+        if (stopAt > 0 && av_gettime() > stopAt + stopGrace)
+            break;
         if (av_read_frame(m_input.get(), packet.get()) < 0)
             break;
         const int inputSamples = bytesPerFrame > 0 ? packet->size / bytesPerFrame : 0;
-        // The source's samples are its clock: the input's time stamps of later packets are
-        // estimates that lag while the server hands over what it had buffered.
-        if (m_anchor == AV_NOPTS_VALUE)
-            m_anchor = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
+        // The source's samples are its clock; when the first was captured follows from when
+        // packets arrive: a packet's last sample was captured before it arrived, so the earliest
+        // such time, counted back over the samples before it, is the best estimate. (The input's
+        // own time stamps come from a filter that wanders by tenths of a second while it settles.)
+        const std::int64_t arrived = av_gettime();
+        const std::int64_t estimate = arrived - av_rescale(m_consumed + inputSamples, 1000000, m_inputRate);
+        if (m_anchor == AV_NOPTS_VALUE || estimate < m_anchor)
+            m_anchor = estimate;
+        if (m_packets.load() == 0)
+            m_firstArrival = arrived;
+        m_packets.fetch_add(1);
         // A packet may hold seconds of sound: it is kept or left out in short pieces, so that the
         // start and the pauses fall where they were.
         for (int done = 0; done < inputSamples && writing;) {
             const int piece = std::min(inputSamples - done, 480);
             const std::int64_t at = m_anchor + av_rescale(m_consumed, 1000000, m_inputRate);
             m_consumed += piece;
-            if (const std::optional<std::int64_t> movieTime = timeline.movieTime(at)) {
-                if (m_nextPts < 0)
-                    m_nextPts = av_rescale(*movieTime, soundRate, 1000000);
-                writing = convert(packet->data + std::ptrdiff_t(done) * bytesPerFrame, piece) && drain(false, muxer);
+            const std::optional<std::int64_t> movieTime = clock.timeline.movieTime(at);
+            if (movieTime && (stopAt == 0 || at < stopAt + readPastStop)) {
+                // The track starts with the movie: sound the source had not yet captured
+                // when the picture began is silence.
+                if (m_nextPts < 0) {
+                    m_nextPts = 0;
+                    writing = addSilence(int(av_rescale(*movieTime, soundRate, 1000000)));
+                }
+                writing = writing && convert(packet->data + std::ptrdiff_t(done) * bytesPerFrame, piece)
+                          && drain(false, muxer);
             }
             done += piece;
         }
         av_packet_unref(packet.get());
     }
+    // The track ends where the picture does.
+    while (clock.videoEnd.load() < 0)
+        av_usleep(2000);
+    if (m_nextPts < 0)
+        m_nextPts = 0;
     if (writing)
-        drain(true, muxer);
+        writing = endAt(av_rescale(clock.videoEnd.load(), soundRate, 1000000)) && drain(true, muxer);
     encode(nullptr, muxer);
+}
+
+bool TRFFmpegSoundTrack::addSilence(int count)
+{
+    while (count > 0) {
+        const int piece = std::min(count, soundRate / 10);
+        uint8_t** silence = nullptr;
+        if (av_samples_alloc_array_and_samples(&silence, nullptr, 2, piece, AV_SAMPLE_FMT_FLTP, 0) < 0)
+            return false;
+        av_samples_set_silence(silence, 0, piece, 2, AV_SAMPLE_FMT_FLTP);
+        const int written = av_audio_fifo_write(m_queue, reinterpret_cast<void**>(silence), piece);
+        av_freep(&silence[0]);
+        av_freep(&silence);
+        if (written < piece)
+            return false;
+        count -= piece;
+    }
+    return true;
+}
+
+bool TRFFmpegSoundTrack::endAt(std::int64_t samples)
+{
+    const std::int64_t queued = m_nextPts + av_audio_fifo_size(m_queue);
+    if (queued <= samples)
+        return addSilence(int(samples - queued));
+    // Cut: keep the queue's first part only.
+    const int keep = int(std::max<std::int64_t>(0, samples - m_nextPts));
+    if (keep == 0) {
+        av_audio_fifo_reset(m_queue);
+        return true;
+    }
+    uint8_t** kept = nullptr;
+    if (av_samples_alloc_array_and_samples(&kept, nullptr, 2, keep, AV_SAMPLE_FMT_FLTP, 0) < 0)
+        return false;
+    const int read = av_audio_fifo_read(m_queue, reinterpret_cast<void**>(kept), keep);
+    av_audio_fifo_reset(m_queue);
+    const int written = read > 0 ? av_audio_fifo_write(m_queue, reinterpret_cast<void**>(kept), read) : 0;
+    av_freep(&kept[0]);
+    av_freep(&kept);
+    return written == keep;
 }
 
 bool TRFFmpegSoundTrack::convert(const uint8_t* samples, int count)
@@ -164,7 +238,8 @@ bool TRFFmpegSoundTrack::convert(const uint8_t* samples, int count)
 bool TRFFmpegSoundTrack::drain(bool flush, TRFFmpegMuxer& muxer)
 {
     const int frameSize = m_encoder->frame_size > 0 ? m_encoder->frame_size : 1024;
-    while (av_audio_fifo_size(m_queue) >= frameSize || (flush && av_audio_fifo_size(m_queue) > 0)) {
+    while (av_audio_fifo_size(m_queue) >= frameSize + (flush ? 0 : reserveSamples)
+           || (flush && av_audio_fifo_size(m_queue) > 0)) {
         trff::Frame frame(av_frame_alloc());
         frame->nb_samples = std::min(frameSize, av_audio_fifo_size(m_queue));
         frame->format = AV_SAMPLE_FMT_FLTP;
