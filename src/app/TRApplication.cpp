@@ -17,6 +17,7 @@
 #include "shell/TRVideoViewerLink.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
+#include "upload/services/TRCloudDriveServices.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -84,6 +85,8 @@ TRApplication::TRApplication()
     m_tracker.addItem(&m_uploads.manager());
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
+    TRGoogleDriveAuth::setInstance(&m_googleDrive);
+    TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
@@ -96,6 +99,35 @@ TRApplication::TRApplication()
         m_usage.applicationInstall();
     else
         m_usage.applicationRun();
+}
+
+TRApplication::~TRApplication()
+{
+    TRGoogleDriveAuth::setInstance(nullptr);
+}
+
+QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
+{
+    const QString value = m_defaults.value(key).toString();
+    return value.isEmpty() ? buildValue : value;
+}
+
+std::unique_ptr<TROAuthSheet> TRApplication::oauthSheet()
+{
+    return std::make_unique<TROAuthWindow>(m_oauthRedirects, m_workspace,
+                                           m_endpoints.url(TREndpoints::makerSite, "/oauth/callback"));
+}
+
+TRGoogleDriveSignIn::Environment TRApplication::googleDriveEnvironment()
+{
+    return TRGoogleDriveSignIn::Environment{
+        m_uploads.environment(),
+        &m_keychain,
+        [this] { return oauthSheet(); },
+        [this] { return cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)); },
+        // The secret is no part of the program: only the user's (or the system's) defaults hold it.
+        [this] { return m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString(); },
+    };
 }
 
 void TRApplication::reportDamagedDefaults()

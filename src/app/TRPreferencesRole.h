@@ -38,6 +38,9 @@ public:
 
     // Where the panes come from, by tag; a pane not given is a pending one.
     void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
+    // Where the Account pane's service pages come from; none gives the pending page.
+    using PageMaker = std::function<QWidget*(int service, QSize size, QWidget* parent)>;
+    void setServicePageMaker(PageMaker maker) { m_pageMaker = std::move(maker); }
 
     void makeWindowFocus() override
     {
@@ -94,7 +97,7 @@ private:
                 if (TRSettingsPane* pane = m_paneMaker(tag, size, parent))
                     return pane;
             if (tag == TRSettingsWindow::Account)
-                return new TRTavrilenServiceController({m_settings, &m_notifications, {}, russian}, size, parent);
+                return new TRTavrilenServiceController({m_settings, &m_notifications, m_pageMaker, russian}, size, parent);
             return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
         };
         return std::make_unique<TRSettingsWindow>(std::move(env));
@@ -105,5 +108,6 @@ private:
     TRSettingsWindowLink& m_signInPrompt;
     TRSettingsFlushTimer m_flush;
     PaneMaker m_paneMaker;
+    PageMaker m_pageMaker;
     TRSettingsWindowHolder m_holder;
 };

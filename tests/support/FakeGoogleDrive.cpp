@@ -106,6 +106,12 @@ void FakeGoogleDrive::setRefusePermission(bool refuse)
     m_refusePermission = refuse;
 }
 
+void FakeGoogleDrive::setKeepCutPieces(bool keep)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepCutPieces = keep;
+}
+
 void FakeGoogleDrive::setFailFolderReads(bool fail)
 {
     std::lock_guard lock(m_mutex);
@@ -375,16 +381,23 @@ HttpsFakeReply FakeGoogleDrive::uploadChunk(const HttpsFakeRequest& request)
     const qint64 last = match.captured(2).toLongLong();
     if (match.captured(3).toLongLong() != session.total)
         problem("a piece with another length");
-    if (last - first + 1 != request.body.size())
-        problem(QStringLiteral("a piece of %1 bytes that says %2").arg(request.body.size()).arg(last - first + 1));
+    if (last - first + 1 != request.header("Content-Length").toLongLong())
+        problem(QStringLiteral("a piece of %1 bytes whose range says %2")
+                    .arg(QString::fromLatin1(request.header("Content-Length")))
+                    .arg(last - first + 1));
     if (first > session.received.size()) {
         problem("a piece after a gap");
         return incomplete();
     }
     const bool final = last + 1 == session.total;
-    if (!final && request.body.size() % (256 * 1024) != 0)
+    if (!final && (last - first + 1) % (256 * 1024) != 0)
         problem("a piece that is not a multiple of 256 KiB");
+    const bool cut = request.body.size() < request.header("Content-Length").toLongLong();
+    if (cut && !m_keepCutPieces)
+        return incomplete();
     session.received = session.received.left(first) + request.body;
+    if (cut)
+        return incomplete();
     if (session.received.size() == session.total)
         return complete();
     return incomplete();

@@ -55,6 +55,9 @@ public:
     // Every upload answer is held this long (release() of the server ends the wait).
     void setUploadDelay(int ms);
     void setRefusePermission(bool refuse);
+    // What arrives of a piece whose connection is cut is kept, as Drive keeps it (the default);
+    // off: such a piece is lost, as on a server that dies.
+    void setKeepCutPieces(bool keep);
     // Folder reads (files.get, files.list) answer 500.
     void setFailFolderReads(bool fail);
     void setDenySignIn(bool deny);
@@ -98,6 +101,7 @@ private:
     QStringList m_expired;
     bool m_refuseRefresh = false;
     bool m_refusePermission = false;
+    bool m_keepCutPieces = true;
     bool m_failFolderReads = false;
     bool m_denySignIn = false;
     int m_failChunks = 0;

@@ -94,6 +94,9 @@ FakeYandexDisk::FakeYandexDisk(HttpsFake& server)
             reply.status = m_serverError;
             return reply;
         }
+        // A PUT whose connection was cut stores nothing.
+        if (request.body.size() < request.header("Content-Length").toLongLong())
+            return reply;
         if (m_putStatus == 201)
             m_files.insert(m_pendingUploads.take(id), request.body);
         return reply;

@@ -29,6 +29,7 @@ public:
         m_proxy->setMode(FaultProxy::Mode::Pass);
         m_drive.failChunks(503, 0);
         m_drive.setUploadDelay(0);
+        m_drive.setKeepCutPieces(true);
         switch (behaviour) {
         case Behaviour::Normal:
             break;
@@ -36,6 +37,8 @@ public:
             m_drive.failChunks(503, 1000);
             break;
         case Behaviour::DropMidBody:
+            // A server that dies in the middle keeps nothing to resume from.
+            m_drive.setKeepCutPieces(false);
             m_proxy->setMode(FaultProxy::Mode::Drop, 256 * 1024);
             break;
         case Behaviour::Slow:

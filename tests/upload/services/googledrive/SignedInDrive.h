@@ -2,7 +2,7 @@
 
 #include "support/FakeGoogleDrive.h"
 #include "upload/UploadTestKit.h"
-#include "upload/services/BrowserSheet.h"
+#include "support/BrowserSheet.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
 #include <QDateTime>

@@ -39,9 +39,11 @@ protected:
     {
         EXPECT_EQ(drive.problems(), QStringList());
         const QByteArray written = kit.logText();
-        for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
-            if (!secret.isEmpty())
+        for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret}) {
+            if (!secret.isEmpty()) {
                 EXPECT_FALSE(written.contains(secret.toUtf8())) << "a secret reached the logs or settings";
+            }
+        }
     }
     // Uploads the bytes and waits until the handler has finished.
     std::shared_ptr<TRUploadGoogleDrive> upload(const QByteArray& bytes, qint64 chunk = 0)
@@ -51,9 +53,10 @@ protected:
             object, pipeline->environment(), &pipeline->links(), *signedIn.signIn);
         if (chunk)
             handler->setChunkSize(chunk);
+        handler->setQueueDeleg(&pipeline->manager());
         pipeline->manager().addHandlerToQueue(handler);
         EXPECT_TRUE(waitUntil([&] { return pipeline->manager().getQueue().empty(); }, 20000));
-        runEventsFor(300);
+        runEventsFor(1200);
         return handler;
     }
     static QByteArray bytes(int size)

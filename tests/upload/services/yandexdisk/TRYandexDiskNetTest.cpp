@@ -8,7 +8,7 @@
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/UploadTestKit.h"
-#include "upload/services/BrowserSheet.h"
+#include "support/BrowserSheet.h"
 #include "upload/services/yandexdisk/TRUploadYandexDisk.h"
 #include "upload/services/yandexdisk/TRYandexDiskLister.h"
 #include "upload/services/yandexdisk/TRYandexDiskSignIn.h"
@@ -60,9 +60,10 @@ protected:
         auto object = TRUploadObject::initWithFilepath(kit.writeFile(name, bytes), kit.objects);
         auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadYandexDisk>(
             object, pipeline->environment(), &pipeline->links());
+        handler->setQueueDeleg(&pipeline->manager());
         pipeline->manager().addHandlerToQueue(handler);
         EXPECT_TRUE(waitUntil([&] { return pipeline->manager().getQueue().empty(); }, 20000));
-        runEventsFor(300);
+        runEventsFor(1200);
     }
     QString shownText() const
     {

@@ -1,4 +1,4 @@
-#include "upload/services/BrowserSheet.h"
+#include "support/BrowserSheet.h"
 
 #include <QMetaObject>
 

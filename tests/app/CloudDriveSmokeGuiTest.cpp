@@ -1,0 +1,184 @@
+// The shipped program uploading to Google Drive and Yandex Disk, driven from outside: a file
+// handed over with "--upload" goes to the default cloud drive (HTTPS fakes of both services,
+// reached through the program's endpoint settings); the fake holds the exact bytes, the link on
+// the clipboard is the form the settings ask for, the history has the entry, and the tokens
+// stay in the desktop's keyring: none in the settings or the logs.
+#include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
+#include "foundation/TRUserDefaults.h"
+#include "platform/TRSecretServiceKeychain.h"
+#include "settings/TRSettingsManager.h"
+#include "support/EventWaits.h"
+#include "support/FakeGoogleDrive.h"
+#include "support/FakeYandexDisk.h"
+#include "support/HttpsFake.h"
+#include "support/KeyringControl.h"
+#include "support/ProgramFixture.h"
+#include "support/QtPrinters.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+namespace {
+
+using namespace tavrilen::test;
+
+class CloudDriveSmokeTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        if (QStandardPaths::findExecutable("xclip").isEmpty() || QStandardPaths::findExecutable("secret-tool").isEmpty())
+            GTEST_SKIP() << "xclip and secret-tool are needed (tools/deps)";
+        ASSERT_TRUE(unlockLoginKeyring());
+        ASSERT_TRUE(server.isRunning());
+        auto entries = drive.endpoints();
+        entries.insert(disk.endpoints());
+        program.setExtraEnvironment(
+            {"TAVRILEN_ENDPOINTS=" + HttpsFake::writeEndpointsFile(home + "/endpoints", entries)});
+        // The registrations with Google and Yandex, as a packager's defaults give them.
+        TRUserDefaults defaults(TRFolders::defaultsFile());
+        defaults.setValue("GoogleDriveClientID", FakeGoogleDrive::clientId);
+        defaults.setValue("GoogleDriveClientSecret", FakeGoogleDrive::clientSecret);
+        defaults.setValue("YandexDiskClientID", FakeYandexDisk::clientId);
+        ASSERT_TRUE(defaults.sync());
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(drive.problems(), QStringList());
+        EXPECT_EQ(disk.problems(), QStringList());
+        // The keyring of the next test starts empty.
+        keychain.deleteGenericPassword("Tavrilen: Google Drive", "oauth");
+        if (settings)
+            settings->accounts()->yandexDisk()->clearAccount();
+    }
+    // Settings as the preferences write them, the secrets in the desktop's keyring.
+    void writeSettings(const std::function<void(TRSettingsManager&)>& adjust)
+    {
+        log = std::make_unique<TRLogManager>(home + "/test-logs", clock);
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            TRFolders::settingsDir(), &center, log.get(), nullptr, [] { return QString(); }, {}, {}, &keychain,
+            TRFolders::defaultsFile(), nullptr});
+        settings->setAfterUploadOpenBrowser(false);
+        settings->setShortLinks(false);
+        adjust(*settings);
+        settings->flushSettings();
+    }
+    static QStringList history()
+    {
+        QFile file(TRFolders::thumbsDir() + "/info.crd");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Everything the program wrote that a secret must never reach.
+    static QByteArray written()
+    {
+        QByteArray all;
+        for (const QString& path : {TRFolders::stateDir() + "/activity.log", TRFolders::stateDir() + "/error.log",
+                                    TRFolders::settingsDir() + "/settings.json"}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }
+    QString errors() const { return TavrilenProgram::logNames("error.log").join(", "); }
+    QString picture(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(home + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+    static QByteArray pngBytes()
+    {
+        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+        for (int i = 0; i < 300000; ++i)
+            bytes.append(char((i * 7 + i / 251) & 0xFF));
+        return bytes;
+    }
+
+    HttpsFake server;
+    FakeGoogleDrive drive{server};
+    FakeYandexDisk disk{server};
+    TRSystemScheduler clock;
+    TRNotificationCenter center;
+    TRSecretServiceKeychain keychain;
+    std::unique_ptr<TRLogManager> log;
+    std::unique_ptr<TRSettingsManager> settings;
+};
+
+TEST_F(CloudDriveSmokeTest, AHandedFileGoesToYandexDiskAndItsPublicLinkToTheClipboard)
+{
+    disk.addFolder("/Shots");
+    writeSettings([&](TRSettingsManager& s) {
+        s.setDefaultUploadService(7);
+        s.setAfterUploadCopyLink(1);
+        auto account = s.accounts()->yandexDisk();
+        account->setIsNull(false);
+        ASSERT_TRUE(account->setUserName(FakeYandexDisk::login).ok());
+        ASSERT_TRUE(account->setAccessToken(disk.token()).ok());
+        account->setPath("/Shots");
+    });
+    ASSERT_TRUE(waitUntil([&] { return secretTool({"search", "--all", "service", "Tavrilen+Yandex.Disk"}).contains(disk.token()); }, 10000));
+    startInTray();
+    const QByteArray bytes = pngBytes();
+    EXPECT_EQ(program.runOnce({"--upload", picture("handed.png", bytes)}), 0);
+    ASSERT_TRUE(waitUntil([&] { return disk.isPublic("/Shots/handed.png"); }, 20000)) << errors().toStdString();
+    EXPECT_EQ(disk.files().value("/Shots/handed.png"), bytes);
+    const QString link = FakeYandexDisk::publicUrl("/Shots/handed.png");
+    EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == link.toUtf8(); }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return history().join('\n').contains(link); }, 10000));
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(written().contains(disk.token().toUtf8())) << "the token left the keyring";
+}
+
+TEST_F(CloudDriveSmokeTest, AHandedFileGoesToGoogleDriveMadePublicWithItsDirectLinkCopied)
+{
+    const QString folder = drive.addFolder("Shots");
+    // An earlier sign-in left its tokens in the keyring, about to expire: the program refreshes first.
+    drive.issueTokens();
+    const QJsonObject item{{"access_token", drive.accessToken()},
+                           {"refresh_token", drive.refreshToken()},
+                           {"expires_at", double(QDateTime::currentSecsSinceEpoch() + 20)},
+                           {"email", FakeGoogleDrive::email}};
+    ASSERT_TRUE(keychain
+                    .storeGenericPassword("Tavrilen: Google Drive", "oauth",
+                                          QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)))
+                    .ok());
+    writeSettings([&](TRSettingsManager& s) {
+        s.setDefaultUploadService(10);
+        s.setAfterUploadCopyLink(2);
+        s.setGoogleDriveLinksArePublic(false);
+        s.accounts()->googleDrive()->setFolderId(folder);
+        s.accounts()->googleDrive()->setPath("/Shots");
+    });
+    startInTray();
+    const QByteArray bytes = pngBytes();
+    EXPECT_EQ(program.runOnce({"--upload", picture("to drive.png", bytes)}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !drive.uploads().isEmpty() && drive.uploads()[0].publicRead; }, 20000))
+        << errors().toStdString();
+    const auto file = drive.uploads()[0];
+    EXPECT_EQ(file.content, bytes);
+    EXPECT_EQ(file.name, "to drive.png");
+    EXPECT_EQ(file.parents, QStringList{folder});
+    EXPECT_EQ(drive.refreshes(), 1);
+    const QString link = "https://docs.google.test/uc?id=" + file.id;
+    EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == link.toUtf8(); }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return history().join('\n').contains(file.id); }, 10000));
+    EXPECT_TRUE(program.quitFromMenu());
+    // The refreshed token went back to the keyring, and nowhere else.
+    EXPECT_TRUE(secretTool({"search", "--all", "service", "Tavrilen: Google Drive"}).contains(drive.accessToken()));
+    for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
+        EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+}
+
+} // namespace
