@@ -8,6 +8,7 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
+#include "preferences/services/TRCloudDrivePages.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -87,6 +88,16 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
     TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
+    // The cloud drives' pages of the Account pane.
+    m_preferences.setServicePageMaker([this](int service, QSize size, QWidget* parent) {
+        return TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive, [this] { return oauthSheet(); },
+                                  [this] {
+                                      return cloudClient(QStringLiteral("YandexDiskClientID"),
+                                                         QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
+                                  },
+                                  [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1})
+            .make(service, size, parent);
+    });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });

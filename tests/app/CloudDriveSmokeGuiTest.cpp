@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -179,6 +180,82 @@ TEST_F(CloudDriveSmokeTest, AHandedFileGoesToGoogleDriveMadePublicWithItsDirectL
     EXPECT_TRUE(secretTool({"search", "--all", "service", "Tavrilen: Google Drive"}).contains(drive.accessToken()));
     for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
         EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+}
+
+// Signing in from the Account pane: the page's sign-in button opens the service's page in the
+// desktop's browser (a stub that follows redirects and hands the program's own addresses back
+// to it), and the redirect completes the sign-in.
+class CloudDriveSignInSmokeTest : public CloudDriveSmokeTest {
+protected:
+    void SetUp() override
+    {
+        CloudDriveSmokeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "xdotool is needed (tools/deps)";
+        const QString bin = home + "/bin";
+        QDir().mkpath(bin);
+        QFile::link(QStringLiteral(TAVRILEN_STUB_BROWSER), bin + "/xdg-open");
+        qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toUtf8());
+        qputenv("TAVRILEN_STUB_SCHEME_HANDLER", TAVRILEN_BINARY);
+        qputenv("TAVRILEN_STUB_BROWSER_LOG", (home + "/browser.log").toUtf8());
+    }
+    // Opens the Account pane and the page of the service in the given row (from the top).
+    bool openPage(int row)
+    {
+        if (!program.clickMenuItem("Preferences…"))
+            return false;
+        const auto general = program.waitForWindow("Tavrilen | General");
+        if (!general)
+            return false;
+        window = general->id;
+        if (!click(QPoint(8 + 5 * 74 + 36, 32)) || !program.waitForWindow("Tavrilen | Account"))
+            return false;
+        runEventsFor(500);
+        const bool clicked = click(QPoint(59, 64 + row * 37 + 18));
+        runEventsFor(500);
+        return clicked;
+    }
+    bool click(const QPoint& point) const
+    {
+        return QProcess::execute("xdotool", {"mousemove", "--window", window, QString::number(point.x()),
+                                             QString::number(point.y()), "sleep", "0.2", "click", "1"})
+               == 0;
+    }
+    // The page's sign-in button: the centre of the browser sign-in block's button.
+    bool clickSignIn() const { return click(QPoint(118 + 21 + 186, 64 + 37 + 107)); }
+
+    QString window;
+};
+
+TEST_F(CloudDriveSignInSmokeTest, GoogleDriveSignsInFromTheAccountPaneThroughTheBrowser)
+{
+    writeSettings([](TRSettingsManager&) {});
+    startInTray();
+    ASSERT_TRUE(openPage(10));
+    ASSERT_TRUE(clickSignIn());
+    ASSERT_TRUE(waitUntil([&] { return !drive.refreshToken().isEmpty(); }, 20000)) << errors().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return secretTool({"search", "--all", "service", "Tavrilen: Google Drive"}).contains(drive.refreshToken()); },
+        10000))
+        << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
+        EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+}
+
+TEST_F(CloudDriveSignInSmokeTest, YandexDiskSignsInFromTheAccountPaneThroughTheProgramsAddress)
+{
+    writeSettings([](TRSettingsManager&) {});
+    startInTray();
+    ASSERT_TRUE(openPage(7));
+    ASSERT_TRUE(clickSignIn());
+    ASSERT_TRUE(waitUntil(
+        [&] { return secretTool({"search", "--all", "service", "Tavrilen+Yandex.Disk"}).contains(disk.token()); }, 20000))
+        << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(written().contains(disk.token().toUtf8())) << "the token left the keyring";
 }
 
 } // namespace
