@@ -18,8 +18,11 @@
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QImage>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -99,10 +102,31 @@ protected:
     }
     static QByteArray pngBytes()
     {
-        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
-        for (int i = 0; i < 300000; ++i)
-            bytes.append(char((i * 7 + i / 251) & 0xFF));
+        QImage image(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 7 % 256, y * 3 % 256, (x * y) % 256));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
         return bytes;
+    }
+    // Files of the home folder that hold the secret: the program's, the desktop's keyring
+    // (encrypted) included; the test's stub browser keeps its own log of the addresses it saw.
+    QStringList homeFilesHolding(const QString& secret) const
+    {
+        QStringList found;
+        QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.endsWith("/browser.log") || path.contains("/test-logs/"))
+                continue;
+            QFile file(path);
+            if (file.size() < 64 * 1024 * 1024 && file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8()))
+                found << path;
+        }
+        return found;
     }
 
     HttpsFake server;
@@ -139,6 +163,7 @@ TEST_F(CloudDriveSmokeTest, AHandedFileGoesToYandexDiskAndItsPublicLinkToTheClip
     EXPECT_TRUE(waitUntil([&] { return history().join('\n').contains(link); }, 10000));
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_FALSE(written().contains(disk.token().toUtf8())) << "the token left the keyring";
+    EXPECT_EQ(homeFilesHolding(disk.token()), QStringList());
 }
 
 TEST_F(CloudDriveSmokeTest, AHandedFileGoesToGoogleDriveMadePublicWithItsDirectLinkCopied)
@@ -180,6 +205,8 @@ TEST_F(CloudDriveSmokeTest, AHandedFileGoesToGoogleDriveMadePublicWithItsDirectL
     EXPECT_TRUE(secretTool({"search", "--all", "service", "Tavrilen: Google Drive"}).contains(drive.accessToken()));
     for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
         EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+    EXPECT_EQ(homeFilesHolding(drive.accessToken()), QStringList());
+    EXPECT_EQ(homeFilesHolding(drive.refreshToken()), QStringList());
 }
 
 // Signing in from the Account pane: the page's sign-in button opens the service's page in the
@@ -243,6 +270,7 @@ TEST_F(CloudDriveSignInSmokeTest, GoogleDriveSignsInFromTheAccountPaneThroughThe
     EXPECT_TRUE(program.quitFromMenu());
     for (const QString& secret : {drive.accessToken(), drive.refreshToken(), FakeGoogleDrive::clientSecret})
         EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+    EXPECT_EQ(homeFilesHolding(drive.refreshToken()), QStringList());
 }
 
 TEST_F(CloudDriveSignInSmokeTest, YandexDiskSignsInFromTheAccountPaneThroughTheProgramsAddress)
@@ -256,6 +284,7 @@ TEST_F(CloudDriveSignInSmokeTest, YandexDiskSignsInFromTheAccountPaneThroughTheP
         << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_FALSE(written().contains(disk.token().toUtf8())) << "the token left the keyring";
+    EXPECT_EQ(homeFilesHolding(disk.token()), QStringList());
 }
 
 } // namespace

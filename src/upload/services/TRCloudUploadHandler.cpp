@@ -12,6 +12,7 @@
 #include "upload/TRUploadObject.h"
 #include "upload/TRVideoUploadLink.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -61,6 +62,28 @@ std::optional<QByteArray> TRCloudUploadHandler::bodyPart(qint64 offset, qint64 l
     return bytes;
 }
 
+QIODevice* TRCloudUploadHandler::bodyDevice()
+{
+    const auto object = uploadObj();
+    if (!object)
+        return nullptr;
+    if (object->data()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(*object->data());
+        buffer->open(QIODevice::ReadOnly);
+        m_buffer = std::move(buffer);
+        return m_buffer.get();
+    }
+    if (!m_file) {
+        m_file = std::make_unique<QFile>(object->filepath());
+        if (!m_file->open(QIODevice::ReadOnly)) {
+            m_file.reset();
+            return nullptr;
+        }
+    }
+    return m_file->seek(0) ? m_file.get() : nullptr;
+}
+
 void TRCloudUploadHandler::track(QNetworkReply* reply)
 {
     dropReply();
@@ -81,6 +104,7 @@ void TRCloudUploadHandler::stop()
 {
     dropReply();
     m_file.reset();
+    m_buffer.reset();
     TRUploadConnectionHandler::stop();
 }
 
@@ -121,15 +145,16 @@ void TRCloudUploadHandler::fail(const QString& logName, const QString& reason)
         notices->showNSWithTitle(TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")),
                                  TRError{logName, 0, reason, {}}, true);
     m_file.reset();
+    m_buffer.reset();
     TRUploadConnectionHandler::stop();
 }
 
-void TRCloudUploadHandler::deliverLink(const QString& link, const QString& previewSource)
+void TRCloudUploadHandler::deliverLink(const QString& link, const QString& previewSource, bool shareAndCount)
 {
     const auto object = uploadObj();
     if (!object)
         return;
-    if (m_environment.analytics && serviceNumber())
+    if (shareAndCount && m_environment.analytics && serviceNumber())
         m_environment.analytics->uploadToService(*serviceNumber(), object->extension());
     const double now = double(m_environment.scheduler->now().toMSecsSinceEpoch()) / 1000.0;
     auto record = TRLastUpload::instanceWithUploadObject(*object, now, m_environment.thumbsDir);
@@ -142,7 +167,7 @@ void TRCloudUploadHandler::deliverLink(const QString& link, const QString& previ
         listener->uploadSuccessful();
     if (!m_links)
         return;
-    if (object->shareService() != 0)
+    if (shareAndCount && object->shareService() != 0)
         m_links->shareURL(link, object->shareService(), record, {});
     else
         m_links->handleURL(link, record, {});

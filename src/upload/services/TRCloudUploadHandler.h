@@ -11,6 +11,7 @@
 #include <optional>
 
 class QFile;
+class QIODevice;
 class QNetworkReply;
 class TRURLHandler;
 struct TRUploadEnvironment;
@@ -35,6 +36,9 @@ protected:
     // file cannot be read.
     qint64 bodySize() const;
     std::optional<QByteArray> bodyPart(qint64 offset, qint64 length);
+    // The whole item as a device to stream from, at its start (its file, or its bytes); none
+    // when its file cannot be read. Kept until the handler stops.
+    QIODevice* bodyDevice();
     // The running request: a new one replaces (and drops) the one before. Its finished signal
     // reaches the handler only while the handler runs.
     void track(QNetworkReply* reply);
@@ -43,8 +47,9 @@ protected:
     // Logs the reason under the name, tells the listener and the user, and ends the handler.
     void fail(const QString& logName, const QString& reason);
     // Hands the link on: history record with the preview source, the video viewer, the
-    // listener, then sharing or the after-upload step.
-    void deliverLink(const QString& link, const QString& previewSource);
+    // listener, then sharing or the after-upload step. Without `shareAndCount` the link always
+    // goes to the after-upload step and no usage event is sent.
+    void deliverLink(const QString& link, const QString& previewSource, bool shareAndCount = true);
     void setProgress(double value);
     // Waiting for the service once the bytes are out: the action shown ("Waiting" or "Publishing").
     void setWaitingAction(const QString& action) { m_waitingAction = action; }
@@ -56,5 +61,6 @@ protected:
 private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QIODevice> m_buffer;
     QString m_waitingAction = QStringLiteral("Waiting");
 };

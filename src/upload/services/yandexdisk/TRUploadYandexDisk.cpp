@@ -85,15 +85,17 @@ void TRUploadYandexDisk::requestURL()
 void TRUploadYandexDisk::putObject(const QUrl& address)
 {
     const qint64 size = bodySize();
-    const auto bytes = bodyPart(0, size);
-    if (!bytes) {
+    // Streamed from the file: an item larger than memory goes as well.
+    QIODevice* body = bodyDevice();
+    if (!body) {
         failWithReason(QStringLiteral("The file could not be read: %1").arg(uploadObj()->filepath()));
         return;
     }
     // The upload address carries its own authorisation: the token does not go there.
     QNetworkRequest request = TRCloudHTTP::request(m_environment, address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, uploadObj()->mime().toUtf8());
-    QNetworkReply* reply = m_environment.network->put(request, *bytes);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    QNetworkReply* reply = m_environment.network->put(request, body);
     track(reply);
     connect(reply, &QNetworkReply::uploadProgress, this, [this, size](qint64 sent, qint64) {
         if (size > 0)
@@ -149,7 +151,7 @@ void TRUploadYandexDisk::getPublicLink()
             return;
         }
         m_environment.log->addActivity(QStringLiteral("Yandex Disk upload finished"), TR_LOG_ORIGIN);
-        deliverLink(link, QStringLiteral("Yandex.disk"));
+        deliverLink(link, QStringLiteral("Yandex.disk"), false);
         stop();
     });
 }
