@@ -55,12 +55,17 @@ TRGoogleDriveSignIn::~TRGoogleDriveSignIn()
         }
 }
 
-void TRGoogleDriveSignIn::load()
+void TRGoogleDriveSignIn::load() const
 {
-    m_tokens.reset();
-    if (!m_env.keychain)
+    if (m_loaded)
         return;
+    m_tokens.reset();
+    if (!m_env.keychain) {
+        m_loaded = true;
+        return;
+    }
     const auto found = m_env.keychain->findGenericPassword(keyringService, keyringAccount);
+    m_loaded = found.status != TRKeychain::Status::KeyringLocked && found.status != TRKeychain::Status::NoKeyring;
     if (!found.ok())
         return;
     const auto json = TRCloudHTTP::object(found.password.toUtf8());
@@ -93,6 +98,7 @@ bool TRGoogleDriveSignIn::store()
 
 bool TRGoogleDriveSignIn::isSignedIn() const
 {
+    load();
     return m_tokens && !m_tokens->email.isEmpty() && !(m_tokens->access.isEmpty() && m_tokens->refresh.isEmpty());
 }
 
@@ -105,6 +111,7 @@ std::optional<QString> TRGoogleDriveSignIn::userEmail() const
 
 void TRGoogleDriveSignIn::signOut()
 {
+    m_loaded = true;
     m_tokens.reset();
     if (m_env.keychain)
         m_env.keychain->deleteGenericPassword(keyringService, keyringAccount);
@@ -272,6 +279,7 @@ void TRGoogleDriveSignIn::readEmail()
             return;
         }
         m_pending->email = email;
+        m_loaded = true;
         m_tokens = m_pending;
         m_pending.reset();
         if (!store()) {

@@ -77,7 +77,8 @@ private:
         QDateTime expires;
         QString email;
     };
-    void load();
+    // Reads the keyring item; a keyring that was locked or absent is asked again next time.
+    void load() const;
     bool store();
     void caught(const std::optional<TROAuthSheet::Params>& params);
     void exchange(const QString& code);
@@ -90,7 +91,8 @@ private:
     void failSignIn(const QString& reason);
 
     Environment m_env;
-    std::optional<Tokens> m_tokens;
+    mutable std::optional<Tokens> m_tokens;
+    mutable bool m_loaded = false;
     std::unique_ptr<TROAuthSheet> m_sheet;
     SignInDone m_done;
     QString m_state;

@@ -110,6 +110,17 @@ TEST_F(GoogleDriveTest, SignInInTheBrowserKeepsTheTokensInTheKeyringOnly)
     EXPECT_FALSE(signedIn.make().isSignedIn());
 }
 
+TEST_F(GoogleDriveTest, ASignInInAKeyringLockedAtStartIsFoundOnceItIsUnlocked)
+{
+    signedIn.rememberSignIn();
+    kit.fakeKeychain.refuseWith = TRKeychain::Status::KeyringLocked;
+    TRGoogleDriveSignIn& signIn = signedIn.make();
+    EXPECT_FALSE(signIn.isSignedIn());
+    kit.fakeKeychain.refuseWith = TRKeychain::Status::Ok;
+    EXPECT_TRUE(signIn.isSignedIn());
+    EXPECT_EQ(signIn.userEmail(), FakeGoogleDrive::email);
+}
+
 TEST_F(GoogleDriveTest, ARefusedOrCancelledSignInLeavesTheUserSignedOut)
 {
     drive.setDenySignIn(true);
