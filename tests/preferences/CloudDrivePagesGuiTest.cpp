@@ -28,6 +28,7 @@
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "widgets/TREditorTextButton.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -124,6 +125,12 @@ TEST_F(CloudPagesTest, GoogleDriveSignInFromThePageThenChoosingAFolderStoresIt)
     const auto account = settings->accounts()->googleDrive();
     EXPECT_EQ(account->path(), "/Shots");
     EXPECT_TRUE(account->folderId().value_or("").startsWith("folder"));
+
+    // The public-links switch sets the general flag the upload reads.
+    ASSERT_TRUE(page.publicLinks()->isVisible());
+    EXPECT_FALSE(settings->googleDriveLinksArePublic());
+    ASSERT_TRUE(input::click(*page.publicLinks(), QPoint(8, page.publicLinks()->height() / 2)));
+    EXPECT_TRUE(settings->googleDriveLinksArePublic());
 
     // Signing out keeps the folder for the next sign-in.
     ASSERT_TRUE(input::click(*line.logoutLabel()));
