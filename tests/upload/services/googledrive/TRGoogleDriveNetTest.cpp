@@ -46,9 +46,10 @@ protected:
         }
     }
     // Uploads the bytes and waits until the handler has finished.
-    std::shared_ptr<TRUploadGoogleDrive> upload(const QByteArray& bytes, qint64 chunk = 0)
+    std::shared_ptr<TRUploadGoogleDrive> upload(const QByteArray& bytes, qint64 chunk = 0, int shareService = 0)
     {
         auto object = TRUploadObject::initWithFilepath(kit.writeFile("shot.png", bytes), kit.objects);
+        object->setShareService(shareService);
         auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadGoogleDrive>(
             object, pipeline->environment(), &pipeline->links(), *signedIn.signIn);
         if (chunk)
@@ -220,6 +221,17 @@ TEST_P(GoogleDriveLinkTest, TheLinkAndTheFilesAccessFollowTheSettings)
 INSTANTIATE_TEST_SUITE_P(Links, GoogleDriveLinkTest,
                          ::testing::Values(LinkCase{1, false, false, false}, LinkCase{1, true, false, true},
                                            LinkCase{2, false, true, true}, LinkCase{0, true, false, true}));
+
+TEST_F(GoogleDriveTest, AnItemToShareGoesToTheSharePage)
+{
+    signedIn.rememberSignIn();
+    signedIn.make();
+    upload(bytes(1024), 0, 1);
+    ASSERT_EQ(drive.uploads().size(), 1);
+    ASSERT_EQ(kit.workspace.opened.size(), 1);
+    EXPECT_EQ(kit.workspace.opened[0].host(), kit.endpoints.url(TREndpoints::facebookShare).host());
+    EXPECT_TRUE(kit.workspace.opened[0].toString().contains(drive.uploads()[0].id)) << kit.workspace.opened[0].toString().toStdString();
+}
 
 TEST_F(GoogleDriveTest, AFailedPermissionIsShownAndLoggedAndTheLinkStillArrives)
 {
