@@ -55,9 +55,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
         return result.value_or(std::pair<bool, QString>{false, "no answer"});
     }
-    void upload(const QString& name, const QByteArray& bytes)
+    void upload(const QString& name, const QByteArray& bytes, int shareService = 0)
     {
         auto object = TRUploadObject::initWithFilepath(kit.writeFile(name, bytes), kit.objects);
+        object->setShareService(shareService);
         auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadYandexDisk>(
             object, pipeline->environment(), &pipeline->links());
         handler->setQueueDeleg(&pipeline->manager());
@@ -129,6 +130,14 @@ TEST_F(YandexDiskTest, AnUploadLandsInTheFolderIsPublishedAndItsPublicLinkIsCopi
     EXPECT_EQ(kit.copied, (QStringList{FakeYandexDisk::publicUrl("/Screens/Снимок 1.png"),
                                        FakeYandexDisk::publicUrl("/Screens/Снимок 1.png")}));
     EXPECT_EQ(kit.historyLines().size(), 2);
+}
+
+TEST_F(YandexDiskTest, ThePublicLinkIsCopiedEvenForAnItemMeantForSharing)
+{
+    signInDirectly();
+    upload("shared.png", "bytes", 1);
+    EXPECT_EQ(kit.copied, QStringList{FakeYandexDisk::publicUrl("/shared.png")});
+    EXPECT_TRUE(kit.workspace.opened.isEmpty()) << "the share page was opened";
 }
 
 TEST_F(YandexDiskTest, APutNotAnswered201FailsVisiblyAndRecordsNothing)
