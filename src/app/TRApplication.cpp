@@ -9,6 +9,7 @@
 #include "platform/TRDisplaySession.h"
 #include "platform/TRX11Connection.h"
 #include "preferences/services/TRAccountPages.h"
+#include "preferences/services/TRCloudDrivePages.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -18,6 +19,7 @@
 #include "shell/TRVideoViewerLink.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
+#include "upload/services/TRCloudDriveServices.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -85,8 +87,20 @@ TRApplication::TRApplication()
     m_tracker.addItem(&m_uploads.manager());
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
-    // The Account pane's service pages.
-    m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) {
+    TRGoogleDriveAuth::setInstance(&m_googleDrive);
+    TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
+    // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
+    m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
+        if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
+                                               [this] { return oauthSheet(); },
+                                               [this] {
+                                                   return cloudClient(QStringLiteral("YandexDiskClientID"),
+                                                                      QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
+                                               },
+                                               [this] { m_preferences.startFlushTimer(); },
+                                               TRStrings::getSystemLanguage() == 1})
+                                .make(service, size, parent))
+            return page;
         return TRAccountPages({m_settings, m_uploads.environment(), [this] { return m_uploads.environment().notices(); },
                                TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(),
                                &m_facebook})
@@ -105,6 +119,35 @@ TRApplication::TRApplication()
         m_usage.applicationInstall();
     else
         m_usage.applicationRun();
+}
+
+TRApplication::~TRApplication()
+{
+    TRGoogleDriveAuth::setInstance(nullptr);
+}
+
+QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
+{
+    const QString value = m_defaults.value(key).toString();
+    return value.isEmpty() ? buildValue : value;
+}
+
+std::unique_ptr<TROAuthSheet> TRApplication::oauthSheet()
+{
+    return std::make_unique<TROAuthWindow>(m_oauthRedirects, m_workspace,
+                                           m_endpoints.url(TREndpoints::makerSite, "/oauth/callback"));
+}
+
+TRGoogleDriveSignIn::Environment TRApplication::googleDriveEnvironment()
+{
+    return TRGoogleDriveSignIn::Environment{
+        m_uploads.environment(),
+        &m_keychain,
+        [this] { return oauthSheet(); },
+        [this] { return cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)); },
+        // The secret is no part of the program: only the user's (or the system's) defaults hold it.
+        [this] { return m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString(); },
+    };
 }
 
 void TRApplication::reportDamagedDefaults()

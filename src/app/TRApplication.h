@@ -65,6 +65,7 @@
 #include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
+#include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 #include "video/TRVideoSaver.h"
 
@@ -84,6 +85,7 @@ class TRX11Connection;
 class TRApplication {
 public:
     TRApplication();
+    ~TRApplication();
     TRApplication(const TRApplication&) = delete;
     TRApplication& operator=(const TRApplication&) = delete;
 
@@ -94,6 +96,11 @@ private:
     TRFileManager::Environment filesEnvironment();
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
+    TRGoogleDriveSignIn::Environment googleDriveEnvironment();
+    // A sign-in sheet of the browser sign-ins (the redirect comes back to the program).
+    std::unique_ptr<TROAuthSheet> oauthSheet();
+    // A cloud service's registration: the defaults' value of the key, else the build's.
+    QString cloudClient(const QString& key, const QString& buildValue) const;
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
@@ -195,6 +202,9 @@ private:
     // built.
     TROAuthRedirects m_oauthRedirects;
     TRFacebookAuthHandler m_facebook;
+    // The cloud drives: the Google Drive sign-in (the settings' holder of it) and the
+    // registrations of the programs with Google and Yandex (settings, with the build's values).
+    TRGoogleDriveSignIn m_googleDrive{googleDriveEnvironment()};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     // The preferences window, made when first asked for, and its settings flush timer.

@@ -42,6 +42,8 @@ TREndpoints::TREndpoints()
         {boxAuth, QUrl(QStringLiteral("https://account.box.com/api/oauth2"))},
         {yandexDisk, QUrl(QStringLiteral("https://cloud-api.yandex.net/v1/disk"))},
         {yandexAuth, QUrl(QStringLiteral("https://oauth.yandex.ru"))},
+        {yandexLogin, QUrl(QStringLiteral("https://login.yandex.ru"))},
+        {googleDocs, QUrl(QStringLiteral("https://docs.google.com"))},
         {evernote, QUrl(QStringLiteral("https://www.evernote.com"))},
         {cloudApp, QUrl(QStringLiteral("https://my.cl.ly"))},
         {facebookAuth, QUrl(QStringLiteral("https://www.facebook.com"))},

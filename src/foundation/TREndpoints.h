@@ -34,6 +34,10 @@ public:
     static inline const QString boxAuth = QStringLiteral("box.oauth");
     static inline const QString yandexDisk = QStringLiteral("yandex.disk");
     static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
+    // Yandex's account information (the signed-in login) and Google's documents site (the
+    // direct-download links of Drive files).
+    static inline const QString yandexLogin = QStringLiteral("yandex.login");
+    static inline const QString googleDocs = QStringLiteral("google.docs");
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
     // Facebook's OAuth dialog (the maker's Facebook sign-in).

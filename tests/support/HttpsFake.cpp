@@ -65,6 +65,7 @@ struct HttpsFake::State {
     int port = 0;
     mutable std::mutex mutex;
     QMap<QPair<QString, QString>, Handler> handlers;
+    QList<QPair<QPair<QString, QString>, Handler>> prefixHandlers;
     QList<HttpsFakeRequest> requests;
     std::atomic<bool> released{false};
     std::atomic<bool> stopping{false};
@@ -110,6 +111,9 @@ struct HttpsFake::State {
             std::lock_guard lock(mutex);
             requests.append(received);
             handler = handlers.value({received.method, received.path});
+            for (const auto& [key, prefixed] : prefixHandlers)
+                if (!handler && key.first == received.method && received.path.startsWith(key.second))
+                    handler = prefixed;
         }
         if (!handler) {
             response.status = 404;
@@ -206,6 +210,12 @@ void HttpsFake::on(const QString& method, const QString& path, Handler handler)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->handlers.insert({method, path}, std::move(handler));
+}
+
+void HttpsFake::onPrefix(const QString& method, const QString& prefix, Handler handler)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->prefixHandlers.append({{method, prefix}, std::move(handler)});
 }
 
 QList<HttpsFakeRequest> HttpsFake::requests() const

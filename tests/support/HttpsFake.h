@@ -89,6 +89,8 @@ public:
 
     // The answer to a method and an exact path; unknown paths get 404.
     void on(const QString& method, const QString& path, Handler handler);
+    // The answer to a method and every path under the prefix that has no exact answer.
+    void onPrefix(const QString& method, const QString& prefix, Handler handler);
     // Everything received so far, oldest first.
     QList<HttpsFakeRequest> requests() const;
     int requestCount() const;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "preferences/TRCredentialsPage.h"
+#include "preferences/TRRemoteFolderLister.h"
+#include "preferences/TRServiceViewProtocol.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class TRDirectoryChooserView;
+class TRGoogleDriveFolders;
+class TRGoogleDriveSignIn;
+class TRServiceLogoutLine;
+class TRServiceOAuthView;
+class TRSettingsManager;
+struct TRUploadEnvironment;
+
+// The Google Drive page of the Account pane. Signed out: the browser sign-in block. Signed in:
+// the user's e-mail on the sign-out line, the remote folder chooser over the user's Drive
+// folders (the top list, then each folder's subfolders), and the switch for public links.
+// Saving keeps the folder's id and its path; saving at the top forgets the folder (uploads land
+// in the Drive's root). A saved folder that Drive says is gone or trashed is forgotten, with
+// an alert; a folder that merely could not be read now is kept.
+class TRGoogleDriveSettingsView : public QWidget,
+                                  public TRServiceViewProtocol,
+                                  public TRCredentialsPage,
+                                  private TRRemoteFolderLister {
+public:
+    static inline const QString title = QStringLiteral("Google Drive");
+
+    struct Environment {
+        TRSettingsManager& settings;
+        TRGoogleDriveSignIn& signIn;
+        const TRUploadEnvironment& uploads;
+        // A modal alert over the page.
+        std::function<void(QWidget* page, const QString& text)> alert;
+        // The settings changed (the frame's marks, and the write).
+        std::function<void()> changed;
+        bool russian = false;
+    };
+
+    TRGoogleDriveSettingsView(Environment environment, QSize size, QWidget* parent = nullptr);
+    ~TRGoogleDriveSettingsView() override;
+
+    void setLogoutLine(TRServiceLogoutLine* line) override;
+    void reloadCredentials() override;
+    void flushCredentials() override;
+
+    TRServiceOAuthView* unauthView() const { return m_unauthView; }
+    TRDirectoryChooserView* authView() const { return m_authView; }
+    QCheckBox* publicLinks() const { return m_publicLinks; }
+
+private:
+    void listFolders(const QString& path, Reply reply) override;
+    void login();
+    void showAuth();
+    void showUnauth();
+    void saved(const QString& path);
+    void updateLine();
+
+    Environment m_env;
+    TRServiceOAuthView* m_unauthView;
+    TRDirectoryChooserView* m_authView;
+    QCheckBox* m_publicLinks;
+    QPointer<TRServiceLogoutLine> m_line;
+    TRGoogleDriveFolders* m_folders;
+    // The Drive id of each path the chooser has shown ("/" is the top list).
+    QMap<QString, QString> m_ids;
+};

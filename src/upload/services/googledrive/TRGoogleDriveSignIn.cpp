@@ -1,0 +1,392 @@
+#include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+
+#include "foundation/TREndpoints.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRScheduler.h"
+#include "foundation/TRStrings.h"
+#include "platform/TRKeychain.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/TRUploadNotices.h"
+#include "upload/services/TRCloudHTTP.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString trDriveSignInLog = QStringLiteral("Google Drive sign-in");
+
+// Letters and digits from the system's random source (a verifier or a state).
+QString trDriveRandomText(int length)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < length; ++i)
+        text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
+    return text;
+}
+
+bool trDriveRussian()
+{
+    return TRStrings::getSystemLanguage() == 1;
+}
+
+} // namespace
+
+TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+{
+    load();
+}
+
+TRGoogleDriveSignIn::~TRGoogleDriveSignIn()
+{
+    for (QNetworkReply* reply : {m_signInReply.data(), m_refreshReply.data()})
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
+}
+
+void TRGoogleDriveSignIn::load() const
+{
+    if (m_loaded)
+        return;
+    m_tokens.reset();
+    if (!m_env.keychain) {
+        m_loaded = true;
+        return;
+    }
+    const auto found = m_env.keychain->findGenericPassword(keyringService, keyringAccount);
+    m_loaded = found.status != TRKeychain::Status::KeyringLocked && found.status != TRKeychain::Status::NoKeyring;
+    if (!found.ok())
+        return;
+    const auto json = TRCloudHTTP::object(found.password.toUtf8());
+    if (!json)
+        return;
+    Tokens tokens;
+    tokens.access = json->value(QStringLiteral("access_token")).toString();
+    tokens.refresh = json->value(QStringLiteral("refresh_token")).toString();
+    tokens.expires = QDateTime::fromSecsSinceEpoch(qint64(json->value(QStringLiteral("expires_at")).toDouble()));
+    tokens.email = json->value(QStringLiteral("email")).toString();
+    if (tokens.refresh.isEmpty() && tokens.access.isEmpty())
+        return;
+    m_tokens = tokens;
+}
+
+bool TRGoogleDriveSignIn::store()
+{
+    if (!m_env.keychain || !m_tokens)
+        return false;
+    const QJsonObject json{{QStringLiteral("access_token"), m_tokens->access},
+                           {QStringLiteral("refresh_token"), m_tokens->refresh},
+                           {QStringLiteral("expires_at"), double(m_tokens->expires.toSecsSinceEpoch())},
+                           {QStringLiteral("email"), m_tokens->email}};
+    const auto stored = m_env.keychain->storeGenericPassword(
+        keyringService, keyringAccount, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    if (!stored.ok())
+        m_env.uploads.log->addError(trDriveSignInLog, stored.message, std::nullopt, TR_LOG_ORIGIN);
+    return stored.ok();
+}
+
+bool TRGoogleDriveSignIn::isSignedIn() const
+{
+    load();
+    return m_tokens && !m_tokens->email.isEmpty() && !(m_tokens->access.isEmpty() && m_tokens->refresh.isEmpty());
+}
+
+std::optional<QString> TRGoogleDriveSignIn::userEmail() const
+{
+    if (!isSignedIn())
+        return std::nullopt;
+    return m_tokens->email;
+}
+
+void TRGoogleDriveSignIn::signOut()
+{
+    m_loaded = true;
+    m_tokens.reset();
+    if (m_env.keychain)
+        m_env.keychain->deleteGenericPassword(keyringService, keyringAccount);
+    if (m_refreshReply) {
+        m_refreshReply->disconnect(this);
+        m_refreshReply->abort();
+    }
+    refreshed(std::nullopt, QStringLiteral("Signed out"));
+    emit signedInChanged();
+}
+
+QString TRGoogleDriveSignIn::codeChallenge(const QString& verifier)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QUrl TRGoogleDriveSignIn::authorizationURL(const QUrl& redirect, const QString& state, const QString& challenge) const
+{
+    // A refresh token every time: the user may have revoked the one before.
+    return TRCloudHTTP::withQuery(m_env.uploads.endpoints->url(TREndpoints::googleAuth),
+                                  {{QStringLiteral("client_id"), m_env.clientId()},
+                                   {QStringLiteral("redirect_uri"), redirect.toString()},
+                                   {QStringLiteral("response_type"), QStringLiteral("code")},
+                                   {QStringLiteral("scope"), scope},
+                                   {QStringLiteral("code_challenge"), challenge},
+                                   {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+                                   {QStringLiteral("state"), state},
+                                   {QStringLiteral("access_type"), QStringLiteral("offline")},
+                                   {QStringLiteral("prompt"), QStringLiteral("consent")}});
+}
+
+void TRGoogleDriveSignIn::showSignIn(QWindow* window, SignInDone done)
+{
+    ++m_attempt;
+    dropSheet();
+    if (m_signInReply) {
+        m_signInReply->disconnect(this);
+        m_signInReply->abort();
+    }
+    m_done = std::move(done);
+    m_sheet = m_env.makeSheet ? m_env.makeSheet() : nullptr;
+    if (!m_sheet) {
+        failSignIn(QStringLiteral("No sign-in window"));
+        return;
+    }
+    m_redirect = m_sheet->listenForRedirect(QStringLiteral("/"));
+    if (m_redirect.isEmpty()) {
+        failSignIn(QStringLiteral("No local port for the browser to come back to"));
+        return;
+    }
+    m_state = trDriveRandomText(32);
+    m_verifier = trDriveRandomText(64);
+    m_sheet->loadURL(authorizationURL(m_redirect, m_state, codeChallenge(m_verifier)));
+    const int attempt = ++m_attempt;
+    m_sheet->showForWindow(window, [this, attempt](const std::optional<TROAuthSheet::Params>& params) {
+        // The sheet calls this from its own hiding: it goes on a later turn, and only while
+        // no later sign-in replaced this one.
+        QMetaObject::invokeMethod(
+            this,
+            [this, attempt, params] {
+                if (attempt == m_attempt)
+                    caught(params);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TRGoogleDriveSignIn::dropSheet()
+{
+    if (!m_sheet)
+        return;
+    std::unique_ptr<TROAuthSheet> sheet = std::move(m_sheet);
+    sheet->hide();
+    // Deleted once its own signal handling is over.
+    if (auto* object = dynamic_cast<QObject*>(sheet.get())) {
+        sheet.release();
+        object->deleteLater();
+    }
+}
+
+void TRGoogleDriveSignIn::caught(const std::optional<TROAuthSheet::Params>& params)
+{
+    dropSheet();
+    if (!params) {
+        finishSignIn(false, QString());
+        return;
+    }
+    if (params->value(QStringLiteral("state")) != m_state || m_state.isEmpty()) {
+        // Not the page this sign-in opened: nothing from it is used.
+        m_state.clear();
+        failSignIn(QStringLiteral("The sign-in came back with another state"));
+        return;
+    }
+    m_state.clear();
+    if (params->contains(QStringLiteral("error"))) {
+        failSignIn(QStringLiteral("Google refused the sign-in: %1").arg(params->value(QStringLiteral("error"))));
+        return;
+    }
+    const QString code = params->value(QStringLiteral("code"));
+    if (code.isEmpty()) {
+        failSignIn(QStringLiteral("The sign-in came back without a code"));
+        return;
+    }
+    exchange(code);
+}
+
+QNetworkReply* TRGoogleDriveSignIn::postForm(const QUrl& url, const QList<QPair<QString, QString>>& fields)
+{
+    QNetworkRequest request = TRCloudHTTP::request(m_env.uploads, url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return m_env.uploads.network->post(request, TRCloudHTTP::formText(fields).toLatin1());
+}
+
+void TRGoogleDriveSignIn::exchange(const QString& code)
+{
+    QList<QPair<QString, QString>> fields{{QStringLiteral("code"), code},
+                                          {QStringLiteral("client_id"), m_env.clientId()},
+                                          {QStringLiteral("redirect_uri"), m_redirect.toString()},
+                                          {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                          {QStringLiteral("code_verifier"), m_verifier}};
+    if (const QString secret = m_env.clientSecret ? m_env.clientSecret() : QString(); !secret.isEmpty())
+        fields.append({QStringLiteral("client_secret"), secret});
+    m_verifier.clear();
+    QNetworkReply* reply = postForm(m_env.uploads.endpoints->url(TREndpoints::googleToken), fields);
+    m_signInReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        const auto json = TRCloudHTTP::object(body);
+        const QString access = json ? json->value(QStringLiteral("access_token")).toString() : QString();
+        if (TRCloudHTTP::status(reply) != 200 || access.isEmpty()) {
+            failSignIn(QStringLiteral("Google did not give a token: %1").arg(TRCloudHTTP::failureText(reply, body)));
+            return;
+        }
+        Tokens tokens;
+        tokens.access = access;
+        tokens.refresh = json->value(QStringLiteral("refresh_token")).toString();
+        tokens.expires = m_env.uploads.scheduler->now().addSecs(
+            qint64(json->value(QStringLiteral("expires_in")).toDouble(3600)));
+        m_pending = tokens;
+        readEmail();
+    });
+}
+
+void TRGoogleDriveSignIn::readEmail()
+{
+    const QUrl url = TRCloudHTTP::withQuery(m_env.uploads.endpoints->url(TREndpoints::googleDrive, QStringLiteral("/about")),
+                                            {{QStringLiteral("fields"), QStringLiteral("user(emailAddress)")}});
+    QNetworkReply* reply = m_env.uploads.network->get(
+        TRCloudHTTP::request(m_env.uploads, url, "Bearer " + m_pending->access.toUtf8()));
+    m_signInReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        const auto json = TRCloudHTTP::object(body);
+        const QString email = json ? json->value(QStringLiteral("user"))
+                                         .toObject()
+                                         .value(QStringLiteral("emailAddress"))
+                                         .toString()
+                                   : QString();
+        if (TRCloudHTTP::status(reply) != 200 || email.isEmpty()) {
+            m_pending.reset();
+            failSignIn(QStringLiteral("Drive did not name the account: %1").arg(TRCloudHTTP::failureText(reply, body)));
+            return;
+        }
+        m_pending->email = email;
+        m_loaded = true;
+        m_tokens = m_pending;
+        m_pending.reset();
+        if (!store()) {
+            m_tokens.reset();
+            failSignIn(trDriveRussian() ? QStringLiteral("Вход не сохранён: связка ключей недоступна.")
+                                 : QStringLiteral("The sign-in could not be kept: the keyring refused it."));
+            return;
+        }
+        m_env.uploads.log->addActivity(QStringLiteral("Signed in to Google Drive"), TR_LOG_ORIGIN);
+        finishSignIn(true, QString());
+        emit signedInChanged();
+    });
+}
+
+void TRGoogleDriveSignIn::failSignIn(const QString& reason)
+{
+    dropSheet();
+    m_env.uploads.log->addError(trDriveSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+    finishSignIn(false, reason);
+}
+
+void TRGoogleDriveSignIn::finishSignIn(bool signedIn, const QString& error)
+{
+    if (SignInDone done = std::exchange(m_done, {}))
+        done(signedIn, error);
+}
+
+void TRGoogleDriveSignIn::accessToken(TokenReply reply)
+{
+    if (!isSignedIn()) {
+        reply(std::nullopt, trDriveRussian() ? QStringLiteral("Вход в Google Drive не выполнен.")
+                                      : QStringLiteral("Not signed in to Google Drive."));
+        return;
+    }
+    const bool fresh = !m_tokens->access.isEmpty() && m_env.uploads.scheduler->now().secsTo(m_tokens->expires) > 60;
+    if (fresh) {
+        reply(m_tokens->access, QString());
+        return;
+    }
+    m_waitingForToken.push_back(std::move(reply));
+    refresh();
+}
+
+void TRGoogleDriveSignIn::tokenRefused(const QString& token)
+{
+    if (m_tokens && m_tokens->access == token)
+        m_tokens->access.clear();
+}
+
+void TRGoogleDriveSignIn::refresh()
+{
+    if (m_refreshReply)
+        return;
+    if (m_tokens->refresh.isEmpty()) {
+        refreshed(std::nullopt, QString());
+        return;
+    }
+    QList<QPair<QString, QString>> fields{{QStringLiteral("client_id"), m_env.clientId()},
+                                          {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                          {QStringLiteral("refresh_token"), m_tokens->refresh}};
+    if (const QString secret = m_env.clientSecret ? m_env.clientSecret() : QString(); !secret.isEmpty())
+        fields.append({QStringLiteral("client_secret"), secret});
+    QNetworkReply* reply = postForm(m_env.uploads.endpoints->url(TREndpoints::googleToken), fields);
+    m_refreshReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        m_refreshReply = nullptr;
+        const QByteArray body = reply->readAll();
+        const int status = TRCloudHTTP::status(reply);
+        const auto json = TRCloudHTTP::object(body);
+        const QString access = json ? json->value(QStringLiteral("access_token")).toString() : QString();
+        if (status == 200 && !access.isEmpty() && m_tokens) {
+            m_tokens->access = access;
+            m_tokens->expires = m_env.uploads.scheduler->now().addSecs(
+                qint64(json->value(QStringLiteral("expires_in")).toDouble(3600)));
+            // Google may hand out a new refresh token with it.
+            if (const QString next = json->value(QStringLiteral("refresh_token")).toString(); !next.isEmpty())
+                m_tokens->refresh = next;
+            store();
+            refreshed(access, QString());
+            return;
+        }
+        const QString reason = TRCloudHTTP::failureText(reply, body);
+        m_env.uploads.log->addError(trDriveSignInLog, QStringLiteral("Refreshing the token failed: %1").arg(reason),
+                                    std::nullopt, TR_LOG_ORIGIN);
+        if (status == 400 || status == 401) {
+            // Google no longer honours the sign-in (revoked, expired, or another client):
+            // signing in again is the only way on.
+            const QString text = trDriveRussian()
+                                     ? QStringLiteral("Google Drive больше не принимает вход. Войдите снова в настройках.")
+                                     : QStringLiteral("Google Drive no longer accepts the sign-in. Please sign in again "
+                                                      "in Preferences.");
+            std::vector<TokenReply> waiting = std::exchange(m_waitingForToken, {});
+            signOut();
+            if (TRUploadNotices* notices = m_env.uploads.notices ? m_env.uploads.notices() : nullptr)
+                notices->showTextMessage(text);
+            for (TokenReply& waiter : waiting)
+                waiter(std::nullopt, text);
+            return;
+        }
+        refreshed(std::nullopt, reason);
+    });
+}
+
+void TRGoogleDriveSignIn::refreshed(const std::optional<QString>& token, const QString& error)
+{
+    std::vector<TokenReply> waiting = std::exchange(m_waitingForToken, {});
+    for (TokenReply& waiter : waiting)
+        waiter(token, error);
+}

@@ -1,0 +1,204 @@
+// The Google Drive and Yandex Disk pages of the Account pane, used as a user uses them: the
+// sign-in button opens the service's page in a (stub) browser and the redirect signs the page
+// in; browsing into a folder and saving stores it; a saved folder that the service says is gone
+// is forgotten with an alert, one that merely could not be read is kept; signing out clears
+// the account.
+#include "UserInput.h"
+#include "foundation/TREndpoints.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
+#include "foundation/TRFolders.h"
+#include "foundation/ui/TRLabel.h"
+#include "preferences/TRDirectoryChooserView.h"
+#include "preferences/TRServiceLogoutLine.h"
+#include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/googledrive/TRGoogleDriveSettingsView.h"
+#include "preferences/services/yandexdisk/TRYaDiskSettingsView.h"
+#include "settings/TRSettingsManager.h"
+#include "support/BrowserSheet.h"
+#include "support/EventWaits.h"
+#include "support/FakeGoogleDrive.h"
+#include "support/FakeKeychain.h"
+#include "support/FakeYandexDisk.h"
+#include "support/HttpsFake.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+#include "widgets/TREditorTextButton.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tavrilen::test;
+
+class CloudPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        auto entries = drive.endpoints();
+        entries.insert(disk.endpoints());
+        ASSERT_TRUE(endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", entries)));
+        endpoints.installTrust();
+        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+            TRFolders::settingsDir(), &center, &log, nullptr, [] { return QString(); }, {}, {}, &keychain,
+            TRFolders::defaultsFile(), nullptr});
+        uploads.network = &network;
+        uploads.endpoints = &endpoints;
+        uploads.settings = settings.get();
+        uploads.log = &log;
+        uploads.scheduler = &clock;
+        uploads.notifications = &center;
+        signIn = std::make_unique<TRGoogleDriveSignIn>(TRGoogleDriveSignIn::Environment{
+            uploads, &keychain, [this] { return sheets.make(); }, [] { return FakeGoogleDrive::clientId; },
+            [] { return FakeGoogleDrive::clientSecret; }});
+        line.resize(300, 24);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(drive.problems(), QStringList());
+        EXPECT_EQ(disk.problems(), QStringList());
+    }
+    template<class Page>
+    void show(Page& page)
+    {
+        page.show();
+        ASSERT_TRUE(input::exposed(page));
+        page.setLogoutLine(&line);
+    }
+    void browseInto(TRDirectoryChooserView& chooser, const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return chooser.folders().contains(name); }, 10000))
+            << chooser.folders().join(",").toStdString() << " " << chooser.error().toStdString();
+        const auto items = chooser.tableView()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        ASSERT_TRUE(input::click(*chooser.tableView()->viewport(),
+                                 chooser.tableView()->visualItemRect(items[0]).center(), 2));
+    }
+
+    QString home = useFreshHome();
+    HttpsFake server;
+    FakeGoogleDrive drive{server};
+    FakeYandexDisk disk{server};
+    TREndpoints endpoints;
+    TRSystemScheduler clock;
+    TRNotificationCenter center;
+    TRLogManager log{TRFolders::stateDir(), clock};
+    FakeKeychain keychain;
+    QNetworkAccessManager network;
+    std::unique_ptr<TRSettingsManager> settings;
+    TRUploadEnvironment uploads;
+    BrowserSheets sheets;
+    std::unique_ptr<TRGoogleDriveSignIn> signIn;
+    TRServiceLogoutLine line;
+    QStringList alerts;
+};
+
+TEST_F(CloudPagesTest, GoogleDriveSignInFromThePageThenChoosingAFolderStoresIt)
+{
+    drive.addFolder("Shots");
+    TRGoogleDriveSettingsView page({*settings, *signIn, uploads,
+                                    [this](QWidget*, const QString& text) { alerts << text; }, {}, false},
+                                   QSize(414, 407));
+    show(page);
+    EXPECT_TRUE(page.unauthView()->isVisible());
+    ASSERT_TRUE(input::click(*page.unauthView()->authButton()));
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->isVisible(); }, 15000));
+    EXPECT_TRUE(signIn->isSignedIn());
+    EXPECT_EQ(line.username(), FakeGoogleDrive::email);
+    EXPECT_TRUE(line.logged());
+
+    ASSERT_TRUE(input::click(*page.authView()->saveEditButton()));
+    browseInto(*page.authView(), "Shots");
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->path() == "/Shots" && !page.authView()->isListing(); }));
+    ASSERT_TRUE(input::click(*page.authView()->saveEditButton()));
+    const auto account = settings->accounts()->googleDrive();
+    EXPECT_EQ(account->path(), "/Shots");
+    EXPECT_TRUE(account->folderId().value_or("").startsWith("folder"));
+
+    // The public-links switch sets the general flag the upload reads.
+    ASSERT_TRUE(page.publicLinks()->isVisible());
+    EXPECT_FALSE(settings->googleDriveLinksArePublic());
+    ASSERT_TRUE(input::click(*page.publicLinks(), QPoint(8, page.publicLinks()->height() / 2)));
+    EXPECT_TRUE(settings->googleDriveLinksArePublic());
+
+    // Signing out keeps the folder for the next sign-in.
+    ASSERT_TRUE(input::click(*line.logoutLabel()));
+    EXPECT_FALSE(signIn->isSignedIn());
+    EXPECT_TRUE(page.unauthView()->isVisible());
+    EXPECT_EQ(account->path(), "/Shots");
+}
+
+TEST_F(CloudPagesTest, GoogleDriveForgetsASavedFolderOnlyWhenDriveSaysItIsGone)
+{
+    drive.issueTokens();
+    const QJsonObject item{{"access_token", drive.accessToken()}, {"refresh_token", drive.refreshToken()},
+                           {"expires_at", double(QDateTime::currentSecsSinceEpoch() + 3000)},
+                           {"email", FakeGoogleDrive::email}};
+    keychain.storeGenericPassword(TRGoogleDriveSignIn::keyringService, TRGoogleDriveSignIn::keyringAccount,
+                                  QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
+    signIn = std::make_unique<TRGoogleDriveSignIn>(TRGoogleDriveSignIn::Environment{
+        uploads, &keychain, [this] { return sheets.make(); }, [] { return FakeGoogleDrive::clientId; },
+        [] { return FakeGoogleDrive::clientSecret; }});
+    const QString folder = drive.addFolder("Shots");
+    auto account = settings->accounts()->googleDrive();
+    account->setFolderId(folder);
+    account->setPath("/Shots");
+    TRGoogleDriveSettingsView page({*settings, *signIn, uploads,
+                                    [this](QWidget*, const QString& text) { alerts << text; }, {}, false},
+                                   QSize(414, 407));
+    // Drive cannot be read now: the folder stays.
+    drive.setFailFolderReads(true);
+    show(page);
+    runEventsFor(1500);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(account->folderId(), folder);
+    // Drive says it is trashed: it goes, with the alert.
+    drive.setFailFolderReads(false);
+    drive.trash(folder);
+    page.reloadCredentials();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts, QStringList{"Google Drive: folder trashed or not exist"});
+    EXPECT_FALSE(account->folderId().has_value());
+    EXPECT_EQ(page.authView()->path(), "/");
+}
+
+TEST_F(CloudPagesTest, YandexDiskSignInFromThePageThenChoosingAFolderStoresIt)
+{
+    disk.addFolder("/Photos");
+    disk.addFolder("/Photos/2024");
+    TRYaDiskSettingsView page({*settings, uploads, [this] { return sheets.make(); },
+                               [] { return FakeYandexDisk::clientId; }, {}, false},
+                              QSize(414, 407));
+    show(page);
+    EXPECT_TRUE(page.unauthView()->isVisible());
+    ASSERT_TRUE(input::click(*page.unauthView()->authButton()));
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->isVisible(); }, 15000));
+    const auto account = settings->accounts()->yandexDisk();
+    EXPECT_EQ(account->userName(), FakeYandexDisk::login);
+    EXPECT_EQ(line.username(), FakeYandexDisk::login);
+
+    ASSERT_TRUE(input::click(*page.authView()->saveEditButton()));
+    browseInto(*page.authView(), "Photos");
+    browseInto(*page.authView(), "2024");
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->path() == "/Photos/2024"; }));
+    ASSERT_TRUE(input::click(*page.authView()->saveEditButton()));
+    EXPECT_EQ(account->path(), "/Photos/2024");
+
+    ASSERT_TRUE(input::click(*line.logoutLabel()));
+    EXPECT_TRUE(account->isNull());
+    EXPECT_FALSE(account->accessToken().has_value());
+    EXPECT_TRUE(page.unauthView()->isVisible());
+}
+
+} // namespace
