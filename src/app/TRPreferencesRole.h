@@ -4,6 +4,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
+#include "preferences/TROAuthContinuation.h"
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRSettingsFlushTimer.h"
 #include "preferences/TRSettingsWindow.h"
@@ -67,6 +68,24 @@ public:
             window->showAtAccountWithSelectedService(service);
     }
 
+    // A sign-in that came back through the URL scheme reaches its page even while the window is
+    // hidden: the window is made, not shown, when there is none yet.
+    bool continueDropboxSignIn(const QString& token) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->dropboxContinueAuthWithToken(token);
+    }
+    bool continueEvernoteSignIn(const QString& verifier) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->evernoteContinueAuthWithVerifier(verifier);
+    }
+    bool continueBoxSignIn(const QString& state, const QString& code) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->boxComContinueAuthWithState(state, code);
+    }
+
     // An edit was stored in the settings: it is written two seconds after the last one.
     void startFlushTimer() { m_flush.start(); }
     TRSettingsWindowHolder& holder() { return m_holder; }
@@ -75,6 +94,12 @@ private:
     // The maker's account page, where its sign-in lives, is not built: signed out, its login
     // window is what asking for it opens.
     bool makerSignInFirst() const { return !m_settings.isServiceConfigured(0); }
+
+    TROAuthContinuation* accountsContinuation()
+    {
+        TRSettingsWindow* window = m_holder.instance();
+        return window ? dynamic_cast<TROAuthContinuation*>(window->viewForTag(TRSettingsWindow::Account)) : nullptr;
+    }
 
     void showAt(int tag)
     {

@@ -179,6 +179,35 @@ void TRSettingsWindow::fitAroundCurrentPane()
         move(old.x() - (wanted.width() - old.width()) / 2, pos().y());
 }
 
+QPalette TRSettingsWindow::darkPalette()
+{
+    QPalette dark = QGuiApplication::palette();
+    const QColor text(0xe2, 0xe1, 0xe1);
+    const QColor disabledText(0x80, 0x80, 0x80);
+    dark.setColor(QPalette::Window, QColor(0x31, 0x32, 0x34));
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2c));
+    dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x38));
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(0x4a, 0x4a, 0x4d));
+    dark.setColor(QPalette::ButtonText, QColor(0xe9, 0xe8, 0xe8));
+    dark.setColor(QPalette::BrightText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5d));
+    dark.setColor(QPalette::Midlight, QColor(0x50, 0x50, 0x53));
+    dark.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3d));
+    dark.setColor(QPalette::Dark, QColor(0x22, 0x22, 0x24));
+    dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Highlight, QColor(0x2f, 0x65, 0xca));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, disabledText);
+    dark.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3d));
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    dark.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    return dark;
+}
+
 void TRSettingsWindow::setTitle(const QString& text)
 {
     setWindowTitle(QStringLiteral("%1 | %2").arg(m_env.productName, text));
@@ -187,6 +216,11 @@ void TRSettingsWindow::setTitle(const QString& text)
 void TRSettingsWindow::applyAppearance()
 {
     m_dark = TRDarkTheme::isDarkMode();
+    // The panes' own controls follow the window's palette: dark with a dark desktop, the
+    // application's otherwise. (Setting it sends a palette change here again: it is then equal.)
+    const QPalette wanted = m_dark ? darkPalette() : QGuiApplication::palette();
+    if (palette() != wanted || testAttribute(Qt::WA_SetPalette) != m_dark)
+        m_dark ? setPalette(wanted) : setPalette(QPalette());
     QPalette toolbar = m_toolbar->palette();
     toolbar.setColor(QPalette::Window, m_dark ? QColor(0x38, 0x39, 0x3f) : QColor(0xec, 0xec, 0xee));
     toolbar.setColor(QPalette::ButtonText, m_dark ? QColor(0xe6, 0xe6, 0xea) : QColor(0x2a, 0x2b, 0x30));

@@ -58,6 +58,7 @@ protected:
 private:
     void switchView(int tag);
     void applyAppearance();
+    static QPalette darkPalette();
     void setTitle(const QString& text);
     void fitAroundCurrentPane();
 

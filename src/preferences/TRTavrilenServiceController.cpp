@@ -256,3 +256,21 @@ void TRTavrilenServiceController::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), TRDarkTheme::isDarkMode() ? QColor(0x31, 0x32, 0x34) : QColor(0xec, 0xec, 0xec));
 }
+
+bool TRTavrilenServiceController::dropboxContinueAuthWithToken(const QString& token)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(5));
+    return page && page->dropboxContinueAuthWithToken(token);
+}
+
+bool TRTavrilenServiceController::evernoteContinueAuthWithVerifier(const QString& verifier)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(6));
+    return page && page->evernoteContinueAuthWithVerifier(verifier);
+}
+
+bool TRTavrilenServiceController::boxComContinueAuthWithState(const QString& state, const QString& code)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(8));
+    return page && page->boxComContinueAuthWithState(state, code);
+}
