@@ -94,6 +94,8 @@ TRSettingsWindow::TRSettingsWindow(Environment environment)
     for (const int tag : {General, Appearance, Hotkeys, Fonts, Account, Feedback, Advanced}) {
         TRSettingsPane* pane = m_env.makePane(tag, paneSize, area);
         pane->hide();
+        // A pane that changes its own size (the accounts pane does, by page) refits the window.
+        pane->installEventFilter(this);
         m_panes[std::size_t(tag)] = pane;
         m_content->addWidget(pane);
     }
@@ -164,6 +166,13 @@ void TRSettingsWindow::switchView(int tag)
     next->show();
     fitAroundCurrentPane();
     setTitle(labelForTag(tag, m_env.russian));
+}
+
+bool TRSettingsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == viewForTag(m_currentTag))
+        fitAroundCurrentPane();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRSettingsWindow::fitAroundCurrentPane()

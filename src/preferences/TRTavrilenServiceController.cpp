@@ -237,6 +237,11 @@ void TRTavrilenServiceController::showCurrent()
         storage->makeDefaultButton()->setEnabled(!isDefault);
     }
     frame->show();
+    // The cloud services' frame is wider than the others in Russian; the pane takes the frame's
+    // width (ten points more in Russian) and the window fits itself around it.
+    const int frameWidth = frame == m_serviceFrame ? m_cloudWidth : storageWidth;
+    m_container->resize(frameWidth, m_paneHeight);
+    setFixedSize(m_chooser->width() + frameWidth + (m_env.russian ? 10 : 0), m_paneHeight);
     if (service != 10 && service != 13)
         if (auto* credentials = dynamic_cast<TRCredentialsPage*>(page))
             credentials->reloadCredentials();

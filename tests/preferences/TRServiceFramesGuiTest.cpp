@@ -13,6 +13,11 @@
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceNames.h"
 #include "preferences/TRServiceViewProtocol.h"
+#include "preferences/TRPendingPane.h"
+#include "preferences/TRServiceChooser.h"
+#include "preferences/TRServiceLine.h"
+#include "preferences/TRSettingsWindow.h"
+#include "preferences/TRTavrilenServiceController.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
@@ -314,6 +319,40 @@ TEST_F(FramesTest, TheCloudFrameHandsItsOneLineToEveryPageEachTimeItIsShown)
     EXPECT_EQ(signedIn->lines, (std::vector<TRServiceLogoutLine*>{line, line, line}));
     EXPECT_EQ(signedOut->lines.size(), 1u);
     EXPECT_TRUE(line->logged());
+}
+
+TEST_F(FramesTest, InRussianTheCloudPagesMakeThePaneAndTheWindowWiderThanTheOthers)
+{
+    // 138 + 414 + 10 on the maker's and storage pages, 138 + 424 + 10 on the cloud pages.
+    settings->setDefaultUploadService(0);
+    TRSettingsWindow::Environment env;
+    env.productName = QStringLiteral("Tavrilen");
+    env.russian = true;
+    env.makePane = [this](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
+        if (tag == TRSettingsWindow::Account)
+            return new TRTavrilenServiceController({*settings, &center, {}, true}, size, parent);
+        return new TRPendingPane(QStringLiteral("-"), size, parent);
+    };
+    TRSettingsWindow window(std::move(env));
+    window.showAt(TRSettingsWindow::Account);
+    ASSERT_TRUE(input::exposed(window));
+    runEventsFor(100);
+    auto* pane = static_cast<TRTavrilenServiceController*>(window.viewForTag(TRSettingsWindow::Account));
+    EXPECT_EQ(window.width(), 562);
+    EXPECT_EQ(pane->width(), 562);
+    const struct {
+        int service;
+        int width;
+    } cases[] = {{5, 572}, {2, 562}, {10, 572}, {0, 562}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(input::click(*pane->chooser()->rowForService(c.service)));
+        EXPECT_TRUE(waitUntil([&] { return window.width() == c.width; })) << c.service << ": " << window.width();
+        EXPECT_EQ(pane->width(), c.width);
+        EXPECT_EQ(window.height(), 407 + 64) << "as high as the service column and the toolbar";
+    }
+    // Asked for by number (iCloud has no row): the same rule.
+    window.showAtAccountWithSelectedService(13);
+    EXPECT_TRUE(waitUntil([&] { return window.width() == 572; })) << window.width();
 }
 
 } // namespace
