@@ -8,6 +8,7 @@
 #include "foundation/TRSystemScheduler.h"
 #include "foundation/ui/TRLabel.h"
 #include "preferences/TRBackSFTPView.h"
+#include "preferences/TRCredentialsPage.h"
 #include "preferences/TRDefaultBackView.h"
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceLogoutLine.h"
@@ -353,6 +354,64 @@ TEST_F(FramesTest, InRussianTheCloudPagesMakeThePaneAndTheWindowWiderThanTheOthe
     // Asked for by number (iCloud has no row): the same rule.
     window.showAtAccountWithSelectedService(13);
     EXPECT_TRUE(waitUntil([&] { return window.width() == 572; })) << window.width();
+}
+
+// A page that keeps credentials: it notes when the pane reloads or stores it.
+struct CredentialsPage : QWidget, TRCredentialsPage {
+    CredentialsPage(int service, QStringList* trace, QWidget* parent)
+        : QWidget(parent)
+        , service(service)
+        , trace(trace)
+    {
+    }
+    int service;
+    QStringList* trace;
+    void reloadCredentials() override { *trace << QString("reload %1").arg(service); }
+    void flushCredentials() override { *trace << QString("flush %1").arg(service); }
+};
+
+TEST_F(FramesTest, ThePaneReloadsThePageItShowsAndStoresTheEditedPageTheUserLeaves)
+{
+    settings->setDefaultUploadService(1);
+    QStringList trace;
+    TRTavrilenServiceController::Environment env{*settings, &center, {}, false};
+    env.makePage = [&trace](int service, QSize size, QWidget* frame) -> QWidget* {
+        auto* page = new CredentialsPage(service, &trace, frame);
+        page->resize(size);
+        return page;
+    };
+    TRTavrilenServiceController pane(env, QSize(532, 372));
+    pane.show();
+    ASSERT_TRUE(input::exposed(pane));
+    runEventsFor(50);
+    EXPECT_EQ(trace, QStringList{"reload 1"}) << "the default service's page, once";
+    const struct {
+        int service;
+        QStringList expected; // what the pick adds
+    } picks[] = {
+        {3, {"flush 1", "reload 3"}},  // storage pages store what was typed when left
+        {5, {"flush 3", "reload 5"}},
+        {10, {}},                      // Dropbox keeps nothing; Google Drive reloads itself
+        {4, {"flush 10", "reload 4"}},
+        {0, {"flush 4", "reload 0"}},
+    };
+    for (const auto& pick : picks) {
+        trace.clear();
+        ASSERT_TRUE(input::click(*pane.chooser()->rowForService(pick.service)));
+        EXPECT_TRUE(waitUntil([&] { return pane.shownServiceName() == TRTavrilenServiceController::titleForService(pick.service); }));
+        runEventsFor(50);
+        EXPECT_EQ(trace, pick.expected) << pick.service;
+        // Only the picked page is on screen.
+        for (int service : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+            EXPECT_EQ(pane.pageForService(service)->isVisible(), service == pick.service) << service;
+    }
+    // Two refreshes in a row: two reloads, in order, later on the main thread.
+    trace.clear();
+    center.post("Refresh settings View");
+    center.post("Refresh settings View");
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return trace.size() == 2; }));
+    EXPECT_EQ(trace, (QStringList{"reload 0", "reload 0"}));
 }
 
 } // namespace
