@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int toolbarHeight = 64;
@@ -128,7 +129,12 @@ void TRSettingsWindow::showWindow()
 
 void TRSettingsWindow::showAt(int tag)
 {
+    // Asked for from elsewhere while open, the window glides to the pane's size (a second with
+    // Shift held); the Fonts pane and a window not on screen change at once.
+    const bool animate = isVisible() && tag != Fonts && tag != m_currentTag;
+    m_animateNextFit = animate;
     switchView(tag);
+    m_animateNextFit = false;
     if (QToolButton* button = tag >= 0 && tag < paneCount ? m_buttons[std::size_t(tag)] : nullptr)
         button->setChecked(true);
     showWindow();
@@ -179,8 +185,27 @@ void TRSettingsWindow::fitAroundCurrentPane()
 {
     const QSize pane = m_panes[std::size_t(m_currentTag)]->size();
     const QSize wanted(pane.width(), pane.height() + toolbarHeight);
+    if (m_resize) {
+        // A new size replaces a glide under way.
+        m_resize->stop();
+        delete m_resize;
+    }
     if (size() == wanted)
         return;
+    if (m_animateNextFit) {
+        const QRect start = geometry();
+        m_resize = new QVariantAnimation(this);
+        m_resize->setStartValue(start.size());
+        m_resize->setEndValue(wanted);
+        m_resize->setDuration(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier ? 1000 : 100);
+        connect(m_resize, &QVariantAnimation::valueChanged, this, [this, start](const QVariant& value) {
+            const QSize step = value.toSize();
+            setFixedSize(step);
+            move(start.x() - (step.width() - start.width()) / 2, pos().y());
+        });
+        m_resize->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
     // The top edge stays and the window stays centred horizontally.
     const QRect old = geometry();
     setFixedSize(wanted);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QButtonGroup;
+class QVariantAnimation;
 class QToolButton;
 class QVBoxLayout;
 class TRSettingsPane;
@@ -71,4 +73,7 @@ private:
     QVBoxLayout* m_content;
     int m_currentTag = General;
     bool m_dark = false;
+    // The glide to a pane's size while it runs; set for the next fit by showAt.
+    QPointer<QVariantAnimation> m_resize;
+    bool m_animateNextFit = false;
 };

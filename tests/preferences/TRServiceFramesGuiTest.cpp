@@ -192,13 +192,16 @@ TEST_F(FramesTest, ClearShowsOnlyOnTheS3FrameAndOnlyAsksThePageToClear)
         const char* title;
         bool clearShown;
     } cases[] = {{"Amazon S3", true}, {"sFTP", false}, {"FTP", false}, {"WebDAV", false}, {"Tavrilen", false}};
+    // One frame shown once, given each title in turn, as the storage frame is shared.
+    TRBackSFTPView frame({*settings, &center, false}, QSize(414, 406));
+    frame.setRectToDraw(QRectF(20, 57, 374, 269));
+    frame.setClearAction([&cleared] { ++cleared; });
+    frame.setServiceTitle(QStringLiteral("sFTP"));
+    frame.show();
+    ASSERT_TRUE(input::exposed(frame));
+    runEventsFor(200);
     for (const auto& c : cases) {
-        TRBackSFTPView frame({*settings, &center, false}, QSize(414, 406));
-        frame.setRectToDraw(QRectF(20, 57, 374, 269));
         frame.setServiceTitle(QString::fromLatin1(c.title));
-        frame.setClearAction([&cleared] { ++cleared; });
-        frame.show();
-        ASSERT_TRUE(input::exposed(frame));
         EXPECT_EQ(frame.clearS3Button()->isVisible(), c.clearShown) << c.title;
         EXPECT_EQ(frame.titleLabel()->text(), c.title);
         // "Make default" ends 13 points from the right edge, 328 points up (its bottom).
@@ -412,6 +415,37 @@ TEST_F(FramesTest, ThePaneReloadsThePageItShowsAndStoresTheEditedPageTheUserLeav
     EXPECT_TRUE(trace.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return trace.size() == 2; }));
     EXPECT_EQ(trace, (QStringList{"reload 0", "reload 0"}));
+}
+
+TEST_F(FramesTest, AskedForAPaneTheOpenWindowGlidesToItsSizeButNotForFontsOrAServicesPage)
+{
+    TRSettingsWindow::Environment env;
+    env.productName = QStringLiteral("Tavrilen");
+    env.makePane = [this](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
+        if (tag == TRSettingsWindow::Account)
+            return new TRTavrilenServiceController({*settings, &center, {}, false}, size, parent);
+        return new TRPendingPane(QStringLiteral("-"), size, parent);
+    };
+    TRSettingsWindow window(std::move(env));
+    window.showAt(TRSettingsWindow::General);
+    ASSERT_TRUE(input::exposed(window));
+    EXPECT_EQ(window.height(), 372 + 64);
+    // A service's page: at once.
+    window.showAtAccountWithSelectedService(2);
+    EXPECT_EQ(window.height(), 407 + 64);
+    // Another pane: the window glides there, keeping its top edge.
+    runEventsFor(100);
+    const int top = window.geometry().top();
+    window.showAt(TRSettingsWindow::General);
+    EXPECT_EQ(window.currentTag(), int(TRSettingsWindow::General));
+    EXPECT_EQ(window.height(), 407 + 64) << "not yet";
+    EXPECT_TRUE(waitUntil([&] { return window.height() == 372 + 64; }, 3000)) << window.height();
+    EXPECT_EQ(window.geometry().top(), top);
+    // Fonts: at once.
+    window.showAtAccountWithSelectedService(0);
+    EXPECT_EQ(window.height(), 407 + 64);
+    window.showAt(TRSettingsWindow::Fonts);
+    EXPECT_EQ(window.height(), 372 + 64);
 }
 
 } // namespace
