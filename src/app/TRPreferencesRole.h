@@ -4,6 +4,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
+#include "preferences/TROAuthContinuation.h"
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRSettingsFlushTimer.h"
 #include "preferences/TRSettingsWindow.h"
@@ -70,6 +71,24 @@ public:
             window->showAtAccountWithSelectedService(service);
     }
 
+    // A sign-in that came back through the URL scheme reaches its page even while the window is
+    // hidden: the window is made, not shown, when there is none yet.
+    bool continueDropboxSignIn(const QString& token) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->dropboxContinueAuthWithToken(token);
+    }
+    bool continueEvernoteSignIn(const QString& verifier) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->evernoteContinueAuthWithVerifier(verifier);
+    }
+    bool continueBoxSignIn(const QString& state, const QString& code) override
+    {
+        TROAuthContinuation* accounts = accountsContinuation();
+        return accounts && accounts->boxComContinueAuthWithState(state, code);
+    }
+
     // An edit was stored in the settings: it is written two seconds after the last one.
     void startFlushTimer() { m_flush.start(); }
     TRSettingsWindowHolder& holder() { return m_holder; }
@@ -78,6 +97,12 @@ private:
     // Signed out, asking for the maker's account opens its login window (what the uploads that
     // wait for a sign-in are told to look for); the Account pane's maker page signs in too.
     bool makerSignInFirst() const { return !m_settings.isServiceConfigured(0); }
+
+    TROAuthContinuation* accountsContinuation()
+    {
+        TRSettingsWindow* window = m_holder.instance();
+        return window ? dynamic_cast<TROAuthContinuation*>(window->viewForTag(TRSettingsWindow::Account)) : nullptr;
+    }
 
     void showAt(int tag)
     {

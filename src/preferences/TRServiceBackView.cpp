@@ -121,7 +121,8 @@ void TRServiceBackView::placeRow(QCheckBox* checkBox)
     m_makeDefault->setGeometry(TRGeometry::flipped(buttonFrame, h).toRect());
     if (checkBox) {
         const QSize box = checkBox->sizeHint();
-        const qreal x = width() - button.width() - 17 - box.width() - 10 + 18;
+        // 8 points before the button: Qt's check box has no trailing margin of its own.
+        const qreal x = width() - button.width() - 13 - box.width() - 8;
         // Centred on the button's row.
         const QRectF boxFrame(x, buttonFrame.center().y() - box.height() / 2.0, box.width(), box.height());
         checkBox->setGeometry(TRGeometry::flipped(boxFrame, h).toRect());

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int toolbarHeight = 64;
@@ -94,6 +95,8 @@ TRSettingsWindow::TRSettingsWindow(Environment environment)
     for (const int tag : {General, Appearance, Hotkeys, Fonts, Account, Feedback, Advanced}) {
         TRSettingsPane* pane = m_env.makePane(tag, paneSize, area);
         pane->hide();
+        // A pane that changes its own size (the accounts pane does, by page) refits the window.
+        pane->installEventFilter(this);
         m_panes[std::size_t(tag)] = pane;
         m_content->addWidget(pane);
     }
@@ -126,7 +129,12 @@ void TRSettingsWindow::showWindow()
 
 void TRSettingsWindow::showAt(int tag)
 {
+    // Asked for from elsewhere while open, the window glides to the pane's size (a second with
+    // Shift held); the Fonts pane and a window not on screen change at once.
+    const bool animate = isVisible() && tag != Fonts && tag != m_currentTag;
+    m_animateNextFit = animate;
     switchView(tag);
+    m_animateNextFit = false;
     if (QToolButton* button = tag >= 0 && tag < paneCount ? m_buttons[std::size_t(tag)] : nullptr)
         button->setChecked(true);
     showWindow();
@@ -166,17 +174,72 @@ void TRSettingsWindow::switchView(int tag)
     setTitle(labelForTag(tag, m_env.russian));
 }
 
+bool TRSettingsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == viewForTag(m_currentTag))
+        fitAroundCurrentPane();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TRSettingsWindow::fitAroundCurrentPane()
 {
     const QSize pane = m_panes[std::size_t(m_currentTag)]->size();
     const QSize wanted(pane.width(), pane.height() + toolbarHeight);
+    if (m_resize) {
+        // A new size replaces a glide under way.
+        m_resize->stop();
+        delete m_resize;
+    }
     if (size() == wanted)
         return;
+    if (m_animateNextFit) {
+        const QRect start = geometry();
+        m_resize = new QVariantAnimation(this);
+        m_resize->setStartValue(start.size());
+        m_resize->setEndValue(wanted);
+        m_resize->setDuration(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier ? 1000 : 100);
+        connect(m_resize, &QVariantAnimation::valueChanged, this, [this, start](const QVariant& value) {
+            const QSize step = value.toSize();
+            setFixedSize(step);
+            move(start.x() - (step.width() - start.width()) / 2, pos().y());
+        });
+        m_resize->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
     // The top edge stays and the window stays centred horizontally.
     const QRect old = geometry();
     setFixedSize(wanted);
     if (isVisible())
         move(old.x() - (wanted.width() - old.width()) / 2, pos().y());
+}
+
+QPalette TRSettingsWindow::darkPalette()
+{
+    QPalette dark = QGuiApplication::palette();
+    const QColor text(0xe2, 0xe1, 0xe1);
+    const QColor disabledText(0x80, 0x80, 0x80);
+    dark.setColor(QPalette::Window, QColor(0x31, 0x32, 0x34));
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2c));
+    dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x38));
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(0x4a, 0x4a, 0x4d));
+    dark.setColor(QPalette::ButtonText, QColor(0xe9, 0xe8, 0xe8));
+    dark.setColor(QPalette::BrightText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5d));
+    dark.setColor(QPalette::Midlight, QColor(0x50, 0x50, 0x53));
+    dark.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3d));
+    dark.setColor(QPalette::Dark, QColor(0x22, 0x22, 0x24));
+    dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Highlight, QColor(0x2f, 0x65, 0xca));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, disabledText);
+    dark.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3d));
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    dark.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    return dark;
 }
 
 void TRSettingsWindow::setTitle(const QString& text)
@@ -187,6 +250,11 @@ void TRSettingsWindow::setTitle(const QString& text)
 void TRSettingsWindow::applyAppearance()
 {
     m_dark = TRDarkTheme::isDarkMode();
+    // The panes' own controls follow the window's palette: dark with a dark desktop, the
+    // application's otherwise. (Setting it sends a palette change here again: it is then equal.)
+    const QPalette wanted = m_dark ? darkPalette() : QGuiApplication::palette();
+    if (palette() != wanted || testAttribute(Qt::WA_SetPalette) != m_dark)
+        m_dark ? setPalette(wanted) : setPalette(QPalette());
     QPalette toolbar = m_toolbar->palette();
     toolbar.setColor(QPalette::Window, m_dark ? QColor(0x38, 0x39, 0x3f) : QColor(0xec, 0xec, 0xee));
     toolbar.setColor(QPalette::ButtonText, m_dark ? QColor(0xe6, 0xe6, 0xea) : QColor(0x2a, 0x2b, 0x30));

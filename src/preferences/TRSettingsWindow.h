@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QButtonGroup;
+class QVariantAnimation;
 class QToolButton;
 class QVBoxLayout;
 class TRSettingsPane;
@@ -54,10 +56,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void switchView(int tag);
     void applyAppearance();
+    static QPalette darkPalette();
     void setTitle(const QString& text);
     void fitAroundCurrentPane();
 
@@ -69,4 +73,7 @@ private:
     QVBoxLayout* m_content;
     int m_currentTag = General;
     bool m_dark = false;
+    // The glide to a pane's size while it runs; set for the next fit by showAt.
+    QPointer<QVariantAnimation> m_resize;
+    bool m_animateNextFit = false;
 };

@@ -237,6 +237,11 @@ void TRTavrilenServiceController::showCurrent()
         storage->makeDefaultButton()->setEnabled(!isDefault);
     }
     frame->show();
+    // The cloud services' frame is wider than the others in Russian; the pane takes the frame's
+    // width (ten points more in Russian) and the window fits itself around it.
+    const int frameWidth = frame == m_serviceFrame ? m_cloudWidth : storageWidth;
+    m_container->resize(frameWidth, m_paneHeight);
+    setFixedSize(m_chooser->width() + frameWidth + (m_env.russian ? 10 : 0), m_paneHeight);
     if (service != 10 && service != 13)
         if (auto* credentials = dynamic_cast<TRCredentialsPage*>(page))
             credentials->reloadCredentials();
@@ -255,4 +260,22 @@ void TRTavrilenServiceController::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), TRDarkTheme::isDarkMode() ? QColor(0x31, 0x32, 0x34) : QColor(0xec, 0xec, 0xec));
+}
+
+bool TRTavrilenServiceController::dropboxContinueAuthWithToken(const QString& token)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(5));
+    return page && page->dropboxContinueAuthWithToken(token);
+}
+
+bool TRTavrilenServiceController::evernoteContinueAuthWithVerifier(const QString& verifier)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(6));
+    return page && page->evernoteContinueAuthWithVerifier(verifier);
+}
+
+bool TRTavrilenServiceController::boxComContinueAuthWithState(const QString& state, const QString& code)
+{
+    auto* page = dynamic_cast<TROAuthContinuation*>(pageForService(8));
+    return page && page->boxComContinueAuthWithState(state, code);
 }

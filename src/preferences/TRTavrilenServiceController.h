@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preferences/TROAuthContinuation.h"
 #include "preferences/TRSettingsPane.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ class TRSettingsManager;
 // the Amazon S3 frame, the maker's frame, or the cloud services' frame. Every page is made once,
 // hidden, with the pane; the frame's "Make default" makes the shown service the default upload
 // destination.
-class TRTavrilenServiceController : public TRSettingsPane {
+class TRTavrilenServiceController : public TRSettingsPane, public TROAuthContinuation {
 public:
     static constexpr int chooserWidth = 118;
     static constexpr int chooserWidthRussian = 138;
@@ -45,6 +46,11 @@ public:
     void restoreWithSelectedService(int service) override;
     // The configured marks of the chooser.
     void restoreTunes();
+    // The browser sign-ins' answers, passed on unchanged to the Dropbox, Evernote and Box pages,
+    // whichever page is shown.
+    bool dropboxContinueAuthWithToken(const QString& token) override;
+    bool evernoteContinueAuthWithVerifier(const QString& verifier) override;
+    bool boxComContinueAuthWithState(const QString& state, const QString& code) override;
 
     int service() const { return m_service; }
     QWidget* pageForService(int service) const;

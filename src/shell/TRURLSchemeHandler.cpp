@@ -262,24 +262,34 @@ void TRURLSchemeHandler::shortCommand(const QUrl& url)
             download(QUrl(decoded(parts.at(2))), TRAfterDownloadInfo::instanceForSave());
         return;
     }
+    // The pages of the accounts pane that started a browser sign-in take its answer first.
     if (command == QLatin1String("dropbox")) {
+        const QString token = trQueryValue(url, QStringLiteral("oauth_token"));
+        if (preferences && preferences->continueDropboxSignIn(token))
+            return;
         if (signIns)
-            signIns->dropboxContinueAuthWithToken(trQueryValue(url, QStringLiteral("oauth_token")));
+            signIns->dropboxContinueAuthWithToken(token);
         else
             noSignIn(QStringLiteral("Dropbox"));
         return;
     }
     if (command == QLatin1String("evernote")) {
+        const QString verifier = trQueryValue(url, QStringLiteral("oauth_verifier"));
+        if (preferences && preferences->continueEvernoteSignIn(verifier))
+            return;
         if (signIns)
-            signIns->evernoteContinueAuthWithVerifier(trQueryValue(url, QStringLiteral("oauth_verifier")));
+            signIns->evernoteContinueAuthWithVerifier(verifier);
         else
             noSignIn(QStringLiteral("Evernote"));
         return;
     }
     if (command == QLatin1String("boxcom")) {
+        const QString state = trQueryValue(url, QStringLiteral("state"));
+        const QString code = trQueryValue(url, QStringLiteral("code"));
+        if (preferences && preferences->continueBoxSignIn(state, code))
+            return;
         if (signIns)
-            signIns->boxComContinueAuthWithState(trQueryValue(url, QStringLiteral("state")),
-                                                 trQueryValue(url, QStringLiteral("code")));
+            signIns->boxComContinueAuthWithState(state, code);
         else
             noSignIn(QStringLiteral("Box"));
         return;

@@ -1,6 +1,7 @@
 // The preferences window of the shipped program, opened as a user opens it: from the tray menu,
 // by the commands of a second start, and moved between its panes by its toolbar.
 #include "support/EventWaits.h"
+#include "support/FakeDesktopPortal.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
@@ -36,10 +37,15 @@ protected:
         return names;
     }
     int preferencesWindows() const { return int(windowNames().filter(QRegularExpression("^Tavrilen \\| ")).size()); }
-    static QImage shot(const QRect& area)
+    // A point of the toolbar's own background, and one of the pane's (its lower right corner).
+    static inline const QPoint toolbarCorner{2, 2};
+    static QPoint paneCorner(const QImage& window) { return QPoint(window.width() - 3, window.height() - 3); }
+    static int lightness(const QImage& image, const QPoint& point) { return QColor(image.pixel(point)).lightness(); }
+    // The window's own content, wherever the window manager has put it.
+    static QImage shot(const TavrilenProgram::Window& window)
     {
         return QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            ->grabWindow(WId(window.id.toULongLong()))
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
@@ -69,10 +75,13 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
         // The accounts pane is as high as its column of eleven services.
         EXPECT_EQ(shown->geometry.size(), QSize(532, (label == "Account" ? 11 * 37 : 372) + 64)) << label.toStdString();
         window = shown;
-#ifdef TAVRILEN_TEST_ARTIFACTS
         tavrilen::test::runEventsFor(300);
-        shot(shown->geometry)
-            .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-" + label.toLower() + "-light.png");
+        const QImage light = shot(*shown);
+        EXPECT_EQ(light.size(), shown->geometry.size()) << label.toStdString() << ": what the window shows";
+        EXPECT_GT(lightness(light, toolbarCorner), 160) << label.toStdString() << ": the toolbar is light";
+        EXPECT_GT(lightness(light, paneCorner(light)), 160) << label.toStdString() << ": the pane is light";
+#ifdef TAVRILEN_TEST_ARTIFACTS
+        light.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-" + label.toLower() + "-light.png");
 #endif
     }
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
@@ -84,13 +93,14 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
     tavrilen::test::runEventsFor(500);
     window = program.waitForWindow("Tavrilen | Account");
     ASSERT_TRUE(window.has_value());
-    // (The frame's side of the window, tall enough for its title wherever the frame sits.)
-    const QRect titleStrip(window->geometry.topLeft() + QPoint(130, 0), QSize(380, 300));
-    const QImage before = shot(titleStrip);
+    // The frame's title row, under the toolbar on the right of the service column.
+    const QRect titleRow(118, 64, 414, 60);
+    const QImage before = shot(*window).copy(titleRow);
     ASSERT_TRUE(clickAt(*window, QPoint(59, 64 + 4 * 37 + 18)));
-    EXPECT_TRUE(waitUntil([&] { return shot(titleStrip) != before; }, 5000)) << "the S3 page's frame did not show";
+    EXPECT_TRUE(waitUntil([&] { return shot(*window).copy(titleRow) != before; }, 5000))
+        << "the S3 page's frame did not show";
 #ifdef TAVRILEN_TEST_ARTIFACTS
-    shot(window->geometry).save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-account-s3-light.png");
+    shot(*window).save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-account-s3-light.png");
 #endif
     // Quit with the window open ends the program (the window does not refuse the quit's close).
     EXPECT_TRUE(program.quitFromMenu());
@@ -108,6 +118,53 @@ TEST_F(PreferencesSmokeTest, TheCommandsOfASecondStartOpenTheWindowAtTheirPanes)
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu()) << "status " << program.waitForExit(5000) << " errors: "
                                         << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+}
+
+TEST_F(PreferencesSmokeTest, OnADarkDesktopEveryPaneIsDrawnDark)
+{
+    // The desktop says "prefer dark" through its settings portal, as GNOME or KDE do.
+    tavrilen::test::FakeDesktopPortal portal(1);
+    ASSERT_TRUE(portal.start()) << "the settings portal's name is taken on the test's bus";
+    startInTray();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    auto window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value()) << windowNames().join(", ").toStdString();
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    QDir().mkpath(TAVRILEN_TEST_ARTIFACTS);
+#endif
+    for (const QString& label : toolbar.mid(1) + QStringList{"General"}) {
+        ASSERT_TRUE(clickAt(*window, buttonCentre(label)));
+        const auto shown = program.waitForWindow("Tavrilen | " + label);
+        ASSERT_TRUE(shown.has_value()) << label.toStdString() << ": " << windowNames().join(", ").toStdString();
+        window = shown;
+        tavrilen::test::runEventsFor(300);
+        const QImage dark = shot(*shown);
+        EXPECT_LT(lightness(dark, toolbarCorner), 100) << label.toStdString() << ": the toolbar is dark";
+        EXPECT_LT(lightness(dark, paneCorner(dark)), 100) << label.toStdString() << ": the pane is dark";
+#ifdef TAVRILEN_TEST_ARTIFACTS
+        dark.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-" + label.toLower() + "-dark.png");
+#endif
+    }
+    // The Account pane on the Amazon S3 page, and on Dropbox's in the cloud services' frame.
+    ASSERT_TRUE(clickAt(*window, buttonCentre("Account")));
+    window = program.waitForWindow("Tavrilen | Account");
+    ASSERT_TRUE(window.has_value());
+    tavrilen::test::runEventsFor(500);
+    const struct {
+        int row; // from the top of the service column
+        const char* name;
+    } pages[] = {{4, "s3"}, {6, "dropbox"}};
+    for (const auto& page : pages) {
+        ASSERT_TRUE(clickAt(*window, QPoint(59, 64 + page.row * 37 + 18)));
+        tavrilen::test::runEventsFor(800);
+        const QImage dark = shot(*window);
+        // The frame side's background, right under the toolbar.
+        EXPECT_LT(lightness(dark, QPoint(200, 64 + 4)), 100) << page.name;
+#ifdef TAVRILEN_TEST_ARTIFACTS
+        dark.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-account-" + page.name + "-dark.png");
+#endif
+    }
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 } // namespace

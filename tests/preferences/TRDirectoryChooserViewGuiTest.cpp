@@ -16,6 +16,7 @@
 namespace {
 
 using tavrilen::test::runEventsFor;
+using tavrilen::test::waitUntil;
 
 // A service's folders held in memory; answers come when the test releases them.
 class TreeLister : public TRRemoteFolderLister {
@@ -56,6 +57,13 @@ struct DirectoryChooserTest : ::testing::Test {
         view.setPath("/");
         lister.answerAll();
     }
+    // Answers the listings once the user's action has asked for one (input may lag under load).
+    bool answerWhenAsked()
+    {
+        const bool asked = waitUntil([this] { return !lister.waiting.empty(); });
+        lister.answerAll();
+        return asked;
+    }
     void doubleClick(const QString& name)
     {
         const auto items = view.tableView()->findItems(name, Qt::MatchExactly);
@@ -84,32 +92,33 @@ TEST_F(DirectoryChooserTest, ViewModeLocksThePathBarAndVeilsTheTable)
 TEST_F(DirectoryChooserTest, EditingBrowsesDownAndBackAndSaveKeepsTheFolderShown)
 {
     ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
-    EXPECT_TRUE(view.isEditing());
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
     EXPECT_FALSE(view.overlayView()->isVisible());
     EXPECT_TRUE(view.tableView()->isEnabled());
     EXPECT_FALSE(view.backButton()->isEnabled()) << "no way up from the root";
     doubleClick("Work");
-    EXPECT_EQ(view.path(), "/Work");
+    ASSERT_TRUE(waitUntil([this] { return view.path() == "/Work"; })) << view.path().toStdString();
     EXPECT_EQ(view.pathField()->text(), "/Work");
     // While the listing runs, the bar and the table wait.
     EXPECT_TRUE(view.isListing());
     EXPECT_FALSE(view.tableView()->isEnabled());
     EXPECT_FALSE(view.refreshButton()->isEnabled());
-    lister.answerAll();
+    ASSERT_TRUE(answerWhenAsked());
     EXPECT_EQ(view.folders(), (QStringList{"Shots", "Old"}));
     EXPECT_TRUE(view.backButton()->isEnabled());
     doubleClick("Shots");
-    lister.answerAll();
+    ASSERT_TRUE(answerWhenAsked());
     EXPECT_EQ(view.folders(), QStringList());
     ASSERT_TRUE(tavrilen::test::input::click(*view.backButton()));
-    lister.answerAll();
+    ASSERT_TRUE(answerWhenAsked());
     EXPECT_EQ(view.path(), "/Work");
     // Refresh lists the same folder again and sees what changed meanwhile.
     lister.tree["/Work"] << "New";
     ASSERT_TRUE(tavrilen::test::input::click(*view.refreshButton()));
-    lister.answerAll();
+    ASSERT_TRUE(answerWhenAsked());
     EXPECT_EQ(view.folders(), (QStringList{"Shots", "Old", "New"}));
     ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    EXPECT_TRUE(waitUntil([this] { return !saved.isEmpty(); }));
     EXPECT_EQ(saved, QStringList{"/Work"});
     EXPECT_FALSE(view.isEditing());
     EXPECT_TRUE(view.overlayView()->isVisible());
@@ -119,11 +128,12 @@ TEST_F(DirectoryChooserTest, EditingBrowsesDownAndBackAndSaveKeepsTheFolderShown
 TEST_F(DirectoryChooserTest, ATypedPathIsListedAndAFailedListingSaysWhy)
 {
     ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
     ASSERT_TRUE(tavrilen::test::input::click(*view.pathField(), QPoint(5, 5), 3));
     ASSERT_TRUE(tavrilen::test::input::key("ctrl+a"));
     ASSERT_TRUE(tavrilen::test::input::type("Missing"));
     ASSERT_TRUE(tavrilen::test::input::key("Return"));
-    lister.answerAll();
+    ASSERT_TRUE(answerWhenAsked());
     EXPECT_EQ(view.path(), "/Missing");
     EXPECT_EQ(view.error(), "No folder /Missing");
     EXPECT_EQ(view.folders(), QStringList());

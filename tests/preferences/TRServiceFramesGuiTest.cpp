@@ -8,11 +8,17 @@
 #include "foundation/TRSystemScheduler.h"
 #include "foundation/ui/TRLabel.h"
 #include "preferences/TRBackSFTPView.h"
+#include "preferences/TRCredentialsPage.h"
 #include "preferences/TRDefaultBackView.h"
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceNames.h"
 #include "preferences/TRServiceViewProtocol.h"
+#include "preferences/TRPendingPane.h"
+#include "preferences/TRServiceChooser.h"
+#include "preferences/TRServiceLine.h"
+#include "preferences/TRSettingsWindow.h"
+#include "preferences/TRTavrilenServiceController.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
@@ -186,13 +192,16 @@ TEST_F(FramesTest, ClearShowsOnlyOnTheS3FrameAndOnlyAsksThePageToClear)
         const char* title;
         bool clearShown;
     } cases[] = {{"Amazon S3", true}, {"sFTP", false}, {"FTP", false}, {"WebDAV", false}, {"Tavrilen", false}};
+    // One frame shown once, given each title in turn, as the storage frame is shared.
+    TRBackSFTPView frame({*settings, &center, false}, QSize(414, 406));
+    frame.setRectToDraw(QRectF(20, 57, 374, 269));
+    frame.setClearAction([&cleared] { ++cleared; });
+    frame.setServiceTitle(QStringLiteral("sFTP"));
+    frame.show();
+    ASSERT_TRUE(input::exposed(frame));
+    runEventsFor(200);
     for (const auto& c : cases) {
-        TRBackSFTPView frame({*settings, &center, false}, QSize(414, 406));
-        frame.setRectToDraw(QRectF(20, 57, 374, 269));
         frame.setServiceTitle(QString::fromLatin1(c.title));
-        frame.setClearAction([&cleared] { ++cleared; });
-        frame.show();
-        ASSERT_TRUE(input::exposed(frame));
         EXPECT_EQ(frame.clearS3Button()->isVisible(), c.clearShown) << c.title;
         EXPECT_EQ(frame.titleLabel()->text(), c.title);
         // "Make default" ends 13 points from the right edge, 328 points up (its bottom).
@@ -314,6 +323,129 @@ TEST_F(FramesTest, TheCloudFrameHandsItsOneLineToEveryPageEachTimeItIsShown)
     EXPECT_EQ(signedIn->lines, (std::vector<TRServiceLogoutLine*>{line, line, line}));
     EXPECT_EQ(signedOut->lines.size(), 1u);
     EXPECT_TRUE(line->logged());
+}
+
+TEST_F(FramesTest, InRussianTheCloudPagesMakeThePaneAndTheWindowWiderThanTheOthers)
+{
+    // 138 + 414 + 10 on the maker's and storage pages, 138 + 424 + 10 on the cloud pages.
+    settings->setDefaultUploadService(0);
+    TRSettingsWindow::Environment env;
+    env.productName = QStringLiteral("Tavrilen");
+    env.russian = true;
+    env.makePane = [this](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
+        if (tag == TRSettingsWindow::Account)
+            return new TRTavrilenServiceController({*settings, &center, {}, true}, size, parent);
+        return new TRPendingPane(QStringLiteral("-"), size, parent);
+    };
+    TRSettingsWindow window(std::move(env));
+    window.showAt(TRSettingsWindow::Account);
+    ASSERT_TRUE(input::exposed(window));
+    runEventsFor(100);
+    auto* pane = static_cast<TRTavrilenServiceController*>(window.viewForTag(TRSettingsWindow::Account));
+    EXPECT_EQ(window.width(), 562);
+    EXPECT_EQ(pane->width(), 562);
+    const struct {
+        int service;
+        int width;
+    } cases[] = {{5, 572}, {2, 562}, {10, 572}, {0, 562}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(input::click(*pane->chooser()->rowForService(c.service)));
+        EXPECT_TRUE(waitUntil([&] { return window.width() == c.width; })) << c.service << ": " << window.width();
+        EXPECT_EQ(pane->width(), c.width);
+        EXPECT_EQ(window.height(), 407 + 64) << "as high as the service column and the toolbar";
+    }
+    // Asked for by number (iCloud has no row): the same rule.
+    window.showAtAccountWithSelectedService(13);
+    EXPECT_TRUE(waitUntil([&] { return window.width() == 572; })) << window.width();
+}
+
+// A page that keeps credentials: it notes when the pane reloads or stores it.
+struct CredentialsPage : QWidget, TRCredentialsPage {
+    CredentialsPage(int service, QStringList* trace, QWidget* parent)
+        : QWidget(parent)
+        , service(service)
+        , trace(trace)
+    {
+    }
+    int service;
+    QStringList* trace;
+    void reloadCredentials() override { *trace << QString("reload %1").arg(service); }
+    void flushCredentials() override { *trace << QString("flush %1").arg(service); }
+};
+
+TEST_F(FramesTest, ThePaneReloadsThePageItShowsAndStoresTheEditedPageTheUserLeaves)
+{
+    settings->setDefaultUploadService(1);
+    QStringList trace;
+    TRTavrilenServiceController::Environment env{*settings, &center, {}, false};
+    env.makePage = [&trace](int service, QSize size, QWidget* frame) -> QWidget* {
+        auto* page = new CredentialsPage(service, &trace, frame);
+        page->resize(size);
+        return page;
+    };
+    TRTavrilenServiceController pane(env, QSize(532, 372));
+    pane.show();
+    ASSERT_TRUE(input::exposed(pane));
+    runEventsFor(50);
+    EXPECT_EQ(trace, QStringList{"reload 1"}) << "the default service's page, once";
+    const struct {
+        int service;
+        QStringList expected; // what the pick adds
+    } picks[] = {
+        {3, {"flush 1", "reload 3"}},  // storage pages store what was typed when left
+        {5, {"flush 3", "reload 5"}},
+        {10, {}},                      // Dropbox keeps nothing; Google Drive reloads itself
+        {4, {"flush 10", "reload 4"}},
+        {0, {"flush 4", "reload 0"}},
+    };
+    for (const auto& pick : picks) {
+        trace.clear();
+        ASSERT_TRUE(input::click(*pane.chooser()->rowForService(pick.service)));
+        EXPECT_TRUE(waitUntil([&] { return pane.shownServiceName() == TRTavrilenServiceController::titleForService(pick.service); }));
+        runEventsFor(50);
+        EXPECT_EQ(trace, pick.expected) << pick.service;
+        // Only the picked page is on screen.
+        for (int service : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13})
+            EXPECT_EQ(pane.pageForService(service)->isVisible(), service == pick.service) << service;
+    }
+    // Two refreshes in a row: two reloads, in order, later on the main thread.
+    trace.clear();
+    center.post("Refresh settings View");
+    center.post("Refresh settings View");
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return trace.size() == 2; }));
+    EXPECT_EQ(trace, (QStringList{"reload 0", "reload 0"}));
+}
+
+TEST_F(FramesTest, AskedForAPaneTheOpenWindowGlidesToItsSizeButNotForFontsOrAServicesPage)
+{
+    TRSettingsWindow::Environment env;
+    env.productName = QStringLiteral("Tavrilen");
+    env.makePane = [this](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
+        if (tag == TRSettingsWindow::Account)
+            return new TRTavrilenServiceController({*settings, &center, {}, false}, size, parent);
+        return new TRPendingPane(QStringLiteral("-"), size, parent);
+    };
+    TRSettingsWindow window(std::move(env));
+    window.showAt(TRSettingsWindow::General);
+    ASSERT_TRUE(input::exposed(window));
+    EXPECT_EQ(window.height(), 372 + 64);
+    // A service's page: at once.
+    window.showAtAccountWithSelectedService(2);
+    EXPECT_EQ(window.height(), 407 + 64);
+    // Another pane: the window glides there, keeping its top edge.
+    runEventsFor(100);
+    const int top = window.geometry().top();
+    window.showAt(TRSettingsWindow::General);
+    EXPECT_EQ(window.currentTag(), int(TRSettingsWindow::General));
+    EXPECT_EQ(window.height(), 407 + 64) << "not yet";
+    EXPECT_TRUE(waitUntil([&] { return window.height() == 372 + 64; }, 3000)) << window.height();
+    EXPECT_EQ(window.geometry().top(), top);
+    // Fonts: at once.
+    window.showAtAccountWithSelectedService(0);
+    EXPECT_EQ(window.height(), 407 + 64);
+    window.showAt(TRSettingsWindow::Fonts);
+    EXPECT_EQ(window.height(), 372 + 64);
 }
 
 } // namespace
