@@ -14,14 +14,21 @@ TRComboBox::TRComboBox(QWidget* parent)
         if (m_textChange)
             m_textChange(text, this);
     });
-    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (m_textEndEditing)
-            m_textEndEditing(currentText(), this);
-    });
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (m_choice && index >= 0)
-            m_choice(itemText(index), this);
-    });
+    // The two below may refill the box: they run once the box has finished its own handling.
+    connect(
+        lineEdit(), &QLineEdit::editingFinished, this,
+        [this] {
+            if (m_textEndEditing)
+                m_textEndEditing(currentText(), this);
+        },
+        Qt::QueuedConnection);
+    connect(
+        this, &QComboBox::activated, this,
+        [this](int index) {
+            if (m_choice && index >= 0 && index < count())
+                m_choice(itemText(index), this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TRComboBox::replaceItems(const QStringList& items)

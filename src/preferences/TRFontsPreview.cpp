@@ -1,6 +1,7 @@
 #include "preferences/TRFontsPreview.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +45,11 @@ void TRFontsPreview::showFont(const QString& path)
     m_sample->setPalette(palette);
     const QString family = trFamilyOfFile(path);
     QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
-    font.setPixelSize(25);
+    // 25 pixels, smaller where the sample would not fit the box.
+    int size = 25;
+    do {
+        font.setPixelSize(size);
+    } while (QFontMetrics(font).horizontalAdvance(sampleText) > width() - 8 && --size > 10);
     m_sample->setFont(font);
     m_sample->show();
     m_sample->repaint();

@@ -96,6 +96,7 @@ void TRSettingsFeedbackView::populateComponents(int width)
     faq->setGeometry(0, 0, width, 73);
     faq->setContentsMargins(20, 8, 20, 8);
     faq->setWordWrap(true);
+    faq->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     faq->setAutoFillBackground(true);
     QPalette box = faq->palette();
     box.setColor(QPalette::Window, dark ? QColor(0x4e, 0x4e, 0x54) : QColor(0xd4, 0xef, 0xfd));
@@ -103,12 +104,14 @@ void TRSettingsFeedbackView::populateComponents(int width)
     faq->setPalette(box);
     faq->setTextFormat(Qt::RichText);
     const QString link = dark ? QStringLiteral("#3e80ce") : QStringLiteral("#5d97c7");
-    faq->setText(ru ? QStringLiteral("<b>Есть вопрос?</b><br>Сначала загляните в <a style=\"color:%1\" href=\"faq\">"
-                                     "ответы на частые вопросы</a>: там есть ответы на большинство вопросов.")
+    faq->setText(ru ? QStringLiteral("<b>Есть вопрос?</b><br><a style=\"color:%1\" href=\"faq\">Ответы на частые "
+                                     "вопросы</a> помогут в большинстве случаев: загляните туда сначала.")
                           .arg(link)
-                    : QStringLiteral("<b>Have a question?</b><br>Look in the <a style=\"color:%1\" href=\"faq\">"
-                                     "frequently asked questions</a> first: most questions are answered there.")
+                    : QStringLiteral("<b>Have a question?</b><br><a style=\"color:%1\" href=\"faq\">Frequently asked "
+                                     "questions</a> answer most of them: look there first.")
                           .arg(link));
+    faq->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    faq->setOpenExternalLinks(false);
     faq->setFont(regular);
     connect(faq, &QLabel::linkActivated, this, [this] {
         if (m_env.openLink)

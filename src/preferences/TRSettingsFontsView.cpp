@@ -54,6 +54,16 @@ TRSettingsFontsView::TRSettingsFontsView(Environment environment, QSize size, QW
     restore();
 }
 
+TRSettingsFontsView::~TRSettingsFontsView()
+{
+    // The boxes outlive this object's fields a moment (a box losing the focus reports it).
+    for (TRComboBox* box : m_comboBoxes) {
+        box->setChoiceAction({});
+        box->setTextChangeAction({});
+        box->setTextEndEditingAction({});
+    }
+}
+
 void TRSettingsFontsView::loadFonts()
 {
     const QStringList files = m_env.fontFiles ? m_env.fontFiles() : QStringList();

@@ -33,6 +33,7 @@ public:
     };
 
     TRSettingsFontsView(Environment environment, QSize size, QWidget* parent = nullptr);
+    ~TRSettingsFontsView() override;
 
     void restore() override;
     // "Default settings": the editor's own two fonts, nothing more.

@@ -33,7 +33,7 @@ constexpr std::array<RowText, 14> trRows{{
     {"Stop", "Stop:", "Стоп:"},
     {"Record/Pause", "Record/Pause:", "Запись/Пауза:"},
     {"ImageFromClipBoard", "", ""},
-    {"Capture previous area with attach", "Capture previous area and attach:", "Снять и добавить"},
+    {"Capture previous area with attach", "Previous area and attach:", "Снять и добавить"},
     {"Capture previous area", "Capture previous area:", "Снять предыдущую область:"},
     {"Capture screencast", "Capture screencast:", "Запись видео:"},
     {"Open Editor", "Open editor:", "Открыть редактор:"},

@@ -5,10 +5,12 @@
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
+#include "support/GuiTestWindow.h"
 #include "support/ProgramFixture.h"
 #include "support/SignedInMakerCloud.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,8 +26,8 @@ namespace {
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
-const QStringList toolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
-constexpr int toolbarHeight = 64;
+const QStringList panesToolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
+constexpr int panesToolbarHeight = 64;
 
 class PreferencesPanesSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
@@ -55,7 +57,7 @@ protected:
         if (!program.clickMenuItem("Preferences…"))
             return std::nullopt;
         const auto window = program.waitForWindow("Tavrilen | General");
-        if (!window || !clickAt(*window, QPoint(8 + int(toolbar.indexOf(label)) * 74 + 36, 32)))
+        if (!window || !clickAt(*window, QPoint(8 + int(panesToolbar.indexOf(label)) * 74 + 36, 32)))
             return std::nullopt;
         tavrilen::test::runEventsFor(300);
         return program.waitForWindow("Tavrilen | " + label);
@@ -117,11 +119,11 @@ TEST_F(PreferencesPanesSmokeTest, AHotKeyRecordedInTheHotkeysPaneIsStoredAndCapt
     startInTray();
     const auto window = openPane("Hotkeys");
     ASSERT_TRUE(window.has_value()) << errors().toStdString();
-    EXPECT_EQ(window->geometry.size(), QSize(532, 520 + toolbarHeight));
+    EXPECT_EQ(window->geometry.size(), QSize(532, 520 + panesToolbarHeight));
     keepShot(*window, "hotkeys-light");
 
     // The Capture area row is the top one; its button sits right of the caption column.
-    const QPoint captureArea(228 + 187 / 2, toolbarHeight + 14 + 14);
+    const QPoint captureArea(228 + 187 / 2, panesToolbarHeight + 14 + 14);
     ASSERT_TRUE(clickAt(*window, captureArea));
     keepShot(*window, "hotkeys-recording-light");
     ASSERT_TRUE(keys("ctrl+shift+7"));
@@ -157,11 +159,11 @@ TEST_F(PreferencesPanesSmokeTest, AMainFontTypedInTheFontsPaneIsStoredWithItsFil
     startInTray();
     const auto window = openPane("Fonts");
     ASSERT_TRUE(window.has_value()) << errors().toStdString();
-    EXPECT_EQ(window->geometry.size(), QSize(532, 237 + toolbarHeight));
+    EXPECT_EQ(window->geometry.size(), QSize(532, 237 + panesToolbarHeight));
     keepShot(*window, "fonts-light");
 
     // The main font's box is the top one.
-    ASSERT_TRUE(clickAt(*window, QPoint(256, toolbarHeight + 11 + 13)));
+    ASSERT_TRUE(clickAt(*window, QPoint(256, panesToolbarHeight + 11 + 13)));
     ASSERT_TRUE(keys("ctrl+a"));
     ASSERT_TRUE(type("DejaVuSerif"));
     ASSERT_TRUE(keys("Return"));
@@ -172,12 +174,129 @@ TEST_F(PreferencesPanesSmokeTest, AMainFontTypedInTheFontsPaneIsStoredWithItsFil
     keepShot(*window, "fonts-chosen-light");
 
     // Emptying the main font's box keeps the font.
-    ASSERT_TRUE(clickAt(*window, QPoint(256, toolbarHeight + 11 + 13)));
+    ASSERT_TRUE(clickAt(*window, QPoint(256, panesToolbarHeight + 11 + 13)));
     ASSERT_TRUE(keys("ctrl+a"));
     ASSERT_TRUE(keys("BackSpace"));
     ASSERT_TRUE(keys("Return"));
     tavrilen::test::runEventsFor(2500);
     EXPECT_EQ(fonts().value("fonts0").toString(), "DejaVuSerif");
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Text typed in the editor after a capture, as the pixels it changed on the capture.
+class PreferencesEditorFontSmokeTest : public PreferencesPanesSmokeTest {
+protected:
+    static bool near(const QColor& a, const QColor& b, int tolerance)
+    {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+               && std::abs(a.blue() - b.blue()) <= tolerance;
+    }
+    // Where the capture lies on the screen: looked for in the window and a margin round it.
+    static std::optional<QPoint> findCapture(const QImage& capture, const QRect& window)
+    {
+        const QRect around = window.adjusted(-40, -40, 40, 40);
+        const QList<QPoint> probes = {{10, 10}, {190, 10}, {10, 140}, {190, 140}, {100, 75}};
+        std::optional<QPoint> found;
+        waitUntil(
+            [&] {
+                const QImage image = shot(around);
+                for (int y = 0; y + capture.height() <= image.height() && !found; ++y)
+                    for (int x = 0; x + capture.width() <= image.width() && !found; ++x) {
+                        bool all = true;
+                        for (const QPoint& probe : probes)
+                            all = all && near(image.pixelColor(QPoint(x, y) + probe), capture.pixelColor(probe), 6);
+                        if (all)
+                            found = around.topLeft() + QPoint(x, y);
+                    }
+                return found.has_value();
+            },
+            5000);
+        return found;
+    }
+    // Captures the area under the drag, clicks into it with the text tool and types; the
+    // pixels of the capture the text changed.
+    std::optional<QImage> typedText()
+    {
+        if (!keys("ctrl+alt+5") || !overlayShown(10000))
+            return std::nullopt;
+        if (QProcess::execute("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180",
+                                          "mousemove", "300", "250", "mouseup", "1"})
+            != 0)
+            return std::nullopt;
+        const auto editor = program.waitForWindow("Smoke text");
+        const QString last = TRFolders::stateDir() + "/last image.png";
+        if (!editor || !waitUntil([&] { return QFileInfo::exists(last); }, 5000))
+            return std::nullopt;
+        tavrilen::test::runEventsFor(1000);
+        const QImage capture = QImage(last).convertToFormat(QImage::Format_RGB32);
+        const std::optional<QPoint> origin = findCapture(capture, editor->geometry);
+        if (capture.size() != QSize(201, 151) || !origin)
+            return std::nullopt;
+        const QRect area(*origin, capture.size());
+        const QImage before = shot(area);
+        const QPoint at = *origin + QPoint(30, 60);
+        if (QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
+                != 0
+            || !type("Wmg"))
+            return std::nullopt;
+        tavrilen::test::runEventsFor(1500);
+        const QImage after = shot(area);
+        QImage changed(capture.size(), QImage::Format_Grayscale8);
+        changed.fill(0);
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (!near(before.pixelColor(x, y), after.pixelColor(x, y), 40))
+                    changed.setPixelColor(x, y, Qt::white);
+        return changed;
+    }
+    static int count(const QImage& mask)
+    {
+        int n = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                n += mask.pixelColor(x, y).value() > 0 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PreferencesEditorFontSmokeTest, TheNextTextTypedInTheEditorUsesTheMainFontChosenInTheFontsPane)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 0}}},
+         {"Advanced", QJsonObject{{"Filename Template", "Smoke text"}}},
+         {"Image Editor", QJsonObject{{"Primitive", "btnEditor_text"}, {"Color", "0000FF"}}}}));
+    std::unique_ptr<tavrilen::test::GuiTestWindow> under(
+        tavrilen::test::GuiTestWindow::gradient("Under the area", QRect(50, 50, 400, 300)));
+    ASSERT_TRUE(under->showAndWait());
+
+    // With the fonts the program starts with.
+    startInTray();
+    const std::optional<QImage> first = typedText();
+    ASSERT_TRUE(first.has_value()) << errors().toStdString();
+    ASSERT_GT(count(*first), 40) << "no text drawn";
+    EXPECT_TRUE(program.quitFromMenu());
+
+    // The main font chosen in the Fonts pane, then the same text at the same place.
+    startInTray();
+    const auto window = openPane("Fonts");
+    ASSERT_TRUE(window.has_value()) << errors().toStdString();
+    ASSERT_TRUE(clickAt(*window, QPoint(256, panesToolbarHeight + 11 + 13)));
+    ASSERT_TRUE(keys("ctrl+a"));
+    ASSERT_TRUE(type("DejaVuSerif"));
+    ASSERT_TRUE(keys("Return"));
+    ASSERT_TRUE(keys("ctrl+w"));
+    const std::optional<QImage> second = typedText();
+    ASSERT_TRUE(second.has_value()) << errors().toStdString();
+    ASSERT_GT(count(*second), 40) << "no text drawn";
+    int differing = 0;
+    for (int y = 0; y < first->height(); ++y)
+        for (int x = 0; x < first->width(); ++x)
+            differing += first->pixelColor(x, y) != second->pixelColor(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 40) << "the text looks the same in both fonts";
+#ifdef TAVRILEN_TEST_ARTIFACTS
+    first->save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-fonts-text-before.png");
+    second->save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-preferences-fonts-text-after.png");
+#endif
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -203,11 +322,11 @@ TEST_F(PreferencesFeedbackSmokeTest, AWrongAddressIsRefusedInWordsAndARightOneRe
     startInTray();
     const auto window = openPane("Feedback");
     ASSERT_TRUE(window.has_value()) << errors().toStdString();
-    EXPECT_EQ(window->geometry.size(), QSize(532, 304 + toolbarHeight));
+    EXPECT_EQ(window->geometry.size(), QSize(532, 304 + panesToolbarHeight));
 
-    const QPoint message(100, toolbarHeight + 107 + 50);
-    const QPoint email(60, toolbarHeight + 79 + 11);
-    const QPoint send(330 + 95, toolbarHeight + 265 + 16);
+    const QPoint message(100, panesToolbarHeight + 107 + 50);
+    const QPoint email(60, panesToolbarHeight + 79 + 11);
+    const QPoint send(330 + 95, panesToolbarHeight + 265 + 16);
     ASSERT_TRUE(clickAt(*window, message));
     ASSERT_TRUE(type("Text boxes lose their colour."));
     ASSERT_TRUE(clickAt(*window, email));
@@ -215,7 +334,7 @@ TEST_F(PreferencesFeedbackSmokeTest, AWrongAddressIsRefusedInWordsAndARightOneRe
     ASSERT_TRUE(type("me@example"));
     ASSERT_TRUE(clickAt(*window, send));
     // The refusal, in red words at the address field's right end.
-    const QRect refusal(window->geometry.topLeft() + QPoint(282, toolbarHeight + 79), QSize(230, 22));
+    const QRect refusal(window->geometry.topLeft() + QPoint(282, panesToolbarHeight + 79), QSize(230, 22));
     bool red = false;
     waitUntil(
         [&] {

@@ -74,8 +74,9 @@ struct FeedbackPaneTest : ::testing::Test {
         ASSERT_TRUE(input::click(field, QPoint(30, 10)));
         ASSERT_TRUE(input::key("ctrl+a"));
         ASSERT_TRUE(input::key("BackSpace"));
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             ASSERT_TRUE(input::type(text));
+        }
     }
     void clickSend() { ASSERT_TRUE(input::click(*sendButton())); }
 };
@@ -191,14 +192,10 @@ TEST_F(FeedbackPaneTest, ReopeningTakesTheAccountsAddressAndTurnsTheLogsOnAndThe
 
     auto* faq = pane->findChild<QLabel*>("faqBox");
     ASSERT_NE(faq, nullptr);
-    // The link's words, early in the box's second line.
+    // The link's words open the box's second line.
     const QFontMetrics metrics(faq->font());
-    const int line = 8 + metrics.lineSpacing() + metrics.lineSpacing() / 2;
-    bool hit = false;
-    for (int x = 24; x < faq->width() / 2 && !hit; x += 12) {
-        ASSERT_TRUE(input::click(*faq, QPoint(x, line)));
-        hit = !opened.isEmpty();
-    }
+    ASSERT_TRUE(input::click(*faq, QPoint(40, 8 + metrics.lineSpacing() + metrics.lineSpacing() / 2)));
+    const bool hit = !opened.isEmpty();
     ASSERT_TRUE(hit);
     EXPECT_EQ(opened[0], QUrl("https://maker.test/page/faq"));
 }

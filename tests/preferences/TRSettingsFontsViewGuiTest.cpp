@@ -71,12 +71,14 @@ struct FontsPaneTest : ::testing::Test {
         QLineEdit* field = pane->comboBox(box)->lineEdit();
         ASSERT_TRUE(input::click(*field, QPoint(20, field->height() / 2)));
         ASSERT_TRUE(input::key("ctrl+a"));
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             ASSERT_TRUE(input::key("BackSpace"));
-        else
+        } else {
             ASSERT_TRUE(input::type(text));
-        if (finish)
+        }
+        if (finish) {
             ASSERT_TRUE(input::key("Return"));
+        }
     }
     QStringList items(int box) const
     {
