@@ -332,21 +332,22 @@ TEST_F(PreferencesFeedbackSmokeTest, AWrongAddressIsRefusedInWordsAndARightOneRe
     ASSERT_TRUE(clickAt(*window, email));
     ASSERT_TRUE(keys("ctrl+a"));
     ASSERT_TRUE(type("me@example"));
+    // The refusal, red words at the address field's right end and a red outline: nothing red
+    // before. (Looked for round the window: the frame moves the client area.)
+    const QRect around = window->geometry.adjusted(-40, -60, 40, 40);
+    const auto redPixels = [&] {
+        const QImage image = shot(around);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 120 && c.blue() < 120 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_EQ(redPixels(), 0);
     ASSERT_TRUE(clickAt(*window, send));
-    // The refusal, in red words at the address field's right end.
-    const QRect refusal(window->geometry.topLeft() + QPoint(282, panesToolbarHeight + 79), QSize(230, 22));
-    bool red = false;
-    waitUntil(
-        [&] {
-            const QImage words = shot(refusal);
-            for (int y = 0; y < words.height() && !red; ++y)
-                for (int x = 0; x < words.width() && !red; ++x) {
-                    const QColor c = words.pixelColor(x, y);
-                    red = c.red() > 200 && c.green() < 120 && c.blue() < 120;
-                }
-            return red;
-        },
-        3000);
+    bool red = waitUntil([&] { return redPixels() > 200; }, 3000);
     EXPECT_TRUE(red) << "no refusal shown";
     keepShot(*window, "feedback-refused-light");
     tavrilen::test::runEventsFor(1500);
