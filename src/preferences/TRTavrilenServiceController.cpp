@@ -1,46 +1,55 @@
 #include "preferences/TRTavrilenServiceController.h"
 
+#include "foundation/TRDarkTheme.h"
+#include "foundation/TRGeometry.h"
 #include "foundation/TRNotificationCenter.h"
+#include "preferences/TRBackSFTPView.h"
+#include "preferences/TRCredentialsPage.h"
+#include "preferences/TRDefaultBackView.h"
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceChooser.h"
+#include "preferences/TRServiceNames.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QMetaObject>
+#include <QPainter>
+#include <QPushButton>
 
 namespace {
-const QString defaultServiceChanged = QStringLiteral("default service changed");
-constexpr int services[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13};
+const QString accountsDefaultChanged = QStringLiteral("default service changed");
+const QString accountsRefreshView = QStringLiteral("Refresh settings View");
+constexpr int accountServices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13};
+
+bool isStoragePage(int service)
+{
+    return service >= 1 && service <= 3;
+}
+bool isCloudPage(int service)
+{
+    return service >= 5;
+}
+// A rectangle given from the bottom-left corner of a parent of that height.
+QRect placeInParent(const QRectF& fromBottomLeft, qreal parentHeight)
+{
+    return TRGeometry::flipped(fromBottomLeft, parentHeight).toRect();
+}
 } // namespace
 
 QString TRTavrilenServiceController::titleForService(int service)
 {
-    switch (service) {
-    case 1:
-        return QStringLiteral("sFTP");
-    case 2:
-        return QStringLiteral("FTP");
-    case 3:
-        return QStringLiteral("WebDAV");
-    case 4:
-        return QStringLiteral("Amazon S3");
-    case 5:
-        return QStringLiteral("Dropbox");
-    case 6:
-        return QStringLiteral("Evernote");
-    case 7:
-        return QStringLiteral("Yandex.disk");
-    case 8:
-        return QStringLiteral("Box.com");
-    case 9:
-        return QStringLiteral("CloudApp");
-    case 10:
-        return QStringLiteral("Google Drive");
-    case 13:
-        return QStringLiteral("iCloud");
-    default:
-        return QStringLiteral("Tavrilen");
-    }
+    return TRServiceNames::nameForService(service);
+}
+
+QSize TRTavrilenServiceController::pageSizeForService(int service) const
+{
+    if (isStoragePage(service))
+        return QSize(m_cloudWidth, 372);
+    if (service == 4)
+        return QSize(414, 306);
+    if (isCloudPage(service))
+        return QSize(m_cloudWidth - 40, 372 - 25);
+    return QSize(storageWidth, storageHeight);
 }
 
 TRTavrilenServiceController::TRTavrilenServiceController(Environment environment, QSize paneSize, QWidget* parent)
@@ -50,36 +59,95 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
 {
     setObjectName(QStringLiteral("TRTavrilenServiceController"));
     const int chooser = m_env.russian ? chooserWidthRussian : chooserWidth;
+    m_cloudWidth = paneSize.width() - chooser;
     m_chooser = new TRServiceChooser(
         chooser, [this] { return int(m_env.settings.defaultUploadService()); },
         [this](int service) {
+            leavePage(m_service);
             m_service = service;
             restore();
         },
         this);
     m_chooser->move(0, 0);
-    const QSize frameSize(paneSize.width() - chooser, std::max(paneSize.height(), m_chooser->height()));
-    m_frame = new TRServiceBackView(
-        frameSize, [this] { makeDefault(); }, this);
-    m_frame->move(chooser, 0);
-    // Every page once, hidden, with the pane.
-    const QSize pageSize = m_frame->panelRect().adjusted(1, 1, -1, -1).size();
-    for (const int service : services) {
-        QWidget* page = m_env.makePage ? m_env.makePage(service, pageSize, m_frame) : nullptr;
-        if (!page)
-            page = new TRPendingPane(titleForService(service), pageSize, m_frame);
+    // The pane is as high as the chooser's column; the frames sit at the bottom of the right side.
+    m_paneHeight = std::max(m_chooser->height(), storageHeight);
+    m_container = new QWidget(this);
+    m_container->setObjectName(QStringLiteral("accountsContainer"));
+    m_container->setGeometry(chooser, 0, m_cloudWidth, m_paneHeight);
+
+    const TRBackSFTPView::Environment frameEnv{m_env.settings, m_env.notifications, m_env.russian};
+    const QRect storageFrame = placeInParent(QRectF(0, 36, storageWidth, storageHeight), m_paneHeight);
+    const auto makeStorageFrame = [&](const QString& title, const QRectF& panel) {
+        auto* frame = new TRBackSFTPView(frameEnv, QSize(storageWidth, storageHeight), m_container);
+        frame->setGeometry(storageFrame);
+        frame->setRectToDraw(panel);
+        frame->setServiceTitle(title);
+        frame->hide();
+        return frame;
+    };
+    m_sftpFrame = makeStorageFrame(QStringLiteral("sFTP"), QRectF(20, 81, 374, 245));
+    m_s3Frame = makeStorageFrame(QStringLiteral("Amazon S3"), QRectF(20, 57, 374, 269));
+    m_makerFrame = makeStorageFrame(QStringLiteral("Tavrilen"), QRectF(20, 200, 374, 127));
+    m_makerLoginHolder = new TRDefaultBackView(QSize(storageWidth, storageHeight), m_makerFrame);
+    m_makerLoginHolder->move(0, 0);
+    m_makerLoginHolder->lower();
+    // Reaches to the pane's top: its button row sits above the page.
+    m_serviceFrame = new TRServiceBackView({m_env.settings, m_env.notifications, m_env.russian},
+                                           QSize(m_cloudWidth, m_paneHeight), m_container);
+    m_serviceFrame->move(0, 0);
+    m_serviceFrame->hide();
+
+    // Every page once, hidden, with the pane, each in its frame and place.
+    for (const int service : accountServices) {
+        QWidget* frame = isStoragePage(service) ? m_sftpFrame
+                         : service == 4     ? m_s3Frame
+                         : isCloudPage(service) ? static_cast<QWidget*>(m_serviceFrame)
+                                            : m_makerFrame;
+        const QSize size = pageSizeForService(service);
+        QWidget* page = m_env.makePage ? m_env.makePage(service, size, frame) : nullptr;
+        QRect where;
+        if (isStoragePage(service))
+            where = placeInParent(QRectF(-8, 63, size.width(), size.height()), storageHeight);
+        else if (service == 4)
+            where = placeInParent(QRectF(20, 6, size.width(), size.height()), storageHeight);
+        else if (isCloudPage(service))
+            where = placeInParent(QRectF(20, 22, size.width(), size.height()), m_paneHeight);
+        else
+            where = QRect(QPoint(0, 0), size);
+        if (!page) {
+            // Until the page exists, one line says so, inside the panel.
+            if (service == 0)
+                where = m_makerFrame->panelRect().toRect();
+            else if (service == 4)
+                where = m_s3Frame->panelRect().toRect();
+            page = new TRPendingPane(titleForService(service), where.size(), frame);
+        }
+        if (page->parentWidget() != frame)
+            page->setParent(frame);
+        page->setGeometry(where);
         page->hide();
         m_pages[service] = page;
     }
-    setFixedSize(paneSize.width(), frameSize.height());
-    if (m_env.notifications)
-        m_env.notifications->addObserver(defaultServiceChanged, this,
+    for (TRBackSFTPView* frame : {m_sftpFrame, m_s3Frame, m_makerFrame})
+        frame->raiseControls();
+    setFixedSize(chooser + m_cloudWidth, m_paneHeight);
+    if (m_env.notifications) {
+        m_env.notifications->addObserver(accountsDefaultChanged, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
                                              m_chooser->updateUI();
                                              restore();
                                          });
+        m_env.notifications->addObserver(accountsRefreshView, this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) { restore(); });
+    }
     showCurrent();
     restoreTunes();
+}
+
+TRTavrilenServiceController::~TRTavrilenServiceController()
+{
+    if (m_env.notifications)
+        m_env.notifications->removeObserver(this);
 }
 
 QWidget* TRTavrilenServiceController::pageForService(int service) const
@@ -94,6 +162,32 @@ int TRTavrilenServiceController::pageService() const
     return m_pages.count(m_service) ? m_service : 0;
 }
 
+QWidget* TRTavrilenServiceController::shownFrame() const
+{
+    const int service = pageService();
+    if (isStoragePage(service))
+        return m_sftpFrame;
+    if (service == 4)
+        return m_s3Frame;
+    if (isCloudPage(service))
+        return m_serviceFrame;
+    return m_makerFrame;
+}
+
+QString TRTavrilenServiceController::shownServiceName() const
+{
+    if (shownFrame() == m_serviceFrame)
+        return m_serviceFrame->serviceName();
+    return static_cast<TRBackSFTPView*>(shownFrame())->serviceTitle();
+}
+
+QPushButton* TRTavrilenServiceController::makeDefaultButton() const
+{
+    if (shownFrame() == m_serviceFrame)
+        return m_serviceFrame->makeDefaultButton();
+    return static_cast<TRBackSFTPView*>(shownFrame())->makeDefaultButton();
+}
+
 void TRTavrilenServiceController::restore()
 {
     QMetaObject::invokeMethod(
@@ -106,12 +200,46 @@ void TRTavrilenServiceController::restoreWithSelectedService(int service)
     restore();
 }
 
+void TRTavrilenServiceController::leavePage(int service)
+{
+    // Only the pages that keep edited fields store them when left.
+    if (!((service >= 1 && service <= 4) || service == 10 || service == 13))
+        return;
+    if (auto* page = dynamic_cast<TRCredentialsPage*>(pageForService(service)))
+        page->flushCredentials();
+}
+
 void TRTavrilenServiceController::showCurrent()
 {
     const int service = pageService();
-    m_frame->setServiceTitle(titleForService(service));
-    m_frame->setInformativeView(m_pages[service]);
-    m_frame->setIsDefault(int(m_env.settings.defaultUploadService()) == service);
+    QWidget* frame = shownFrame();
+    for (QWidget* other : {static_cast<QWidget*>(m_sftpFrame), static_cast<QWidget*>(m_s3Frame),
+                           static_cast<QWidget*>(m_makerFrame), static_cast<QWidget*>(m_serviceFrame)})
+        if (other != frame)
+            other->hide();
+    QWidget* page = m_pages[service];
+    const bool isDefault = int(m_env.settings.defaultUploadService()) == service;
+    if (frame == m_serviceFrame) {
+        m_serviceFrame->setServiceName(titleForService(service));
+        m_serviceFrame->setInformativeView(page);
+        m_serviceFrame->setIsDefault(isDefault);
+    } else {
+        auto* storage = static_cast<TRBackSFTPView*>(frame);
+        if (frame == m_sftpFrame) {
+            // The three storage pages share the frame: only the chosen one is in it.
+            for (int other = 1; other <= 3; ++other)
+                m_pages[other]->setVisible(other == service);
+            storage->setServiceTitle(titleForService(service));
+        } else {
+            page->show();
+            storage->setServiceTitle(storage->serviceTitle());
+        }
+        storage->makeDefaultButton()->setEnabled(!isDefault);
+    }
+    frame->show();
+    if (service != 10 && service != 13)
+        if (auto* credentials = dynamic_cast<TRCredentialsPage*>(page))
+            credentials->reloadCredentials();
     m_chooser->selectService(m_service);
     restoreTunes();
     update();
@@ -123,13 +251,8 @@ void TRTavrilenServiceController::restoreTunes()
         m_chooser->setServiceInTune(service, m_env.settings.isServiceConfigured(unsigned(service)));
 }
 
-void TRTavrilenServiceController::makeDefault()
+void TRTavrilenServiceController::paintEvent(QPaintEvent*)
 {
-    m_env.settings.setDefaultUploadService(unsigned(pageService()));
-    m_env.settings.flushSettings();
-    m_frame->setIsDefault(true);
-    if (m_env.notifications)
-        m_env.notifications->post(defaultServiceChanged);
-    else
-        m_chooser->updateUI();
+    QPainter painter(this);
+    painter.fillRect(rect(), TRDarkTheme::isDarkMode() ? QColor(0x31, 0x32, 0x34) : QColor(0xec, 0xec, 0xec));
 }

@@ -5,28 +5,40 @@
 #include <functional>
 #include <map>
 
+class QPushButton;
+class TRBackSFTPView;
+class TRDefaultBackView;
 class TRNotificationCenter;
 class TRServiceBackView;
 class TRServiceChooser;
 class TRSettingsManager;
 
 // The Account pane: the service chooser on the left and, on the right, the page of one upload
-// destination in its frame. Every page is made once, hidden, with the pane; the frame's "Make
-// default" button makes the shown service the default upload destination.
+// destination in the frame its kind of service shares: the storage frame (SFTP, FTP, WebDAV),
+// the Amazon S3 frame, the maker's frame, or the cloud services' frame. Every page is made once,
+// hidden, with the pane; the frame's "Make default" makes the shown service the default upload
+// destination.
 class TRTavrilenServiceController : public TRSettingsPane {
 public:
     static constexpr int chooserWidth = 118;
     static constexpr int chooserWidthRussian = 138;
+    // The storage and maker frames, and the right-hand side while one of them shows.
+    static constexpr int storageWidth = 414;
+    static constexpr int storageHeight = 406;
 
     struct Environment {
         TRSettingsManager& settings;
         TRNotificationCenter* notifications = nullptr;
-        // The page of a service; none gives the page that says it is not there yet.
+        // The page of a service, made at the given size inside the given frame (the pane puts it
+        // in its place); none gives the page that says it is not there yet. A page may answer
+        // TRServiceViewProtocol (cloud pages: the sign-out line) and TRCredentialsPage (reload
+        // when shown, flush when left).
         std::function<QWidget*(int service, QSize size, QWidget* parent)> makePage;
         bool russian = false;
     };
 
     TRTavrilenServiceController(Environment environment, QSize paneSize, QWidget* parent = nullptr);
+    ~TRTavrilenServiceController() override;
 
     // Shows the current service's page afresh, on a later turn of the event loop.
     void restore() override;
@@ -37,18 +49,40 @@ public:
     int service() const { return m_service; }
     QWidget* pageForService(int service) const;
     TRServiceChooser* chooser() const { return m_chooser; }
-    TRServiceBackView* frame() const { return m_frame; }
-    // The title a service's page is shown under (numbers without a page show the maker's).
+    // The frames; the S3 page sets what the S3 frame's "Clear" does.
+    TRServiceBackView* serviceFrame() const { return m_serviceFrame; }
+    TRBackSFTPView* sftpFrame() const { return m_sftpFrame; }
+    TRBackSFTPView* s3Frame() const { return m_s3Frame; }
+    TRBackSFTPView* makerFrame() const { return m_makerFrame; }
+    // Holds the maker's sign-in block inside the maker's frame.
+    TRDefaultBackView* makerLoginHolder() const { return m_makerLoginHolder; }
+    // The frame shown now, its service's name and its "Make default" button.
+    QWidget* shownFrame() const;
+    QString shownServiceName() const;
+    QPushButton* makeDefaultButton() const;
+    // The title (or name) a service's page is shown under (numbers without a page: the maker's).
     static QString titleForService(int service);
+    // The page size a service's page is made at.
+    QSize pageSizeForService(int service) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showCurrent();
-    void makeDefault();
     int pageService() const;
+    void leavePage(int service);
 
     Environment m_env;
     TRServiceChooser* m_chooser;
-    TRServiceBackView* m_frame;
+    QWidget* m_container;
+    TRBackSFTPView* m_sftpFrame;
+    TRBackSFTPView* m_s3Frame;
+    TRBackSFTPView* m_makerFrame;
+    TRDefaultBackView* m_makerLoginHolder;
+    TRServiceBackView* m_serviceFrame;
     std::map<int, QWidget*> m_pages;
     int m_service;
+    int m_cloudWidth;
+    int m_paneHeight;
 };

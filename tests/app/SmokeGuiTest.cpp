@@ -1486,13 +1486,13 @@ TEST_F(SmokeServerTest, MakingSFTPTheDefaultInThePreferencesSendsTheNextHandedFi
                == 0;
     };
     // The Account button (sixth of the toolbar's seven), then the SFTP row (third from the top
-    // of the service column under the toolbar), then the frame's "Make default" at its bottom right.
+    // of the service column under the toolbar), then the frame's "Make default" at its top right.
     ASSERT_TRUE(click(QPoint(8 + 5 * 74 + 36, 32)));
     ASSERT_TRUE(program.waitForWindow("Tavrilen | Account").has_value());
     tavrilen::test::runEventsFor(500);
     ASSERT_TRUE(click(QPoint(59, 64 + 2 * 37 + 18)));
     tavrilen::test::runEventsFor(500);
-    ASSERT_TRUE(click(QPoint(118 + 414 - 20 - 60, 64 + 407 - 24)));
+    ASSERT_TRUE(click(QPoint(118 + 414 - 13 - 30, 64 + 30)));
     const QRegularExpression sftpDefault("\"Default upload service\"\\s*:\\s*1\\b");
     ASSERT_TRUE(
         waitUntil([&] { return readAll(TRFolders::settingsDir() + "/settings.json").contains(sftpDefault); }, 10000))

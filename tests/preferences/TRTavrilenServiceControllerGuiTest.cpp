@@ -49,8 +49,8 @@ struct AccountsPaneTest : ::testing::Test {
         ASSERT_TRUE(tavrilen::test::input::exposed(*pane.get()));
         runEventsFor(50);
     }
-    QString shownTitle() const { return pane->frame()->serviceTitle(); }
-    QPushButton* makeDefaultButton() const { return pane->frame()->makeDefaultButton(); }
+    QString shownTitle() const { return pane->shownServiceName(); }
+    QPushButton* makeDefaultButton() const { return pane->makeDefaultButton(); }
     void clickRow(int service)
     {
         TRServiceLine* row = pane->chooser()->rowForService(service);
@@ -129,8 +129,7 @@ TEST_F(AccountsPaneTest, PickingARowShowsItsPageAndMakeDefaultWritesTheSettings)
     clickRow(1);
     EXPECT_EQ(shownTitle(), "sFTP");
     ASSERT_TRUE(tavrilen::test::input::click(*makeDefaultButton()));
-    runEventsFor(50);
-    EXPECT_EQ(settings->defaultUploadService(), 1);
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return settings->defaultUploadService() == 1; }));
     EXPECT_EQ(storedDefault(), 1);
     EXPECT_FALSE(makeDefaultButton()->isEnabled());
     EXPECT_EQ(pane->chooser()->titlesFromTop().first(), "SFTP");
