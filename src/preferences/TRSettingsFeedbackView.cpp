@@ -1,6 +1,7 @@
 #include "preferences/TRSettingsFeedbackView.h"
 
 #include "foundation/TRDarkTheme.h"
+#include "foundation/ui/TRLabel.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTavrilenAccount.h"
@@ -78,7 +79,7 @@ void TRSettingsFeedbackView::populateComponents(int width)
 
     // The refusal sits inside the address field's right end, where it is read with the address.
     const int errorWidth = width / 2 - 36;
-    m_emailErrorText = new QLabel(ru ? QStringLiteral("Неверный e-mail") : QStringLiteral("Incorrect email"), this);
+    m_emailErrorText = new TRLabel(ru ? QStringLiteral("Неверный e-mail") : QStringLiteral("Incorrect email"), this);
     m_emailErrorText->setObjectName(QStringLiteral("emailError"));
     m_emailErrorText->setFont(regular);
     m_emailErrorText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,13 +1,14 @@
 #include "preferences/TRSettingsFontsView.h"
 
+#include "foundation/ui/TRLabel.h"
 #include "platform/TRFontFiles.h"
 #include "preferences/TRComboBox.h"
 #include "preferences/TRFontsPreview.h"
+#include "preferences/TRHorizontalLine.h"
 #include "settings/TRFontsSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QFileInfo>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +115,7 @@ void TRSettingsFontsView::populate(int width)
     reset->setGeometry((width - 200) / 2, top(12, 25), 200, 25);
     connect(reset, &QPushButton::clicked, this, [this] { onResetButtonClick(); });
 
-    auto* note = new QLabel(ru ? QStringLiteral("Дополнительные шрифты нужны для знаков, которых нет в основном.")
+    auto* note = new TRLabel(ru ? QStringLiteral("Дополнительные шрифты нужны для знаков, которых нет в основном.")
                                : QStringLiteral("Additional fonts are used for the characters the main font lacks."),
                             this);
     QFont small = font();
@@ -133,7 +134,7 @@ void TRSettingsFontsView::populate(int width)
     QFont regular = font();
     regular.setPixelSize(13);
     const auto label = [&](const QString& text, double bottom) {
-        auto* caption = new QLabel(text, this);
+        auto* caption = new TRLabel(text, this);
         caption->setFont(regular);
         caption->adjustSize();
         caption->move(int(std::lround(column + 40)) - caption->width(), top(bottom, caption->height()) + 4);
@@ -148,9 +149,7 @@ void TRSettingsFontsView::populate(int width)
             row += 30;
     }
     label(ru ? QStringLiteral("Дополнительные:") : QStringLiteral("Additional fonts:"), row);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+    auto* line = new TRHorizontalLine(this);
     line->setGeometry(12, top(row + 18 + 6, 2), width - 24, 2);
     row += 18 + 6 + 6 + 4;
     label(ru ? QStringLiteral("Основной шрифт:") : QStringLiteral("Main font:"), row);

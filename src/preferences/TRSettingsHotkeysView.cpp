@@ -2,7 +2,9 @@
 
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "foundation/ui/TRLabel.h"
 #include "platform/TRKeyMapping.h"
+#include "preferences/TRHorizontalLine.h"
 #include "preferences/TRHotkeyChangeButton.h"
 #include "preferences/TRHotkeyDeleteButton.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -114,7 +115,7 @@ void TRSettingsHotkeysView::populateComponents(int width)
     QFont font = this->font();
     font.setPixelSize(13);
     const auto caption = [&](const QString& text, double right, double bottom) {
-        auto* label = new QLabel(text, this);
+        auto* label = new TRLabel(text, this);
         label->setFont(font);
         label->adjustSize();
         label->move(int(std::lround(right)) - label->width(), top(bottom, label->height()));
@@ -125,16 +126,14 @@ void TRSettingsHotkeysView::populateComponents(int width)
         const QString key = QString::fromLatin1(trRows[row].key);
         if (row == 4) {
             // The recorder's rows end with their heading, then a line.
-            auto* heading = new QLabel(m_env.russian ? QStringLiteral("Горячие клавиши записи видео:")
+            auto* heading = new TRLabel(m_env.russian ? QStringLiteral("Горячие клавиши записи видео:")
                                                      : QStringLiteral("Video record hotkeys:"),
                                        this);
             heading->setFont(font);
             heading->adjustSize();
             heading->move(int(std::lround(40 + column)), top(y + 9, heading->height()));
             y += 6 + 17 + 6;
-            auto* line = new QFrame(this);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
+            auto* line = new TRHorizontalLine(this);
             line->setGeometry(12, top(y, 2), width - 24, 2);
             y += 6;
             m_clipboardMode = new QComboBox(this);
@@ -147,9 +146,9 @@ void TRSettingsHotkeysView::populateComponents(int width)
             connect(m_clipboardMode, &QComboBox::activated, this, [this] { selectClipBoardMode(); });
         } else if (key == QLatin1String("Capture previous area with attach") && m_env.russian) {
             // Two lines in Russian.
-            QLabel* first = caption(QString::fromUtf8(trRows[row].russian), 40 + column, y + 13);
+            TRLabel* first = caption(QString::fromUtf8(trRows[row].russian), 40 + column, y + 13);
             first->move(first->x() - 16, first->y() - 6);
-            QLabel* second = caption(QStringLiteral("предыдущую область:"), 40 + column, y + 13);
+            TRLabel* second = caption(QStringLiteral("предыдущую область:"), 40 + column, y + 13);
             second->move(second->x() - 31, second->y() + 8);
         } else {
             caption(QString::fromUtf8(m_env.russian ? trRows[row].russian : trRows[row].english), 40 + column, y + 13)
