@@ -118,7 +118,8 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this] { m_delegate.printHotkeys(); },
             [this] { m_preferences.startFlushTimer(); },
             &m_notifications,
-            russian};
+            russian,
+            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{m_settings, [] { return TRFontFiles::list(); },

@@ -214,8 +214,18 @@ void TRSettingsHotkeysView::updateLabelForButton(TRHotkeyChangeButton* button)
         return;
     }
     const auto hotkey = hotkeyForKey(button->key());
-    if (hotkey && hotkey->isActive())
-        button->setText(TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
+    if (hotkey && hotkey->isActive()) {
+        QString title = TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters());
+        // Stored but held by another program: it does nothing, and the row says so. (While a row
+        // records every grab is let go, so nothing is known then.)
+        if (!m_currentHotkey && m_env.isRegistered && !trIsRecorderKey(hotkey->key()) && !m_env.isRegistered(*hotkey))
+            title += m_env.russian ? QStringLiteral(" (занято)") : QStringLiteral(" (taken)");
+        button->setText(title);
+        button->setToolTip(title.endsWith(QLatin1Char(')'))
+                               ? (m_env.russian ? QStringLiteral("Это сочетание занято другой программой.")
+                                                : QStringLiteral("Another program holds this combination."))
+                               : QString());
+    }
     else
         button->setText(m_env.russian ? QStringLiteral("Не задано") : QStringLiteral("Not set"));
 }

@@ -34,6 +34,9 @@ public:
         std::function<void()> settingsChanged;
         TRNotificationCenter* notifications = nullptr;
         bool russian = false;
+        // Whether the desktop gave the hot key's combination to this program (another program
+        // may hold it); such a row says so.
+        std::function<bool(const TRHotkey&)> isRegistered;
     };
 
     TRSettingsHotkeysView(Environment environment, QSize size, QWidget* parent = nullptr);

@@ -56,7 +56,10 @@ struct HotkeysPaneTest : ::testing::Test {
         pane = std::make_unique<TRSettingsHotkeysView>(
             TRSettingsHotkeysView::Environment{settings, [this] { manager.turnOn(); }, [this] { manager.turnOff(); },
                                                [this](const TRHotkey& h) { manager.turnOffHotkey(h); },
-                                               [this] { ++prints; }, [this] { ++changes; }, &center, false},
+                                               [this] { ++prints; }, [this] { ++changes; }, &center, false,
+                                               [this](const TRHotkey& h) {
+                                                   return registrar.isRegistered(h.code(), h.mask());
+                                               }},
             QSize(532, 372));
         pane->show();
         ASSERT_TRUE(input::exposed(*pane));
@@ -192,6 +195,28 @@ TEST_F(HotkeysPaneTest, DeletingClearsTheRecordersKeyWholeAndAnotherOnlyInactive
     EXPECT_EQ(pane->titleForKey("Capture Area"), "Not set");
     EXPECT_EQ(area->toJSONObject()->toObject(), (QJsonObject{{"Active", false}}));
     EXPECT_EQ(changes, 2);
+}
+
+TEST_F(HotkeysPaneTest, ACombinationAnotherProgramHoldsIsMarkedTakenUntilItIsHad)
+{
+    // Another program (its own connection to the display) holds Ctrl+Alt+8, which the settings
+    // give Capture Area: its key presses never reach this program.
+    auto other = std::make_unique<TRGlobalHotkeyRegistrar>();
+    ASSERT_TRUE(other->registerHotkey(28, ctrl | alt, [] { }));
+    manager.turnOff();
+    hotkey("Capture Area")->setCode(28);
+    manager.turnOn();
+    EXPECT_FALSE(grabbed(28, ctrl | alt));
+    pane->restore();
+    EXPECT_EQ(pane->titleForKey("Capture Area"), "Ctrl+Alt+8 (taken)");
+    EXPECT_EQ(pane->titleForKey("Capture Fullscreen"), "Ctrl+Alt+6");
+
+    // Once the other program let go, a recording ended with Escape takes it.
+    other.reset();
+    clickChange("Capture Area");
+    ASSERT_TRUE(input::key("Escape"));
+    EXPECT_TRUE(grabbed(28, ctrl | alt));
+    EXPECT_EQ(pane->titleForKey("Capture Area"), "Ctrl+Alt+8");
 }
 
 TEST_F(HotkeysPaneTest, SwitchingRowsKeepsTheGrabsOffAndHidingEndsTheRecording)
