@@ -7,6 +7,7 @@
 #include "image/TRImage.h"
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
+#include "platform/TRFontFiles.h"
 #include "platform/TRX11Connection.h"
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
@@ -108,6 +109,12 @@ TRApplication::TRApplication()
     });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
+    // The preferences' Hot keys, Fonts and Feedback panes.
+    m_preferences.setPaneMaker(
+        [panes = std::make_shared<TRKeysFontsFeedbackPanes>(keysFontsFeedbackPanes())](int tag, QSize size,
+                                                                                       QWidget* parent) {
+            return panes->make(tag, size, parent);
+        });
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
@@ -148,6 +155,45 @@ TRGoogleDriveSignIn::Environment TRApplication::googleDriveEnvironment()
         // The secret is no part of the program: only the user's (or the system's) defaults hold it.
         [this] { return m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString(); },
     };
+}
+
+TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    TRKeysFontsFeedbackPanes::Environment environment;
+    environment.hotkeys = [this, russian] {
+        return TRSettingsHotkeysView::Environment{
+            m_settings,
+            [this] { m_hotkeys.turnOn(); },
+            [this] { m_hotkeys.turnOff(); },
+            [this](const TRHotkey& hotkey) { m_hotkeys.turnOffHotkey(hotkey); },
+            [this] { m_delegate.printHotkeys(); },
+            [this] { m_preferences.startFlushTimer(); },
+            &m_notifications,
+            russian,
+            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
+    };
+    environment.fonts = [this, russian] {
+        return TRSettingsFontsView::Environment{m_settings, [] { return TRFontFiles::list(); },
+                                                [](const QString& name) {
+                                                    return TRSettingsFontsView::shippedFontFile(name);
+                                                },
+                                                [this] { m_preferences.startFlushTimer(); }, russian};
+    };
+    environment.feedback = [this, russian] {
+        return TRSettingsFeedbackView::Environment{
+            m_settings,
+            m_scheduler,
+            [this](const QString& message, const QString& email, TRFeedbackDelegate* delegate, bool logs) {
+                m_uploads.manager().sendFeedback(message, email, delegate, logs);
+            },
+            [this](bool sent) { m_usage.preferencesFeedbackSent(sent); },
+            [](const QUrl& page) { QDesktopServices::openUrl(page); },
+            m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/page/faq")),
+            TRFolders::productName(),
+            russian};
+    };
+    return environment;
 }
 
 void TRApplication::reportDamagedDefaults()

@@ -4,6 +4,7 @@
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
 #include "app/TRImageSaverRole.h"
+#include "app/TRKeysFontsFeedbackPanes.h"
 #include "app/TRPreferencesRole.h"
 #include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
@@ -127,6 +128,8 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // What the preferences' Hot keys, Fonts and Feedback panes edit and use.
+    TRKeysFontsFeedbackPanes::Environment keysFontsFeedbackPanes();
     // The login window of the maker's service, made when first needed.
     TRAuthenticationWindow& loginWindow();
     // The user closed the login window: the captures that waited for the sign-in are kept.

@@ -90,6 +90,50 @@ std::optional<std::uint16_t> codeFromKey(Qt::Key key)
     return std::nullopt;
 }
 
+std::optional<RecordedKey> recordedKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // The shifted symbols of the US layout, and the keys they are on.
+    static constexpr std::pair<Qt::Key, Qt::Key> shifted[] = {
+        {Qt::Key_Exclam, Qt::Key_1},        {Qt::Key_At, Qt::Key_2},
+        {Qt::Key_NumberSign, Qt::Key_3},    {Qt::Key_Dollar, Qt::Key_4},
+        {Qt::Key_Percent, Qt::Key_5},       {Qt::Key_AsciiCircum, Qt::Key_6},
+        {Qt::Key_Ampersand, Qt::Key_7},     {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_ParenLeft, Qt::Key_9},     {Qt::Key_ParenRight, Qt::Key_0},
+        {Qt::Key_Underscore, Qt::Key_Minus}, {Qt::Key_Plus, Qt::Key_Equal},
+        {Qt::Key_BraceLeft, Qt::Key_BracketLeft}, {Qt::Key_BraceRight, Qt::Key_BracketRight},
+        {Qt::Key_Colon, Qt::Key_Semicolon}, {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+        {Qt::Key_Less, Qt::Key_Comma},      {Qt::Key_Greater, Qt::Key_Period},
+        {Qt::Key_Question, Qt::Key_Slash},  {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft}, {Qt::Key_Backtab, Qt::Key_Tab},
+    };
+    for (const auto& [symbol, plain] : shifted)
+        if (key == symbol)
+            key = plain;
+    const auto code = codeFromKey(key);
+    if (!code)
+        return std::nullopt;
+    constexpr std::uint64_t functionKey = 0x800000;
+    constexpr std::uint64_t keypad = 0x200000;
+    RecordedKey recorded;
+    recorded.code = *code;
+    recorded.mask = maskFromModifiers(modifiers);
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool function = arrow || (key >= Qt::Key_F1 && key <= Qt::Key_F35) || key == Qt::Key_Home
+                          || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                          || key == Qt::Key_Delete || key == Qt::Key_Insert;
+    if (function)
+        recorded.mask |= functionKey;
+    if (arrow || (modifiers & Qt::KeypadModifier))
+        recorded.mask |= keypad;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        recorded.characters = QChar(char16_t(key - Qt::Key_A + 'a'));
+    else if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        recorded.characters = QChar(char16_t(key));
+    else
+        recorded.characters = QKeySequence(key).toString(QKeySequence::PortableText);
+    return recorded;
+}
+
 QString menuText(std::uint16_t code, std::uint64_t mask, const QString& characters)
 {
     QStringList parts;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -59,11 +60,44 @@ QJsonArray TRFeedbackHandler::scrubbed(const QJsonArray& entries) const
     const std::optional<QString> token = account->isNull() ? std::nullopt : account->token();
     QByteArray text = QJsonDocument(entries).toJson(QJsonDocument::Compact);
     QString scrubbedText = QString::fromUtf8(text).replace(query, QStringLiteral("\\1?…"));
+    // A token, secret or password written as "name=value" or "name: value", and a bearer
+    // token, whoever wrote it (the value stops before a quote, so the JSON stays whole).
+    static const QRegularExpression named(
+        QStringLiteral("\\b([A-Za-z_]*(?:token|secret|password|passwd)[A-Za-z_]*)(\\s*[=:]\\s*)[^\\s\"'&,;\\\\]+"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral("\\b(Bearer|OAuth)\\s+[^\\s\"'\\\\]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    scrubbedText.replace(named, QStringLiteral("\\1\\2…")).replace(bearer, QStringLiteral("\\1 …"));
     if (token && !token->isEmpty()) {
         scrubbedText.replace(*token, QStringLiteral("…"));
         scrubbedText.replace(QString::fromLatin1(QUrl::toPercentEncoding(*token)), QStringLiteral("…"));
     }
     return QJsonDocument::fromJson(scrubbedText.toUtf8()).array();
+}
+
+QJsonObject TRFeedbackHandler::scrubbedSettings(const QJsonObject& settings) const
+{
+    static const QRegularExpression secretName(QStringLiteral("token|secret|password|passwd"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    std::function<QJsonValue(const QJsonValue&)> clean = [&](const QJsonValue& value) -> QJsonValue {
+        if (value.isObject()) {
+            QJsonObject object;
+            const QJsonObject source = value.toObject();
+            for (auto it = source.begin(); it != source.end(); ++it)
+                if (!secretName.match(it.key()).hasMatch())
+                    object.insert(it.key(), clean(it.value()));
+            return object;
+        }
+        if (value.isArray()) {
+            QJsonArray array;
+            for (const QJsonValue& element : value.toArray())
+                array.append(clean(element));
+            return array;
+        }
+        return value;
+    };
+    // The texts lose their addresses' queries and any token they name, in one pass.
+    return scrubbed(QJsonArray{clean(settings)}).at(0).toObject();
 }
 
 QJsonObject TRFeedbackHandler::setupRequest() const
@@ -75,7 +109,8 @@ QJsonObject TRFeedbackHandler::setupRequest() const
         query.insert(QStringLiteral("access_token"), 0);
     query.insert(QStringLiteral("authorized_in"), QJsonArray::fromStringList(authorizedServices()));
     query.insert(QStringLiteral("device"), m_environment.settings->deviceObject());
-    query.insert(QStringLiteral("settings"), m_environment.settings->settingsFileObject().value_or(QJsonObject()));
+    query.insert(QStringLiteral("settings"),
+                 scrubbedSettings(m_environment.settings->settingsFileObject().value_or(QJsonObject())));
     if (m_logsEnabled) {
         query.insert(QStringLiteral("activity"), scrubbed(m_environment.log->activityLog()));
         query.insert(QStringLiteral("error"), scrubbed(m_environment.log->errorLog()));

@@ -40,6 +40,10 @@ public:
     QStringList authorizedServices() const;
     // The log's entries with the secrets a text may carry taken out.
     QJsonArray scrubbed(const QJsonArray& entries) const;
+    // The settings as the file holds them, without anything that is or carries a secret: a
+    // value under a name that says token, secret or password (a token the keyring refused waits
+    // in the file), and the query of every web address.
+    QJsonObject scrubbedSettings(const QJsonObject& settings) const;
 
 private:
     void replied(const QByteArray& body);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,8 +73,10 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
         ASSERT_TRUE(clickAt(*window, buttonCentre(label)));
         const auto shown = program.waitForWindow("Tavrilen | " + label);
         ASSERT_TRUE(shown.has_value()) << label.toStdString() << ": " << windowNames().join(", ").toStdString();
-        // The accounts pane is as high as its column of eleven services.
-        EXPECT_EQ(shown->geometry.size(), QSize(532, (label == "Account" ? 11 * 37 : 372) + 64)) << label.toStdString();
+        // The accounts pane is as high as its column of eleven services; the hot keys, fonts and
+        // feedback panes as high as their rows.
+        const QMap<QString, int> heights{{"Account", 11 * 37}, {"Hotkeys", 520}, {"Fonts", 237}, {"Feedback", 304}};
+        EXPECT_EQ(shown->geometry.size(), QSize(532, heights.value(label, 372) + 64)) << label.toStdString();
         window = shown;
         tavrilen::test::runEventsFor(300);
         const QImage light = shot(*shown);

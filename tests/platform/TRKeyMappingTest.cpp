@@ -69,4 +69,35 @@ TEST(KeyMapping, KeysWithoutAStoredCodeUseTheirCharacters)
     EXPECT_TRUE(TRKeyMapping::keySequence(200, command, QString()).isEmpty());
 }
 
+TEST(KeyMapping, AKeyPressedWhileRecordingGetsTheStoredForm)
+{
+    constexpr std::uint64_t shiftBit = 0x20000;
+    constexpr std::uint64_t functionKey = 0x800000;
+    constexpr std::uint64_t keypad = 0x200000;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint16_t code;
+        std::uint64_t mask;
+        const char* characters;
+    } cases[] = {
+        {Qt::Key_Ampersand, Qt::ControlModifier | Qt::ShiftModifier, 26, command | shiftBit, "7"}, // Shift+7 types &
+        {Qt::Key_A, Qt::ControlModifier, 0, command, "a"},
+        {Qt::Key_Question, Qt::AltModifier | Qt::ShiftModifier, 44, option | shiftBit, "/"},
+        {Qt::Key_F5, Qt::NoModifier, 96, functionKey, "F5"},
+        {Qt::Key_Left, Qt::AltModifier, 123, option | functionKey | keypad, "Left"},
+        {Qt::Key_5, Qt::KeypadModifier, 23, keypad, "5"},
+    };
+    for (const auto& c : cases) {
+        const auto recorded = TRKeyMapping::recordedKey(c.key, c.modifiers);
+        ASSERT_TRUE(recorded.has_value()) << c.characters;
+        EXPECT_EQ(recorded->code, c.code) << c.characters;
+        EXPECT_EQ(recorded->mask, c.mask) << c.characters;
+        EXPECT_EQ(recorded->characters, QString::fromUtf8(c.characters));
+    }
+    // A modifier alone, or a key this table cannot name.
+    EXPECT_FALSE(TRKeyMapping::recordedKey(Qt::Key_Shift, Qt::ShiftModifier).has_value());
+    EXPECT_FALSE(TRKeyMapping::recordedKey(Qt::Key_Eacute, Qt::ControlModifier).has_value());
+}
+
 } // namespace

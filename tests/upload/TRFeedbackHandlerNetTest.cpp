@@ -10,6 +10,7 @@
 #include "upload/TRServerManager.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,39 @@ TEST_F(FeedbackNetTest, ItCarriesWhatSupportNeedsAndNoSecretAtAll)
     const QJsonArray scrubbed = handler.scrubbed(
         {QJsonObject{{"reason", "token " + token + " and " + QString::fromLatin1(QUrl::toPercentEncoding(token))}}});
     EXPECT_EQ(scrubbed[0].toObject().value("reason").toString(), "token … and …");
+}
+
+TEST_F(FeedbackNetTest, TokensNamedInLogsOrHeldInTheSettingsNeverGoAlong)
+{
+    kit.log->addError("Refresh failed", "POST body grant_type=refresh&refresh_token=rt-777q answered 400", std::nullopt,
+                      "here");
+    kit.log->addActivity("Sent with Authorization: Bearer br-9911zz and access_token: at-5150", "there");
+    ASSERT_TRUE(send(true));
+    const QByteArray body = api.feedbackBodies().last();
+    const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray(body).replace('+', ' '));
+    for (const char* secret : {"rt-777q", "br-9911zz", "at-5150"})
+        EXPECT_FALSE(decoded.contains(secret)) << secret;
+    // What the lines said otherwise stays.
+    EXPECT_TRUE(decoded.contains("refresh_token=")) << decoded.left(400).toStdString();
+    EXPECT_TRUE(decoded.contains("Authorization: Bearer"));
+    EXPECT_FALSE(api.feedback().last().value("settings").toObject().isEmpty());
+
+    // A token the keyring refused waits in the settings under its name; an address may carry one.
+    TRFeedbackHandler handler(pipeline->environment(), "m", "e", true);
+    const QJsonObject settings{
+        {"Accounts", QJsonObject{{"Zemla", QJsonArray{QJsonObject{{"token", "zt-1"}, {"Team Name", "Team"}}}},
+                                 {"Box", QJsonObject{{"refresh token", "bx-2"}, {"Path", "/a"}}},
+                                 {"S3", QJsonObject{{"Secret Key", "s3-3"}, {"Bucket", "b"}}}}},
+        {"Last link", "https://share.example.com/f/1?token=lk-4&x=1"},
+        {"Count", 3}};
+    const QJsonObject cleaned = handler.scrubbedSettings(settings);
+    const QByteArray text = QJsonDocument(cleaned).toJson(QJsonDocument::Compact);
+    for (const char* secret : {"zt-1", "bx-2", "s3-3", "lk-4"})
+        EXPECT_FALSE(text.contains(secret)) << secret << " in " << text.toStdString();
+    EXPECT_EQ(cleaned["Accounts"]["Zemla"][0]["Team Name"].toString(), "Team");
+    EXPECT_EQ(cleaned["Accounts"]["Box"]["Path"].toString(), "/a");
+    EXPECT_EQ(cleaned["Last link"].toString(), "https://share.example.com/f/1?…");
+    EXPECT_EQ(cleaned["Count"].toInt(), 3);
 }
 
 TEST_F(FeedbackNetTest, WithoutLogsNoneGoAndWithoutAnAccountTheTokenIsZero)
