@@ -1,4 +1,5 @@
 #include "app/TRApplication.h"
+#include "app/TRSettingsPanesMaker.h"
 
 #include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
@@ -86,6 +87,11 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
+    // The General, Appearance and Advanced panes of the preferences.
+    m_preferences.setPaneMaker(TRSettingsPanesMaker({m_settings, m_notifications, &m_usage,
+                                                     [this] { m_preferences.startFlushTimer(); },
+                                                     [this] { m_about.show(); },
+                                                     m_endpoints.url(TREndpoints::shortLinks).host()}));
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
     // every later one does.
