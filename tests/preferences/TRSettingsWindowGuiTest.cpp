@@ -61,9 +61,9 @@ TEST(SettingsWindowTest, TheToolbarShowsEachPaneAndTheWindowFitsIt)
         const char* button;
         int tag;
         const char* title;
-    } cases[]
-        = {{"Advanced", 5, "Advanced"}, {"Interface", 1, "Interface"}, {"Hotkeys", 2, "Hotkeys"}, {"Fonts", 6, "Fonts"},
-           {"Account", 3, "Account"},   {"Feedback", 4, "Feedback"},   {"General", 0, "General"}};
+    } cases[] = {{"Advanced", 5, "Advanced"}, {"Interface", 1, "Interface"}, {"Hotkeys", 2, "Hotkeys"},
+                 {"Fonts", 6, "Fonts"},       {"Account", 3, "Account"},      {"Feedback", 4, "Feedback"},
+                 {"General", 0, "General"}};
     for (const auto& c : cases) {
         const int top = window->geometry().top();
         QToolButton* b = button(*window, c.button);
