@@ -45,6 +45,12 @@ protected:
         paintB = writeEntry(apps, "fixture-paint-b.desktop", "Fixture Paint B", "image/png;image/jpeg");
         writeEntry(apps, "fixture-tavrilen-helper.desktop", "Tavrilen Helper", "image/png");
         writeEntry(apps, "fixture-notes.desktop", "Fixture Notes", "text/plain");
+        // The MIME index an installer leaves beside the entries (update-desktop-database).
+        QFile cache(apps + "/mimeinfo.cache");
+        cache.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        cache.write("[MIME Cache]\nimage/png=fixture-paint-a.desktop;fixture-paint-b.desktop;"
+                    "fixture-tavrilen-helper.desktop;\nimage/jpeg=fixture-paint-b.desktop;\n"
+                    "text/plain=fixture-notes.desktop;\n");
         const QString elsewhere = qEnvironmentVariable("HOME") + "/own-apps";
         ownPick = writeEntry(elsewhere, "own-paint.desktop", "Own Paint", "image/jpeg");
         otherPick = writeEntry(elsewhere, "other-paint.desktop", "Other Paint", "image/gif");

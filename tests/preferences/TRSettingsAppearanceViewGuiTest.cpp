@@ -7,40 +7,41 @@
 
 namespace {
 
-using View = TRSettingsAppearanceView;
+using AppearanceView = TRSettingsAppearanceView;
 
 struct AppearancePaneTest : PaneFixture { };
 
 TEST_F(AppearancePaneTest, EveryBoxIsOnByDefaultButTheAnimationProgressAndEachClickEditsItsOwnSetting)
 {
-    View pane(paneEnvironment(), QSize(532, 372));
+    AppearanceView pane(paneEnvironment(), QSize(532, 372));
     EXPECT_EQ(pane.size(), QSize(532, 244));
     ASSERT_TRUE(show(pane));
 
     const struct {
-        View::Check check;
+        AppearanceView::Check check;
         const char* title;
         std::function<bool(const TRSettingsManager&)> stored;
     } cases[] = {
-        {View::ShowTip, "Show tooltip", [](const TRSettingsManager& s) { return s.appearanceShowTip(); }},
-        {View::ShowMagnifier, "Show magnifier", [](const TRSettingsManager& s) { return s.appearanceShowMagni(); }},
-        {View::HighlightWindows, "Highlight window",
+        {AppearanceView::ShowTip, "Show tooltip", [](const TRSettingsManager& s) { return s.appearanceShowTip(); }},
+        {AppearanceView::ShowMagnifier, "Show magnifier",
+         [](const TRSettingsManager& s) { return s.appearanceShowMagni(); }},
+        {AppearanceView::HighlightWindows, "Highlight window",
          [](const TRSettingsManager& s) { return s.appearanceHighlight(); }},
-        {View::WindowShadow, "Add shadow to window",
+        {AppearanceView::WindowShadow, "Add shadow to window",
          [](const TRSettingsManager& s) { return s.appearanceWindowShadow(); }},
-        {View::ShowStartupTooltip, "Show tooltip",
+        {AppearanceView::ShowStartupTooltip, "Show tooltip",
          [](const TRSettingsManager& s) { return s.appearance()->showStartupTooltip(); }},
-        {View::ShowAnimationProgress, "Show animation progress",
+        {AppearanceView::ShowAnimationProgress, "Show animation progress",
          [](const TRSettingsManager& s) { return s.appearanceShowAnimationProgress(); }},
-        {View::ShowTooltipsAtEditor, "Show tooltips",
+        {AppearanceView::ShowTooltipsAtEditor, "Show tooltips",
          [](const TRSettingsManager& s) { return s.appearanceShowTooltipsAtEditor(); }},
-        {View::CloseAfterUpload, "Close the editor after uploading",
+        {AppearanceView::CloseAfterUpload, "Close the editor after uploading",
          [](const TRSettingsManager& s) { return s.closeAfterUpload(); }},
     };
     for (const auto& c : cases) {
         QCheckBox* box = pane.check(c.check);
         EXPECT_EQ(box->text(), c.title);
-        EXPECT_EQ(box->isChecked(), c.check != View::ShowAnimationProgress) << c.title;
+        EXPECT_EQ(box->isChecked(), c.check != AppearanceView::ShowAnimationProgress) << c.title;
         EXPECT_EQ(c.stored(*settings), box->isChecked()) << c.title;
     }
     // One click each: only that setting changes, and the write is asked for.
@@ -59,20 +60,20 @@ TEST_F(AppearancePaneTest, EveryBoxIsOnByDefaultButTheAnimationProgressAndEachCl
     settings->setAppearanceShowMagni(true);
     settings->setCloseAfterUpload(true);
     pane.restore();
-    EXPECT_TRUE(pane.check(View::ShowMagnifier)->isChecked());
-    EXPECT_TRUE(pane.check(View::CloseAfterUpload)->isChecked());
-    EXPECT_FALSE(pane.check(View::ShowTip)->isChecked());
+    EXPECT_TRUE(pane.check(AppearanceView::ShowMagnifier)->isChecked());
+    EXPECT_TRUE(pane.check(AppearanceView::CloseAfterUpload)->isChecked());
+    EXPECT_FALSE(pane.check(AppearanceView::ShowTip)->isChecked());
 }
 
 TEST_F(AppearancePaneTest, TurningTheEditorsTooltipsOffAnnouncesTheNewState)
 {
     QList<QVariant> announced;
-    center.addObserver(View::onOffTooltips, nullptr,
+    center.addObserver(AppearanceView::onOffTooltips, nullptr,
                        [&](const QString&, const QObject*, const QVariantMap& info) { announced << info.value("on"); });
-    View pane(paneEnvironment(), QSize(532, 372));
+    AppearanceView pane(paneEnvironment(), QSize(532, 372));
     ASSERT_TRUE(show(pane));
-    ASSERT_TRUE(tavrilen::test::input::click(*pane.check(View::ShowTooltipsAtEditor), QPoint(8, 9)));
-    ASSERT_TRUE(tavrilen::test::input::click(*pane.check(View::ShowTooltipsAtEditor), QPoint(8, 9)));
+    ASSERT_TRUE(tavrilen::test::input::click(*pane.check(AppearanceView::ShowTooltipsAtEditor), QPoint(8, 9)));
+    ASSERT_TRUE(tavrilen::test::input::click(*pane.check(AppearanceView::ShowTooltipsAtEditor), QPoint(8, 9)));
     tavrilen::test::runEventsFor(50);
     EXPECT_EQ(announced, (QList<QVariant>{false, true}));
 }

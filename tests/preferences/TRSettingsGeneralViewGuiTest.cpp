@@ -51,6 +51,11 @@ struct GeneralPaneTest : PaneFixture {
         paintA = writeEntry(apps, "fixture-paint-a.desktop", "Fixture Paint A");
         paintB = writeEntry(apps, "fixture-paint-b.desktop", "Fixture Paint B");
         writeEntry(apps, "fixture-tavrilen.desktop", "Tavrilen Viewer");
+        // The MIME index an installer leaves beside the entries (update-desktop-database).
+        QFile cache(apps + "/mimeinfo.cache");
+        cache.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        cache.write(
+            "[MIME Cache]\nimage/png=fixture-paint-a.desktop;fixture-paint-b.desktop;fixture-tavrilen.desktop;\n");
         ownPick = writeEntry(qEnvironmentVariable("HOME") + "/own-apps", "own-paint.desktop", "Own Paint");
     }
     static inline QString paintA, paintB, ownPick;
