@@ -19,9 +19,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPixmap>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 
@@ -64,8 +64,17 @@ protected:
     {
         if (!program.clickMenuItem("Preferences…"))
             return std::nullopt;
-        auto window = program.waitForWindow("Tavrilen | General");
-        if (!window || label == "General")
+        // The window opens at the pane it was left at.
+        std::optional<TavrilenProgram::Window> window;
+        waitUntil(
+            [&] {
+                for (const auto& shown : program.windows())
+                    if (shown.name.startsWith("Tavrilen | "))
+                        window = shown;
+                return window.has_value();
+            },
+            10000);
+        if (!window || window->name == "Tavrilen | " + label)
             return window;
         clickAt(*window, QPoint(8 + int(paneButtons.indexOf(label)) * 74 + 36, 32));
         return program.waitForWindow("Tavrilen | " + label);
@@ -158,28 +167,24 @@ protected:
         PreferencesPanesSmokeTest::SetUp();
         ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
     }
-    // Runs the step on the settings of the folder given (the program's, or a copy), with the
-    // real keyring.
+    // Runs the step on the settings of the folder given, with the real keyring.
     static void withSettings(const QString& folder, const std::function<void(TRSettingsManager&)>& step)
     {
         TRSecretServiceKeychain keyring;
         TRNotificationCenter center;
         TRSystemScheduler clock;
         TRLogManager log(TRFolders::stateDir(), clock);
-        TRSettingsManager settings({folder, &center, &log, nullptr, {}, {}, {}, &keyring, QString(), nullptr, nullptr});
+        TRSettingsManager settings(
+            {folder, &center, &log, nullptr, {}, {}, {}, &keyring, TRFolders::defaultsFile(), nullptr, nullptr});
         step(settings);
     }
-    // The secrets the old accounts find in the keyring.
-    static QStringList secretsOf(const QString& folder)
+    // Every item of the program's in the desktop's keyring, with its secret.
+    static QString keyringItems()
     {
-        QStringList found;
-        withSettings(folder, [&](TRSettingsManager& s) {
-            found << s.accounts()->ftp()->password().value_or(QString())
-                  << s.accounts()->s3()->secretKey().value_or(QString())
-                  << s.accounts()->yandexDisk()->accessToken().value_or(QString());
-        });
-        found.removeAll(QString());
-        return found;
+        QString all;
+        for (const char* schema : {"org.tavrilen.Password", "org.tavrilen.InternetPassword"})
+            all += tavrilen::test::secretTool({"search", "--all", "--unlock", "xdg:schema", schema});
+        return all;
     }
 };
 
@@ -193,15 +198,17 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
         ASSERT_TRUE(s.accounts()->s3()->setSecretKey(QString("s3-smoke-secret")).ok());
         ASSERT_TRUE(s.accounts()->yandexDisk()->setUserName(QString("ya")).ok());
         ASSERT_TRUE(s.accounts()->yandexDisk()->setAccessToken(QString("yandex-smoke-token")).ok());
+        // Configured, as their pages leave them.
+        s.accounts()->ftp()->setIsNull(false);
+        s.accounts()->s3()->setIsNull(false);
+        s.accounts()->yandexDisk()->setIsNull(false);
         s.setAfterShot(1);
         s.advanced()->setFilenameTemplate("Mine %Y");
         s.flushSettings();
     });
-    // A copy of the old settings names the accounts whose secrets are looked for afterwards.
-    const QString old = home + "/old-settings";
-    QDir().mkpath(old);
-    ASSERT_TRUE(QFile::copy(TRFolders::settingsDir() + "/settings.json", old + "/settings.json"));
-    ASSERT_EQ(secretsOf(old).size(), 3) << secretsOf(old).join(", ").toStdString();
+    const QString before = keyringItems();
+    ASSERT_EQ(before.count("label = "), 3) << before.toStdString();
+    ASSERT_TRUE(before.contains("s3-smoke-secret"));
 
     startInTray();
     auto window = openPane("Advanced");
@@ -216,7 +223,7 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     ASSERT_TRUE(keys({"Escape"}));
     tavrilen::test::runEventsFor(2500);
     EXPECT_EQ(stored("General", "after screenshot").toInt(-1), 1);
-    EXPECT_EQ(secretsOf(old).size(), 3);
+    EXPECT_EQ(keyringItems(), before);
 
     // Asked again and agreed (Tab from Cancel to Reset): everything is reset, and the user is told.
     ASSERT_TRUE(clickAt(*window, panesTemplateField));
@@ -227,7 +234,7 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
         waitUntil([] { return stored("Advanced", "Filename Template").toString() == "%W %Y-%m-%d %H-%M-%S"; }, 8000))
         << QJsonDocument(settingsFile()).toJson().toStdString();
     EXPECT_EQ(stored("General", "after screenshot").toInt(-1), 0);
-    EXPECT_EQ(secretsOf(old), QStringList()) << "left in the keyring";
+    EXPECT_EQ(keyringItems(), QString()) << "left in the keyring: " << keyringItems().toStdString();
     ASSERT_TRUE(keys({"Return"}));
     EXPECT_TRUE(program.quitFromMenu()) << errors().toStdString();
 }
