@@ -348,6 +348,7 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
         TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+        &m_compositor,
     };
 }
 
@@ -635,6 +636,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             m_workspace.openURL(
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
         },
+        &m_compositor,
     };
 }
 

@@ -27,6 +27,7 @@
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
 #include "image/TRFilenameTemplate.h"
+#include "platform/TRCompositorWatch.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
@@ -158,6 +159,7 @@ private:
     // Capture, over the X display.
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
+    TRCompositorWatch m_compositor;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};
     TRX11WindowActivation m_activation{m_display};

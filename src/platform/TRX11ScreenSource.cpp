@@ -1,6 +1,7 @@
 #include "platform/TRX11ScreenSource.h"
 
 #include "foundation/TRStrings.h"
+#include "platform/TRCompositorWatch.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11Reply.h"
 
@@ -326,15 +327,5 @@ std::optional<TRCursorImage> TRX11ScreenSource::cursor()
 
 bool TRX11ScreenSource::hasCompositor()
 {
-    if (!m_x.isOpen())
-        return false;
-    xcb_connection_t* c = m_x.connection();
-    int number = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it), ++number)
-        if (it.data->root == m_x.root())
-            break;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(number);
-    TRX11Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_x.atom(name.constData())), nullptr));
-    return owner && owner->owner != XCB_NONE;
+    return TRCompositorWatch::compositingManagerRuns(m_x);
 }

@@ -1,7 +1,10 @@
 #include "preferences/TRServiceBackView.h"
 
 #include "foundation/TRDarkTheme.h"
+#include "foundation/TRGeometry.h"
 #include "foundation/TRStrings.h"
+#include "preferences/TRServiceLogoutLine.h"
+#include "preferences/TRServiceViewProtocol.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +25,7 @@ TRServiceBackView::TRServiceBackView(QSize size, std::function<void()> makeDefau
     : QWidget(parent)
     , m_title(new QLabel(this))
     , m_makeDefault(new QPushButton(this))
+    , m_logoutLine(new TRServiceLogoutLine(this))
 {
     setObjectName(QStringLiteral("TRServiceBackView"));
     setFixedSize(size);
@@ -36,6 +40,9 @@ TRServiceBackView::TRServiceBackView(QSize size, std::function<void()> makeDefau
             makeDefault();
     });
     setIsDefault(false);
+    // One line along the bottom edge, shared by every page shown here.
+    m_logoutLine->setGeometry(TRGeometry::flipped(QRectF(0, 0, size.width(), 20), size.height()).toRect());
+    m_logoutLine->setLogged(false);
 }
 
 void TRServiceBackView::setServiceTitle(const QString& title)
@@ -55,10 +62,8 @@ QRect TRServiceBackView::panelRect() const
 
 void TRServiceBackView::setInformativeView(QWidget* page)
 {
-    if (m_page == page)
-        return;
     // A page left stays with the frame, hidden, for its next showing.
-    if (m_page)
+    if (m_page && m_page != page)
         m_page->hide();
     m_page = page;
     if (m_page) {
@@ -66,6 +71,8 @@ void TRServiceBackView::setInformativeView(QWidget* page)
             m_page->setParent(this);
         m_page->setGeometry(panelRect().adjusted(1, 1, -1, -1));
         m_page->show();
+        if (auto* servicePage = dynamic_cast<TRServiceViewProtocol*>(m_page))
+            servicePage->setLogoutLine(m_logoutLine);
     }
 }
 

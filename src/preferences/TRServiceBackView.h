@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class TRServiceLogoutLine;
 
 // The frame a service page sits in: the service's title, the page's rounded panel and the
 // "Make default" button (disabled and titled "Default" once the service is the default).
@@ -15,8 +16,10 @@ public:
 
     void setServiceTitle(const QString& title);
     QString serviceTitle() const;
-    // Shows the page inside the panel (the page becomes the frame's child).
+    // Shows the page inside the panel (the page becomes the frame's child); a page that answers
+    // TRServiceViewProtocol gets the frame's sign-out line each time it is shown.
     void setInformativeView(QWidget* page);
+    TRServiceLogoutLine* logoutLine() const { return m_logoutLine; }
     QWidget* informativeView() const { return m_page; }
     void setIsDefault(bool isDefault);
     QPushButton* makeDefaultButton() const { return m_makeDefault; }
@@ -30,4 +33,5 @@ private:
     QLabel* m_title;
     QPushButton* m_makeDefault;
     QWidget* m_page = nullptr;
+    TRServiceLogoutLine* m_logoutLine;
 };

@@ -8,6 +8,7 @@
 #include "foundation/TRUserAlerts.h"
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
+#include "platform/TRCompositorWatch.h"
 #include "recorder/TRRecordingModule.h"
 #include "recorder/VRIAutosaveQuestion.h"
 #include "recorder/VRICompositeButton.h"
@@ -44,6 +45,10 @@ QRegion borderRegion(const QSize& size)
     const int border = VRIFrameGeometry::border;
     return QRegion(whole).subtracted(QRegion(whole.adjusted(border, border, -border, -border)));
 }
+
+// The row of the frame's controls along its top edge; a press on it moves the frame.
+constexpr int controlRowHeight = 40;
+const QColor controlRowColour(48, 48, 48);
 } // namespace
 
 VRIWindow::VRIWindow(Environment environment)
@@ -112,6 +117,36 @@ VRIWindow::VRIWindow(Environment environment)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     setGeometry(screen.x() + screen.width() / 8, screen.y() + screen.height() / 8, screen.width() * 3 / 4,
                 screen.height() * 3 / 4);
+    if (m_env.compositor)
+        connect(m_env.compositor, &TRCompositorWatch::compositedChanged, this, [this] {
+            if (m_look == Look::Idle)
+                shapeIdleFrame();
+            update();
+        });
+    shapeIdleFrame();
+}
+
+bool VRIWindow::seesThrough() const
+{
+    return !m_env.compositor || m_env.compositor->isComposited();
+}
+
+QRegion VRIWindow::idleShape() const
+{
+    QRegion shape = borderRegion(size());
+    shape += QRect(0, 0, width(), controlRowHeight);
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(this))
+            shape += child->geometry();
+    return shape;
+}
+
+void VRIWindow::shapeIdleFrame()
+{
+    if (seesThrough())
+        clearMask();
+    else
+        setMask(idleShape());
 }
 
 void VRIWindow::initButtons()
@@ -566,7 +601,7 @@ void VRIWindow::showLook(Look look)
         bindHotkey(m_env.settings.hotkeyArrow(), [this] { m_controls->arrowAction(); });
         bindHotkey(m_env.settings.hotkeyRectangle(), [this] { m_controls->rectAction(); });
     } else if (!recording) {
-        clearMask();
+        shapeIdleFrame();
         setWindowFlag(Qt::WindowTransparentForInput, false);
         if (m_controls)
             m_controls->hide();
@@ -611,9 +646,9 @@ void VRIWindow::hideFrame()
     // The frame comes back where it was before it grew over the display.
     if (wasFullScreen && m_preFullScreenRect.isValid())
         setGeometry(m_preFullScreenRect);
-    clearMask();
     setWindowFlag(Qt::WindowTransparentForInput, false);
     m_look = Look::Idle;
+    shapeIdleFrame();
     m_webcam->turnWebcamOff();
     m_webcam->setIsRecordingMode(false);
     hide();
@@ -631,6 +666,11 @@ void VRIWindow::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     const bool recording = m_look != Look::Idle;
     painter.fillRect(bounds, recording ? QColor(Qt::transparent) : QColor(0, 0, 0, 76));
+    if (!recording && !seesThrough()) {
+        // Only the border and the controls are window here; their row is drawn solid.
+        painter.fillRect(QRectF(0, 0, bounds.width(), controlRowHeight), controlRowColour);
+        painter.fillRect(m_recordButton->geometry(), controlRowColour);
+    }
     const QColor borderColour = m_look == Look::Paused      ? QColor(70, 147, 0)
                                 : m_look == Look::Recording ? QColor(220, 30, 30)
                                                             : QColor(Qt::white);
@@ -717,6 +757,8 @@ void VRIWindow::resizeEvent(QResizeEvent*)
         m_webcam->setBounds(geometry());
     if (m_look != Look::Idle)
         setMask(borderRegion(size()));
+    else
+        shapeIdleFrame();
 }
 
 void VRIWindow::moveEvent(QMoveEvent*)

@@ -22,6 +22,7 @@
 
 class QPropertyAnimation;
 class TRCameras;
+class TRCompositorWatch;
 class TRCaptureDevices;
 class TRFilenameTemplate;
 class TRHotkey;
@@ -68,6 +69,8 @@ public:
         TRCameras& cameras;
         // Opens the audio-recording guide in the browser (the settings' help icon).
         std::function<void()> openRecordingGuide;
+        // Whether the desktop composites; none is taken as a compositing desktop.
+        TRCompositorWatch* compositor = nullptr;
     };
 
     explicit VRIWindow(Environment environment);
@@ -135,6 +138,11 @@ private:
     void bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action);
     void deactivateHotkeys();
     void placeButtons();
+    // Without a compositing manager the see-through inside would draw black: the frame waiting
+    // for a recording is then shaped to its border and its controls.
+    bool seesThrough() const;
+    void shapeIdleFrame();
+    QRegion idleShape() const;
     // The overlay follows the camera setting each time the frame shows, and when it changes.
     void showWebcam();
     void settingsDidChangeWebcam();

@@ -129,23 +129,55 @@ void TRDropAreaView::highlight(const QPoint& point)
         update();
 }
 
+QPainterPath TRDropAreaView::panelPath() const
+{
+    const int w = width();
+    const int h = height();
+    QPainterPath panel;
+    if (m_roundedTop) {
+        panel.moveTo(trSide, 7);
+        panel.quadTo(trSide, 0, trSide + 7, 0);
+        panel.lineTo(w - trSide - 7, 0);
+        panel.quadTo(w - trSide, 0, w - trSide, 7);
+    } else {
+        panel.moveTo(trSide, 0);
+        panel.lineTo(w - trSide, 0);
+    }
+    panel.lineTo(w - trSide, h - 27);
+    panel.quadTo(w - trSide, h - 20, w - trSide - 7, h - 20);
+    panel.lineTo(trSide + 7, h - 20);
+    panel.quadTo(trSide, h - 20, trSide, h - 27);
+    panel.closeSubpath();
+    return panel;
+}
+
+void TRDropAreaView::setRoundedTop(bool rounded)
+{
+    if (m_roundedTop == rounded)
+        return;
+    m_roundedTop = rounded;
+    update();
+}
+
+void TRDropAreaView::setDrawsShadow(bool draws)
+{
+    if (m_drawsShadow == draws)
+        return;
+    m_drawsShadow = draws;
+    update();
+}
+
 void TRDropAreaView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int w = width();
-    const int h = height();
-    QPainterPath panel;
-    panel.moveTo(trSide, 0);
-    panel.lineTo(trSide, h - 27);
-    panel.quadTo(trSide, h - 20, trSide + 7, h - 20);
-    panel.lineTo(w - trSide - 7, h - 20);
-    panel.quadTo(w - trSide, h - 20, w - trSide, h - 27);
-    panel.lineTo(w - trSide, 0);
-    panel.closeSubpath();
-    // A soft shadow under the panel.
-    for (int i = 6; i > 0; --i)
-        painter.fillPath(panel.translated(0, i), QColor(0, 0, 0, 10));
+    const QPainterPath panel = panelPath();
+    if (m_drawsShadow) {
+        // A soft shadow under the panel.
+        for (int i = 6; i > 0; --i)
+            painter.fillPath(panel.translated(0, i), QColor(0, 0, 0, 10));
+    }
     painter.fillPath(panel, QColor(0xFDFDFD));
     QFont headerFont = font();
     headerFont.setPointSize(8);

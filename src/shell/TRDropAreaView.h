@@ -3,6 +3,7 @@
 #include "shell/TRDropAreaTarget.h"
 
 #include <QJsonArray>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,13 @@ public:
     bool isMouseIn() const { return m_isMouseIn; }
     bool isSignedIn() const;
 
+    // The panel's outline in the view: it hangs flat from the bar above it, with rounded lower
+    // corners; over a bar below it, all four corners are rounded.
+    QPainterPath panelPath() const;
+    void setRoundedTop(bool rounded);
+    // Without a compositing manager the panel's soft shadow would draw black: none is drawn.
+    void setDrawsShadow(bool draws);
+
     // Reads what was dropped and hands it to the delegate as the row says. False when nothing
     // was dispatched.
     bool dispatch(const QMimeData& data, const TRDropAreaTarget& target);
@@ -69,4 +77,6 @@ private:
     int m_servicesHeader = -1;
     int m_foldersHeader = -1;
     bool m_isMouseIn = false;
+    bool m_roundedTop = false;
+    bool m_drawsShadow = true;
 };

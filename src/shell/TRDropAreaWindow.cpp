@@ -1,6 +1,7 @@
 #include "shell/TRDropAreaWindow.h"
 
 #include "foundation/TRStrings.h"
+#include "platform/TRCompositorWatch.h"
 #include "shell/TRDropZoneEdge.h"
 #include "shell/TRStatusItemView.h"
 #include "upload/TRServerManager.h"
@@ -28,6 +29,8 @@ TRDropAreaWindow::TRDropAreaWindow(Environment environment)
     m_view = new TRDropAreaView(view, this);
     layout->addWidget(m_view);
     m_edge = std::make_unique<TRDropZoneEdge>(*this);
+    if (m_env.compositor)
+        connect(m_env.compositor, &TRCompositorWatch::compositedChanged, this, &TRDropAreaWindow::shape);
 }
 
 TRDropAreaWindow::~TRDropAreaWindow() = default;
@@ -56,10 +59,37 @@ void TRDropAreaWindow::place()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     adjustSize();
-    move(placement(icon, m_view->size(), screen->availableGeometry()));
+    const QPoint corner = placement(icon, m_view->size(), screen->availableGeometry());
+    // Over a bar at the bottom the panel does not hang from anything: its top is rounded too.
+    m_view->setRoundedTop(corner.y() + m_view->height() / 2 > screen->availableGeometry().center().y());
+    move(corner);
+    shape();
+}
+
+void TRDropAreaWindow::shape()
+{
+    const bool composited = !m_env.compositor || m_env.compositor->isComposited();
+    m_view->setDrawsShadow(composited);
+    if (composited) {
+        clearMask();
+        return;
+    }
+    // The view fills the window (its layout has no margins), whatever place the layout has
+    // given it so far.
+    setMask(QRegion(m_view->panelPath().toFillPolygon().toPolygon()));
 }
 
 void TRDropAreaWindow::show()
+{
+    open(true);
+}
+
+void TRDropAreaWindow::showForDrag()
+{
+    open(false);
+}
+
+void TRDropAreaWindow::open(bool activate)
 {
     // A hide still pending from the last drop must not close the panel just opened.
     m_hideTimer.stop();
@@ -68,6 +98,8 @@ void TRDropAreaWindow::show()
     place();
     QWidget::show();
     raise();
+    if (activate)
+        activateWindow();
     if (m_env.folders && m_view->isSignedIn())
         m_env.folders->loadFolderList(this);
 }

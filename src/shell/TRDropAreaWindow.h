@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class TRCompositorWatch;
 class TRDropZoneEdge;
 class TRServerManager;
 
@@ -24,6 +25,8 @@ public:
     struct Environment {
         TRServerManager* folders; // the maker's cloud's folder list, where uploads are built
         TRDropAreaView::Environment view;
+        // Whether the desktop composites; none is taken as a compositing desktop.
+        TRCompositorWatch* compositor = nullptr;
     };
 
     static constexpr double hideAfterLeaveSeconds = 0.1;
@@ -39,7 +42,11 @@ public:
 
     // TRDropZoneLink: the zone hangs under the icon, and the strip lies along its edge.
     void setStatusItemView(TRStatusItemView* view) override;
+    // Opened by the user: the zone takes the keyboard, so Escape closes it.
     void show() override;
+    // Opened under a drag that rests at the screen's edge: the application dragged from keeps
+    // the keyboard.
+    void showForDrag();
     void hide();
     void hideIfNeeded();
 
@@ -54,6 +61,10 @@ protected:
 
 private:
     void place();
+    void open(bool activate);
+    // Without a compositing manager the see-through surround would draw black: the window is
+    // then shaped to the panel.
+    void shape();
 
     Environment m_env;
     TRDropAreaView* m_view;

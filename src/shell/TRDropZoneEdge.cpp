@@ -18,7 +18,7 @@ TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_openTimer.setSingleShot(true);
     m_openTimer.setInterval(openDelayMs);
-    connect(&m_openTimer, &QTimer::timeout, this, [this] { m_zone.show(); });
+    connect(&m_openTimer, &QTimer::timeout, this, [this] { m_zone.showForDrag(); });
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setInterval(closeDelayMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &TRDropZoneEdge::closeDropWindow);

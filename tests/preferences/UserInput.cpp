@@ -26,6 +26,25 @@ bool click(const QWidget& widget, QPoint local, int clicks)
     return ok;
 }
 
+bool press(const QWidget& widget, QPoint local)
+{
+    if (local == QPoint(-1, -1))
+        local = widget.rect().center();
+    const QPoint global = widget.mapToGlobal(local);
+    const bool ok = QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(global.x()),
+                                                  QString::number(global.y()), "mousedown", "1"})
+                    == 0;
+    runEventsFor(200);
+    return ok;
+}
+
+bool release()
+{
+    const bool ok = QProcess::execute("xdotool", {"mouseup", "1"}) == 0;
+    runEventsFor(200);
+    return ok;
+}
+
 bool key(const QString& keys)
 {
     const bool ok = QProcess::execute("xdotool", {"key", keys}) == 0;

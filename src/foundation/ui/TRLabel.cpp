@@ -27,11 +27,12 @@ void TRLabel::sizeToFit()
     if (alignment() & Qt::AlignRight)
         after.moveRight(before.right());
     else if (alignment() & Qt::AlignHCenter)
-        after.moveLeft(before.center().x() - fitted.width() / 2);
+        // x - (new width - old width) / 2: the text keeps its centre whatever the widths' parity.
+        after.moveLeft(before.x() - qRound((fitted.width() - before.width()) / 2.0));
     if (alignment() & Qt::AlignBottom)
         after.moveBottom(before.bottom());
     else if (alignment() & Qt::AlignVCenter)
-        after.moveTop(before.center().y() - fitted.height() / 2);
+        after.moveTop(before.y() - qRound((fitted.height() - before.height()) / 2.0));
     setGeometry(after);
 }
 

@@ -1,0 +1,84 @@
+#include "platform/TRCompositorWatch.h"
+
+#include "platform/TRX11Reply.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+
+TRCompositorWatch::TRCompositorWatch(const QByteArray& displayName, QObject* parent)
+    : QObject(parent)
+    , m_x(displayName)
+{
+    if (!m_x.isOpen())
+        return;
+    xcb_connection_t* c = m_x.connection();
+    m_composited = compositingManagerRuns(m_x);
+
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return;
+    TRX11Reply<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 1, 0), nullptr));
+    if (!version)
+        return;
+    m_xfixesEvent = xfixes->first_event;
+    xcb_xfixes_select_selection_input(c, m_x.root(), selectionAtom(m_x),
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TRCompositorWatch::readEvents);
+    // An owner that changed between the first question and the subscription is caught here.
+    m_composited = compositingManagerRuns(m_x);
+}
+
+TRCompositorWatch::~TRCompositorWatch() = default;
+
+quint32 TRCompositorWatch::selectionAtom(TRX11Connection& x)
+{
+    // The screen the connection's root belongs to names the selection.
+    int screenNumber = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x.connection())); it.rem > 0;
+         xcb_screen_next(&it), ++screenNumber)
+        if (it.data->root == x.root())
+            break;
+    return x.atom(QByteArrayLiteral("_NET_WM_CM_S").append(QByteArray::number(screenNumber)).constData());
+}
+
+bool TRCompositorWatch::compositingManagerRuns(TRX11Connection& x)
+{
+    if (!x.isOpen())
+        return false;
+    xcb_connection_t* c = x.connection();
+    TRX11Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selectionAtom(x)), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+void TRCompositorWatch::readEvents()
+{
+    xcb_connection_t* c = m_x.connection();
+    bool ownerChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if ((event->response_type & 0x7f) == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
+            ownerChanged = true;
+        std::free(event);
+    }
+    if (xcb_connection_has_error(c)) {
+        // The display went away: nothing more will come on this connection.
+        m_notifier->setEnabled(false);
+        return;
+    }
+    if (!ownerChanged)
+        return;
+    const bool composited = compositingManagerRuns(m_x);
+    if (composited == m_composited)
+        return;
+    m_composited = composited;
+    emit compositedChanged(composited);
+}

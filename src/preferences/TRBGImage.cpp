@@ -1,0 +1,11 @@
+#include "preferences/TRBGImage.h"
+
+TRBGImage::TRBGImage(QWidget* parent)
+    : QLabel(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TRBGImage::paintEvent(QPaintEvent*)
+{
+}
