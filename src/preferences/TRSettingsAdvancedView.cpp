@@ -96,9 +96,10 @@ void TRSettingsAdvancedView::populateComponents()
     const bool russian = m_env.pane.russian;
 
     // The tips' heights come from their text: measure them before the rows are placed.
-    auto* resetTip = new QLabel(TRStrings::text(TRSettingsPaneLayout::table(), QStringLiteral("Reset all tip")), this);
-    auto* templateTip
-        = new QLabel(TRStrings::text(TRSettingsPaneLayout::table(), QStringLiteral("Filename template tip")), this);
+    auto* resetTip = TRSettingsPaneLayout::label(
+        TRStrings::text(TRSettingsPaneLayout::table(), QStringLiteral("Reset all tip")), this);
+    auto* templateTip = TRSettingsPaneLayout::label(
+        TRStrings::text(TRSettingsPaneLayout::table(), QStringLiteral("Filename template tip")), this);
     for (QLabel* tip : {resetTip, templateTip}) {
         tip->setWordWrap(true);
         QPalette palette = tip->palette();
@@ -136,7 +137,7 @@ void TRSettingsAdvancedView::populateComponents()
     const TRSettingsPaneLayout layout(w, std::ceil(height));
 
     auto label = [&](const QString& text, double y, double controlHeight) {
-        auto* l = new QLabel(text, this);
+        auto* l = TRSettingsPaneLayout::label(text, this);
         layout.placeLabel(l, y + (controlHeight - 17) / 2);
         return l;
     };

@@ -46,7 +46,8 @@ TRSettingsAppearanceView::TRSettingsAppearanceView(TRSettingsPaneEnvironment env
     const TRSettingsPaneLayout layout(width(), height());
     for (const AppearanceRow& row : appearanceRows) {
         if (row.label) {
-            auto* label = new QLabel(TRStrings::text(TRSettingsPaneLayout::table(), QLatin1String(row.label)), this);
+            auto* label = TRSettingsPaneLayout::label(
+                TRStrings::text(TRSettingsPaneLayout::table(), QLatin1String(row.label)), this);
             layout.placeLabel(label, row.y);
         }
         auto* box = new QCheckBox(TRStrings::text(TRSettingsPaneLayout::table(), QLatin1String(row.title)), this);

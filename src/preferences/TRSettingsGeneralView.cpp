@@ -58,7 +58,7 @@ void TRSettingsGeneralView::populateComponents()
     const double cw = layout.controlsWidth();
     const double popupWidth = 0.45 * width() + 40;
     auto label = [&](const QString& key, double y) {
-        auto* l = new QLabel(text(key), this);
+        auto* l = TRSettingsPaneLayout::label(text(key), this);
         layout.placeLabel(l, y);
         return l;
     };

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QFrame>
+#include "foundation/ui/TRLabel.h"
+#include "preferences/TRHorizontalLine.h"
+
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -37,14 +39,10 @@ public:
 
     // The string table of the panes' texts.
     static QString table() { return QStringLiteral("SettingsWindow"); }
-    // A thin separator line.
-    static QFrame* separator(QWidget* parent)
-    {
-        auto* line = new QFrame(parent);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
-        return line;
-    }
+    // The separator between groups of rows.
+    static QWidget* separator(QWidget* parent) { return new TRHorizontalLine(parent); }
+    // A label of the panes (not editable, not selectable).
+    static QLabel* label(const QString& text, QWidget* parent) { return new TRLabel(text, parent); }
 
 private:
     double m_width;
