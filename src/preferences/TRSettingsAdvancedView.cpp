@@ -107,7 +107,11 @@ void TRSettingsAdvancedView::populateComponents()
         tip->setPalette(palette);
     }
     const double resetTipHeight = resetTip->heightForWidth(int(w - 12 - (lw - 50)));
-    const double templateTipHeight = templateTip->heightForWidth(int(w - 24));
+    // The template's tip starts under its label, so it wraps within what is left of the row.
+    QLabel* templateLabel = TRSettingsPaneLayout::label(
+        TRStrings::text(TRSettingsPaneLayout::table(), QStringLiteral("Filename template")), this);
+    const double templateTipX = lw - templateLabel->sizeHint().width();
+    const double templateTipHeight = templateTip->heightForWidth(int(w - 12 - templateTipX));
 
     // The rows' y from the bottom, as each is measured from the one below it.
     const double row21 = 12;
@@ -219,12 +223,12 @@ void TRSettingsAdvancedView::populateComponents()
     m_clipboardType = popup(imageTypes, x0 + 2 * q + 80, row13 - 30, 80, 22, "imageTypePopupClipboard");
 
     layout.place(TRSettingsPaneLayout::separator(this), 12, sep15, w - 24, 2);
-    QLabel* templateLabel = label(text("Filename template"), row16, 22);
+    layout.placeLabel(templateLabel, row16 + (22 - 17) / 2.0);
     m_template = new QLineEdit(this);
     m_template->setObjectName(QStringLiteral("fileTemplateField"));
     layout.place(m_template, lw + 10, row16, cw, 22);
     m_applyTemplate = check(text("Apply template to opened files"), row17, cw, 18, "applyTemplateForFilesCheck");
-    layout.place(templateTip, templateLabel->x(), row18, w - 12 - templateLabel->x(), templateTipHeight);
+    layout.place(templateTip, templateTipX, row18, w - 12 - templateTipX, templateTipHeight);
 
     layout.place(TRSettingsPaneLayout::separator(this), 12, sep19, w - 24, 2);
     m_reset = new QPushButton(text("Reset all settings"), this);
