@@ -291,6 +291,24 @@ TEST_F(PreferencesPanesSmokeTest, TheMagnifierOfTheNextSelectionFollowsItsBox)
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(PreferencesPanesSmokeTest, StartTavrilenWritesAndRemovesTheAutostartEntry)
+{
+    startInTray();
+    const QString autostart = qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/tavrilen.desktop";
+    ASSERT_FALSE(QFile::exists(autostart));
+    auto window = openPane("General");
+    ASSERT_TRUE(window.has_value());
+    // "Start Tavrilen", 45 points above the pane's bottom (the pane is 248 high).
+    const QPoint startBox(198, 64 + 248 - 45 - 9);
+    ASSERT_TRUE(clickAt(*window, startBox));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(autostart); }, 3000));
+    EXPECT_TRUE(waitUntil([] { return stored("General", "start at launch") == QJsonValue(true); }, 6000));
+    ASSERT_TRUE(clickAt(*window, startBox));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(autostart); }, 3000));
+    EXPECT_TRUE(waitUntil([] { return stored("General", "start at launch") == QJsonValue(false); }, 6000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(PreferencesPanesSmokeTest, CtrlShiftIInThePreferencesOpensTheSettingsInspector)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Filename Template", "Inspected %Y"}}}}));
