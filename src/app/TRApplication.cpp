@@ -91,7 +91,14 @@ TRApplication::TRApplication()
     m_preferences.setPaneMaker(TRSettingsPanesMaker({m_settings, m_notifications, &m_usage,
                                                      [this] { m_preferences.startFlushTimer(); },
                                                      [this] { m_about.show(); },
-                                                     m_endpoints.url(TREndpoints::shortLinks).host()}));
+                                                     m_endpoints.url(TREndpoints::shortLinks).host(),
+                                                     [this] { m_hotkeys.turnOff(); },
+                                                     [this] {
+                                                         // The fresh keys get their commands, and
+                                                         // the tray menu shows them.
+                                                         m_delegate.printHotkeys();
+                                                         m_delegate.registerHotKeys();
+                                                     }}));
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what
     // every later one does.

@@ -28,6 +28,9 @@ public:
         std::function<void()> startFlushTimer;
         std::function<void()> showAbout;
         QString shortLinkDomain;
+        // The global hot keys: let go of all, and take those of the settings.
+        std::function<void()> hotkeysOff = {};
+        std::function<void()> hotkeysOn = {};
     };
 
     explicit TRSettingsPanesMaker(Environment environment)
@@ -64,6 +67,9 @@ public:
             for (const QScreen* screen : QGuiApplication::screens())
                 largest = std::max(largest, screen->devicePixelRatio());
             advanced.largestScreenScale = largest;
+            // A reset brings the first keys back: the running program takes them at once.
+            advanced.beforeReset = m_env->hotkeysOff;
+            advanced.afterReset = m_env->hotkeysOn;
             return new TRSettingsAdvancedView(std::move(advanced), size, parent);
         }
         default:

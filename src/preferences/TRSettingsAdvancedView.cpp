@@ -417,7 +417,11 @@ void TRSettingsAdvancedView::resetAllDefaultSettings()
     if (!m_env.confirmReset(this))
         return;
     TRSettingsManager& settings = m_env.pane.settings;
+    if (m_env.beforeReset)
+        m_env.beforeReset();
     settings.resetDefaultSettings();
+    if (m_env.afterReset)
+        m_env.afterReset();
     // The autostart entry follows the reset choice, so the program no longer starts at login.
     settings.setStartAtLoginEnabled(settings.startAtLaunch());
     if (m_env.pane.notifications)

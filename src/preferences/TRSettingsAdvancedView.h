@@ -24,6 +24,10 @@ public:
         std::function<bool(QWidget* parent)> confirmReset = {};
         // Tells the user the settings were reset. By default a message with one button.
         std::function<void(QWidget* parent)> resetDone = {};
+        // Around a reset: the system's grabs of the old hot keys are let go before, and the
+        // reset keys are taken after. May be empty.
+        std::function<void()> beforeReset = {};
+        std::function<void()> afterReset = {};
         // The largest pixel ratio of the screens: the Retina row shows only above 1.
         double largestScreenScale = 1.0;
     };

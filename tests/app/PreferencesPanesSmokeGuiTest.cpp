@@ -206,6 +206,19 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
         s.advanced()->setFilenameTemplate("Mine %Y");
         s.flushSettings();
     });
+    // A key of the user's own for full-screen captures: Super+Alt+6.
+    {
+        QFile file(TRFolders::settingsDir() + "/settings.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject tree = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject keys = tree.value("Tavrilen Hotkeys").toObject();
+        keys.insert("Capture Fullscreen",
+                    QJsonObject{{"Code", 22}, {"Mask", 0x80000 | 0x40000}, {"Characters", "6"}, {"Active", true}});
+        tree.insert("Tavrilen Hotkeys", keys);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(tree).toJson());
+    }
     const QString before = keyringItems();
     ASSERT_EQ(before.count("label = "), 3) << before.toStdString();
     ASSERT_TRUE(before.contains("s3-smoke-secret"));
@@ -236,6 +249,17 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     EXPECT_EQ(stored("General", "after screenshot").toInt(-1), 0);
     EXPECT_EQ(keyringItems(), QString()) << "left in the keyring: " << keyringItems().toStdString();
     ASSERT_TRUE(keys({"Return"}));
+
+    // The keys are the first ones again in the running program: Super+Alt+6 no longer captures,
+    // Ctrl+Alt+6 does (its capture is the editor's "last image").
+    const QString last = TRFolders::stateDir() + "/last image.png";
+    QFile::remove(last);
+    ASSERT_TRUE(TavrilenProgram::pressKeys("super+alt+6"));
+    tavrilen::test::runEventsFor(2500);
+    EXPECT_FALSE(QFile::exists(last)) << "the old key still captures";
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(last); }, 10000))
+        << errors().toStdString() << "; activity: " << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu()) << errors().toStdString();
 }
 
