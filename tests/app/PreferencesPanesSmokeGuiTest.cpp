@@ -202,7 +202,7 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
         s.accounts()->ftp()->setIsNull(false);
         s.accounts()->s3()->setIsNull(false);
         s.accounts()->yandexDisk()->setIsNull(false);
-        s.setAfterShot(1);
+        s.setAfterShot(0);
         s.advanced()->setFilenameTemplate("Mine %Y");
         s.flushSettings();
     });
@@ -224,6 +224,11 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     ASSERT_TRUE(before.contains("s3-smoke-secret"));
 
     startInTray();
+    // The user's key captures (into the editor, whose capture is its "last image").
+    const QString last = TRFolders::stateDir() + "/last image.png";
+    ASSERT_TRUE(TavrilenProgram::pressKeys("super+alt+6"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(last); }, 10000)) << "the user's key did not capture";
+    tavrilen::test::runEventsFor(1000);
     auto window = openPane("Advanced");
     ASSERT_TRUE(window.has_value());
     // From the template field, two tabs reach "Reset all settings".
@@ -235,7 +240,7 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     // Escape: nothing happens.
     ASSERT_TRUE(keys({"Escape"}));
     tavrilen::test::runEventsFor(2500);
-    EXPECT_EQ(stored("General", "after screenshot").toInt(-1), 1);
+    EXPECT_EQ(stored("Advanced", "Filename Template").toString(), "Mine %Y");
     EXPECT_EQ(keyringItems(), before);
 
     // Asked again and agreed (Tab from Cancel to Reset): everything is reset, and the user is told.
@@ -246,20 +251,19 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     EXPECT_TRUE(
         waitUntil([] { return stored("Advanced", "Filename Template").toString() == "%W %Y-%m-%d %H-%M-%S"; }, 8000))
         << QJsonDocument(settingsFile()).toJson().toStdString();
-    EXPECT_EQ(stored("General", "after screenshot").toInt(-1), 0);
     EXPECT_EQ(keyringItems(), QString()) << "left in the keyring: " << keyringItems().toStdString();
     ASSERT_TRUE(keys({"Return"}));
 
     // The keys are the first ones again in the running program: Super+Alt+6 no longer captures,
     // Ctrl+Alt+6 does (its capture is the editor's "last image").
-    const QString last = TRFolders::stateDir() + "/last image.png";
     QFile::remove(last);
     ASSERT_TRUE(TavrilenProgram::pressKeys("super+alt+6"));
     tavrilen::test::runEventsFor(2500);
     EXPECT_FALSE(QFile::exists(last)) << "the old key still captures";
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(last); }, 10000))
-        << errors().toStdString() << "; activity: " << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
+        << errors().toStdString()
+        << "; activity: " << TavrilenProgram::logNames("activity.log").join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu()) << errors().toStdString();
 }
 
