@@ -1,4 +1,5 @@
 #include "app/TRApplication.h"
+#include "app/TRSettingsPanesMaker.h"
 
 #include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
@@ -109,6 +110,18 @@ TRApplication::TRApplication()
     });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
+    // The General, Appearance and Advanced panes of the preferences.
+    m_preferences.setPaneMaker(TRSettingsPanesMaker({m_settings, m_notifications, &m_usage,
+                                                     [this] { m_preferences.startFlushTimer(); },
+                                                     [this] { m_about.show(); },
+                                                     m_endpoints.url(TREndpoints::shortLinks).host(),
+                                                     [this] { m_hotkeys.turnOff(); },
+                                                     [this] {
+                                                         // The fresh keys get their commands, and
+                                                         // the tray menu shows them.
+                                                         m_delegate.printHotkeys();
+                                                         m_delegate.registerHotKeys();
+                                                     }}));
     // The preferences' Hot keys, Fonts and Feedback panes.
     m_preferences.setPaneMaker(
         [panes = std::make_shared<TRKeysFontsFeedbackPanes>(keysFontsFeedbackPanes())](int tag, QSize size,

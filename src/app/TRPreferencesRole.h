@@ -4,6 +4,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
+#include "preferences/TRAdminSettingsWindow.h"
 #include "preferences/TROAuthContinuation.h"
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRSettingsFlushTimer.h"
@@ -14,9 +15,11 @@
 #include "settings/TRSettingsWindowLink.h"
 
 #include <QCoreApplication>
+#include <QShortcut>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The preferences window as the rest of the program's role. The window is made the first time
 // it is asked for; the flush timer writes the settings two seconds after the last edit, and
@@ -38,8 +41,9 @@ public:
             QObject::connect(app, &QCoreApplication::aboutToQuit, [this] { m_flush.flushPending(); });
     }
 
-    // Where the panes come from, by tag; a pane not given is a pending one.
-    void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
+    // Where the panes come from, by tag: the makers are asked in the order they were given, and
+    // a pane none of them gives is a pending one.
+    void setPaneMaker(PaneMaker maker) { m_paneMakers.push_back(std::move(maker)); }
     // Where the Account pane's service pages come from; a page not given is a pending one.
     void setPageMaker(PageMaker maker) { m_pageMaker = std::move(maker); }
 
@@ -118,21 +122,36 @@ private:
         env.russian = russian;
         env.flushOnClose = [this] { m_flush.flushPending(); };
         env.makePane = [this, russian](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
-            if (m_paneMaker)
-                if (TRSettingsPane* pane = m_paneMaker(tag, size, parent))
+            for (const PaneMaker& maker : m_paneMakers)
+                if (TRSettingsPane* pane = maker(tag, size, parent))
                     return pane;
             if (tag == TRSettingsWindow::Account)
                 return new TRTavrilenServiceController({m_settings, &m_notifications, m_pageMaker, russian}, size, parent);
             return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
         };
-        return std::make_unique<TRSettingsWindow>(std::move(env));
+        auto window = std::make_unique<TRSettingsWindow>(std::move(env));
+        // Ctrl+Shift+I in the window opens the settings inspector.
+        auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+I")), window.get());
+        QObject::connect(inspector, &QShortcut::activated, [this] { showSettingsInspector(); });
+        return window;
     }
 
+public:
+    // The read-only view of the whole settings tree, made on first use and kept.
+    void showSettingsInspector()
+    {
+        if (!m_inspector)
+            m_inspector = std::make_unique<TRAdminSettingsWindow>([this] { return m_settings.settingsFileObject(); });
+        m_inspector->showWindow();
+    }
+
+private:
     TRSettingsManager& m_settings;
     TRNotificationCenter& m_notifications;
     TRSettingsWindowLink& m_signInPrompt;
     TRSettingsFlushTimer m_flush;
-    PaneMaker m_paneMaker;
+    std::vector<PaneMaker> m_paneMakers;
     PageMaker m_pageMaker;
     TRSettingsWindowHolder m_holder;
+    std::unique_ptr<TRAdminSettingsWindow> m_inspector;
 };

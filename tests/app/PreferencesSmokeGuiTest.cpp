@@ -20,6 +20,8 @@ using tavrilen::test::waitUntil;
 
 // The toolbar's buttons share the 532-point row evenly (8 points of margin, 2 between them).
 const QStringList toolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
+const QMap<QString, int> paneHeights{{"Account", 11 * 37}, {"General", 248}, {"Interface", 244},
+                                     {"Hotkeys", 520},      {"Fonts", 237},   {"Feedback", 304}};
 
 class PreferencesSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
@@ -59,7 +61,7 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
     ASSERT_TRUE(program.clickMenuItem("Preferences…"));
     auto window = program.waitForWindow("Tavrilen | General");
     ASSERT_TRUE(window.has_value()) << windowNames().join(", ").toStdString();
-    EXPECT_EQ(window->geometry.size(), QSize(532, 372 + 64));
+    EXPECT_EQ(window->geometry.size(), QSize(532, paneHeights.value("General") + 64));
 
     // Asked again: the same window comes to the front, never a second one.
     ASSERT_TRUE(program.clickMenuItem("Preferences…"));
@@ -73,10 +75,12 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
         ASSERT_TRUE(clickAt(*window, buttonCentre(label)));
         const auto shown = program.waitForWindow("Tavrilen | " + label);
         ASSERT_TRUE(shown.has_value()) << label.toStdString() << ": " << windowNames().join(", ").toStdString();
-        // The accounts pane is as high as its column of eleven services; the hot keys, fonts and
-        // feedback panes as high as their rows.
-        const QMap<QString, int> heights{{"Account", 11 * 37}, {"Hotkeys", 520}, {"Fonts", 237}, {"Feedback", 304}};
-        EXPECT_EQ(shown->geometry.size(), QSize(532, heights.value(label, 372) + 64)) << label.toStdString();
+        // The accounts pane is as high as its column of eleven services, the others as their rows;
+        // the Advanced pane's height depends on how its tips wrap.
+        if (label == "Advanced")
+            EXPECT_GE(shown->geometry.height(), 500 + 64);
+        else
+            EXPECT_EQ(shown->geometry.size(), QSize(532, paneHeights.value(label, 372) + 64)) << label.toStdString();
         window = shown;
         tavrilen::test::runEventsFor(300);
         const QImage light = shot(*shown);
@@ -113,11 +117,12 @@ TEST_F(PreferencesSmokeTest, TheCommandsOfASecondStartOpenTheWindowAtTheirPanes)
 {
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Preferences"}), 0);
-    ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 20000).has_value()) << windowNames().join(", ").toStdString();
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 20000).has_value())
+        << windowNames().join(", ").toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Contact Support"}), 0);
     ASSERT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value())
-        << windowNames().join(", ").toStdString() << "; ended: " << program.waitForExit(100) << "; errors: "
-        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+        << windowNames().join(", ").toStdString() << "; ended: " << program.waitForExit(100)
+        << "; errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     EXPECT_EQ(preferencesWindows(), 1) << windowNames().join(", ").toStdString();
     EXPECT_TRUE(program.quitFromMenu()) << "status " << program.waitForExit(5000) << " errors: "
                                         << TavrilenProgram::logNames("error.log").join(", ").toStdString();
