@@ -21,7 +21,7 @@
 #include <QProcess>
 #include <QScreen>
 
-namespace {
+namespace keys_fonts_feedback_smoke {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
@@ -29,7 +29,7 @@ using tavrilen::test::waitUntil;
 const QStringList panesToolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
 constexpr int panesToolbarHeight = 64;
 
-class PreferencesPanesSmokeTest : public tavrilen::test::ProgramFixture {
+class PreferencesKeysFontsFeedbackSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
     static bool clickAt(const TavrilenProgram::Window& window, const QPoint& point)
     {
@@ -114,7 +114,7 @@ protected:
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
 };
 
-TEST_F(PreferencesPanesSmokeTest, AHotKeyRecordedInTheHotkeysPaneIsStoredAndCapturesAndTheOldOneNoLonger)
+TEST_F(PreferencesKeysFontsFeedbackSmokeTest, AHotKeyRecordedInTheHotkeysPaneIsStoredAndCapturesAndTheOldOneNoLonger)
 {
     startInTray();
     const auto window = openPane("Hotkeys");
@@ -154,7 +154,7 @@ TEST_F(PreferencesPanesSmokeTest, AHotKeyRecordedInTheHotkeysPaneIsStoredAndCapt
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(PreferencesPanesSmokeTest, AMainFontTypedInTheFontsPaneIsStoredWithItsFile)
+TEST_F(PreferencesKeysFontsFeedbackSmokeTest, AMainFontTypedInTheFontsPaneIsStoredWithItsFile)
 {
     startInTray();
     const auto window = openPane("Fonts");
@@ -184,7 +184,7 @@ TEST_F(PreferencesPanesSmokeTest, AMainFontTypedInTheFontsPaneIsStoredWithItsFil
 }
 
 // Text typed in the editor after a capture, as the pixels it changed on the capture.
-class PreferencesEditorFontSmokeTest : public PreferencesPanesSmokeTest {
+class PreferencesEditorFontSmokeTest : public PreferencesKeysFontsFeedbackSmokeTest {
 protected:
     static bool near(const QColor& a, const QColor& b, int tolerance)
     {
@@ -300,13 +300,13 @@ TEST_F(PreferencesEditorFontSmokeTest, TheNextTextTypedInTheEditorUsesTheMainFon
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-class PreferencesFeedbackSmokeTest : public PreferencesPanesSmokeTest {
+class PreferencesFeedbackSmokeTest : public PreferencesKeysFontsFeedbackSmokeTest {
 protected:
     static inline const QString token = QStringLiteral("smoke-token-Fb7+/=&%2q");
 
     void SetUp() override
     {
-        PreferencesPanesSmokeTest::SetUp();
+        PreferencesKeysFontsFeedbackSmokeTest::SetUp();
         if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
             GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
         ASSERT_TRUE(cloud.prepare(home, program));
@@ -376,4 +376,4 @@ TEST_F(PreferencesFeedbackSmokeTest, AWrongAddressIsRefusedInWordsAndARightOneRe
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-} // namespace
+} // namespace keys_fonts_feedback_smoke

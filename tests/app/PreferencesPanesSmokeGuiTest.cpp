@@ -27,7 +27,7 @@
 
 #include <functional>
 
-namespace {
+namespace preferences_panes_smoke {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
@@ -352,4 +352,4 @@ TEST_F(PreferencesPanesSmokeTest, CtrlShiftIInThePreferencesOpensTheSettingsInsp
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-} // namespace
+} // namespace preferences_panes_smoke
