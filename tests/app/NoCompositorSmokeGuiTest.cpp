@@ -128,14 +128,15 @@ TEST_F(NoCompositorSmokeTest, TheDropZoneHasNoBlackSurroundAndEscapeClosesIt)
     const QRect area = zone->geometry;
     const QImage picture = shot(area);
     picture.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-nocompositor-drop-zone.png");
-    // The panel is drawn, opaque; the margins around it that held its shadow show the desktop.
+    // The panel is drawn, opaque; the margins around it that held its shadow show what lies
+    // below (the desktop, or the panel of the desktop's tray), not black.
     EXPECT_TRUE(near(picture.pixelColor(area.width() / 2, 12), QColor(0xFD, 0xFD, 0xFD)))
         << picture.pixelColor(area.width() / 2, 12).name().toStdString();
     for (const QPoint& outside :
          {QPoint(2, area.height() / 2), QPoint(area.width() - 3, area.height() / 2), QPoint(area.width() / 2, area.height() - 4),
           QPoint(2, area.height() - 2)})
-        EXPECT_TRUE(near(picture.pixelColor(outside), desktopColour))
-            << "at " << outside.x() << "," << outside.y() << ": " << picture.pixelColor(outside).name().toStdString();
+        EXPECT_GT(picture.pixelColor(outside).lightness(), 40)
+            << "black at " << outside.x() << "," << outside.y() << ": " << picture.pixelColor(outside).name().toStdString();
 
     // Opened from the menu, the zone has the keyboard: Escape closes it.
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
