@@ -95,28 +95,20 @@ void TRUploadZemlaMultipart::startCreate()
     call.field(QStringLiteral("mimetype"), item.mime);
     if (const auto destination = destinations())
         call.field(QStringLiteral("destinations"), *destination);
-    m_request = env().transport->post(
-        call,
-        [this](const QByteArray& body) {
-            const auto reply = parseReply(body);
-            if (!reply) {
-                finish();
-            } else if (isSuccess(*reply)) {
-                m_uploadId = reply->toObject().value(QStringLiteral("upload_id")).toVariant().toString();
-                m_errCount = 0;
-                uploadPart();
-            } else {
-                failed(Step::Create);
-            }
+    post(
+        call, Step::Create,
+        [this](const QJsonObject& reply) {
+            m_uploadId = reply.value(QStringLiteral("upload_id")).toVariant().toString();
+            m_errCount = 0;
+            uploadPart();
         },
-        {},
+        {}, {},
         [this](const TRZemlaTransport::Error& error) {
-            if (error.code == TRZemlaTransport::noInternet) {
-                env().outlets->lostInternetConnection();
-                stop();
-                return;
-            }
-            failed(Step::Create);
+            if (error.code != TRZemlaTransport::noInternet)
+                return false;
+            env().outlets->lostInternetConnection();
+            stop();
+            return true;
         });
 }
 
@@ -133,18 +125,9 @@ void TRUploadZemlaMultipart::uploadPart()
     call.field(QStringLiteral("file_part_number"), QString::number(m_curChunk));
     call.parts.append({QStringLiteral("file"), QByteArray(m_bytes + offset, static_cast<qsizetype>(length)),
                        QStringLiteral("application/octet-stream"), QStringLiteral("image.png")});
-    m_request = env().transport->post(
-        call,
-        [this](const QByteArray& body) {
-            const auto reply = parseReply(body);
-            if (!reply) {
-                finish();
-                return;
-            }
-            if (!isSuccess(*reply)) {
-                failed(Step::Part);
-                return;
-            }
+    post(
+        call, Step::Part,
+        [this](const QJsonObject&) {
             ++m_curChunk;
             m_chunkNumb += 1;
             m_progress = 0;
@@ -155,8 +138,7 @@ void TRUploadZemlaMultipart::uploadPart()
             else
                 uploadPart();
         },
-        [this](bool sending, double percent) { progressed(sending, percent); },
-        [this](const TRZemlaTransport::Error&) { failed(Step::Part); });
+        [this](bool sending, double percent) { progressed(sending, percent); });
 }
 
 void TRUploadZemlaMultipart::confirm()
@@ -168,33 +150,26 @@ void TRUploadZemlaMultipart::confirm()
         call.parts.append({QStringLiteral("preview"), m_object->previewData, QStringLiteral("application/octet-stream"),
                            QStringLiteral("image.png")});
     call.field(QStringLiteral("upload_id"), m_uploadId);
-    m_request = env().transport->post(
-        call,
-        [this](const QByteArray& body) {
-            const auto reply = parseReply(body);
-            if (!reply) {
-                finish();
-                return;
-            }
-            const QJsonObject object = reply->toObject();
-            if (isSuccess(*reply)) {
-                succeeded(object.value(QStringLiteral("file_id")).toVariant().toString(),
-                          object.value(QStringLiteral("open_in_slack_link")).toString(), false);
-                m_errCount = 0;
-                end();
-                return;
-            }
-            const QJsonObject error = object.value(QStringLiteral("error")).toObject();
-            if (error.value(QStringLiteral("code")).toVariant().toInt() == 500) {
-                const QString language = TRStrings::getSystemLanguage() == 1 ? QStringLiteral("ru") : QStringLiteral("en");
-                env().outlets->showError(error.value(QStringLiteral("description")).toString(),
-                                         error.value(QStringLiteral("message")).toObject().value(language).toString());
-                stop();
-                return;
-            }
-            failed(Step::Confirm);
+    post(
+        call, Step::Confirm,
+        [this](const QJsonObject& reply) {
+            succeeded(reply.value(QStringLiteral("file_id")).toVariant().toString(),
+                      reply.value(QStringLiteral("open_in_slack_link")).toString(), false);
+            m_errCount = 0;
+            end();
         },
-        {}, [this](const TRZemlaTransport::Error&) { failed(Step::Confirm); });
+        {},
+        [this](const QJsonObject& reply) {
+            // The service's own error: it is shown, and the upload ends without retries.
+            const QJsonObject error = reply.value(QStringLiteral("error")).toObject();
+            if (error.value(QStringLiteral("code")).toVariant().toInt() != 500)
+                return false;
+            const QString language = TRStrings::getSystemLanguage() == 1 ? QStringLiteral("ru") : QStringLiteral("en");
+            env().outlets->showError(error.value(QStringLiteral("description")).toString(),
+                                     error.value(QStringLiteral("message")).toObject().value(language).toString());
+            stop();
+            return true;
+        });
 }
 
 void TRUploadZemlaMultipart::abort()
@@ -207,20 +182,38 @@ void TRUploadZemlaMultipart::abort()
     TRZemlaCall call;
     call.url = serviceURL(QStringLiteral("/file/multipart_upload/abort"));
     call.field(QStringLiteral("upload_id"), m_uploadId);
+    post(call, Step::Abort, [this](const QJsonObject&) {
+        m_errCount = 0;
+        end();
+    });
+}
+
+void TRUploadZemlaMultipart::post(const TRZemlaCall& call, Step step,
+                                  std::function<void(const QJsonObject& reply)> accepted,
+                                  TRZemlaTransport::Progress progress,
+                                  std::function<bool(const QJsonObject& reply)> refused,
+                                  std::function<bool(const TRZemlaTransport::Error& error)> unreachable)
+{
     m_request = env().transport->post(
         call,
-        [this](const QByteArray& body) {
+        [this, step, accepted = std::move(accepted), refused = std::move(refused)](const QByteArray& body) {
             const auto reply = parseReply(body);
             if (!reply) {
                 finish();
-            } else if (isSuccess(*reply)) {
-                m_errCount = 0;
-                end();
-            } else {
-                failed(Step::Abort);
+                return;
             }
+            if (isSuccess(*reply)) {
+                accepted(reply->toObject());
+                return;
+            }
+            if (!refused || !refused(reply->toObject()))
+                failed(step);
         },
-        {}, [this](const TRZemlaTransport::Error&) { failed(Step::Abort); });
+        std::move(progress),
+        [this, step, unreachable = std::move(unreachable)](const TRZemlaTransport::Error& error) {
+            if (!unreachable || !unreachable(error))
+                failed(step);
+        });
 }
 
 void TRUploadZemlaMultipart::failed(Step step)

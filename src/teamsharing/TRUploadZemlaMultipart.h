@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 // Sends an item of 10 MiB or more to a channel in parts of 12,000,000 bytes: create, the parts
 // numbered from 0, confirm, and abort when it gives up or is cancelled. Each step is retried
@@ -46,6 +47,12 @@ private:
     void run(Step step);
     // Counts a failure of the step: a retry later, or the end.
     void failed(Step step);
+    // Sends one step's call. A reply that is no reply ends the upload; one the service accepted
+    // goes to accepted; one it refused to refused when given (true: handled), else it counts as
+    // the step's failure, as does a failed request unless unreachable handles it.
+    void post(const TRZemlaCall& call, Step step, std::function<void(const QJsonObject& reply)> accepted,
+              TRZemlaTransport::Progress progress = {}, std::function<bool(const QJsonObject& reply)> refused = {},
+              std::function<bool(const TRZemlaTransport::Error& error)> unreachable = {});
     void end();
     void finish();
     void baseStop();
