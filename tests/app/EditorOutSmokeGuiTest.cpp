@@ -47,20 +47,7 @@ protected:
             },
             timeoutMs);
     }
-    // The window's client area on the screen, as the X server has it (xwininfo's absolute
-    // corner; xdotool's counts the window manager's frame in).
-    static QRect clientArea(const QString& id)
-    {
-        QProcess info;
-        info.start("xwininfo", {"-id", id});
-        info.waitForFinished(5000);
-        QMap<QString, int> values;
-        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
-            if (line.contains(':'))
-                values.insert(line.section(':', 0, 0).trimmed(), line.section(':', 1).trimmed().toInt());
-        return QRect(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"),
-                     values.value("Width"), values.value("Height"));
-    }
+    static QRect clientArea(const QString& id) { return TavrilenProgram::clientArea(id); }
     static bool pointerTo(const QPoint& at)
     {
         return QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())}) == 0;

@@ -18,20 +18,9 @@ using tavrilen::test::waitUntil;
 
 namespace {
 
-// Where the window's client area starts on the desktop (xwininfo's absolute corner).
 QPoint viewerClientOrigin(const QString& id)
 {
-    QProcess info;
-    info.start("xwininfo", {"-id", id});
-    info.waitForFinished(5000);
-    QPoint origin;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.contains("Absolute upper-left X:"))
-            origin.setX(line.section(':', 1).trimmed().toInt());
-        if (line.contains("Absolute upper-left Y:"))
-            origin.setY(line.section(':', 1).trimmed().toInt());
-    }
-    return origin;
+    return TavrilenProgram::clientArea(id).topLeft();
 }
 
 // The desktop's pixels in the rectangle, as a screenshot program reads them.

@@ -41,22 +41,7 @@ protected:
         ASSERT_TRUE(TestMovies::make(movie, 10));
     }
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    // Where the window's client area starts on the desktop (xwininfo's absolute corner: under a
-    // reparenting window manager xdotool's geometry counts the frame twice).
-    static QPoint clientOrigin(const QString& id)
-    {
-        QProcess info;
-        info.start("xwininfo", {"-id", id});
-        info.waitForFinished(5000);
-        QPoint origin;
-        for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-            if (line.contains("Absolute upper-left X:"))
-                origin.setX(line.section(':', 1).trimmed().toInt());
-            if (line.contains("Absolute upper-left Y:"))
-                origin.setY(line.section(':', 1).trimmed().toInt());
-        }
-        return origin;
-    }
+    static QPoint clientOrigin(const QString& id) { return TavrilenProgram::clientArea(id).topLeft(); }
     // The viewer's window, named after the movie.
     std::optional<TavrilenProgram::Window> viewer() const { return program.waitForWindow("clip", 15000); }
     bool viewerCloses() const

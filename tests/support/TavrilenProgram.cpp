@@ -182,6 +182,19 @@ bool TavrilenProgram::quitFromMenu(int timeoutMs)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+QRect TavrilenProgram::clientArea(const QString& id)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    info.waitForFinished(5000);
+    QMap<QString, int> values;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+        if (line.contains(QLatin1Char(':')))
+            values.insert(line.section(QLatin1Char(':'), 0, 0).trimmed(), line.section(QLatin1Char(':'), 1).trimmed().toInt());
+    return QRect(values.value(QStringLiteral("Absolute upper-left X")), values.value(QStringLiteral("Absolute upper-left Y")),
+                 values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
+}
+
 QList<TavrilenProgram::Window> TavrilenProgram::windows() const
 {
     QList<Window> found;
