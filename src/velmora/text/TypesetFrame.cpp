@@ -74,8 +74,8 @@ void TypesetFrame::Layout(const TextData& text_data) {
 
 bool TypesetFrame::LayoutShaped(const CodePoints& characters) {
   if (!font_cache_) return false;
-  // A keystroke changes one line: the others keep the shapes of the layout before.
-  std::map<CodePoints, ShapedLine> shaped_now;
+  // A keystroke changes one line: the others keep the shapes and glyphs of the layout before.
+  std::map<CodePoints, std::shared_ptr<const ShapedLineGlyphs>> shaped_now;
   std::size_t start = 0;
   while (start <= characters.size()) {
     std::size_t end = start;
@@ -84,28 +84,31 @@ bool TypesetFrame::LayoutShaped(const CodePoints& characters) {
     if (end > start) {
       CodePoints text(characters.begin() + static_cast<std::ptrdiff_t>(start),
                       characters.begin() + static_cast<std::ptrdiff_t>(end));
-      ShapedLine shaped;
+      std::shared_ptr<const ShapedLineGlyphs> placed_line;
       if (const auto kept = shaped_lines_.find(text); kept != shaped_lines_.end()) {
-        shaped = kept->second;
-      } else if (!font_cache_->Shape(text.data(), text.size(), font_size_, shaped)) {
-        return false;
-      }
-      shaped_now.emplace(std::move(text), shaped);
-      std::vector<std::shared_ptr<IGlyph>> glyphs;
-      for (const ShapedGlyph& placed : shaped.GetGlyphs()) {
-        const std::uint32_t code = characters[start + static_cast<std::size_t>(placed.cluster)];
-        std::shared_ptr<IGlyph> glyph =
-            font_cache_->GetShapedGlyph(font_size_, placed, code, outline_width_);
-        if (!glyph || !glyph->IsReady()) {
-          LogCritical("[TypesetFrame] Glyph is nullptr or not ready. Glyph index: " +
-                      std::to_string(placed.glyph_index) + "(code: " + std::to_string(code) +
-                      "), font height: " + std::to_string(font_size_));
-          glyph.reset(new (std::nothrow) PlaceholderGlyph(code, font_size_));
-          if (!glyph) return false;
+        placed_line = kept->second;
+      } else {
+        ShapedLine shaped;
+        if (!font_cache_->Shape(text.data(), text.size(), font_size_, shaped)) return false;
+        std::vector<std::shared_ptr<IGlyph>> glyphs;
+        glyphs.reserve(shaped.GetGlyphs().size());
+        for (const ShapedGlyph& placed : shaped.GetGlyphs()) {
+          const std::uint32_t code = characters[start + static_cast<std::size_t>(placed.cluster)];
+          std::shared_ptr<IGlyph> glyph =
+              font_cache_->GetShapedGlyph(font_size_, placed, code, outline_width_);
+          if (!glyph || !glyph->IsReady()) {
+            LogCritical("[TypesetFrame] Glyph is nullptr or not ready. Glyph index: " +
+                        std::to_string(placed.glyph_index) + "(code: " + std::to_string(code) +
+                        "), font height: " + std::to_string(font_size_));
+            glyph.reset(new (std::nothrow) PlaceholderGlyph(code, font_size_));
+            if (!glyph) return false;
+          }
+          glyphs.push_back(std::move(glyph));
         }
-        glyphs.push_back(glyph);
+        placed_line = ShapedLineGlyphs::Make(std::move(shaped), std::move(glyphs));
       }
-      line.SetShaped(shaped, glyphs);
+      line.SetShaped(placed_line);
+      shaped_now.emplace(std::move(text), std::move(placed_line));
     }
     if (end >= characters.size()) break;
     lines_.push_back(NewLine(static_cast<std::int32_t>(end) + 1));

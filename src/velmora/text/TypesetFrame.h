@@ -8,6 +8,7 @@
 #include "velmora/text/IFontCache.h"
 #include "velmora/model/TextBuffer.h"
 #include "velmora/text/TextPlacement.h"
+#include "velmora/text/ShapedLineGlyphs.h"
 #include "velmora/text/TypesetLine.h"
 
 namespace velmora {
@@ -80,8 +81,9 @@ class TypesetFrame {
   std::int32_t descender_ = 0;
   std::shared_ptr<IFontCache> font_cache_;
   std::vector<TypesetLine> lines_;
-  // The shaped lines of the last layout by their characters (the font size is the frame's).
-  std::map<CodePoints, ShapedLine> shaped_lines_;
+  // The shaped lines of the last layout with their glyphs, by their characters (the font size
+  // and outline are the frame's).
+  std::map<CodePoints, std::shared_ptr<const ShapedLineGlyphs>> shaped_lines_;
   TextAlignment alignment_;
   bool changed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace velmora {
 
@@ -17,54 +18,27 @@ void TypesetLine::AddGlyph(const std::shared_ptr<IGlyph>& glyph) {
   if (bottom < lowest_) lowest_ = bottom;
 }
 
-void TypesetLine::SetShaped(const ShapedLine& shaped,
-                            const std::vector<std::shared_ptr<IGlyph>>& glyphs) {
+void TypesetLine::SetShaped(std::shared_ptr<const ShapedLineGlyphs> shaped) {
   glyphs_.clear();
-  pens_.clear();
-  rises_.clear();
-  shaped_ = true;
-  shaped_line_ = shaped;
-  const auto& placed = shaped.GetGlyphs();
-  for (std::size_t i = 0; i < placed.size() && i < glyphs.size(); ++i) {
-    const ShapedGlyph& at = placed[i];
-    glyphs_.push_back(glyphs[i]);
-    pens_.push_back(static_cast<std::int32_t>(std::lround(at.x + at.offset_x)));
-    const auto rise = static_cast<std::int32_t>(std::lround(at.offset_y));
-    rises_.push_back(rise);
-    const std::int32_t top = glyphs[i]->GetTop() + rise;
-    const std::int32_t bottom = top - glyphs[i]->GetHeight();
-    if (top > ascent_) ascent_ = top;
-    if (bottom < lowest_) lowest_ = bottom;
-  }
+  shaped_ = std::move(shaped);
+  if (!shaped_ || shaped_->glyphs.empty()) return;
+  ascent_ = std::max(ascent_, shaped_->top);
+  lowest_ = std::min(lowest_, shaped_->bottom);
 }
 
 std::int32_t TypesetLine::GetLength() const {
-  return shaped_ ? shaped_line_.GetLength() : GetGlyphCount();
+  return shaped_ ? shaped_->shaped.GetLength() : GetGlyphCount();
 }
 
 std::int32_t TypesetLine::PenStart() const {
-  if (shaped_) {
-    // Moved right by whatever glyph reaches left of the line's start.
-    std::int32_t reach = 0;
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-      reach = std::min(reach, pens_[i] + glyphs_[i]->GetLeft());
-    }
-    return offset_ - reach;
-  }
+  // Moved right by whatever glyph reaches left of the line's start.
+  if (shaped_) return offset_ - shaped_->reach;
   const std::int32_t left = glyphs_.front()->GetLeft();
   return left < 0 ? offset_ - left : offset_;
 }
 
 std::int32_t TypesetLine::GetWidth() const {
-  if (shaped_) {
-    if (glyphs_.empty()) return 0;
-    const std::int32_t start = PenStart() - offset_;
-    auto right = static_cast<std::int32_t>(std::lround(shaped_line_.GetWidth()));
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-      right = std::max(right, pens_[i] + glyphs_[i]->GetLeft() + glyphs_[i]->GetWidth());
-    }
-    return start + right;
-  }
+  if (shaped_) return shaped_->glyphs.empty() ? 0 : shaped_->right - shaped_->reach;
   if (glyphs_.empty()) return 0;
   const std::int32_t first_left = glyphs_.front()->GetLeft();
   std::int32_t width = first_left < 0 ? -first_left : 0;
@@ -74,10 +48,10 @@ std::int32_t TypesetLine::GetWidth() const {
 }
 
 std::int32_t TypesetLine::GetCaretX(std::int32_t k) const {
-  if (glyphs_.empty()) return offset_;
+  if (GetGlyphs().empty()) return offset_;
   if (shaped_) {
     const std::int32_t index = std::clamp<std::int32_t>(k, 0, GetLength());
-    return PenStart() + static_cast<std::int32_t>(std::lround(shaped_line_.GetCaretX(index)));
+    return PenStart() + static_cast<std::int32_t>(std::lround(shaped_->shaped.GetCaretX(index)));
   }
   std::int32_t x = PenStart();
   const std::int32_t count = std::clamp<std::int32_t>(k, 0, GetGlyphCount());
@@ -86,9 +60,9 @@ std::int32_t TypesetLine::GetCaretX(std::int32_t k) const {
 }
 
 std::int32_t TypesetLine::GetIndexAt(std::int32_t x) const {
-  if (glyphs_.empty()) return start_index_;
+  if (GetGlyphs().empty()) return start_index_;
   if (shaped_) {
-    return start_index_ + shaped_line_.GetIndexAt(static_cast<float>(x - PenStart()));
+    return start_index_ + shaped_->shaped.GetIndexAt(static_cast<float>(x - PenStart()));
   }
   std::int32_t best = std::abs(x - offset_);
   std::int32_t index = 0;
@@ -103,11 +77,12 @@ std::int32_t TypesetLine::GetIndexAt(std::int32_t x) const {
 }
 
 void TypesetLine::DrawGlyphs(TextBitmap& canvas, std::int32_t baseline_y) const {
-  if (glyphs_.empty()) return;
+  if (GetGlyphs().empty()) return;
   std::int32_t pen = PenStart();
   if (shaped_) {
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-      glyphs_[i]->DrawBitmap(canvas, pen + pens_[i], baseline_y - rises_[i]);
+    const ShapedLineGlyphs& line = *shaped_;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+      line.glyphs[i]->DrawBitmap(canvas, pen + line.pens[i], baseline_y - line.rises[i]);
     }
     return;
   }
@@ -118,11 +93,12 @@ void TypesetLine::DrawGlyphs(TextBitmap& canvas, std::int32_t baseline_y) const 
 }
 
 void TypesetLine::DrawOutlines(TextBitmap& canvas, std::int32_t baseline_y) const {
-  if (glyphs_.empty()) return;
+  if (GetGlyphs().empty()) return;
   std::int32_t pen = PenStart();
   if (shaped_) {
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-      glyphs_[i]->DrawOutline(canvas, pen + pens_[i], baseline_y - rises_[i]);
+    const ShapedLineGlyphs& line = *shaped_;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+      line.glyphs[i]->DrawOutline(canvas, pen + line.pens[i], baseline_y - line.rises[i]);
     }
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "velmora/text/IGlyph.h"
 #include "velmora/text/ShapedLine.h"
+#include "velmora/text/ShapedLineGlyphs.h"
 
 namespace velmora {
 
@@ -22,12 +23,12 @@ class TypesetLine {
 
   // Grows the extent to the glyph's box.
   void AddGlyph(const std::shared_ptr<IGlyph>& glyph);
-  // The shaped line and one glyph for each of its glyphs, in its (visual) order.
-  void SetShaped(const ShapedLine& shaped, const std::vector<std::shared_ptr<IGlyph>>& glyphs);
+  // The shaped line with its glyphs; lines of equal text share it.
+  void SetShaped(std::shared_ptr<const ShapedLineGlyphs> shaped);
   // The characters the line holds.
   std::int32_t GetLength() const;
   // The shaped line, when the line was shaped.
-  const ShapedLine* GetShaped() const { return shaped_ ? &shaped_line_ : nullptr; }
+  const ShapedLine* GetShaped() const { return shaped_ ? &shaped_->shaped : nullptr; }
   std::int32_t GetWidth() const;
   // x of the caret before the line's character k (clamped into 0..length).
   std::int32_t GetCaretX(std::int32_t k) const;
@@ -39,8 +40,8 @@ class TypesetLine {
   std::int32_t GetAscent() const { return ascent_; }
   // Zero or negative: the lowest point relative to the baseline.
   std::int32_t GetLowest() const { return lowest_; }
-  std::int32_t GetGlyphCount() const { return static_cast<std::int32_t>(glyphs_.size()); }
-  const std::vector<std::shared_ptr<IGlyph>>& GetGlyphs() const { return glyphs_; }
+  std::int32_t GetGlyphCount() const { return static_cast<std::int32_t>(GetGlyphs().size()); }
+  const std::vector<std::shared_ptr<IGlyph>>& GetGlyphs() const { return shaped_ ? shaped_->glyphs : glyphs_; }
   std::int32_t GetStartIndex() const { return start_index_; }
   std::int32_t GetOffset() const { return offset_; }
   void SetStartIndex(std::int32_t index) { start_index_ = index; }
@@ -55,12 +56,9 @@ class TypesetLine {
   std::int32_t lowest_;
   std::int32_t offset_ = 0;
   std::int32_t start_index_ = 0;
+  // The glyphs of a line that is not shaped, one per character.
   std::vector<std::shared_ptr<IGlyph>> glyphs_;
-  // Shaped lines: each glyph's pen and rise from the pen start, whole pixels.
-  std::vector<std::int32_t> pens_;
-  std::vector<std::int32_t> rises_;
-  bool shaped_ = false;
-  ShapedLine shaped_line_;
+  std::shared_ptr<const ShapedLineGlyphs> shaped_;
 };
 
 }  // namespace velmora
