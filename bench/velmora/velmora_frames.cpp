@@ -32,6 +32,7 @@
 #include "velmora/Color.h"
 #include "velmora/IEditor.h"
 #include "velmora/IImage.h"
+#include "BenchPhoto.h"
 #include "velmora/KeyCode.h"
 #include "velmora/LineWidth.h"
 #include "velmora/Tool.h"
@@ -108,32 +109,8 @@ std::vector<Mark> MakeMarks(int count) {
   return marks;
 }
 
-std::vector<std::uint8_t> MakePhoto() {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      std::uint8_t* pixel = &bytes[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-      pixel[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
-      pixel[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
-      pixel[2] = static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 13);
-      pixel[3] = 255;
-    }
-  }
-  return bytes;
-}
-
-const std::vector<std::uint8_t>& PhotoBytes() {
-  static const std::vector<std::uint8_t> bytes = MakePhoto();
-  return bytes;
-}
-
-class Photo : public velmora::IImage {
- public:
-  std::uint32_t GetFormat() const override { return 0; }
-  Size GetSize() const override { return Size(kWidth, kHeight); }
-  std::uint32_t GetStride() const override { return kWidth * 4; }
-  const std::uint8_t* GetData() const override { return PhotoBytes().data(); }
-};
+using bench::Photo;
+using bench::PhotoBytes;
 
 // ---- QPainter: the same marks ----
 

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "velmora/IImage.h"
+#include "BenchPhoto.h"
 #include "velmora/editing/EventsCollector.h"
 #include "velmora/gl/ContextEventsHandler.h"
 #include "velmora/gl/EglContext.h"
@@ -116,42 +117,14 @@ std::vector<Shape> MakeDocument() {
   return document;
 }
 
-// A photo-like picture: smooth colour with fine detail.
-std::vector<std::uint8_t> MakePhoto() {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      std::uint8_t* pixel = &bytes[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-      pixel[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
-      pixel[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
-      pixel[2] = static_cast<std::uint8_t>(((x / 7) ^ (y / 5)) * 13);
-      pixel[3] = 255;
-    }
-  }
-  return bytes;
-}
-
-class Photo : public velmora::IImage {
- public:
-  explicit Photo(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::uint32_t GetFormat() const override { return 0; }
-  velmora::Size GetSize() const override { return velmora::Size(kWidth, kHeight); }
-  std::uint32_t GetStride() const override { return kWidth * 4; }
-  const std::uint8_t* GetData() const override { return bytes_.data(); }
-
- private:
-  const std::vector<std::uint8_t>& bytes_;
-};
+using bench::Photo;
 
 const std::vector<Shape>& Document() {
   static const std::vector<Shape> document = MakeDocument();
   return document;
 }
 
-const std::vector<std::uint8_t>& PhotoBytes() {
-  static const std::vector<std::uint8_t> bytes = MakePhoto();
-  return bytes;
-}
+using bench::PhotoBytes;
 
 // ---- QPainter ----
 
@@ -293,7 +266,7 @@ struct Engine {
     element_layer = manager->CreateRenderingLayer(size);
     hit_layer = manager->GetHitLayer(size);
     duplication = manager->GetDuplicationLayer(size);
-    const Photo photo(PhotoBytes());
+    const Photo photo;
     back = std::make_shared<velmora::BackImageRenderer>(&photo, data);
     arrow = std::make_shared<velmora::ArrowRenderer>(data);
     rectangle = std::make_shared<velmora::RectangleRenderer>(data);
