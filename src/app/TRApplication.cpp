@@ -128,6 +128,13 @@ TRApplication::TRApplication()
                                                                                        QWidget* parent) {
             return panes->make(tag, size, parent);
         });
+    // Hot keys changed in settings.json by another program are grabbed at once.
+    m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
+                                [this](const auto&...) { m_hotkeys.turnOff(); });
+    m_notifications.addObserver(TRNotificationName::settingsTakenFromFile, &m_delegate, [this](const auto&...) {
+        m_delegate.printHotkeys();
+        m_delegate.registerHotKeys();
+    });
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
     // Once start-up is over, the capture memory is made ready: the first capture then costs what

@@ -33,6 +33,9 @@ inline const QString checkForOTNGlobally = QStringLiteral("check for OTN globall
 inline const QString dropboxAuth = QStringLiteral("dropbox_auth");
 // A change of the General setting "start at launch"; user info "old" and "new".
 inline const QString startAtLaunch = QStringLiteral("startAtLaunch");
+// Another program changed settings.json: posted before the file's values are taken and after.
+inline const QString settingsWillBeTakenFromFile = QStringLiteral("settings will be taken from file");
+inline const QString settingsTakenFromFile = QStringLiteral("settings taken from file");
 } // namespace TRNotificationName
 
 // Named notifications between components that do not know each other. Observers always run

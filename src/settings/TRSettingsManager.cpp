@@ -259,8 +259,13 @@ bool TRSettingsManager::takeOutsideEdit()
     if (m_knownFile && *m_knownFile == data)
         return false;
     m_knownFile = data;
+    // Those that act on values (the system-wide hot keys) let go of the ones in force first.
+    if (m_environment.notifications)
+        m_environment.notifications->post(TRNotificationName::settingsWillBeTakenFromFile);
     if (const std::optional<QString> damage = restoreFromData(data)) {
         setAsideDamagedFile(*damage, true);
+        if (m_environment.notifications)
+            m_environment.notifications->post(TRNotificationName::settingsTakenFromFile);
         return true;
     }
     if (m_environment.log)
@@ -270,6 +275,7 @@ bool TRSettingsManager::takeOutsideEdit()
     if (m_environment.notifications) {
         m_environment.notifications->post(TRNotificationName::checkForShortLinks);
         m_environment.notifications->post(TRNotificationName::updateUploadServices);
+        m_environment.notifications->post(TRNotificationName::settingsTakenFromFile);
     }
     return true;
 }

@@ -224,6 +224,42 @@ TEST_F(SmokeTest, SettingsChangedByAnEditorWhileTheProgramRunsAreTakenAndNotWrit
     EXPECT_EQ(after["Appearance"].toObject()["Upload button type"], 2);
 }
 
+TEST_F(SmokeTest, AHotKeyChangedInTheSettingsFileByAnEditorWorksAtOnceAndTheOldOneNoLonger)
+{
+    const QJsonObject ctrlAlt6{{"Code", 22}, {"Mask", 0x100000 | 0x80000}, {"Characters", "6"}, {"Active", true}};
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}},
+                                                {"Tavrilen Hotkeys", QJsonObject{{"Capture Fullscreen", ctrlAlt6}}}}));
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(saved(1).size(), 1) << "errors: " << errors().toStdString();
+
+    // Capture Fullscreen moves to Ctrl+Shift+8 in the file, written in place by an editor.
+    const QString path = TRFolders::settingsDir() + "/settings.json";
+    QJsonObject root = QJsonDocument::fromJson(readAll(path).toUtf8()).object();
+    QJsonObject hotkeys = root["Tavrilen Hotkeys"].toObject();
+    hotkeys["Capture Fullscreen"]
+        = QJsonObject{{"Code", 28}, {"Mask", 0x100000 | 0x20000}, {"Characters", "8"}, {"Active", true}};
+    root["Tavrilen Hotkeys"] = hotkeys;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::logNames("activity.log").join("\n").contains(
+                                          "was changed by another program"); },
+                          10000))
+        << "the outside edit was not noticed";
+    tavrilen::test::runEventsFor(500);
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+shift+8"));
+    EXPECT_EQ(saved(2).size(), 2) << "the new key took no capture; errors: " << errors().toStdString();
+    EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Shift", "8"}));
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    tavrilen::test::runEventsFor(2000);
+    EXPECT_EQ(saved(2, 1000).size(), 2) << "the old key still captures";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 // The program's peak resident memory so far, in bytes (0 when it cannot be read).
 qint64 peakMemoryOf(pid_t pid)
 {
