@@ -1,6 +1,7 @@
 #include "shell/TRNotificationRouter.h"
 
 #include "foundation/TRLogManager.h"
+#include "foundation/TRStrings.h"
 #include "platform/TRWorkspace.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -58,6 +61,7 @@ class NotificationRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TRStrings::forceLanguage(TRStrings::Language::English);
         home = tavrilen::test::useFreshHome();
         ownFolder = home + "/state";
         QDir().mkpath(ownFolder);
@@ -96,7 +100,8 @@ struct ClickCase {
 TEST_F(NotificationRouterTest, EveryClickDoesWhatItsUserInformationNamesAndRemovesTheNotification)
 {
     using A = TRNotificationActivation;
-    const QString relogin = "Please, relogin";
+    // The text a team's refused token is announced with, as the user reads it.
+    const QString relogin = "Please sign in to this team again.";
     const std::vector<ClickCase> cases{
         {"relogin body", relogin, {}, A::ContentsClicked, {"accounts"}},
         {"relogin button", relogin, {{"urlButton", "https://slack.com/x"}}, A::ActionButtonClicked, {}},
@@ -160,6 +165,33 @@ TEST_F(NotificationRouterTest, EveryClickDoesWhatItsUserInformationNamesAndRemov
         router->didActivateNotification(notification, click.activation);
         EXPECT_EQ(recorded.events, QStringList(click.expected) << QStringLiteral("remove %1").arg(id));
     }
+}
+
+// The sign-in-again notice is recognised by the sentence shown in the user's language; the
+// English sentence shown to a Russian user, or the untranslated key, is an ordinary notification.
+TEST_F(NotificationRouterTest, TheSignInAgainNoticeOpensTheAccountsInTheUsersLanguage)
+{
+    const QString english = "Please sign in to this team again.";
+    const QString russian = QString::fromUtf8("Пожалуйста, войдите в эту команду снова.");
+    const std::vector<std::tuple<TRStrings::Language, QString, bool>> cases{
+        {TRStrings::Language::English, english, true},
+        {TRStrings::Language::Russian, russian, true},
+        {TRStrings::Language::Russian, english, false},
+        {TRStrings::Language::English, "Please, relogin", false},
+    };
+    quint32 id = 200;
+    for (const auto& [language, text, opensAccounts] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        TRStrings::forceLanguage(language);
+        recorded.events.clear();
+        TRUserNotification notification;
+        notification.identifier = ++id;
+        notification.informativeText = text;
+        router->didActivateNotification(notification, TRNotificationActivation::ContentsClicked);
+        const QStringList expected = opensAccounts ? QStringList{"accounts"} : QStringList{};
+        EXPECT_EQ(recorded.events, expected + QStringList{QStringLiteral("remove %1").arg(id)});
+    }
+    TRStrings::forceLanguage(TRStrings::Language::English);
 }
 
 TEST_F(NotificationRouterTest, LinksOpenOnlyForWebAddressesAndTheProgramsOwnFiles)

@@ -66,6 +66,37 @@ bool unlockLoginKeyring(const QString& password)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+bool forgetProgramsSecrets()
+{
+    if (qEnvironmentVariable("TAVRILEN_HEADLESS_DESKTOP").isEmpty())
+        return true;
+    if (!unlockLoginKeyring())
+        return false;
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
+    for (const char* schema : {"org.tavrilen.Password", "org.tavrilen.InternetPassword"}) {
+        const QMap<QString, QString> attributes{{QStringLiteral("xdg:schema"), QString::fromLatin1(schema)}};
+        const QDBusMessage found = service.call("SearchItems", QVariant::fromValue(attributes));
+        if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() < 2)
+            return false;
+        QList<QDBusObjectPath> items;
+        for (const QVariant& part : found.arguments())
+            items += qdbus_cast<QList<QDBusObjectPath>>(part);
+        for (const QDBusObjectPath& item : items) {
+            QDBusInterface entry("org.freedesktop.secrets", item.path(), "org.freedesktop.Secret.Item");
+            if (entry.call("Delete").type() != QDBusMessage::ReplyMessage)
+                return false;
+        }
+        const QDBusMessage left = service.call("SearchItems", QVariant::fromValue(attributes));
+        if (left.type() != QDBusMessage::ReplyMessage)
+            return false;
+        for (const QVariant& part : left.arguments())
+            if (!qdbus_cast<QList<QDBusObjectPath>>(part).isEmpty())
+                return false;
+    }
+    return true;
+}
+
 QString secretTool(const QStringList& arguments, int* exitCode)
 {
     QProcess tool;

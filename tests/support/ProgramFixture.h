@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/KeyringControl.h"
 #include "support/NotificationWatch.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
@@ -10,7 +11,7 @@
 
 namespace tavrilen::test {
 
-// A test of the built program as a user meets it: a fresh home (settings written before the
+// A test of the built program as a user meets it: a fresh home and keyring (settings written before the
 // start go there), the test's desktop with a tray, and the program itself, wired as it is
 // shipped (no part faked). Everything is watched from outside: tray menu, files, logs,
 // clipboard, notifications. A program still running at the end is stopped. The suite defines TAVRILEN_BINARY.
@@ -20,6 +21,9 @@ protected:
     {
         // The program inherits the fresh home; a crash must not leave a core file behind.
         home = useFreshHome();
+        // The desktop is shared by the cases of a run: a fresh home comes with a keyring that holds
+        // nothing of the program's, whatever the cases before stored there.
+        ASSERT_TRUE(forgetProgramsSecrets()) << "the program's items could not be removed from the keyring";
         const struct rlimit noCore {
             0, 0
         };
