@@ -89,6 +89,7 @@ protected:
     void saveShot(const QString& name) const
     {
         tavrilen::test::runEventsFor(300);
+        QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
         QGuiApplication::primaryScreen()
             ->grabWindow(WId(prefs.id.toULongLong()))
             .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-account-" + name + ".png");

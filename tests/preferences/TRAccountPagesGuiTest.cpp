@@ -8,6 +8,7 @@
 #include "preferences/TRBackSFTPView.h"
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceBackView.h"
+#include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRTavrilenServiceController.h"
 #include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRAccountPageParts.h"
@@ -411,6 +412,12 @@ TEST_F(AccountPagesTest, EachPageShowsWholeInItsFrameClearOfTheFramesTitleAndBut
             ++checked;
         }
         EXPECT_GE(checked, 3);
+        // The synced folder has no sign-in: the frame's sign-in line, which would do nothing, is hidden.
+        if (service == 13) {
+            pane.restore();
+            runEventsFor(100);
+            EXPECT_FALSE(pane.serviceFrame()->logoutLine()->isVisible());
+        }
     }
 }
 
