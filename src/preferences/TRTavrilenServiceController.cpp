@@ -108,7 +108,7 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
         QWidget* page = m_env.makePage ? m_env.makePage(service, size, frame) : nullptr;
         // The storage and maker pages lay their rows out from their top: they start where the
         // frame's panel does, under its title and buttons, and end with the frame.
-        const int panelTop = int(m_sftpFrame->panelRect().top());
+        const int panelTop = int((service == 0 ? m_makerFrame : m_sftpFrame)->panelRect().top());
         QRect where;
         if (service != 4 && !isCloudPage(service))
             where = QRect(0, panelTop, size.width(), storageHeight - panelTop);
