@@ -62,6 +62,14 @@ protected:
             GTEST_SKIP() << "xdotool and secret-tool are needed (tools/deps)";
         ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
     }
+    // The desktop's keyring outlives the case: what the pages stored there goes with it, so that
+    // the next cases start without these accounts.
+    void TearDown() override
+    {
+        for (const char* schema : {"org.tavrilen.Password", "org.tavrilen.InternetPassword"})
+            tavrilen::test::secretTool({"clear", "xdg:schema", schema});
+        ProgramFixture::TearDown();
+    }
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
     static QString settingsFile()
     {
