@@ -78,13 +78,15 @@ void TRServiceBackView::setInformativeView(QWidget* page)
         if (m_page->parentWidget() != this)
             m_page->setParent(this);
         m_page->show();
+    }
+    // A page that does not fill the line (one still to come) shows none: its sign-in text
+    // would do nothing. Set before the page gets the line: a page may hide it.
+    m_logoutLine->setVisible(dynamic_cast<TRServiceViewProtocol*>(m_page) != nullptr);
+    if (m_page) {
         m_logoutLine->raise();
         if (auto* servicePage = dynamic_cast<TRServiceViewProtocol*>(m_page))
             servicePage->setLogoutLine(m_logoutLine);
     }
-    // A page that does not fill the line (one still to come) shows none: its sign-in text
-    // would do nothing.
-    m_logoutLine->setVisible(dynamic_cast<TRServiceViewProtocol*>(m_page) != nullptr);
     QCheckBox* checkBox = nullptr;
     const int service = TRServiceNames::serviceForName(m_serviceName);
     if (service == 10) {

@@ -4,10 +4,13 @@
 
 void TRServicePage::setLogoutLine(TRServiceLogoutLine* line)
 {
-    if (!line || line == m_logoutLine)
+    if (!line)
         return;
-    m_logoutLine = line;
-    m_logoutLineWasShown = !line->isHidden();
+    // Handed again while shown: it stays hidden, and what to restore is kept.
+    if (line != m_logoutLine) {
+        m_logoutLine = line;
+        m_logoutLineWasShown = !line->isHidden();
+    }
     line->hide();
 }
 

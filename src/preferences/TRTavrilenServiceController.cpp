@@ -45,8 +45,9 @@ QSize TRTavrilenServiceController::pageSizeForService(int service) const
 {
     if (isStoragePage(service))
         return QSize(m_cloudWidth, 372);
+    // As wide as the S3 panel it sits in: at x 20 a wider page would run past the frame's edge.
     if (service == 4)
-        return QSize(414, 306);
+        return QSize(374, 306);
     if (isCloudPage(service))
         return QSize(m_cloudWidth - 40, 372 - 25);
     return QSize(storageWidth, storageHeight);
@@ -105,15 +106,16 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
                                             : m_makerFrame;
         const QSize size = pageSizeForService(service);
         QWidget* page = m_env.makePage ? m_env.makePage(service, size, frame) : nullptr;
+        // The storage and maker pages lay their rows out from their top: they start where the
+        // frame's panel does, under its title and buttons, and end with the frame.
+        const int panelTop = int((service == 0 ? m_makerFrame : m_sftpFrame)->panelRect().top());
         QRect where;
-        if (isStoragePage(service))
-            where = placeInParent(QRectF(-8, 63, size.width(), size.height()), storageHeight);
+        if (service != 4 && !isCloudPage(service))
+            where = QRect(0, panelTop, size.width(), storageHeight - panelTop);
         else if (service == 4)
             where = placeInParent(QRectF(20, 6, size.width(), size.height()), storageHeight);
-        else if (isCloudPage(service))
-            where = placeInParent(QRectF(20, 22, size.width(), size.height()), m_paneHeight);
         else
-            where = QRect(QPoint(0, 0), size);
+            where = placeInParent(QRectF(20, 22, size.width(), size.height()), m_paneHeight);
         if (!page) {
             // Until the page exists, one line says so, inside the panel.
             if (service == 0)

@@ -30,19 +30,28 @@ using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
 // Where things are in the preferences window (its own coordinates): the toolbar's Account
-// button; the service column, default (the maker's cloud) on top; the page inside its frame.
+// button; the service column, default (the maker's cloud) on top.
 const QPoint accountButton(8 + 5 * 74 + 36, 32);
 QPoint serviceRow(int fromTop)
 {
     return QPoint(59, 64 + fromTop * 37 + 18);
 }
-const QPoint page(139, 101);
+// The Account pane (407 high) sits under the toolbar, right of the service column. Each page is
+// in its frame: the storage, S3 and maker frames (406 high) end 36 points above the pane's
+// bottom; the storage and maker pages start where their panel does, 80 points down the frame;
+// the S3 page is 20 in and 94 down; the cloud pages are 20 in and 38 down the pane.
+const QPoint pane(118, 64);
+const QPoint frameTop = pane + QPoint(0, 407 - 36 - 406);
+const QPoint storagePage = frameTop + QPoint(0, 80);
+const QPoint makerPage = storagePage;
+const QPoint s3Page = frameTop + QPoint(20, 94);
+const QPoint cloudPage = pane + QPoint(20, 38);
 // The server pages' rows (host, port, user, password, folder, base address) and buttons.
 QPoint serverField(int row)
 {
-    return page + QPoint(121 + 60, 6 + row * 28 + 11);
+    return storagePage + QPoint(134 + 60, 6 + row * 28 + 11);
 }
-const QPoint serverTest = page + QPoint(115 + 90, 174 + 16);
+const QPoint serverTest = storagePage + QPoint(128 + 90, 174 + 16);
 
 class AccountPagesSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
@@ -52,6 +61,14 @@ protected:
         if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("secret-tool").isEmpty())
             GTEST_SKIP() << "xdotool and secret-tool are needed (tools/deps)";
         ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
+    }
+    // The desktop's keyring outlives the case: what the pages stored there goes with it, so that
+    // the next cases start without these accounts.
+    void TearDown() override
+    {
+        for (const char* schema : {"org.tavrilen.Password", "org.tavrilen.InternetPassword"})
+            tavrilen::test::secretTool({"clear", "xdg:schema", schema});
+        ProgramFixture::TearDown();
     }
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
     static QString settingsFile()
@@ -75,6 +92,15 @@ protected:
                                              QString::number(point.y()), "sleep", "0.2", "click", "--repeat",
                                              QString::number(times), "1"})
                == 0;
+    }
+    // Keeps a picture of the window for the reader of the test run (build/test-artifacts).
+    void saveShot(const QString& name) const
+    {
+        tavrilen::test::runEventsFor(300);
+        QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
+        QGuiApplication::primaryScreen()
+            ->grabWindow(WId(prefs.id.toULongLong()))
+            .save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-account-" + name + ".png");
     }
     static bool keys(const QStringList& keys)
     {
@@ -135,6 +161,7 @@ TEST_F(AccountPagesServerTest, TheSFTPPageTestsTheTypedAccountTellsEachFailureAp
     ASSERT_TRUE(fill(serverField(2), sftp.value("user").toString()));
     ASSERT_TRUE(fill(serverField(3), password));
     ASSERT_TRUE(fill(serverField(4), sftp.value("home").toString()));
+    saveShot("sftp");
     EXPECT_TRUE(testShows(serverTest, "SFTP: connected, the settings work."))
         << notices.describe().toStdString() << "; errors: " << errors().toStdString();
 
@@ -208,6 +235,7 @@ TEST_F(AccountPagesServerTest, TheFTPAndWebDAVPagesTellARightAccountAWrongPasswo
         ASSERT_TRUE(fill(serverField(1), QString::number(c.server.value("port").toInt())));
         ASSERT_TRUE(fill(serverField(2), c.server.value("user").toString()));
         ASSERT_TRUE(fill(serverField(3), c.server.value("password").toString()));
+        saveShot(c.name.toLower());
         EXPECT_TRUE(testShows(serverTest, c.name + ": connected, the settings work."))
             << notices.describe().toStdString() << "; errors: " << errors().toStdString();
         ASSERT_TRUE(fill(serverField(3), "not-the-password"));
@@ -260,11 +288,12 @@ TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
     // The S3 row: fifth from the top. Access key and secret are its first two rows.
     ASSERT_TRUE(click(serviceRow(4)));
     tavrilen::test::runEventsFor(500);
-    const QPoint accessKey = page + QPoint(127 + 100, 6 + 11);
-    const QPoint secret = page + QPoint(127 + 100, 6 + 28 + 11);
-    const QPoint test = page + QPoint(127 + 75, 6 + 8 * 28 + 4 + 15);
+    const QPoint accessKey = s3Page + QPoint(127 + 100, 6 + 11);
+    const QPoint secret = s3Page + QPoint(127 + 100, 6 + 28 + 11);
+    const QPoint test = s3Page + QPoint(127 + 75, 6 + 8 * 28 + 4 + 15);
     ASSERT_TRUE(fill(accessKey, s3.value("accessKey").toString()));
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString()));
+    saveShot("s3");
     // (A result stays on the S3 page's button for 5 seconds.)
     EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000)) << notices.describe().toStdString()
                                                                << "; errors: " << errors().toStdString();
@@ -321,8 +350,9 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     startInTray();
     openAccounts();
     // The maker's page shows first; e-mail and password are its two fields.
-    const QPoint email = page + QPoint(186, 44 + 12);
-    const QPoint password = page + QPoint(186, 74 + 12);
+    const QPoint email = makerPage + QPoint(207, 44 + 12);
+    const QPoint password = makerPage + QPoint(207, 74 + 12);
+    saveShot("maker-signed-out");
     ASSERT_TRUE(fill(email, mail));
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(type("wrong-pass") && keys({"Return"}));
@@ -342,13 +372,14 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     EXPECT_EQ(tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).trimmed(),
               tavrilen::test::FakeMakerSignIn::tokenFor(mail));
     // The avatar comes from the https address the service named.
-    const QPoint avatarCentre = page + QPoint(15 + 50, 20 + 15 + 50);
+    const QPoint avatarCentre = makerPage + QPoint(20 + 15 + 50, 15 + 50);
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) == QColor(200, 0, 200); }, 10000))
         << pixelAt(avatarCentre).name().toStdString() << "; errors: " << errors().toStdString();
     EXPECT_FALSE(settingsFile().contains(tavrilen::test::FakeMakerSignIn::tokenFor(mail)));
+    saveShot("maker-signed-in");
 
     // Log out: the token leaves the keyring and the default picture is back.
-    ASSERT_TRUE(click(page + QPoint(121 + 50, 20 + 78 + 16)));
+    ASSERT_TRUE(click(makerPage + QPoint(20 + 121 + 50, 78 + 16)));
     EXPECT_TRUE(waitUntil(
         [] { return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty(); },
         10000));
@@ -406,13 +437,14 @@ TEST_F(AccountPagesSyncedFolderTest, AUserWithoutASyncedFolderChoosesOneInThePag
     ASSERT_TRUE(window.has_value()) << "the synced folder's page did not open";
     prefs = *window;
     tavrilen::test::runEventsFor(500);
+    saveShot("synced-folder");
     // "Choose…" under what the service does, then the folder typed into the dialog.
-    ASSERT_TRUE(click(page + QPoint(186, 89 + 18)));
+    ASSERT_TRUE(click(cloudPage + QPoint(187, 89 + 18)));
     tavrilen::test::runEventsFor(1500);
     ASSERT_TRUE(type(synced) && keys({"Return"}));
     ASSERT_TRUE(waitUntil([&] { return settingsFile().contains(synced); }, 10000)) << settingsFile().toStdString();
     // In the chooser: edit, the sub-folder typed into the path bar, save.
-    const QPoint chooser = page + QPoint(0, 34);
+    const QPoint chooser = cloudPage + QPoint(0, 34);
     const QPoint editSave = chooser + QPoint(372 - 35 + 13, 8 + 13);
     const QPoint pathBar = chooser + QPoint(68 + 100, 42 + 13);
     tavrilen::test::runEventsFor(500);

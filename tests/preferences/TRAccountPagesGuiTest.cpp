@@ -5,9 +5,14 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSystemScheduler.h"
+#include "preferences/TRBackSFTPView.h"
 #include "preferences/TRDirectoryChooserView.h"
+#include "preferences/TRServiceBackView.h"
+#include "preferences/TRServiceLogoutLine.h"
+#include "preferences/TRTavrilenServiceController.h"
 #include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRAccountPageParts.h"
+#include "preferences/services/TRAccountPages.h"
 #include "preferences/services/ftp/TRFTPView.h"
 #include "preferences/services/icloud/TRiCloudSettingsView.h"
 #include "preferences/services/s3/TRS3SettingsView.h"
@@ -22,6 +27,7 @@
 #include "upload/TRUploadNotices.h"
 #include "widgets/TREditorTextButton.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -360,6 +367,83 @@ TEST_F(AccountPagesTest, TheSyncedFolderPageBrowsesTheRealFolderAndStoresTheChos
     EXPECT_EQ(page.chooser()->path(), "/");
     ASSERT_FALSE(notices.texts.isEmpty());
     EXPECT_TRUE(notices.texts.last().contains("../../etc")) << notices.texts.last().toStdString();
+}
+
+// In the Account pane each page sits in its frame: every control of the page shows whole inside
+// the frame and the pane, and none lies under the frame's own title, buttons or check boxes.
+TEST_F(AccountPagesTest, EachPageShowsWholeInItsFrameClearOfTheFramesTitleAndButtons)
+{
+    const TRAccountPages pages(parts());
+    TRTavrilenServiceController::Environment env{*settings, &center, {}, false};
+    env.makePage = [&pages](int service, QSize size, QWidget* frame) { return pages.makePage(service, size, frame); };
+    TRTavrilenServiceController pane(env, QSize(532, 372));
+    pane.show();
+    ASSERT_TRUE(input::exposed(pane));
+    for (const int service : {1, 2, 3, 4, 13}) {
+        SCOPED_TRACE(service);
+        QWidget* page = pane.pageForService(service);
+        ASSERT_NE(page, nullptr);
+        pane.restoreWithSelectedService(service);
+        ASSERT_TRUE(tavrilen::test::waitUntil([&] { return page->isVisible(); }));
+        QWidget* frame = page->parentWidget();
+        const QRect shown = QRect(frame->mapFrom(&pane, QPoint(0, 0)), pane.size()).intersected(frame->rect());
+        QList<QWidget*> frameControls;
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLabel*>(child)))
+                frameControls << child;
+        ASSERT_FALSE(frameControls.isEmpty()) << "the frame shows its title or its Make default";
+        int checked = 0;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->size().isEmpty() || control->isWindow())
+                continue;
+            // What the user sees and uses are the innermost widgets; a group is as big as its page.
+            const auto parts = control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            if (std::any_of(parts.begin(), parts.end(), [](QWidget* part) { return part->isVisible(); }))
+                continue;
+            const QRect where(control->mapTo(frame, QPoint(0, 0)), control->size());
+            const std::string name = control->metaObject()->className() + std::string(" ")
+                                     + control->objectName().toStdString();
+            EXPECT_TRUE(shown.contains(where)) << name << " at " << where.x() << "," << where.y() << " "
+                                               << where.width() << "x" << where.height();
+            for (QWidget* frameControl : frameControls)
+                EXPECT_FALSE(where.intersects(frameControl->geometry()))
+                    << name << " lies under the frame's " << frameControl->metaObject()->className() << " "
+                    << frameControl->objectName().toStdString();
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+        // The synced folder has no sign-in: the frame's sign-in line, which would do nothing, is hidden.
+        if (service == 13) {
+            pane.restore();
+            runEventsFor(100);
+            EXPECT_FALSE(pane.serviceFrame()->logoutLine()->isVisible());
+        }
+    }
+}
+
+// On the S3 page in the pane, the frame's "Clear" is the one Clear, and it clears the page.
+TEST_F(AccountPagesTest, TheS3FramesClearClearsThePage)
+{
+    const TRAccountPages pages(parts());
+    TRTavrilenServiceController::Environment env{*settings, &center, {}, false};
+    env.makePage = [&pages](int service, QSize size, QWidget* frame) { return pages.makePage(service, size, frame); };
+    TRTavrilenServiceController pane(env, QSize(532, 372));
+    pane.show();
+    ASSERT_TRUE(input::exposed(pane));
+    auto* page = dynamic_cast<TRS3SettingsView*>(pane.pageForService(4));
+    ASSERT_NE(page, nullptr);
+    pane.restoreWithSelectedService(4);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return page->isVisible(); }));
+    EXPECT_FALSE(page->clearButton()->isVisible());
+    ASSERT_TRUE(pane.s3Frame()->clearS3Button()->isVisible());
+    typeInto(page->accessKeyField(), "AKIAFRAME");
+    typeInto(page->secretKeyField(), "frame-secret");
+    ASSERT_TRUE(keychain.allSecrets().contains("frame-secret"));
+    ASSERT_TRUE(input::click(*pane.s3Frame()->clearS3Button()));
+    EXPECT_TRUE(page->accessKeyField()->text().isEmpty());
+    EXPECT_TRUE(page->secretKeyField()->text().isEmpty());
+    EXPECT_FALSE(settings->accounts()->s3()->accessKey().has_value() && !settings->accounts()->s3()->accessKey()->isEmpty());
+    EXPECT_FALSE(keychain.allSecrets().contains("frame-secret"));
 }
 
 } // namespace

@@ -45,7 +45,8 @@ TRiCloudSettingsView::TRiCloudSettingsView(TRAccountPageParts parts, QSize size,
     m_unavailable->authButton()->setTitle(ru ? QStringLiteral("Выбрать…") : QStringLiteral("Choose…"));
     m_unavailable->authButton()->updateCache();
     connect(m_unavailable->authButton(), &QAbstractButton::clicked, this, [this] { chooseSyncedFolder(); });
-    m_folderLine->setGeometry(8, 4, width() - 124, 26);
+    // 6 down: the frame's "Make default" reaches a few points into the page's top.
+    m_folderLine->setGeometry(8, 6, width() - 124, 26);
     m_folderLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_choose->setObjectName(QStringLiteral("chooseSyncedFolderButton"));
     connect(m_choose, &QPushButton::clicked, this, [this] { chooseSyncedFolder(); });
@@ -76,7 +77,7 @@ void TRiCloudSettingsView::showState()
         m_folderLine->setText((ru ? QStringLiteral("Папка: %1") : QStringLiteral("Synced folder: %1")).arg(base));
         m_folderLine->setToolTip(base);
         m_choose->setText(ru ? QStringLiteral("Изменить…") : QStringLiteral("Change…"));
-        m_choose->setGeometry(width() - 112, 2, 104, 28);
+        m_choose->setGeometry(width() - 112, 6, 104, 26);
     }
 }
 

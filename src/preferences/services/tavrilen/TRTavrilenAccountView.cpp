@@ -138,7 +138,8 @@ TRTavrilenAccountView::TRTavrilenAccountView(TRAccountPageParts parts, QSize siz
     m_error->setStyleSheet(QStringLiteral("color: #d0342c"));
 
     m_accountBox = new QWidget(this);
-    m_accountBox->setGeometry(0, 20, width(), 130);
+    // Inside the frame's signed-in panel, which starts at the page's top.
+    m_accountBox->setGeometry(20, 0, width() - 40, 130);
     m_avatar = new QLabel(m_accountBox);
     m_avatar->setGeometry(15, 15, 100, 100);
     m_avatar->setScaledContents(true);
