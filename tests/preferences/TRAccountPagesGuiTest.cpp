@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -228,10 +229,8 @@ TEST_F(AccountPagesTest, TheFTPPassiveModeAndTheSFTPKeyButtonFollowTheAccount)
     EXPECT_TRUE(notices.texts.last().startsWith("The key could not be copied")) << notices.texts.last().toStdString();
     // A readable key is copied, readable by the user alone; "Remove key" deletes the copy.
     answer = dir.path() + "/id_test";
-    QFile key(answer);
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write("not a key\n");
-    key.close();
+    // A key of the test's own, made now as a user makes one.
+    ASSERT_EQ(QProcess::execute("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", answer}), 0);
     ASSERT_TRUE(input::click(*sftp.usePrivateKeyButton()));
     const QString copy = dir.path() + "/settings/user/sftp.pem";
     EXPECT_TRUE(settings->accounts()->sftp()->hasPrivateKey());
