@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -208,7 +207,7 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
                 m_uploads.manager().sendFeedback(message, email, delegate, logs);
             },
             [this](bool sent) { m_usage.preferencesFeedbackSent(sent); },
-            [](const QUrl& page) { QDesktopServices::openUrl(page); },
+            [this](const QUrl& page) { m_workspace.openURL(page); },
             m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/page/faq")),
             TRFolders::productName(),
             russian};
@@ -653,7 +652,7 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
         return TRDesktopApps::openFileWithApplication(entry, path, error);
     };
-    environment.openURL = [](const QUrl& link) { return QDesktopServices::openUrl(link); };
+    environment.openURL = [this](const QUrl& link) { return m_workspace.openURL(link); };
     environment.uploads = &m_uploads.proxy();
     environment.notices = [this] { return &m_notificationWindow; };
     environment.preferences = m_uploads.environment().preferences;
