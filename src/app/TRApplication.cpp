@@ -612,6 +612,17 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     };
     environment.showFileMessage
         = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
+    environment.noSoundOutput = [this, told = std::make_shared<bool>(false)] {
+        // Once per run: every movie after the first plays silently without another word.
+        if (*told)
+            return;
+        *told = true;
+        const QString text = TRStrings::getSystemLanguage() == 1
+                                 ? QStringLiteral("Нет вывода звука: видео воспроизводится без звука.")
+                                 : QStringLiteral("There is no sound output: movies play without sound.");
+        m_log.addActivity(text, TR_LOG_ORIGIN);
+        m_notificationWindow.showTextMessage(text, QString());
+    };
     return environment;
 }
 

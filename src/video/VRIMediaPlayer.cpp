@@ -2,10 +2,13 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoSink>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -13,7 +16,9 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink*
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
+    // No output where no server runs: the sound is left unplayed (a silent sink), the picture
+    // keeps its own clock.
+    if (soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty()) {
         m_audio = std::make_unique<QAudioOutput>();
         m_player->setAudioOutput(m_audio.get());
     }
@@ -21,6 +26,21 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink*
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);
     m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+bool VRIMediaPlayer::soundServerRunning()
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return false;
+    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(runtime + QLatin1String(socket)).constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+            return true;
+    }
+    return false;
 }
 
 VRIMediaPlayer::~VRIMediaPlayer()

@@ -28,6 +28,11 @@ public:
 
     // False once the player gave up on the file (it is no movie it can play).
     bool isPlayable() const;
+    // Whether the sound goes to an output; without a sound server the picture plays silently.
+    bool hasSound() const { return m_audio != nullptr; }
+    // A sound server (PulseAudio, or PipeWire's) answers for this session: without one the
+    // desktop's sound output never starts and would hold the picture back.
+    static bool soundServerRunning();
 
 signals:
     // The duration became known (it is 0 until the file is read).

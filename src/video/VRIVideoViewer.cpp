@@ -159,6 +159,8 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
     m_movieView->showPicture(TRMovieExporter::firstPicture(path));
     m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
+    if (!m_player->hasSound() && m_env.noSoundOutput)
+        m_env.noSoundOutput();
     m_bottomPanel->movieLoaded(m_player.get());
     if (!(duration > 0))
         connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,

@@ -68,6 +68,8 @@ public:
         // naming a file put there.
         std::function<TRSyncedFolder::Location()> syncedFolder;
         std::function<void(const QString& title, const QString& path)> showFileMessage;
+        // Tells the user once that movies play without sound (no sound output); none: not told.
+        std::function<void()> noSoundOutput;
     };
 
     static constexpr int minimumWidth = 770;

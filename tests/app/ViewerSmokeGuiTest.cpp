@@ -17,7 +17,10 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -59,6 +62,42 @@ protected:
     QString movie;
 };
 
+// The test's desktop runs no sound server: the movie's picture plays all the same (the sound
+// goes nowhere) and the user is told once, not at every movie, that there is no sound output.
+TEST_F(ViewerSmokeTest, WithoutASoundServerTheMoviePlaysSilentlyAndTheUserIsToldOnce)
+{
+    program.setExtraEnvironment({"PULSE_SERVER"});
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    const QPoint origin = clientOrigin(window->id);
+    // The movie's picture, below the title bar.
+    auto picture = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x() + 225, origin.y() + 80, 320, 200)
+            .toImage();
+    };
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+p"}), 0);
+    QThread::msleep(500);
+    const QImage first = picture();
+    // testsrc's counter and moving bar change every frame while it plays.
+    EXPECT_TRUE(waitUntil([&] { return picture() != first; }, 5000)) << "the picture did not move after Play";
+    const auto told = [] {
+        return TavrilenProgram::logNames("activity.log").filter("There is no sound output").size();
+    };
+    EXPECT_TRUE(waitUntil([&] { return told() == 1; }, 5000)) << told();
+
+    // A second movie: no second word.
+    const QString second = home + "/clip2.mp4";
+    ASSERT_TRUE(QFile::copy(movie, second));
+    ASSERT_EQ(program.runOnce({second}), 0);
+    ASSERT_TRUE(program.waitForWindow("clip2", 15000).has_value());
+    QThread::msleep(1000);
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(ViewerSmokeTest, AMovieHandedToTheProgramOpensInTheViewerCentredAtItsSmallestSize)
 {
     startInTray();
@@ -75,7 +114,7 @@ TEST_F(ViewerSmokeTest, AMovieHandedToTheProgramOpensInTheViewerCentredAtItsSmal
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(ViewerSmokeTest, UploadToICloudDriveCopiesTheMovieIntoTheSyncedFolderOverAFileOfItsName)
+TEST_F(ViewerSmokeTest, CopyToSyncedFolderCopiesTheMovieIntoTheSyncedFolderOverAFileOfItsName)
 {
     const QString synced = home + "/synced";
     ASSERT_TRUE(QDir().mkpath(synced));
