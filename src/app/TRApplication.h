@@ -4,6 +4,7 @@
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
 #include "app/TRImageSaverRole.h"
+#include "app/TRKeepOutScreenSource.h"
 #include "app/TRKeysFontsFeedbackPanes.h"
 #include "app/TRPreferencesRole.h"
 #include "app/TRRecorderRole.h"
@@ -38,6 +39,7 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRX11CursorControl.h"
+#include "platform/TRX11Mapping.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
@@ -170,6 +172,9 @@ private:
     // Capture, over the X display.
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
+    // What captures read: the display without the program's tool windows.
+    TRX11Mapping m_mapping{m_display};
+    TRKeepOutScreenSource m_capturedScreens{m_screens, m_mapping};
     TRCompositorWatch m_compositor;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};

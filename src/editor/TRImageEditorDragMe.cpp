@@ -1,6 +1,7 @@
 #include "editor/TRImageEditorDragMe.h"
 
 #include "editor/TRImageEditorDragMeDelegate.h"
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/TRStrings.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ TRImageEditorDragMe::TRImageEditorDragMe(TRImageEditorDragMeDelegate& delegate)
 {
     setObjectName(QStringLiteral("TRImageEditorDragMe"));
     setWindowTitle(QStringLiteral("Drag me"));
+    TRCaptureKeepOut::mark(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(handleWidth, handleHeight);
     setCursor(Qt::OpenHandCursor);

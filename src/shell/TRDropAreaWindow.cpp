@@ -1,5 +1,6 @@
 #include "shell/TRDropAreaWindow.h"
 
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/TRStrings.h"
 #include "platform/TRCompositorWatch.h"
 #include "shell/TRDropZoneEdge.h"
@@ -19,6 +20,7 @@ TRDropAreaWindow::TRDropAreaWindow(Environment environment)
                                                        : QStringLiteral("Drop Zone"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    TRCaptureKeepOut::mark(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     TRDropAreaView::Environment view = m_env.view;

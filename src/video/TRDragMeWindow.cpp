@@ -1,5 +1,6 @@
 #include "video/TRDragMeWindow.h"
 
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "video/TRDragMeWindowImageGeneratorProtocol.h"
@@ -30,6 +31,7 @@ TRDragMeWindow::TRDragMeWindow(TRNotificationCenter* notifications, QString hand
 {
     setObjectName(QStringLiteral("TRDragMeWindow"));
     setWindowTitle(QStringLiteral("Drag me"));
+    TRCaptureKeepOut::mark(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(windowWidth, windowHeight);
     setCursor(Qt::OpenHandCursor);
