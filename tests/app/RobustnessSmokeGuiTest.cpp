@@ -312,3 +312,47 @@ TEST_F(RobustnessSmokeTest, TheDragMeStripGoesWithTheEditorAndTheViewer)
 }
 
 } // namespace robustness_smoke
+
+namespace robustness_smoke_strip_restore {
+
+using tavrilen::test::TavrilenProgram;
+using tavrilen::test::waitUntil;
+
+class StripRestoreSmokeTest : public tavrilen::test::ProgramFixture {};
+
+TEST_F(StripRestoreSmokeTest, TheStripLeavesWithAMinimisedWindowAndComesBackWhenItIsRestored)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 0}}}, {"Advanced", QJsonObject{{"Filename Template", "Strip"}}}}));
+    QImage white(240, 160, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(home + "/Strip.png", "PNG"));
+    std::vector<std::pair<QString, QString>> owners{{home + "/Strip.png", "Strip"}};
+    if (tavrilen::test::TestMovies::available() && tavrilen::test::TestMovies::make(home + "/clip.mp4", 4))
+        owners.emplace_back(home + "/clip.mp4", "clip");
+    startInTray();
+    const auto shown = [this](const QString& name) {
+        for (const auto& w : program.windows())
+            if (w.name == name)
+                return true;
+        return false;
+    };
+    for (const auto& [file, title] : owners) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_EQ(program.runOnce({file}), 0);
+        const auto window = program.waitForWindow(title, 15000);
+        ASSERT_TRUE(window.has_value());
+        ASSERT_TRUE(program.waitForWindow("Drag me").has_value()) << "no strip beside the window";
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowminimize", "--sync", window->id}), 0);
+        EXPECT_TRUE(waitUntil([&] { return !shown("Drag me"); }, 5000)) << "the strip stayed beside a minimised window";
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id}), 0);
+        ASSERT_TRUE(waitUntil([&] { return shown(title); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return shown("Drag me"); }, 5000)) << "the strip did not come back";
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+w"}), 0);
+        ASSERT_TRUE(waitUntil([&] { return !shown(title); }, 10000)) << "the window did not close";
+        EXPECT_TRUE(waitUntil([&] { return !shown("Drag me"); }, 5000)) << "the strip stayed";
+    }
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace robustness_smoke_strip_restore
