@@ -39,7 +39,6 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRX11CursorControl.h"
-#include "platform/TRX11Mapping.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
@@ -173,8 +172,7 @@ private:
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
     // What captures read: the display without the program's tool windows.
-    TRX11Mapping m_mapping{m_display};
-    TRKeepOutScreenSource m_capturedScreens{m_screens, m_mapping};
+    TRKeepOutScreenSource m_capturedScreens{m_screens};
     TRCompositorWatch m_compositor;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};

@@ -1,11 +1,11 @@
 #include "app/TRKeepOutScreenSource.h"
 
 #include "foundation/TRCaptureKeepOut.h"
-#include "platform/TRX11Mapping.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -21,11 +21,21 @@ QRect deviceFrame(const QWidget& window)
     return QRect((QPointF(frame.topLeft()) * ratio).toPoint(), (QSizeF(frame.size()) * ratio).toSize());
 }
 
+// Where a window stands aside: beyond any screen a desktop has.
+const QPoint away(-30000, -30000);
+
+bool offScreen(const QWidget& window)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(window.frameGeometry()))
+            return false;
+    return true;
+}
+
 } // namespace
 
-TRKeepOutScreenSource::TRKeepOutScreenSource(TRScreenSource& display, TRX11Mapping& mapping)
+TRKeepOutScreenSource::TRKeepOutScreenSource(TRScreenSource& display)
     : m_display(display)
-    , m_mapping(mapping)
 {
 }
 
@@ -37,7 +47,7 @@ QList<TRScreenInfo> TRKeepOutScreenSource::screens()
 TRScreenSource::Grab TRKeepOutScreenSource::grab(const QRect& area)
 {
     // Widgets live on the main thread; a grab from elsewhere reads the display as it is.
-    if (m_grabbing || !qApp || QThread::currentThread() != qApp->thread() || !m_mapping.isOpen())
+    if (m_grabbing || !qApp || QThread::currentThread() != qApp->thread())
         return m_display.grab(area);
     QList<QPointer<QWidget>> aside;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -47,21 +57,23 @@ TRScreenSource::Grab TRKeepOutScreenSource::grab(const QRect& area)
         return m_display.grab(area);
 
     m_grabbing = true;
-    QList<quint32> ids;
-    for (const QPointer<QWidget>& window : aside)
-        ids.append(quint32(window->winId()));
-    m_mapping.unmap(ids);
-    // The display unmaps them and the windows below repaint (ours too: the loop runs, the
+    // Off every screen rather than unmapped: a move leaves the window manager's idea of the
+    // window (and the toolkit's) as it was, and a window its owner moves or puts away
+    // meanwhile keeps what its owner did.
+    QList<QPoint> places;
+    for (const QPointer<QWidget>& window : aside) {
+        places.append(window->pos());
+        window->move(away);
+    }
+    // The display moves them and the windows below repaint (ours too: the loop runs, the
     // user's input waits).
     QEventLoop settle;
     QTimer::singleShot(settleTime, &settle, &QEventLoop::quit);
     settle.exec(QEventLoop::ExcludeUserInputEvents);
     const Grab result = m_display.grab(area);
-    QList<quint32> back;
-    for (const QPointer<QWidget>& window : aside)
-        if (window && window->isVisible())
-            back.append(quint32(window->winId()));
-    m_mapping.map(back);
+    for (int i = 0; i < aside.size(); ++i)
+        if (aside[i] && offScreen(*aside[i]))
+            aside[i]->move(places[i]);
     m_grabbing = false;
     return result;
 }
