@@ -3,6 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
 
 namespace tavrilen::test {
 
@@ -11,6 +17,28 @@ const QString portalName = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
+
+// An earlier case in the same throw-away desktop may have had D-Bus start the desktop's real
+// portal; there, and only there, it is stopped so that the fake can take its name.
+bool takeOverFromTheRealPortal(QDBusConnection& bus)
+{
+    if (!qEnvironmentVariableIsSet("TAVRILEN_HEADLESS_DESKTOP"))
+        return false;
+    const QDBusReply<uint> owner = bus.interface()->servicePid(portalName);
+    if (!owner.isValid() || owner.value() == 0)
+        return false;
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(owner.value()));
+    if (!command.open(QIODevice::ReadOnly) || !command.readAll().split('\0').value(0).endsWith("/xdg-desktop-portal"))
+        return false;
+    if (::kill(pid_t(owner.value()), SIGTERM) != 0)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (bus.interface()->isServiceRegistered(portalName).value() && waited.elapsed() < 5000)
+        QThread::msleep(50);
+    return !bus.interface()->isServiceRegistered(portalName).value();
+}
+
 } // namespace
 
 FakeDesktopPortal::FakeDesktopPortal(uint colorScheme)
@@ -34,7 +62,7 @@ bool FakeDesktopPortal::start()
         return false;
     if (!bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals))
         return false;
-    if (!bus.registerService(portalName)) {
+    if (!bus.registerService(portalName) && !(takeOverFromTheRealPortal(bus) && bus.registerService(portalName))) {
         bus.unregisterObject(portalPath);
         return false;
     }
