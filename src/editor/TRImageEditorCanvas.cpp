@@ -56,6 +56,8 @@ TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
     , m_env(std::move(env))
 {
     setFormat(compatibilityFormat());
+    // The framebuffer keeps the last frame: the engine draws again only what changed in it.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setFocusPolicy(Qt::StrongFocus);
     // The pointer follows what lies under it, also while no button is held.
     setMouseTracking(true);

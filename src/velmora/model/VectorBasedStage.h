@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "velmora/Rect.h"
 #include "velmora/model/IChangedForRenderObserverHelper.h"
@@ -55,7 +56,18 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   void SetCheckRectCallback(ICheckRectCallback* callback);
 
   bool IsChanged() const { return changed_; }
-  void ResetChanged() { changed_ = false; }
+  void ResetChanged() {
+    changed_ = false;
+    arrivals_.clear();
+    changed_in_place_ = false;
+  }
+  // The elements added since the last ResetChanged (an element added twice is listed twice);
+  // false when the stage also changed otherwise: an element reported a change, the order
+  // changed, or everything was turned.
+  bool GetArrivals(std::vector<const ISceneElement*>& arrivals) const {
+    arrivals = arrivals_;
+    return !changed_in_place_;
+  }
   bool IsRenderChanged() const { return render_changed_; }
   void ResetRenderChanged() { render_changed_ = false; }
 
@@ -78,6 +90,8 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   std::shared_ptr<void> lifetime_;
   bool changed_ = false;
   bool render_changed_ = false;
+  std::vector<const ISceneElement*> arrivals_;
+  bool changed_in_place_ = false;
   VectorBasedIterator::Entries entries_;
   IdMap markers_;
   IdMap shapes_;
