@@ -96,5 +96,5 @@ std::uint32_t TRCanvasHost::GetFramebuffer() const
 
 bool TRCanvasHost::KeepsContent() const
 {
-    return m_canvas && m_canvas->updateBehavior() == QOpenGLWidget::PartialUpdate;
+    return m_canvas && m_canvas->keepsFrame();
 }

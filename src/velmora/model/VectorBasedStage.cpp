@@ -150,7 +150,15 @@ void VectorBasedStage::HandleChangedForRender() {
 void VectorBasedStage::HandleChangedPermanently() {
   bounds_.Invalidate();
   changed_ = true;
-  changed_in_place_ = true;
+  // The element telling is the one notifying: it is drawn again where it was and where it is.
+  bool found = false;
+  for (const Entry& entry : entries_) {
+    if (entry.element->IsNotifying()) {
+      arrivals_.push_back(entry.element.get());
+      found = true;
+    }
+  }
+  if (!found) changed_in_place_ = true;
   render_changed_ = true;
   if (check_rect_callback_ != nullptr) check_rect_callback_->CheckRectChanged();
 }
@@ -162,7 +170,6 @@ void VectorBasedStage::HandleZOrderChanged() {
     // Another element may now be the lowest bound one.
     bounds_.Invalidate();
     changed_ = true;
-    changed_in_place_ = true;
   }
 }
 

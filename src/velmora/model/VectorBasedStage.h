@@ -61,9 +61,11 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
     arrivals_.clear();
     changed_in_place_ = false;
   }
-  // The elements added since the last ResetChanged (an element added twice is listed twice);
-  // false when the stage also changed otherwise: an element reported a change, the order
-  // changed, or everything was turned.
+  // The elements added, or that reported a settled change, since the last ResetChanged (an
+  // element may be listed more than once); false when the stage also changed otherwise: an
+  // element reported a change while it is being dragged or without saying which it is, or
+  // everything was turned. A change of order alone is not reported: the order is there to
+  // compare.
   bool GetArrivals(std::vector<const ISceneElement*>& arrivals) const {
     arrivals = arrivals_;
     return !changed_in_place_;

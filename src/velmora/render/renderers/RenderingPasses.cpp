@@ -219,8 +219,9 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
     }
   }
   OpenGLData& data = *context.opengl_data_;
-  // The clear, the shadow and the composition touch only the part of the window the element
-  // can paint; the rest of the rendering layer is never composed, whatever it holds.
+  // The clear, the drawing, the shadow and the composition touch only the part of the window
+  // the element can paint (and of that, only the clip); the rest of the rendering layer is
+  // never composed, whatever it holds.
   PixelBox box;
   bool bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
   if (clip != nullptr) {
@@ -228,30 +229,33 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
     bounded = true;
     if (box.IsEmpty()) return;
   }
-  const auto scissor = [&](bool on) {
-    if (!bounded) return;
-    if (on) {
-      Clip(data, box);
-    } else {
-      Unclip(data);
-    }
-  };
+  // The shadow reads the rendering layer a little above each pixel it draws: that much more of
+  // it is cleared and drawn.
+  PixelBox drawn = box;
+  if (bounded) {
+    const auto reach = static_cast<GLint>(std::ceil(std::max(1.0f, conversions.GetScale()))) + 1;
+    const Size window = conversions.GetWindowSize();
+    drawn = PixelBox{box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}.Intersected(
+        PixelBox{0, 0, static_cast<GLint>(window.GetWidth()),
+                 static_cast<GLint>(window.GetHeight())});
+  }
   context.rendering_layer_->Bind();
-  scissor(true);
+  if (bounded) Clip(data, drawn);
   data.gl->ClearColor(0, 0, 0, 0);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
-  // Renderers may draw into textures of their own: no scissor while the element draws.
-  scissor(false);
   SetWindowViewport(data, conversions);
   element.Render(conversions);
-  scissor(true);
+  if (bounded) Clip(data, box);
   const int shadow_kind = element.GetShadowKind();
   if (shadow_kind != 0) ShadowPass(context, shadow_kind, conversions, target);
   float opacity = 1.0f;
   if (!element.GetOpacityOverride(opacity)) opacity = 1.0f;
   CompositionPass(context, opacity, target);
-  scissor(false);
-  if (clip != nullptr) Clip(data, *clip);
+  if (clip != nullptr) {
+    Clip(data, *clip);
+  } else if (bounded) {
+    Unclip(data);
+  }
 }
 
 void RenderingPasses::ShadowPass(OpenGLRendererContext& context, int kind,
