@@ -11,6 +11,8 @@
 #include "velmora/model/Scene.h"
 #include "velmora/model/StageMeasures.h"
 #include "velmora/model/VisiblePositioning.h"
+#include "velmora/doubles/RecordingOpenGL.h"
+#include "velmora/render/gl/ExternalFrontLayer.h"
 #include "velmora/render/renderers/OpenGLRenderer.h"
 
 // Which shapes a frame draws again after a change, when the host keeps its framebuffer.
@@ -168,6 +170,33 @@ TEST_F(ChangedRegionRendererTest, AViewChangeOrADebugViewRedrawsEverything) {
   renderer->ToggleFrameOutline();
   Frame();
   EXPECT_EQ(far->render_count, 3);
+}
+
+class SwitchableHost : public velmora::IHostFramebuffer {
+ public:
+  std::uint32_t GetFramebuffer() const override { return name; }
+  bool KeepsContent() const override { return keeps; }
+  std::uint32_t name = 5;
+  bool keeps = true;
+};
+
+TEST(KeptHostFramebuffer, TheFrontLayerHoldsTheLastFrameOnlyWhileTheHostKeepsTheSameOne) {
+  auto host = std::make_shared<SwitchableHost>();
+  velmora::ExternalFrontLayer front(0, host, std::make_shared<velmora_test::RecordingOpenGL>());
+  EXPECT_FALSE(front.IsValid()) << "nothing drawn yet";
+  front.Validate();
+  EXPECT_TRUE(front.IsValid());
+  // A widget made a new framebuffer (a resize, another screen): the frame is gone.
+  host->name = 6;
+  EXPECT_FALSE(front.IsValid());
+  front.Validate();
+  EXPECT_TRUE(front.IsValid());
+  front.Resize(Size(10, 10));
+  EXPECT_FALSE(front.IsValid());
+  front.Validate();
+  // A host that clears or discards its framebuffer between paints never holds a frame.
+  host->keeps = false;
+  EXPECT_FALSE(front.IsValid());
 }
 
 }  // namespace changed_region_renderer_test
