@@ -240,6 +240,37 @@ TEST_P(ChangedRegionGlTest, EveryChangeShowsAsAFrameDrawnWholeWould) {
   EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
 }
 
+TEST_P(ChangedRegionGlTest, HitsFollowTheChangedRegionBesideABlur) {
+  Start();
+  ASSERT_NE(editor, nullptr);
+  // A blur beside the shapes: redrawing it copies the picture into the texture the hits share.
+  Draw(Tool::kBlur, kRed, Point(230, 60), Point(330, 200));
+  Draw(Tool::kRectangle, kRed, Point(60, 60), Point(200, 180));
+  Draw(Tool::kRectangle, kBlue, Point(120, 100), Point(250, 240));
+  ASSERT_EQ(editor->Render(), result::kDone);
+  const auto kind_at = [this](const Point& stage) {
+    std::uint32_t kind = 0;
+    EXPECT_EQ(editor->QueryVisualAt(View(stage), &kind), result::kDone);
+    return kind;
+  };
+  // Where the two outlines cross, the blue one is on top; on the blue one's own edge, only it.
+  const Point crossing(200, 100);
+  const Point blue_only(120, 220);
+  const std::uint32_t red_kind = kind_at(Point(60, 120));
+  ASSERT_NE(red_kind, 0u);
+  ASSERT_NE(kind_at(blue_only), 0u);
+  ASSERT_EQ(editor->Undo(), result::kDone);
+  ASSERT_EQ(editor->Render(), result::kDone);
+  EXPECT_EQ(kind_at(blue_only), 0u) << "the undone rectangle is still hit";
+  EXPECT_EQ(kind_at(crossing), red_kind) << "the rectangle beneath is not hit where it shows again";
+  // Back again: the blue rectangle is hit where it lies above the red one.
+  ASSERT_EQ(editor->Redo(), result::kDone);
+  ASSERT_EQ(editor->Render(), result::kDone);
+  EXPECT_NE(kind_at(blue_only), 0u);
+  ExpectShownAsWhole("the redone rectangle beside a blur");
+  EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
+}
+
 VELMORA_ON_BOTH_CONTEXTS(ChangedRegionGlTest);
 
 }  // namespace changed_region_gl_test
