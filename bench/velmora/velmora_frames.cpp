@@ -4,9 +4,12 @@
 // strokes and two blurs), next to QPainter drawing the same shapes anti-aliased over the same
 // photo in one run. Only the benchmark links Qt; the engine does not.
 //   BM_QPainterFullRedraw            QPainter: the photo and every shape.
-//   BM_EditorFrameAfterOneChange     one change to the document (the last shape undone, or
-//                                    redone), then the engine's frame through IEditor::Render.
-//   BM_EditorUnchangedFrame          IEditor::Render when nothing changed, hit layer included.
+//   BM_EditorFrameAfterOneChange     one change to the document (the last shape, a blur, undone
+//                                    or redone), then the engine's frame through IEditor::Render:
+//                                    what the change touched, and the hits there.
+//   BM_EditorUnchangedFrame          IEditor::Render when nothing changed, hit layer included;
+//                                    the host keeps its framebuffer between paints, as the
+//                                    program's canvas does, so the engine has nothing to draw.
 //   BM_EditorClickToSelectionFrame   a click on a shape, then the frame that shows it selected
 //                                    (the selection is left untimed); the argument is the number
 //                                    of shapes (10 or 200).

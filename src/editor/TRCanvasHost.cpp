@@ -93,3 +93,8 @@ std::uint32_t TRCanvasHost::GetFramebuffer() const
 {
     return m_canvas ? m_canvas->defaultFramebufferObject() : 0;
 }
+
+bool TRCanvasHost::KeepsContent() const
+{
+    return m_canvas && m_canvas->keepsFrame();
+}

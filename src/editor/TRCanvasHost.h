@@ -29,6 +29,8 @@ public:
     void StopCapturingText() override;
 
     std::uint32_t GetFramebuffer() const override;
+    // The canvas keeps its framebuffer between paints: the engine draws only what changed.
+    bool KeepsContent() const override;
 
 private:
     QPointer<TRImageEditorCanvas> m_canvas;

@@ -56,6 +56,9 @@ TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
     , m_env(std::move(env))
 {
     setFormat(compatibilityFormat());
+    // The framebuffer keeps the last frame: the engine draws again only what changed in it.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    connect(this, &QOpenGLWidget::resized, this, [this] { m_framebufferRecreated = true; });
     setFocusPolicy(Qt::StrongFocus);
     // The pointer follows what lies under it, also while no button is held.
     setMouseTracking(true);
@@ -219,11 +222,17 @@ void TRImageEditorCanvas::paintGL()
     // A move to a screen of another scale shows first in the frame drawn there.
     applyBackingScale(devicePixelRatioF());
     m_editor->Render();
+    m_framebufferRecreated = false;
     if (m_needsCursorUpdate) {
         m_needsCursorUpdate = false;
         // After the frame: the pointer's question is another engine call with its own context use.
         QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
     }
+}
+
+bool TRImageEditorCanvas::keepsFrame() const
+{
+    return updateBehavior() == QOpenGLWidget::PartialUpdate && !m_framebufferRecreated;
 }
 
 void TRImageEditorCanvas::updateCursor()

@@ -108,6 +108,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+public:
+    // The framebuffer still holds the engine's last frame (it is kept between paints and was
+    // not made again since).
+    bool keepsFrame() const;
+
 private:
     void buildEngine(const QImage& image);
     void releaseEngine();
@@ -130,4 +135,6 @@ private:
     QPointF m_lastMoved;
     // The pointer is asked for again after the frame that follows a mouse-up.
     bool m_needsCursorUpdate = false;
+    // Qt made a new framebuffer since the last frame: nothing of that frame is in it.
+    bool m_framebufferRecreated = true;
 };

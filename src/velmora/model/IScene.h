@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "velmora/ICheckable.h"
 #include "velmora/Point.h"
@@ -22,6 +23,11 @@ class IScene : public ICheckable, public virtual IRenderConsiderable {
  public:
   virtual bool IsBackStageChanged() const = 0;
   virtual void ResetBackStageChanged() = 0;
+  // The elements that joined the back stage or reported a settled change since the last reset;
+  // false when the back stage also changed otherwise (an element changed without saying which,
+  // everything turned), so that only drawing all of it again is sure to be right. The order of
+  // the elements is not reported: a reader compares it with the order it drew.
+  virtual bool GetBackStageArrivals(std::vector<const ISceneElement*>& arrivals) const = 0;
   // Bottom to top; empty when it cannot be made. Valid while the stage is not changed.
   virtual std::unique_ptr<IStageIterator> CreateBackStageIterator() const = 0;
   virtual std::unique_ptr<IStageIterator> CreateFrontStageIterator() const = 0;

@@ -33,6 +33,10 @@ bool Scene::IsBackStageChanged() const { return back_stage_.IsChanged(); }
 
 void Scene::ResetBackStageChanged() { back_stage_.ResetChanged(); }
 
+bool Scene::GetBackStageArrivals(std::vector<const ISceneElement*>& arrivals) const {
+  return back_stage_.GetArrivals(arrivals);
+}
+
 std::unique_ptr<IStageIterator> Scene::CreateBackStageIterator() const {
   return back_stage_.CreateIterator();
 }

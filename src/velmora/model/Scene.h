@@ -26,6 +26,7 @@ class Scene : public IScene, public ICheckRectCallback {
   bool IsReady() const override;
   bool IsBackStageChanged() const override;
   void ResetBackStageChanged() override;
+  bool GetBackStageArrivals(std::vector<const ISceneElement*>& arrivals) const override;
   std::unique_ptr<IStageIterator> CreateBackStageIterator() const override;
   std::unique_ptr<IStageIterator> CreateFrontStageIterator() const override;
   ResultCode RotateClockwise(const Point& centre) override;

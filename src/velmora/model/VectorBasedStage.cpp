@@ -46,6 +46,7 @@ void VectorBasedStage::Add(const std::shared_ptr<ISceneElement>& element, bool k
   if (IdMap* map = MapFor(element->GetHitKind())) (*map)[element->GetId()] = element;
   Subscribe(element);
   bounds_.Added(*element);
+  arrivals_.push_back(element.get());
   changed_ = true;
 }
 
@@ -108,7 +109,10 @@ bool VectorBasedStage::UnionBounds(Rect& bounds, const IConversions& conversions
   return bounds_.Get(bounds, entries_, conversions);
 }
 
-void VectorBasedStage::ForgetBounds() { bounds_.Invalidate(); }
+void VectorBasedStage::ForgetBounds() {
+  bounds_.Invalidate();
+  changed_in_place_ = true;
+}
 
 void VectorBasedStage::ExpandByNotifyingElements(Rect& rect,
                                                  const IConversions& conversions) const {
@@ -139,12 +143,22 @@ void VectorBasedStage::SetCheckRectCallback(ICheckRectCallback* callback) {
 void VectorBasedStage::HandleChangedForRender() {
   bounds_.Invalidate();
   changed_ = true;
+  changed_in_place_ = true;
   render_changed_ = true;
 }
 
 void VectorBasedStage::HandleChangedPermanently() {
   bounds_.Invalidate();
   changed_ = true;
+  // The element telling is the one notifying: it is drawn again where it was and where it is.
+  bool found = false;
+  for (const Entry& entry : entries_) {
+    if (entry.element->IsNotifying()) {
+      arrivals_.push_back(entry.element.get());
+      found = true;
+    }
+  }
+  if (!found) changed_in_place_ = true;
   render_changed_ = true;
   if (check_rect_callback_ != nullptr) check_rect_callback_->CheckRectChanged();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "velmora/Rect.h"
 #include "velmora/model/IChangedForRenderObserverHelper.h"
@@ -55,7 +56,20 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   void SetCheckRectCallback(ICheckRectCallback* callback);
 
   bool IsChanged() const { return changed_; }
-  void ResetChanged() { changed_ = false; }
+  void ResetChanged() {
+    changed_ = false;
+    arrivals_.clear();
+    changed_in_place_ = false;
+  }
+  // The elements added, or that reported a settled change, since the last ResetChanged (an
+  // element may be listed more than once); false when the stage also changed otherwise: an
+  // element reported a change while it is being dragged or without saying which it is, or
+  // everything was turned. A change of order alone is not reported: the order is there to
+  // compare.
+  bool GetArrivals(std::vector<const ISceneElement*>& arrivals) const {
+    arrivals = arrivals_;
+    return !changed_in_place_;
+  }
   bool IsRenderChanged() const { return render_changed_; }
   void ResetRenderChanged() { render_changed_ = false; }
 
@@ -78,6 +92,8 @@ class VectorBasedStage : public IChangedForRenderObserverHelper,
   std::shared_ptr<void> lifetime_;
   bool changed_ = false;
   bool render_changed_ = false;
+  std::vector<const ISceneElement*> arrivals_;
+  bool changed_in_place_ = false;
   VectorBasedIterator::Entries entries_;
   IdMap markers_;
   IdMap shapes_;

@@ -10,12 +10,12 @@ namespace velmora_test {
 
 // An editor's GL side over the recording GL, as an activation hands it over: environment,
 // manager, an events collector over a host that does nothing, and a front layer over a host
-// framebuffer of a fixed name.
+// framebuffer of a fixed name (one that keeps its content between frames when asked).
 class RecordingActivation : public velmora::IActivation {
  public:
   static constexpr std::uint32_t kHostFramebuffer = 9000;
 
-  RecordingActivation();
+  explicit RecordingActivation(bool host_keeps_content = false);
 
   std::shared_ptr<velmora::IOpenGLEnvironment> GetEnvironment() const override;
   std::shared_ptr<velmora::IOpenGLManager> GetOpenGLManager() const override;

@@ -20,6 +20,8 @@ class HostFramebuffer : public velmora::IHostFramebuffer {
   ~HostFramebuffer() override;
 
   std::uint32_t GetFramebuffer() const override;
+  // Nothing clears it between frames, as a widget that keeps its framebuffer.
+  bool KeepsContent() const override { return true; }
   // The colour texture it draws into.
   velmora::GLuint GetTexture() const { return texture_; }
   void Replace(const velmora::Size& size);

@@ -165,7 +165,7 @@ TEST_F(SceneRendererTest, AnElementsPassTouchesOnlyTheWindowPixelsAboutItsBounds
   ASSERT_TRUE(scene->AddShape(shape));
   Frame();
   const auto boxes = gl->CallsOf("Scissor");
-  ASSERT_EQ(boxes.size(), 2u);  // the clear, then the composition
+  ASSERT_EQ(boxes.size(), 2u);  // the clear and the drawing, then the composition
   const auto conversions = positioning->CreateConversions();
   const velmora::ScreenPoint low = conversions->StagePointToView(velmora::Point{5, 5});
   const velmora::ScreenPoint high = conversions->StagePointToView(velmora::Point{12, 10});
@@ -178,14 +178,23 @@ TEST_F(SceneRendererTest, AnElementsPassTouchesOnlyTheWindowPixelsAboutItsBounds
     // Not the window: 64 x 48.
     EXPECT_LT(width * height, 64.0 * 48.0 / 2);
   }
-  // The scissor is on only around the clear and the composition: never left on for what
-  // follows.
+  // The scissor is on only for the element's pass: never left on for what follows.
   int on = 0;
-  for (const auto& call : gl->CallsOf("Enable")) on += call.args[0] == GL_SCISSOR_TEST;
   int off = 0;
-  for (const auto& call : gl->CallsOf("Disable")) off += call.args[0] == GL_SCISSOR_TEST;
+  bool left_on = false;
+  for (const auto& call : gl->calls) {
+    if (call.args.empty() || call.args[0] != GL_SCISSOR_TEST) continue;
+    if (call.name == "Enable") {
+      ++on;
+      left_on = true;
+    } else if (call.name == "Disable") {
+      ++off;
+      left_on = false;
+    }
+  }
   EXPECT_EQ(on, 2);
-  EXPECT_EQ(off, 2);
+  EXPECT_EQ(off, 1);
+  EXPECT_FALSE(left_on);
 }
 
 TEST_F(SceneRendererTest, TheHitsAreDrawnAgainWhenTheViewOrAShapeChangedOrTheyWereSkipped) {

@@ -21,11 +21,17 @@ bool ExternalFrontLayer::Bind() {
 
 void ExternalFrontLayer::Resize(const Size&) { Invalidate(); }
 
-bool ExternalFrontLayer::IsValid() const { return valid_; }
+bool ExternalFrontLayer::IsValid() const {
+  return valid_ && framebuffer_ && framebuffer_->KeepsContent() &&
+         framebuffer_->GetFramebuffer() == validated_framebuffer_;
+}
 
 void ExternalFrontLayer::Invalidate() { valid_ = false; }
 
-void ExternalFrontLayer::Validate() { valid_ = true; }
+void ExternalFrontLayer::Validate() {
+  valid_ = true;
+  validated_framebuffer_ = framebuffer_ ? framebuffer_->GetFramebuffer() : 0;
+}
 
 bool ExternalFrontLayer::IsReady() const { return true; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "velmora/render/gl/IFrontLayer.h"
@@ -9,7 +10,9 @@
 namespace velmora {
 
 // The host's framebuffer. It owns no GL object; it asks the host for the framebuffer at every
-// bind, since the host's may change (a widget's changes on resize). The host resizes it.
+// bind, since the host's may change (a widget's changes on resize). The host resizes it. Its
+// content counts as the last frame's only while the host keeps it and the framebuffer is the one
+// that frame was drawn into.
 class ExternalFrontLayer : public IFrontLayer {
  public:
   ExternalFrontLayer(GLuint renderbuffer, const std::shared_ptr<IHostFramebuffer>& framebuffer,
@@ -28,6 +31,8 @@ class ExternalFrontLayer : public IFrontLayer {
   GLuint renderbuffer_;
   std::shared_ptr<IHostFramebuffer> framebuffer_;
   bool valid_ = false;
+  // The host's framebuffer the last frame was drawn into.
+  std::uint32_t validated_framebuffer_ = 0;
   std::shared_ptr<IOpenGL> gl_;
 };
 

@@ -10,6 +10,10 @@ class IHostFramebuffer {
  public:
   virtual ~IHostFramebuffer() = default;
   virtual std::uint32_t GetFramebuffer() const = 0;
+  // True when the framebuffer keeps what the last frame drew until the next one (nothing
+  // clears or discards it between paints): the engine then draws again only what changed. A
+  // framebuffer the host replaces comes under a new name and is drawn whole.
+  virtual bool KeepsContent() const { return false; }
 };
 
 }  // namespace velmora

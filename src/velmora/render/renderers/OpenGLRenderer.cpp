@@ -125,24 +125,34 @@ bool OpenGLRenderer::ReadHit(std::uint32_t x, std::uint32_t y, int& kind, std::u
   return context_.hit_layer_->ReadHit(x, y, *context_.opengl_data_, kind, id, sub_id);
 }
 
-void OpenGLRenderer::DisableHitRendering() { hit_rendering_ = false; }
+void OpenGLRenderer::DisableHitRendering() {
+  hit_rendering_ = false;
+  context_.hits_enabled = false;
+}
 
-void OpenGLRenderer::EnableHitRendering() { hit_rendering_ = true; }
+void OpenGLRenderer::EnableHitRendering() {
+  hit_rendering_ = true;
+  context_.hits_enabled = true;
+}
 
 bool OpenGLRenderer::IsHitRenderingEnabled() const { return hit_rendering_; }
 
 void OpenGLRenderer::ToggleFrameOutline() {
   context_.draw_frame_outline = !context_.draw_frame_outline;
+  context_.damage.Forget();
 }
 
 void OpenGLRenderer::ToggleCombinedLayerView() {
   context_.show_combined_layer = !context_.show_combined_layer;
+  context_.damage.Forget();
 }
 
 void OpenGLRenderer::SetAntialiasingIntensities(float first, float second) {
   const auto& data = context_.opengl_data_;
   if (!data || !data->opengl_manager) return;
   data->aa_texture = data->opengl_manager->CreateAATexture(first, second);
+  // Every edge looks different now.
+  context_.damage.Forget();
 }
 
 void OpenGLRenderer::DeleteGLObjects() {
@@ -153,6 +163,7 @@ void OpenGLRenderer::DeleteGLObjects() {
 void OpenGLRenderer::RecreateGLObjects() {
   const auto& data = context_.opengl_data_;
   if (data && data->opengl_manager) data->opengl_manager->RecreateAll();
+  context_.damage.Forget();
   considerables_.MarkChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "velmora/render/renderers/FrameDamage.h"
+
 namespace velmora {
 
 class IBackLayer;
@@ -35,6 +37,10 @@ struct OpenGLRendererContext {
   // Debug views: the image frame outlined, and the combined layer shown over the frame.
   bool draw_frame_outline = false;
   bool show_combined_layer = false;
+  // Hits are drawn at all (not while a drag is under way).
+  bool hits_enabled = true;
+  // What the frames drew, for the next frame to draw again only what changed.
+  FrameDamage damage;
 };
 
 }  // namespace velmora

@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "velmora/Log.h"
-#include "velmora/model/IBound.h"
 #include "velmora/model/IConversions.h"
-#include "velmora/model/IPaintArea.h"
 #include "velmora/model/IRenderable.h"
 #include "velmora/model/IScene.h"
 #include "velmora/model/ISceneElement.h"
@@ -80,25 +78,62 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
     return result::kExpired;
   }
   OpenGLData& data = *context.opengl_data_;
+  IScene& scene = *context.scene_;
+  const bool hits_valid = context.hit_layer_->IsValid();
+  FrameDamage::Plan plan;
+  if (frame == Frame::kNormal) {
+    plan = context.damage.Make(scene, *conversions, context.back_layer_->IsValid(),
+                               context.front_layer_->IsValid(), hits_valid,
+                               context.draw_frame_outline || context.show_combined_layer);
+  } else {
+    // The resize frame keeps the front layer's old content: the next normal one is drawn whole.
+    context.damage.Forget();
+    plan.whole_back = scene.IsBackStageChanged() || !context.back_layer_->IsValid();
+  }
   data.gl->Disable(GL_DEPTH_TEST);
   context.front_layer_->Bind();
   // The viewport may still be a tile's, or the window's before a resize.
   SetWindowViewport(data, *conversions);
-  if (frame == Frame::kNormal) {
-    data.gl->ClearColor(0, 0, 0, 1);
-    data.gl->Clear(GL_COLOR_BUFFER_BIT);
+  if (plan.whole_front || !plan.front.IsEmpty()) {
+    if (!plan.whole_front) Clip(data, plan.front);
+    if (frame == Frame::kNormal) {
+      data.gl->ClearColor(0, 0, 0, 1);
+      data.gl->Clear(GL_COLOR_BUFFER_BIT);
+    }
+    Checkerboard(data, *conversions);
+    if (!plan.whole_front) Unclip(data);
   }
-  Checkerboard(data, *conversions);
-  if (context.scene_->IsBackStageChanged() || !context.back_layer_->IsValid()) {
+  if (plan.whole_back) {
     BackPass(context, *conversions);
+  } else if (!plan.back.IsEmpty()) {
+    BackPass(context, *conversions, &plan.back);
   }
-  ComposePass(frame, context, *conversions);
-  if (hit_rendering) HitPass(context, *conversions);
+  if (plan.whole_front) {
+    ComposePass(frame, context, *conversions);
+  } else if (!plan.front.IsEmpty()) {
+    ComposePass(frame, context, *conversions, &plan.front);
+  }
+  // A blur's copy shares the hit layer's texture: what it overwrote is within the plan's hits.
+  const bool hits_overwritten = hits_valid && !context.hit_layer_->IsValid();
+  bool hits_drawn = false;
+  if (hit_rendering ||
+      (frame == Frame::kNormal && context.hits_enabled && hits_overwritten && !plan.whole_hits)) {
+    HitPass(context, *conversions, plan.whole_hits ? nullptr : &plan.hits);
+    hits_drawn = true;
+  }
+  if (frame == Frame::kNormal) context.damage.Drawn(hits_drawn);
   context.front_layer_->Bind();
-  context.scene_->ResetBackStageChanged();
+  scene.ResetBackStageChanged();
   Debug(context, *conversions);
   return result::kDone;
 }
+
+void RenderingPasses::Clip(OpenGLData& data, const PixelBox& box) {
+  data.gl->Enable(GL_SCISSOR_TEST);
+  data.gl->Scissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void RenderingPasses::Unclip(OpenGLData& data) { data.gl->Disable(GL_SCISSOR_TEST); }
 
 void RenderingPasses::Checkerboard(OpenGLData& data, const IConversions& conversions) {
   if (!data.checkers_program) return;
@@ -115,135 +150,112 @@ void RenderingPasses::Checkerboard(OpenGLData& data, const IConversions& convers
   program.position.Disable();
 }
 
-void RenderingPasses::BackPass(OpenGLRendererContext& context, const IConversions& conversions) {
+void RenderingPasses::BackPass(OpenGLRendererContext& context, const IConversions& conversions,
+                               const PixelBox* clip) {
   OpenGLData& data = *context.opengl_data_;
   IBackLayer& back = *context.back_layer_;
   back.Bind();
   SetWindowViewport(data, conversions);
+  if (clip != nullptr) Clip(data, *clip);
   data.gl->ClearColor(0, 0, 0, 0);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
-  DrawStage(context, context.scene_->CreateBackStageIterator(), conversions, back);
+  DrawStage(context, context.scene_->CreateBackStageIterator(), conversions, back, clip);
   back.Bind();
   Margin(data, conversions);
+  if (clip != nullptr) Unclip(data);
   back.Validate();
 }
 
 void RenderingPasses::ComposePass(Frame frame, OpenGLRendererContext& context,
-                                  const IConversions& conversions) {
+                                  const IConversions& conversions, const PixelBox* clip) {
   OpenGLData& data = *context.opengl_data_;
   IFrontLayer& front = *context.front_layer_;
   front.Bind();
   SetWindowViewport(data, conversions);
+  if (clip != nullptr) Clip(data, *clip);
   if (frame == Frame::kNormal && data.texture_program) {
     data.alpha_blending->EnableCompositionBlend();
     context.back_layer_->BindTexture();
     DrawTextureOverLayer(data);
     data.alpha_blending->Disable();
   }
-  DrawStage(context, context.scene_->CreateFrontStageIterator(), conversions, front);
+  DrawStage(context, context.scene_->CreateFrontStageIterator(), conversions, front, clip);
+  if (clip != nullptr) Unclip(data);
   front.Validate();
 }
 
 void RenderingPasses::DrawStage(OpenGLRendererContext& context,
                                 std::unique_ptr<IStageIterator> stage,
-                                const IConversions& conversions, IBuffer& target) {
+                                const IConversions& conversions, IBuffer& target,
+                                const PixelBox* clip) {
   if (!stage) return;
   for (; stage->HasCurrent(); stage->Next()) {
     ISceneElement* element = stage->GetCurrent();
     if (element == nullptr) continue;
+    if (clip != nullptr) {
+      // Wholly outside the clip: its pixels there are already drawn.
+      PixelBox box;
+      if (FrameDamage::ElementBox(*element, conversions, box) && !box.Overlaps(*clip)) continue;
+    }
     if (element->NeedsBackground()) {
+      // With a clip, only the clip is copied: the element reads no further.
       PrepareDuplication(context, *context.back_layer_, target);
     }
-    ElementPass(context, *element, conversions, target);
+    ElementPass(context, *element, conversions, target, false, clip);
   }
 }
 
 void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& element,
                                   const IConversions& conversions, IBuffer& target,
-                                  bool whole_window) {
+                                  bool whole_window, const PixelBox* clip) {
   if (element.IsComposite()) {
     if (auto children = element.CreateChildIterator()) {
       for (; children->HasCurrent(); children->Next()) {
         if (ISceneElement* child = children->GetCurrent()) {
-          ElementPass(context, *child, conversions, target, whole_window);
+          ElementPass(context, *child, conversions, target, whole_window, clip);
         }
       }
       return;
     }
   }
   OpenGLData& data = *context.opengl_data_;
-  // The clear, the shadow and the composition touch only the part of the window the element
-  // can paint; the rest of the rendering layer is never composed, whatever it holds.
+  // The clear, the drawing, the shadow and the composition touch only the part of the window
+  // the element can paint (and of that, only the clip); the rest of the rendering layer is
+  // never composed, whatever it holds.
   PixelBox box;
-  const bool bounded = !whole_window && ElementBox(element, conversions, box);
-  const auto scissor = [&](bool on) {
-    if (!bounded) return;
-    if (on) {
-      data.gl->Enable(GL_SCISSOR_TEST);
-      data.gl->Scissor(box.x, box.y, box.width, box.height);
-    } else {
-      data.gl->Disable(GL_SCISSOR_TEST);
-    }
-  };
+  bool bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
+  if (clip != nullptr) {
+    box = bounded ? box.Intersected(*clip) : *clip;
+    bounded = true;
+    if (box.IsEmpty()) return;
+  }
+  // The shadow reads the rendering layer a little above each pixel it draws: that much more of
+  // it is cleared and drawn.
+  PixelBox drawn = box;
+  if (bounded) {
+    const auto reach = static_cast<GLint>(std::ceil(std::max(1.0f, conversions.GetScale()))) + 1;
+    const Size window = conversions.GetWindowSize();
+    drawn = PixelBox{box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach}.Intersected(
+        PixelBox{0, 0, static_cast<GLint>(window.GetWidth()),
+                 static_cast<GLint>(window.GetHeight())});
+  }
   context.rendering_layer_->Bind();
-  scissor(true);
+  if (bounded) Clip(data, drawn);
   data.gl->ClearColor(0, 0, 0, 0);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
-  // Renderers may draw into textures of their own: no scissor while the element draws.
-  scissor(false);
   SetWindowViewport(data, conversions);
   element.Render(conversions);
-  scissor(true);
+  if (bounded) Clip(data, box);
   const int shadow_kind = element.GetShadowKind();
   if (shadow_kind != 0) ShadowPass(context, shadow_kind, conversions, target);
   float opacity = 1.0f;
   if (!element.GetOpacityOverride(opacity)) opacity = 1.0f;
   CompositionPass(context, opacity, target);
-  scissor(false);
-}
-
-bool RenderingPasses::ElementBox(IRenderable& element, const IConversions& conversions,
-                                 PixelBox& box) {
-  Rect bounds;
-  float reach = 0.0f;
-  if (const auto* bound = dynamic_cast<const IBound*>(&element); bound && bound->IsBound()) {
-    bounds = bound->GetBounds(conversions);
-  } else if (const auto* area = dynamic_cast<const IPaintArea*>(&element)) {
-    bounds = area->GetPaintRect(conversions, reach);
-  } else {
-    return false;
+  if (clip != nullptr) {
+    Clip(data, *clip);
+  } else if (bounded) {
+    Unclip(data);
   }
-  const Size window = conversions.GetWindowSize();
-  float left = 0;
-  float right = 0;
-  float bottom = 0;
-  float top = 0;
-  bool first = true;
-  for (const Point& corner : {bounds.min, bounds.max, Point{bounds.min.x, bounds.max.y},
-                              Point{bounds.max.x, bounds.min.y}}) {
-    const ScreenPoint view = conversions.StagePointToView(corner);
-    const auto x = static_cast<float>(view.x);
-    const auto y = static_cast<float>(view.y);
-    left = first ? x : std::min(left, x);
-    right = first ? x : std::max(right, x);
-    bottom = first ? y : std::min(bottom, y);
-    top = first ? y : std::max(top, y);
-    first = false;
-  }
-  // Anti-aliased edges and the whole-pixel rounding of the view lie a little outside the
-  // bounds; the shadow lies one image pixel (at the zoom) below.
-  const float margin = reach + 4.0f + 2.0f * std::ceil(std::max(1.0f, conversions.GetScale()));
-  const auto clamp_x = [&](float v) {
-    return static_cast<GLint>(std::clamp(v, 0.0f, static_cast<float>(window.GetWidth())));
-  };
-  const auto clamp_y = [&](float v) {
-    return static_cast<GLint>(std::clamp(v, 0.0f, static_cast<float>(window.GetHeight())));
-  };
-  box.x = clamp_x(std::floor(left - margin));
-  box.y = clamp_y(std::floor(bottom - margin));
-  box.width = clamp_x(std::ceil(right + margin)) - box.x;
-  box.height = clamp_y(std::ceil(top + margin)) - box.y;
-  return true;
 }
 
 void RenderingPasses::ShadowPass(OpenGLRendererContext& context, int kind,
@@ -309,21 +321,31 @@ void RenderingPasses::CopyPass(OpenGLRendererContext& context, ITexture& source)
   if (data.texture_program) DrawTextureOverLayer(data);
 }
 
-void RenderingPasses::HitPass(OpenGLRendererContext& context, const IConversions& conversions) {
+void RenderingPasses::HitPass(OpenGLRendererContext& context, const IConversions& conversions,
+                              const PixelBox* clip) {
   OpenGLData& data = *context.opengl_data_;
   IHitLayer& hit = *context.hit_layer_;
   hit.Bind();
   SetWindowViewport(data, conversions);
+  if (clip != nullptr) Clip(data, *clip);
   data.gl->ClearColor(0, 0, 0, 1);
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
-  const auto draw_hits = [&conversions](std::unique_ptr<IStageIterator> stage) {
+  const auto draw_hits = [&conversions, clip](std::unique_ptr<IStageIterator> stage) {
     if (!stage) return;
     for (; stage->HasCurrent(); stage->Next()) {
-      if (ISceneElement* element = stage->GetCurrent()) element->RenderForHit(conversions);
+      ISceneElement* element = stage->GetCurrent();
+      if (element == nullptr) continue;
+      PixelBox box;
+      if (clip != nullptr && FrameDamage::ElementBox(*element, conversions, box) &&
+          !box.Overlaps(*clip)) {
+        continue;
+      }
+      element->RenderForHit(conversions);
     }
   };
   draw_hits(context.scene_->CreateBackStageIterator());
   draw_hits(context.scene_->CreateFrontStageIterator());
+  if (clip != nullptr) Unclip(data);
   hit.Validate();
 }
 
