@@ -30,6 +30,10 @@ namespace evernote_smoke_test {
 
 using namespace tavrilen::test;
 
+// The Evernote page's place in the Account pane and its notebook list's rows.
+constexpr int pageWidth = 373;
+constexpr int rowHeight = 17;
+
 class EvernoteSmokeTest : public ProgramFixture {
 protected:
     void SetUp() override
@@ -59,8 +63,9 @@ protected:
     }
     void TearDown() override
     {
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             EXPECT_EQ(fake.problems(), QStringList());
+        }
         // The keyring of the next test starts empty.
         if (settings)
             settings->accounts()->evernote()->clearAccount();

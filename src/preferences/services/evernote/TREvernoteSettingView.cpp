@@ -8,11 +8,13 @@
 #include "upload/TROAuthSheet.h"
 #include "upload/services/evernote/TREvernoteAuth.h"
 #include "upload/services/evernote/TREvernoteLister.h"
+#include "widgets/TREditorTextButton.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWindow>
 
 TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size, QWidget* parent)
