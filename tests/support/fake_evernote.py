@@ -123,6 +123,16 @@ class Fake:
     def notebooks(self):
         return self.control().get("notebooks", [["nb-default", "First Notebook"], ["nb-shots", "Shots"]])
 
+    def concerns(self, body):
+        """Whether the faults apply to this call: all calls, or only those about the notes of
+        the control's "onlyTitle" (by the title, or by the guid of a note of that title)."""
+        title = self.control().get("onlyTitle")
+        if not title:
+            return True
+        if title.encode() in body:
+            return True
+        return any(title in (n["title"] or "") and n["guid"].encode() in body for n in self.notes)
+
     def problem(self, text):
         self.problems.append(text)
 
@@ -207,12 +217,12 @@ class Fake:
         return 302, {"Location": location}, b""
 
     # --- the stores ----------------------------------------------------------------------------
-    def exception_for_token(self, token):
+    def exception_for_token(self, token, concerned):
         control = self.control()
         if token != self.auth_token:
             self.problem("a store call with another token")
             return EDAMUserException(errorCode=8, parameter="authenticationToken")
-        if control.get("refuseToken"):
+        if control.get("refuseToken") and concerned:
             return EDAMUserException(errorCode=9, parameter="authenticationToken")
         return None
 
@@ -257,8 +267,8 @@ class Fake:
         if (name == "getUser") != (path == "/edam/user"):
             self.problem("%s sent to %s" % (name, path))
         result = result_class()
-        refused = self.exception_for_token(args.authenticationToken)
-        control = self.control()
+        refused = self.exception_for_token(args.authenticationToken, self.concerns(body))
+        control = self.control() if self.concerns(body) else {}
         if refused is not None:
             result.userException = refused
         elif name == "getUser":
@@ -354,7 +364,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 fake.problem("store call with Content-Type %r" % self.headers.get("Content-Type"))
         fake.wait(release)
         error = fake.control().get("serverError", 0)
-        if error and self.path != "/edam/user":
+        if error and self.path != "/edam/user" and fake.concerns(body):
             return self.answer(error, b"<html>Service unavailable</html>", "text/html")
         with fake.lock:
             try:

@@ -245,7 +245,7 @@ TEST_F(EvernoteTest, AnUploadBecomesANoteInTheChosenNotebookAndItsShareLinkIsCop
     EXPECT_EQ(kit.historyLines().size(), 2);
 }
 
-TEST_F(EvernoteTest, AFailedUploadIsShownAndEndsOnlyItselfWhileTheNextOneGoesOn)
+TEST_F(EvernoteTest, AFailedUploadIsShownAndEndsOnlyItselfWhileTheOneQueuedWithItGoesOn)
 {
     struct Row {
         QString fault;
@@ -258,20 +258,26 @@ TEST_F(EvernoteTest, AFailedUploadIsShownAndEndsOnlyItselfWhileTheNextOneGoesOn)
         {"serverError", "HTTP 503"},
     };
     signInDirectly();
+    // The faults hit the notes titled "doomed" only.
+    fake.set("onlyTitle", "doomed");
     for (const Row& row : rows) {
         kit.notices.shown.clear();
         kit.copied.clear();
+        const int notesBefore = fake.notes().size();
         fake.set(row.fault, row.fault == "serverError" ? QJsonValue(503) : QJsonValue(true));
-        const auto failing = queue(TRUploadObject::initWithFilepath(kit.writeFile("first.png", "one"), kit.objects));
-        ASSERT_TRUE(waitUntil([&] { return !failing->isActive() && !kit.notices.shown.isEmpty(); }, 15000))
-            << row.fault.toStdString();
-        fake.set(row.fault, QJsonValue());
-        // Queued after the failure: it still goes through.
-        queue(TRUploadObject::initWithFilepath(kit.writeFile("second.png", "two"), kit.objects));
+        const auto failing = queue(TRUploadObject::initWithFilepath(kit.writeFile("doomed.png", "one"), kit.objects));
+        const auto next = queue(TRUploadObject::initWithFilepath(kit.writeFile("second.png", "two"), kit.objects));
         waitForQueue();
+        fake.set(row.fault, QJsonValue());
+        EXPECT_FALSE(failing->isActive());
         EXPECT_TRUE(shownText().contains(row.shown)) << row.fault.toStdString() << ": " << shownText().toStdString();
         ASSERT_EQ(kit.copied.size(), 1) << row.fault.toStdString() << ": " << shownText().toStdString();
-        EXPECT_EQ(fake.notes().last().body, "two");
+        // The doomed note may exist (a failed share leaves it); the other one is shared.
+        QStringList sharedLinks;
+        for (const auto& note : fake.notes().mid(notesBefore))
+            if (note.body == "two")
+                sharedLinks << fake.shareLink(note.guid);
+        EXPECT_EQ(kit.copied, sharedLinks) << row.fault.toStdString();
     }
     EXPECT_TRUE(kit.logText().contains("EDAMUserException"));
 }
