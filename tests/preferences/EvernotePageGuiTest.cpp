@@ -93,6 +93,14 @@ protected:
             names << item->text();
         return names;
     }
+    // The edit/save button; each press at another point of it (the pointer must move for the
+    // desktop to tell that it went there).
+    bool pressEditSave(TREvernoteSettingView& page)
+    {
+        QToolButton* button = page.authView()->saveEditButton();
+        ++m_presses;
+        return input::click(*button, QPoint(button->width() / 2 + (m_presses % 2 ? -4 : 4), button->height() / 2));
+    }
     static QByteArray settingsFile()
     {
         QFile file(TRFolders::settingsDir() + "/settings.json");
@@ -111,6 +119,7 @@ protected:
     TRUploadEnvironment uploads;
     BrowserSheets sheets;
     TRServiceLogoutLine line;
+    int m_presses = 0;
 };
 
 TEST_F(EvernotePageTest, AClickedNotebookIsStoredAndSavingWithoutAClickKeepsTheStoredOne)
@@ -127,18 +136,18 @@ TEST_F(EvernotePageTest, AClickedNotebookIsStoredAndSavingWithoutAClickKeepsTheS
     EXPECT_EQ(page->authView()->pathField()->text(), "Work");
 
     // Edit, then save at once: the stored notebook stays and the settings are written.
-    ASSERT_TRUE(input::click(*page->authView()->saveEditButton()));
-    ASSERT_TRUE(input::click(*page->authView()->saveEditButton()));
+    ASSERT_TRUE(pressEditSave(*page));
+    ASSERT_TRUE(pressEditSave(*page));
     EXPECT_EQ(account->notebook(), "nb-work");
     EXPECT_TRUE(settingsFile().contains("nb-work"));
 
     // Edit, a click on "Shots", save.
-    ASSERT_TRUE(input::click(*page->authView()->saveEditButton()));
+    ASSERT_TRUE(pressEditSave(*page));
     ASSERT_TRUE(waitUntil([&] { return page->authView()->tableView()->isEnabled(); }, 5000));
     QListWidget* table = page->authView()->tableView();
     ASSERT_TRUE(input::click(*table->viewport(), table->visualItemRect(table->item(1)).center()));
     EXPECT_EQ(page->authView()->pathField()->text(), "Shots");
-    ASSERT_TRUE(input::click(*page->authView()->saveEditButton()));
+    ASSERT_TRUE(pressEditSave(*page));
     EXPECT_EQ(account->notebook(), "nb-shots");
     EXPECT_EQ(account->notebookName(), "Shots");
     EXPECT_TRUE(settingsFile().contains("nb-shots"));
