@@ -15,6 +15,7 @@
 #include "support/FakeEvernote.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
+#include "support/NotificationWatch.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 
@@ -203,6 +204,45 @@ TEST_F(EvernoteSmokeTest, SignInPickANotebookOnThePageAndAHandedFileBecomesAShar
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_FALSE(written().contains(fake.authToken().toUtf8())) << "the token left the keyring";
     EXPECT_EQ(homeFilesHolding(fake.authToken()), QStringList());
+}
+
+TEST_F(EvernoteSmokeTest, AnUploadOverTheMonthlyLimitIsToldToTheUserAndTheNextOneStillGoesThrough)
+{
+    writeSettings();
+    // Signed in earlier: the account in the settings, the token in the keyring.
+    auto account = settings->accounts()->evernote();
+    account->setIsNull(false);
+    ASSERT_TRUE(account->setDisplayName(FakeEvernote::username).ok());
+    ASSERT_TRUE(account->setToken(fake.authToken()).ok());
+    account->setUserId(FakeEvernote::userId);
+    account->setShard(fake.prefix());
+    settings->flushSettings();
+    NotificationWatch notifications;
+    ASSERT_TRUE(notifications.start());
+    startInTray();
+    fake.set("uploadLimit", true);
+    QFile first(home + "/over.png");
+    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+    first.write("first bytes");
+    first.close();
+    EXPECT_EQ(program.runOnce({"--upload", first.fileName()}), 0);
+    EXPECT_TRUE(notifications.waitFor("Reached monthly upload limit for the Evernote service.", 20000))
+        << notifications.describe().toStdString();
+    EXPECT_TRUE(fake.notes().isEmpty());
+    fake.set("uploadLimit", QJsonValue());
+    QFile second(home + "/next.png");
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write("second bytes");
+    second.close();
+    EXPECT_EQ(program.runOnce({"--upload", second.fileName()}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !fake.notes().isEmpty() && !fake.shareKey(fake.notes()[0].guid).isEmpty(); },
+                          20000))
+        << errors().toStdString();
+    EXPECT_EQ(fake.notes()[0].body, "second bytes");
+    const QString link = fake.shareLink(fake.notes()[0].guid);
+    EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == link.toUtf8(); }, 10000));
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_TRUE(errors().contains("EDAMUserException")) << errors().toStdString();
 }
 
 } // namespace evernote_smoke_test
