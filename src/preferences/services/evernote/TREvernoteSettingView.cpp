@@ -1,11 +1,13 @@
 #include "preferences/services/evernote/TREvernoteSettingView.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/ui/TRLabel.h"
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
+#include "upload/TRUploadEnvironment.h"
 #include "upload/services/evernote/TREvernoteAuth.h"
 #include "upload/services/evernote/TREvernoteLister.h"
 #include "widgets/TREditorTextButton.h"
@@ -72,6 +74,8 @@ void TREvernoteSettingView::setLogoutLine(TRServiceLogoutLine* line)
             if (m_env.changed)
                 m_env.changed();
             showUnauth();
+            if (m_env.uploads.analytics)
+                m_env.uploads.analytics->preferencesAccountEvernoteDiskLogout();
         });
     reloadCredentials();
 }
@@ -135,8 +139,14 @@ void TREvernoteSettingView::login()
             done();
             if (self->m_env.changed)
                 self->m_env.changed();
+            if (self->m_env.uploads.analytics)
+                self->m_env.uploads.analytics->preferencesAccountEvernoteDiskLogin(std::nullopt);
         },
-        [done](const QByteArray&, const TRError&) { done(); });
+        [self, done](const QByteArray&, const TRError& error) {
+            if (self && self->m_env.uploads.analytics)
+                self->m_env.uploads.analytics->preferencesAccountEvernoteDiskLogin(error.description);
+            done();
+        });
     m_authHandler->setAuthWindow(window() ? window()->windowHandle() : nullptr);
     m_authHandler->start();
 }
