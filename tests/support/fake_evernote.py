@@ -39,16 +39,16 @@ ENML_HEAD = ('<?xml version="1.0" encoding="UTF-8"?>'
 
 def record(name, fields):
     """A Thrift struct class: fields are (id, type, name, type arguments)."""
-    spec = [None] * (max(f[0] for f in fields) + 1)
+    by_id = [None] * (max(f[0] for f in fields) + 1)
     for fid, ftype, fname, fargs in fields:
-        spec[fid] = (fid, ftype, fname, fargs, None)
+        by_id[fid] = (fid, ftype, fname, fargs, None)
 
     def init(self, **values):
-        for entry in spec:
+        for entry in by_id:
             if entry is not None:
                 setattr(self, entry[2], values.get(entry[2]))
 
-    return type(name, (TBase,), {"thrift_spec": tuple(spec), "__init__": init})
+    return type(name, (TBase,), {"thrift_spec": tuple(by_id), "__init__": init})
 
 
 S, B = "UTF8", "BINARY"
