@@ -12,6 +12,7 @@
 #include "platform/TRX11Connection.h"
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
+#include "preferences/services/evernote/TREvernoteSettingView.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -22,6 +23,7 @@
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
+#include "upload/services/evernote/TREvernoteService.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -90,8 +92,17 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
     TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
+    TREvernoteService::registerIn(m_uploads);
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
+        if (service == 6)
+            // The registration with Evernote is a setting of the packager's or the user's defaults.
+            return new TREvernoteSettingView(
+                {m_settings, m_uploads.environment(), [this] { return oauthSheet(); },
+                 [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerKey")).toString(); },
+                 [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerSecret")).toString(); },
+                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
+                size, parent);
         if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
                                                [this] { return oauthSheet(); },
                                                [this] {
