@@ -36,9 +36,10 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        for (const char* tool : {"xclip", "secret-tool", "xdotool"})
+        for (const char* tool : {"xclip", "secret-tool", "xdotool"}) {
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << "xclip, secret-tool and xdotool are needed (tools/deps)";
+        }
         ASSERT_TRUE(unlockLoginKeyring());
         ASSERT_TRUE(server.isRunning());
         program.setExtraEnvironment(

@@ -228,7 +228,7 @@ std::optional<HttpsFakeReply> FakeBox::refusedToken(const HttpsFakeRequest& requ
         HttpsFakeReply reply;
         reply.status = 401;
         reply.contentType = "text/plain";
-        reply.headers.append({"WWW-Authenticate", "Bearer realm=\"Service\", error=\"invalid_token\""});
+        reply.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Bearer realm=\"Service\", error=\"invalid_token\"")});
         return reply;
     }
     return std::nullopt;

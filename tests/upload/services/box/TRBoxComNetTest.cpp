@@ -54,9 +54,11 @@ protected:
     {
         EXPECT_EQ(box.problems(), QStringList());
         kit.settings->flushSettings();
-        for (const QString& secret : {box.accessToken(), box.refreshToken(), FakeBox::clientSecret})
-            if (!secret.isEmpty())
+        for (const QString& secret : {box.accessToken(), box.refreshToken(), FakeBox::clientSecret}) {
+            if (!secret.isEmpty()) {
                 EXPECT_FALSE(kit.logText().contains(secret.toUtf8())) << "a secret reached the logs";
+            }
+        }
     }
     double now() const { return double(kit.environment.scheduler->now().toMSecsSinceEpoch()) / 1000.0; }
     void signInDirectly(const QString& folder = QString(), qint64 expiresIn = 3000)
@@ -156,7 +158,7 @@ struct ManualClock {
 };
 
 // The expiry rule on a clock the test sets: only a time strictly before the stored second is valid.
-class BoxExpiryTest : private ManualClock, public BoxTest {
+class BoxExpiryTest : protected ManualClock, public BoxTest {
 protected:
     BoxExpiryTest()
         : BoxTest(&clock)
@@ -221,8 +223,9 @@ TEST_F(BoxExpiryTest, OnlyARefusedRefreshTokenSignsOut)
         EXPECT_EQ(kit.settings->accounts()->boxCom()->isNull(), row.signedOut) << row.error.toStdString();
         EXPECT_EQ(kit.settings->isServiceConfigured(8), !row.signedOut) << row.error.toStdString();
         EXPECT_EQ(redraws, row.signedOut ? 1 : 0) << row.error.toStdString();
-        if (!row.signedOut)
+        if (!row.signedOut) {
             EXPECT_EQ(kit.settings->accounts()->boxCom()->refreshToken(), box.refreshToken());
+        }
         kit.notificationCenter.removeObserver(&owner);
     }
     EXPECT_TRUE(kit.logText().contains("Boxcom refresh"));
@@ -279,10 +282,11 @@ TEST_F(BoxUploadTest, AnUploadLandsInTheSavedFolderWithTheLinkTheSettingsAskFor)
         EXPECT_TRUE(file.shared);
         const QString link = row.direct ? FakeBox::downloadUrl(file.id) : FakeBox::sharedUrl(file.id);
         // Only 1 and 2 copy the link; the history has it whatever the setting.
-        if (row.afterUpload == 1 || row.afterUpload == 2)
+        if (row.afterUpload == 1 || row.afterUpload == 2) {
             EXPECT_EQ(kit.copied, QStringList{link}) << row.afterUpload;
-        else
+        } else {
             EXPECT_TRUE(kit.copied.isEmpty()) << row.afterUpload;
+        }
         EXPECT_TRUE(kit.historyLines().join('\n').contains(link)) << kit.historyLines().join('\n').toStdString();
     }
 }
