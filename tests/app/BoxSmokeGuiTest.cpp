@@ -76,15 +76,15 @@ protected:
         adjust(*settings);
         settings->flushSettings();
     }
-    // Box as an earlier sign-in left it.
-    void signedIn(TRSettingsManager& s, const QString& folder)
+    // Box as an earlier sign-in left it, its token valid for that many seconds more.
+    void signedIn(TRSettingsManager& s, const QString& folder, qint64 validFor = 3000)
     {
         box.issueTokens();
         auto account = s.accounts()->boxCom();
         ASSERT_TRUE(account->setUserName(FakeBox::userName).ok());
         ASSERT_TRUE(account->setToken(box.accessToken()).ok());
         ASSERT_TRUE(account->setRefreshToken(box.refreshToken()).ok());
-        account->setExpires(std::uint64_t(QDateTime::currentSecsSinceEpoch() + 3000));
+        account->setExpires(std::uint64_t(QDateTime::currentSecsSinceEpoch() + validFor));
         account->setDir(folder);
         account->setIsNull(false);
     }
@@ -204,8 +204,9 @@ TEST_F(BoxSmokeTest, TheSavedFolderLinksUpToTheRootAChosenFolderIsSavedAndTheNex
 {
     const QString work = box.addFolder("0", "Work");
     const QString photos = box.addFolder(work, "Photos");
+    // The stored token is due: the program renews it before it lists.
     writeSettings([&](TRSettingsManager& s) {
-        signedIn(s, work);
+        signedIn(s, work, -5);
         s.setDefaultUploadService(8);
         s.setAfterUploadCopyLink(1);
     });
@@ -247,6 +248,9 @@ TEST_F(BoxSmokeTest, TheSavedFolderLinksUpToTheRootAChosenFolderIsSavedAndTheNex
         [&] { return TavrilenProgram::clipboard("UTF8_STRING") == FakeBox::sharedUrl(stored.id).toUtf8(); }, 10000))
         << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
     EXPECT_TRUE(program.quitFromMenu());
+    // Renewed once, the new pair back in the keyring and nowhere else.
+    EXPECT_EQ(box.refreshes(), 1);
+    EXPECT_TRUE(secretTool({"search", "--all", "service", "Tavrilen+Box"}).contains(box.refreshToken()));
     for (const QString& secret : {box.accessToken(), box.refreshToken()})
         EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
 }

@@ -16,6 +16,9 @@ struct TRUploadEnvironment;
 // the refresh token (its "invalid_grant" or "unauthorized_client") signs the user out of Box:
 // the account is cleared, the settings written and the pages told to redraw. Any other failure
 // (a server error, an unreadable reply, no connection) keeps the account as it was.
+// Box hands out a new refresh token with every refresh and takes the old one no more: one refresh
+// runs at a time in the program, and a refresher asked while another runs waits for its outcome
+// (a second request with the same token would be refused and sign the user out).
 class TRBoxComRefresher : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,13 @@ public:
     void refresh(Done done);
 
 private:
+    // Sends the request, as the one refresh that runs.
+    void lead();
+    // Becomes the one refresh that runs, with its request.
+    void adopt(QNetworkReply* reply);
+    void answered(QNetworkReply* reply);
+    // The outcome to this refresher and to those that waited for it.
+    void finishAll(Outcome outcome, const QString& reason);
     void finish(Outcome outcome, const QString& reason);
 
     const TRUploadEnvironment& m_environment;

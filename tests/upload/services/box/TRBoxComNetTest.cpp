@@ -194,6 +194,27 @@ TEST_F(BoxExpiryTest, TheTokenIsRenewedFromItsStoredExpirySecondOn)
     }
 }
 
+TEST_F(BoxExpiryTest, ListingsStartedTogetherWithADueTokenShareOneRefresh)
+{
+    // Box takes each refresh token once: a second refresh with it would sign the user out.
+    signInDirectly("", -10);
+    std::vector<std::unique_ptr<TRBoxComLister>> listers;
+    QList<TRBoxComLister::Outcome> outcomes;
+    for (int i = 0; i < 3; ++i) {
+        listers.push_back(std::make_unique<TRBoxComLister>(kit.environment, client));
+        listers.back()->list("0", [&](TRBoxComLister::Outcome outcome, const TRBoxComLister::Folder&, const QString&) {
+            outcomes << outcome;
+        });
+    }
+    // The one that started it goes before its answer: a waiting one sends the request.
+    listers.front().reset();
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }, 10000));
+    EXPECT_EQ(outcomes, (QList<TRBoxComLister::Outcome>{TRBoxComLister::Outcome::Listed, TRBoxComLister::Outcome::Listed}));
+    EXPECT_EQ(box.refreshes(), 1);
+    EXPECT_FALSE(kit.settings->accounts()->boxCom()->isNull());
+    EXPECT_EQ(kit.settings->accounts()->boxCom()->refreshToken(), box.refreshToken());
+}
+
 TEST_F(BoxExpiryTest, OnlyARefusedRefreshTokenSignsOut)
 {
     struct Row {
