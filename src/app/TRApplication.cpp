@@ -12,6 +12,7 @@
 #include "platform/TRX11Connection.h"
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
+#include "preferences/services/box/TRBoxComSettingsView.h"
 #include "preferences/services/evernote/TREvernoteSettingView.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
@@ -23,6 +24,7 @@
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
+#include "upload/services/box/TRBoxComServices.h"
 #include "upload/services/evernote/TREvernoteService.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
@@ -92,6 +94,7 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
     TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
+    TRBoxComServices::registerIn(m_uploads, [this] { return boxClient(); });
     TREvernoteService::registerIn(m_uploads);
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
@@ -103,6 +106,11 @@ TRApplication::TRApplication()
                  [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerSecret")).toString(); },
                  [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
                 size, parent);
+        if (service == 8)
+            return new TRBoxComSettingsView({m_settings, m_uploads.environment(), [this] { return boxClient(); },
+                                             [this] { return oauthSheet(); }, [this] { m_preferences.startFlushTimer(); },
+                                             TRStrings::getSystemLanguage() == 1},
+                                            size, parent);
         if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
                                                [this] { return oauthSheet(); },
                                                [this] {
@@ -167,6 +175,13 @@ QString TRApplication::cloudClient(const QString& key, const QString& buildValue
 {
     const QString value = m_defaults.value(key).toString();
     return value.isEmpty() ? buildValue : value;
+}
+
+TRBoxComClient TRApplication::boxClient() const
+{
+    // The secret is no part of the program: only the user's (or the system's) defaults hold it.
+    return {cloudClient(QStringLiteral("BoxClientID"), QStringLiteral(TAVRILEN_BOX_CLIENT_ID)),
+            m_defaults.value(QStringLiteral("BoxClientSecret")).toString()};
 }
 
 std::unique_ptr<TROAuthSheet> TRApplication::oauthSheet()

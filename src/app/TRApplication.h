@@ -67,6 +67,7 @@
 #include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
+#include "upload/services/box/TRBoxComClient.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 #include "video/TRVideoSaver.h"
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<TROAuthSheet> oauthSheet();
     // A cloud service's registration: the defaults' value of the key, else the build's.
     QString cloudClient(const QString& key, const QString& buildValue) const;
+    // Box's registration: the client id as cloudClient() finds it, the secret from the defaults.
+    TRBoxComClient boxClient() const;
     TRDownloader::Environment downloaderEnvironment();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();

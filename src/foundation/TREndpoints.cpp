@@ -40,6 +40,7 @@ TREndpoints::TREndpoints()
         {boxApi, QUrl(QStringLiteral("https://api.box.com/2.0"))},
         {boxUpload, QUrl(QStringLiteral("https://upload.box.com/api/2.0"))},
         {boxAuth, QUrl(QStringLiteral("https://account.box.com/api/oauth2"))},
+        {boxToken, QUrl(QStringLiteral("https://api.box.com/oauth2"))},
         {yandexDisk, QUrl(QStringLiteral("https://cloud-api.yandex.net/v1/disk"))},
         {yandexAuth, QUrl(QStringLiteral("https://oauth.yandex.ru"))},
         {yandexLogin, QUrl(QStringLiteral("https://login.yandex.ru"))},

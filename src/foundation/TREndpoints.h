@@ -32,6 +32,7 @@ public:
     static inline const QString boxApi = QStringLiteral("box.api");
     static inline const QString boxUpload = QStringLiteral("box.upload");
     static inline const QString boxAuth = QStringLiteral("box.oauth");
+    static inline const QString boxToken = QStringLiteral("box.token");
     static inline const QString yandexDisk = QStringLiteral("yandex.disk");
     static inline const QString yandexAuth = QStringLiteral("yandex.oauth");
     // Yandex's account information (the signed-in login) and Google's documents site (the

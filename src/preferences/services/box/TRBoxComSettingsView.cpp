@@ -1,0 +1,240 @@
+#include "preferences/services/box/TRBoxComSettingsView.h"
+
+#include "foundation/TRAnalytics.h"
+#include "foundation/ui/TRLabel.h"
+#include "preferences/TRDirectoryChooserView.h"
+#include "preferences/TRServiceLogoutLine.h"
+#include "preferences/TRServiceOAuthView.h"
+#include "settings/TRSettingsManager.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/services/box/TRBoxComAuth.h"
+#include "widgets/TREditorTextButton.h"
+
+#include <QTextEdit>
+#include <QWindow>
+
+namespace {
+// Deeper than any real folder tree: a tree that links in a loop stops here.
+constexpr int trBoxDeepestTree = 256;
+} // namespace
+
+TRBoxComSettingsView::TRBoxComSettingsView(Environment environment, QSize size, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(environment))
+{
+    resize(size);
+    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
+    m_unauthView->featureView()->setPlainText(
+        m_env.russian ? QStringLiteral("Войдите в Box в браузере, чтобы загружать снимки и видео в свою папку "
+                                       "и получать на них общие ссылки.")
+                      : QStringLiteral("Sign in to Box in your browser to upload captures and videos to a folder "
+                                       "of yours and get shared links to them."));
+    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
+    m_unauthView->hide();
+    m_authView = new TRDirectoryChooserView(
+        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
+    m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->hide();
+    m_ids.insert(QStringLiteral("/"), TRBoxComLister::root);
+}
+
+TRBoxComSettingsView::~TRBoxComSettingsView() = default;
+
+void TRBoxComSettingsView::setLogoutLine(TRServiceLogoutLine* line)
+{
+    m_line = line;
+    if (m_line)
+        m_line->logoutLabel()->setOnClick([this] {
+            auto account = m_env.settings.accounts()->boxCom();
+            if (account->isNull())
+                return login();
+            account->clearAccount();
+            m_env.settings.flushSettings();
+            if (m_env.uploads.analytics)
+                m_env.uploads.analytics->preferencesAccountBoxComDiskLogout();
+            if (m_env.changed)
+                m_env.changed();
+            reloadCredentials();
+        });
+    reloadCredentials();
+}
+
+void TRBoxComSettingsView::showUnauth()
+{
+    ++m_treeGeneration;
+    m_authView->hide();
+    m_unauthView->show();
+    if (m_line) {
+        m_line->setUsername(QString());
+        m_line->setLogged(false);
+        m_line->hide();
+    }
+}
+
+void TRBoxComSettingsView::showAuth()
+{
+    m_unauthView->hide();
+    m_authView->show();
+    if (m_line) {
+        m_line->setUsername(m_env.settings.accounts()->boxCom()->userName().value_or(QString()));
+        m_line->setLogged(true);
+        m_line->show();
+    }
+    if (m_authView->isEditing())
+        m_authView->save();
+}
+
+void TRBoxComSettingsView::reloadCredentials()
+{
+    const auto account = m_env.settings.accounts()->boxCom();
+    if (account->isNull()) {
+        showUnauth();
+        return;
+    }
+    showAuth();
+    // An absent or unreadable folder id is the root.
+    bool number = false;
+    const qulonglong value = account->dir().value_or(QString()).toULongLong(&number);
+    const QString id = number ? QString::number(value) : TRBoxComLister::root;
+    account->setDir(id);
+    reloadTree(id);
+}
+
+bool TRBoxComSettingsView::boxComContinueAuthWithState(const QString& state, const QString& code)
+{
+    return m_authHandler && m_authHandler->goOnWithState(state, code);
+}
+
+void TRBoxComSettingsView::login()
+{
+    m_authHandler = std::make_unique<TRBoxComAuth>(m_env.uploads, m_env.client, m_env.makeSheet);
+    QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    QPointer<TRBoxComSettingsView> self(this);
+    m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
+        if (!self)
+            return;
+        // Dropped on a later turn: this runs inside the sign-in.
+        if (self->m_authHandler)
+            self->m_authHandler.release()->deleteLater();
+        if (self->m_env.uploads.analytics)
+            self->m_env.uploads.analytics->preferencesAccountBoxComDiskLogin(
+                signedIn ? std::nullopt : std::optional<QString>(error));
+        if (!signedIn)
+            return;
+        self->reloadCredentials();
+        if (self->m_env.changed)
+            self->m_env.changed();
+    });
+}
+
+TRBoxComLister* TRBoxComSettingsView::newLister()
+{
+    m_listers.push_back(std::make_unique<TRBoxComLister>(m_env.uploads, m_env.client));
+    return m_listers.back().get();
+}
+
+void TRBoxComSettingsView::dropLister(TRBoxComLister* lister)
+{
+    // The lister is inside its own reply: it goes on a later turn.
+    for (auto it = m_listers.begin(); it != m_listers.end(); ++it)
+        if (it->get() == lister) {
+            it->release()->deleteLater();
+            m_listers.erase(it);
+            return;
+        }
+}
+
+QString TRBoxComSettingsView::outcomeText(TRBoxComLister::Outcome outcome, const QString& path, const QString& error) const
+{
+    if (outcome == TRBoxComLister::Outcome::NotFound)
+        return m_env.russian ? QStringLiteral("Папка %1 не существует").arg(path)
+                             : QStringLiteral("The folder %1 does not exist").arg(path);
+    return error;
+}
+
+void TRBoxComSettingsView::reloadTree(const QString& id)
+{
+    linkLevel(id, {}, ++m_treeGeneration);
+}
+
+void TRBoxComSettingsView::linkLevel(const QString& id, std::vector<TRBoxComLister::Folder> chain, int generation)
+{
+    TRBoxComLister* lister = newLister();
+    QPointer<TRBoxComSettingsView> self(this);
+    lister->list(id, [self, lister, chain, generation](TRBoxComLister::Outcome outcome,
+                                                      const TRBoxComLister::Folder& folder, const QString& error) mutable {
+        if (!self)
+            return;
+        self->dropLister(lister);
+        if (generation != self->m_treeGeneration)
+            return;
+        if (outcome != TRBoxComLister::Outcome::Listed) {
+            if (outcome == TRBoxComLister::Outcome::SignedOut) {
+                self->reloadCredentials();
+                return;
+            }
+            // The chooser stays where it was; the reason is in the error log.
+            return;
+        }
+        chain.push_back(folder);
+        if (folder.parentId && int(chain.size()) < trBoxDeepestTree) {
+            self->linkLevel(*folder.parentId, std::move(chain), generation);
+            return;
+        }
+        self->treeLinked(chain);
+    });
+}
+
+void TRBoxComSettingsView::treeLinked(const std::vector<TRBoxComLister::Folder>& chain)
+{
+    // From the root down: each level's path is its parent's joined with its name.
+    QString path = QStringLiteral("/");
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        if (level != chain.rbegin() || level->parentId)
+            path = TRDirectoryChooserView::childPath(path, level->name);
+        m_ids.insert(path, level->id);
+        for (const auto& child : level->children)
+            m_ids.insert(TRDirectoryChooserView::childPath(path, child.name), child.id);
+    }
+    m_authView->setPath(path);
+}
+
+void TRBoxComSettingsView::listFolders(const QString& path, Reply reply)
+{
+    const QString id = m_ids.value(path.isEmpty() ? QStringLiteral("/") : path);
+    if (id.isEmpty()) {
+        reply({}, outcomeText(TRBoxComLister::Outcome::NotFound, path, QString()));
+        return;
+    }
+    TRBoxComLister* lister = newLister();
+    QPointer<TRBoxComSettingsView> self(this);
+    lister->list(id, [self, lister, reply, path](TRBoxComLister::Outcome outcome, const TRBoxComLister::Folder& folder,
+                                                const QString& error) {
+        if (!self)
+            return;
+        self->dropLister(lister);
+        if (outcome != TRBoxComLister::Outcome::Listed) {
+            reply({}, self->outcomeText(outcome, path, error));
+            if (outcome == TRBoxComLister::Outcome::SignedOut)
+                self->reloadCredentials();
+            return;
+        }
+        QStringList names;
+        for (const auto& child : folder.children) {
+            self->m_ids.insert(TRDirectoryChooserView::childPath(path, child.name), child.id);
+            names << child.name;
+        }
+        reply(names, QString());
+    });
+}
+
+void TRBoxComSettingsView::saved(const QString& path)
+{
+    const QString id = m_ids.value(path.isEmpty() ? QStringLiteral("/") : path);
+    if (id.isEmpty())
+        return;
+    m_env.settings.accounts()->boxCom()->setDir(id);
+    m_env.settings.flushSettings();
+    if (m_env.changed)
+        m_env.changed();
+}

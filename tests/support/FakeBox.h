@@ -1,0 +1,113 @@
+#pragma once
+
+#include "support/HttpsFake.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUrl>
+
+#include <mutex>
+
+namespace tavrilen::test {
+
+// Box's OAuth 2 (the authorisation page, which sends the browser to the address registered for
+// the program with the code and the state, and the token endpoint for codes and refresh tokens),
+// users/me, folders (the folder and its items), the multipart upload and the shared-link PUT as
+// an HTTPS fake, written from Box's public API reference. It checks the client's registration,
+// the one-time code, the bearer token, the order of the upload's parts and the fields asked for;
+// what does not fit goes to problems(). Faults: a refused or failing refresh, an expired token,
+// server errors, a held upload, unreadable folder listings, a failing shared link.
+class FakeBox {
+public:
+    static inline const QString clientId = QStringLiteral("k2v9x4m7q1w8e5r3t6y0u2i4o7p1a3s5");
+    static inline const QString clientSecret = QStringLiteral("test-registration-value-for-box0");
+    static inline const QString userName = QStringLiteral("Grace Hopper");
+    static inline const QString redirect = QStringLiteral("tvrln://boxcom/");
+
+    struct File {
+        QString id;
+        QString name;
+        QString parentId;
+        QByteArray bytes;
+        bool shared = false;
+    };
+
+    explicit FakeBox(HttpsFake& server);
+
+    QMap<QString, QUrl> endpoints() const;
+
+    // A fresh pair of tokens, as a sign-in would leave them.
+    void issueTokens();
+    QString accessToken() const;
+    QString refreshToken() const;
+    // The access token is refused from now on (401).
+    void expireAccessToken();
+    // Refresh requests are answered with this OAuth error (empty: normally).
+    void setRefreshError(const QString& error, int status = 400);
+    // Refresh requests are answered with a server error page.
+    void setRefreshServerError(bool on);
+    int refreshes() const;
+    // Codes exchanged so far.
+    int exchanges() const;
+    void setDenySignIn(bool deny);
+    void setForgeState(bool forge);
+
+    // A folder below the parent; answers its id.
+    QString addFolder(const QString& parentId, const QString& name);
+    void removeFolder(const QString& id);
+    // The folder's items are answered with this status and body instead (0: normally).
+    void setItemsReply(int status, const QByteArray& body);
+    // Every upload answer is this status with Box's error body (0: normally).
+    void setUploadError(int status);
+    // Upload answers are held this long (release() of the server ends the wait).
+    void setUploadDelay(int ms);
+    // The shared-link PUT is answered with this status (0: normally).
+    void setSharedLinkError(int status);
+
+    QList<File> files() const;
+    // The file's path from the root folder ("/Work/Photos/a.png").
+    QString pathOf(const File& file) const;
+    static QString sharedUrl(const QString& id);
+    static QString downloadUrl(const QString& id);
+    int uploadRequests() const;
+    int folderRequests() const;
+    QStringList problems() const;
+
+private:
+    struct Folder {
+        QString name;
+        QString parentId;
+    };
+    // The failure reply for a request without the current token; none when it has it.
+    std::optional<HttpsFakeReply> refusedToken(const HttpsFakeRequest& request);
+    HttpsFakeReply tokens();
+    QString folderPath(const QString& id) const;
+
+    HttpsFake& m_server;
+    mutable std::mutex m_mutex;
+    QString m_access;
+    QString m_refresh;
+    QString m_code;
+    int m_counter = 100;
+    int m_refreshes = 0;
+    int m_exchanges = 0;
+    bool m_expired = false;
+    QString m_refreshError;
+    int m_refreshErrorStatus = 400;
+    bool m_refreshServerError = false;
+    bool m_denySignIn = false;
+    bool m_forgeState = false;
+    int m_itemsStatus = 0;
+    QByteArray m_itemsBody;
+    int m_uploadError = 0;
+    int m_uploadDelay = 0;
+    int m_sharedLinkError = 0;
+    int m_uploads = 0;
+    int m_folderRequests = 0;
+    QMap<QString, Folder> m_folders;
+    QList<File> m_files;
+    mutable QStringList m_problems;
+};
+
+} // namespace tavrilen::test
