@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 #include "app/TRSettingsPanesMaker.h"
+#include "teamsharing/ui/TRZemlaAccountView_new.h"
 
 #include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
@@ -106,6 +107,14 @@ TRApplication::TRApplication()
                                TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(),
                                &m_facebook})
             .makePage(service, size, parent);
+    });
+    // The Account pane's "Team" tab: the team-sharing accounts.
+    m_preferences.setTeamPageMaker([this](QSize size, QWidget* parent) -> QWidget* {
+        return new TRZemlaAccountView_new({m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
+                                           [this](const QString& title, const QString& text) {
+                                               m_notificationWindow.showMessageWithTitle(title, text);
+                                           }},
+                                          size, parent);
     });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
@@ -612,6 +621,9 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     };
     environment.showFileMessage
         = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
+    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); });
+    };
     return environment;
 }
 
@@ -673,6 +685,9 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
         return auth && auth->isSignedIn();
     };
     environment.notifications = &m_notifications;
+    environment.teamRows = [this](std::function<std::shared_ptr<TRUploadObject>()> item) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { ready(item()); });
+    };
     return environment;
 }
 

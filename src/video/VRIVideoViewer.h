@@ -68,6 +68,8 @@ public:
         // naming a file put there.
         std::function<TRSyncedFolder::Location()> syncedFolder;
         std::function<void(const QString& title, const QString& path)> showFileMessage;
+        // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
+        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item)> teamRows;
     };
 
     static constexpr int minimumWidth = 770;
