@@ -296,6 +296,14 @@ TEST_F(TeamSharingWindowsSmokeTest, TypingInTheFilterNarrowsTheChannelsOnADarkDe
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
     EXPECT_TRUE(zemla.uploads()[0].fields.value("destinations").contains("C2"))
         << zemla.uploads()[0].fields.value("destinations").toStdString();
+
+    // The Team tab is dark as well (one dark case: the desktop's own portal may take the name
+    // once the program has asked for it).
+    const auto settings = openTeamTab();
+    ASSERT_TRUE(settings.has_value()) << "errors: " << errors().toStdString();
+    const QImage page = shot(*settings);
+    keep(page, "smoke-team-settings-dark");
+    EXPECT_LT(QColor(page.pixel(page.width() - 30, 300)).lightness(), 100) << "the page is drawn dark";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -338,16 +346,14 @@ TEST_F(TeamSharingWindowsSmokeTest, TheTeamTabSetsTheDefaultAndSignsAnAccountOut
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheDarkTeamTabStartsTheSlackSignIn)
+TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheTeamTabStartsTheSlackSignIn)
 {
-    FakeDesktopPortal portal(1);
-    ASSERT_TRUE(portal.start()) << "the settings portal's name is taken on the test's bus";
     startInTray();
     const auto window = openTeamTab();
     ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
     const QImage empty = shot(*window);
-    keep(empty, "smoke-team-settings-dark");
-    EXPECT_LT(QColor(empty.pixel(empty.width() - 30, 300)).lightness(), 100) << "the page is drawn dark";
+    keep(empty, "smoke-team-settings-empty-light");
+    EXPECT_GT(QColor(empty.pixel(empty.width() - 30, 300)).lightness(), 160) << "the page is drawn light";
     zemla.setSignInTeam(acmeTeam());
     ASSERT_TRUE(clickIn(*window, addAccountLink()));
     // The sign-in page went to the browser, which came back to the program.
@@ -363,7 +369,7 @@ TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheDarkTeamTabStartsTheSlackS
     // The new account shows as the tab's first row.
     runEventsFor(1000);
     const QImage listed = shot(*window);
-    keep(listed, "smoke-team-settings-account-dark");
+    keep(listed, "smoke-team-settings-account-light");
     EXPECT_NE(listed, empty);
     EXPECT_TRUE(program.quitFromMenu());
 }
