@@ -460,6 +460,9 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
         [this] { return m_settings.advanced()->applyTemplateToOpenedFiles(); },
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return int(m_settings.defaultUploadService()); },
+        [this](const QStringList& paths, const QString& team, const QString& channel) {
+            m_teamExport.sendFiles(paths, team, channel);
+        },
     };
 }
 
@@ -467,7 +470,8 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
 {
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
-        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {},
+                                    [this] { return m_teamExport.dropChannels(); }},
         &m_compositor,
     };
 }

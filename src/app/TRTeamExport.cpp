@@ -2,15 +2,20 @@
 
 #include "app/TRTeamSharing.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "teamsharing/TRSlackChannelLister.h"
+#include "teamsharing/TRZemlaUploadBase.h"
 #include "teamsharing/TRZemlaUploadItem.h"
 #include "teamsharing/TRZemlaUploader.h"
 #include "teamsharing/ui/TRZemlaExportWindow.h"
 #include "teamsharing/TRSlackChannel.h"
+#include "teamsharing/TRSlackChannelCache.h"
 #include "upload/TRUploadObject.h"
+
+#include <QFile>
 
 namespace {
 const QString teamExportAuthNotification = QStringLiteral("TRAuthNotification");
@@ -21,10 +26,15 @@ TRTeamExport::TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, 
     , m_settings(settings)
     , m_notifications(notifications)
 {
-    m_notifications.addObserver(teamExportAuthNotification, this, [this](const QString&, const QObject*, const QVariantMap&) {
-        if (m_window)
-            m_window->accountsChanged();
-    });
+    m_notifications.addObserver(teamExportAuthNotification, this,
+                                [this](const QString&, const QObject*, const QVariantMap& info) {
+                                    if (m_window)
+                                        m_window->accountsChanged();
+                                    // A new team's channels are listed at once: the menus and the
+                                    // drop zone then show them without waiting.
+                                    if (info.value(QStringLiteral("isActionSignIn")).toBool() && !m_listing.lock())
+                                        listChannels();
+                                });
 }
 
 TRTeamExport::~TRTeamExport()
@@ -72,6 +82,7 @@ void TRTeamExport::listChannels()
         if (window)
             window->setTeams(teams);
     });
+    m_listing = lister;
     m_sharing.server().queueHandler(lister);
 }
 
@@ -123,6 +134,13 @@ void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRS
     item->mime = object->mime();
     item->comments = object->comments();
     item->isImage = object->isImage();
+    // A small file goes up in one request, which carries its content (and uses it as the preview
+    // when there is none): it is read now rather than streamed.
+    if (!item->data && !item->filepath.isEmpty()) {
+        QFile file(item->filepath);
+        if (file.size() < qint64(TRZemlaUploadBase::sizeLimitForSimpleZemla) && file.open(QIODevice::ReadOnly))
+            item->data = file.readAll();
+    }
     TRZemlaUploader::uploadObject(m_sharing.server(), m_sharing.environment(), item, channel, account,
                                   [](const QString&, const QString&, const QString&, const QString&) {});
 }
@@ -130,4 +148,67 @@ void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRS
 TRZemlaExportWindow* TRTeamExport::window() const
 {
     return m_window;
+}
+
+std::shared_ptr<TRZemlaAccount> TRTeamExport::accountForTeam(const QString& teamId) const
+{
+    for (const auto& account : m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")))
+        if (account->teamID().value_or(QString()) == teamId)
+            return account;
+    return nullptr;
+}
+
+QList<TRDropAreaView::TeamChannel> TRTeamExport::dropChannels()
+{
+    const auto accounts = m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack"));
+    if (accounts.empty())
+        return {};
+    std::shared_ptr<TRZemlaAccount> fave = accounts.front();
+    for (const auto& account : accounts)
+        if (account->isFave().value_or(QString()) == QLatin1String("YES")) {
+            fave = account;
+            break;
+        }
+    const auto kept = m_sharing.environment().channels ? m_sharing.environment().channels->keptTeams() : std::nullopt;
+    if (!kept) {
+        // Listed now, shown the next time the zone opens.
+        if (!m_listing.lock())
+            listChannels();
+        return {};
+    }
+    QList<TRDropAreaView::TeamChannel> rows;
+    for (const TRSlackTeam& team : *kept) {
+        if (team.ID != fave->teamID().value_or(QString()))
+            continue;
+        for (const TRSlackChannel& channel : team.channels) {
+            if (rows.size() == dropChannelCount)
+                break;
+            rows << TRDropAreaView::TeamChannel{team.ID, channel.ID, channel.name, fave->teamIcon()};
+        }
+    }
+    return rows;
+}
+
+void TRTeamExport::sendFiles(const QStringList& paths, const QString& teamId, const QString& channelId)
+{
+    const std::shared_ptr<TRZemlaAccount> account = accountForTeam(teamId);
+    const auto kept = m_sharing.environment().channels ? m_sharing.environment().channels->keptTeams() : std::nullopt;
+    std::optional<TRSlackChannel> channel;
+    for (const TRSlackTeam& team : kept.value_or(QList<TRSlackTeam>()))
+        for (const TRSlackChannel& held : team.channels)
+            if (team.ID == teamId && held.ID == channelId)
+                channel = held;
+    if (!account || !channel)
+        return;
+    for (const QString& path : paths) {
+        const auto object = TRUploadObject::initWithFilepath(path, TRUploadObject::Environment::shared());
+        if (!object) {
+            m_sharing.showError(QStringLiteral("Tavrilen"),
+                                (TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Файл %1 не удалось прочитать.")
+                                                                     : QStringLiteral("%1 could not be read."))
+                                    .arg(path));
+            continue;
+        }
+        send(object, *channel, account);
+    }
 }

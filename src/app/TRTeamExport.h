@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/TRDropAreaView.h"
 #include "widgets/TRTeamExportRow.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 class TRNotificationCenter;
 class TRSettingsManager;
 class TRSlackChannel;
+class TRSlackChannelLister;
 class TRTeamSharing;
 class TRUploadObject;
 class TRZemlaAccount;
@@ -41,9 +43,18 @@ public:
               const std::shared_ptr<TRZemlaAccount>& account);
     TRZemlaExportWindow* window() const;
 
+    // The drop zone's channel rows: the default team's channels of the kept listing (a listing
+    // is asked for when there is none yet, for the next time the zone opens).
+    QList<TRDropAreaView::TeamChannel> dropChannels();
+    // Files dropped on a channel: each goes there from the team's account; a file that cannot be
+    // read is reported.
+    void sendFiles(const QStringList& paths, const QString& teamId, const QString& channelId);
+    static constexpr int dropChannelCount = 5;
+
 private:
     TRZemlaExportWindow& exportWindow();
     void listChannels();
+    std::shared_ptr<TRZemlaAccount> accountForTeam(const QString& teamId) const;
 
     TRTeamSharing& m_sharing;
     TRSettingsManager& m_settings;
@@ -52,6 +63,8 @@ private:
     void itemReady(std::uint64_t generation, const std::shared_ptr<TRUploadObject>& item);
 
     std::shared_ptr<TRUploadObject> m_item;
+    // The listing asked for the drop zone, while it runs.
+    std::weak_ptr<TRSlackChannelLister> m_listing;
     // Each opening's item; one made for an earlier opening is dropped.
     std::uint64_t m_generation = 0;
     bool m_itemPending = false;

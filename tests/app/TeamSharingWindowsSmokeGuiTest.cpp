@@ -13,16 +13,20 @@
 #include "support/ProgramFixture.h"
 
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
 
 namespace team_sharing_windows_smoke {
 
@@ -371,6 +375,75 @@ TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheTeamTabStartsTheSlackSignI
     const QImage listed = shot(*window);
     keep(listed, "smoke-team-settings-account-light");
     EXPECT_NE(listed, empty);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A window of the test that starts a drag of a file when pressed, as a file manager would.
+class FileDragSource : public QWidget {
+public:
+    explicit FileDragSource(QString path)
+        : m_path(std::move(path))
+    {
+        setWindowTitle("Team drag source");
+        setGeometry(300, 300, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(m_path)});
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    QString m_path;
+};
+
+TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToThatChannel)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/board.png", "PNG"));
+    QFile file(home + "/board.png");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    // The new team's channels are listed at once.
+    ASSERT_TRUE(waitUntil([&] { return !zemla.listings().isEmpty(); }, 20000));
+    runEventsFor(500);
+    FileDragSource source(home + "/board.png");
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+
+    // To the top edge, resting there until the zone opens in the screen's corner; then down onto
+    // its second channel row ("general": the channels come by name), under the editor row and
+    // the team's header. One run of the pointer: the drag holds this process until it ends.
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int edgeX = available.center().x();
+    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
+    const QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.3",
+                            "mousedown", "1", "sleep", "0.3", "mousemove", QString::number(from.x() + 20),
+                            QString::number(from.y() - 20), "sleep", "0.3", "mousemove", QString::number(edgeX), "40",
+                            "sleep", "0.3", "mousemove", QString::number(edgeX), "0", "sleep", "0.3", "mousemove",
+                            QString::number(edgeX + 3), "0", "sleep", "1.5", "mousemove", QString::number(row.x()),
+                            "0", "sleep", "0.05", "mousemove", QString::number(row.x()), QString::number(row.y() - 4),
+                            "sleep", "0.3", "mousemove", QString::number(row.x()), QString::number(row.y()), "sleep",
+                            "0.5", "mouseup", "1"};
+    QProcess drag;
+    drag.start("xdotool", steps);
+    ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(drag.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
+    const FakeZemla::Upload upload = zemla.uploads()[0];
+    EXPECT_TRUE(upload.fields.value("destinations").contains("C1")) << upload.fields.value("destinations").toStdString();
+    EXPECT_EQ(upload.file, content);
+    EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); },
+                          10000));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
