@@ -63,6 +63,32 @@ void collectAccounts(const QJsonValue& value, QList<QJsonObject>& found)
     }
 }
 
+// A dark desktop for the program: the test's own settings portal when it can take the portal's
+// name; otherwise (the desktop's own portal was started by an earlier program on this bus) that
+// portal is told through the desktop's settings, which are put back afterwards.
+class DarkDesktop {
+public:
+    DarkDesktop()
+        : m_portal(1)
+    {
+        m_own = m_portal.start();
+        if (!m_own)
+            m_set = QProcess::execute("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
+                    == 0;
+    }
+    ~DarkDesktop()
+    {
+        if (m_set)
+            QProcess::execute("gsettings", {"reset", "org.gnome.desktop.interface", "color-scheme"});
+    }
+    bool ready() const { return m_own || m_set; }
+
+private:
+    FakeDesktopPortal m_portal;
+    bool m_own = false;
+    bool m_set = false;
+};
+
 class TeamSharingWindowsSmokeTest : public ProgramFixture {
 protected:
     void SetUp() override
@@ -275,8 +301,8 @@ TEST_F(TeamSharingWindowsSmokeTest, AChannelPickedFromTheEditorsExportMenuGetsTh
 
 TEST_F(TeamSharingWindowsSmokeTest, TypingInTheFilterNarrowsTheChannelsOnADarkDesktop)
 {
-    FakeDesktopPortal portal(1);
-    ASSERT_TRUE(portal.start()) << "the settings portal's name is taken on the test's bus";
+    const DarkDesktop dark;
+    ASSERT_TRUE(dark.ready()) << "the desktop cannot be made dark";
     startInTray();
     ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
     const auto editor = openInEditor("Team filter");
@@ -301,8 +327,7 @@ TEST_F(TeamSharingWindowsSmokeTest, TypingInTheFilterNarrowsTheChannelsOnADarkDe
     EXPECT_TRUE(zemla.uploads()[0].fields.value("destinations").contains("C2"))
         << zemla.uploads()[0].fields.value("destinations").toStdString();
 
-    // The Team tab is dark as well (one dark case: the desktop's own portal may take the name
-    // once the program has asked for it).
+    // The Team tab is dark as well.
     const auto settings = openTeamTab();
     ASSERT_TRUE(settings.has_value()) << "errors: " << errors().toStdString();
     const QImage page = shot(*settings);
