@@ -11,6 +11,7 @@
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
+#include "support/TestMovies.h"
 
 #include <QDir>
 #include <QDrag>
@@ -31,6 +32,7 @@
 namespace team_sharing_windows_smoke {
 
 using namespace tavrilen::test;
+using tavrilen::test::TestMovies;
 
 QJsonObject channel(const QString& id, const QString& name)
 {
@@ -400,6 +402,40 @@ TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheTeamTabStartsTheSlackSignI
     const QImage listed = shot(*window);
     keep(listed, "smoke-team-settings-account-light");
     EXPECT_NE(listed, empty);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TeamSharingWindowsSmokeTest, TheViewersExportMenuSendsTheMovieToTheChannelPicked)
+{
+    if (!TestMovies::available())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+    const QString movie = home + "/teamclip.mp4";
+    ASSERT_TRUE(TestMovies::make(movie, 3));
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto viewer = program.waitForWindow("teamclip", 15000);
+    ASSERT_TRUE(viewer.has_value()) << "no viewer; errors: " << errors().toStdString();
+    runEventsFor(500);
+    // The export arrow stands 37 points from the right edge of the viewer's drawn title bar.
+    const QRect client = TavrilenProgram::clientArea(viewer->id);
+    const QStringList before = ids();
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", viewer->id}));
+    ASSERT_TRUE(click(client.topLeft() + QPoint(client.width() - 37 + 14, 3 + 12)));
+    const auto menu = newWindow(before);
+    ASSERT_TRUE(menu.has_value()) << "no export menu";
+    const auto window = pickTeam(*menu);
+    ASSERT_TRUE(window.has_value()) << "no export-to-team window; errors: " << errors().toStdString();
+    const QRect area = TavrilenProgram::clientArea(window->id);
+    // The third row: "random".
+    ASSERT_TRUE(click(area.topLeft() + QPoint(100, 68 + 2 * 34 + 17)));
+    ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 30000)) << "errors: " << errors().toStdString();
+    const FakeZemla::Upload upload = zemla.uploads()[0];
+    EXPECT_TRUE(upload.fields.value("destinations").contains("C2")) << upload.fields.value("destinations").toStdString();
+    EXPECT_EQ(upload.fields.value("mimetype"), "video/mp4");
+    QFile sent(movie);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(upload.file, sent.readAll()) << "the movie as it is reached the service";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
