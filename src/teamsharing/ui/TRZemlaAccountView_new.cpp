@@ -200,8 +200,12 @@ void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>
         && !team.isEmpty() && m_env.showMessage)
         m_env.showMessage(teamPageText(QStringLiteral("Deleted default account after screen")),
                           teamPageText(QStringLiteral("Select new default account after screen")));
-    // Signing out takes the token out of the keyring as well.
-    removed->clearAccount();
+    // Signing out takes the token out of the keyring as well; a keyring that refuses is said.
+    if (!removed->clearAccount().ok() && m_env.showMessage)
+        m_env.showMessage(QStringLiteral("Tavrilen"),
+                          TRStrings::getSystemLanguage() == 1
+                              ? QStringLiteral("Ключ доступа команды не удалось удалить из связки ключей.")
+                              : QStringLiteral("The team's access token could not be removed from the keyring."));
     m_env.settings.flushSettings();
     restore();
     if (m_env.notifications)
