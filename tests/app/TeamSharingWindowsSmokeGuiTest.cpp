@@ -377,6 +377,25 @@ TEST_F(TeamSharingWindowsSmokeTest, TheTeamTabSetsTheDefaultAndSignsAnAccountOut
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(TeamSharingWindowsSmokeTest, SigningOutTheTeamOfUploadsAfterACaptureSaysSo)
+{
+    // After a capture the image goes to the default destination, whose team is Acme.
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 2}}}, {"slack team name", "T1"}}));
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    const auto window = openTeamTab();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(clickIn(*window, crossOf(0)));
+    const auto question = program.waitForWindow("Tavrilen");
+    ASSERT_TRUE(question.has_value()) << "no sign-out question";
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", question->id, "key", "y"}));
+    EXPECT_TRUE(notices.waitFor("Default team removed", 10000));
+    EXPECT_TRUE(waitUntil([&] { return writtenAccounts().isEmpty(); }, 5000));
+    EXPECT_TRUE(token("adaT1").isEmpty());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(TeamSharingWindowsSmokeTest, AddNewAccountOnTheTeamTabStartsTheSlackSignIn)
 {
     startInTray();
