@@ -6,13 +6,13 @@
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
+#include "teamsharing/TRSlackChannel.h"
+#include "teamsharing/TRSlackChannelCache.h"
 #include "teamsharing/TRSlackChannelLister.h"
 #include "teamsharing/TRZemlaUploadBase.h"
 #include "teamsharing/TRZemlaUploadItem.h"
 #include "teamsharing/TRZemlaUploader.h"
 #include "teamsharing/ui/TRZemlaExportWindow.h"
-#include "teamsharing/TRSlackChannel.h"
-#include "teamsharing/TRSlackChannelCache.h"
 #include "upload/TRUploadObject.h"
 
 #include <QFile>
@@ -49,7 +49,7 @@ TRTeamExportRows TRTeamExport::rows(ItemMaker item)
     for (const auto& account : m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack"))) {
         const QString team = account->teamID().value_or(QString());
         rows << TRTeamExportRow{QStringLiteral("%1 (%2)").arg(account->username().value_or(QString()),
-                                                             account->teamName().value_or(QString())),
+                                                              account->teamName().value_or(QString())),
                                 account->teamIcon(), [this, team, item](const QPoint& at) { open(team, item, at); }};
     }
     return rows;

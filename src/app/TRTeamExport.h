@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 

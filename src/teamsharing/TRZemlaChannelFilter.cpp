@@ -11,8 +11,7 @@ QList<TRSlackChannel> starredFirst(const QList<TRSlackChannel>& channels)
     return ordered;
 }
 
-QList<TRSlackChannel> filtered(const QList<TRSlackChannel>& channels, const QString& filter,
-                               const QString& ownUserId)
+QList<TRSlackChannel> filtered(const QList<TRSlackChannel>& channels, const QString& filter, const QString& ownUserId)
 {
     QList<TRSlackChannel> kept;
     for (const TRSlackChannel& channel : channels) {

@@ -14,7 +14,6 @@ QList<TRSlackChannel> starredFirst(const QList<TRSlackChannel>& channels);
 
 // The conversations whose name holds the filter (case-insensitive; an empty filter keeps all),
 // in order, except that the user's own direct conversation (its user is ownUserId) comes first.
-QList<TRSlackChannel> filtered(const QList<TRSlackChannel>& channels, const QString& filter,
-                               const QString& ownUserId);
+QList<TRSlackChannel> filtered(const QList<TRSlackChannel>& channels, const QString& filter, const QString& ownUserId);
 
 } // namespace TRZemlaChannelFilter

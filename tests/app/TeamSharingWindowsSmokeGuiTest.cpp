@@ -36,13 +36,18 @@ using tavrilen::test::TestMovies;
 
 QJsonObject channel(const QString& id, const QString& name)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"type", "channel"}, {"is_starred", false}, {"is_muted", false},
-                       {"is_mpim", false}};
+    return QJsonObject{{"id", id},          {"name", name},    {"type", "channel"}, {"is_starred", false},
+                       {"is_muted", false}, {"is_mpim", false}};
 }
 
 FakeZemla::Team acmeTeam()
 {
-    return {"T1", "Acme", "ada", "U1", "ada@acme.example", "Ada Lovelace",
+    return {"T1",
+            "Acme",
+            "ada",
+            "U1",
+            "ada@acme.example",
+            "Ada Lovelace",
             QJsonArray{channel("C1", "general"), channel("C2", "random"), channel("C3", "gen-team")}};
 }
 FakeZemla::Team betaTeam()
@@ -75,8 +80,9 @@ public:
     {
         m_own = m_portal.start();
         if (!m_own)
-            m_set = QProcess::execute("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
-                    == 0;
+            m_set
+                = QProcess::execute("gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "prefer-dark"})
+                  == 0;
     }
     ~DarkDesktop()
     {
@@ -122,8 +128,14 @@ protected:
     {
         return secretTool({"lookup", "service", "Zemla keychain : Slack", "account", account}).trimmed();
     }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    static bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
+    static QString errors()
+    {
+        return TavrilenProgram::logNames("error.log").join(", ");
+    }
+    static bool xdotool(const QStringList& arguments)
+    {
+        return QProcess::execute("xdotool", arguments) == 0;
+    }
     static bool click(const QPoint& at)
     {
         return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.3", "click", "1"});
@@ -261,9 +273,18 @@ protected:
         return program.waitForWindow("Tavrilen | Account");
     }
     // Rows of the team tab, in window points: the star and the cross of the row k from the top.
-    static QPoint starOf(int k) { return QPoint(118 + 60 + 34 + 310 - 27, 64 + 50 + 1 + 50 * k + 11); }
-    static QPoint crossOf(int k) { return QPoint(118 + 60 + 34 + 310 - 11, 64 + 50 + 1 + 50 * k + 11); }
-    static QPoint addAccountLink() { return QPoint(118 + 60 + 34 + 40, 64 + 27 + 9); }
+    static QPoint starOf(int k)
+    {
+        return QPoint(118 + 60 + 34 + 310 - 27, 64 + 50 + 1 + 50 * k + 11);
+    }
+    static QPoint crossOf(int k)
+    {
+        return QPoint(118 + 60 + 34 + 310 - 11, 64 + 50 + 1 + 50 * k + 11);
+    }
+    static QPoint addAccountLink()
+    {
+        return QPoint(118 + 60 + 34 + 40, 64 + 27 + 9);
+    }
 
     HttpsFake server;
     FakeZemla zemla{server};
@@ -290,12 +311,13 @@ TEST_F(TeamSharingWindowsSmokeTest, AChannelPickedFromTheEditorsExportMenuGetsTh
     ASSERT_TRUE(click(area.topLeft() + QPoint(100, 68 + 34 + 17)));
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
     const FakeZemla::Upload upload = zemla.uploads()[0];
-    EXPECT_TRUE(upload.fields.value("destinations").contains("C1")) << upload.fields.value("destinations").toStdString();
+    EXPECT_TRUE(upload.fields.value("destinations").contains("C1"))
+        << upload.fields.value("destinations").toStdString();
     EXPECT_EQ(upload.fields.value("token"), FakeZemla::tokenFor("T1"));
     const QImage sent = QImage::fromData(upload.file);
     EXPECT_EQ(sent.size(), QSize(240, 160)) << "the editor's image reached the service";
-    ASSERT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); },
-                          10000))
+    ASSERT_TRUE(
+        waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); }, 10000))
         << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
     EXPECT_FALSE(program.waitForWindow("Share to team", 500).has_value()) << "the window stayed after the choice";
     EXPECT_TRUE(program.quitFromMenu());
@@ -380,8 +402,8 @@ TEST_F(TeamSharingWindowsSmokeTest, TheTeamTabSetsTheDefaultAndSignsAnAccountOut
 TEST_F(TeamSharingWindowsSmokeTest, SigningOutTheTeamOfUploadsAfterACaptureSaysSo)
 {
     // After a capture the image goes to the default destination, whose team is Acme.
-    ASSERT_TRUE(TavrilenProgram::writeSettings(
-        {{"General", QJsonObject{{"after screenshot", 2}}}, {"slack team name", "T1"}}));
+    ASSERT_TRUE(
+        TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 2}}}, {"slack team name", "T1"}}));
     startInTray();
     ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
     const auto window = openTeamTab();
@@ -450,7 +472,8 @@ TEST_F(TeamSharingWindowsSmokeTest, TheViewersExportMenuSendsTheMovieToTheChanne
     ASSERT_TRUE(click(area.topLeft() + QPoint(100, 68 + 2 * 34 + 17)));
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 30000)) << "errors: " << errors().toStdString();
     const FakeZemla::Upload upload = zemla.uploads()[0];
-    EXPECT_TRUE(upload.fields.value("destinations").contains("C2")) << upload.fields.value("destinations").toStdString();
+    EXPECT_TRUE(upload.fields.value("destinations").contains("C2"))
+        << upload.fields.value("destinations").toStdString();
     EXPECT_EQ(upload.fields.value("mimetype"), "video/mp4");
     QFile sent(movie);
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
@@ -506,21 +529,60 @@ TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToTha
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const int edgeX = available.center().x();
     const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
-    const QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.3",
-                            "mousedown", "1", "sleep", "0.3", "mousemove", QString::number(from.x() + 20),
-                            QString::number(from.y() - 20), "sleep", "0.3", "mousemove", QString::number(edgeX), "40",
-                            "sleep", "0.3", "mousemove", QString::number(edgeX), "0", "sleep", "0.3", "mousemove",
-                            QString::number(edgeX + 3), "0", "sleep", "1.5", "mousemove", QString::number(row.x()),
-                            "0", "sleep", "0.05", "mousemove", QString::number(row.x()), QString::number(row.y() - 4),
-                            "sleep", "0.3", "mousemove", QString::number(row.x()), QString::number(row.y()), "sleep",
-                            "0.5", "mouseup", "1"};
+    const QStringList steps{"mousemove",
+                            QString::number(from.x()),
+                            QString::number(from.y()),
+                            "sleep",
+                            "0.3",
+                            "mousedown",
+                            "1",
+                            "sleep",
+                            "0.3",
+                            "mousemove",
+                            QString::number(from.x() + 20),
+                            QString::number(from.y() - 20),
+                            "sleep",
+                            "0.3",
+                            "mousemove",
+                            QString::number(edgeX),
+                            "40",
+                            "sleep",
+                            "0.3",
+                            "mousemove",
+                            QString::number(edgeX),
+                            "0",
+                            "sleep",
+                            "0.3",
+                            "mousemove",
+                            QString::number(edgeX + 3),
+                            "0",
+                            "sleep",
+                            "1.5",
+                            "mousemove",
+                            QString::number(row.x()),
+                            "0",
+                            "sleep",
+                            "0.05",
+                            "mousemove",
+                            QString::number(row.x()),
+                            QString::number(row.y() - 4),
+                            "sleep",
+                            "0.3",
+                            "mousemove",
+                            QString::number(row.x()),
+                            QString::number(row.y()),
+                            "sleep",
+                            "0.5",
+                            "mouseup",
+                            "1"};
     QProcess drag;
     drag.start("xdotool", steps);
     ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(drag.exitCode(), 0);
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
     const FakeZemla::Upload upload = zemla.uploads()[0];
-    EXPECT_TRUE(upload.fields.value("destinations").contains("C1")) << upload.fields.value("destinations").toStdString();
+    EXPECT_TRUE(upload.fields.value("destinations").contains("C1"))
+        << upload.fields.value("destinations").toStdString();
     EXPECT_EQ(upload.file, content);
     EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); },
                           10000));

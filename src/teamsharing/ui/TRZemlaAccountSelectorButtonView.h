@@ -12,8 +12,16 @@ public:
 
     static QString nameOfService(int service);
     bool isSelected() const { return m_selected; }
-    void setSelected(bool selected) { m_selected = selected; update(); }
-    void setIsPrev(bool prev) { m_prev = prev; update(); }
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+    void setIsPrev(bool prev)
+    {
+        m_prev = prev;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

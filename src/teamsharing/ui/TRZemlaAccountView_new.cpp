@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ TRZemlaAccountView_new::TRZemlaAccountView_new(Environment environment, QSize si
     setObjectName(QStringLiteral("TRZemlaAccountView_new"));
     resize(size);
     for (int service = 0; service < 7; ++service) {
-        auto* button = new TRZemlaAccountSelectorButtonView(service, [this](int chosen) { serviceSelected(chosen); }, this);
+        auto* button = new TRZemlaAccountSelectorButtonView(
+            service, [this](int chosen) { serviceSelected(chosen); }, this);
         button->setGeometry(0, buttonHeight * service, columnWidth, buttonHeight);
         m_buttons.push_back(button);
     }
@@ -46,8 +47,9 @@ TRZemlaAccountView_new::TRZemlaAccountView_new(Environment environment, QSize si
     link->setObjectName(QStringLiteral("addNewAccount"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #767676; text-align: left; font-size: 12px; }"
-                                       "QPushButton:hover { color: #4c81ff; }"));
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: #767676; text-align: left; font-size: 12px; }"
+                       "QPushButton:hover { color: #4c81ff; }"));
     link->setGeometry(rowLeft, 27, 220, 18);
     connect(link, &QPushButton::clicked, this, [this] {
         if (m_env.addAccount)
@@ -117,10 +119,12 @@ void TRZemlaAccountView_new::restore()
         row->setTeamName(account->teamName().value_or(QString()));
         // The list may be rebuilt from inside a block: it runs on a later turn.
         row->setFaveBlock([this, account] {
-            QMetaObject::invokeMethod(this, [this, account] { makeDefault(account); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, account] { makeDefault(account); }, Qt::QueuedConnection);
         });
         row->setCloseBlock([this, account] {
-            QMetaObject::invokeMethod(this, [this, account] { askToSignOut(account); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, account] { askToSignOut(account); }, Qt::QueuedConnection);
         });
         m_rows.push_back(row);
         ++k;
@@ -151,8 +155,10 @@ void TRZemlaAccountView_new::askToSignOut(const std::shared_ptr<TRZemlaAccount>&
     question->setText(teamPageText(QStringLiteral("SignOutAlert"))
                           .replace(QStringLiteral("%@"), account->teamName().value_or(QString())));
     question->setInformativeText(teamPageText(QStringLiteral("SignOutAlertInf")));
-    QPushButton* no = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("No")), QMessageBox::RejectRole);
-    QPushButton* yes = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("Yes")), QMessageBox::AcceptRole);
+    QPushButton* no
+        = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("No")), QMessageBox::RejectRole);
+    QPushButton* yes
+        = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("Yes")), QMessageBox::AcceptRole);
     // The safe answer is the one Return gives.
     question->setDefaultButton(no);
     question->setEscapeButton(no);

@@ -32,7 +32,7 @@ void TRZemlaConnectedAccountView::mousePressEvent(QMouseEvent* event)
 void TRZemlaConnectedAccountView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const int hovered = starRect().adjusted(-3, -3, 3, 3).contains(at) ? 1
+    const int hovered = starRect().adjusted(-3, -3, 3, 3).contains(at)    ? 1
                         : crossRect().adjusted(-3, -3, 3, 3).contains(at) ? 2
                                                                           : 0;
     if (hovered != m_hovered) {
@@ -104,7 +104,8 @@ void TRZemlaConnectedAccountView::paintEvent(QPaintEvent*)
         painter.strokePath(star, QPen(QColor(0x9a, 0x9b, 0xa0), 1.2));
     // The cross: red under the pointer.
     const QRectF cross = QRectF(crossRect()).adjusted(3, 3, -3, -3);
-    painter.setPen(QPen(m_hovered == 2 ? QColor(0xeb, 0x3b, 0x2e) : QColor(0x9a, 0x9b, 0xa0), 1.8, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(
+        QPen(m_hovered == 2 ? QColor(0xeb, 0x3b, 0x2e) : QColor(0x9a, 0x9b, 0xa0), 1.8, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(cross.topLeft(), cross.bottomRight());
     painter.drawLine(cross.topRight(), cross.bottomLeft());
 }

@@ -11,10 +11,26 @@ class TRZemlaConnectedAccountView : public QWidget {
 public:
     TRZemlaConnectedAccountView(const QRect& frame, QWidget* parent);
 
-    void setLogo(const QImage& logo) { m_logo = logo; update(); }
-    void setUserName(const QString& name) { m_userName = name; update(); }
-    void setTeamName(const QString& name) { m_teamName = name; update(); }
-    void setIsFave(bool fave) { m_fave = fave; update(); }
+    void setLogo(const QImage& logo)
+    {
+        m_logo = logo;
+        update();
+    }
+    void setUserName(const QString& name)
+    {
+        m_userName = name;
+        update();
+    }
+    void setTeamName(const QString& name)
+    {
+        m_teamName = name;
+        update();
+    }
+    void setIsFave(bool fave)
+    {
+        m_fave = fave;
+        update();
+    }
     bool isFave() const { return m_fave; }
     QString userName() const { return m_userName; }
     QString teamName() const { return m_teamName; }

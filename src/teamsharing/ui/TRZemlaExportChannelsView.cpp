@@ -32,11 +32,12 @@ TRZemlaExportChannelsView::TRZemlaExportChannelsView(const QRect& frame, Account
             m_onBackClick();
     });
     m_backItem->setOnSelect([] {});
-    m_titleItem = TRZemlaExportItem::titleItemWithFrame(QRect(0, 0, W, channelRowHeight), QStringLiteral("TEAM NAME"), this);
+    m_titleItem
+        = TRZemlaExportItem::titleItemWithFrame(QRect(0, 0, W, channelRowHeight), QStringLiteral("TEAM NAME"), this);
     m_titleItem->hide();
     m_filterField = new TRZemlaExportFilterField(QRect(0, channelRowHeight, W, channelRowHeight), this);
-    m_filterField->setFilterDelegate({[this](const QString& text) { filterChanged(text); },
-                                      [this] { keyArrowUp(); }, [this] { keyArrowDown(); }, [this] { keyEnter(); }});
+    m_filterField->setFilterDelegate({[this](const QString& text) { filterChanged(text); }, [this] { keyArrowUp(); },
+                                      [this] { keyArrowDown(); }, [this] { keyEnter(); }});
     m_recepientsView = new QScrollArea(this);
     m_recepientsView->setGeometry(0, 2 * channelRowHeight, W, H - 2 * channelRowHeight);
     m_recepientsView->setFrameShape(QFrame::NoFrame);
@@ -46,7 +47,8 @@ TRZemlaExportChannelsView::TRZemlaExportChannelsView(const QRect& frame, Account
     m_document->setAutoFillBackground(true);
     QPalette colours = m_document->palette();
     colours.setColor(QPalette::Window, TRDarkTheme::isDarkMode() ? QColor(0x2b, 0x2c, 0x2f) : Qt::white);
-    colours.setColor(QPalette::WindowText, TRDarkTheme::isDarkMode() ? QColor(0xa0, 0xa2, 0xa8) : QColor(0x77, 0x77, 0x77));
+    colours.setColor(QPalette::WindowText,
+                     TRDarkTheme::isDarkMode() ? QColor(0xa0, 0xa2, 0xa8) : QColor(0x77, 0x77, 0x77));
     m_document->setPalette(colours);
     setPalette(colours);
     m_recepientsView->setWidget(m_document);

@@ -62,7 +62,8 @@ void TRZemlaExportFilterField::paintEvent(QPaintEvent* event)
         const bool dark = TRDarkTheme::isDarkMode();
         painter.fillRect(rect(), dark ? QColor(0x24, 0x25, 0x28) : Qt::white);
         painter.fillRect(QRect(0, 0, width(), 1), dark ? QColor(0x3a, 0x3b, 0x3f) : QColor(0xeb, 0xeb, 0xeb));
-        painter.fillRect(QRect(0, height() - 1, width(), 1), dark ? QColor(0x3a, 0x3b, 0x3f) : QColor(0xeb, 0xeb, 0xeb));
+        painter.fillRect(QRect(0, height() - 1, width(), 1),
+                         dark ? QColor(0x3a, 0x3b, 0x3f) : QColor(0xeb, 0xeb, 0xeb));
     }
     QLineEdit::paintEvent(event);
 }

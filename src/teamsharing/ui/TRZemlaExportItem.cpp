@@ -60,8 +60,7 @@ TRZemlaExportItem* TRZemlaExportItem::imWithFrame(const QRect& frame, const QStr
 }
 
 TRZemlaExportItem* TRZemlaExportItem::teamItemWithFrame(const QRect& frame,
-                                                        const std::shared_ptr<TRZemlaAccount>& account,
-                                                        QWidget* parent)
+                                                        const std::shared_ptr<TRZemlaAccount>& account, QWidget* parent)
 {
     auto* row = new TRZemlaExportItem(Team, frame, parent);
     row->m_title = QStringLiteral("%1 (%2)").arg(account->username().value_or(QString()),
@@ -192,7 +191,10 @@ void TRZemlaExportItem::paintEvent(QPaintEvent*)
     const bool lit = m_selected && !isTitleItem();
     const qreal W = width(), H = height();
     painter.fillRect(rect(), lit ? QColor(0x00, 0x98, 0xdf) : dark ? QColor(0x2b, 0x2c, 0x2f) : Qt::white);
-    const QColor ink = lit ? Qt::white : m_muted ? QColor(0xd3, 0xd3, 0xd3) : dark ? QColor(0xe8, 0xe8, 0xea) : Qt::black;
+    const QColor ink = lit       ? Qt::white
+                       : m_muted ? QColor(0xd3, 0xd3, 0xd3)
+                       : dark    ? QColor(0xe8, 0xe8, 0xea)
+                                 : Qt::black;
     const QColor iconInk = lit ? Qt::white : dark ? QColor(0xa0, 0xa2, 0xa8) : QColor(0x6b, 0x6d, 0x72);
     const qreal s = (m_kind == Title) ? 0 : exportItemIconSize;
     const qreal iconY = std::round((H - s) / 2);

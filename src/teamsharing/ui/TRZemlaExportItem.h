@@ -41,7 +41,11 @@ public:
     void setSelected(bool selected);
     bool isStarred() const { return m_starred; }
     bool isOnline() const { return m_online; }
-    void setMuted(bool muted) { m_muted = muted; update(); }
+    void setMuted(bool muted)
+    {
+        m_muted = muted;
+        update();
+    }
     bool isTitleItem() const { return m_kind == Title; }
     Action action() const { return m_action; }
     void setAction(Action action) { m_action = std::move(action); }

@@ -28,7 +28,8 @@ void TRZemlaExportTeamsView::renderTeams()
     const int W = m_startRect.width();
     int y = 0;
     for (const auto& account : m_accounts ? m_accounts() : std::vector<std::shared_ptr<TRZemlaAccount>>{}) {
-        auto* row = TRZemlaExportItem::teamItemWithFrame(QRect(0, y, W, TRZemlaExportItem::itemHeight), account, document);
+        auto* row
+            = TRZemlaExportItem::teamItemWithFrame(QRect(0, y, W, TRZemlaExportItem::itemHeight), account, document);
         row->setOnSelect([] {});
         row->setAction([this](TRZemlaExportItem& item) {
             // The row may go with the list it is in: its team id is taken first.
