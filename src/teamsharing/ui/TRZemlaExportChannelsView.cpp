@@ -107,7 +107,10 @@ void TRZemlaExportChannelsView::renderRows()
     m_rows.clear();
     for (QLabel* old : m_document->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         delete old;
-    const int W = m_recepientsView->viewport()->width();
+    // As wide as the list less its scroller when the rows need one; worked out here, as the
+    // viewport has no size of its own until the window first shows.
+    const bool scrolls = int(m_filteredChannels.size()) * channelRowHeight > m_recepientsView->height();
+    const int W = m_recepientsView->width() - (scrolls ? m_recepientsView->verticalScrollBar()->sizeHint().width() : 0);
     int y = 0;
     for (const TRSlackChannel& channel : std::as_const(m_filteredChannels)) {
         const QRect frame(0, y, W, channelRowHeight);
