@@ -1,5 +1,7 @@
 #include "teamsharing/ui/TRZemlaAccountSelectorButtonView.h"
 
+#include "foundation/TRDarkTheme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,8 +44,10 @@ void TRZemlaAccountSelectorButtonView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int W = width(), H = height();
+    const bool dark = TRDarkTheme::isDarkMode();
     if (m_selected) {
-        painter.fillRect(rect(), QColor(0xec, 0xec, 0xec));
+        // The chosen service joins the page beside it.
+        painter.fillRect(rect(), dark ? QColor(0x31, 0x32, 0x34) : QColor(0xec, 0xec, 0xec));
         painter.fillRect(QRect(0, 0, 3, H), QColor(0x67, 0xa1, 0xf8));
     } else {
         painter.fillRect(rect(), QColor(0x2e, 0x30, 0x37));
@@ -62,7 +66,7 @@ void TRZemlaAccountSelectorButtonView::paintEvent(QPaintEvent*)
     QFont caption = font();
     caption.setPixelSize(m_service == 6 ? 8 : 9);
     painter.setFont(caption);
-    painter.setPen(m_selected ? Qt::black : Qt::white);
+    painter.setPen(m_selected && !dark ? Qt::black : Qt::white);
     if (m_service == 6) {
         painter.drawText(QRectF(0, H - 20, W, 10), Qt::AlignCenter, QStringLiteral("Pivotal"));
         painter.drawText(QRectF(0, H - 11, W, 10), Qt::AlignCenter, QStringLiteral("Tracker"));
