@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 #include "app/TRSettingsPanesMaker.h"
+#include "teamsharing/ui/TRZemlaAccountView_new.h"
 
 #include "editor/TRVelmoraLogger.h"
 #include "foundation/TRFolders.h"
@@ -125,6 +126,14 @@ TRApplication::TRApplication()
                                TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(),
                                &m_facebook})
             .makePage(service, size, parent);
+    });
+    // The Account pane's "Team" tab: the team-sharing accounts.
+    m_preferences.setTeamPageMaker([this](QSize size, QWidget* parent) -> QWidget* {
+        return new TRZemlaAccountView_new({m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
+                                           [this](const QString& title, const QString& text) {
+                                               m_notificationWindow.showMessageWithTitle(title, text);
+                                           }},
+                                          size, parent);
     });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
@@ -477,6 +486,9 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
         [this] { return m_settings.advanced()->applyTemplateToOpenedFiles(); },
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return int(m_settings.defaultUploadService()); },
+        [this](const QStringList& paths, const QString& team, const QString& channel) {
+            m_teamExport.sendFiles(paths, team, channel);
+        },
     };
 }
 
@@ -484,7 +496,8 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
 {
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
-        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {}},
+        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {},
+                                    [this] { return m_teamExport.dropChannels(); }},
         &m_compositor,
     };
 }
@@ -649,6 +662,9 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         m_log.addActivity(text, TR_LOG_ORIGIN);
         m_notificationWindow.showTextMessage(text, QString());
     };
+    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); });
+    };
     return environment;
 }
 
@@ -710,6 +726,9 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
         return auth && auth->isSignedIn();
     };
     environment.notifications = &m_notifications;
+    environment.teamRows = [this](std::function<std::shared_ptr<TRUploadObject>()> item) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { ready(item()); });
+    };
     return environment;
 }
 

@@ -10,6 +10,7 @@
 #include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
+#include "app/TRTeamExport.h"
 #include "app/TRTeamSharing.h"
 #include "app/TRVideoViewerRole.h"
 #include "app/TRWebcamRole.h"
@@ -224,6 +225,8 @@ private:
                                  m_teamIcons, m_defaults, [this]() -> TRSettingsWindowLink* {
                                      return m_roles.preferences ? m_roles.preferences : &m_signInPrompt;
                                  }}};
+    // The export menus' team rows and the export-to-team window.
+    TRTeamExport m_teamExport{m_teamSharing, m_settings, m_notifications};
     // The save panel for images; made when first asked for (it watches the folder it shows).
     std::unique_ptr<TRImageSaver> m_imageSaver;
     TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};

@@ -46,6 +46,8 @@ public:
     void setPaneMaker(PaneMaker maker) { m_paneMakers.push_back(std::move(maker)); }
     // Where the Account pane's service pages come from; a page not given is a pending one.
     void setPageMaker(PageMaker maker) { m_pageMaker = std::move(maker); }
+    // The Account pane's "Team" tab page; none: the pane has no tabs.
+    void setTeamPageMaker(std::function<QWidget*(QSize size, QWidget* parent)> maker) { m_teamPageMaker = std::move(maker); }
 
     void makeWindowFocus() override
     {
@@ -126,7 +128,8 @@ private:
                 if (TRSettingsPane* pane = maker(tag, size, parent))
                     return pane;
             if (tag == TRSettingsWindow::Account)
-                return new TRTavrilenServiceController({m_settings, &m_notifications, m_pageMaker, russian}, size, parent);
+                return new TRTavrilenServiceController({m_settings, &m_notifications, m_pageMaker, russian, m_teamPageMaker},
+                                                       size, parent);
             return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
         };
         auto window = std::make_unique<TRSettingsWindow>(std::move(env));
@@ -152,6 +155,7 @@ private:
     TRSettingsFlushTimer m_flush;
     std::vector<PaneMaker> m_paneMakers;
     PageMaker m_pageMaker;
+    std::function<QWidget*(QSize, QWidget*)> m_teamPageMaker;
     TRSettingsWindowHolder m_holder;
     std::unique_ptr<TRAdminSettingsWindow> m_inspector;
 };

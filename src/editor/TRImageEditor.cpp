@@ -338,6 +338,11 @@ TRImageEditorExportController* TRImageEditor::exportMenu()
             [this](int service) { toolbarUploadToService(service); },
             [this](int share) { toolbarShareToService(share); },
             [this](const QString& folder) { toolbarUploadToTavrilenFolder(folder); },
+            [this] {
+                if (!m_env.exports.teamRows)
+                    return TRTeamExportRows();
+                return m_env.exports.teamRows([this] { return m_uploading->uploadObject(); });
+            },
         });
     return m_exportMenu.get();
 }

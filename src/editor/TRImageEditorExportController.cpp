@@ -35,6 +35,12 @@ TRImageEditorExportController::TRImageEditorExportController(Environment environ
                                              hide();
                                              populateExport();
                                          });
+        // A team-sharing sign-in or sign-out changes the team rows.
+        m_env.notifications->addObserver(QStringLiteral("TRAuthNotification"), this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) {
+                                             QMetaObject::invokeMethod(
+                                                 this, [this] { hide(); populateExport(); }, Qt::QueuedConnection);
+                                         });
         // The editor window was resized: the menu no longer sits at its button.
         m_env.notifications->addObserver(TRImageEditorWindowNotices::hideShareMenuNearEditor, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
@@ -100,6 +106,24 @@ void TRImageEditorExportController::populateExport()
     if (!setUp.isEmpty())
         menu.addSeparator();
     menu.addItemWithTitle(tavrilenTitle, serviceIcon(0), upload(0), nullptr);
+    // The teams of the team-sharing accounts, above the maker's cloud.
+    const TRTeamExportRows teams = m_env.teamRows ? m_env.teamRows() : TRTeamExportRows();
+    if (!teams.isEmpty())
+        menu.addSeparator();
+    for (const TRTeamExportRow& team : teams) {
+        QPixmap icon = QPixmap::fromImage(team.icon.isNull() ? QImage() : team.icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (icon.isNull()) {
+            icon = QPixmap(16, 16);
+            icon.fill(QColor(0x4c, 0x81, 0xff));
+        }
+        menu.addItemWithTitle(team.title, QIcon(icon), [this, choose = team.choose] {
+            // The team's channels open where the menu was.
+            const QPoint at = m_window ? m_window->geometry().topLeft() : QPoint();
+            hide();
+            if (choose)
+                choose(at);
+        });
+    }
     if (m_env.loadFolderList)
         m_env.loadFolderList(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "upload/TRFolderListDelegate.h"
+#include "widgets/TRTeamExportRow.h"
 
 #include <QIcon>
 #include <QList>
@@ -39,6 +40,8 @@ public:
         std::function<void(int service)> uploadToService;
         std::function<void(int share)> shareToService;
         std::function<void(const QString& folderId)> uploadToTavrilenFolder;
+        // The team-sharing rows, one per account, at the top of the menu; none: no team rows.
+        std::function<TRTeamExportRows()> teamRows = {};
     };
 
     explicit TRImageEditorExportController(Environment environment);

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUrl>
 
+#include "widgets/TRTeamExportRow.h"
+
 #include <functional>
+#include <memory>
 
 class QClipboard;
 class TRFolderListDelegate;
@@ -15,6 +18,7 @@ class TRLogManager;
 class TRSettingsManager;
 class TRSettingsWindowLink;
 class TRUploadNotices;
+class TRUploadObject;
 class UploaderProxy;
 
 // What the editor's commands that take the image out of the editor (save, print, external
@@ -49,6 +53,8 @@ struct TRImageEditorExportEnvironment {
     std::function<void(TRFolderListDelegate* delegate)> loadFolderList;
     std::function<bool()> googleDriveSignedIn;
     TRNotificationCenter* notifications = nullptr;
+    // The export menu's team-sharing rows; a chosen channel gets the item the given maker makes.
+    std::function<TRTeamExportRows(std::function<std::shared_ptr<TRUploadObject>()> item)> teamRows;
     // The maker's welcome page (the e-mail's text) and the share addresses of the social networks.
     QUrl welcomePage;
 };

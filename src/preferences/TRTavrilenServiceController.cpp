@@ -10,10 +10,13 @@
 #include "preferences/TRServiceBackView.h"
 #include "preferences/TRServiceChooser.h"
 #include "preferences/TRServiceNames.h"
+#include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QMetaObject>
 #include <QPainter>
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -64,6 +67,7 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
     m_chooser = new TRServiceChooser(
         chooser, [this] { return int(m_env.settings.defaultUploadService()); },
         [this](int service) {
+            showTeamTab(false);
             leavePage(m_service);
             m_service = service;
             restore();
@@ -142,8 +146,63 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
         m_env.notifications->addObserver(accountsRefreshView, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) { restore(); });
     }
+    makeTeamTab();
     showCurrent();
     restoreTunes();
+}
+
+void TRTavrilenServiceController::makeTeamTab()
+{
+    if (!m_env.makeTeamPage)
+        return;
+    // Two tabs at the bottom right of the pane, in the margin every frame leaves there.
+    m_tabStrip = new QWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("accountsTabs"));
+    auto* row = new QHBoxLayout(m_tabStrip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* tabs = new QButtonGroup(m_tabStrip);
+    const auto tab = [&](const QString& key, bool team) {
+        auto* button = new QPushButton(TRStrings::text(QStringLiteral("TRZemlaSettings"), key), m_tabStrip);
+        button->setCheckable(true);
+        button->setChecked(!team);
+        button->setFixedHeight(tabStripHeight);
+        button->setObjectName(team ? QStringLiteral("teamTab") : QStringLiteral("uploadsTab"));
+        tabs->addButton(button);
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, team] { showTeamTab(team); });
+    };
+    tab(QStringLiteral("Uploads"), false);
+    tab(QStringLiteral("Team"), true);
+    m_tabStrip->adjustSize();
+    m_teamPage = m_env.makeTeamPage(QSize(m_cloudWidth, m_paneHeight - tabStripHeight - 4), this);
+    m_teamPage->hide();
+}
+
+void TRTavrilenServiceController::showTeamTab(bool team)
+{
+    if (!m_tabStrip)
+        return;
+    m_teamShown = team;
+    for (auto* button : m_tabStrip->findChildren<QPushButton*>())
+        button->setChecked((button->objectName() == QLatin1String("teamTab")) == team);
+    m_container->setVisible(!team);
+    m_teamPage->setVisible(team);
+    if (team) {
+        m_teamPage->setGeometry(m_chooser->width(), 0, m_cloudWidth, m_paneHeight - tabStripHeight - 4);
+        setFixedSize(m_chooser->width() + m_cloudWidth + (m_env.russian ? 10 : 0), m_paneHeight);
+    } else {
+        showCurrent();
+    }
+    placeTabStrip();
+}
+
+void TRTavrilenServiceController::placeTabStrip()
+{
+    if (!m_tabStrip)
+        return;
+    m_tabStrip->move(width() - m_tabStrip->width() - 8, m_paneHeight - tabStripHeight - 2);
+    m_tabStrip->raise();
 }
 
 TRTavrilenServiceController::~TRTavrilenServiceController()
@@ -213,6 +272,8 @@ void TRTavrilenServiceController::leavePage(int service)
 
 void TRTavrilenServiceController::showCurrent()
 {
+    if (m_teamShown)
+        return placeTabStrip();
     const int service = pageService();
     QWidget* frame = shownFrame();
     for (QWidget* other : {static_cast<QWidget*>(m_sftpFrame), static_cast<QWidget*>(m_s3Frame),
@@ -249,6 +310,7 @@ void TRTavrilenServiceController::showCurrent()
             credentials->reloadCredentials();
     m_chooser->selectService(m_service);
     restoreTunes();
+    placeTabStrip();
     update();
 }
 

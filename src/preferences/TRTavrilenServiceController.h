@@ -36,6 +36,8 @@ public:
         // when shown, flush when left).
         std::function<QWidget*(int service, QSize size, QWidget* parent)> makePage;
         bool russian = false;
+        // The team-sharing page of the pane's "Team" tab, made at the given size; none: no tabs.
+        std::function<QWidget*(QSize size, QWidget* parent)> makeTeamPage = {};
     };
 
     TRTavrilenServiceController(Environment environment, QSize paneSize, QWidget* parent = nullptr);
@@ -70,12 +72,19 @@ public:
     static QString titleForService(int service);
     // The page size a service's page is made at.
     QSize pageSizeForService(int service) const;
+    // The "Team" tab: the team-sharing page in place of the upload services' frames.
+    void showTeamTab(bool team);
+    bool teamTabShown() const { return m_teamShown; }
+    QWidget* teamPage() const { return m_teamPage; }
+    static constexpr int tabStripHeight = 20;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void showCurrent();
+    void makeTeamTab();
+    void placeTabStrip();
     int pageService() const;
     void leavePage(int service);
 
@@ -91,4 +100,7 @@ private:
     int m_service;
     int m_cloudWidth;
     int m_paneHeight;
+    QWidget* m_teamPage = nullptr;
+    QWidget* m_tabStrip = nullptr;
+    bool m_teamShown = false;
 };

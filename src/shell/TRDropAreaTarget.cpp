@@ -38,7 +38,17 @@ void TRDropAreaTarget::draw(QPainter& painter) const
     }
     painter.setFont(QApplication::font());
     painter.setPen(m_highlighted ? Qt::white : Qt::black);
-    painter.drawText(r.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, attrString());
+    int textLeft = 10;
+    if (m_kind == Channel) {
+        // The team's icon, or a plain mark, then the channel's name.
+        const QRect icon(r.left() + 10, r.center().y() - 7, 14, 14);
+        if (!m_teamIcon.isNull())
+            painter.drawImage(icon, m_teamIcon);
+        else
+            painter.fillRect(icon, m_highlighted ? QColor(Qt::white) : QColor(0x4c81ff));
+        textLeft = 30;
+    }
+    painter.drawText(r.adjusted(textLeft, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, attrString());
     if (!m_counter)
         return;
     QFont small = QApplication::font();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QRect>
 #include <QString>
@@ -8,11 +9,12 @@
 
 class QPainter;
 
-// One row of the drop zone: the editor, an upload service (by number) or a folder of the
-// maker's cloud (its record, with its item count shown in a pill).
+// One row of the drop zone: the editor, an upload service (by number), a folder of the
+// maker's cloud (its record, with its item count shown in a pill) or a channel of a team
+// (its team's icon beside it).
 class TRDropAreaTarget {
 public:
-    enum Kind { Editor, Service, Folder };
+    enum Kind { Editor, Service, Folder, Channel };
 
     TRDropAreaTarget(Kind kind, QString label, QRect frame);
 
@@ -25,6 +27,14 @@ public:
     void setFolder(const QJsonObject& folder) { m_folder = folder; }
     std::optional<quint64> counter() const { return m_counter; }
     void setCounter(quint64 counter) { m_counter = counter; }
+    const QString& teamID() const { return m_teamID; }
+    const QString& channelID() const { return m_channelID; }
+    void setChannel(const QString& teamID, const QString& channelID, const QImage& teamIcon)
+    {
+        m_teamID = teamID;
+        m_channelID = channelID;
+        m_teamIcon = teamIcon;
+    }
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
 
@@ -40,4 +50,7 @@ private:
     QJsonObject m_folder;
     std::optional<quint64> m_counter;
     bool m_highlighted = false;
+    QString m_teamID;
+    QString m_channelID;
+    QImage m_teamIcon;
 };

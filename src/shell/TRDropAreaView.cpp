@@ -73,7 +73,7 @@ void TRDropAreaView::reloadData()
     const int r = int(services.size());
     const int n = signedIn ? int(m_folders.size()) : 0;
     // The height the panel takes for its rows; without the maker's account, no folder header.
-    const int height = 21 * (r + 1) + 20 + 22 * n + 70 - (signedIn ? 0 : 35);
+    int height = 21 * (r + 1) + 20 + 22 * n + 70 - (signedIn ? 0 : 35);
 
     m_targets.emplace_back(TRDropAreaTarget::Editor,
                            trLocalized(QStringLiteral("Open in editor..."), QStringLiteral("Редактировать...")),
@@ -99,6 +99,22 @@ void TRDropAreaView::reloadData()
             row.setCounter(quint64(std::max<qint64>(0, folder.value(QStringLiteral("items_count")).toInteger())));
             m_targets.push_back(row);
         }
+    }
+    // A team's channels under everything else, with a header of their own.
+    m_teamHeader = -1;
+    const QList<TeamChannel> channels = m_env.teamChannels ? m_env.teamChannels() : QList<TeamChannel>();
+    if (!channels.isEmpty()) {
+        int bottom = 0;
+        for (const TRDropAreaTarget& target : m_targets)
+            bottom = std::max(bottom, target.frame().top() + target.frame().height());
+        m_teamHeader = bottom + 11;
+        for (int i = 0; i < int(channels.size()); ++i) {
+            TRDropAreaTarget row(TRDropAreaTarget::Channel, channels[i].title,
+                                 QRect(trSide, bottom + 20 + 22 * i, width, trRowHeight));
+            row.setChannel(channels[i].teamID, channels[i].channelID, channels[i].teamIcon);
+            m_targets.push_back(row);
+        }
+        height = std::max(height, bottom + 20 + 22 * int(channels.size()) + 31);
     }
     setFixedSize(panelWidth, height);
     update();
@@ -197,6 +213,8 @@ void TRDropAreaView::paintEvent(QPaintEvent*)
     if (m_foldersHeader >= 0)
         header(m_foldersHeader, trLocalized(TRStrings::text(QStringLiteral("TRNotification"), "TRFoldersString"),
                                             QStringLiteral("Папки Tavrilen")));
+    if (m_teamHeader >= 0)
+        header(m_teamHeader, trLocalized(QStringLiteral("Team"), QStringLiteral("Команда")));
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const TRDropAreaTarget& target : m_targets)
         target.draw(painter);
@@ -281,6 +299,9 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
             case TRDropAreaTarget::Service:
                 m_delegate->droppedImage(image, target.service());
                 break;
+            case TRDropAreaTarget::Channel:
+                // A channel takes files only.
+                return false;
             }
             return true;
         }
@@ -296,6 +317,8 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
         case TRDropAreaTarget::Service:
             m_delegate->droppedImageURL(address, target.service());
             break;
+        case TRDropAreaTarget::Channel:
+            return false;
         }
         return true;
     }
@@ -345,6 +368,9 @@ void TRDropAreaView::dropFiles(const QStringList& paths, const TRDropAreaTarget&
     case TRDropAreaTarget::Service:
         m_delegate->droppedFilenames(paths, target.service());
         break;
+    case TRDropAreaTarget::Channel:
+        m_delegate->droppedFilenamesOnChannel(paths, target.teamID(), target.channelID());
+        break;
     }
 }
 
@@ -359,6 +385,9 @@ void TRDropAreaView::dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target
         break;
     case TRDropAreaTarget::Service:
         m_delegate->droppedSiteURL(url, target.service());
+        break;
+    case TRDropAreaTarget::Channel:
+        // A channel takes files only.
         break;
     }
 }

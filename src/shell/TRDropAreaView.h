@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QPainterPath>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +23,12 @@ class TRSettingsManager;
 class TRDropAreaView : public QWidget {
     Q_OBJECT
 public:
+    struct TeamChannel {
+        QString teamID;
+        QString channelID;
+        QString title;
+        QImage teamIcon;
+    };
     struct Environment {
         TRSettingsManager& settings;
         TRFilenameTemplate& titles;
@@ -28,6 +36,8 @@ public:
         std::function<QString()> tmpDir;
         // After a drop, and a moment after a drag left the panel.
         std::function<void()> hideIfNeeded;
+        // The channels of a team that take dropped files, under the other rows; none: no such rows.
+        std::function<QList<TeamChannel>()> teamChannels = {};
     };
 
     static constexpr int panelWidth = 236;
@@ -76,6 +86,7 @@ private:
     std::vector<TRDropAreaTarget> m_targets;
     int m_servicesHeader = -1;
     int m_foldersHeader = -1;
+    int m_teamHeader = -1;
     bool m_isMouseIn = false;
     bool m_roundedTop = false;
     bool m_drawsShadow = true;

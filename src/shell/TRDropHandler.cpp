@@ -203,3 +203,10 @@ void TRDropHandler::droppedFilenames(const QStringList& paths, int onService)
 {
     uploadFiles(paths, TRUploadDestination::toService(onService), true);
 }
+
+void TRDropHandler::droppedFilenamesOnChannel(const QStringList& paths, const QString& teamId,
+                                              const QString& channelId)
+{
+    if (m_env.uploadFilesToChannel)
+        m_env.uploadFilesToChannel(paths, teamId, channelId);
+}

@@ -30,6 +30,9 @@ public:
         std::function<void(const QString& text)> showTextMessage;
         // The settings' default upload service, where a link dropped on the plain zone goes.
         std::function<int()> defaultService;
+        // Files dropped on a team's channel: sent there (team id, channel id).
+        std::function<void(const QStringList& paths, const QString& teamId, const QString& channelId)>
+            uploadFilesToChannel = {};
     };
 
     explicit TRDropHandler(Environment environment);
@@ -50,6 +53,7 @@ public:
     void droppedFilenames(const QStringList& paths, const QJsonObject& onFolder) override;
     void droppedFilenamesOnEditor(const QStringList& paths) override;
     void droppedFilenames(const QStringList& paths, int onService) override;
+    void droppedFilenamesOnChannel(const QStringList& paths, const QString& teamId, const QString& channelId) override;
 
 private:
     void uploadFiles(const QStringList& paths, const TRUploadDestination& destination, bool everyImage);

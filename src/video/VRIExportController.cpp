@@ -93,6 +93,25 @@ void VRIExportController::populateExport()
                 m_exportDelegate->uploadToService(0);
         },
         nullptr);
+    // The teams of the team-sharing accounts, above the maker's cloud.
+    const TRTeamExportRows teams = m_teamRows ? m_teamRows() : TRTeamExportRows();
+    if (!teams.isEmpty())
+        m_window->addSeparator();
+    for (const TRTeamExportRow& team : teams) {
+        QPixmap icon = team.icon.isNull()
+                           ? QPixmap()
+                           : QPixmap::fromImage(team.icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (icon.isNull()) {
+            icon = QPixmap(16, 16);
+            icon.fill(QColor(0x4c, 0x81, 0xff));
+        }
+        m_window->addItemWithTitle(team.title, QIcon(icon), [this, choose = team.choose] {
+            const QPoint at = m_window ? m_window->geometry().topLeft() : QPoint();
+            hide();
+            if (choose)
+                choose(at);
+        });
+    }
     if (m_env.loadFolderList)
         m_env.loadFolderList(this);
 }

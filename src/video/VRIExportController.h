@@ -2,6 +2,7 @@
 
 #include "upload/TRFolderListDelegate.h"
 #include "widgets/TRContextMenu.h"
+#include "widgets/TRTeamExportRow.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -28,6 +29,8 @@ public:
     ~VRIExportController() override;
 
     void setExportDelegate(VRIExportDelegate* delegate) { m_exportDelegate = delegate; }
+    // The team-sharing rows at the top of the menu; none: no team rows.
+    void setTeamRows(std::function<TRTeamExportRows()> rows) { m_teamRows = std::move(rows); }
     // Rebuilds the menu from nothing.
     void populateExport();
     // Shows the menu with its top-left corner at the point (global), kept on the window's screen.
@@ -49,6 +52,7 @@ private:
 
     Environment m_env;
     VRIExportDelegate* m_exportDelegate = nullptr;
+    std::function<TRTeamExportRows()> m_teamRows;
     QPointer<TRContextMenu> m_window;
     QPointer<TRContextMenu> m_others;
     QPointer<TRContextMenu> m_trFolders;

@@ -65,6 +65,13 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     , m_exportController(m_env.exports)
 {
     m_exportController.setExportDelegate(this);
+    m_exportController.setTeamRows([this] {
+        if (!m_env.teamRows)
+            return TRTeamExportRows();
+        return m_env.teamRows([this](VRIVideoDelivery::Ready ready) {
+            m_delivery.generateUploadObject(request(), std::move(ready));
+        });
+    });
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(minimumWidth, minimumHeight);

@@ -70,6 +70,8 @@ public:
         std::function<void(const QString& title, const QString& path)> showFileMessage;
         // Tells the user once that movies play without sound (no sound output); none: not told.
         std::function<void()> noSoundOutput;
+        // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
+        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item)> teamRows;
     };
 
     static constexpr int minimumWidth = 770;
