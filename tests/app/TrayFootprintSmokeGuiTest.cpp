@@ -1,5 +1,5 @@
-// What the program maps while it waits in the tray: no movie player's libraries until a movie
-// opens, and then the movie plays.
+// What the program maps while it waits in the tray: neither the movie player's libraries nor
+// libcurl's; the player's are loaded once a movie opens, and then the movie plays.
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
@@ -60,6 +60,10 @@ const QRegularExpression playerLibrary{
     QStringLiteral("^(libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbisenc|libopus|libmpg123|libmp3lame|"
                    "libgst|libtavrilen_playback)")};
 
+// libcurl and what it brings that nothing else of the program needs, and the program's own curl
+// module.
+const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+
 // The desktop's pixels in the rectangle, as a screenshot program reads them.
 QImage screenArea(const QRect& area)
 {
@@ -91,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(TrayFootprintSmokeTest, NoPlayerLibraryIsMappedUntilAMovieOpensAndThenTheMoviePlays)
+TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMovieOpenedThenPlays)
 {
     if (!TestMovies::available())
         GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
@@ -104,6 +108,7 @@ TEST_F(TrayFootprintSmokeTest, NoPlayerLibraryIsMappedUntilAMovieOpensAndThenThe
     const QStringList idle = mappedFiles(program.pid());
     ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
     EXPECT_EQ(idle.filter(playerLibrary), QStringList());
+    EXPECT_EQ(idle.filter(transferLibrary), QStringList());
 
     ASSERT_EQ(program.runOnce({movie}), 0);
     const auto window = program.waitForWindow("clip", 15000);
