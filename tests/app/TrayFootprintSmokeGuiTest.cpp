@@ -1,14 +1,21 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
 // libcurl's; the player's are loaded once a movie opens, and then the movie plays.
+#include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMovies.h"
+#include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDateTime>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,6 +70,19 @@ const QRegularExpression playerLibrary{
 // libcurl and what it brings that nothing else of the program needs, and the program's own curl
 // module.
 const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+
+// The process's connections to the desktop's session bus (the keyring is one of its services).
+int sessionBusConnectionsOf(pid_t pid)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return -1;
+    int count = 0;
+    for (const QString& name : bus->registeredServiceNames().value())
+        if (name.startsWith(QLatin1Char(':')) && bus->servicePid(name).value() == uint(pid))
+            ++count;
+    return count;
+}
 
 // The desktop's pixels in the rectangle, as a screenshot program reads them.
 QImage screenArea(const QRect& area)
@@ -131,6 +151,28 @@ TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMov
     EXPECT_TRUE(waitUntil([&] { return changedShare(before, screenArea(picture)) > 0.05; }, 10000))
         << "the picture did not move on; errors: " << errors().toStdString();
     EXPECT_EQ(errors(), QString());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConnection)
+{
+    // An earlier sign-in left its tokens in the keyring: they are read when an upload needs them
+    // (as the cloud drive smoke cases show), not while the program waits in the tray.
+    const QJsonObject item{{"access_token", "tray-footprint-access"},
+                           {"refresh_token", "tray-footprint-refresh"},
+                           {"expires_at", double(QDateTime::currentSecsSinceEpoch() + 3000)},
+                           {"email", "someone@example.test"}};
+    TRSecretServiceKeychain keychain;
+    ASSERT_TRUE(keychain
+                    .storeGenericPassword(TRGoogleDriveSignIn::keyringService, TRGoogleDriveSignIn::keyringAccount,
+                                          QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)))
+                    .ok());
+
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // The toolkit's own connection, for the tray, notifications and the desktop's theme; a second
+    // one would be the keyring's.
+    EXPECT_EQ(sessionBusConnectionsOf(program.pid()), 1);
     EXPECT_TRUE(program.quitFromMenu());
 }
 
