@@ -11,8 +11,10 @@
 #   first capture <= 1.3x a steady one.
 # With TAVRILEN_BENCH_MAPPINGS=1 the idle memory of both is also listed by mapping
 # (bench/support/smaps-by-mapping.py).
-# Flameshot is Debian's package (apt-get install flameshot, or tools/deps --bench); the benchmark
-# needs xdotool (a test dependency) for the captures.
+# Flameshot is Debian's package: tools/deps --bench, or apt-get install --no-install-recommends
+# flameshot (its recommended xdg-desktop-portal would be started on the test desktops' buses and
+# take the settings portal's name the tests' fake portal needs). It is no test dependency. The
+# captures need xdotool (a test dependency).
 # Uses an optimised build: TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release \
 #   tools/build --target tavrilen --target tavrilen_test_tray_host
 # (TAVRILEN_BUILD_DIR picks another build folder.) Runs inside its own headless desktop.
