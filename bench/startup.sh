@@ -3,9 +3,18 @@
 # Start-up of the program against Flameshot's (a tray screenshot program, when installed:
 # tools/deps --bench), in one run, in a headless desktop with the same test tray: the time from
 # the process start to its tray item registered, and the resident memory after 5 s idle (with
-# its anonymous, file and shared parts). The two are started in turn, RUNS times each; the
-# first start of each, which sets up its settings, is reported on its own.
-#   Targets: start to tray item <= Flameshot's; resident memory after 5 s idle <= Flameshot's.
+# its anonymous, file and shared parts, and the proportional share PSS). The two are started in
+# turn, RUNS times each; the first start of each, which sets up its settings, is reported on its
+# own. Then Tavrilen's first full-screen capture after a start (its hot key pressed 2 s after its
+# tray item, the PNG saved without a panel) against its later, steady ones.
+#   Targets: start to tray item <= Flameshot's; resident memory after 5 s idle <= Flameshot's;
+#   first capture <= 1.3x a steady one.
+# With TAVRILEN_BENCH_MAPPINGS=1 the idle memory of both is also listed by mapping
+# (bench/support/smaps-by-mapping.py).
+# Flameshot is Debian's package: tools/deps --bench, or apt-get install --no-install-recommends
+# flameshot (its recommended xdg-desktop-portal would be started on the test desktops' buses and
+# take the settings portal's name the tests' fake portal needs). It is no test dependency. The
+# captures need xdotool (a test dependency).
 # Uses an optimised build: TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release \
 #   tools/build --target tavrilen --target tavrilen_test_tray_host
 # (TAVRILEN_BUILD_DIR picks another build folder.) Runs inside its own headless desktop.
@@ -67,8 +76,11 @@ mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 # Resident memory of the running program after 5 s idle: "total anonymous file shared" in KiB.
 idle_memory() {
   sleep 5
-  awk '/^(VmRSS|RssAnon|RssFile|RssShmem):/ {v[$1]=$2} END {print v["VmRSS:"], v["RssAnon:"], v["RssFile:"], v["RssShmem:"]}' \
-    "/proc/$running/status"
+  local pss
+  pss=$(awk '/^Pss:/ {print $2}' "/proc/$running/smaps_rollup")
+  echo "$(awk '/^(VmRSS|RssAnon|RssFile|RssShmem):/ {v[$1]=$2} END {print v["VmRSS:"], v["RssAnon:"], v["RssFile:"], v["RssShmem:"]}' \
+    "/proc/$running/status") $pss"
+  [ -n "${TAVRILEN_BENCH_MAPPINGS:-}" ] && python3 "$root/bench/support/smaps-by-mapping.py" "$running" 30 > "$work/mappings.$1"
 }
 
 names=(Tavrilen)
@@ -80,12 +92,48 @@ for _ in $(seq "$runs"); do
   for i in "${!commands[@]}"; do start_once "${commands[$i]}"; times[$i]+="$elapsed "; stop_running; done
 done
 declare -A memory
-for i in "${!commands[@]}"; do start_once "${commands[$i]}"; memory[$i]=$(idle_memory); stop_running; done
+for i in "${!commands[@]}"; do start_once "${commands[$i]}"; idle_memory "$i" > "$work/memory"; memory[$i]=$(cat "$work/memory"); stop_running; done
+
+# Waits (without a process per look) for a PNG in the save folder beyond the $1 there were.
+mkfifo "$work/never"; exec 9<> "$work/never"
+pictures=$HOME/Pictures/Tavrilen
+png_count() { local f=("$pictures"/*.png); [ -e "${f[0]}" ] && echo ${#f[@]} || echo 0; }
+# Milliseconds from the full-screen hot key to its file.
+capture_ms() {
+  local before start_ns
+  before=$(png_count)
+  start_ns=${EPOCHREALTIME/./}
+  xdotool key ctrl+alt+6
+  for _ in $(seq 20000); do
+    [ "$(png_count)" -gt "$before" ] && { echo $(( (${EPOCHREALTIME/./} - start_ns) / 1000 )); return; }
+    read -r -t 0.002 -u 9
+  done
+  echo "startup: no capture came" >&2; exit 1
+}
+# Captures are saved without a panel, as the capture benchmark has them.
+mkdir -p "$XDG_CONFIG_HOME/Tavrilen"
+printf '{"General": {"after screenshot": 1}, "Advanced": {"Always Save": true}}\n' > "$XDG_CONFIG_HOME/Tavrilen/settings.json"
+firsts=
+steadies=
+for _ in $(seq "$runs"); do
+  start_once "$program"
+  sleep 2
+  firsts+="$(capture_ms) "
+  for _ in 1 2 3; do sleep 0.3; steadies+="$(capture_ms) "; done
+  sleep 0.3
+  stop_running
+done
 
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!commands[@]}"; do
   sorted=$(tr ' ' '\n' <<< "${times[$i]}" | grep . | sort -n)
-  read -r rss anon file shared <<< "${memory[$i]}"
+  read -r rss anon file shared pss <<< "${memory[$i]}"
   echo "${names[$i]}: start to tray item: first start ${first[$i]} ms; later starts ($runs runs): median $(median <<< "$sorted") ms, min $(head -n1 <<< "$sorted") ms, max $(tail -n1 <<< "$sorted") ms"
-  echo "${names[$i]}: resident memory after 5 s idle: $(mib "$rss") MiB (anonymous $(mib "$anon"), files $(mib "$file"), shared $(mib "$shared"))"
+  echo "${names[$i]}: resident memory after 5 s idle: $(mib "$rss") MiB (anonymous $(mib "$anon"), files $(mib "$file"), shared $(mib "$shared")); PSS $(mib "$pss") MiB"
+done
+first_median=$(tr ' ' '\n' <<< "$firsts" | grep . | median)
+steady_median=$(tr ' ' '\n' <<< "$steadies" | grep . | median)
+echo "Tavrilen: full-screen capture, hot key to file: first after start median $first_median ms ($firsts); steady median $steady_median ms; ratio $(awk -v a="$first_median" -v b="$steady_median" 'BEGIN {printf "%.2f", a / b}')"
+for i in "${!commands[@]}"; do
+  [ -f "$work/mappings.$i" ] && { echo; echo "${names[$i]}: idle memory by mapping (KiB)"; cat "$work/mappings.$i"; }
 done

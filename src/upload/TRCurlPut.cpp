@@ -1,11 +1,14 @@
 #include "upload/TRCurlPut.h"
 
+#include "upload/TRCurlFunctions.h"
 #include "upload/TRHTTPRequest.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QThreadPool>
 
-#include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -13,20 +16,67 @@
 namespace {
 // Progress goes to the main thread at most this often.
 constexpr qint64 trCurlProgressStep = 256 * 1024;
+
+struct CurlModuleState {
+    std::once_flag once;
+    const TRCurlFunctions* functions = nullptr;
+    TRError failure;
+};
+
+CurlModuleState& curlModuleState()
+{
+    static CurlModuleState state;
+    return state;
+}
+
+// The module sits beside the core library (in the build tree and when installed).
+QString curlModulePath()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&curlModulePath), &info) || !info.dli_fname)
+        return QStringLiteral(TAVRILEN_CURL_MODULE);
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/')
+           + QStringLiteral(TAVRILEN_CURL_MODULE);
+}
+
+void curlModuleLoad(CurlModuleState& state)
+{
+    QLibrary library(curlModulePath());
+    // Never unloaded: libcurl's handles and its global state live until the process ends.
+    const auto entry = library.load() ? reinterpret_cast<TRCurlEntry>(library.resolve(trCurlEntryName)) : nullptr;
+    const TRCurlFunctions* functions = entry ? entry() : nullptr;
+    if (!functions) {
+        state.failure = TRError{TRCurlPut::errorDomain, -1,
+                                QStringLiteral("The transfer library could not be loaded: %1").arg(library.errorString()),
+                                {}};
+        return;
+    }
+    functions->globalInit(CURL_GLOBAL_DEFAULT);
+    state.functions = functions;
+}
 } // namespace
+
+const TRCurlFunctions* TRCurlPut::library(TRError* error)
+{
+    CurlModuleState& state = curlModuleState();
+    std::call_once(state.once, [&state] { curlModuleLoad(state); });
+    if (!state.functions && error)
+        *error = state.failure;
+    return state.functions;
+}
 
 void TRCurlPut::globalInit()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    library();
 }
 
 TRCurlPut::Connection::Connection() = default;
 
 TRCurlPut::Connection::~Connection()
 {
+    // A handle was made: the library is loaded.
     if (m_handle)
-        curl_easy_cleanup(static_cast<CURL*>(m_handle));
+        library()->easyCleanup(static_cast<CURL*>(m_handle));
 }
 
 void* TRCurlPut::Connection::take()
@@ -34,9 +84,12 @@ void* TRCurlPut::Connection::take()
     std::lock_guard lock(m_mutex);
     if (m_busy)
         return nullptr;
+    const TRCurlFunctions* curl = library();
+    if (!curl)
+        return nullptr;
     m_busy = true;
     if (!m_handle)
-        m_handle = curl_easy_init();
+        m_handle = curl->easyInit();
     return m_handle;
 }
 
@@ -137,11 +190,17 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
         post([error](Job& job) { job.done(std::nullopt, error); }, self);
         return;
     }
+    TRError unavailable;
+    const TRCurlFunctions* lib = library(&unavailable);
+    if (!lib) {
+        post([unavailable](Job& job) { job.done(std::nullopt, unavailable); }, self);
+        return;
+    }
     // The kept handle when it is free (it keeps its connection open), else one for this PUT.
     CURL* shared = connection ? static_cast<CURL*>(connection->take()) : nullptr;
-    CURL* curl = shared ? shared : curl_easy_init();
+    CURL* curl = shared ? shared : lib->easyInit();
     if (shared)
-        curl_easy_reset(curl);
+        lib->easyReset(curl);
     if (!curl) {
         post(
             [](Job& job) {
@@ -150,45 +209,45 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
             self);
         return;
     }
-    curl_slist* headerList = curl_slist_append(nullptr, "Expect:");
+    curl_slist* headerList = lib->slistAppend(nullptr, "Expect:");
     for (const auto& [name, value] : headers)
-        headerList = curl_slist_append(headerList, (name + ": " + value).constData());
+        headerList = lib->slistAppend(headerList, (name + ": " + value).constData());
     curl_blob trust{trustedPem.data(), size_t(trustedPem.size()), CURL_BLOB_COPY};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(body.size()));
+    lib->easySetopt(curl, CURLOPT_URL, url.constData());
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->easySetopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(body.size()));
     offset = 0;
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Job::read);
-    curl_easy_setopt(curl, CURLOPT_READDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Job::header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    lib->easySetopt(curl, CURLOPT_READFUNCTION, &Job::read);
+    lib->easySetopt(curl, CURLOPT_READDATA, this);
+    lib->easySetopt(curl, CURLOPT_HEADERFUNCTION, &Job::header);
+    lib->easySetopt(curl, CURLOPT_HEADERDATA, this);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headerList);
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::transfer);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, this);
+    lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib->easySetopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib->easyPerform(curl);
     long answered = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answered);
-    curl_slist_free_all(headerList);
+    lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &answered);
+    lib->slistFreeAll(headerList);
     if (shared)
         connection->giveBack(shared);
     else
-        curl_easy_cleanup(curl);
+        lib->easyCleanup(curl);
     // A file that changed while it was read gave a part of two versions: that is no answer.
     if (!partError)
         if (auto changed = body.changed())
@@ -205,7 +264,7 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     }
     const QUrl address = QUrl::fromEncoded(url);
     const QString text = TRHTTPRequest::withoutSecrets(
-        QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)), address);
+        QString::fromUtf8(errorText[0] ? errorText : lib->easyStrerror(code)), address);
     const bool timedOut = code == CURLE_OPERATION_TIMEDOUT;
     post(
         [code, text, timedOut](Job& job) {

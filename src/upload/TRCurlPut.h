@@ -21,10 +21,15 @@
 // authorities given (never unchecked), without following a redirect. A transfer that moves no byte for the time-out
 // fails. Progress and the outcome come back on the main thread; after cancel(), or once the object has gone, nothing
 // does.
+struct TRCurlFunctions;
+
 class TRCurlPut {
 public:
     // libcurl's process-wide set-up, once for every user of libcurl in the program.
     static void globalInit();
+    // libcurl, from the curl module loaded (and set up) on first use and kept; null and why when
+    // the module cannot be loaded (the same answer every time). Safe from any thread.
+    static const TRCurlFunctions* library(TRError* error = nullptr);
 
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     struct Response {

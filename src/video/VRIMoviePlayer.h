@@ -13,4 +13,6 @@ public:
     virtual void seek(double seconds, bool exact) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
+    // Whether the movie's sound reaches an output.
+    virtual bool hasSound() const { return true; }
 };

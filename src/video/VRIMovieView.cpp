@@ -1,21 +1,12 @@
 #include "video/VRIMovieView.h"
 
 #include <QPainter>
-#include <QVideoFrame>
 
 VRIMovieView::VRIMovieView(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        // An empty frame (the player stopping) leaves the last picture standing.
-        const QImage picture = frame.toImage();
-        if (picture.isNull())
-            return;
-        m_frame = picture;
-        update();
-    });
 }
 
 void VRIMovieView::clear()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QVideoSink>
 #include <QWidget>
 
 // Shows the player's frames with their aspect ratio kept, drawn as a plain widget (no native
@@ -12,20 +11,18 @@ class VRIMovieView : public QWidget {
 public:
     explicit VRIMovieView(QWidget* parent = nullptr);
 
-    QVideoSink* videoSink() { return &m_sink; }
     // The movie's pixel size, once a frame arrived.
     QSize videoSize() const { return m_frame.size(); }
     // The frame shown now; null before the first.
     QImage currentFrame() const { return m_frame; }
     void clear();
-    // A picture shown until the player sends its own (the movie's first, read when it opens:
-    // the player shows nothing before it plays or seeks).
+    // A picture shown until the next: the player's frames, and before them the movie's first
+    // picture, read when it opens (the player shows nothing before it plays or seeks).
     void showPicture(const QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QVideoSink m_sink;
     QImage m_frame;
 };

@@ -10,8 +10,9 @@
 #include "video/TRDragMeWindow.h"
 #include "video/TRDraggingMiniature.h"
 #include "video/TRVideoSaver.h"
-#include "video/VRIMediaPlayer.h"
 #include "video/VRIMovieView.h"
+#include "video/VRIPlayback.h"
+#include "video/VRIPlaybackModule.h"
 #include "video/VRITopPanel.h"
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewerBottomPanel.h"
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTemporaryFile>
@@ -165,13 +167,26 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     // The duration the file states, read by FFmpeg: the player learns it only later.
     const double duration = TRMovieExporter::durationOf(path).value_or(0);
     m_movieView->showPicture(TRMovieExporter::firstPicture(path));
-    m_player = std::make_unique<VRIMediaPlayer>(path, duration, m_movieView->videoSink());
-    if (!m_player->hasSound() && m_env.noSoundOutput)
-        m_env.noSoundOutput();
-    m_bottomPanel->movieLoaded(m_player.get());
-    if (!(duration > 0))
-        connect(m_player.get(), &VRIMediaPlayer::durationChanged, this,
-                [this] { m_bottomPanel->movieLoaded(m_player.get()); });
+    // The player's libraries are loaded with the first movie, not while the program waits.
+    TRError failure;
+    if (VRIPlayback* playback = VRIPlaybackModule::playback(&failure)) {
+        QPointer<VRIMovieView> view = m_movieView;
+        m_player = playback->open(
+            path, duration,
+            [view](const QImage& frame) {
+                if (view)
+                    view->showPicture(frame);
+            },
+            [this, known = duration > 0] {
+                if (!known)
+                    m_bottomPanel->movieLoaded(m_player.get());
+            });
+        if (m_player && !m_player->hasSound() && m_env.noSoundOutput)
+            m_env.noSoundOutput();
+        m_bottomPanel->movieLoaded(m_player.get());
+    } else {
+        tell(QFileInfo(path).fileName(), failure.description);
+    }
     QString title = QFileInfo(path).fileName();
     title.remove(QStringLiteral(".mp4"));
     m_tbTop->nameField()->setText(title);

@@ -23,7 +23,7 @@ class TRApplicationMenuActions;
 class TRNotificationCenter;
 class TRVideoSaver;
 class UploaderProxy;
-class VRIMediaPlayer;
+class VRIMoviePlayer;
 class VRIMovieView;
 class VRITopPanel;
 class VRIVideoViewerBottomPanel;
@@ -142,7 +142,7 @@ public:
     VRIVideoViewerBottomPanel* bottomPanel() const { return m_bottomPanel; }
     VRIVideoDelivery& delivery() { return m_delivery; }
     VRIExportController& exportController() { return m_exportController; }
-    VRIMediaPlayer* player() const { return m_player.get(); }
+    VRIMoviePlayer* player() const { return m_player.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,7 +174,7 @@ private:
     VRITopPanel* m_tbTop = nullptr;
     VRIMovieView* m_movieView = nullptr;
     VRIVideoViewerBottomPanel* m_bottomPanel = nullptr;
-    std::unique_ptr<VRIMediaPlayer> m_player;
+    std::unique_ptr<VRIMoviePlayer> m_player;
     QString m_localVideoPath;
     QSize m_sizeDimensionOfMovie;
     VRIViewerMenu* m_menu = nullptr;

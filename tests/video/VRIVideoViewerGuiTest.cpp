@@ -6,7 +6,7 @@
 #include "support/TestMovies.h"
 #include "video/TRVideoSaver.h"
 #include "video/TRVideoSaverPanel.h"
-#include "video/VRIMediaPlayer.h"
+#include "video/VRIMoviePlayer.h"
 #include "video/VRITopPanel.h"
 #include "video/VRIVideoTimeScroller.h"
 #include "video/VRIVideoViewer.h"

@@ -1,6 +1,7 @@
 #include "upload/services/ftp/TRFTPTransfer.h"
 
 #include "foundation/TRLogManager.h"
+#include "upload/TRCurlFunctions.h"
 #include "upload/TRCurlPut.h"
 
 #include <QBuffer>
@@ -89,11 +90,16 @@ QString TRFTPTransfer::urlFor(const QString& host, quint16 port, const QString& 
 
 TRFTPTransfer::Result TRFTPTransfer::run(const std::atomic<bool>& cancelled, const Progress& progress)
 {
-    TRCurlPut::globalInit();
     const bool listing = !m_options.name;
     m_log.addActivity(listing ? QStringLiteral("Testing FTP credentials") : QStringLiteral("FTP Upload"),
                       TR_LOG_ORIGIN);
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    TRError unavailable;
+    const TRCurlFunctions* lib = TRCurlPut::library(&unavailable);
+    if (!lib) {
+        m_log.addError(QStringLiteral("FTP Upload"), unavailable.description, std::nullopt, TR_LOG_ORIGIN);
+        return {Outcome::Failed, unavailable.description};
+    }
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easyInit(), lib->easyCleanup);
     if (!curl)
         return {Outcome::Failed, QStringLiteral("The FTP library cannot start")};
 
@@ -108,23 +114,23 @@ TRFTPTransfer::Result TRFTPTransfer::run(const std::atomic<bool>& cancelled, con
     char error[CURL_ERROR_SIZE] = {};
 
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.timeout.count()));
-    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+    lib->easySetopt(handle, CURLOPT_URL, url.constData());
+    lib->easySetopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    lib->easySetopt(handle, CURLOPT_USERNAME, user.constData());
+    lib->easySetopt(handle, CURLOPT_PASSWORD, password.constData());
+    lib->easySetopt(handle, CURLOPT_ERRORBUFFER, error);
+    lib->easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.timeout.count()));
+    lib->easySetopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      long(std::max<std::int64_t>(1, (m_options.timeout.count() + 999) / 1000)));
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watch);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    lib->easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(handle, CURLOPT_XFERINFOFUNCTION, watch);
+    lib->easySetopt(handle, CURLOPT_XFERINFODATA, &transfer);
     if (!m_options.passive)
-        curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
+        lib->easySetopt(handle, CURLOPT_FTPPORT, "-");
     if (listing) {
-        curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, ignoreListing);
+        lib->easySetopt(handle, CURLOPT_DIRLISTONLY, 1L);
+        lib->easySetopt(handle, CURLOPT_WRITEFUNCTION, ignoreListing);
     } else {
         if (m_options.data) {
             auto buffer = std::make_unique<QBuffer>();
@@ -139,18 +145,18 @@ TRFTPTransfer::Result TRFTPTransfer::run(const std::atomic<bool>& cancelled, con
             return {Outcome::Failed, QStringLiteral("The file to send cannot be read")};
         }
         transfer.input = input.get();
-        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(handle, CURLOPT_READFUNCTION, readBody);
-        curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_options.size));
-        curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+        lib->easySetopt(handle, CURLOPT_UPLOAD, 1L);
+        lib->easySetopt(handle, CURLOPT_READFUNCTION, readBody);
+        lib->easySetopt(handle, CURLOPT_READDATA, &transfer);
+        lib->easySetopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_options.size));
+        lib->easySetopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
     }
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = lib->easyPerform(handle);
     if (cancelled.load())
         return {Outcome::Cancelled, QStringLiteral("Cancelled")};
     curl_off_t sent = 0;
-    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+    lib->easyGetinfo(handle, CURLINFO_SIZE_UPLOAD_T, &sent);
     QString message;
     Outcome outcome = Outcome::Failed;
     if (code == CURLE_OK && (listing || std::uint64_t(sent) == m_options.size)) {
@@ -167,7 +173,7 @@ TRFTPTransfer::Result TRFTPTransfer::run(const std::atomic<bool>& cancelled, con
         message = QStringLiteral("Read -1 bytes from stream");
     } else {
         message = QStringLiteral("%1 (%2)")
-                      .arg(QString::fromUtf8(*error ? error : curl_easy_strerror(code)))
+                      .arg(QString::fromUtf8(*error ? error : lib->easyStrerror(code)))
                       .arg(int(code));
     }
     m_log.addError(QStringLiteral("FTP Upload"), message, std::nullopt, TR_LOG_ORIGIN);

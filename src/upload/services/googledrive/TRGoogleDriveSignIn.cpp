@@ -42,7 +42,8 @@ TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, QObject* paren
     : QObject(parent)
     , m_env(std::move(environment))
 {
-    load();
+    // The keyring is read when the sign-in is first asked about (load()), not at start: the
+    // program waiting in the tray opens no keyring connection for it.
 }
 
 TRGoogleDriveSignIn::~TRGoogleDriveSignIn()

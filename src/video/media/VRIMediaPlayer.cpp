@@ -1,4 +1,4 @@
-#include "video/VRIMediaPlayer.h"
+#include "video/media/VRIMediaPlayer.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -6,13 +6,14 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoSink>
+#include <QVideoFrame>
 
 #include <sys/stat.h>
 
 #include <cmath>
 
-VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink* output)
+VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::function<void(const QImage&)> frame,
+                               std::function<void()> durationChanged)
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
@@ -22,9 +23,16 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, QVideoSink*
         m_audio = std::make_unique<QAudioOutput>();
         m_player->setAudioOutput(m_audio.get());
     }
-    m_player->setVideoSink(output);
+    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [frame = std::move(frame)](const QVideoFrame& shown) {
+        // An empty frame (the player stopping) leaves the last picture standing.
+        const QImage picture = shown.toImage();
+        if (!picture.isNull())
+            frame(picture);
+    });
+    m_player->setVideoSink(&m_sink);
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
-    connect(m_player.get(), &QMediaPlayer::durationChanged, this, &VRIMediaPlayer::durationChanged);
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this,
+            [durationChanged = std::move(durationChanged)] { durationChanged(); });
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -74,9 +82,4 @@ void VRIMediaPlayer::play()
 void VRIMediaPlayer::pause()
 {
     m_player->pause();
-}
-
-bool VRIMediaPlayer::isPlayable() const
-{
-    return m_player->error() == QMediaPlayer::NoError;
 }

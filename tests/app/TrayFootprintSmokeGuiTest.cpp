@@ -1,0 +1,178 @@
+// What the program maps while it waits in the tray: neither the movie player's libraries nor
+// libcurl's; the player's are loaded once a movie opens, and then the movie plays.
+#include "platform/TRSecretServiceKeychain.h"
+#include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
+#include "support/QtPrinters.h"
+#include "support/TestMovies.h"
+#include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace tray_footprint_test {
+
+using tavrilen::test::TavrilenProgram;
+using tavrilen::test::TestMovies;
+using tavrilen::test::waitUntil;
+
+// The names of the files the process maps.
+QStringList mappedFiles(pid_t pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QString name = QFileInfo(QString::fromUtf8(line.mid(slash))).fileName();
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// System V segments the process created that still exist.
+int segmentsOf(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/sysvipc/shm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // key shmid perms size cpid ...
+        if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
+            ++count;
+    }
+    return count;
+}
+
+// Qt Multimedia, the sound server's client and the codecs they bring, and the program's own
+// playback module.
+const QRegularExpression playerLibrary{
+    QStringLiteral("^(libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbisenc|libopus|libmpg123|libmp3lame|"
+                   "libgst|libtavrilen_playback)")};
+
+// libcurl and what it brings that nothing else of the program needs, and the program's own curl
+// module.
+const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+
+// The names of the process's threads.
+QStringList threadNamesOf(pid_t pid)
+{
+    QStringList names;
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
+// The desktop's pixels in the rectangle, as a screenshot program reads them.
+QImage screenArea(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels that differ between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return double(changed) / (a.width() * a.height());
+}
+
+class TrayFootprintSmokeTest : public tavrilen::test::ProgramFixture {
+protected:
+    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    // Start-up is over once the capture segment was made.
+    bool startUpOver() const
+    {
+        return waitUntil([this] { return segmentsOf(program.pid()) == 1; }, 10000);
+    }
+};
+
+TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMovieOpenedThenPlays)
+{
+    if (!TestMovies::available())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+    const QString movie = home + "/clip.mp4";
+    ASSERT_TRUE(TestMovies::make(movie, 10));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // Open… is offered all the same.
+    EXPECT_TRUE(menuEntry("Open…").enabled);
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(playerLibrary), QStringList());
+    EXPECT_EQ(idle.filter(transferLibrary), QStringList());
+
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = program.waitForWindow("clip", 15000);
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    EXPECT_FALSE(mappedFiles(program.pid()).filter(QStringLiteral("libtavrilen_playback")).isEmpty());
+    // The movie's picture, above the timeline, before and after its start handle is dragged two
+    // seconds in: the player shows the frame there (the test movie's counter has moved on).
+    const QPoint origin = TavrilenProgram::clientArea(window->id).topLeft();
+    const QRect picture(origin + QPoint(40, 60), QSize(window->geometry.width() - 80, window->geometry.height() - 160));
+    ASSERT_TRUE(waitUntil([&] { return !screenArea(picture).isNull(); }, 5000));
+    const QImage before = screenArea(picture);
+    const QPoint handle = origin + QPoint(64, window->geometry.height() - 20);
+    QStringList drag{"windowactivate",           "--sync", window->id, "mousemove", QString::number(handle.x()),
+                     QString::number(handle.y()), "sleep",  "0.2",      "mousedown", "1"};
+    for (int step = 1; step <= 4; ++step)
+        drag << "mousemove" << QString::number(handle.x() + 113 * step / 4) << QString::number(handle.y());
+    drag << "mouseup"
+         << "1";
+    ASSERT_EQ(QProcess::execute("xdotool", drag), 0);
+    EXPECT_TRUE(waitUntil([&] { return changedShare(before, screenArea(picture)) > 0.01; }, 10000))
+        << "the picture did not move on; errors: " << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConnection)
+{
+    // An earlier sign-in left its tokens in the keyring: they are read when an upload needs them
+    // (as the cloud drive smoke cases show), not while the program waits in the tray.
+    const QJsonObject item{{"access_token", "tray-footprint-access"},
+                           {"refresh_token", "tray-footprint-refresh"},
+                           {"expires_at", double(QDateTime::currentSecsSinceEpoch() + 3000)},
+                           {"email", "someone@example.test"}};
+    TRSecretServiceKeychain keychain;
+    ASSERT_TRUE(keychain
+                    .storeGenericPassword(TRGoogleDriveSignIn::keyringService, TRGoogleDriveSignIn::keyringAccount,
+                                          QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)))
+                    .ok());
+
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // The keyring's client talks to it from GLib's D-Bus thread, which the first keyring call
+    // starts and which stays with its connection.
+    const QStringList threads = threadNamesOf(program.pid());
+    ASSERT_FALSE(threads.isEmpty());
+    EXPECT_FALSE(threads.contains(QStringLiteral("gdbus"))) << threads.join(" ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace tray_footprint_test
