@@ -12,6 +12,7 @@
 #include "platform/TRX11Connection.h"
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
+#include "preferences/services/dropbox/TRDropboxSettingsView.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -22,6 +23,7 @@
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
+#include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
@@ -90,8 +92,16 @@ TRApplication::TRApplication()
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
     TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
+    TRDropboxSignIn::setInstance(&m_dropbox);
+    TRDropboxService::registerIn(m_uploads, m_dropbox);
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
+        if (service == 5)
+            return new TRDropboxSettingsView({m_settings, m_uploads.environment(), m_dropbox,
+                                              [this] { return oauthSheet(); },
+                                              [this] { m_preferences.startFlushTimer(); },
+                                              TRStrings::getSystemLanguage() == 1},
+                                             size, parent);
         if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
                                                [this] { return oauthSheet(); },
                                                [this] {
@@ -150,6 +160,7 @@ TRApplication::TRApplication()
 TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
+    TRDropboxSignIn::setInstance(nullptr);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -543,7 +554,7 @@ TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
         m_endpoints.url(TREndpoints::makerSite),
         {m_endpoints.url(TREndpoints::makerSite).host(), m_endpoints.url(TREndpoints::makerDevSite).host()},
         QStringLiteral(TAVRILEN_FACEBOOK_APP_ID),
-        QStringLiteral(TAVRILEN_DROPBOX_APP_KEY),
+        cloudClient(QStringLiteral("DropboxAppKey"), QStringLiteral(TAVRILEN_DROPBOX_APP_KEY)),
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return m_roles.downloads; },
         [this] { return m_roles.preferences; },
