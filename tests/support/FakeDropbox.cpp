@@ -187,6 +187,12 @@ FakeDropbox::FakeDropbox(HttpsFake& server)
         if (qint64(cursor.value("offset").toDouble()) != held.size())
             return routeError("incorrect_offset/..", {{".tag", "incorrect_offset"}, {"correct_offset", double(held.size())}});
         held.append(request.body);
+        if (m_failAppends > 0) {
+            --m_failAppends;
+            if (!m_keepFailedAppends)
+                held.chop(request.body.size());
+            return HttpsFakeReply::json(replyText({{"error_summary", "internal_error/.."}}), 500);
+        }
         HttpsFakeReply reply = HttpsFakeReply::json("null");
         reply.delayMs = m_contentDelay;
         return reply;
@@ -347,6 +353,12 @@ void FakeDropbox::refuseRefresh(bool refuse) { std::lock_guard lock(m_mutex); m_
 void FakeDropbox::setRefreshStatus(int status) { std::lock_guard lock(m_mutex); m_refreshStatus = status; }
 void FakeDropbox::setContentError(int status) { std::lock_guard lock(m_mutex); m_contentError = status; }
 void FakeDropbox::setContentDelay(int ms) { std::lock_guard lock(m_mutex); m_contentDelay = ms; }
+void FakeDropbox::failAppends(int count, bool keep)
+{
+    std::lock_guard lock(m_mutex);
+    m_failAppends = count;
+    m_keepFailedAppends = keep;
+}
 void FakeDropbox::setForgeState(bool forge) { std::lock_guard lock(m_mutex); m_forgeState = forge; }
 void FakeDropbox::setDenySignIn(bool deny) { std::lock_guard lock(m_mutex); m_denySignIn = deny; }
 void FakeDropbox::setSharedLinkStatus(int status) { std::lock_guard lock(m_mutex); m_sharedLinkStatus = status; }

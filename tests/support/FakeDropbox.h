@@ -41,6 +41,9 @@ public:
     // Every content call is answered with this status (0: normally).
     void setContentError(int status);
     void setContentDelay(int ms);
+    // The next appends of upload sessions are answered 500; keep: the part was taken all the
+    // same (its answer is what went wrong).
+    void failAppends(int count, bool keep);
     // The authorisation page sends back another state / refuses.
     void setForgeState(bool forge);
     void setDenySignIn(bool deny);
@@ -81,6 +84,8 @@ private:
     int m_refreshStatus = 0;
     int m_contentError = 0;
     int m_contentDelay = 0;
+    int m_failAppends = 0;
+    bool m_keepFailedAppends = false;
     bool m_forgeState = false;
     bool m_denySignIn = false;
     int m_sharedLinkStatus = 0;

@@ -212,6 +212,14 @@ QString TRDropboxClient::errorTag(const QByteArray& body)
     return json ? json->value(QStringLiteral("error")).toObject().value(QStringLiteral(".tag")).toString() : QString();
 }
 
+QString TRDropboxClient::failureText(QNetworkReply* reply, const QByteArray& body)
+{
+    const QString summary = errorSummary(body);
+    if (summary.isEmpty())
+        return TRCloudHTTP::failureText(reply, body);
+    return QStringLiteral("%1 (HTTP %2)").arg(summary).arg(TRCloudHTTP::status(reply));
+}
+
 void TRDropboxClient::unlinkAndReset()
 {
     if (const auto current = tokens(); current && !current->access.isEmpty()) {

@@ -61,6 +61,9 @@ public:
     // Of an error reply (409): the summary ("path/not_found/..") and the error's tag.
     static QString errorSummary(const QByteArray& body);
     static QString errorTag(const QByteArray& body);
+    // What went wrong, for the user and the log: Dropbox's error summary and the status, else
+    // what the shared reading of replies makes of it.
+    static QString failureText(QNetworkReply* reply, const QByteArray& body);
 
     // Forgets the sign-in: the token is revoked at Dropbox (without waiting) and the account
     // cleared.

@@ -95,7 +95,7 @@ void TRDropboxFolderLister::request(const QString& token, bool renewed)
             answer(Outcome::NotFound, {}, QStringLiteral("Invalid path: %1").arg(m_path));
             return;
         }
-        answer(Outcome::Failed, {}, TRCloudHTTP::failureText(reply, body));
+        answer(Outcome::Failed, {}, TRDropboxClient::failureText(reply, body));
     });
 }
 

@@ -131,7 +131,7 @@ void TRUploadDropboxHandler::uploadWhole()
                 return;
             }
             // Not sent again: with "autorename" a second try could leave two copies.
-            failUpload(TRCloudHTTP::failureText(reply, body));
+            failUpload(TRDropboxClient::failureText(reply, body));
         });
 }
 
@@ -164,10 +164,10 @@ void TRUploadDropboxHandler::startSession()
             }
             if (status == 0 || status >= 500 || status == 429) {
                 // No session to go on with: a new one is started.
-                retryLater(TRCloudHTTP::failureText(reply, body), [this] { startSession(); });
+                retryLater(TRDropboxClient::failureText(reply, body), [this] { startSession(); });
                 return;
             }
-            failUpload(TRCloudHTTP::failureText(reply, body));
+            failUpload(TRDropboxClient::failureText(reply, body));
         });
 }
 
@@ -220,7 +220,7 @@ void TRUploadDropboxHandler::partAnswered(QNetworkReply* reply, const QByteArray
         if (held > m_offset)
             m_retries = 0;
         else if (++m_retries > maximumRetries) {
-            failUpload(TRCloudHTTP::failureText(reply, body));
+            failUpload(TRDropboxClient::failureText(reply, body));
             return;
         }
         m_offset = held;
@@ -228,10 +228,10 @@ void TRUploadDropboxHandler::partAnswered(QNetworkReply* reply, const QByteArray
         return;
     }
     if (status == 0 || status >= 500 || status == 429) {
-        retryLater(TRCloudHTTP::failureText(reply, body), [this] { sendPart(); });
+        retryLater(TRDropboxClient::failureText(reply, body), [this] { sendPart(); });
         return;
     }
-    failUpload(TRCloudHTTP::failureText(reply, body));
+    failUpload(TRDropboxClient::failureText(reply, body));
 }
 
 void TRUploadDropboxHandler::retryLater(const QString& reason, std::function<void()> again)
@@ -266,10 +266,10 @@ void TRUploadDropboxHandler::finishSession()
                 return;
             }
             if (status == 0 || status >= 500 || status == 429) {
-                retryLater(TRCloudHTTP::failureText(reply, body), [this] { finishSession(); });
+                retryLater(TRDropboxClient::failureText(reply, body), [this] { finishSession(); });
                 return;
             }
-            failUpload(TRCloudHTTP::failureText(reply, body));
+            failUpload(TRDropboxClient::failureText(reply, body));
         });
 }
 
@@ -328,7 +328,7 @@ void TRUploadDropboxHandler::share()
                     fetchExistingLink();
                 return;
             }
-            sharingFailed(TRCloudHTTP::failureText(reply, body));
+            sharingFailed(TRDropboxClient::failureText(reply, body));
         });
 }
 
@@ -348,7 +348,7 @@ void TRUploadDropboxHandler::fetchExistingLink()
                 linkStep(QUrl(url, QUrl::TolerantMode));
                 return;
             }
-            sharingFailed(TRCloudHTTP::failureText(reply, body));
+            sharingFailed(TRDropboxClient::failureText(reply, body));
         });
 }
 

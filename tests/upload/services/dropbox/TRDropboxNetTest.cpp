@@ -396,8 +396,43 @@ TEST_F(DropboxTest, ALargeFileGoesInPartsAndADroppedConnectionResumes)
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored == source.readAll()) << "the bytes differ";
     EXPECT_GE(dropbox.sessionAppends(), int(size / TRUploadDropboxHandler::partSize) - 1);
-    EXPECT_TRUE(kit.logText().contains("resuming"));
     EXPECT_EQ(kit.copied.size(), 1);
+}
+
+TEST_F(DropboxTest, APartTheServerStumbledOnIsSentAgainOrSkippedWhenItArrived)
+{
+    struct Case {
+        int failures;
+        bool kept; // the server took the part although it answered with an error
+        bool arrives;
+    };
+    const QList<Case> cases = {
+        {1, false, true}, // sent again
+        {1, true, true}, // Dropbox names what it holds ("incorrect offset") and the upload goes on from there
+        {TRUploadDropboxHandler::maximumRetries + 1, false, false}, // no progress: the upload ends, shown
+    };
+    const qint64 size = TRUploadDropboxHandler::partSize + 4321;
+    const QByteArray bytes = pattern(size);
+    int n = 0;
+    for (const Case& c : cases) {
+        kit.notices.shown.clear();
+        kit.copied.clear();
+        signInDirectly(QStringLiteral("/Parts"));
+        dropbox.failAppends(c.failures, c.kept);
+        const QString name = QStringLiteral("parts%1.bin").arg(++n);
+        upload(name, bytes);
+        const auto files = dropbox.files();
+        EXPECT_EQ(files.contains("/Parts/" + name), c.arrives) << shownText().toStdString();
+        if (c.arrives) {
+            EXPECT_TRUE(files.value("/Parts/" + name) == bytes) << "the bytes differ";
+            EXPECT_EQ(kit.copied.size(), 1);
+        } else {
+            EXPECT_TRUE(kit.copied.isEmpty());
+            EXPECT_TRUE(shownText().contains("internal_error")) << shownText().toStdString();
+        }
+        dropbox.failAppends(0, false);
+    }
+    EXPECT_TRUE(kit.logText().contains("resuming"));
 }
 
 TEST_F(DropboxTest, TheListerShowsFoldersWithoutDotsAndTellsAMissingFolder)
