@@ -10,6 +10,7 @@
 #include "support/FakeKeychain.h"
 
 #include <QFile>
+#include <QWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
