@@ -100,7 +100,16 @@ protected:
         }
         return all;
     }
-    QString errors() const { return TavrilenProgram::logNames("error.log").join(", "); }
+    QString errors() const
+    {
+        QStringList lines;
+        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+            lines << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
+        QFile browser(home + "/browser.log");
+        if (browser.open(QIODevice::ReadOnly))
+            lines << "browser: " + QString::fromUtf8(browser.readAll());
+        return lines.join("\n");
+    }
     QString file(const QString& name, const QByteArray& bytes) const
     {
         QFile out(home + "/" + name);
@@ -184,8 +193,8 @@ protected:
         if (!click(QPoint(8 + 5 * 74 + 36, 32)) || !program.waitForWindow("Tavrilen | Account"))
             return false;
         runEventsFor(500);
-        // Dropbox's row in the service list.
-        const bool clicked = click(QPoint(59, 64 + 5 * 37 + 18));
+        // Dropbox's row in the service list: the default service heads it.
+        const bool clicked = click(QPoint(59, 64 + 18));
         runEventsFor(500);
         return clicked;
     }
