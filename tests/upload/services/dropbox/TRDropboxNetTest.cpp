@@ -309,6 +309,17 @@ TEST_F(DropboxTest, ARefusedRefreshSignsOutAndOtherRefreshErrorsKeepTheAccount)
     EXPECT_TRUE(dropbox.files().isEmpty());
 }
 
+TEST_F(DropboxTest, AnUploadWithoutASignInEndsAtOnceAndSaysSo)
+{
+    // The account marked in use, but no token was ever stored (or it was signed out).
+    kit.settings->accounts()->dropbox()->setIsNull(false);
+    upload(QStringLiteral("nobody.png"), pattern(100));
+    EXPECT_TRUE(pipeline->manager().getQueue().empty()) << "the queue hangs";
+    EXPECT_TRUE(shownText().contains("Not signed in to Dropbox")) << shownText().toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(kit.copied.isEmpty());
+}
+
 TEST_F(DropboxTest, StoppingOneUploadLeavesTheOtherRunning)
 {
     signInDirectly(std::nullopt);
