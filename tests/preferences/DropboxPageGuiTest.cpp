@@ -25,6 +25,7 @@
 #include "upload/services/dropbox/TRDropboxClient.h"
 #include "widgets/TREditorTextButton.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QToolButton>
@@ -53,8 +54,9 @@ protected:
         uploads.notifications = &center;
         client = std::make_unique<TRDropboxClient>(uploads, [] { return FakeDropbox::appKey; });
         line.resize(300, 24);
-        dropbox.addFolder("/Work/Photos");
+        // Drafts first: the row entered next never sits where the one clicked before was.
         dropbox.addFolder("/Work/Drafts");
+        dropbox.addFolder("/Work/Photos");
         dropbox.addFolder("/Music");
     }
     void TearDown() override { EXPECT_EQ(dropbox.problems(), QStringList()); }
@@ -113,11 +115,15 @@ TEST_F(DropboxPageTest, SignInBrowseIntoAFolderSaveItAndSignOut)
     EXPECT_EQ(account->dir(), "/Work/Photos");
 
     // Browsing elsewhere and leaving without saving keeps the saved folder; the page comes back
-    // locked on it.
-    ASSERT_TRUE(input::click(*chooser.saveEditButton()));
+    // locked on it. (The pencil is pressed off its centre: the pointer is already there.)
+    ASSERT_TRUE(input::click(*chooser.saveEditButton(), QPoint(6, 6)));
     ASSERT_TRUE(input::click(*chooser.backButton()));
-    ASSERT_TRUE(waitUntil([&] { return chooser.path() == "/Work" && !chooser.isListing(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return chooser.path() == "/Work/" && !chooser.isListing(); }, 10000));
+    EXPECT_EQ(chooser.pathField()->text(), "/Work/");
     EXPECT_TRUE(chooser.folders().contains("Drafts"));
+    ASSERT_TRUE(input::click(*chooser.backButton()));
+    ASSERT_TRUE(waitUntil([&] { return chooser.path() == "/" && !chooser.isListing(); }, 10000));
+    EXPECT_TRUE(chooser.folders().contains("Music"));
     page.reloadCredentials();
     EXPECT_FALSE(chooser.isEditing());
     EXPECT_EQ(account->dir(), "/Work/Photos");

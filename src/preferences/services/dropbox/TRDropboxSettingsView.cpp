@@ -31,7 +31,8 @@ TRDropboxSettingsView::TRDropboxSettingsView(Environment environment, QSize size
     QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
     m_unauthView->hide();
     m_authView = new TRDirectoryChooserView(
-        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false}, this);
+        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false, true},
+        this);
     m_authView->setGeometry(QRect(QPoint(), size));
     m_authView->hide();
 }
