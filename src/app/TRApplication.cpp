@@ -14,6 +14,7 @@
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
 #include "preferences/services/box/TRBoxComSettingsView.h"
+#include "preferences/services/dropbox/TRDropboxSettingsView.h"
 #include "preferences/services/evernote/TREvernoteSettingView.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
@@ -26,6 +27,7 @@
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
 #include "upload/services/box/TRBoxComServices.h"
+#include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/evernote/TREvernoteService.h"
 #include "upload/services/TRStorageServices.h"
 #include "upload/ui/TROAuthWindow.h"
@@ -97,6 +99,8 @@ TRApplication::TRApplication()
     TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
     TRBoxComServices::registerIn(m_uploads, [this] { return boxClient(); });
     TREvernoteService::registerIn(m_uploads);
+    TRDropboxSignIn::setInstance(&m_dropbox);
+    TRDropboxService::registerIn(m_uploads, m_dropbox);
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
         if (service == 6)
@@ -112,6 +116,12 @@ TRApplication::TRApplication()
                                              [this] { return oauthSheet(); }, [this] { m_preferences.startFlushTimer(); },
                                              TRStrings::getSystemLanguage() == 1},
                                             size, parent);
+        if (service == 5)
+            return new TRDropboxSettingsView({m_settings, m_uploads.environment(), m_dropbox,
+                                              [this] { return oauthSheet(); },
+                                              [this] { m_preferences.startFlushTimer(); },
+                                              TRStrings::getSystemLanguage() == 1},
+                                             size, parent);
         if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
                                                [this] { return oauthSheet(); },
                                                [this] {
@@ -178,6 +188,7 @@ TRApplication::TRApplication()
 TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
+    TRDropboxSignIn::setInstance(nullptr);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -582,7 +593,7 @@ TRURLSchemeHandler::Environment TRApplication::urlSchemesEnvironment()
         m_endpoints.url(TREndpoints::makerSite),
         {m_endpoints.url(TREndpoints::makerSite).host(), m_endpoints.url(TREndpoints::makerDevSite).host()},
         QStringLiteral(TAVRILEN_FACEBOOK_APP_ID),
-        QStringLiteral(TAVRILEN_DROPBOX_APP_KEY),
+        cloudClient(QStringLiteral("DropboxAppKey"), QStringLiteral(TAVRILEN_DROPBOX_APP_KEY)),
         [this](const QString& text) { m_notificationWindow.showTextMessage(text); },
         [this] { return m_roles.downloads; },
         [this] { return m_roles.preferences; },

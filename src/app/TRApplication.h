@@ -69,6 +69,7 @@
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
+#include "upload/services/dropbox/TRDropboxClient.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 #include "video/TRVideoSaver.h"
@@ -215,6 +216,11 @@ private:
     // The cloud drives: the Google Drive sign-in (the settings' holder of it) and the
     // registrations of the programs with Google and Yandex (settings, with the build's values).
     TRGoogleDriveSignIn m_googleDrive{googleDriveEnvironment()};
+    // The Dropbox client (the settings' Dropbox sign-in); its app key as the Google client id.
+    TRDropboxClient m_dropbox{m_uploads.environment(), [this] {
+                                  return cloudClient(QStringLiteral("DropboxAppKey"),
+                                                     QStringLiteral(TAVRILEN_DROPBOX_APP_KEY));
+                              }};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     // The preferences window, made when first asked for, and its settings flush timer.

@@ -39,6 +39,11 @@ public:
     // direct-download links of Drive files).
     static inline const QString yandexLogin = QStringLiteral("yandex.login");
     static inline const QString googleDocs = QStringLiteral("google.docs");
+    // Dropbox's token endpoint, its web site (preview and shared links) and its download host
+    // (direct links).
+    static inline const QString dropboxToken = QStringLiteral("dropbox.token");
+    static inline const QString dropboxWeb = QStringLiteral("dropbox.web");
+    static inline const QString dropboxDownload = QStringLiteral("dropbox.download");
     static inline const QString evernote = QStringLiteral("evernote.api");
     static inline const QString cloudApp = QStringLiteral("cloudapp.api");
     // Facebook's OAuth dialog (the maker's Facebook sign-in).

@@ -26,6 +26,12 @@ QString TRDirectoryChooserView::parentPath(const QString& path)
     return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
 
+QString TRDirectoryChooserView::slashedParentPath(const QString& path)
+{
+    const QString parent = parentPath(path);
+    return parent.endsWith(QLatin1Char('/')) ? parent : parent + QLatin1Char('/');
+}
+
 QString TRDirectoryChooserView::childPath(const QString& path, const QString& name)
 {
     return (path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')) + name;
@@ -73,7 +79,7 @@ TRDirectoryChooserView::TRDirectoryChooserView(const QString& title, Environment
     });
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_path != QStringLiteral("/"))
-            setPath(parentPath(m_path));
+            setPath(m_env.parentWithSlash ? slashedParentPath(m_path) : parentPath(m_path));
     });
     connect(m_refresh, &QToolButton::clicked, this, [this] { list(); });
     connect(m_pathField, &QLineEdit::returnPressed, this, [this] {

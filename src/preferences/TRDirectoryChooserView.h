@@ -25,6 +25,8 @@ public:
         std::function<void(const QString& path)> saved;
         // The path field is never editable (a service whose paths the user cannot type).
         bool readOnlyPath = false;
+        // "Back" shows the parent with its trailing slash ("/a/b" gives "/a/").
+        bool parentWithSlash = false;
     };
 
     TRDirectoryChooserView(const QString& title, Environment environment, QWidget* parent = nullptr);
@@ -50,6 +52,7 @@ public:
     QWidget* overlayView() const { return m_overlay; }
 
     static QString parentPath(const QString& path);
+    static QString slashedParentPath(const QString& path);
     static QString childPath(const QString& path, const QString& name);
 
 protected:

@@ -1268,15 +1268,15 @@ TEST_F(SmokeMultipartTest, AFileCutShortWhileItUploadsFailsWithAMessageAndThePro
 TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesTheQueue)
 {
     signIn(2, true);
-    // Dropbox set up and chosen as the default service: its uploads are not built yet.
-    settings->accounts()->dropbox()->setIsNull(false);
-    settings->setDefaultUploadService(5);
+    // Evernote set up and chosen as the default service: its uploads are not built yet.
+    settings->accounts()->evernote()->setIsNull(false);
+    settings->setDefaultUploadService(6);
     settings->flushSettings();
     startInTray();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_TRUE(dragArea());
-    ASSERT_TRUE(notices.waitFor("Uploads to Dropbox are not available in this version", 20000))
+    ASSERT_TRUE(notices.waitFor("Uploads to Evernote are not available in this version", 20000))
         << notices.describe().toStdString() << "; errors: " << errors().toStdString();
     EXPECT_TRUE(api.files().isEmpty());
     // Nothing is left running: the menu offers nothing to cancel.

@@ -1,0 +1,205 @@
+#include "upload/services/dropbox/TRDropboxAuthFlow.h"
+
+#include "foundation/TREndpoints.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRScheduler.h"
+#include "settings/TRSettingsManager.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/services/TRCloudHTTP.h"
+#include "upload/services/dropbox/TRDropboxClient.h"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+
+namespace {
+const QString trDropboxSignInLog = QStringLiteral("Dropbox sign-in");
+
+// Letters and digits from the system's random source (a verifier or a state).
+QString trDropboxRandomText(int length)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < length; ++i)
+        text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
+    return text;
+}
+} // namespace
+
+TRDropboxAuthFlow::TRDropboxAuthFlow(const TRUploadEnvironment& environment, TRDropboxClient& client,
+                                     std::unique_ptr<TROAuthSheet> sheet, QObject* parent)
+    : QObject(parent)
+    , m_environment(environment)
+    , m_client(client)
+    , m_sheet(std::move(sheet))
+{
+}
+
+TRDropboxAuthFlow::~TRDropboxAuthFlow()
+{
+    m_done = {};
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (m_sheet)
+        m_sheet->hide();
+}
+
+QString TRDropboxAuthFlow::codeChallenge(const QString& verifier)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString TRDropboxAuthFlow::redirectURI() const
+{
+    return redirectScheme(m_client.appKey()) + QStringLiteral("://oauth2redirect");
+}
+
+QUrl TRDropboxAuthFlow::authorizationURL(const QString& state, const QString& challenge) const
+{
+    return TRCloudHTTP::withQuery(
+        m_environment.endpoints->url(TREndpoints::dropboxAuth, QStringLiteral("/authorize")),
+        {{QStringLiteral("client_id"), m_client.appKey()},
+         {QStringLiteral("response_type"), QStringLiteral("code")},
+         {QStringLiteral("token_access_type"), QStringLiteral("offline")},
+         {QStringLiteral("code_challenge"), challenge},
+         {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+         {QStringLiteral("redirect_uri"), redirectURI()},
+         {QStringLiteral("state"), state}});
+}
+
+void TRDropboxAuthFlow::start(QWindow* window, Done done)
+{
+    m_done = std::move(done);
+    if (!m_sheet) {
+        finish(false, QStringLiteral("No sign-in window"));
+        return;
+    }
+    if (m_client.appKey().isEmpty()) {
+        const QString reason = QStringLiteral("This build has no Dropbox app key");
+        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+        finish(false, reason);
+        return;
+    }
+    m_state = trDropboxRandomText(32);
+    m_verifier = trDropboxRandomText(64);
+    m_sheet->setSchemeToCatch(redirectScheme(m_client.appKey()));
+    m_sheet->loadURL(authorizationURL(m_state, codeChallenge(m_verifier)));
+    m_sheet->showForWindow(window, [this](const std::optional<TROAuthSheet::Params>& params) {
+        QMetaObject::invokeMethod(this, [this, params] { caught(params); }, Qt::QueuedConnection);
+    });
+}
+
+void TRDropboxAuthFlow::caught(const std::optional<TROAuthSheet::Params>& params)
+{
+    if (!params) {
+        m_environment.log->addActivity(QStringLiteral("Authorization flow was manually canceled by user!"),
+                                       TR_LOG_ORIGIN);
+        finish(false, QString());
+        return;
+    }
+    const QString state = std::exchange(m_state, QString());
+    if (state.isEmpty() || params->value(QStringLiteral("state")) != state) {
+        // Not the page this sign-in opened: its code is not exchanged.
+        const QString reason = QStringLiteral("The sign-in came back with another state");
+        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+        finish(false, reason);
+        return;
+    }
+    const QString code = params->value(QStringLiteral("code"));
+    if (code.isEmpty()) {
+        // Dropbox's error name only: the other values are not logged.
+        const QString error = params->value(QStringLiteral("error"));
+        if (error == QLatin1String("access_denied")) {
+            m_environment.log->addActivity(QStringLiteral("Authorization flow was manually canceled by user!"),
+                                           TR_LOG_ORIGIN);
+            finish(false, QString());
+            return;
+        }
+        const QString reason = QStringLiteral("Dropbox auth failed: %1")
+                                   .arg(error.isEmpty() ? QStringLiteral("no code in the answer") : error.left(64));
+        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+        finish(false, reason);
+        return;
+    }
+    exchange(code);
+}
+
+void TRDropboxAuthFlow::exchange(const QString& code)
+{
+    QNetworkRequest request
+        = TRCloudHTTP::request(m_environment, m_environment.endpoints->url(TREndpoints::dropboxToken));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const QString form = TRCloudHTTP::formText({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                                {QStringLiteral("code"), code},
+                                                {QStringLiteral("client_id"), m_client.appKey()},
+                                                {QStringLiteral("code_verifier"), std::exchange(m_verifier, QString())},
+                                                {QStringLiteral("redirect_uri"), redirectURI()}});
+    QNetworkReply* reply = m_environment.network->post(request, form.toUtf8());
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        const auto json = TRCloudHTTP::object(body);
+        const QString access = json ? json->value(QStringLiteral("access_token")).toString() : QString();
+        if (TRCloudHTTP::status(reply) != 200 || access.isEmpty()) {
+            const QString reason = QStringLiteral("Dropbox auth failed: %1").arg(TRCloudHTTP::failureText(reply, body));
+            m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+            finish(false, reason);
+            return;
+        }
+        const qint64 lifetime = qint64(json->value(QStringLiteral("expires_in")).toDouble());
+        const TRDropboxClient::Tokens tokens{
+            access, json->value(QStringLiteral("refresh_token")).toString(),
+            lifetime > 0 ? m_environment.scheduler->now().toSecsSinceEpoch() + lifetime : 0};
+        const auto account = m_environment.settings->accounts()->dropbox();
+        const auto kept = account->setToken(TRDropboxClient::storedTokens(tokens));
+        if (!kept.ok()) {
+            m_environment.log->addError(trDropboxSignInLog, kept.message, std::nullopt, TR_LOG_ORIGIN);
+            account->clearAccount();
+            finish(false, kept.message);
+            return;
+        }
+        account->setIsNull(false);
+        // The first sign-in uploads into the root until the user picks a folder.
+        if (!account->dir())
+            account->setDir(QString());
+        m_environment.settings->flushSettings();
+        m_environment.log->addActivity(QStringLiteral("Success! User is logged into Dropbox."), TR_LOG_ORIGIN);
+        readAccount(access);
+    });
+}
+
+void TRDropboxAuthFlow::readAccount(const QString& token)
+{
+    QNetworkReply* reply = m_client.rpc(QStringLiteral("users/get_current_account"), QJsonObject(), token);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        const auto json = TRCloudHTTP::object(body);
+        const QString email = json ? json->value(QStringLiteral("email")).toString() : QString();
+        if (TRCloudHTTP::status(reply) == 200 && !email.isEmpty()) {
+            m_environment.settings->accounts()->dropbox()->setDisplayName(email);
+            m_environment.settings->flushSettings();
+        } else {
+            // The sign-in stands; the page shows "Dropbox" instead of the address.
+            m_environment.log->addError(trDropboxSignInLog,
+                                        QStringLiteral("The account could not be read: %1")
+                                            .arg(TRCloudHTTP::failureText(reply, body)),
+                                        std::nullopt, TR_LOG_ORIGIN);
+        }
+        finish(true, QString());
+    });
+}
+
+void TRDropboxAuthFlow::finish(bool signedIn, const QString& error)
+{
+    if (Done done = std::exchange(m_done, {}))
+        done(signedIn, error);
+}
