@@ -67,6 +67,7 @@
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+#include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 #include "video/TRVideoSaver.h"
 
@@ -98,6 +99,7 @@ private:
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
     TRGoogleDriveSignIn::Environment googleDriveEnvironment();
+    TRGoogleDriveSignIn::Environment youTubeEnvironment();
     // A sign-in sheet of the browser sign-ins (the redirect comes back to the program).
     std::unique_ptr<TROAuthSheet> oauthSheet();
     // A cloud service's registration: the defaults' value of the key, else the build's.
@@ -208,6 +210,7 @@ private:
     // The cloud drives: the Google Drive sign-in (the settings' holder of it) and the
     // registrations of the programs with Google and Yandex (settings, with the build's values).
     TRGoogleDriveSignIn m_googleDrive{googleDriveEnvironment()};
+    TRYouTubeService m_youtube{youTubeEnvironment()};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     // The preferences window, made when first asked for, and its settings flush timer.

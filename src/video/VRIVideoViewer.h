@@ -22,6 +22,8 @@ class TRDragMeWindow;
 class TRApplicationMenuActions;
 class TRNotificationCenter;
 class TRVideoSaver;
+class TRYouTubeService;
+class VRIYoutubeUploadFlow;
 class UploaderProxy;
 class VRIMediaPlayer;
 class VRIMovieView;
@@ -68,6 +70,8 @@ public:
         // naming a file put there.
         std::function<TRSyncedFolder::Location()> syncedFolder;
         std::function<void(const QString& title, const QString& path)> showFileMessage;
+        // YouTube's sign-in and uploads; none: YouTube is not offered.
+        TRYouTubeService* youtube = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
@@ -139,6 +143,7 @@ public:
     VRIVideoDelivery& delivery() { return m_delivery; }
     VRIExportController& exportController() { return m_exportController; }
     VRIMediaPlayer* player() const { return m_player.get(); }
+    VRIYoutubeUploadFlow* youtubeFlow() const { return m_youtube.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,4 +182,5 @@ private:
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;
+    std::unique_ptr<VRIYoutubeUploadFlow> m_youtube;
 };

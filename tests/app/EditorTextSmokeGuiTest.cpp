@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 
