@@ -147,7 +147,12 @@ void TRUploadCloudApp::s3Start(const QJsonObject& form)
                 failUpload(QStringLiteral("The storage named no address for the item"));
                 return;
             }
+            // "/" needs no escape in a query; escaped, the network's digest answer is computed
+            // over another address than the one it names, and CloudApp refuses it.
+            QByteArray query = next.query(QUrl::FullyEncoded).toLatin1();
+            query.replace("%2F", "/").replace("%2f", "/");
             m_checkURL = next;
+            m_checkURL.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
             checkStart();
         },
         [this](TRHTTPRequest&, bool uploading, double percent) {

@@ -142,7 +142,7 @@ TEST_F(CloudAppTest, AnUploadLandsUnderItsTransliteratedNameAndItsLinkIsDelivere
             link.prepend("https:");
         if (c.action == 2)
             link += "/" + c.key.section('/', -1);
-        ASSERT_EQ(kit.copied.size(), n + 1);
+        ASSERT_EQ(kit.copied.size(), n + 1) << shownText().toStdString() << kit.logText().right(1500).toStdString();
         EXPECT_EQ(kit.copied.last(), link);
         EXPECT_TRUE(kit.copied.last().startsWith("https://cl.test/"));
         ++n;
