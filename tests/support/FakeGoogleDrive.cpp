@@ -351,8 +351,8 @@ HttpsFakeReply FakeGoogleDrive::startVideoUpload(const HttpsFakeRequest& request
     if (session.name.isEmpty())
         problem("video without a title");
     session.mimeType = QString::fromUtf8(request.header("X-Upload-Content-Type"));
-    if (!session.mimeType.startsWith("video/"))
-        problem("video upload of type " + session.mimeType);
+    if (session.mimeType.isEmpty())
+        problem("video upload without X-Upload-Content-Type");
     bool known = false;
     session.total = request.header("X-Upload-Content-Length").toLongLong(&known);
     if (!known)
