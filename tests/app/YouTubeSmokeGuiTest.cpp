@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,7 +64,16 @@ protected:
         secretTool({"clear", "service", "OAuth2 Tavrilen: google"});
         ProgramFixture::TearDown();
     }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    // The error log, and the addresses the fake was asked for, for a failure's message.
+    QString errors() const
+    {
+        QFile log(TRFolders::stateDir() + "/error.log");
+        QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).right(2000) : QString();
+        QStringList asked;
+        for (const auto& request : server.requests())
+            asked << request.method + " " + request.path;
+        return text + "\nasked: " + asked.join(", ");
+    }
     static QStringList history()
     {
         QFile file(TRFolders::thumbsDir() + "/info.crd");
@@ -83,6 +95,14 @@ protected:
                 found << path;
         }
         return found;
+    }
+    // Keeps a picture of the screen for the reader of the test run (build/test-artifacts).
+    static void saveShot(const QString& name)
+    {
+        runEventsFor(300);
+        QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-youtube-"
+                                                              + name + ".png");
     }
     static bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
     bool clickAt(const QString& window, const QPoint& point) const
@@ -113,7 +133,9 @@ TEST_F(YouTubeSmokeTest, TheTrimmedMovieGoesToYouTubeWithTheTypedDetailsAfterABr
          << "1";
     ASSERT_TRUE(xdotool(drag));
 
-    // The export menu under the title bar's arrow; "Youtube" is the row above the last.
+    saveShot("trimmed");
+    // The export menu under the title bar's arrow; opened downwards, its rows run from the
+    // bottom of the list up: "Youtube" is the second row.
     QStringList before;
     for (const auto& shown : program.windows())
         before << shown.id;
@@ -129,16 +151,20 @@ TEST_F(YouTubeSmokeTest, TheTrimmedMovieGoesToYouTubeWithTheTypedDetailsAfterABr
         10000))
         << "no export menu";
     runEventsFor(400);
-    // Rows are 24 high; the menu keeps 10 points of shadow and border under the last.
+    saveShot("menu");
+    // Rows are 24 high; the menu keeps 10 points of shadow and border above the first.
     const QRect menuArea = TavrilenProgram::clientArea(menu->id);
     ASSERT_TRUE(xdotool({"mousemove", QString::number(menuArea.left() + menuArea.width() / 2),
-                         QString::number(menuArea.bottom() + 1 - 10 - 24 - 12), "sleep", "0.3", "click", "1"}));
+                         QString::number(menuArea.top() + 10 + 24 + 12), "sleep", "0.3", "click", "1"}));
 
+    saveShot("menu-chosen");
     // The form, centred over the viewer (330 by 316): the title box has the keys.
     runEventsFor(800);
     const QPoint form((client.width() - 330) / 2, (client.height() - 316) / 2);
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", viewer->id}));
     runEventsFor(300);
+    // It starts with the movie's title; the user types another.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a", "BackSpace"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "20", "Smoke clip"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "20", "About it"}));
@@ -149,6 +175,7 @@ TEST_F(YouTubeSmokeTest, TheTrimmedMovieGoesToYouTubeWithTheTypedDetailsAfterABr
     runEventsFor(400);
     ASSERT_TRUE(xdotool({"key", "--delay", "100", "Down", "Return"}));
     runEventsFor(300);
+    saveShot("form-filled");
     ASSERT_TRUE(clickAt(viewer->id, form + QPoint(212, 296)));
 
     // Signed out: Google's sign-in in the browser first, then the upload.
