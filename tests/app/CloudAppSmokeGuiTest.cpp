@@ -124,11 +124,11 @@ TEST_F(CloudAppSmokeTest, TheAccountPageSignsInWithTheTypedEmailAndPassword)
     ASSERT_TRUE(xdotool({"type", "--delay", "15", cloudAppPassword}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return cloud.acceptedAnswers() == 1; }, 20000)) << errors().toStdString();
-    // The address as CloudApp spells it, with the password, in the keyring.
+    // The password in the keyring, under the address as CloudApp spells it.
     ASSERT_TRUE(waitUntil(
         [&] {
-            const QString item = secretTool({"search", "--all", "service", "Tavrilen+CloudApp"});
-            return item.contains(cloudAppPassword) && item.contains("Ada.Lovelace@Example.com");
+            return secretTool({"lookup", "service", "Tavrilen+CloudApp", "account", "Ada.Lovelace@Example.com"}).trimmed()
+                   == cloudAppPassword;
         },
         10000))
         << secretTool({"search", "--all", "service", "Tavrilen+CloudApp"}).toStdString();
