@@ -22,7 +22,7 @@ QString trYtText(const char* key)
     return TRStrings::text(QStringLiteral("recordingModuleStrings"), QString::fromLatin1(key));
 }
 
-// Spec frames count from the bottom; Qt's from the top.
+// The layout counts from the bottom of the form; Qt counts from the top.
 QRect trYtFlip(int x, int y, int w, int h)
 {
     return QRect(x, VRIYoutubeUploadView::formHeight - y - h, w, h);
