@@ -30,6 +30,8 @@
 #include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/evernote/TREvernoteService.h"
 #include "upload/services/TRStorageServices.h"
+#include "upload/services/cloudapp/TRCloudAppService.h"
+#include "preferences/services/cloudapp/TRCloudAppSettingsView.h"
 #include "upload/ui/TROAuthWindow.h"
 #include "velmora/editing/EditorStatesMaker.h"
 
@@ -101,8 +103,33 @@ TRApplication::TRApplication()
     TREvernoteService::registerIn(m_uploads);
     TRDropboxSignIn::setInstance(&m_dropbox);
     TRDropboxService::registerIn(m_uploads, m_dropbox);
+    m_youtube.registerIn(m_uploads);
+    // CloudApp; when its allowance is used up the user may send the item to the maker's cloud.
+    TRCloudAppService::registerIn(
+        m_uploads,
+        {[](std::function<void(bool)> answer) {
+             auto* alert = new QMessageBox(QMessageBox::Question, TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
+                                           TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
+                                           QMessageBox::Ok | QMessageBox::Cancel);
+             alert->setObjectName(QStringLiteral("cloudAppSpentAlert"));
+             alert->setInformativeText(TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpentDescr")));
+             alert->setAttribute(Qt::WA_DeleteOnClose);
+             QObject::connect(alert, &QMessageBox::finished, alert,
+                              [alert, answer](int) { answer(alert->clickedButton() == alert->button(QMessageBox::Ok)); });
+             alert->open();
+         },
+         [this](const std::shared_ptr<TRUploadObject>& object) {
+             m_settings.setDefaultUploadService(0);
+             m_settings.flushSettings();
+             m_notifications.post(TRNotificationName::updateUploadServices);
+             return m_uploads.proxy().uploadObject(object, 0);
+         }});
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
+        if (service == 9)
+            return new TRCloudAppSettingsView({m_settings, m_uploads.environment(), [this] { m_preferences.startFlushTimer(); },
+                                               TRStrings::getSystemLanguage() == 1},
+                                              size, parent);
         if (service == 6)
             // The registration with Evernote is a setting of the packager's or the user's defaults.
             return new TREvernoteSettingView(
@@ -219,6 +246,24 @@ TRGoogleDriveSignIn::Environment TRApplication::googleDriveEnvironment()
         [this] { return cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)); },
         // The secret is no part of the program: only the user's (or the system's) defaults hold it.
         [this] { return m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString(); },
+    };
+}
+
+TRGoogleDriveSignIn::Environment TRApplication::youTubeEnvironment()
+{
+    // YouTube signs in to the same Google registration unless the defaults name its own.
+    return TRGoogleDriveSignIn::Environment{
+        m_uploads.environment(),
+        &m_keychain,
+        [this] { return oauthSheet(); },
+        [this] {
+            return cloudClient(QStringLiteral("YouTubeClientID"),
+                               cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)));
+        },
+        [this] {
+            return cloudClient(QStringLiteral("YouTubeClientSecret"),
+                               m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString());
+        },
     };
 }
 
@@ -635,6 +680,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.exports.loadFolderList
         = [this](TRFolderListDelegate* delegate) { m_uploads.manager().loadFolderList(delegate); };
     environment.uploads = &m_uploads.proxy();
+    environment.youtube = &m_youtube;
     environment.saver = &m_videoSaver;
     environment.defaultUploadService = [this] { return int(m_settings.defaultUploadService()); };
     environment.closeAfterUpload = [this] { return m_settings.closeAfterUpload(); };

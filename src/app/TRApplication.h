@@ -71,6 +71,7 @@
 #include "upload/services/box/TRBoxComClient.h"
 #include "upload/services/dropbox/TRDropboxClient.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+#include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 #include "video/TRVideoSaver.h"
 
@@ -102,6 +103,7 @@ private:
     TRNotificationWindow::Environment notificationWindowEnvironment();
     TRUploadEnvironment uploadEnvironment();
     TRGoogleDriveSignIn::Environment googleDriveEnvironment();
+    TRGoogleDriveSignIn::Environment youTubeEnvironment();
     // A sign-in sheet of the browser sign-ins (the redirect comes back to the program).
     std::unique_ptr<TROAuthSheet> oauthSheet();
     // A cloud service's registration: the defaults' value of the key, else the build's.
@@ -221,6 +223,7 @@ private:
                                   return cloudClient(QStringLiteral("DropboxAppKey"),
                                                      QStringLiteral(TAVRILEN_DROPBOX_APP_KEY));
                               }};
+    TRYouTubeService m_youtube{youTubeEnvironment()};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
     // The preferences window, made when first asked for, and its settings flush timer.

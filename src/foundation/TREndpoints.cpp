@@ -37,6 +37,8 @@ TREndpoints::TREndpoints()
         {googleDrive, QUrl(QStringLiteral("https://www.googleapis.com/drive/v3"))},
         {googleUpload, QUrl(QStringLiteral("https://www.googleapis.com/upload"))},
         {youtube, QUrl(QStringLiteral("https://www.googleapis.com/youtube/v3"))},
+        {googleUserInfo, QUrl(QStringLiteral("https://openidconnect.googleapis.com/v1/userinfo"))},
+        {youtubeWatch, QUrl(QStringLiteral("https://www.youtube.com/watch"))},
         {boxApi, QUrl(QStringLiteral("https://api.box.com/2.0"))},
         {boxUpload, QUrl(QStringLiteral("https://upload.box.com/api/2.0"))},
         {boxAuth, QUrl(QStringLiteral("https://account.box.com/api/oauth2"))},

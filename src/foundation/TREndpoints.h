@@ -29,6 +29,8 @@ public:
     static inline const QString googleDrive = QStringLiteral("google.drive");
     static inline const QString googleUpload = QStringLiteral("google.upload");
     static inline const QString youtube = QStringLiteral("youtube.api");
+    static inline const QString googleUserInfo = QStringLiteral("google.userinfo");
+    static inline const QString youtubeWatch = QStringLiteral("youtube.watch");
     static inline const QString boxApi = QStringLiteral("box.api");
     static inline const QString boxUpload = QStringLiteral("box.upload");
     static inline const QString boxAuth = QStringLiteral("box.oauth");

@@ -18,6 +18,8 @@
 #include "video/VRIVideoViewerBottomPanel.h"
 #include "video/VRIVideoViewerContentView.h"
 #include "video/VRIViewerMenu.h"
+#include "video/VRIYoutubeUploadFlow.h"
+#include "upload/services/youtube/TRYouTubeService.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TREditorTextButton.h"
 #include "widgets/TRFiletypeSelector.h"
@@ -108,6 +110,18 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     connect(escape, &QShortcut::activated, this, [this] { m_exportController.closeOnEsc(); });
 
     m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
+    m_youtube = std::make_unique<VRIYoutubeUploadFlow>(VRIYoutubeUploadFlow::Environment{
+        this, m_env.youtube,
+        [this](const TRYouTubeVideo& video) {
+            upload(
+                [this, video](const std::shared_ptr<TRUploadObject>& object) {
+                    m_env.youtube->setVideo(object.get(), video);
+                    return m_env.uploads && m_env.uploads->uploadObject(object, 12);
+                },
+                12);
+        },
+        [this] { return m_tbTop->nameField()->text(); },
+        [this](const QString& title, const QString& text) { tell(title, text); }});
     m_dragMeWindow->setSenderDelegate(this);
     observeNotifications();
 }
@@ -145,6 +159,7 @@ void VRIVideoViewer::menuChangeTitle()
 
 VRIVideoViewer::~VRIVideoViewer()
 {
+    m_youtube.reset();
     m_player.reset();
 }
 
@@ -446,9 +461,8 @@ void VRIVideoViewer::defaultUpload()
 void VRIVideoViewer::uploadToService(int service)
 {
     if (service == 12) {
-        tell(QStringLiteral("YouTube"), viewerInRussian()
-                                            ? QStringLiteral("Загрузка на YouTube в этой версии недоступна.")
-                                            : QStringLiteral("YouTube uploads are not available in this version."));
+        // The details first; the form sends the movie.
+        m_youtube->show();
         return;
     }
     upload(

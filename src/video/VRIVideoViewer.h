@@ -22,6 +22,8 @@ class TRDragMeWindow;
 class TRApplicationMenuActions;
 class TRNotificationCenter;
 class TRVideoSaver;
+class TRYouTubeService;
+class VRIYoutubeUploadFlow;
 class UploaderProxy;
 class VRIMoviePlayer;
 class VRIMovieView;
@@ -72,6 +74,8 @@ public:
         std::function<void()> noSoundOutput;
         // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
         std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item)> teamRows;
+        // YouTube's sign-in and uploads; none: YouTube is not offered.
+        TRYouTubeService* youtube = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
@@ -143,6 +147,7 @@ public:
     VRIVideoDelivery& delivery() { return m_delivery; }
     VRIExportController& exportController() { return m_exportController; }
     VRIMoviePlayer* player() const { return m_player.get(); }
+    VRIYoutubeUploadFlow* youtubeFlow() const { return m_youtube.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -181,4 +186,5 @@ private:
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;
+    std::unique_ptr<VRIYoutubeUploadFlow> m_youtube;
 };

@@ -352,9 +352,9 @@ TEST_F(EditorUploadSmokeTest, CtrlUUploadsTheAnnotatedImageAndItsLinkReachesTheC
 TEST_F(EditorUploadSmokeTest, AnUploadThePipelineRefusesBringsTheEditorBack)
 {
     signIn("Smoke refused");
-    // Evernote set up and chosen as the default service: its uploads are not built yet.
-    cloud.settings()->accounts()->evernote()->setIsNull(false);
-    cloud.settings()->setDefaultUploadService(6);
+    // Dropbox chosen as the default service but signed out: the upload cannot start, and the
+    // preferences open at the Dropbox page for the user to sign in.
+    cloud.settings()->setDefaultUploadService(5);
     cloud.settings()->flushSettings();
     startInTray();
     const auto editor = openInEditor("Smoke refused");
@@ -363,8 +363,9 @@ TEST_F(EditorUploadSmokeTest, AnUploadThePipelineRefusesBringsTheEditorBack)
     ASSERT_TRUE(program.waitForWindow("Drag me").has_value());
     tavrilen::test::runEventsFor(500);
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+u"));
-    ASSERT_TRUE(notices.waitFor("Uploads to Evernote are not available in this version", 20000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Account", 20000).has_value())
+        << "no preferences at the account; windows: " << windowNames().toStdString()
+        << "; errors: " << errors().toStdString();
     tavrilen::test::runEventsFor(1000);
     EXPECT_TRUE(editorShown("Smoke refused", true))
         << "the editor did not come back; windows: " << windowNames().toStdString()

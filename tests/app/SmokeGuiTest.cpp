@@ -1265,19 +1265,18 @@ TEST_F(SmokeMultipartTest, AFileCutShortWhileItUploadsFailsWithAMessageAndThePro
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(SmokeUploadTest, AnUploadToAServiceNotBuiltYetIsToldToTheUserAndLeavesTheQueue)
+TEST_F(SmokeUploadTest, AnUploadToAServiceNotSetUpOpensItsPageAndLeavesTheQueue)
 {
     signIn(2, true);
-    // Evernote set up and chosen as the default service: its uploads are not built yet.
-    settings->accounts()->evernote()->setIsNull(false);
-    settings->setDefaultUploadService(6);
+    // Dropbox chosen as the default service but signed out.
+    settings->setDefaultUploadService(5);
     settings->flushSettings();
     startInTray();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_TRUE(dragArea());
-    ASSERT_TRUE(notices.waitFor("Uploads to Evernote are not available in this version", 20000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Account", 20000).has_value())
+        << "no preferences at the account; errors: " << errors().toStdString();
     EXPECT_TRUE(api.files().isEmpty());
     // Nothing is left running: the menu offers nothing to cancel.
     tavrilen::test::runEventsFor(1000);

@@ -35,6 +35,14 @@ FakeGoogleDrive::FakeGoogleDrive(HttpsFake& server)
     });
     server.on("POST", "/upload/drive/v3/files", [this](const HttpsFakeRequest& request) { return startUpload(request); });
     server.on("PUT", "/upload/drive/v3/files", [this](const HttpsFakeRequest& request) { return uploadChunk(request); });
+    server.on("GET", "/userinfo", [this](const HttpsFakeRequest& request) {
+        if (!bearerOk(request))
+            return unauthorized();
+        return HttpsFakeReply::json(replyText(QJsonObject{{"sub", "1098765"}, {"email", email}, {"email_verified", true}}));
+    });
+    server.on("POST", "/upload/youtube/v3/videos",
+              [this](const HttpsFakeRequest& request) { return startVideoUpload(request); });
+    server.on("PUT", "/upload/youtube/v3/videos", [this](const HttpsFakeRequest& request) { return uploadChunk(request); });
     server.on("GET", "/drive/v3/files", [this](const HttpsFakeRequest& request) { return listFiles(request); });
     server.onPrefix("GET", "/drive/v3/files/", [this](const HttpsFakeRequest& request) { return fileRequest(request); });
     server.onPrefix("POST", "/drive/v3/files/", [this](const HttpsFakeRequest& request) { return fileRequest(request); });
@@ -46,7 +54,9 @@ QMap<QString, QUrl> FakeGoogleDrive::endpoints() const
             {QStringLiteral("google.token"), m_server.url("/token")},
             {QStringLiteral("google.drive"), m_server.url("/drive/v3")},
             {QStringLiteral("google.upload"), m_server.url("/upload")},
-            {QStringLiteral("google.docs"), QUrl(QStringLiteral("https://docs.google.test"))}};
+            {QStringLiteral("google.docs"), QUrl(QStringLiteral("https://docs.google.test"))},
+            {QStringLiteral("google.userinfo"), m_server.url("/userinfo")},
+            {QStringLiteral("youtube.watch"), QUrl(QStringLiteral("https://www.youtube.test/watch"))}};
 }
 
 void FakeGoogleDrive::setUploadBase(const QUrl& base)
@@ -214,8 +224,10 @@ HttpsFakeReply FakeGoogleDrive::authorize(const HttpsFakeRequest& request)
         problem("authorisation without response_type=code");
     if (p.value("code_challenge_method") != "S256" || p.value("code_challenge").size() < 43)
         problem("authorisation without an S256 code challenge");
-    if (!p.value("scope").split(' ').contains("https://www.googleapis.com/auth/drive"))
-        problem("authorisation without the Drive scope: " + p.value("scope"));
+    const QStringList scopes = p.value("scope").split(' ');
+    if (!scopes.contains("https://www.googleapis.com/auth/drive")
+        && !(scopes.contains("https://www.googleapis.com/auth/youtube.upload") && scopes.contains("email")))
+        problem("authorisation without the Drive scope or YouTube's upload and e-mail scopes: " + p.value("scope"));
     if (p.value("state").size() < 16)
         problem("authorisation without a state");
     const QUrl redirect(p.value("redirect_uri"));
@@ -317,6 +329,45 @@ HttpsFakeReply FakeGoogleDrive::startUpload(const HttpsFakeRequest& request)
     return reply;
 }
 
+HttpsFakeReply FakeGoogleDrive::startVideoUpload(const HttpsFakeRequest& request)
+{
+    if (!bearerOk(request))
+        return unauthorized();
+    std::lock_guard lock(m_mutex);
+    if (request.params.value("uploadType") != "resumable")
+        problem("video upload without uploadType=resumable");
+    if (request.params.value("part") != "snippet,status")
+        problem("video upload with part " + request.params.value("part"));
+    if (!request.header("Content-Type").startsWith("application/json"))
+        problem("video resource that is not JSON");
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        problem("video resource that does not parse");
+    Session session;
+    session.video = true;
+    session.resource = document.object();
+    session.name = session.resource.value("snippet").toObject().value("title").toString();
+    if (session.name.isEmpty())
+        problem("video without a title");
+    session.mimeType = QString::fromUtf8(request.header("X-Upload-Content-Type"));
+    if (session.mimeType.isEmpty())
+        problem("video upload without X-Upload-Content-Type");
+    bool known = false;
+    session.total = request.header("X-Upload-Content-Length").toLongLong(&known);
+    if (!known)
+        problem("video upload without X-Upload-Content-Length");
+    const QString id = QStringLiteral("session%1").arg(++m_counter);
+    m_sessions.insert(id, session);
+    QUrl location = m_uploadBase;
+    location.setPath("/upload/youtube/v3/videos");
+    location.setQuery("uploadType=resumable&part=snippet,status&upload_id=" + id);
+    HttpsFakeReply reply = HttpsFakeReply::json("");
+    reply.headers.append({"Location", location.toString(QUrl::FullyEncoded).toUtf8()});
+    reply.delayMs = m_uploadDelay;
+    return reply;
+}
+
 HttpsFakeReply FakeGoogleDrive::uploadChunk(const HttpsFakeRequest& request)
 {
     std::lock_guard lock(m_mutex);
@@ -349,9 +400,16 @@ HttpsFakeReply FakeGoogleDrive::uploadChunk(const HttpsFakeRequest& request)
             file.parents = session.parents.isEmpty() ? QStringList{"root"} : session.parents;
             file.mimeType = session.mimeType;
             file.content = session.received;
+            file.resource = session.resource;
             m_files << file;
             m_uploads << file;
             session.fileId = file.id;
+        }
+        if (session.video) {
+            QJsonObject video = session.resource;
+            video.insert("kind", "youtube#video");
+            video.insert("id", session.fileId);
+            return answer(HttpsFakeReply::json(replyText(video)));
         }
         return answer(HttpsFakeReply::json(replyText(QJsonObject{
             {"id", session.fileId},

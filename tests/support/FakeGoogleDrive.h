@@ -16,7 +16,8 @@ namespace tavrilen::test {
 // as an HTTPS fake, written from Google's public reference. It checks what it receives: the
 // client id and secret, the PKCE verifier against the challenge, the state and redirect
 // address, the bearer token, the query fields, the upload's headers and byte ranges. What does
-// not fit goes to problems(), which tests expect empty. Faults: refused tokens, a refused
+// not fit goes to problems(), which tests expect empty. YouTube's resumable videos.insert and
+// Google's user information answer on the same server. Faults: refused tokens, a refused
 // refresh, server errors on pieces of an upload, a refused permission, failing folder reads.
 class FakeGoogleDrive {
 public:
@@ -30,6 +31,8 @@ public:
         bool ownedByMe = true;
         bool trashed = false;
         bool publicRead = false;
+        // A YouTube video's resource as it was sent (snippet, status); empty for Drive files.
+        QJsonObject resource;
     };
 
     static inline const QString clientId = QStringLiteral("204815551212-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com");
@@ -81,6 +84,9 @@ private:
         QByteArray received;
         bool done = false;
         QString fileId;
+        // A YouTube upload: the video resource of videos.insert.
+        bool video = false;
+        QJsonObject resource;
     };
     HttpsFakeReply unauthorized() const;
     bool bearerOk(const HttpsFakeRequest& request) const;
@@ -89,6 +95,7 @@ private:
     HttpsFakeReply authorize(const HttpsFakeRequest& request);
     HttpsFakeReply token(const HttpsFakeRequest& request);
     HttpsFakeReply startUpload(const HttpsFakeRequest& request);
+    HttpsFakeReply startVideoUpload(const HttpsFakeRequest& request);
     HttpsFakeReply uploadChunk(const HttpsFakeRequest& request);
     HttpsFakeReply listFiles(const HttpsFakeRequest& request);
     HttpsFakeReply fileRequest(const HttpsFakeRequest& request);

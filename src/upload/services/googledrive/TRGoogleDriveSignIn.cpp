@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString trDriveSignInLog = QStringLiteral("Google Drive sign-in");
 
 // Letters and digits from the system's random source (a verifier or a state).
 QString trDriveRandomText(int length)
@@ -46,6 +45,14 @@ TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, QObject* paren
     // program waiting in the tray opens no keyring connection for it.
 }
 
+TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, Service service, QObject* parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+    , m_service(std::move(service))
+{
+    load();
+}
+
 TRGoogleDriveSignIn::~TRGoogleDriveSignIn()
 {
     for (QNetworkReply* reply : {m_signInReply.data(), m_refreshReply.data()})
@@ -65,7 +72,7 @@ void TRGoogleDriveSignIn::load() const
         m_loaded = true;
         return;
     }
-    const auto found = m_env.keychain->findGenericPassword(keyringService, keyringAccount);
+    const auto found = m_env.keychain->findGenericPassword(keyringItem(), keyringAccount);
     m_loaded = found.status != TRKeychain::Status::KeyringLocked && found.status != TRKeychain::Status::NoKeyring;
     if (!found.ok())
         return;
@@ -91,9 +98,9 @@ bool TRGoogleDriveSignIn::store()
                            {QStringLiteral("expires_at"), double(m_tokens->expires.toSecsSinceEpoch())},
                            {QStringLiteral("email"), m_tokens->email}};
     const auto stored = m_env.keychain->storeGenericPassword(
-        keyringService, keyringAccount, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+        keyringItem(), keyringAccount, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
     if (!stored.ok())
-        m_env.uploads.log->addError(trDriveSignInLog, stored.message, std::nullopt, TR_LOG_ORIGIN);
+        m_env.uploads.log->addError(serviceName() + QStringLiteral(" sign-in"), stored.message, std::nullopt, TR_LOG_ORIGIN);
     return stored.ok();
 }
 
@@ -115,13 +122,28 @@ void TRGoogleDriveSignIn::signOut()
     m_loaded = true;
     m_tokens.reset();
     if (m_env.keychain)
-        m_env.keychain->deleteGenericPassword(keyringService, keyringAccount);
+        m_env.keychain->deleteGenericPassword(keyringItem(), keyringAccount);
     if (m_refreshReply) {
         m_refreshReply->disconnect(this);
         m_refreshReply->abort();
     }
     refreshed(std::nullopt, QStringLiteral("Signed out"));
     emit signedInChanged();
+}
+
+QString TRGoogleDriveSignIn::serviceName() const
+{
+    return m_service ? m_service->name : QStringLiteral("Google Drive");
+}
+
+QString TRGoogleDriveSignIn::keyringItem() const
+{
+    return m_service ? m_service->keyringService : keyringService;
+}
+
+QString TRGoogleDriveSignIn::scopes() const
+{
+    return m_service ? m_service->scope : scope;
 }
 
 QString TRGoogleDriveSignIn::codeChallenge(const QString& verifier)
@@ -137,7 +159,7 @@ QUrl TRGoogleDriveSignIn::authorizationURL(const QUrl& redirect, const QString& 
                                   {{QStringLiteral("client_id"), m_env.clientId()},
                                    {QStringLiteral("redirect_uri"), redirect.toString()},
                                    {QStringLiteral("response_type"), QStringLiteral("code")},
-                                   {QStringLiteral("scope"), scope},
+                                   {QStringLiteral("scope"), scopes()},
                                    {QStringLiteral("code_challenge"), challenge},
                                    {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
                                    {QStringLiteral("state"), state},
@@ -260,8 +282,10 @@ void TRGoogleDriveSignIn::exchange(const QString& code)
 
 void TRGoogleDriveSignIn::readEmail()
 {
-    const QUrl url = TRCloudHTTP::withQuery(m_env.uploads.endpoints->url(TREndpoints::googleDrive, QStringLiteral("/about")),
-                                            {{QStringLiteral("fields"), QStringLiteral("user(emailAddress)")}});
+    const QUrl url = m_service
+                         ? m_env.uploads.endpoints->url(TREndpoints::googleUserInfo)
+                         : TRCloudHTTP::withQuery(m_env.uploads.endpoints->url(TREndpoints::googleDrive, QStringLiteral("/about")),
+                                                  {{QStringLiteral("fields"), QStringLiteral("user(emailAddress)")}});
     QNetworkReply* reply = m_env.uploads.network->get(
         TRCloudHTTP::request(m_env.uploads, url, "Bearer " + m_pending->access.toUtf8()));
     m_signInReply = reply;
@@ -269,14 +293,15 @@ void TRGoogleDriveSignIn::readEmail()
         reply->deleteLater();
         const QByteArray body = reply->readAll();
         const auto json = TRCloudHTTP::object(body);
-        const QString email = json ? json->value(QStringLiteral("user"))
-                                         .toObject()
-                                         .value(QStringLiteral("emailAddress"))
-                                         .toString()
-                                   : QString();
+        const QString email = !json ? QString()
+                              : m_service ? json->value(QStringLiteral("email")).toString()
+                                              : json->value(QStringLiteral("user"))
+                                                    .toObject()
+                                                    .value(QStringLiteral("emailAddress"))
+                                                    .toString();
         if (TRCloudHTTP::status(reply) != 200 || email.isEmpty()) {
             m_pending.reset();
-            failSignIn(QStringLiteral("Drive did not name the account: %1").arg(TRCloudHTTP::failureText(reply, body)));
+            failSignIn(QStringLiteral("Google did not name the account: %1").arg(TRCloudHTTP::failureText(reply, body)));
             return;
         }
         m_pending->email = email;
@@ -289,7 +314,7 @@ void TRGoogleDriveSignIn::readEmail()
                                  : QStringLiteral("The sign-in could not be kept: the keyring refused it."));
             return;
         }
-        m_env.uploads.log->addActivity(QStringLiteral("Signed in to Google Drive"), TR_LOG_ORIGIN);
+        m_env.uploads.log->addActivity(QStringLiteral("Signed in to %1").arg(serviceName()), TR_LOG_ORIGIN);
         finishSignIn(true, QString());
         emit signedInChanged();
     });
@@ -298,7 +323,7 @@ void TRGoogleDriveSignIn::readEmail()
 void TRGoogleDriveSignIn::failSignIn(const QString& reason)
 {
     dropSheet();
-    m_env.uploads.log->addError(trDriveSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
+    m_env.uploads.log->addError(serviceName() + QStringLiteral(" sign-in"), reason, std::nullopt, TR_LOG_ORIGIN);
     finishSignIn(false, reason);
 }
 
@@ -311,8 +336,8 @@ void TRGoogleDriveSignIn::finishSignIn(bool signedIn, const QString& error)
 void TRGoogleDriveSignIn::accessToken(TokenReply reply)
 {
     if (!isSignedIn()) {
-        reply(std::nullopt, trDriveRussian() ? QStringLiteral("Вход в Google Drive не выполнен.")
-                                      : QStringLiteral("Not signed in to Google Drive."));
+        reply(std::nullopt, trDriveRussian() ? QStringLiteral("Вход в %1 не выполнен.").arg(serviceName())
+                                      : QStringLiteral("Not signed in to %1.").arg(serviceName()));
         return;
     }
     const bool fresh = !m_tokens->access.isEmpty() && m_env.uploads.scheduler->now().secsTo(m_tokens->expires) > 60;
@@ -364,15 +389,16 @@ void TRGoogleDriveSignIn::refresh()
             return;
         }
         const QString reason = TRCloudHTTP::failureText(reply, body);
-        m_env.uploads.log->addError(trDriveSignInLog, QStringLiteral("Refreshing the token failed: %1").arg(reason),
+        m_env.uploads.log->addError(serviceName() + QStringLiteral(" sign-in"), QStringLiteral("Refreshing the token failed: %1").arg(reason),
                                     std::nullopt, TR_LOG_ORIGIN);
         if (status == 400 || status == 401) {
             // Google no longer honours the sign-in (revoked, expired, or another client):
             // signing in again is the only way on.
             const QString text = trDriveRussian()
-                                     ? QStringLiteral("Google Drive больше не принимает вход. Войдите снова в настройках.")
-                                     : QStringLiteral("Google Drive no longer accepts the sign-in. Please sign in again "
-                                                      "in Preferences.");
+                                     ? QStringLiteral("%1 больше не принимает вход. Войдите снова в настройках.").arg(serviceName())
+                                     : QStringLiteral("%1 no longer accepts the sign-in. Please sign in again "
+                                                      "in Preferences.")
+                                                          .arg(serviceName());
             std::vector<TokenReply> waiting = std::exchange(m_waitingForToken, {});
             signOut();
             if (TRUploadNotices* notices = m_env.uploads.notices ? m_env.uploads.notices() : nullptr)

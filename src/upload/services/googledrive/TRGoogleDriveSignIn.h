@@ -45,7 +45,16 @@ public:
     // Signed in, or the reason it failed (empty after a cancel).
     using SignInDone = std::function<void(bool signedIn, const QString& error)>;
 
+    // Another Google service signing in the same way (YouTube): its own keyring item, scopes
+    // and name, and the account's e-mail read from Google's user information instead of Drive.
+    struct Service {
+        QString name;
+        QString keyringService;
+        QString scope;
+    };
+
     explicit TRGoogleDriveSignIn(Environment environment, QObject* parent = nullptr);
+    TRGoogleDriveSignIn(Environment environment, Service service, QObject* parent = nullptr);
     ~TRGoogleDriveSignIn() override;
 
     bool isSignedIn() const override;
@@ -66,6 +75,10 @@ public:
 
     // The code challenge of a verifier (S256: base64url of its SHA-256, no padding).
     static QString codeChallenge(const QString& verifier);
+
+    QString serviceName() const;
+    QString keyringItem() const;
+    QString scopes() const;
 
 signals:
     void signedInChanged();
@@ -91,6 +104,7 @@ private:
     void failSignIn(const QString& reason);
 
     Environment m_env;
+    std::optional<Service> m_service;
     mutable std::optional<Tokens> m_tokens;
     mutable bool m_loaded = false;
     std::unique_ptr<TROAuthSheet> m_sheet;
