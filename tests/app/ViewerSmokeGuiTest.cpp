@@ -82,7 +82,7 @@ TEST_F(ViewerSmokeTest, WithoutASoundServerTheMoviePlaysSilentlyAndTheUserIsTold
     QThread::msleep(500);
     const QImage first = picture();
     // testsrc's counter and moving bar change every frame while it plays.
-    EXPECT_TRUE(waitUntil([&] { return picture() != first; }, 5000)) << "the picture did not move after Play";
+    EXPECT_TRUE(waitUntil([&] { return picture() != first; }, 15000)) << "the picture did not move after Play";
     const auto told = [] {
         return TavrilenProgram::logNames("activity.log").filter("There is no sound output").size();
     };

@@ -17,12 +17,13 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
-    // No output where no server runs: the sound is left unplayed (a silent sink), the picture
-    // keeps its own clock.
-    if (soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty()) {
-        m_audio = std::make_unique<QAudioOutput>();
-        m_player->setAudioOutput(m_audio.get());
-    }
+    // The sound always has an output to run into: a movie's sound stream left unlinked stops
+    // the whole player with a data stream error. Where no server runs it is muted (the
+    // desktop's output then drops it) and the picture keeps its own clock.
+    m_hasSound = soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty();
+    m_audio = std::make_unique<QAudioOutput>();
+    m_audio->setMuted(!m_hasSound);
+    m_player->setAudioOutput(m_audio.get());
     connect(&m_sink, &QVideoSink::videoFrameChanged, this, [frame = std::move(frame)](const QVideoFrame& shown) {
         // An empty frame (the player stopping) leaves the last picture standing.
         const QImage picture = shown.toImage();
@@ -33,6 +34,12 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this,
             [durationChanged = std::move(durationChanged)] { durationChanged(); });
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia && m_playWhenLoaded) {
+            m_playWhenLoaded = false;
+            m_player->play();
+        }
+    });
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -76,10 +83,17 @@ void VRIMediaPlayer::seek(double seconds, bool)
 
 void VRIMediaPlayer::play()
 {
+    // Asked to play while the file is still being read, the player may give the movie up as
+    // invalid: it plays once the file is read.
+    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        m_playWhenLoaded = true;
+        return;
+    }
     m_player->play();
 }
 
 void VRIMediaPlayer::pause()
 {
+    m_playWhenLoaded = false;
     m_player->pause();
 }

@@ -28,7 +28,7 @@ public:
     void pause() override;
 
     // Whether the sound goes to an output; without a sound server the picture plays silently.
-    bool hasSound() const override { return m_audio != nullptr; }
+    bool hasSound() const override { return m_hasSound; }
     // A sound server (PulseAudio, or PipeWire's) answers for this session: without one the
     // desktop's sound output never starts and would hold the picture back.
     static bool soundServerRunning();
@@ -39,5 +39,8 @@ private:
     std::unique_ptr<QAudioOutput> m_audio;
     // The last position asked for, until the player reports one: a seek shows at once.
     qint64 m_position = 0;
+    // Play was asked for before the file was read.
+    bool m_playWhenLoaded = false;
+    bool m_hasSound = false;
     double m_duration = 0;
 };

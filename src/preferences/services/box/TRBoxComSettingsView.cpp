@@ -5,6 +5,7 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/services/box/TRBoxComAuth.h"
@@ -23,14 +24,13 @@ TRBoxComSettingsView::TRBoxComSettingsView(Environment environment, QSize size, 
     , m_env(std::move(environment))
 {
     resize(size);
-    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
-    m_unauthView->featureView()->setPlainText(
+    m_unauthView = TRCloudPageFaces::signInBlock(
+        *this, size, title,
         m_env.russian ? QStringLiteral("Войдите в Box в браузере, чтобы загружать снимки и видео в свою папку "
                                        "и получать на них общие ссылки.")
                       : QStringLiteral("Sign in to Box in your browser to upload captures and videos to a folder "
-                                       "of yours and get shared links to them."));
-    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
-    m_unauthView->hide();
+                                       "of yours and get shared links to them."),
+        [this] { login(); });
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
@@ -62,24 +62,13 @@ void TRBoxComSettingsView::setLogoutLine(TRServiceLogoutLine* line)
 void TRBoxComSettingsView::showUnauth()
 {
     ++m_treeGeneration;
-    m_authView->hide();
-    m_unauthView->show();
-    if (m_line) {
-        m_line->setUsername(QString());
-        m_line->setLogged(false);
-        m_line->hide();
-    }
+    TRCloudPageFaces::showSignedOut(*m_unauthView, *m_authView, m_line);
 }
 
 void TRBoxComSettingsView::showAuth()
 {
-    m_unauthView->hide();
-    m_authView->show();
-    if (m_line) {
-        m_line->setUsername(m_env.settings.accounts()->boxCom()->userName().value_or(QString()));
-        m_line->setLogged(true);
-        m_line->show();
-    }
+    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line,
+                                   m_env.settings.accounts()->boxCom()->userName().value_or(QString()));
     if (m_authView->isEditing())
         m_authView->save();
 }
@@ -117,8 +106,8 @@ void TRBoxComSettingsView::login()
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();
         if (self->m_env.uploads.analytics)
-            self->m_env.uploads.analytics->preferencesAccountBoxComDiskLogin(
-                signedIn ? std::nullopt : std::optional<QString>(error));
+            self->m_env.uploads.analytics->preferencesAccountBoxComDiskLogin(signedIn ? std::nullopt
+                                                                                      : std::optional<QString>(error));
         if (!signedIn)
             return;
         self->reloadCredentials();
@@ -144,7 +133,8 @@ void TRBoxComSettingsView::dropLister(TRBoxComLister* lister)
         }
 }
 
-QString TRBoxComSettingsView::outcomeText(TRBoxComLister::Outcome outcome, const QString& path, const QString& error) const
+QString TRBoxComSettingsView::outcomeText(TRBoxComLister::Outcome outcome, const QString& path,
+                                          const QString& error) const
 {
     if (outcome == TRBoxComLister::Outcome::NotFound)
         return m_env.russian ? QStringLiteral("Папка %1 не существует").arg(path)
@@ -161,28 +151,29 @@ void TRBoxComSettingsView::linkLevel(const QString& id, std::vector<TRBoxComList
 {
     TRBoxComLister* lister = newLister();
     QPointer<TRBoxComSettingsView> self(this);
-    lister->list(id, [self, lister, chain, generation](TRBoxComLister::Outcome outcome,
-                                                      const TRBoxComLister::Folder& folder, const QString& error) mutable {
-        if (!self)
-            return;
-        self->dropLister(lister);
-        if (generation != self->m_treeGeneration)
-            return;
-        if (outcome != TRBoxComLister::Outcome::Listed) {
-            if (outcome == TRBoxComLister::Outcome::SignedOut) {
-                self->reloadCredentials();
-                return;
-            }
-            // The chooser stays where it was; the reason is in the error log.
-            return;
-        }
-        chain.push_back(folder);
-        if (folder.parentId && int(chain.size()) < trBoxDeepestTree) {
-            self->linkLevel(*folder.parentId, std::move(chain), generation);
-            return;
-        }
-        self->treeLinked(chain);
-    });
+    lister->list(id,
+                 [self, lister, chain, generation](TRBoxComLister::Outcome outcome,
+                                                   const TRBoxComLister::Folder& folder, const QString& error) mutable {
+                     if (!self)
+                         return;
+                     self->dropLister(lister);
+                     if (generation != self->m_treeGeneration)
+                         return;
+                     if (outcome != TRBoxComLister::Outcome::Listed) {
+                         if (outcome == TRBoxComLister::Outcome::SignedOut) {
+                             self->reloadCredentials();
+                             return;
+                         }
+                         // The chooser stays where it was; the reason is in the error log.
+                         return;
+                     }
+                     chain.push_back(folder);
+                     if (folder.parentId && int(chain.size()) < trBoxDeepestTree) {
+                         self->linkLevel(*folder.parentId, std::move(chain), generation);
+                         return;
+                     }
+                     self->treeLinked(chain);
+                 });
 }
 
 void TRBoxComSettingsView::treeLinked(const std::vector<TRBoxComLister::Folder>& chain)
@@ -209,7 +200,7 @@ void TRBoxComSettingsView::listFolders(const QString& path, Reply reply)
     TRBoxComLister* lister = newLister();
     QPointer<TRBoxComSettingsView> self(this);
     lister->list(id, [self, lister, reply, path](TRBoxComLister::Outcome outcome, const TRBoxComLister::Folder& folder,
-                                                const QString& error) {
+                                                 const QString& error) {
         if (!self)
             return;
         self->dropLister(lister);

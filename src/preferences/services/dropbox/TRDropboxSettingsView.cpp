@@ -5,6 +5,7 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
 #include "upload/TRUploadEnvironment.h"
@@ -22,14 +23,13 @@ TRDropboxSettingsView::TRDropboxSettingsView(Environment environment, QSize size
     , m_env(std::move(environment))
 {
     resize(size);
-    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
-    m_unauthView->featureView()->setPlainText(
+    m_unauthView = TRCloudPageFaces::signInBlock(
+        *this, size, title,
         m_env.russian ? QStringLiteral("Войдите в Dropbox в браузере, чтобы загружать снимки и видео в свою папку и "
                                        "получать на них ссылки.")
                       : QStringLiteral("Sign in to Dropbox in your browser to upload captures and videos to a folder "
-                                       "of yours and get links to them."));
-    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
-    m_unauthView->hide();
+                                       "of yours and get links to them."),
+        [this] { login(); });
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false, true},
         this);
@@ -70,24 +70,13 @@ void TRDropboxSettingsView::logout()
 
 void TRDropboxSettingsView::showUnauth()
 {
-    m_authView->hide();
-    m_unauthView->show();
-    if (m_line) {
-        m_line->setUsername(QString());
-        m_line->setLogged(false);
-        m_line->hide();
-    }
+    TRCloudPageFaces::showSignedOut(*m_unauthView, *m_authView, m_line);
 }
 
 void TRDropboxSettingsView::showAuth()
 {
-    m_unauthView->hide();
-    m_authView->show();
-    if (m_line) {
-        m_line->setUsername(shownName(m_env.settings.accounts()->dropbox()->displayName()));
-        m_line->setLogged(true);
-        m_line->show();
-    }
+    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line,
+                                   shownName(m_env.settings.accounts()->dropbox()->displayName()));
 }
 
 void TRDropboxSettingsView::reloadCredentials()

@@ -5,6 +5,7 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
 #include "upload/TRUploadEnvironment.h"
@@ -24,14 +25,13 @@ TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size
     , m_env(std::move(environment))
 {
     resize(size);
-    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
-    m_unauthView->featureView()->setPlainText(
+    m_unauthView = TRCloudPageFaces::signInBlock(
+        *this, size, title,
         m_env.russian ? QStringLiteral("Войдите в Evernote в браузере, чтобы сохранять снимки и видео заметками "
                                        "в выбранном блокноте и получать на них ссылки.")
                       : QStringLiteral("Sign in to Evernote in your browser to keep captures and videos as notes in "
-                                       "a notebook of yours and get links to them."));
-    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
-    m_unauthView->hide();
+                                       "a notebook of yours and get links to them."),
+        [this] { login(); });
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
@@ -82,24 +82,13 @@ void TREvernoteSettingView::setLogoutLine(TRServiceLogoutLine* line)
 
 void TREvernoteSettingView::showUnauth()
 {
-    m_authView->hide();
-    m_unauthView->show();
-    if (m_line) {
-        m_line->setUsername(QString());
-        m_line->setLogged(false);
-        m_line->hide();
-    }
+    TRCloudPageFaces::showSignedOut(*m_unauthView, *m_authView, m_line);
 }
 
 void TREvernoteSettingView::showAuth()
 {
-    m_unauthView->hide();
-    m_authView->show();
-    if (m_line) {
-        m_line->setUsername(m_env.settings.accounts()->evernote()->displayName().value_or(QString()));
-        m_line->setLogged(true);
-        m_line->show();
-    }
+    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line,
+                                   m_env.settings.accounts()->evernote()->displayName().value_or(QString()));
 }
 
 void TREvernoteSettingView::reloadCredentials()

@@ -4,6 +4,7 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/services/googledrive/TRGoogleDriveFolders.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
@@ -20,14 +21,13 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
     , m_folders(new TRGoogleDriveFolders(m_env.uploads, m_env.signIn, this))
 {
     resize(size);
-    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
-    m_unauthView->featureView()->setPlainText(
+    m_unauthView = TRCloudPageFaces::signInBlock(
+        *this, size, title,
         m_env.russian ? QStringLiteral("Войдите в Google Drive в браузере, чтобы загружать снимки и видео в свою "
                                        "папку и делиться ссылками на них.")
                       : QStringLiteral("Sign in to Google Drive in your browser to upload captures and videos to a "
-                                       "folder of yours and share links to them."));
-    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
-    m_unauthView->hide();
+                                       "folder of yours and share links to them."),
+        [this] { login(); });
 
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
@@ -35,9 +35,8 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
     m_authView->hide();
 
     // Public links: anyone with the link may open the file.
-    m_publicLinks = new QCheckBox(m_env.russian ? QStringLiteral("Общедоступные ссылки")
-                                                : QStringLiteral("Public links"),
-                                  this);
+    m_publicLinks
+        = new QCheckBox(m_env.russian ? QStringLiteral("Общедоступные ссылки") : QStringLiteral("Public links"), this);
     m_publicLinks->setGeometry(8, size.height() - 26, size.width() - 16, 22);
     m_publicLinks->setChecked(m_env.settings.googleDriveLinksArePublic());
     QObject::connect(m_publicLinks, &QCheckBox::toggled, this, [this](bool on) {
@@ -155,23 +154,23 @@ void TRGoogleDriveSettingsView::login()
 void TRGoogleDriveSettingsView::listFolders(const QString& path, Reply reply)
 {
     QPointer<TRGoogleDriveSettingsView> self(this);
-    auto answer = [self, path, reply](TRGoogleDriveFolders::Outcome outcome, const QJsonArray& files,
-                                      const QString& error) {
-        if (!self)
-            return;
-        if (outcome != TRGoogleDriveFolders::Outcome::Found) {
-            reply({}, error.isEmpty() ? QStringLiteral("Google Drive did not answer") : error);
-            return;
-        }
-        QStringList names;
-        for (const QJsonValue& value : files) {
-            const QJsonObject file = value.toObject();
-            const QString name = file.value("name").toString();
-            names << name;
-            self->m_ids.insert(TRDirectoryChooserView::childPath(path, name), file.value("id").toString());
-        }
-        reply(names, QString());
-    };
+    auto answer
+        = [self, path, reply](TRGoogleDriveFolders::Outcome outcome, const QJsonArray& files, const QString& error) {
+              if (!self)
+                  return;
+              if (outcome != TRGoogleDriveFolders::Outcome::Found) {
+                  reply({}, error.isEmpty() ? QStringLiteral("Google Drive did not answer") : error);
+                  return;
+              }
+              QStringList names;
+              for (const QJsonValue& value : files) {
+                  const QJsonObject file = value.toObject();
+                  const QString name = file.value("name").toString();
+                  names << name;
+                  self->m_ids.insert(TRDirectoryChooserView::childPath(path, name), file.value("id").toString());
+              }
+              reply(names, QString());
+          };
     if (path == QLatin1String("/") || path.isEmpty()) {
         m_folders->listTop(answer);
         return;

@@ -4,6 +4,7 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
 #include "upload/services/yandexdisk/TRYandexDiskLister.h"
@@ -18,14 +19,13 @@ TRYaDiskSettingsView::TRYaDiskSettingsView(Environment environment, QSize size, 
     , m_env(std::move(environment))
 {
     resize(size);
-    m_unauthView = new TRServiceOAuthView(QRect(QPoint(), size), title, this);
-    m_unauthView->featureView()->setPlainText(
+    m_unauthView = TRCloudPageFaces::signInBlock(
+        *this, size, title,
         m_env.russian ? QStringLiteral("Войдите в Яндекс.Диск в браузере, чтобы загружать снимки и видео в свою папку "
                                        "и получать на них публичные ссылки.")
                       : QStringLiteral("Sign in to Yandex Disk in your browser to upload captures and videos to a "
-                                       "folder of yours and get public links to them."));
-    QObject::connect(m_unauthView->authButton(), &QAbstractButton::clicked, this, [this] { login(); });
-    m_unauthView->hide();
+                                       "folder of yours and get public links to them."),
+        [this] { login(); });
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
@@ -53,24 +53,13 @@ void TRYaDiskSettingsView::setLogoutLine(TRServiceLogoutLine* line)
 
 void TRYaDiskSettingsView::showUnauth()
 {
-    m_authView->hide();
-    m_unauthView->show();
-    if (m_line) {
-        m_line->setUsername(QString());
-        m_line->setLogged(false);
-        m_line->hide();
-    }
+    TRCloudPageFaces::showSignedOut(*m_unauthView, *m_authView, m_line);
 }
 
 void TRYaDiskSettingsView::showAuth()
 {
-    m_unauthView->hide();
-    m_authView->show();
-    if (m_line) {
-        m_line->setUsername(m_env.settings.accounts()->yandexDisk()->userName().value_or(QString()));
-        m_line->setLogged(true);
-        m_line->show();
-    }
+    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line,
+                                   m_env.settings.accounts()->yandexDisk()->userName().value_or(QString()));
 }
 
 void TRYaDiskSettingsView::reloadCredentials()

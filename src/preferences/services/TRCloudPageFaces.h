@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TRDirectoryChooserView;
+class TRServiceLogoutLine;
+class TRServiceOAuthView;
+
+// The two faces every cloud service's page in the Account pane shows: the browser sign-in block
+// while signed out; the remote folder chooser while signed in, with the frame's sign-out line
+// naming the account.
+namespace TRCloudPageFaces {
+
+// The sign-in block over the whole page, hidden until the page knows it is signed out; its
+// button runs login.
+TRServiceOAuthView* signInBlock(QWidget& page, QSize size, const QString& title, const QString& feature,
+                                std::function<void()> login);
+void showSignedOut(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line);
+void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line,
+                  const QString& account);
+
+} // namespace TRCloudPageFaces
