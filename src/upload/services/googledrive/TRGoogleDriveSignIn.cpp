@@ -50,7 +50,7 @@ TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, Service servic
     , m_env(std::move(environment))
     , m_service(std::move(service))
 {
-    load();
+    // Read on first use, as the other constructor's.
 }
 
 TRGoogleDriveSignIn::~TRGoogleDriveSignIn()
