@@ -1,9 +1,20 @@
-// Uploads of one 100 MiB file to the user's own servers on 127.0.0.1 (tools/servers), each
-// against the best peer measured here in the same run: S3 against boto3's single PUT, SFTP
-// against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against curl -T ftp://, WebDAV
-// against curl -T with Basic. peak_rss_mb is the process's peak resident size after the
-// benchmark (the 10 MiB runs come first: a flat figure means the file is never held whole).
-// Run with the servers up:  bench/upload_servers.sh build/bin/bench_upload_servers
+// Uploads of one file to the user's own servers on 127.0.0.1 (tools/servers), each against
+// the best peer measured here in the same run, both sides timed alike: S3 against boto3's
+// put_object, SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
+// curl -T ftp://, WebDAV against curl -T with Basic.
+//  - The program's side is timed in-process, from the queue taking the handler to its end.
+//  - boto3 is timed inside its own Python process around put_object alone (interpreter, import
+//    and client made before; bench/upload_s3_boto3.py); curl by its own clock (-w time_total:
+//    connection, TLS and transfer, without its process start), with the whole process's time
+//    beside it (process_s). OpenSSH's sftp has no clock of its own: its whole process is timed.
+//  - Every upload opens its own connection, on both sides.
+//  - Every stored file is read back from the server (S3: GET; the others: the server's file) and
+//    its SHA-256 compared with the source's; a mismatch or a missing file fails the benchmark.
+//  - peak_rss_mb: the side's peak resident size while it uploads (ours: this process, its
+//    high-water mark reset before each upload; a peer: its whole process, from wait4); threads:
+//    the most threads the side ran at once while uploading.
+// Run with the servers up (bench/upload_servers.md has the set-up and the figures):
+//   bench/upload_servers.sh build-rel/bin/bench_upload_servers
 #include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
@@ -14,6 +25,7 @@
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
+#include "support/PeerProcess.h"
 #include "support/TestEnvironment.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/ftp/TRUploadFTPHandler.h"
@@ -22,31 +34,28 @@
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
-namespace {
+namespace upload_servers_bench {
 
 using namespace tavrilen::test;
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using namespace upload_bench;
 
 struct Bench {
     Bench()
@@ -97,6 +106,7 @@ struct Bench {
         endpoints.applyOverrideFile(endpointsFile.fileName());
         endpoints.installTrust();
     }
+    // The source file of a size, made once, and its SHA-256.
     QString file(int mebibytes)
     {
         const QString path = home + QStringLiteral("/bench-%1.bin").arg(mebibytes);
@@ -113,10 +123,25 @@ struct Bench {
                 out.write(block);
             }
         }
+        if (!hashes.contains(mebibytes))
+            hashes.insert(mebibytes, sha256OfFile(path));
         return path;
     }
-    // Runs our handler once; the seconds it took, or a negative value on failure.
-    template<class Make> double upload(const QString& path, const Make& make)
+    // The source under a name of its own (a hard link: the same bytes, no copy), so that every
+    // upload stores a file that no earlier upload can have left.
+    QString named(int mebibytes, const QString& side)
+    {
+        const QString name = QStringLiteral("%1-%2-%3-%4.bin").arg(side).arg(mebibytes).arg(run).arg(++count);
+        const QString folder = home + QStringLiteral("/named");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (::link(QFile::encodeName(file(mebibytes)).constData(), QFile::encodeName(path).constData()) != 0)
+            return {};
+        return path;
+    }
+    // Runs our handler once; the seconds it took, or a negative value when it failed.
+    double upload(const QString& path, const std::function<std::shared_ptr<TRUploadConnectionHandler>(
+                                           const std::shared_ptr<TRUploadObject>&)>& make)
     {
         auto object = TRUploadObject::initWithFilepath(path, QStringLiteral("application/octet-stream"),
                                                        std::uint64_t(QFileInfo(path).size()), objects);
@@ -124,35 +149,13 @@ struct Bench {
         FinishingQueue queue(pipeline->manager(), loop);
         std::shared_ptr<TRUploadConnectionHandler> handler = make(object);
         handler->setQueueDeleg(&queue);
+        const auto before = log->errorLog().size();
         QElapsedTimer timer;
         timer.start();
         pipeline->manager().addHandlerToQueue(handler);
         loop.exec();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const int before = failures;
-        // A failed upload leaves an error entry.
-        const int errors = int(log->errorLog().size());
-        failures += errors > loggedErrors ? 1 : 0;
-        loggedErrors = errors;
-        return failures > before ? -1.0 : seconds;
-    }
-    // Runs a peer program once; the seconds it took, or a negative value on failure.
-    static double peer(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-    {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!input.isEmpty()) {
-            process.write(input);
-            process.closeWriteChannel();
-        }
-        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-            return -1.0;
-        }
-        return double(timer.nsecsElapsed()) / 1e9;
+        return log->errorLog().size() > before ? -1.0 : seconds;
     }
     QJsonObject server(const QString& name) const { return servers.value(name).toObject(); }
 
@@ -170,8 +173,9 @@ struct Bench {
     TRUploadEnvironment environment;
     TRUploadObject::Environment objects;
     std::unique_ptr<TRUploadPipeline> pipeline;
-    int failures = 0;
-    int loggedErrors = 0;
+    QMap<int, QByteArray> hashes;
+    const QString run = QString::number(QDateTime::currentSecsSinceEpoch());
+    int count = 0;
 };
 
 // Made on first use and dropped before the application object, which its network session needs.
@@ -184,21 +188,6 @@ Bench& bench()
     return *benchInstance;
 }
 
-// One timed run per iteration of the function, which answers seconds or a failure.
-template<class Run> void measure(benchmark::State& state, int mebibytes, const Run& run)
-{
-    for (auto _ : state) {
-        const double seconds = run(bench().file(mebibytes));
-        if (seconds < 0) {
-            state.SkipWithError("the upload failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(mebibytes) * 1024 * 1024);
-    state.counters["peak_rss_mb"] = peakRssMb();
-}
-
 bool needs(benchmark::State& state, const QString& name)
 {
     if (bench().server(name).contains("port"))
@@ -207,17 +196,156 @@ bool needs(benchmark::State& state, const QString& name)
     return false;
 }
 
-// S3: radosgw over HTTPS, path style, signature version 4.
-void useS3()
+// Where a stored file is read back from: the SHA-256 of what the server keeps under the name
+// (empty when it keeps nothing), after which the stored copy is removed.
+using Stored = std::function<QByteArray(const QString& name)>;
+
+Stored onDisk(const QString& folder)
+{
+    return [folder](const QString& name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const QByteArray hash = sha256OfFile(path);
+        QFile::remove(path);
+        return hash;
+    };
+}
+
+struct Figures {
+    double peakRssMb = 0;
+    int threads = 0;
+    double processSeconds = 0;
+    void add(double rss, int count)
+    {
+        peakRssMb = std::max(peakRssMb, rss);
+        threads = std::max(threads, count);
+    }
+    void report(benchmark::State& state, int mebibytes) const
+    {
+        state.SetBytesProcessed(state.iterations() * std::int64_t(mebibytes) * 1024 * 1024);
+        state.counters["peak_rss_mb"] = peakRssMb;
+        state.counters["threads"] = threads;
+        if (processSeconds > 0)
+            state.counters["process_s"] = benchmark::Counter(processSeconds, benchmark::Counter::kAvgIterations);
+    }
+};
+
+bool checked(benchmark::State& state, int mebibytes, const Stored& stored, const QString& name)
+{
+    const QByteArray hash = stored(name);
+    if (hash == bench().hashes.value(mebibytes))
+        return true;
+    fprintf(stderr, "%s: stored SHA-256 %s, sent %s\n", qPrintable(name),
+            hash.isEmpty() ? "(nothing stored)" : hash.constData(), bench().hashes.value(mebibytes).constData());
+    state.SkipWithError("the stored bytes differ from the file's");
+    return false;
+}
+
+// Our handler, once per iteration, with the stored bytes checked after each upload.
+void measureOurs(benchmark::State& state, const Stored& stored,
+                 const std::function<std::shared_ptr<TRUploadConnectionHandler>(
+                     const std::shared_ptr<TRUploadObject>&)>& make)
+{
+    const int mebibytes = int(state.range(0));
+    Figures figures;
+    for (auto _ : state) {
+        const QString path = bench().named(mebibytes, QStringLiteral("ours"));
+        double seconds = -1;
+        {
+            OwnSide side;
+            seconds = bench().upload(path, make);
+            side.finish();
+            figures.add(side.peakRssMb(), side.threads());
+        }
+        QFile::remove(path);
+        if (seconds < 0) {
+            state.SkipWithError("the upload failed");
+            return;
+        }
+        if (!checked(state, mebibytes, stored, QFileInfo(path).fileName()))
+            return;
+        state.SetIterationTime(seconds);
+    }
+    figures.report(state, mebibytes);
+}
+
+// A peer process once per iteration: `command` gives its program, arguments and input for a
+// source file and the name to store it under. With `ownClock` the peer prints its own time of
+// the transfer (curl's -w), which is what is compared; else its whole process is timed.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+
+void measurePeer(benchmark::State& state, const Stored& stored, bool ownClock,
+                 const std::function<Command(const QString& path, const QString& name)>& command)
+{
+    const int mebibytes = int(state.range(0));
+    Figures figures;
+    for (auto _ : state) {
+        const QString path = bench().named(mebibytes, QStringLiteral("peer"));
+        const QString name = QFileInfo(path).fileName();
+        const Command c = command(path, name);
+        const PeerRun run = runPeer(c.program, c.arguments, c.input);
+        QFile::remove(path);
+        if (!run.ok) {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        bool parsed = true;
+        const double own = ownClock ? run.output.trimmed().toDouble(&parsed) : run.seconds;
+        if (!parsed || own <= 0) {
+            state.SkipWithError("the peer printed no time");
+            return;
+        }
+        figures.add(run.peakRssMb, run.threads);
+        figures.processSeconds += run.seconds;
+        if (!checked(state, mebibytes, stored, name))
+            return;
+        state.SetIterationTime(own);
+    }
+    figures.report(state, mebibytes);
+}
+
+// S3: radosgw over HTTPS (its beast front end, the test certificate), path style, signature
+// version 4; the bucket "bench" is made by upload_servers.sh.
+QString s3Endpoint()
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(bench().server("s3").value("sslPort").toInt());
+}
+
+// The object, read back anonymously (the uploads make it public) and then deleted.
+QByteArray s3Stored(const QString& name)
 {
     const QJsonObject s3 = bench().server("s3");
-    bench().endpoints.setUrl(TREndpoints::amazonS3,
-                             QUrl(QStringLiteral("https://127.0.0.1:%1").arg(s3.value("sslPort").toInt())));
+    const QString ca = bench().servers.value("ca").toString();
+    const QString url = s3Endpoint() + QStringLiteral("/bench/") + name;
+    const QString copy = bench().home + QStringLiteral("/read-back.bin");
+    QFile::remove(copy);
+    const PeerRun get = runPeer("curl", {"-sS", "-f", "--cacert", ca, "-o", copy, url});
+    const QByteArray hash = get.ok ? sha256OfFile(copy) : QByteArray();
+    QFile::remove(copy);
+    // radosgw wants the payload's hash on every signed request: that of the empty body.
+    runPeer("curl",
+            {"-sS", "-f", "-o", "/dev/null", "--cacert", ca, "--aws-sigv4", "aws:amz:us-east-1:s3", "-H",
+             "x-amz-content-sha256: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "-X",
+             "DELETE", "-K", "-", url},
+            QStringLiteral("user = \"%1:%2\"\n")
+                .arg(s3.value("accessKey").toString(), s3.value("secretKey").toString())
+                .toUtf8());
+    return hash;
+}
+
+void useS3()
+{
+    bench().endpoints.setUrl(TREndpoints::amazonS3, QUrl(s3Endpoint()));
+    const QJsonObject s3 = bench().server("s3");
     auto account = bench().settings->accounts()->s3();
     account->setAccessKey(s3.value("accessKey").toString());
     account->setSecretKey(s3.value("secretKey").toString());
     account->setBucket(QStringLiteral("bench"));
     account->setBucketRegion(QStringLiteral("us-east-1"));
+    account->setDir(QStringLiteral("/"));
     account->setUseSSL(true);
     account->setSignatureVersion(TRS3Account::SignatureV4);
     account->setIsNull(false);
@@ -228,32 +356,51 @@ void BM_S3_Ours(benchmark::State& state)
     if (!needs(state, "s3"))
         return;
     useS3();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
-                object, bench().pipeline->environment(), bench().pipeline->links());
-        });
+    measureOurs(state, s3Stored, [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
+            object, bench().pipeline->environment(), bench().pipeline->links());
     });
 }
 
+// boto3 runs once for all iterations: its client is made before the first timed PUT.
 void BM_S3_Boto3(benchmark::State& state)
 {
     if (!needs(state, "s3"))
         return;
+    const int mebibytes = int(state.range(0));
+    const int iterations = int(state.max_iterations);
     const QJsonObject s3 = bench().server("s3");
-    const QString script
-        = QStringLiteral(
-              "import sys, boto3\n"
-              "from botocore.config import Config\n"
-              "c = boto3.client('s3', endpoint_url='https://127.0.0.1:%1', region_name='us-east-1',\n"
-              "  aws_access_key_id='%2', aws_secret_access_key=sys.stdin.readline().strip(), verify='%3',\n"
-              "  config=Config(s3={'addressing_style': 'path'}, signature_version='s3v4'))\n"
-              "c.put_object(Bucket='bench', Key='boto3.bin', Body=open(sys.argv[1], 'rb'), ACL='public-read')\n")
-              .arg(s3.value("sslPort").toInt())
-              .arg(s3.value("accessKey").toString(), bench().servers.value("ca").toString());
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("/usr/bin/python3", {"-c", script, path}, s3.value("secretKey").toString().toUtf8() + "\n");
-    });
+    QJsonArray files;
+    QStringList paths;
+    for (int i = 0; i < iterations; ++i) {
+        paths << bench().named(mebibytes, QStringLiteral("boto3"));
+        files.append(QJsonArray{paths.last(), QFileInfo(paths.last()).fileName()});
+    }
+    const QJsonObject task{{"endpoint", s3Endpoint()},
+                           {"ca", bench().servers.value("ca")},
+                           {"accessKey", s3.value("accessKey")},
+                           {"secretKey", s3.value("secretKey")},
+                           {"bucket", "bench"},
+                           {"files", files}};
+    const PeerRun run = runPeer(QStringLiteral("/usr/bin/python3"),
+                                {QString::fromUtf8(TAVRILEN_SOURCE_DIR "/bench/upload_s3_boto3.py")},
+                                QJsonDocument(task).toJson(QJsonDocument::Compact));
+    for (const QString& path : paths)
+        QFile::remove(path);
+    const QJsonArray seconds = QJsonDocument::fromJson(run.output).object().value("seconds").toArray();
+    if (!run.ok || seconds.size() != iterations) {
+        state.SkipWithError("boto3 failed");
+        return;
+    }
+    Figures figures;
+    figures.add(run.peakRssMb, run.threads);
+    int i = 0;
+    for (auto _ : state) {
+        if (!checked(state, mebibytes, s3Stored, QFileInfo(paths[i]).fileName()))
+            return;
+        state.SetIterationTime(seconds[i++].toDouble());
+    }
+    figures.report(state, mebibytes);
 }
 
 void useSFTP()
@@ -272,28 +419,30 @@ void BM_SFTP_Ours(benchmark::State& state)
     if (!needs(state, "sftp"))
         return;
     useSFTP();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("sftp").value("home").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
+
+// curl's clock of the transfer, as the only thing it prints.
+const QStringList curlClock{"-sS", "-o", "/dev/null", "-w", "%{time_total}"};
 
 void BM_SFTP_CurlLibssh2(benchmark::State& state)
 {
     if (!needs(state, "sftp"))
         return;
     const QJsonObject sftp = bench().server("sftp");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-k", "-T", path, "-K", "-",
-                            QStringLiteral("sftp://127.0.0.1:%1%2/curl.bin")
-                                .arg(sftp.value("port").toInt())
-                                .arg(sftp.value("home").toString())},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(sftp.value("user").toString(), sftp.value("password").toString())
-                               .toUtf8());
+    measurePeer(state, onDisk(sftp.value("home").toString()), true, [sftp](const QString& path, const QString& name) {
+        return Command{"curl",
+                       curlClock
+                           + QStringList{"-k", "-T", path, "-K", "-",
+                                         QStringLiteral("sftp://127.0.0.1:%1%2/%3")
+                                             .arg(sftp.value("port").toInt())
+                                             .arg(sftp.value("home").toString(), name)},
+                       QStringLiteral("user = \"%1:%2\"\n")
+                           .arg(sftp.value("user").toString(), sftp.value("password").toString())
+                           .toUtf8()};
     });
 }
 
@@ -302,14 +451,15 @@ void BM_SFTP_OpenSSH(benchmark::State& state)
     if (!needs(state, "sftp"))
         return;
     const QJsonObject sftp = bench().server("sftp");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer(
-            "sftp",
-            {"-q", "-b", "-", "-i", sftp.value("keys").toObject().value("ed25519").toString(), "-P",
-             QString::number(sftp.value("port").toInt()), "-o", "StrictHostKeyChecking=no", "-o",
-             "UserKnownHostsFile=/dev/null", sftp.value("keyUser").toString() + "@127.0.0.1"},
-            QStringLiteral("put %1 %2/openssh.bin\n").arg(path, sftp.value("keyHome").toString()).toUtf8());
-    });
+    measurePeer(state, onDisk(sftp.value("keyHome").toString()), false,
+                [sftp](const QString& path, const QString& name) {
+                    return Command{
+                        "sftp",
+                        {"-q", "-b", "-", "-i", sftp.value("keys").toObject().value("ed25519").toString(), "-P",
+                         QString::number(sftp.value("port").toInt()), "-o", "StrictHostKeyChecking=no", "-o",
+                         "UserKnownHostsFile=/dev/null", sftp.value("keyUser").toString() + "@127.0.0.1"},
+                        QStringLiteral("put %1 %2/%3\n").arg(path, sftp.value("keyHome").toString(), name).toUtf8()};
+                });
 }
 
 void useFTP()
@@ -328,11 +478,9 @@ void BM_FTP_Ours(benchmark::State& state)
     if (!needs(state, "vsftpd"))
         return;
     useFTP();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("vsftpd").value("root").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
 
@@ -341,17 +489,21 @@ void BM_FTP_Curl(benchmark::State& state)
     if (!needs(state, "vsftpd"))
         return;
     const QJsonObject ftp = bench().server("vsftpd");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-T", path, "-K", "-",
-                            QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt()) + QStringLiteral("%2F")
-                                + ftp.value("root").toString().mid(1) + QStringLiteral("/curl.bin")},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(ftp.value("user").toString(), ftp.value("password").toString())
-                               .toUtf8());
+    measurePeer(state, onDisk(ftp.value("root").toString()), true, [ftp](const QString& path, const QString& name) {
+        return Command{"curl",
+                       curlClock
+                           + QStringList{"-T", path, "-K", "-",
+                                         // "%2F": the folder from the server's root, not the login folder.
+                                         QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt())
+                                             + QStringLiteral("%2F") + ftp.value("root").toString().mid(1)
+                                             + QLatin1Char('/') + name},
+                       QStringLiteral("user = \"%1:%2\"\n")
+                           .arg(ftp.value("user").toString(), ftp.value("password").toString())
+                           .toUtf8()};
     });
 }
 
+// WebDAV: Apache's mod_dav over plain HTTP, Basic authentication.
 void useWebDAV()
 {
     const QJsonObject dav = bench().server("webdav");
@@ -368,11 +520,9 @@ void BM_WebDAV_Ours(benchmark::State& state)
     if (!needs(state, "webdav"))
         return;
     useWebDAV();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("webdav").value("root").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
 
@@ -381,15 +531,16 @@ void BM_WebDAV_CurlBasic(benchmark::State& state)
     if (!needs(state, "webdav"))
         return;
     const QJsonObject dav = bench().server("webdav");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-f", "--basic", "-T", path, "-K", "-",
-                            QStringLiteral("http://127.0.0.1:%1%2/curl.bin")
-                                .arg(dav.value("port").toInt())
-                                .arg(dav.value("basic").toString())},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(dav.value("user").toString(), dav.value("password").toString())
-                               .toUtf8());
+    measurePeer(state, onDisk(dav.value("root").toString()), true, [dav](const QString& path, const QString& name) {
+        return Command{"curl",
+                       curlClock
+                           + QStringList{"-f", "--basic", "-T", path, "-K", "-",
+                                         QStringLiteral("http://127.0.0.1:%1%2/%3")
+                                             .arg(dav.value("port").toInt())
+                                             .arg(dav.value("basic").toString(), name)},
+                       QStringLiteral("user = \"%1:%2\"\n")
+                           .arg(dav.value("user").toString(), dav.value("password").toString())
+                           .toUtf8()};
     });
 }
 
@@ -400,6 +551,8 @@ TR_BENCH(BM_FTP_Ours)->Arg(10);
 TR_BENCH(BM_WebDAV_Ours)->Arg(10);
 TR_BENCH(BM_S3_Ours)->Arg(100);
 TR_BENCH(BM_S3_Boto3)->Arg(100);
+TR_BENCH(BM_S3_Ours)->Arg(1);
+TR_BENCH(BM_S3_Boto3)->Arg(1);
 TR_BENCH(BM_SFTP_Ours)->Arg(100);
 TR_BENCH(BM_SFTP_CurlLibssh2)->Arg(100);
 TR_BENCH(BM_SFTP_OpenSSH)->Arg(100);
@@ -408,7 +561,7 @@ TR_BENCH(BM_FTP_Curl)->Arg(100);
 TR_BENCH(BM_WebDAV_Ours)->Arg(100);
 TR_BENCH(BM_WebDAV_CurlBasic)->Arg(100);
 
-} // namespace
+} // namespace upload_servers_bench
 
 int main(int argc, char** argv)
 {
@@ -416,6 +569,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benchInstance.reset();
+    upload_servers_bench::benchInstance.reset();
     return 0;
 }

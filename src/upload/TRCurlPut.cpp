@@ -13,6 +13,8 @@
 namespace {
 // Progress goes to the main thread at most this often.
 constexpr qint64 trCurlProgressStep = 256 * 1024;
+// What is kept of an answer's body.
+constexpr qsizetype trCurlBodyLimit = 1024 * 1024;
 } // namespace
 
 void TRCurlPut::globalInit()
@@ -55,6 +57,9 @@ struct TRCurlPut::Job {
     QByteArray trustedPem;
     std::optional<TRError> partError;
     long timeoutSeconds = 180;
+    std::optional<QNetworkProxy> proxy;
+    QByteArray proxyText;
+    bool systemTrust = false;
     Progress progress;
     Done done;
 
@@ -62,6 +67,7 @@ struct TRCurlPut::Job {
     qint64 offset = 0;
     qint64 reported = 0;
     Headers received;
+    QByteArray answer;
     std::weak_ptr<Job> weakSelf;
 
     // Runs on the main thread: the callbacks are the caller's and see no cancelled job.
@@ -94,15 +100,24 @@ struct TRCurlPut::Job {
         auto* job = static_cast<Job*>(data);
         const QByteArray line = QByteArray(buffer, qsizetype(size * count)).trimmed();
         // A new status line (after a 100 Continue, say) starts the headers afresh.
-        if (line.startsWith("HTTP/"))
+        if (line.startsWith("HTTP/")) {
             job->received.clear();
+            job->answer.clear();
+        }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
             job->received.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
         return size * count;
     }
 
-    static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+    static size_t keep(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* job = static_cast<Job*>(data);
+        const qsizetype room = trCurlBodyLimit - job->answer.size();
+        if (room > 0)
+            job->answer.append(buffer, std::min(room, qsizetype(size * count)));
+        return size * count;
+    }
 
     static int transfer(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
     void run(const std::shared_ptr<Job>& self);
@@ -165,12 +180,23 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Job::header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Job::keep);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    if (proxy) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.constData());
+        if (!proxy->user().isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy->user().toUtf8().constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy->password().toUtf8().constData());
+        }
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+    if (systemTrust)
+        trustSystemAnd(curl, trustedPem);
+    else
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -200,7 +226,7 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     }
     if (code == CURLE_OK) {
         const int status = int(answered);
-        post([status](Job& job) { job.done(Response{status, job.received}, {}); }, self);
+        post([status](Job& job) { job.done(Response{status, job.received, job.answer}, {}); }, self);
         return;
     }
     const QUrl address = QUrl::fromEncoded(url);
@@ -219,9 +245,13 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
 
 TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart& body, const QByteArray& trustedPem,
                      std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress,
-                     Done done)
+                     Done done, const std::optional<QNetworkProxy>& proxy, bool systemTrust)
     : m_job(std::make_shared<Job>())
 {
+    m_job->systemTrust = systemTrust;
+    m_job->proxy = proxy;
+    if (proxy)
+        m_job->proxyText = proxyURL(*proxy);
     globalInit();
     m_job->connection = std::move(connection);
     m_job->url = url.toEncoded();
@@ -234,6 +264,44 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
     QThreadPool::globalInstance()->start([job] { job->run(job); });
+}
+
+QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)
+{
+    const QNetworkProxy proxy
+        = given.type() == QNetworkProxy::DefaultProxy ? QNetworkProxy::applicationProxy() : given;
+    const QByteArray address = proxy.hostName().toUtf8() + ':' + QByteArray::number(proxy.port());
+    switch (proxy.type()) {
+    case QNetworkProxy::Socks5Proxy:
+        // The proxy resolves the host, as Qt's SOCKS client lets it.
+        return "socks5h://" + address;
+    case QNetworkProxy::HttpProxy:
+        return "http://" + address;
+    default:
+        return {};
+    }
+}
+
+void TRCurlPut::trustSystemAnd(void* handle, const QByteArray& extraPem)
+{
+    static const QByteArray folder = [] {
+        globalInit();
+        QByteArray path;
+        if (CURL* curl = curl_easy_init()) {
+            char* found = nullptr;
+            if (curl_easy_getinfo(curl, CURLINFO_CAPATH, &found) == CURLE_OK && found)
+                path = found;
+            curl_easy_cleanup(curl);
+        }
+        return path.isEmpty() ? QByteArrayLiteral("/etc/ssl/certs") : path;
+    }();
+    CURL* curl = static_cast<CURL*>(handle);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, folder.constData());
+    if (!extraPem.isEmpty()) {
+        curl_blob extra{const_cast<char*>(extraPem.constData()), size_t(extraPem.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &extra);
+    }
 }
 
 TRCurlPut::~TRCurlPut()

@@ -1,0 +1,183 @@
+#pragma once
+
+// What a benchmark needs to time a peer program as its user runs it and to compare it with
+// the program's own side: the process's wall time, its peak resident size (from wait4), the
+// most threads it ran at once, and what it printed; the same thread and memory figures for
+// this process while a piece of work runs; and the SHA-256 of a file.
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace upload_bench {
+
+// A field of /proc/PID/status ("Threads:", "VmHWM:", ...) as a number; -1 when absent.
+inline long long procStatus(pid_t pid, const char* name)
+{
+    std::ifstream status(pid == 0 ? std::string("/proc/self/status") : "/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string key(name);
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size()));
+    return -1;
+}
+
+struct PeerRun {
+    bool ok = false;
+    double seconds = 0;  // the process, from its start to its end
+    double peakRssMb = 0; // its peak resident size
+    int threads = 0;      // the most threads it ran at once
+    QByteArray output;    // what it wrote to its standard output
+};
+
+// Runs a program with `input` on its standard input; its error output goes to ours.
+inline PeerRun runPeer(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                       int timeoutSeconds = 600)
+{
+    PeerRun run;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0)
+        return run;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<QByteArray> storage{program.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    if (spawned != 0) {
+        close(in[1]);
+        close(out[0]);
+        fprintf(stderr, "%s cannot start\n", argv[0]);
+        return run;
+    }
+    if (!input.isEmpty())
+        (void)!write(in[1], input.constData(), size_t(input.size()));
+    close(in[1]);
+    rusage usage{};
+    int status = 0;
+    bool ended = false;
+    bool outputOpen = true;
+    while (!ended) {
+        const long long threads = procStatus(pid, "Threads:");
+        if (threads > run.threads)
+            run.threads = int(threads);
+        if (outputOpen) {
+            pollfd reading{out[0], POLLIN, 0};
+            if (poll(&reading, 1, 2) > 0) {
+                char buffer[4096];
+                const ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n > 0)
+                    run.output.append(buffer, n);
+                else
+                    outputOpen = false;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ended = wait4(pid, &status, WNOHANG, &usage) == pid;
+        if (!ended && timer.elapsed() > qint64(timeoutSeconds) * 1000) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            fprintf(stderr, "%s took too long\n", argv[0]);
+            close(out[0]);
+            return run;
+        }
+    }
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        run.output.append(buffer, n);
+    close(out[0]);
+    run.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok)
+        fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
+    return run;
+}
+
+// While it lives, the most threads this process runs besides the sampler itself, and the peak
+// resident size from its start (the kernel's high-water mark, reset when it starts).
+class OwnSide {
+public:
+    OwnSide()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_sampler = std::thread([this] {
+            while (!m_done.load()) {
+                const int threads = int(procStatus(0, "Threads:")) - 1;
+                if (threads > m_threads.load())
+                    m_threads.store(threads);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~OwnSide() { finish(); }
+    void finish()
+    {
+        if (m_sampler.joinable()) {
+            m_done.store(true);
+            m_sampler.join();
+            m_peakRssMb = double(procStatus(0, "VmHWM:")) / 1024.0;
+        }
+    }
+    int threads() const { return m_threads.load(); }
+    double peakRssMb() const { return m_peakRssMb; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_threads{0};
+    double m_peakRssMb = 0;
+    std::thread m_sampler;
+};
+
+inline QByteArray sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+} // namespace upload_bench
