@@ -12,7 +12,8 @@
 //    its SHA-256 compared with the source's; a mismatch or a missing file fails the benchmark.
 //  - peak_rss_mb: the side's peak resident size while it uploads (ours: this process, its
 //    high-water mark reset before each upload; a peer: its whole process, from wait4); threads:
-//    the most threads the side ran at once while uploading.
+//    the most threads the side ran at once while uploading; cpu_s: the side's CPU time per
+//    upload (ours: this process during the upload; a peer: its process, from wait4).
 // Run with the servers up (bench/upload_servers.md has the set-up and the figures):
 //   bench/upload_servers.sh build-rel/bin/bench_upload_servers
 #include "UploadBenchParts.h"
@@ -214,8 +215,10 @@ struct Figures {
     double peakRssMb = 0;
     int threads = 0;
     double processSeconds = 0;
-    void add(double rss, int count)
+    double cpuSeconds = 0;
+    void add(double rss, int count, double cpu)
     {
+        cpuSeconds += cpu;
         peakRssMb = std::max(peakRssMb, rss);
         threads = std::max(threads, count);
     }
@@ -224,6 +227,7 @@ struct Figures {
         state.SetBytesProcessed(state.iterations() * std::int64_t(mebibytes) * 1024 * 1024);
         state.counters["peak_rss_mb"] = peakRssMb;
         state.counters["threads"] = threads;
+        state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
         if (processSeconds > 0)
             state.counters["process_s"] = benchmark::Counter(processSeconds, benchmark::Counter::kAvgIterations);
     }
@@ -254,7 +258,7 @@ void measureOurs(benchmark::State& state, const Stored& stored,
             OwnSide side;
             seconds = bench().upload(path, make);
             side.finish();
-            figures.add(side.peakRssMb(), side.threads());
+            figures.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
         }
         QFile::remove(path);
         if (seconds < 0) {
@@ -298,7 +302,7 @@ void measurePeer(benchmark::State& state, const Stored& stored, bool ownClock,
             state.SkipWithError("the peer printed no time");
             return;
         }
-        figures.add(run.peakRssMb, run.threads);
+        figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
         figures.processSeconds += run.seconds;
         if (!checked(state, mebibytes, stored, name))
             return;
@@ -392,8 +396,9 @@ void BM_S3_Boto3(benchmark::State& state)
         state.SkipWithError("boto3 failed");
         return;
     }
+    // Its CPU time is the whole process's (interpreter, import, client and every PUT), shared out.
     Figures figures;
-    figures.add(run.peakRssMb, run.threads);
+    figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
     int i = 0;
     for (auto _ : state) {
         if (!checked(state, mebibytes, s3Stored, QFileInfo(paths[i]).fileName()))

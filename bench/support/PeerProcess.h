@@ -44,10 +44,24 @@ inline long long procStatus(pid_t pid, const char* name)
     return -1;
 }
 
+inline double cpuOf(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+inline double ownCpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuOf(usage);
+}
+
 struct PeerRun {
     bool ok = false;
     double seconds = 0;  // the process, from its start to its end
     double peakRssMb = 0; // its peak resident size
+    double cpuSeconds = 0; // user and system time of all its threads
     int threads = 0;      // the most threads it ran at once
     QByteArray output;    // what it wrote to its standard output
 };
@@ -129,19 +143,22 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
         run.output.append(buffer, n);
     close(out[0]);
     run.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+    run.cpuSeconds = cpuOf(usage);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok)
         fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
     return run;
 }
 
-// While it lives, the most threads this process runs besides the sampler itself, and the peak
-// resident size from its start (the kernel's high-water mark, reset when it starts).
+// While it lives, the most threads this process runs besides the sampler itself, the peak
+// resident size from its start (the kernel's high-water mark, reset when it starts), and the
+// process's CPU time meanwhile (the sampler's share, a read of a file each 2 ms, included).
 class OwnSide {
 public:
     OwnSide()
     {
         std::ofstream("/proc/self/clear_refs") << "5";
+        m_cpu = ownCpu();
         m_sampler = std::thread([this] {
             while (!m_done.load()) {
                 const int threads = int(procStatus(0, "Threads:")) - 1;
@@ -158,15 +175,18 @@ public:
             m_done.store(true);
             m_sampler.join();
             m_peakRssMb = double(procStatus(0, "VmHWM:")) / 1024.0;
+            m_cpu = ownCpu() - m_cpu;
         }
     }
     int threads() const { return m_threads.load(); }
     double peakRssMb() const { return m_peakRssMb; }
+    double cpuSeconds() const { return m_cpu; }
 
 private:
     std::atomic<bool> m_done{false};
     std::atomic<int> m_threads{0};
     double m_peakRssMb = 0;
+    double m_cpu = 0;
     std::thread m_sampler;
 };
 
