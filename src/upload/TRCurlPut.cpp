@@ -193,8 +193,10 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (systemTrust)
+    if (systemTrust) {
         trustSystemAnd(curl, trustedPem);
+        shareSessions(curl);
+    }
     else
         curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -280,6 +282,24 @@ QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)
     default:
         return {};
     }
+}
+
+void TRCurlPut::shareSessions(void* handle)
+{
+    static std::mutex lock;
+    static CURLSH* const share = [] {
+        globalInit();
+        CURLSH* made = curl_share_init();
+        if (made) {
+            curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(made, CURLSHOPT_LOCKFUNC,
+                              +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
+            curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
+        }
+        return made;
+    }();
+    if (share)
+        curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_SHARE, share);
 }
 
 void TRCurlPut::trustSystemAnd(void* handle, const QByteArray& extraPem)

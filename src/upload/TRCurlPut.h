@@ -72,6 +72,10 @@ public:
     // system's are looked up in its certificate folder when a chain needs them: loading the whole
     // bundle for each connection costs more than the handshake.
     static void trustSystemAnd(void* handle, const QByteArray& extraPem);
+    // Has a libcurl handle keep the TLS sessions of its servers in the program's shared cache,
+    // so that the next upload to the same server resumes one instead of a full handshake
+    // (libcurl resumes only a session made with the same trust and checks).
+    static void shareSessions(void* handle);
     ~TRCurlPut();
     TRCurlPut(const TRCurlPut&) = delete;
     TRCurlPut& operator=(const TRCurlPut&) = delete;

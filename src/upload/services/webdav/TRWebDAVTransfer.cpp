@@ -126,6 +126,7 @@ struct TRWebDAVTransfer::Job {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         TRCurlPut::trustSystemAnd(curl, options.trustedPem);
+        TRCurlPut::shareSessions(curl);
         curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.constData());
         if (!options.proxy.user().isEmpty()) {
             curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxy.user().toUtf8().constData());
