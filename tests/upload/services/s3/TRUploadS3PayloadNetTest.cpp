@@ -93,10 +93,11 @@ TEST_F(S3Payload, VersionFourOverTLSSendsTheBodyUnsignedAndVersionTwoSignsItsHas
         EXPECT_EQ(request.header("Content-Length"), QByteArray::number(content.size()));
         EXPECT_EQ(QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex(), hash)
             << "the body arrived with " << request.body.size() << " bytes";
-        if (c.version == TRS3Account::SignatureV4)
+        if (c.version == TRS3Account::SignatureV4) {
             EXPECT_TRUE(request.header("Authorization").contains("SignedHeaders=content-type;host;x-amz-acl;"
                                                                  "x-amz-content-sha256;x-amz-date,"))
                 << request.header("Authorization").toStdString();
+        }
         EXPECT_EQ(kit.copied.size(), 1);
     }
 }
