@@ -11,7 +11,8 @@
 //  - Every stored file is read back from the server (S3: GET; the others: the server's file) and
 //    its SHA-256 compared with the source's; a mismatch or a missing file fails the benchmark.
 //  - peak_rss_mb: the side's peak resident size while it uploads (ours: this process, its
-//    high-water mark reset before each upload; a peer: its whole process, from wait4); threads:
+//    high-water mark reset before each upload; a peer: its whole process's high-water mark,
+//    sampled every 2 ms from /proc while it runs the program); threads:
 //    the most threads the side ran at once while uploading; cpu_s: the side's CPU time per
 //    upload (ours: this process during the upload; a peer: its process, from wait4).
 // Run with the servers up (bench/upload_servers.md has the set-up and the figures):

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -57,10 +58,33 @@ inline double ownCpu()
     return cpuOf(usage);
 }
 
+// The name, thread count and peak resident size (kB) of a process, from one read of its status.
+struct ProcSample {
+    std::string name;
+    long long threads = -1;
+    long long peakKb = -1;
+};
+
+inline ProcSample sampleOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    ProcSample sample;
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Name:", 0) == 0)
+            sample.name = line.substr(line.find_first_not_of(" \t", 5));
+        else if (line.rfind("Threads:", 0) == 0)
+            sample.threads = std::stoll(line.substr(8));
+        else if (line.rfind("VmHWM:", 0) == 0)
+            sample.peakKb = std::stoll(line.substr(6));
+    }
+    return sample;
+}
+
 struct PeerRun {
     bool ok = false;
     double seconds = 0;  // the process, from its start to its end
-    double peakRssMb = 0; // its peak resident size
+    double peakRssMb = 0; // its peak resident size, sampled (wait4's counts ours in: see below)
     double cpuSeconds = 0; // user and system time of all its threads
     int threads = 0;      // the most threads it ran at once
     QByteArray output;    // what it wrote to its standard output
@@ -110,10 +134,17 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
     int status = 0;
     bool ended = false;
     bool outputOpen = true;
+    // posix_spawn starts the child in this process's memory until it runs the program, and
+    // the kernel keeps that memory's peak as the child's (wait4's ru_maxrss): the child's own
+    // figures are sampled from /proc once it runs the program (its name is no longer ours).
+    const std::string ownName = sampleOf(getpid()).name;
+    long long peakKb = 0;
     while (!ended) {
-        const long long threads = procStatus(pid, "Threads:");
-        if (threads > run.threads)
-            run.threads = int(threads);
+        const ProcSample sample = sampleOf(pid);
+        if (!sample.name.empty() && sample.name != ownName) {
+            run.threads = std::max(run.threads, int(sample.threads));
+            peakKb = std::max(peakKb, sample.peakKb);
+        }
         if (outputOpen) {
             pollfd reading{out[0], POLLIN, 0};
             if (poll(&reading, 1, 2) > 0) {
@@ -142,7 +173,7 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
     while ((n = read(out[0], buffer, sizeof buffer)) > 0)
         run.output.append(buffer, n);
     close(out[0]);
-    run.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+    run.peakRssMb = double(peakKb) / 1024.0;
     run.cpuSeconds = cpuOf(usage);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok)
