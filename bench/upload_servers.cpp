@@ -1,6 +1,6 @@
 // Uploads of one file to the user's own servers on 127.0.0.1 (tools/servers), each against
 // the best peer measured here in the same run, both sides timed alike: S3 against boto3's
-// put_object, SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
+// put_object (in turns with ours, upload by upload), SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
 // curl -T ftp://, WebDAV against curl -T with Basic.
 //  - The program's side is timed in-process, from the queue taking the handler to its end.
 //  - boto3 is timed inside its own Python process around put_object alone (interpreter, import
@@ -367,46 +367,94 @@ void BM_S3_Ours(benchmark::State& state)
     });
 }
 
-// boto3 runs once for all iterations: its client is made before the first timed PUT.
-void BM_S3_Boto3(benchmark::State& state)
+// Ours and boto3 in turns, one upload each per iteration, so that both meet the same machine
+// (radosgw's speed here follows the load of the machine from one second to the next). The time
+// is ours; boto3's is in the counters (boto3_ms, and boto3_over_ours: above 1, ours is faster).
+// boto3's process is started, its interpreter, import and client made, before the first turn.
+void BM_S3_OursAndBoto3(benchmark::State& state)
 {
     if (!needs(state, "s3"))
         return;
+    useS3();
     const int mebibytes = int(state.range(0));
-    const int iterations = int(state.max_iterations);
     const QJsonObject s3 = bench().server("s3");
-    QJsonArray files;
-    QStringList paths;
-    for (int i = 0; i < iterations; ++i) {
-        paths << bench().named(mebibytes, QStringLiteral("boto3"));
-        files.append(QJsonArray{paths.last(), QFileInfo(paths.last()).fileName()});
-    }
+    PeerSession boto3;
     const QJsonObject task{{"endpoint", s3Endpoint()},
                            {"ca", bench().servers.value("ca")},
                            {"accessKey", s3.value("accessKey")},
                            {"secretKey", s3.value("secretKey")},
-                           {"bucket", "bench"},
-                           {"files", files}};
-    const PeerRun run = runPeer(QStringLiteral("/usr/bin/python3"),
-                                {QString::fromUtf8(TAVRILEN_SOURCE_DIR "/bench/upload_s3_boto3.py")},
-                                QJsonDocument(task).toJson(QJsonDocument::Compact));
-    for (const QString& path : paths)
-        QFile::remove(path);
-    const QJsonArray seconds = QJsonDocument::fromJson(run.output).object().value("seconds").toArray();
-    if (!run.ok || seconds.size() != iterations) {
-        state.SkipWithError("boto3 failed");
+                           {"bucket", "bench"}};
+    if (!boto3.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(TAVRILEN_SOURCE_DIR
+                                                                             "/bench/upload_s3_boto3.py")})
+        || !boto3.send(QJsonDocument(task).toJson(QJsonDocument::Compact) + '\n')) {
+        state.SkipWithError("boto3 cannot start");
         return;
     }
-    // Its CPU time is the whole process's (interpreter, import, client and every PUT), shared out.
-    Figures figures;
-    figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
-    int i = 0;
-    for (auto _ : state) {
-        if (!checked(state, mebibytes, s3Stored, QFileInfo(paths[i]).fileName()))
+    const auto makeOurs = [](const std::shared_ptr<TRUploadObject>& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
+            object, bench().pipeline->environment(), bench().pipeline->links());
+    };
+    // One untimed upload of 1 MiB on each side first: what either does only once in a process
+    // (boto3 loads the operation's model at its first call; ours sets up libcurl) is not timed.
+    {
+        const QString path = bench().named(1, QStringLiteral("warm"));
+        const bool oursWarm = bench().upload(path, makeOurs) >= 0 && checked(state, 1, s3Stored, QFileInfo(path).fileName());
+        QFile::remove(path);
+        if (!oursWarm)
             return;
-        state.SetIterationTime(seconds[i++].toDouble());
+        const QString peerPath = bench().named(1, QStringLiteral("warm"));
+        boto3.send(peerPath.toUtf8() + '\t' + QFileInfo(peerPath).fileName().toUtf8() + '\n');
+        const bool peerWarm = boto3.readLine().has_value() && checked(state, 1, s3Stored, QFileInfo(peerPath).fileName());
+        QFile::remove(peerPath);
+        if (!peerWarm)
+            return;
     }
-    figures.report(state, mebibytes);
+    Figures ours;
+    double oursSeconds = 0;
+    double boto3Seconds = 0;
+    for (auto _ : state) {
+        const QString path = bench().named(mebibytes, QStringLiteral("ours"));
+        double seconds = -1;
+        {
+            OwnSide side;
+            seconds = bench().upload(path, makeOurs);
+            side.finish();
+            ours.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
+        }
+        QFile::remove(path);
+        if (seconds < 0) {
+            state.SkipWithError("the upload failed");
+            return;
+        }
+        if (!checked(state, mebibytes, s3Stored, QFileInfo(path).fileName()))
+            return;
+        state.SetIterationTime(seconds);
+        oursSeconds += seconds;
+
+        const QString peerPath = bench().named(mebibytes, QStringLiteral("boto3"));
+        const QString name = QFileInfo(peerPath).fileName();
+        boto3.send(peerPath.toUtf8() + '\t' + name.toUtf8() + '\n');
+        const auto answer = boto3.readLine();
+        QFile::remove(peerPath);
+        bool parsed = false;
+        const double peer = answer ? answer->toDouble(&parsed) : 0;
+        if (!parsed || peer <= 0) {
+            state.SkipWithError("boto3 failed");
+            return;
+        }
+        if (!checked(state, mebibytes, s3Stored, name))
+            return;
+        boto3Seconds += peer;
+    }
+    const PeerRun peer = boto3.finish();
+    ours.report(state, mebibytes);
+    const double count = double(state.iterations());
+    state.counters["boto3_ms"] = boto3Seconds / count * 1000.0;
+    state.counters["boto3_over_ours"] = oursSeconds > 0 ? boto3Seconds / oursSeconds : 0.0;
+    state.counters["boto3_peak_rss_mb"] = peer.peakRssMb;
+    state.counters["boto3_threads"] = peer.threads;
+    // boto3's CPU time is its whole process's (interpreter, import, client and every PUT), shared out.
+    state.counters["boto3_cpu_s"] = peer.cpuSeconds / count;
 }
 
 void useSFTP()
@@ -555,10 +603,8 @@ TR_BENCH(BM_S3_Ours)->Arg(10);
 TR_BENCH(BM_SFTP_Ours)->Arg(10);
 TR_BENCH(BM_FTP_Ours)->Arg(10);
 TR_BENCH(BM_WebDAV_Ours)->Arg(10);
-TR_BENCH(BM_S3_Ours)->Arg(100);
-TR_BENCH(BM_S3_Boto3)->Arg(100);
-TR_BENCH(BM_S3_Ours)->Arg(1);
-TR_BENCH(BM_S3_Boto3)->Arg(1);
+TR_BENCH(BM_S3_OursAndBoto3)->Arg(100);
+TR_BENCH(BM_S3_OursAndBoto3)->Arg(1);
 TR_BENCH(BM_SFTP_Ours)->Arg(100);
 TR_BENCH(BM_SFTP_CurlLibssh2)->Arg(100);
 TR_BENCH(BM_SFTP_OpenSSH)->Arg(100);

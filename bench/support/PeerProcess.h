@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,110 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
         fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
     return run;
 }
+
+// A peer process that takes its work a line at a time and answers each with a line: started
+// once (its start-up is not timed), then asked as often as needed, its memory, threads and CPU
+// time taken over its whole life.
+class PeerSession {
+public:
+    bool start(const QString& program, const QStringList& arguments)
+    {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0)
+            return false;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::vector<QByteArray> storage{program.toLocal8Bit()};
+        for (const QString& argument : arguments)
+            storage.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& item : storage)
+            argv.push_back(item.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+        m_ownName = sampleOf(getpid()).name;
+        if (spawned != 0) {
+            m_pid = 0;
+            return false;
+        }
+        return true;
+    }
+    ~PeerSession() { finish(); }
+    bool send(const QByteArray& line) { return write(m_in, line.constData(), size_t(line.size())) == line.size(); }
+    // The next line it writes; none when it ends or says nothing for the time given.
+    std::optional<QByteArray> readLine(int timeoutSeconds = 600)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < qint64(timeoutSeconds) * 1000) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end >= 0) {
+                const QByteArray line = m_buffer.left(end);
+                m_buffer.remove(0, end + 1);
+                return line;
+            }
+            sample();
+            pollfd reading{m_out, POLLIN, 0};
+            if (poll(&reading, 1, 2) > 0) {
+                char buffer[4096];
+                const ssize_t n = read(m_out, buffer, sizeof buffer);
+                if (n <= 0)
+                    return std::nullopt;
+                m_buffer.append(buffer, n);
+            }
+        }
+        return std::nullopt;
+    }
+    // Ends its input and waits for it: its figures.
+    PeerRun finish()
+    {
+        if (m_pid > 0) {
+            close(m_in);
+            rusage usage{};
+            int status = 0;
+            while (wait4(m_pid, &status, WNOHANG, &usage) != m_pid) {
+                sample();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            close(m_out);
+            m_pid = 0;
+            m_run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            m_run.cpuSeconds = cpuOf(usage);
+            m_run.peakRssMb = double(m_peakKb) / 1024.0;
+        }
+        return m_run;
+    }
+
+private:
+    void sample()
+    {
+        const ProcSample now = sampleOf(m_pid);
+        if (!now.name.empty() && now.name != m_ownName) {
+            m_run.threads = std::max(m_run.threads, int(now.threads));
+            m_peakKb = std::max(m_peakKb, now.peakKb);
+        }
+    }
+
+    pid_t m_pid = 0;
+    int m_in = -1;
+    int m_out = -1;
+    QByteArray m_buffer;
+    std::string m_ownName;
+    long long m_peakKb = 0;
+    PeerRun m_run;
+};
 
 // While it lives, the most threads this process runs besides the sampler itself, the peak
 // resident size from its start (the kernel's high-water mark, reset when it starts), and the
