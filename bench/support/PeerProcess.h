@@ -3,7 +3,7 @@
 // What a benchmark needs to time a peer program as its user runs it and to compare it with
 // the program's own side: the process's wall time, its peak resident size (from wait4), the
 // most threads it ran at once, and what it printed; the same thread and memory figures for
-// this process while a piece of work runs; and the SHA-256 of a file.
+// this process while some work runs; and the SHA-256 of a file.
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -40,7 +40,7 @@ qint64 statusBytes(const char* name)
     return -1;
 }
 
-// A file of the size written piece by piece, and its SHA-256.
+// A file of that size written a mebibyte at a time, and its SHA-256.
 QByteArray writeBig(const QString& path)
 {
     QFile out(path);
