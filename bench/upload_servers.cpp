@@ -245,71 +245,118 @@ bool checked(benchmark::State& state, int mebibytes, const Stored& stored, const
     return false;
 }
 
-// Our handler, once per iteration, with the stored bytes checked after each upload.
-void measureOurs(benchmark::State& state, const Stored& stored,
-                 const std::function<std::shared_ptr<TRUploadConnectionHandler>(
-                     const std::shared_ptr<TRUploadObject>&)>& make)
+using Maker = std::function<std::shared_ptr<TRUploadConnectionHandler>(const std::shared_ptr<TRUploadObject>&)>;
+
+// A peer process's command for a source file and the name to store it under.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+using Commander = std::function<Command(const QString& path, const QString& name)>;
+
+// One upload of ours, its stored bytes checked: its seconds, or a negative value (the benchmark
+// then carries the error).
+double oursOnce(benchmark::State& state, int mebibytes, const Stored& stored, const Maker& make, Figures& figures)
+{
+    const QString path = bench().named(mebibytes, QStringLiteral("ours"));
+    double seconds = -1;
+    {
+        OwnSide side;
+        seconds = bench().upload(path, make);
+        side.finish();
+        figures.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
+    }
+    QFile::remove(path);
+    if (seconds < 0) {
+        state.SkipWithError("the upload failed");
+        return -1;
+    }
+    return checked(state, mebibytes, stored, QFileInfo(path).fileName()) ? seconds : -1;
+}
+
+// One run of a peer process, its stored bytes checked. With `ownClock` the peer prints its own
+// time of the transfer (curl's -w), which is what is compared; else its whole process is timed.
+double peerOnce(benchmark::State& state, int mebibytes, const Stored& stored, bool ownClock, const Commander& command,
+                Figures& figures)
+{
+    const QString path = bench().named(mebibytes, QStringLiteral("peer"));
+    const QString name = QFileInfo(path).fileName();
+    const Command c = command(path, name);
+    const PeerRun run = runPeer(c.program, c.arguments, c.input);
+    QFile::remove(path);
+    if (!run.ok) {
+        state.SkipWithError("the peer failed");
+        return -1;
+    }
+    bool parsed = true;
+    const double own = ownClock ? run.output.trimmed().toDouble(&parsed) : run.seconds;
+    if (!parsed || own <= 0) {
+        state.SkipWithError("the peer printed no time");
+        return -1;
+    }
+    figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
+    figures.processSeconds += run.seconds;
+    return checked(state, mebibytes, stored, name) ? own : -1;
+}
+
+// Our handler, once per iteration.
+void measureOurs(benchmark::State& state, const Stored& stored, const Maker& make)
 {
     const int mebibytes = int(state.range(0));
     Figures figures;
     for (auto _ : state) {
-        const QString path = bench().named(mebibytes, QStringLiteral("ours"));
-        double seconds = -1;
-        {
-            OwnSide side;
-            seconds = bench().upload(path, make);
-            side.finish();
-            figures.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
-        }
-        QFile::remove(path);
-        if (seconds < 0) {
-            state.SkipWithError("the upload failed");
-            return;
-        }
-        if (!checked(state, mebibytes, stored, QFileInfo(path).fileName()))
+        const double seconds = oursOnce(state, mebibytes, stored, make, figures);
+        if (seconds < 0)
             return;
         state.SetIterationTime(seconds);
     }
     figures.report(state, mebibytes);
 }
 
-// A peer process once per iteration: `command` gives its program, arguments and input for a
-// source file and the name to store it under. With `ownClock` the peer prints its own time of
-// the transfer (curl's -w), which is what is compared; else its whole process is timed.
-struct Command {
-    QString program;
-    QStringList arguments;
-    QByteArray input;
-};
-
-void measurePeer(benchmark::State& state, const Stored& stored, bool ownClock,
-                 const std::function<Command(const QString& path, const QString& name)>& command)
+// A peer process once per iteration.
+void measurePeer(benchmark::State& state, const Stored& stored, bool ownClock, const Commander& command)
 {
     const int mebibytes = int(state.range(0));
     Figures figures;
     for (auto _ : state) {
-        const QString path = bench().named(mebibytes, QStringLiteral("peer"));
-        const QString name = QFileInfo(path).fileName();
-        const Command c = command(path, name);
-        const PeerRun run = runPeer(c.program, c.arguments, c.input);
-        QFile::remove(path);
-        if (!run.ok) {
-            state.SkipWithError("the peer failed");
+        const double seconds = peerOnce(state, mebibytes, stored, ownClock, command, figures);
+        if (seconds < 0)
             return;
-        }
-        bool parsed = true;
-        const double own = ownClock ? run.output.trimmed().toDouble(&parsed) : run.seconds;
-        if (!parsed || own <= 0) {
-            state.SkipWithError("the peer printed no time");
-            return;
-        }
-        figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
-        figures.processSeconds += run.seconds;
-        if (!checked(state, mebibytes, stored, name))
-            return;
-        state.SetIterationTime(own);
+        state.SetIterationTime(seconds);
     }
     figures.report(state, mebibytes);
+}
+
+// Ours and a peer in turns, one upload each per iteration, so that both meet the same machine
+// (the disk's write-back and the load of the machine change from one second to the next). The
+// time is ours; the peer's is in the counters (peer_ms; peer_over_ours above 1: ours is faster).
+void measureInTurns(benchmark::State& state, const Stored& stored, const Maker& make, const Commander& command)
+{
+    const int mebibytes = int(state.range(0));
+    Figures ours;
+    Figures peer;
+    double oursSeconds = 0;
+    double peerSeconds = 0;
+    for (auto _ : state) {
+        const double seconds = oursOnce(state, mebibytes, stored, make, ours);
+        if (seconds < 0)
+            return;
+        state.SetIterationTime(seconds);
+        oursSeconds += seconds;
+        const double other = peerOnce(state, mebibytes, stored, true, command, peer);
+        if (other < 0)
+            return;
+        peerSeconds += other;
+    }
+    ours.report(state, mebibytes);
+    const double count = double(state.iterations());
+    state.counters["peer_ms"] = peerSeconds / count * 1000.0;
+    state.counters["peer_over_ours"] = oursSeconds > 0 ? peerSeconds / oursSeconds : 0.0;
+    state.counters["peer_peak_rss_mb"] = peer.peakRssMb;
+    state.counters["peer_threads"] = peer.threads;
+    state.counters["peer_cpu_s"] = peer.cpuSeconds / count;
+    state.counters["peer_process_s"] = peer.processSeconds / count;
 }
 
 // S3: radosgw over HTTPS (its beast front end, the test certificate), path style, signature
@@ -482,22 +529,34 @@ void BM_SFTP_Ours(benchmark::State& state)
 // curl's clock of the transfer, as the only thing it prints.
 const QStringList curlClock{"-sS", "-o", "/dev/null", "-w", "%{time_total}"};
 
-void BM_SFTP_CurlLibssh2(benchmark::State& state)
+Command sftpCurl(const QString& path, const QString& name)
+{
+    const QJsonObject sftp = bench().server("sftp");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-k", "-T", path, "-K", "-",
+                                     QStringLiteral("sftp://127.0.0.1:%1%2/%3")
+                                         .arg(sftp.value("port").toInt())
+                                         .arg(sftp.value("home").toString(), name)},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(sftp.value("user").toString(), sftp.value("password").toString())
+                       .toUtf8()};
+}
+
+Maker sftpOurs()
+{
+    return [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
+    };
+}
+
+void BM_SFTP_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "sftp"))
         return;
-    const QJsonObject sftp = bench().server("sftp");
-    measurePeer(state, onDisk(sftp.value("home").toString()), true, [sftp](const QString& path, const QString& name) {
-        return Command{"curl",
-                       curlClock
-                           + QStringList{"-k", "-T", path, "-K", "-",
-                                         QStringLiteral("sftp://127.0.0.1:%1%2/%3")
-                                             .arg(sftp.value("port").toInt())
-                                             .arg(sftp.value("home").toString(), name)},
-                       QStringLiteral("user = \"%1:%2\"\n")
-                           .arg(sftp.value("user").toString(), sftp.value("password").toString())
-                           .toUtf8()};
-    });
+    useSFTP();
+    measureInTurns(state, onDisk(bench().server("sftp").value("home").toString()), sftpOurs(), sftpCurl);
 }
 
 void BM_SFTP_OpenSSH(benchmark::State& state)
@@ -538,23 +597,32 @@ void BM_FTP_Ours(benchmark::State& state)
     });
 }
 
-void BM_FTP_Curl(benchmark::State& state)
+Command ftpCurl(const QString& path, const QString& name)
+{
+    const QJsonObject ftp = bench().server("vsftpd");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-T", path, "-K", "-",
+                                     // "%2F": the folder from the server's root, not the login folder.
+                                     QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt())
+                                         + QStringLiteral("%2F") + ftp.value("root").toString().mid(1)
+                                         + QLatin1Char('/') + name},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(ftp.value("user").toString(), ftp.value("password").toString())
+                       .toUtf8()};
+}
+
+void BM_FTP_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "vsftpd"))
         return;
-    const QJsonObject ftp = bench().server("vsftpd");
-    measurePeer(state, onDisk(ftp.value("root").toString()), true, [ftp](const QString& path, const QString& name) {
-        return Command{"curl",
-                       curlClock
-                           + QStringList{"-T", path, "-K", "-",
-                                         // "%2F": the folder from the server's root, not the login folder.
-                                         QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt())
-                                             + QStringLiteral("%2F") + ftp.value("root").toString().mid(1)
-                                             + QLatin1Char('/') + name},
-                       QStringLiteral("user = \"%1:%2\"\n")
-                           .arg(ftp.value("user").toString(), ftp.value("password").toString())
-                           .toUtf8()};
-    });
+    useFTP();
+    measureInTurns(state, onDisk(bench().server("vsftpd").value("root").toString()),
+                   [](const auto& object) {
+                       return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
+                           object, bench().pipeline->environment(), &bench().pipeline->links());
+                   },
+                   ftpCurl);
 }
 
 // WebDAV: Apache's mod_dav over plain HTTP, Basic authentication.
@@ -580,22 +648,31 @@ void BM_WebDAV_Ours(benchmark::State& state)
     });
 }
 
-void BM_WebDAV_CurlBasic(benchmark::State& state)
+Command davCurl(const QString& path, const QString& name)
+{
+    const QJsonObject dav = bench().server("webdav");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-f", "--basic", "-T", path, "-K", "-",
+                                     QStringLiteral("http://127.0.0.1:%1%2/%3")
+                                         .arg(dav.value("port").toInt())
+                                         .arg(dav.value("basic").toString(), name)},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(dav.value("user").toString(), dav.value("password").toString())
+                       .toUtf8()};
+}
+
+void BM_WebDAV_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "webdav"))
         return;
-    const QJsonObject dav = bench().server("webdav");
-    measurePeer(state, onDisk(dav.value("root").toString()), true, [dav](const QString& path, const QString& name) {
-        return Command{"curl",
-                       curlClock
-                           + QStringList{"-f", "--basic", "-T", path, "-K", "-",
-                                         QStringLiteral("http://127.0.0.1:%1%2/%3")
-                                             .arg(dav.value("port").toInt())
-                                             .arg(dav.value("basic").toString(), name)},
-                       QStringLiteral("user = \"%1:%2\"\n")
-                           .arg(dav.value("user").toString(), dav.value("password").toString())
-                           .toUtf8()};
-    });
+    useWebDAV();
+    measureInTurns(state, onDisk(bench().server("webdav").value("root").toString()),
+                   [](const auto& object) {
+                       return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
+                           object, bench().pipeline->environment(), &bench().pipeline->links());
+                   },
+                   davCurl);
 }
 
 #define TR_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)
@@ -605,13 +682,10 @@ TR_BENCH(BM_FTP_Ours)->Arg(10);
 TR_BENCH(BM_WebDAV_Ours)->Arg(10);
 TR_BENCH(BM_S3_OursAndBoto3)->Arg(100);
 TR_BENCH(BM_S3_OursAndBoto3)->Arg(1);
-TR_BENCH(BM_SFTP_Ours)->Arg(100);
-TR_BENCH(BM_SFTP_CurlLibssh2)->Arg(100);
+TR_BENCH(BM_SFTP_OursAndCurl)->Arg(100);
 TR_BENCH(BM_SFTP_OpenSSH)->Arg(100);
-TR_BENCH(BM_FTP_Ours)->Arg(100);
-TR_BENCH(BM_FTP_Curl)->Arg(100);
-TR_BENCH(BM_WebDAV_Ours)->Arg(100);
-TR_BENCH(BM_WebDAV_CurlBasic)->Arg(100);
+TR_BENCH(BM_FTP_OursAndCurl)->Arg(100);
+TR_BENCH(BM_WebDAV_OursAndCurl)->Arg(100);
 
 } // namespace upload_servers_bench
 
