@@ -1,7 +1,10 @@
 // Uploads of one file to the user's own servers on 127.0.0.1 (tools/servers), each against
 // the best peer measured here in the same run, both sides timed alike: S3 against boto3's
-// put_object (in turns with ours, upload by upload), SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
+// put_object, SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
 // curl -T ftp://, WebDAV against curl -T with Basic.
+//  - Ours and the peer upload in turns, one upload each per iteration (BM_*_OursAndBoto3,
+//    BM_*_OursAndCurl: the time is ours, the peer's is in the counters), so that both meet the
+//    same machine; OpenSSH's sftp runs apart.
 //  - The program's side is timed in-process, from the queue taking the handler to its end.
 //  - boto3 is timed inside its own Python process around put_object alone (interpreter, import
 //    and client made before; bench/upload_s3_boto3.py); curl by its own clock (-w time_total:
@@ -12,9 +15,9 @@
 //    its SHA-256 compared with the source's; a mismatch or a missing file fails the benchmark.
 //  - peak_rss_mb: the side's peak resident size while it uploads (ours: this process, its
 //    high-water mark reset before each upload; a peer: its whole process's high-water mark,
-//    sampled every 2 ms from /proc while it runs the program); threads:
-//    the most threads the side ran at once while uploading; cpu_s: the side's CPU time per
-//    upload (ours: this process during the upload; a peer: its process, from wait4).
+//    sampled every 2 ms from /proc while it runs the program); threads: the most threads the
+//    side ran at once while uploading; cpu_s: the side's CPU time per upload (ours: this
+//    process during the upload; a peer: its process, from wait4).
 // Run with the servers up (bench/upload_servers.md has the set-up and the figures):
 //   bench/upload_servers.sh build-rel/bin/bench_upload_servers
 #include "UploadBenchParts.h"
