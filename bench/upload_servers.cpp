@@ -1,9 +1,25 @@
-// Uploads of one 100 MiB file to the user's own servers on 127.0.0.1 (tools/servers), each
-// against the best peer measured here in the same run: S3 against boto3's single PUT, SFTP
-// against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against curl -T ftp://, WebDAV
-// against curl -T with Basic. peak_rss_mb is the process's peak resident size after the
-// benchmark (the 10 MiB runs come first: a flat figure means the file is never held whole).
-// Run with the servers up:  bench/upload_servers.sh build/bin/bench_upload_servers
+// Uploads of one file to the user's own servers on 127.0.0.1 (tools/servers), each against
+// the best peer measured here in the same run, both sides timed alike: S3 against boto3's
+// put_object, SFTP against curl -T sftp:// (libssh2) and OpenSSH's sftp -b, FTP against
+// curl -T ftp://, WebDAV against curl -T with Basic.
+//  - Ours and the peer upload in turns, one upload each per iteration (BM_*_OursAndBoto3,
+//    BM_*_OursAndCurl: the time is ours, the peer's is in the counters), so that both meet the
+//    same machine; OpenSSH's sftp runs apart.
+//  - The program's side is timed in-process, from the queue taking the handler to its end.
+//  - boto3 is timed inside its own Python process around put_object alone (interpreter, import
+//    and client made before; bench/upload_s3_boto3.py); curl by its own clock (-w time_total:
+//    connection, TLS and transfer, without its process start), with the whole process's time
+//    beside it (process_s). OpenSSH's sftp has no clock of its own: its whole process is timed.
+//  - Every upload opens its own connection, on both sides.
+//  - Every stored file is read back from the server (S3: GET; the others: the server's file) and
+//    its SHA-256 compared with the source's; a mismatch or a missing file fails the benchmark.
+//  - peak_rss_mb: the side's peak resident size while it uploads (ours: this process, its
+//    high-water mark reset before each upload; a peer: its whole process's high-water mark,
+//    sampled every 2 ms from /proc while it runs the program); threads: the most threads the
+//    side ran at once while uploading; cpu_s: the side's CPU time per upload (ours: this
+//    process during the upload; a peer: its process, from wait4).
+// Run with the servers up (bench/upload_servers.md has the set-up and the figures):
+//   bench/upload_servers.sh build-rel/bin/bench_upload_servers
 #include "UploadBenchParts.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
@@ -14,6 +30,7 @@
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
+#include "support/PeerProcess.h"
 #include "support/TestEnvironment.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/ftp/TRUploadFTPHandler.h"
@@ -22,31 +39,28 @@
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
-namespace {
+namespace upload_servers_bench {
 
 using namespace tavrilen::test;
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using namespace upload_bench;
 
 struct Bench {
     Bench()
@@ -97,6 +111,7 @@ struct Bench {
         endpoints.applyOverrideFile(endpointsFile.fileName());
         endpoints.installTrust();
     }
+    // The source file of a size, made once, and its SHA-256.
     QString file(int mebibytes)
     {
         const QString path = home + QStringLiteral("/bench-%1.bin").arg(mebibytes);
@@ -113,10 +128,25 @@ struct Bench {
                 out.write(block);
             }
         }
+        if (!hashes.contains(mebibytes))
+            hashes.insert(mebibytes, sha256OfFile(path));
         return path;
     }
-    // Runs our handler once; the seconds it took, or a negative value on failure.
-    template<class Make> double upload(const QString& path, const Make& make)
+    // The source under a name of its own (a hard link: the same bytes, no copy), so that every
+    // upload stores a file that no earlier upload can have left.
+    QString named(int mebibytes, const QString& side)
+    {
+        const QString name = QStringLiteral("%1-%2-%3-%4.bin").arg(side).arg(mebibytes).arg(run).arg(++count);
+        const QString folder = home + QStringLiteral("/named");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (::link(QFile::encodeName(file(mebibytes)).constData(), QFile::encodeName(path).constData()) != 0)
+            return {};
+        return path;
+    }
+    // Runs our handler once; the seconds it took, or a negative value when it failed.
+    double upload(const QString& path, const std::function<std::shared_ptr<TRUploadConnectionHandler>(
+                                           const std::shared_ptr<TRUploadObject>&)>& make)
     {
         auto object = TRUploadObject::initWithFilepath(path, QStringLiteral("application/octet-stream"),
                                                        std::uint64_t(QFileInfo(path).size()), objects);
@@ -124,35 +154,13 @@ struct Bench {
         FinishingQueue queue(pipeline->manager(), loop);
         std::shared_ptr<TRUploadConnectionHandler> handler = make(object);
         handler->setQueueDeleg(&queue);
+        const auto before = log->errorLog().size();
         QElapsedTimer timer;
         timer.start();
         pipeline->manager().addHandlerToQueue(handler);
         loop.exec();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const int before = failures;
-        // A failed upload leaves an error entry.
-        const int errors = int(log->errorLog().size());
-        failures += errors > loggedErrors ? 1 : 0;
-        loggedErrors = errors;
-        return failures > before ? -1.0 : seconds;
-    }
-    // Runs a peer program once; the seconds it took, or a negative value on failure.
-    static double peer(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-    {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!input.isEmpty()) {
-            process.write(input);
-            process.closeWriteChannel();
-        }
-        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-            return -1.0;
-        }
-        return double(timer.nsecsElapsed()) / 1e9;
+        return log->errorLog().size() > before ? -1.0 : seconds;
     }
     QJsonObject server(const QString& name) const { return servers.value(name).toObject(); }
 
@@ -170,8 +178,9 @@ struct Bench {
     TRUploadEnvironment environment;
     TRUploadObject::Environment objects;
     std::unique_ptr<TRUploadPipeline> pipeline;
-    int failures = 0;
-    int loggedErrors = 0;
+    QMap<int, QByteArray> hashes;
+    const QString run = QString::number(QDateTime::currentSecsSinceEpoch());
+    int count = 0;
 };
 
 // Made on first use and dropped before the application object, which its network session needs.
@@ -184,21 +193,6 @@ Bench& bench()
     return *benchInstance;
 }
 
-// One timed run per iteration of the function, which answers seconds or a failure.
-template<class Run> void measure(benchmark::State& state, int mebibytes, const Run& run)
-{
-    for (auto _ : state) {
-        const double seconds = run(bench().file(mebibytes));
-        if (seconds < 0) {
-            state.SkipWithError("the upload failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(mebibytes) * 1024 * 1024);
-    state.counters["peak_rss_mb"] = peakRssMb();
-}
-
 bool needs(benchmark::State& state, const QString& name)
 {
     if (bench().server(name).contains("port"))
@@ -207,17 +201,206 @@ bool needs(benchmark::State& state, const QString& name)
     return false;
 }
 
-// S3: radosgw over HTTPS, path style, signature version 4.
-void useS3()
+// Where a stored file is read back from: the SHA-256 of what the server keeps under the name
+// (empty when it keeps nothing), after which the stored copy is removed.
+using Stored = std::function<QByteArray(const QString& name)>;
+
+Stored onDisk(const QString& folder)
+{
+    return [folder](const QString& name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const QByteArray hash = sha256OfFile(path);
+        QFile::remove(path);
+        return hash;
+    };
+}
+
+struct Figures {
+    double peakRssMb = 0;
+    int threads = 0;
+    double processSeconds = 0;
+    double cpuSeconds = 0;
+    void add(double rss, int count, double cpu)
+    {
+        cpuSeconds += cpu;
+        peakRssMb = std::max(peakRssMb, rss);
+        threads = std::max(threads, count);
+    }
+    void report(benchmark::State& state, int mebibytes) const
+    {
+        state.SetBytesProcessed(state.iterations() * std::int64_t(mebibytes) * 1024 * 1024);
+        state.counters["peak_rss_mb"] = peakRssMb;
+        state.counters["threads"] = threads;
+        state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+        if (processSeconds > 0)
+            state.counters["process_s"] = benchmark::Counter(processSeconds, benchmark::Counter::kAvgIterations);
+    }
+};
+
+bool checked(benchmark::State& state, int mebibytes, const Stored& stored, const QString& name)
+{
+    const QByteArray hash = stored(name);
+    if (hash == bench().hashes.value(mebibytes))
+        return true;
+    fprintf(stderr, "%s: stored SHA-256 %s, sent %s\n", qPrintable(name),
+            hash.isEmpty() ? "(nothing stored)" : hash.constData(), bench().hashes.value(mebibytes).constData());
+    state.SkipWithError("the stored bytes differ from the file's");
+    return false;
+}
+
+using Maker = std::function<std::shared_ptr<TRUploadConnectionHandler>(const std::shared_ptr<TRUploadObject>&)>;
+
+// A peer process's command for a source file and the name to store it under.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+};
+using Commander = std::function<Command(const QString& path, const QString& name)>;
+
+// One upload of ours, its stored bytes checked: its seconds, or a negative value (the benchmark
+// then carries the error).
+double oursOnce(benchmark::State& state, int mebibytes, const Stored& stored, const Maker& make, Figures& figures)
+{
+    const QString path = bench().named(mebibytes, QStringLiteral("ours"));
+    double seconds = -1;
+    {
+        OwnSide side;
+        seconds = bench().upload(path, make);
+        side.finish();
+        figures.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
+    }
+    QFile::remove(path);
+    if (seconds < 0) {
+        state.SkipWithError("the upload failed");
+        return -1;
+    }
+    return checked(state, mebibytes, stored, QFileInfo(path).fileName()) ? seconds : -1;
+}
+
+// One run of a peer process, its stored bytes checked. With `ownClock` the peer prints its own
+// time of the transfer (curl's -w), which is what is compared; else its whole process is timed.
+double peerOnce(benchmark::State& state, int mebibytes, const Stored& stored, bool ownClock, const Commander& command,
+                Figures& figures)
+{
+    const QString path = bench().named(mebibytes, QStringLiteral("peer"));
+    const QString name = QFileInfo(path).fileName();
+    const Command c = command(path, name);
+    const PeerRun run = runPeer(c.program, c.arguments, c.input);
+    QFile::remove(path);
+    if (!run.ok) {
+        state.SkipWithError("the peer failed");
+        return -1;
+    }
+    bool parsed = true;
+    const double own = ownClock ? run.output.trimmed().toDouble(&parsed) : run.seconds;
+    if (!parsed || own <= 0) {
+        state.SkipWithError("the peer printed no time");
+        return -1;
+    }
+    figures.add(run.peakRssMb, run.threads, run.cpuSeconds);
+    figures.processSeconds += run.seconds;
+    return checked(state, mebibytes, stored, name) ? own : -1;
+}
+
+// Our handler, once per iteration.
+void measureOurs(benchmark::State& state, const Stored& stored, const Maker& make)
+{
+    const int mebibytes = int(state.range(0));
+    Figures figures;
+    for (auto _ : state) {
+        const double seconds = oursOnce(state, mebibytes, stored, make, figures);
+        if (seconds < 0)
+            return;
+        state.SetIterationTime(seconds);
+    }
+    figures.report(state, mebibytes);
+}
+
+// A peer process once per iteration.
+void measurePeer(benchmark::State& state, const Stored& stored, bool ownClock, const Commander& command)
+{
+    const int mebibytes = int(state.range(0));
+    Figures figures;
+    for (auto _ : state) {
+        const double seconds = peerOnce(state, mebibytes, stored, ownClock, command, figures);
+        if (seconds < 0)
+            return;
+        state.SetIterationTime(seconds);
+    }
+    figures.report(state, mebibytes);
+}
+
+// Ours and a peer in turns, one upload each per iteration, so that both meet the same machine
+// (the disk's write-back and the load of the machine change from one second to the next). The
+// time is ours; the peer's is in the counters (peer_ms; peer_over_ours above 1: ours is faster).
+void measureInTurns(benchmark::State& state, const Stored& stored, const Maker& make, const Commander& command)
+{
+    const int mebibytes = int(state.range(0));
+    Figures ours;
+    Figures peer;
+    double oursSeconds = 0;
+    double peerSeconds = 0;
+    for (auto _ : state) {
+        const double seconds = oursOnce(state, mebibytes, stored, make, ours);
+        if (seconds < 0)
+            return;
+        state.SetIterationTime(seconds);
+        oursSeconds += seconds;
+        const double other = peerOnce(state, mebibytes, stored, true, command, peer);
+        if (other < 0)
+            return;
+        peerSeconds += other;
+    }
+    ours.report(state, mebibytes);
+    const double count = double(state.iterations());
+    state.counters["peer_ms"] = peerSeconds / count * 1000.0;
+    state.counters["peer_over_ours"] = oursSeconds > 0 ? peerSeconds / oursSeconds : 0.0;
+    state.counters["peer_peak_rss_mb"] = peer.peakRssMb;
+    state.counters["peer_threads"] = peer.threads;
+    state.counters["peer_cpu_s"] = peer.cpuSeconds / count;
+    state.counters["peer_process_s"] = peer.processSeconds / count;
+}
+
+// S3: radosgw over HTTPS (its beast front end, the test certificate), path style, signature
+// version 4; the bucket "bench" is made by upload_servers.sh.
+QString s3Endpoint()
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(bench().server("s3").value("sslPort").toInt());
+}
+
+// The object, read back anonymously (the uploads make it public) and then deleted.
+QByteArray s3Stored(const QString& name)
 {
     const QJsonObject s3 = bench().server("s3");
-    bench().endpoints.setUrl(TREndpoints::amazonS3,
-                             QUrl(QStringLiteral("https://127.0.0.1:%1").arg(s3.value("sslPort").toInt())));
+    const QString ca = bench().servers.value("ca").toString();
+    const QString url = s3Endpoint() + QStringLiteral("/bench/") + name;
+    const QString copy = bench().home + QStringLiteral("/read-back.bin");
+    QFile::remove(copy);
+    const PeerRun get = runPeer("curl", {"-sS", "-f", "--cacert", ca, "-o", copy, url});
+    const QByteArray hash = get.ok ? sha256OfFile(copy) : QByteArray();
+    QFile::remove(copy);
+    // radosgw wants the payload's hash on every signed request: that of the empty body.
+    runPeer("curl",
+            {"-sS", "-f", "-o", "/dev/null", "--cacert", ca, "--aws-sigv4", "aws:amz:us-east-1:s3", "-H",
+             "x-amz-content-sha256: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "-X",
+             "DELETE", "-K", "-", url},
+            QStringLiteral("user = \"%1:%2\"\n")
+                .arg(s3.value("accessKey").toString(), s3.value("secretKey").toString())
+                .toUtf8());
+    return hash;
+}
+
+void useS3()
+{
+    bench().endpoints.setUrl(TREndpoints::amazonS3, QUrl(s3Endpoint()));
+    const QJsonObject s3 = bench().server("s3");
     auto account = bench().settings->accounts()->s3();
     account->setAccessKey(s3.value("accessKey").toString());
     account->setSecretKey(s3.value("secretKey").toString());
     account->setBucket(QStringLiteral("bench"));
     account->setBucketRegion(QStringLiteral("us-east-1"));
+    account->setDir(QStringLiteral("/"));
     account->setUseSSL(true);
     account->setSignatureVersion(TRS3Account::SignatureV4);
     account->setIsNull(false);
@@ -228,32 +411,100 @@ void BM_S3_Ours(benchmark::State& state)
     if (!needs(state, "s3"))
         return;
     useS3();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
-                object, bench().pipeline->environment(), bench().pipeline->links());
-        });
+    measureOurs(state, s3Stored, [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
+            object, bench().pipeline->environment(), bench().pipeline->links());
     });
 }
 
-void BM_S3_Boto3(benchmark::State& state)
+// Ours and boto3 in turns, one upload each per iteration, so that both meet the same machine
+// (radosgw's speed here follows the load of the machine from one second to the next). The time
+// is ours; boto3's is in the counters (boto3_ms, and boto3_over_ours: above 1, ours is faster).
+// boto3's process is started, its interpreter, import and client made, before the first turn.
+void BM_S3_OursAndBoto3(benchmark::State& state)
 {
     if (!needs(state, "s3"))
         return;
+    useS3();
+    const int mebibytes = int(state.range(0));
     const QJsonObject s3 = bench().server("s3");
-    const QString script
-        = QStringLiteral(
-              "import sys, boto3\n"
-              "from botocore.config import Config\n"
-              "c = boto3.client('s3', endpoint_url='https://127.0.0.1:%1', region_name='us-east-1',\n"
-              "  aws_access_key_id='%2', aws_secret_access_key=sys.stdin.readline().strip(), verify='%3',\n"
-              "  config=Config(s3={'addressing_style': 'path'}, signature_version='s3v4'))\n"
-              "c.put_object(Bucket='bench', Key='boto3.bin', Body=open(sys.argv[1], 'rb'), ACL='public-read')\n")
-              .arg(s3.value("sslPort").toInt())
-              .arg(s3.value("accessKey").toString(), bench().servers.value("ca").toString());
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("/usr/bin/python3", {"-c", script, path}, s3.value("secretKey").toString().toUtf8() + "\n");
-    });
+    PeerSession boto3;
+    const QJsonObject task{{"endpoint", s3Endpoint()},
+                           {"ca", bench().servers.value("ca")},
+                           {"accessKey", s3.value("accessKey")},
+                           {"secretKey", s3.value("secretKey")},
+                           {"bucket", "bench"}};
+    if (!boto3.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(TAVRILEN_SOURCE_DIR
+                                                                             "/bench/upload_s3_boto3.py")})
+        || !boto3.send(QJsonDocument(task).toJson(QJsonDocument::Compact) + '\n')) {
+        state.SkipWithError("boto3 cannot start");
+        return;
+    }
+    const auto makeOurs = [](const std::shared_ptr<TRUploadObject>& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
+            object, bench().pipeline->environment(), bench().pipeline->links());
+    };
+    // One untimed upload of 1 MiB on each side first: what either does only once in a process
+    // (boto3 loads the operation's model at its first call; ours sets up libcurl) is not timed.
+    {
+        const QString path = bench().named(1, QStringLiteral("warm"));
+        const bool oursWarm = bench().upload(path, makeOurs) >= 0 && checked(state, 1, s3Stored, QFileInfo(path).fileName());
+        QFile::remove(path);
+        if (!oursWarm)
+            return;
+        const QString peerPath = bench().named(1, QStringLiteral("warm"));
+        boto3.send(peerPath.toUtf8() + '\t' + QFileInfo(peerPath).fileName().toUtf8() + '\n');
+        const bool peerWarm = boto3.readLine().has_value() && checked(state, 1, s3Stored, QFileInfo(peerPath).fileName());
+        QFile::remove(peerPath);
+        if (!peerWarm)
+            return;
+    }
+    Figures ours;
+    double oursSeconds = 0;
+    double boto3Seconds = 0;
+    for (auto _ : state) {
+        const QString path = bench().named(mebibytes, QStringLiteral("ours"));
+        double seconds = -1;
+        {
+            OwnSide side;
+            seconds = bench().upload(path, makeOurs);
+            side.finish();
+            ours.add(side.peakRssMb(), side.threads(), side.cpuSeconds());
+        }
+        QFile::remove(path);
+        if (seconds < 0) {
+            state.SkipWithError("the upload failed");
+            return;
+        }
+        if (!checked(state, mebibytes, s3Stored, QFileInfo(path).fileName()))
+            return;
+        state.SetIterationTime(seconds);
+        oursSeconds += seconds;
+
+        const QString peerPath = bench().named(mebibytes, QStringLiteral("boto3"));
+        const QString name = QFileInfo(peerPath).fileName();
+        boto3.send(peerPath.toUtf8() + '\t' + name.toUtf8() + '\n');
+        const auto answer = boto3.readLine();
+        QFile::remove(peerPath);
+        bool parsed = false;
+        const double peer = answer ? answer->toDouble(&parsed) : 0;
+        if (!parsed || peer <= 0) {
+            state.SkipWithError("boto3 failed");
+            return;
+        }
+        if (!checked(state, mebibytes, s3Stored, name))
+            return;
+        boto3Seconds += peer;
+    }
+    const PeerRun peer = boto3.finish();
+    ours.report(state, mebibytes);
+    const double count = double(state.iterations());
+    state.counters["boto3_ms"] = boto3Seconds / count * 1000.0;
+    state.counters["boto3_over_ours"] = oursSeconds > 0 ? boto3Seconds / oursSeconds : 0.0;
+    state.counters["boto3_peak_rss_mb"] = peer.peakRssMb;
+    state.counters["boto3_threads"] = peer.threads;
+    // boto3's CPU time is its whole process's (interpreter, import, client and every PUT), shared out.
+    state.counters["boto3_cpu_s"] = peer.cpuSeconds / count;
 }
 
 void useSFTP()
@@ -272,29 +523,43 @@ void BM_SFTP_Ours(benchmark::State& state)
     if (!needs(state, "sftp"))
         return;
     useSFTP();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("sftp").value("home").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
 
-void BM_SFTP_CurlLibssh2(benchmark::State& state)
+// curl's clock of the transfer, as the only thing it prints.
+const QStringList curlClock{"-sS", "-o", "/dev/null", "-w", "%{time_total}"};
+
+Command sftpCurl(const QString& path, const QString& name)
+{
+    const QJsonObject sftp = bench().server("sftp");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-k", "-T", path, "-K", "-",
+                                     QStringLiteral("sftp://127.0.0.1:%1%2/%3")
+                                         .arg(sftp.value("port").toInt())
+                                         .arg(sftp.value("home").toString(), name)},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(sftp.value("user").toString(), sftp.value("password").toString())
+                       .toUtf8()};
+}
+
+Maker sftpOurs()
+{
+    return [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadSFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
+    };
+}
+
+void BM_SFTP_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "sftp"))
         return;
-    const QJsonObject sftp = bench().server("sftp");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-k", "-T", path, "-K", "-",
-                            QStringLiteral("sftp://127.0.0.1:%1%2/curl.bin")
-                                .arg(sftp.value("port").toInt())
-                                .arg(sftp.value("home").toString())},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(sftp.value("user").toString(), sftp.value("password").toString())
-                               .toUtf8());
-    });
+    useSFTP();
+    measureInTurns(state, onDisk(bench().server("sftp").value("home").toString()), sftpOurs(), sftpCurl);
 }
 
 void BM_SFTP_OpenSSH(benchmark::State& state)
@@ -302,14 +567,15 @@ void BM_SFTP_OpenSSH(benchmark::State& state)
     if (!needs(state, "sftp"))
         return;
     const QJsonObject sftp = bench().server("sftp");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer(
-            "sftp",
-            {"-q", "-b", "-", "-i", sftp.value("keys").toObject().value("ed25519").toString(), "-P",
-             QString::number(sftp.value("port").toInt()), "-o", "StrictHostKeyChecking=no", "-o",
-             "UserKnownHostsFile=/dev/null", sftp.value("keyUser").toString() + "@127.0.0.1"},
-            QStringLiteral("put %1 %2/openssh.bin\n").arg(path, sftp.value("keyHome").toString()).toUtf8());
-    });
+    measurePeer(state, onDisk(sftp.value("keyHome").toString()), false,
+                [sftp](const QString& path, const QString& name) {
+                    return Command{
+                        "sftp",
+                        {"-q", "-b", "-", "-i", sftp.value("keys").toObject().value("ed25519").toString(), "-P",
+                         QString::number(sftp.value("port").toInt()), "-o", "StrictHostKeyChecking=no", "-o",
+                         "UserKnownHostsFile=/dev/null", sftp.value("keyUser").toString() + "@127.0.0.1"},
+                        QStringLiteral("put %1 %2/%3\n").arg(path, sftp.value("keyHome").toString(), name).toUtf8()};
+                });
 }
 
 void useFTP()
@@ -328,30 +594,41 @@ void BM_FTP_Ours(benchmark::State& state)
     if (!needs(state, "vsftpd"))
         return;
     useFTP();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("vsftpd").value("root").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
 
-void BM_FTP_Curl(benchmark::State& state)
+Command ftpCurl(const QString& path, const QString& name)
+{
+    const QJsonObject ftp = bench().server("vsftpd");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-T", path, "-K", "-",
+                                     // "%2F": the folder from the server's root, not the login folder.
+                                     QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt())
+                                         + QStringLiteral("%2F") + ftp.value("root").toString().mid(1)
+                                         + QLatin1Char('/') + name},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(ftp.value("user").toString(), ftp.value("password").toString())
+                       .toUtf8()};
+}
+
+void BM_FTP_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "vsftpd"))
         return;
-    const QJsonObject ftp = bench().server("vsftpd");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-T", path, "-K", "-",
-                            QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.value("port").toInt()) + QStringLiteral("%2F")
-                                + ftp.value("root").toString().mid(1) + QStringLiteral("/curl.bin")},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(ftp.value("user").toString(), ftp.value("password").toString())
-                               .toUtf8());
-    });
+    useFTP();
+    measureInTurns(state, onDisk(bench().server("vsftpd").value("root").toString()),
+                   [](const auto& object) {
+                       return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(
+                           object, bench().pipeline->environment(), &bench().pipeline->links());
+                   },
+                   ftpCurl);
 }
 
+// WebDAV: Apache's mod_dav over plain HTTP, Basic authentication.
 void useWebDAV()
 {
     const QJsonObject dav = bench().server("webdav");
@@ -368,29 +645,37 @@ void BM_WebDAV_Ours(benchmark::State& state)
     if (!needs(state, "webdav"))
         return;
     useWebDAV();
-    measure(state, int(state.range(0)), [](const QString& path) {
-        return bench().upload(path, [](const auto& object) {
-            return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
-                object, bench().pipeline->environment(), &bench().pipeline->links());
-        });
+    measureOurs(state, onDisk(bench().server("webdav").value("root").toString()), [](const auto& object) {
+        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
+            object, bench().pipeline->environment(), &bench().pipeline->links());
     });
 }
 
-void BM_WebDAV_CurlBasic(benchmark::State& state)
+Command davCurl(const QString& path, const QString& name)
+{
+    const QJsonObject dav = bench().server("webdav");
+    return Command{"curl",
+                   curlClock
+                       + QStringList{"-f", "--basic", "-T", path, "-K", "-",
+                                     QStringLiteral("http://127.0.0.1:%1%2/%3")
+                                         .arg(dav.value("port").toInt())
+                                         .arg(dav.value("basic").toString(), name)},
+                   QStringLiteral("user = \"%1:%2\"\n")
+                       .arg(dav.value("user").toString(), dav.value("password").toString())
+                       .toUtf8()};
+}
+
+void BM_WebDAV_OursAndCurl(benchmark::State& state)
 {
     if (!needs(state, "webdav"))
         return;
-    const QJsonObject dav = bench().server("webdav");
-    measure(state, int(state.range(0)), [&](const QString& path) {
-        return Bench::peer("curl",
-                           {"-sS", "-f", "--basic", "-T", path, "-K", "-",
-                            QStringLiteral("http://127.0.0.1:%1%2/curl.bin")
-                                .arg(dav.value("port").toInt())
-                                .arg(dav.value("basic").toString())},
-                           QStringLiteral("user = \"%1:%2\"\n")
-                               .arg(dav.value("user").toString(), dav.value("password").toString())
-                               .toUtf8());
-    });
+    useWebDAV();
+    measureInTurns(state, onDisk(bench().server("webdav").value("root").toString()),
+                   [](const auto& object) {
+                       return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
+                           object, bench().pipeline->environment(), &bench().pipeline->links());
+                   },
+                   davCurl);
 }
 
 #define TR_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)
@@ -398,17 +683,14 @@ TR_BENCH(BM_S3_Ours)->Arg(10);
 TR_BENCH(BM_SFTP_Ours)->Arg(10);
 TR_BENCH(BM_FTP_Ours)->Arg(10);
 TR_BENCH(BM_WebDAV_Ours)->Arg(10);
-TR_BENCH(BM_S3_Ours)->Arg(100);
-TR_BENCH(BM_S3_Boto3)->Arg(100);
-TR_BENCH(BM_SFTP_Ours)->Arg(100);
-TR_BENCH(BM_SFTP_CurlLibssh2)->Arg(100);
+TR_BENCH(BM_S3_OursAndBoto3)->Arg(100);
+TR_BENCH(BM_S3_OursAndBoto3)->Arg(1);
+TR_BENCH(BM_SFTP_OursAndCurl)->Arg(100);
 TR_BENCH(BM_SFTP_OpenSSH)->Arg(100);
-TR_BENCH(BM_FTP_Ours)->Arg(100);
-TR_BENCH(BM_FTP_Curl)->Arg(100);
-TR_BENCH(BM_WebDAV_Ours)->Arg(100);
-TR_BENCH(BM_WebDAV_CurlBasic)->Arg(100);
+TR_BENCH(BM_FTP_OursAndCurl)->Arg(100);
+TR_BENCH(BM_WebDAV_OursAndCurl)->Arg(100);
 
-} // namespace
+} // namespace upload_servers_bench
 
 int main(int argc, char** argv)
 {
@@ -416,6 +698,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benchInstance.reset();
+    upload_servers_bench::benchInstance.reset();
     return 0;
 }

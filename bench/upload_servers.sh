@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the test servers (tools/servers), runs the storage upload benchmarks against them and
-# stops them. The S3 bucket "bench" is made first.   bench/upload_servers.sh BENCH_BINARY [args]
+# stops them. The S3 bucket "bench" is made first. Needs root (sshd, vsftpd, radosgw), curl,
+# OpenSSH's sftp and Debian's python3-boto3 (tools/deps --bench installs them).
+#   bench/upload_servers.sh BENCH_BINARY [args]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:?usage: upload_servers.sh BENCH_BINARY [benchmark arguments]}
@@ -18,4 +20,8 @@ c = boto3.client("s3", endpoint_url="https://127.0.0.1:%d" % s3["sslPort"], regi
 c.create_bucket(Bucket="bench")
 PY
 fi
+# What the figures depend on: the machine's load, and the peers' versions.
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg); cores: $(nproc)"
+curl --version | head -1
+/usr/bin/python3 -c 'import boto3, botocore; print("boto3", boto3.__version__, "botocore", botocore.__version__)' || true
 TAVRILEN_TEST_SERVERS="$dir/servers.json" "$binary" "$@"

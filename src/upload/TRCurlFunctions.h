@@ -16,6 +16,10 @@ struct TRCurlFunctions {
     const char* (*easyStrerror)(CURLcode code);
     curl_slist* (*slistAppend)(curl_slist* list, const char* text);
     void (*slistFreeAll)(curl_slist* list);
+    // One cache of TLS sessions for all uploads, so the next one to a server resumes its session.
+    CURLSH* (*shareInit)();
+    CURLSHcode (*shareSetopt)(CURLSH* share, CURLSHoption option, ...);
+    CURLSHcode (*shareCleanup)(CURLSH* share);
 };
 
 // The module's one exported function: the table, filled once.

@@ -16,6 +16,8 @@
 namespace {
 // Progress goes to the main thread at most this often.
 constexpr qint64 trCurlProgressStep = 256 * 1024;
+// What is kept of an answer's body.
+constexpr qsizetype trCurlBodyLimit = 1024 * 1024;
 
 struct CurlModuleState {
     std::once_flag once;
@@ -108,6 +110,9 @@ struct TRCurlPut::Job {
     QByteArray trustedPem;
     std::optional<TRError> partError;
     long timeoutSeconds = 180;
+    std::optional<QNetworkProxy> proxy;
+    QByteArray proxyText;
+    bool systemTrust = false;
     Progress progress;
     Done done;
 
@@ -115,6 +120,7 @@ struct TRCurlPut::Job {
     qint64 offset = 0;
     qint64 reported = 0;
     Headers received;
+    QByteArray answer;
     std::weak_ptr<Job> weakSelf;
 
     // Runs on the main thread: the callbacks are the caller's and see no cancelled job.
@@ -147,15 +153,24 @@ struct TRCurlPut::Job {
         auto* job = static_cast<Job*>(data);
         const QByteArray line = QByteArray(buffer, qsizetype(size * count)).trimmed();
         // A new status line (after a 100 Continue, say) starts the headers afresh.
-        if (line.startsWith("HTTP/"))
+        if (line.startsWith("HTTP/")) {
             job->received.clear();
+            job->answer.clear();
+        }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
             job->received.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
         return size * count;
     }
 
-    static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+    static size_t keep(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* job = static_cast<Job*>(data);
+        const qsizetype room = trCurlBodyLimit - job->answer.size();
+        if (room > 0)
+            job->answer.append(buffer, std::min(room, qsizetype(size * count)));
+        return size * count;
+    }
 
     static int transfer(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
     void run(const std::shared_ptr<Job>& self);
@@ -224,12 +239,25 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     lib->easySetopt(curl, CURLOPT_READDATA, this);
     lib->easySetopt(curl, CURLOPT_HEADERFUNCTION, &Job::header);
     lib->easySetopt(curl, CURLOPT_HEADERDATA, this);
-    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Job::keep);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, this);
+    if (proxy) {
+        lib->easySetopt(curl, CURLOPT_PROXY, proxyText.constData());
+        if (!proxy->user().isEmpty()) {
+            lib->easySetopt(curl, CURLOPT_PROXYUSERNAME, proxy->user().toUtf8().constData());
+            lib->easySetopt(curl, CURLOPT_PROXYPASSWORD, proxy->password().toUtf8().constData());
+        }
+    }
     lib->easySetopt(curl, CURLOPT_HTTPHEADER, headerList);
     lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    lib->easySetopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+    if (systemTrust) {
+        trustSystemAnd(curl, trustedPem);
+        shareSessions(curl);
+    }
+    else
+        lib->easySetopt(curl, CURLOPT_CAINFO_BLOB, &trust);
     lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
     lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -259,7 +287,7 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     }
     if (code == CURLE_OK) {
         const int status = int(answered);
-        post([status](Job& job) { job.done(Response{status, job.received}, {}); }, self);
+        post([status](Job& job) { job.done(Response{status, job.received, job.answer}, {}); }, self);
         return;
     }
     const QUrl address = QUrl::fromEncoded(url);
@@ -278,9 +306,13 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
 
 TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart& body, const QByteArray& trustedPem,
                      std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress,
-                     Done done)
+                     Done done, const std::optional<QNetworkProxy>& proxy, bool systemTrust)
     : m_job(std::make_shared<Job>())
 {
+    m_job->systemTrust = systemTrust;
+    m_job->proxy = proxy;
+    if (proxy)
+        m_job->proxyText = proxyURL(*proxy);
     globalInit();
     m_job->connection = std::move(connection);
     m_job->url = url.toEncoded();
@@ -293,6 +325,68 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
     QThreadPool::globalInstance()->start([job] { job->run(job); });
+}
+
+QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)
+{
+    const QNetworkProxy proxy
+        = given.type() == QNetworkProxy::DefaultProxy ? QNetworkProxy::applicationProxy() : given;
+    const QByteArray address = proxy.hostName().toUtf8() + ':' + QByteArray::number(proxy.port());
+    switch (proxy.type()) {
+    case QNetworkProxy::Socks5Proxy:
+        // The proxy resolves the host, as Qt's SOCKS client lets it.
+        return "socks5h://" + address;
+    case QNetworkProxy::HttpProxy:
+        return "http://" + address;
+    default:
+        return {};
+    }
+}
+
+void TRCurlPut::shareSessions(void* handle)
+{
+    // A handle was made: the library is loaded.
+    const TRCurlFunctions* lib = library();
+    if (!lib || !handle)
+        return;
+    static std::mutex lock;
+    static CURLSH* const share = [lib] {
+        CURLSH* made = lib->shareInit();
+        if (made) {
+            lib->shareSetopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            lib->shareSetopt(made, CURLSHOPT_LOCKFUNC,
+                             +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
+            lib->shareSetopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
+        }
+        return made;
+    }();
+    if (share)
+        lib->easySetopt(static_cast<CURL*>(handle), CURLOPT_SHARE, share);
+}
+
+void TRCurlPut::trustSystemAnd(void* handle, const QByteArray& extraPem)
+{
+    // A handle was made: the library is loaded.
+    const TRCurlFunctions* lib = library();
+    if (!lib || !handle)
+        return;
+    static const QByteArray folder = [lib] {
+        QByteArray path;
+        if (CURL* curl = lib->easyInit()) {
+            char* found = nullptr;
+            if (lib->easyGetinfo(curl, CURLINFO_CAPATH, &found) == CURLE_OK && found)
+                path = found;
+            lib->easyCleanup(curl);
+        }
+        return path.isEmpty() ? QByteArrayLiteral("/etc/ssl/certs") : path;
+    }();
+    CURL* curl = static_cast<CURL*>(handle);
+    lib->easySetopt(curl, CURLOPT_CAINFO, nullptr);
+    lib->easySetopt(curl, CURLOPT_CAPATH, folder.constData());
+    if (!extraPem.isEmpty()) {
+        curl_blob extra{const_cast<char*>(extraPem.constData()), size_t(extraPem.size()), CURL_BLOB_COPY};
+        lib->easySetopt(curl, CURLOPT_CAINFO_BLOB, &extra);
+    }
 }
 
 TRCurlPut::~TRCurlPut()

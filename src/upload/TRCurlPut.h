@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QPair>
 #include <QUrl>
 
@@ -35,6 +36,8 @@ public:
     struct Response {
         int status = 0;
         Headers headers;
+        // The answer's body, up to its first mebibyte (an error document, say).
+        QByteArray body;
     };
     using Progress = std::function<void(qint64 written)>;
     using Done = std::function<void(const std::optional<Response>& response, const TRError& error)>;
@@ -60,10 +63,24 @@ public:
         bool m_busy = false;
     };
 
-    // trustedPem: the authorities to check the server's certificate against, as PEM. The
-    // connection may be null.
+    // trustedPem: the authorities to check the server's certificate against, as PEM; with
+    // `systemTrust`, the system's authorities as well. The connection may be null. A proxy,
+    // when given, is the one of the program's network (QNetworkProxy::DefaultProxy: the
+    // application's); none leaves libcurl's own choice.
     TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart& body, const QByteArray& trustedPem,
-              std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress, Done done);
+              std::chrono::milliseconds timeout, std::shared_ptr<Connection> connection, Progress progress, Done done,
+              const std::optional<QNetworkProxy>& proxy = std::nullopt, bool systemTrust = false);
+
+    // The proxy as libcurl names it ("" for none, "socks5h://host:port", "http://host:port").
+    static QByteArray proxyURL(const QNetworkProxy& proxy);
+    // Has a libcurl handle check servers against the system's authorities and `extraPem`. The
+    // system's are looked up in its certificate folder when a chain needs them: loading the whole
+    // bundle for each connection costs more than the handshake.
+    static void trustSystemAnd(void* handle, const QByteArray& extraPem);
+    // Has a libcurl handle keep the TLS sessions of its servers in the program's shared cache,
+    // so that the next upload to the same server resumes one instead of a full handshake
+    // (libcurl resumes only a session made with the same trust and checks).
+    static void shareSessions(void* handle);
     ~TRCurlPut();
     TRCurlPut(const TRCurlPut&) = delete;
     TRCurlPut& operator=(const TRCurlPut&) = delete;

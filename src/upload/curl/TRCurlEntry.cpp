@@ -9,6 +9,7 @@ extern "C" Q_DECL_EXPORT const TRCurlFunctions* tavrilenCurl()
     static const TRCurlFunctions functions{
         &curl_global_init, &curl_easy_init,     &curl_easy_reset,   (&curl_easy_setopt),  &curl_easy_perform,
         (&curl_easy_getinfo), &curl_easy_cleanup, &curl_easy_strerror, &curl_slist_append, &curl_slist_free_all,
+        &curl_share_init, (&curl_share_setopt), &curl_share_cleanup,
     };
     return &functions;
 }

@@ -8,12 +8,14 @@
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
+#include "upload/TRHTTPRequest.h"
 #include "upload/TRLastUpload.h"
 #include "upload/TRURLHandler.h"
 #include "upload/TRUploadConnectionDelegate.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPartReader.h"
 #include "upload/TRVideoUploadLink.h"
 #include "upload/services/TRServerUploadFinish.h"
 #include "upload/services/s3/S3SignatureTools.h"
@@ -21,11 +23,11 @@
 #include "upload/services/s3/TRS3ErrorReply.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslCertificate>
 #include <QThreadPool>
+
+#include <curl/curl.h>
 
 namespace {
 const QString trUpdateS3 = QStringLiteral("update s3");
@@ -76,26 +78,30 @@ void TRUploadS3Handler::start()
     }
     m_name = TRString::filenameTranslit(object->filename());
     m_curProgress = 0.0;
-    if (m_payloadHash) {
-        send();
-    } else if (object->data()) {
+    send();
+}
+
+void TRUploadS3Handler::hash()
+{
+    const auto object = uploadObj();
+    if (object->data()) {
         hashed(TRData::hex(TRData::sha256(*object->data())));
-    } else {
-        // A large file is hashed off the main thread.
-        QPointer<TRUploadS3Handler> self(this);
-        const QString path = object->filepath();
-        QThreadPool::globalInstance()->start([self, path] {
-            const auto digest = TRData::sha256FromFile(path);
-            const std::optional<QString> hash = digest ? std::optional<QString>(TRData::hex(*digest)) : std::nullopt;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, hash] {
-                    if (self)
-                        self->hashed(hash);
-                },
-                Qt::QueuedConnection);
-        });
+        return;
     }
+    // A large file is hashed off the main thread.
+    QPointer<TRUploadS3Handler> self(this);
+    const QString path = object->filepath();
+    QThreadPool::globalInstance()->start([self, path] {
+        const auto digest = TRData::sha256FromFile(path);
+        const std::optional<QString> hash = digest ? std::optional<QString>(TRData::hex(*digest)) : std::nullopt;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, hash] {
+                if (self)
+                    self->hashed(hash);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TRUploadS3Handler::hashed(const std::optional<QString>& hash)
@@ -126,70 +132,81 @@ void TRUploadS3Handler::send()
     if (const auto region = account->bucketRegion(); region && !region->isEmpty())
         m_triedRegions.insert(*region);
     m_urlString = target.url.toString(QUrl::FullyEncoded);
+    // Version 4 over TLS signs the headers and leaves the body to TLS's own integrity check
+    // (UNSIGNED-PAYLOAD): the body goes out at once instead of after a whole pass over the
+    // file, and the server does not hash it again. Version 2, and any request over plain HTTP,
+    // carry the body's SHA-256.
+    const bool unsignedPayload = v4 && target.url.scheme() == QLatin1String("https");
+    if (!unsignedPayload && !m_payloadHash) {
+        hash();
+        return;
+    }
+    const QString payloadHash = unsignedPayload ? QStringLiteral("UNSIGNED-PAYLOAD") : *m_payloadHash;
 
     S3SignatureTools::Headers headers{{QStringLiteral("Content-Type"), object->mime()},
                                       {QStringLiteral("x-amz-date"), S3SignatureTools::dateTime(moment)},
                                       {QStringLiteral("x-amz-acl"), QStringLiteral("public-read")},
                                       {QStringLiteral("Host"), target.host},
-                                      {QStringLiteral("x-amz-content-sha256"), *m_payloadHash}};
+                                      {QStringLiteral("x-amz-content-sha256"), payloadHash}};
     const QString accessKey = account->accessKey().value_or(QString());
     const QString secret = account->secretKey().value_or(QString());
     const QString authorization
         = v4 ? S3SignatureTools::authV4HeaderWithAccessKey(accessKey, secret, target.signingRegion,
                                                            QStringLiteral("PUT"), {}, headers, target.path, moment,
-                                                           *m_payloadHash)
+                                                           payloadHash)
                    .value_or(QString())
              : S3SignatureTools::authV2HeaderWithAccessKey(accessKey, secret, QStringLiteral("PUT"), {}, headers,
                                                            target.resourceV2);
 
-    QNetworkRequest request(target.url);
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-        if (it.key() != QLatin1String("Host"))
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    }
-    request.setRawHeader("Authorization", authorization.toUtf8());
-    request.setTransferTimeout(int(m_environment.requestTimeout.count()));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (object->data()) {
-        m_reply = m_environment.network->put(request, *object->data());
+    // The bytes that were hashed: the item's own when it has them, else its file.
+    std::optional<TRUploadPart> body;
+    if (const auto data = object->data()) {
+        body = TRUploadPart(*data, 0, std::uint64_t(data->size()));
     } else {
-        auto body = std::make_unique<QFile>(object->filepath());
-        if (!body->open(QIODevice::ReadOnly)) {
+        TRUploadPartReader reader(*object);
+        if (const auto unreadable = reader.open()) {
             hashed(std::nullopt);
             return;
         }
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-        m_reply = m_environment.network->put(request, body.get());
-        body.release()->setParent(m_reply);
+        body = reader.part(0, reader.size());
     }
-    connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        if (total <= 0)
-            return;
-        m_curProgress = sent < total ? double(sent) / double(total) : 1.0;
-        reportProgressChanged();
-    });
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        m_curProgress = 1.0;
-        reportProgressChanged();
-    });
-    connect(m_reply, &QNetworkReply::finished, this, [this] { replied(m_reply); });
+    TRCurlPut::Headers sent;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        // libcurl writes Host (the same value) and Content-Length itself.
+        if (it.key() != QLatin1String("Host"))
+            sent.append({it.key().toUtf8(), it.value().toUtf8()});
+    }
+    sent.append({QByteArrayLiteral("Authorization"), authorization.toUtf8()});
+    QByteArray extra;
+    for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
+        extra += certificate.toPem();
+    const qint64 size = qint64(body->size());
+    m_put = std::make_unique<TRCurlPut>(
+        target.url, sent, *body, extra,
+        m_environment.requestTimeout, nullptr,
+        [this, size](qint64 written) {
+            if (size <= 0)
+                return;
+            m_curProgress = written < size ? double(written) / double(size) : 1.0;
+            reportProgressChanged();
+        },
+        [this](const std::optional<TRCurlPut::Response>& response, const TRError& error) { replied(response, error); },
+        m_environment.network->proxy(), true);
 }
 
-void TRUploadS3Handler::replied(QNetworkReply* reply)
+void TRUploadS3Handler::replied(const std::optional<TRCurlPut::Response>& response, const TRError& error)
 {
-    if (!reply)
-        return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        transportFailed(reply);
+    // The PUT goes once its answer is handled: the handling may send the next one.
+    std::unique_ptr<TRCurlPut> done = std::move(m_put);
+    if (!response) {
+        transportFailed(error);
         return;
     }
-    const QString text = QString::fromUtf8(reply->readAll());
+    m_curProgress = 1.0;
+    reportProgressChanged();
+    const QString text = QString::fromUtf8(response->body);
     // Only a 2xx answer is a stored object, whatever its body says.
-    if (status.toInt() >= 200 && status.toInt() <= 299 && reply->error() == QNetworkReply::NoError) {
+    if (response->status >= 200 && response->status <= 299) {
         succeeded();
         return;
     }
@@ -288,27 +305,22 @@ void TRUploadS3Handler::failedWithText(const QString& text)
     TRUploadConnectionHandler::stop();
 }
 
-void TRUploadS3Handler::transportFailed(QNetworkReply* reply)
+void TRUploadS3Handler::transportFailed(const TRError& error)
 {
-    const QString description = reply->errorString();
-    m_environment.log->addError(QStringLiteral("QNetworkReply"), description, std::nullopt, TR_LOG_ORIGIN);
-    switch (reply->error()) {
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
+    m_environment.log->addError(error.domain, error.description, std::nullopt, TR_LOG_ORIGIN);
+    const bool timedOut = error.domain == TRHTTPRequest::errorDomain && error.code == int(TRHTTPRequest::TimedOut);
+    const bool unreachable = error.domain == TRCurlPut::errorDomain
+                             && (error.code == CURLE_COULDNT_RESOLVE_HOST || error.code == CURLE_COULDNT_CONNECT
+                                 || error.code == CURLE_COULDNT_RESOLVE_PROXY);
+    if (timedOut)
         showText(QStringLiteral("The server can be offline or your DNS settings are wrong. Contact us or your IT "
                                 "department."));
-        break;
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::UnknownNetworkError:
+    else if (unreachable)
         showText(russian() ? QStringLiteral("Cбой соединения\nПроверьте настройки соединения")
                            : QStringLiteral("Connection error\nPlease check your internet connection"));
-        break;
-    default:
+    else
         showText(QStringLiteral("%1\n%2").arg(
-            TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")), description));
-        break;
-    }
+            TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")), error.description));
     if (TRUploadConnectionDelegate* listener = delegate())
         listener->uploadFailed();
     TRUploadConnectionHandler::stop();
@@ -316,12 +328,8 @@ void TRUploadS3Handler::transportFailed(QNetworkReply* reply)
 
 void TRUploadS3Handler::dropReply()
 {
-    if (QNetworkReply* reply = m_reply) {
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    // Its worker sees the cancel within a second and reports nothing more.
+    m_put.reset();
 }
 
 void TRUploadS3Handler::stop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TRError.h"
+#include "upload/TRCurlPut.h"
 #include "upload/TRProgressItem.h"
 #include "upload/TRUploadConnectionHandler.h"
 
@@ -10,13 +12,14 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
 class TRURLHandler;
 struct TRUploadEnvironment;
 
 // Uploads one item to the user's Amazon S3 bucket (service 4) with one signed PUT (signature
 // version 2 or 4 as the account says), readable by everyone, and hands the link to the link
-// step. The body is streamed from the file; its SHA-256 is computed off the main thread.
+// step. The body is streamed from the file by libcurl on a worker, in large reads, over a
+// connection of its own. Signature version 4 over HTTPS sends it as UNSIGNED-PAYLOAD (TLS
+// guards it); otherwise its SHA-256 is computed off the main thread beforehand and signed.
 // Only a 2xx answer is a success. An error document that names the bucket's region, or asks
 // for signature version 4, corrects the stored account ("update s3") and sends again: within
 // one upload a region is tried once, the region table is walked at most once, and corrections
@@ -38,22 +41,23 @@ public:
     std::optional<int> serviceNumber() const override { return 4; }
 
 private:
+    void hash();
     void hashed(const std::optional<QString>& hash);
     void send();
-    void replied(QNetworkReply* reply);
+    void replied(const std::optional<TRCurlPut::Response>& response, const TRError& error);
     void succeeded();
     // True when the reply corrected the account and the upload goes again.
     bool corrected(const QString& text);
     void storeRegion(const QString& region);
     void failedWithText(const QString& text);
-    void transportFailed(QNetworkReply* reply);
+    void transportFailed(const TRError& error);
     void showText(const QString& text);
     void dropReply();
     bool russian() const;
 
     const TRUploadEnvironment& m_environment;
     TRURLHandler& m_links;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<TRCurlPut> m_put;
     std::optional<QString> m_payloadHash;
     QString m_name;
     QString m_urlString;

@@ -1,6 +1,7 @@
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 #include "foundation/StringHelpers.h"
+#include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
@@ -8,14 +9,12 @@
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPartReader.h"
 #include "upload/services/TRServerUploadFinish.h"
+#include "upload/services/webdav/TRWebDAVTransfer.h"
 
-#include <QAuthenticator>
-#include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslCertificate>
 
 namespace {
 const QString trWebDAVError = QStringLiteral("WebDAV Upload");
@@ -34,11 +33,7 @@ TRUploadWebDAVHandler::TRUploadWebDAVHandler(std::shared_ptr<TRUploadObject> obj
     : TRUploadConnectionHandler(std::move(object))
     , m_environment(environment)
     , m_links(links)
-    , m_network(std::make_unique<QNetworkAccessManager>())
 {
-    m_network->setProxy(m_environment.network->proxy());
-    connect(m_network.get(), &QNetworkAccessManager::authenticationRequired, this,
-            &TRUploadWebDAVHandler::authenticate);
 }
 
 TRUploadWebDAVHandler::~TRUploadWebDAVHandler()
@@ -96,48 +91,60 @@ void TRUploadWebDAVHandler::establishConnection()
         return;
     }
     m_root = *root;
-    m_user = account->userName().value_or(QString());
-    m_password = account->password().value_or(QString());
+    m_listing = m_root;
+    if (!m_listing.path().endsWith(QLatin1Char('/')))
+        m_listing.setPath(m_listing.path(QUrl::FullyEncoded) + QLatin1Char('/'), QUrl::TolerantMode);
 
-    QUrl listing = m_root;
-    if (!listing.path().endsWith(QLatin1Char('/')))
-        listing.setPath(listing.path(QUrl::FullyEncoded) + QLatin1Char('/'), QUrl::TolerantMode);
-    QNetworkRequest request(listing);
-    request.setRawHeader("Depth", "0");
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
-    request.setTransferTimeout(int(m_environment.requestTimeout.count()));
-    m_authentications = 0;
-    m_refusedCredentials = false;
-    m_reply = m_network->sendCustomRequest(
-        request, "PROPFIND",
-        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
-                          "<D:resourcetype/></D:prop></D:propfind>"));
-    connect(m_reply, &QNetworkReply::finished, this, &TRUploadWebDAVHandler::listed);
-}
-
-void TRUploadWebDAVHandler::authenticate(QNetworkReply* reply, QAuthenticator* authenticator)
-{
-    if (reply != m_reply)
-        return;
-    // A second challenge for the same request: the server refused what was given.
-    if (++m_authentications > 1) {
-        m_refusedCredentials = true;
-        return;
+    TRWebDAVTransfer::Options options;
+    options.listing = m_listing;
+    options.user = account->userName().value_or(QString());
+    options.password = account->password().value_or(QString());
+    options.proxy = m_environment.network->proxy();
+    options.timeout = m_environment.requestTimeout;
+    QByteArray extra;
+    for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
+        extra += certificate.toPem();
+    options.trustedPem = extra;
+    if (const auto object = uploadObj()) {
+        m_name = TRString::filenameTranslit(object->filename());
+        m_file = fileURL(m_root, account->dir().value_or(QString()), m_name);
+        if (const auto data = object->data()) {
+            options.body = TRUploadPart(*data, 0, std::uint64_t(data->size()));
+        } else {
+            // Streamed: the file is read as the body goes out, never held whole.
+            TRUploadPartReader reader(*object);
+            if (const auto unreadable = reader.open()) {
+                failed(QStringLiteral("PUT %1").arg(m_file.toString()), 0, unreadable->description);
+                return;
+            }
+            options.body = reader.part(0, reader.size());
+        }
+        options.file = m_file;
+        options.contentType = object->mime().toUtf8();
     }
-    authenticator->setUser(m_user);
-    authenticator->setPassword(m_password);
+    m_transfer = std::make_unique<TRWebDAVTransfer>(
+        std::move(options),
+        [this](const TRWebDAVTransfer::Answer& answer) { listed(answer.status, answer.error); },
+        [this](qint64 written) {
+            const auto object = uploadObj();
+            const std::uint64_t size = object ? (object->data() ? std::uint64_t(object->data()->size()) : object->size())
+                                              : 0;
+            if (size == 0)
+                return;
+            m_curProgress = std::min(1.0, double(written) / double(size));
+            reportProgressChanged();
+        },
+        [this](const TRWebDAVTransfer::Answer& answer) { put(answer.status, answer.error); });
 }
 
-void TRUploadWebDAVHandler::listed()
+void TRUploadWebDAVHandler::listed(int status, const QString& error)
 {
-    QNetworkReply* reply = m_reply;
-    if (!reply)
+    if (!m_transfer)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        failed(QStringLiteral("PROPFIND %1").arg(reply->url().toString()), status, reply->errorString());
+    if (status < 200 || status > 299) {
+        dropReply();
+        failed(QStringLiteral("PROPFIND %1").arg(m_listing.toString()), status,
+               error.isEmpty() ? QStringLiteral("the server refused the listing") : error);
         return;
     }
     if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
@@ -145,54 +152,22 @@ void TRUploadWebDAVHandler::listed()
     if (TRUploadConnectionDelegate* listener = delegate())
         listener->uploadConnectionSuccessful();
     if (isTest()) {
+        dropReply();
         TRUploadConnectionHandler::stop();
         return;
     }
-    upload();
-}
-
-void TRUploadWebDAVHandler::upload()
-{
+    // The PUT is already on its way, on the listing's connection.
     m_environment.log->addActivity(QStringLiteral("WebDAV upload"), TR_LOG_ORIGIN);
-    const auto object = uploadObj();
-    const auto account = m_environment.settings->accounts()->webDAV();
-    m_name = TRString::filenameTranslit(object->filename());
-    QNetworkRequest request(fileURL(m_root, account->dir().value_or(QString()), m_name));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, object->mime().toUtf8());
-    request.setTransferTimeout(int(m_environment.requestTimeout.count()));
-    m_authentications = 0;
-    m_refusedCredentials = false;
-    if (object->data()) {
-        m_reply = m_network->put(request, *object->data());
-    } else {
-        // Streamed: the file is read as the body goes out, never held whole.
-        auto body = std::make_unique<QFile>(object->filepath());
-        if (!body->open(QIODevice::ReadOnly)) {
-            failed(QStringLiteral("PUT %1").arg(request.url().toString()), 0, body->errorString());
-            return;
-        }
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-        m_reply = m_network->put(request, body.get());
-        body.release()->setParent(m_reply);
-    }
-    connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        if (total <= 0)
-            return;
-        m_curProgress = std::min(1.0, double(sent) / double(total));
-        reportProgressChanged();
-    });
-    connect(m_reply, &QNetworkReply::finished, this, [this] { put(m_reply); });
 }
 
-void TRUploadWebDAVHandler::put(QNetworkReply* reply)
+void TRUploadWebDAVHandler::put(int status, const QString& error)
 {
-    if (!reply)
+    if (!m_transfer)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        failed(QStringLiteral("PUT %1").arg(reply->url().toString()), status, reply->errorString());
+    const std::unique_ptr<TRWebDAVTransfer> done = std::move(m_transfer);
+    if (status < 200 || status > 299) {
+        failed(QStringLiteral("PUT %1").arg(m_file.toString()), status,
+               error.isEmpty() ? QStringLiteral("the server refused the file") : error);
         return;
     }
     m_curProgress = 1.0;
@@ -206,7 +181,7 @@ void TRUploadWebDAVHandler::put(QNetworkReply* reply)
 
 void TRUploadWebDAVHandler::failed(const QString& request, int status, const QString& error)
 {
-    const bool refused = status == 401 || m_refusedCredentials;
+    const bool refused = status == 401;
     const QString reason = status ? QStringLiteral("HTTP %1: %2").arg(status).arg(error) : error;
     m_environment.log->addError(trWebDAVError, QStringLiteral("%1: %2").arg(request, reason), std::nullopt,
                                 TR_LOG_ORIGIN);
@@ -233,12 +208,8 @@ void TRUploadWebDAVHandler::failed(const QString& request, int status, const QSt
 
 void TRUploadWebDAVHandler::dropReply()
 {
-    if (QNetworkReply* reply = m_reply) {
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    // Its worker sees the cancel within a second and reports nothing more.
+    m_transfer.reset();
 }
 
 void TRUploadWebDAVHandler::stop()

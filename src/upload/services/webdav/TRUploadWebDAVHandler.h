@@ -3,23 +3,20 @@
 #include "upload/TRProgressItem.h"
 #include "upload/TRUploadConnectionHandler.h"
 
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
 
-class QAuthenticator;
-class QFile;
-class QNetworkAccessManager;
-class QNetworkReply;
 class TRURLHandler;
+class TRWebDAVTransfer;
 struct TRUploadEnvironment;
 
 // Uploads one item to the user's WebDAV server (service 3) with an HTTP PUT whose body is
 // streamed from the file, after a PROPFIND of the server's root that proves the address and the
-// credentials (Basic or Digest, as the server asks). Made without an item it is the connection
+// credentials (Basic or Digest, as the server asks); the PUT follows on the same connection
+// with the same authentication (TRWebDAVTransfer). Made without an item it is the connection
 // test of the settings page: it only lists the root and tells its listener. Each failure is
 // logged and, when uploading, shown; a refused user name or password says so.
 class TRUploadWebDAVHandler : public TRUploadConnectionHandler, public TRProgressItem {
@@ -45,26 +42,20 @@ public:
 
 private:
     void establishConnection();
-    void upload();
-    void listed();
-    void put(QNetworkReply* reply);
-    void authenticate(QNetworkReply* reply, QAuthenticator* authenticator);
+    void listed(int status, const QString& error);
+    void put(int status, const QString& error);
     void failed(const QString& request, int status, const QString& error);
     void dropReply();
     bool isTest() const { return !uploadObj(); }
 
     const TRUploadEnvironment& m_environment;
     TRURLHandler* m_links;
-    // A session of its own: credentials given to one server never answer for another
-    // attempt, and a changed password is really tried.
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    // A connection of its own for each attempt: credentials given to one server never answer
+    // for another attempt, and a changed password is really tried.
+    std::unique_ptr<TRWebDAVTransfer> m_transfer;
     QUrl m_root;
-    QString m_user;
-    QString m_password;
+    QUrl m_listing;
+    QUrl m_file;
     QString m_name;
-    QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QFile> m_body;
-    int m_authentications = 0;
-    bool m_refusedCredentials = false;
     double m_curProgress = 0.0;
 };
