@@ -3,6 +3,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRUserDefaults.h"
 #include "support/EventWaits.h"
+#include "support/PointerDrag.h"
 #include "support/FakeMakerApi.h"
 #include "support/HttpsFake.h"
 #include "support/ProgramFixture.h"
@@ -165,58 +166,8 @@ TEST_F(ShellFrontSmokeTest, TheDropZoneOpensWhileADragRestsAtTheScreensEdgeAndTa
     // the drop there.
     const QPoint from = source.mapToGlobal(QPoint(80, 60));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const int edgeX = available.center().x();
     const QPoint row(available.right() + 1 - 236 + 60, available.top() + 14);
-    QStringList steps{"mousemove",
-                      QString::number(from.x()),
-                      QString::number(from.y()),
-                      "sleep",
-                      "0.3",
-                      "mousedown",
-                      "1",
-                      "sleep",
-                      "0.3",
-                      "mousemove",
-                      QString::number(from.x() + 20),
-                      QString::number(from.y() - 20),
-                      "sleep",
-                      "0.3",
-                      "mousemove",
-                      QString::number(edgeX),
-                      "40",
-                      "sleep",
-                      "0.3",
-                      "mousemove",
-                      QString::number(edgeX),
-                      "0",
-                      "sleep",
-                      "0.3",
-                      "mousemove",
-                      QString::number(edgeX + 3),
-                      "0",
-                      "sleep",
-                      "1.5",
-                      "mousemove",
-                      QString::number(row.x()),
-                      "0",
-                      "sleep",
-                      "0.05",
-                      "mousemove",
-                      QString::number(row.x()),
-                      QString::number(row.y() - 4),
-                      "sleep",
-                      "0.3",
-                      "mousemove",
-                      QString::number(row.x()),
-                      QString::number(row.y()),
-                      "sleep",
-                      "0.5",
-                      "mouseup",
-                      "1"};
-    QProcess drag;
-    drag.start("xdotool", steps);
-    ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(drag.exitCode(), 0);
+    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
     EXPECT_TRUE(waitUntil([&] { return windowNames().filter("edge-drop").size() == 1; }, 20000))
         << windowNames().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !windowNames().contains("Drop Zone"); }, 10000));

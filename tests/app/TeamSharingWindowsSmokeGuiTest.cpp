@@ -6,6 +6,7 @@
 // one through the Slack sign-in in the browser.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
+#include "support/PointerDrag.h"
 #include "support/FakeDesktopPortal.h"
 #include "support/FakeZemla.h"
 #include "support/HttpsFake.h"
@@ -527,58 +528,8 @@ TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToTha
     // the team's header. One run of the pointer: the drag holds this process until it ends.
     const QPoint from = source.mapToGlobal(QPoint(80, 60));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const int edgeX = available.center().x();
     const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
-    const QStringList steps{"mousemove",
-                            QString::number(from.x()),
-                            QString::number(from.y()),
-                            "sleep",
-                            "0.3",
-                            "mousedown",
-                            "1",
-                            "sleep",
-                            "0.3",
-                            "mousemove",
-                            QString::number(from.x() + 20),
-                            QString::number(from.y() - 20),
-                            "sleep",
-                            "0.3",
-                            "mousemove",
-                            QString::number(edgeX),
-                            "40",
-                            "sleep",
-                            "0.3",
-                            "mousemove",
-                            QString::number(edgeX),
-                            "0",
-                            "sleep",
-                            "0.3",
-                            "mousemove",
-                            QString::number(edgeX + 3),
-                            "0",
-                            "sleep",
-                            "1.5",
-                            "mousemove",
-                            QString::number(row.x()),
-                            "0",
-                            "sleep",
-                            "0.05",
-                            "mousemove",
-                            QString::number(row.x()),
-                            QString::number(row.y() - 4),
-                            "sleep",
-                            "0.3",
-                            "mousemove",
-                            QString::number(row.x()),
-                            QString::number(row.y()),
-                            "sleep",
-                            "0.5",
-                            "mouseup",
-                            "1"};
-    QProcess drag;
-    drag.start("xdotool", steps);
-    ASSERT_TRUE(waitUntil([&] { return drag.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(drag.exitCode(), 0);
+    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
     const FakeZemla::Upload upload = zemla.uploads()[0];
     EXPECT_TRUE(upload.fields.value("destinations").contains("C1"))

@@ -11,4 +11,10 @@ namespace tavrilen::test {
 // when xdotool fails or runs longer than 20 s.
 bool dragWithPointer(const QList<QPoint>& path, double pauseSeconds = 0.3);
 
+// A file dragged to the drop zone: from a point of a window up to the screen's top edge, resting
+// there until the zone opens in the screen's corner, then down onto a point of the zone, where
+// the button is let go. The drag holds the calling process until it ends (a drop target of this
+// process could not answer); true when the whole run was played.
+bool dragOverTheTopEdgeOnto(const QPoint& from, const QPoint& onto);
+
 } // namespace tavrilen::test
