@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <mutex>
 
 VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::function<void(const QImage&)> frame,
                                std::function<void()> durationChanged)
@@ -21,6 +23,12 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     // the whole player with a data stream error. Where no server runs it is muted (the
     // desktop's output then drops it) and the picture keeps its own clock.
     m_hasSound = soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty();
+    if (!m_hasSound) {
+        // The muted output's sink cannot reach a server, and GStreamer says so on every play;
+        // the user has been told once that there is no sound output.
+        static std::once_flag quiet;
+        std::call_once(quiet, [] { QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.player.warning=false")); });
+    }
     m_audio = std::make_unique<QAudioOutput>();
     m_audio->setMuted(!m_hasSound);
     m_player->setAudioOutput(m_audio.get());
