@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <openssl/evp.h>
@@ -48,6 +49,13 @@ QByteArray legacyKey(const QString& password)
     QByteArray key = password.toUtf8().left(32);
     key.append(QByteArray(32 - key.size(), '\0'));
     return key;
+}
+
+bool isText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError() && !text.contains(QChar(0));
 }
 
 } // namespace
@@ -133,7 +141,9 @@ TRS3SettingsFile::Loaded TRS3SettingsFile::readText(const QByteArray& fileText, 
         }
     }
     const auto plain = decrypt(fileText, password);
-    if (!plain)
+    // About one wrong password in 256 still ends in a well-formed last block; what it yields is
+    // no text, where a file of ours always holds text.
+    if (!plain || !isText(*plain))
         return {Status::WrongPassword, std::nullopt, {}};
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(*plain, &parse);

@@ -98,6 +98,18 @@ TEST(TRS3SettingsFile, TheFileIsAFreshVectorAndWholeBlocksOfTheCipher)
     EXPECT_EQ(TRS3SettingsFile::readText("%%% not base64", "pw").status, TRS3SettingsFile::Status::WrongPassword);
 }
 
+TEST(TRS3SettingsFile, EveryWrongPasswordIsToldAsOne)
+{
+    // Some wrong passwords end in a well-formed last block by chance (about one in 256): they
+    // must still read as a wrong password, not as a broken file.
+    const QByteArray file = TRS3SettingsFile::encrypt(QByteArray("[{\"accessKey\": \"AKIA\"}]"), "right");
+    int broken = 0;
+    for (int i = 0; i < 3000; ++i)
+        broken += TRS3SettingsFile::readText(file, QStringLiteral("wrong %1").arg(i)).status
+                  != TRS3SettingsFile::Status::WrongPassword;
+    EXPECT_EQ(broken, 0);
+}
+
 TEST(TRS3SettingsFile, OtherFormsOfTheJsonAreRead)
 {
     const auto read = [](const QJsonArray& array) {
