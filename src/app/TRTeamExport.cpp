@@ -6,6 +6,7 @@
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
+#include "teamsharing/TRSlackAuthHandler.h"
 #include "teamsharing/TRSlackChannel.h"
 #include "teamsharing/TRSlackChannelCache.h"
 #include "teamsharing/TRSlackChannelLister.h"
@@ -17,16 +18,12 @@
 
 #include <QFile>
 
-namespace {
-const QString teamExportAuthNotification = QStringLiteral("TRAuthNotification");
-} // namespace
-
 TRTeamExport::TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, TRNotificationCenter& notifications)
     : m_sharing(sharing)
     , m_settings(settings)
     , m_notifications(notifications)
 {
-    m_notifications.addObserver(teamExportAuthNotification, this,
+    m_notifications.addObserver(TRSlackAuthHandler::authNotification, this,
                                 [this](const QString&, const QObject*, const QVariantMap& info) {
                                     if (m_window)
                                         m_window->accountsChanged();

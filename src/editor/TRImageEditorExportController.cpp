@@ -4,6 +4,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
+#include "teamsharing/TRSlackAuthHandler.h"
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRExportMenuIcons.h"
 #include "widgets/TRExportMenuTitles.h"
@@ -36,7 +37,7 @@ TRImageEditorExportController::TRImageEditorExportController(Environment environ
                                              populateExport();
                                          });
         // A team-sharing sign-in or sign-out changes the team rows.
-        m_env.notifications->addObserver(QStringLiteral("TRAuthNotification"), this,
+        m_env.notifications->addObserver(TRSlackAuthHandler::authNotification, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
                                              QMetaObject::invokeMethod(
                                                  this, [this] { hide(); populateExport(); }, Qt::QueuedConnection);
@@ -111,12 +112,7 @@ void TRImageEditorExportController::populateExport()
     if (!teams.isEmpty())
         menu.addSeparator();
     for (const TRTeamExportRow& team : teams) {
-        QPixmap icon = QPixmap::fromImage(team.icon.isNull() ? QImage() : team.icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        if (icon.isNull()) {
-            icon = QPixmap(16, 16);
-            icon.fill(QColor(0x4c, 0x81, 0xff));
-        }
-        menu.addItemWithTitle(team.title, QIcon(icon), [this, choose = team.choose] {
+        menu.addItemWithTitle(team.title, team.menuIcon(), [this, choose = team.choose] {
             // The team's channels open where the menu was.
             const QPoint at = m_window ? m_window->geometry().topLeft() : QPoint();
             hide();

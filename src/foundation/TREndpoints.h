@@ -82,6 +82,14 @@ public:
 
     // Extra certificate authorities to trust besides the system's.
     QList<QSslCertificate> extraTrust() const { return m_trust; }
+    // The same, as PEM text for a transfer library's own trust store.
+    QByteArray extraTrustPem() const
+    {
+        QByteArray pem;
+        for (const QSslCertificate& certificate : m_trust)
+            pem += certificate.toPem();
+        return pem;
+    }
     // Makes the extra authorities part of Qt's default TLS configuration, so every request of
     // the process trusts them.
     void installTrust() const;

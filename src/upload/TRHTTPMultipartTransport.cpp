@@ -57,9 +57,7 @@ QByteArray TRHTTPMultipartTransport::trustedPem()
         return pem;
     }();
     if (m_trustedPem.isEmpty()) {
-        m_trustedPem = systemPem;
-        for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
-            m_trustedPem += certificate.toPem();
+        m_trustedPem = systemPem + m_environment.endpoints->extraTrustPem();
     }
     return m_trustedPem;
 }

@@ -98,14 +98,7 @@ void VRIExportController::populateExport()
     if (!teams.isEmpty())
         m_window->addSeparator();
     for (const TRTeamExportRow& team : teams) {
-        QPixmap icon = team.icon.isNull()
-                           ? QPixmap()
-                           : QPixmap::fromImage(team.icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        if (icon.isNull()) {
-            icon = QPixmap(16, 16);
-            icon.fill(QColor(0x4c, 0x81, 0xff));
-        }
-        m_window->addItemWithTitle(team.title, QIcon(icon), [this, choose = team.choose] {
+        m_window->addItemWithTitle(team.title, team.menuIcon(), [this, choose = team.choose] {
             const QPoint at = m_window ? m_window->geometry().topLeft() : QPoint();
             hide();
             if (choose)

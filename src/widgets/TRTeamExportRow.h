@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -13,5 +16,18 @@ struct TRTeamExportRow {
     QString title;
     QImage icon;
     std::function<void(const QPoint& at)> choose;
+
+    // The team's icon at a menu's size; a plain blue square when the team has none.
+    QIcon menuIcon() const
+    {
+        QPixmap pixmap = icon.isNull()
+                             ? QPixmap()
+                             : QPixmap::fromImage(icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(16, 16);
+            pixmap.fill(QColor(0x4c, 0x81, 0xff));
+        }
+        return QIcon(pixmap);
+    }
 };
 using TRTeamExportRows = QList<TRTeamExportRow>;

@@ -6,6 +6,7 @@
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
+#include "teamsharing/TRSlackAuthHandler.h"
 #include "teamsharing/ui/TRZemlaAccountSelectorButtonView.h"
 #include "teamsharing/ui/TRZemlaConnectedAccountView.h"
 
@@ -25,7 +26,6 @@ QString teamPageText(const QString& key)
 }
 const QString teamPageChangedAccount = QStringLiteral("TRChangedAccountNotification");
 const QString teamPageRemovedAccount = QStringLiteral("TRRemovedAccount");
-const QString teamPageAuthNotification = QStringLiteral("TRAuthNotification");
 } // namespace
 
 TRZemlaAccountView_new::TRZemlaAccountView_new(Environment environment, QSize size, QWidget* parent)
@@ -62,7 +62,7 @@ TRZemlaAccountView_new::TRZemlaAccountView_new(Environment environment, QSize si
     m_scroll->setGeometry(0, listTop, m_content->width(), m_content->height() - listTop);
     if (m_env.notifications) {
         // A sign-in elsewhere (or one this page started) shows in the list at once.
-        m_env.notifications->addObserver(teamPageAuthNotification, this,
+        m_env.notifications->addObserver(TRSlackAuthHandler::authNotification, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) { restore(); });
     }
     serviceSelected(0);
@@ -215,7 +215,7 @@ void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>
     m_env.settings.flushSettings();
     restore();
     if (m_env.notifications)
-        m_env.notifications->post(teamPageAuthNotification, nullptr, {{QStringLiteral("isActionSignIn"), false}});
+        m_env.notifications->post(TRSlackAuthHandler::authNotification, nullptr, {{QStringLiteral("isActionSignIn"), false}});
 }
 
 void TRZemlaAccountView_new::showEvent(QShowEvent* event)

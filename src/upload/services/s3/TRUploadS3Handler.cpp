@@ -177,9 +177,7 @@ void TRUploadS3Handler::send()
             sent.append({it.key().toUtf8(), it.value().toUtf8()});
     }
     sent.append({QByteArrayLiteral("Authorization"), authorization.toUtf8()});
-    QByteArray extra;
-    for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
-        extra += certificate.toPem();
+    const QByteArray extra = m_environment.endpoints->extraTrustPem();
     const qint64 size = qint64(body->size());
     m_put = std::make_unique<TRCurlPut>(
         target.url, sent, *body, extra,

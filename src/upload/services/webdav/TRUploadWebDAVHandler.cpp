@@ -101,10 +101,7 @@ void TRUploadWebDAVHandler::establishConnection()
     options.password = account->password().value_or(QString());
     options.proxy = m_environment.network->proxy();
     options.timeout = m_environment.requestTimeout;
-    QByteArray extra;
-    for (const QSslCertificate& certificate : m_environment.endpoints->extraTrust())
-        extra += certificate.toPem();
-    options.trustedPem = extra;
+    options.trustedPem = m_environment.endpoints->extraTrustPem();
     if (const auto object = uploadObj()) {
         m_name = TRString::filenameTranslit(object->filename());
         m_file = fileURL(m_root, account->dir().value_or(QString()), m_name);
