@@ -9,7 +9,20 @@
 #include "support/FuzzWorld.h"
 #include "upload/services/s3/TRS3SettingsFile.h"
 
+#include <QStringDecoder>
+
 using namespace tavrilen::fuzz;
+
+namespace {
+
+bool isUtf8Text(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError() && !text.contains(QChar(0));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -33,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 1:
         loaded = TRS3SettingsFile::readText(TRS3SettingsFile::encrypt(rest, password), password);
-        // The right password opens the file: what it holds decides the rest.
-        FUZZ_CHECK(loaded.status != Status::WrongPassword);
+        // The right password opens any file that holds text, as every file the program writes
+        // does: what it holds decides the rest. (Without a MAC, bytes that are no text cannot be
+        // told from a wrong password's output, and are told as one.)
+        if (isUtf8Text(rest))
+            FUZZ_CHECK(loaded.status != Status::WrongPassword);
         break;
     default: {
         const QString plain = QString::fromUtf8(rest);
