@@ -64,6 +64,24 @@ void BM_FirstGrabWithANewSegment(benchmark::State& state)
     state.SetLabel(sizeLabel(all).toStdString());
 }
 
+// The first grab of a program that keeps no segment while it waits (as the program runs): the
+// pixels come through the connection into large pages, and no segment is made for it.
+void BM_FirstGrabWithoutAKeptSegment(benchmark::State& state)
+{
+    TRSystemScheduler clock;
+    QRect all;
+    for (auto _ : state) {
+        TRX11ScreenSource source(TRX11Connection::shared());
+        source.keepSegmentWhileCapturing(clock, std::chrono::seconds(30));
+        all = desktopRect(source);
+        const TRScreenSource::Grab grab = source.grab(all);
+        benchmark::DoNotOptimize(grab.image.constBits());
+        if (source.lastGrabUsedSharedMemory())
+            state.SkipWithError("a segment was used");
+    }
+    state.SetLabel(sizeLabel(all).toStdString());
+}
+
 // The capture service as the program builds it, over a throw-away settings folder.
 struct CaptureService {
     QTemporaryDir folder;
@@ -134,6 +152,7 @@ void BM_Scrot(benchmark::State& state)
 
 BENCHMARK(BM_SharedMemoryGrab)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstGrabWithANewSegment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstGrabWithoutAKeptSegment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FullScreenIntoTRImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportWindowRoot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Scrot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

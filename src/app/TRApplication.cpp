@@ -201,9 +201,8 @@ TRApplication::TRApplication()
     });
     m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
     m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
-    // Once start-up is over, the capture memory is made ready: the first capture then costs what
-    // every later one does.
-    m_scheduler.singleShot(std::chrono::seconds(1), [this] { m_screens.prepare(); });
+    // The capture memory is held only while captures come: the waiting program keeps none.
+    m_screens.keepSegmentWhileCapturing(m_scheduler, std::chrono::seconds(30));
     reportDamagedDefaults();
     // Once the reporter can take it: whether the settings this run started with were there.
     if (m_settings.isFirstInstallation())

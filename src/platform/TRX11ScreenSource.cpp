@@ -2,6 +2,7 @@
 
 #include "foundation/TRStrings.h"
 #include "platform/TRCompositorWatch.h"
+#include "platform/TRLargePageImage.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11Reply.h"
 
@@ -49,7 +50,31 @@ TRX11ScreenSource::TRX11ScreenSource(TRX11Connection& x, QString refusal, ScaleL
 {
 }
 
-TRX11ScreenSource::~TRX11ScreenSource() = default;
+TRX11ScreenSource::~TRX11ScreenSource()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_upkeep) {
+        m_upkeep->cancel(m_letGoTimer);
+        m_upkeep->cancel(m_prepareTimer);
+    }
+}
+
+void TRX11ScreenSource::keepSegmentWhileCapturing(TRScheduler& scheduler, std::chrono::milliseconds quiet)
+{
+    std::lock_guard lock(m_mutex);
+    m_upkeep = &scheduler;
+    m_quiet = quiet;
+}
+
+void TRX11ScreenSource::scheduleUpkeep(bool madeNoSegment)
+{
+    if (!m_upkeep)
+        return;
+    m_upkeep->cancel(m_letGoTimer);
+    m_letGoTimer = m_upkeep->singleShot(m_quiet, [this] { m_segments.letGoWhenUnused(); });
+    if (madeNoSegment && !m_upkeep->isActive(m_prepareTimer))
+        m_prepareTimer = m_upkeep->singleShot(segmentDelay, [this] { prepare(); });
+}
 
 qreal TRX11ScreenSource::toolkitScale(const QString& monitorName)
 {
@@ -204,6 +229,8 @@ void TRX11ScreenSource::prepare()
 {
     if (!m_refusal.isEmpty() || !m_x.isOpen())
         return;
+    std::lock_guard lock(m_mutex);
+    scheduleUpkeep(false);
     const PixelFormat format = pixelFormat();
     const QRect root = rootRect(m_x.connection(), m_x.root());
     if (format.format == QImage::Format_Invalid || root.isEmpty())
@@ -237,7 +264,10 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
 
     std::lock_guard lock(m_mutex);
     m_lastGrabShared = false;
-    const auto lease = part.isEmpty() ? std::nullopt : m_segments.acquire(bytes);
+    // Without a segment kept, this grab makes none: the connection is quicker than a fresh one.
+    const bool withoutSegment = m_upkeep && m_segments.count() == 0 && m_segments.usable();
+    scheduleUpkeep(withoutSegment);
+    const auto lease = part.isEmpty() || withoutSegment ? std::nullopt : m_segments.acquire(bytes);
     if (lease && grabShared(part, *lease)) {
         m_lastGrabShared = true;
         // A picture that fills most of its segment is handed out over it; a smaller one is copied
@@ -269,7 +299,7 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
     if (lease)
         m_segments.release(*lease);
 
-    QImage image(area.size(), format.format);
+    QImage image = TRLargePageImage::make(area.size(), format.format);
     if (image.isNull())
         return failure(
             QStringLiteral("Not enough memory for an image of %1 × %2 pixels.").arg(area.width()).arg(area.height()));
@@ -277,21 +307,50 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
         image.fill(Qt::black);
     if (part.isEmpty())
         return Grab{image, {}};
-    xcb_generic_error_t* rawError = nullptr;
-    TRX11Reply<xcb_get_image_reply_t> reply(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), int16_t(part.x()),
-                                          int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), ~0u),
-                            &rawError));
-    TRX11Reply<xcb_generic_error_t> error(rawError);
-    if (!reply)
-        return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"),
-                                         {QStringLiteral("X error %1").arg(error ? error->error_code : 0)}));
-    if (qsizetype(xcb_get_image_data_length(reply.get())) < stride * part.height())
-        return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"),
-                                         {QStringLiteral("short reply")}));
-    copyRows(image, at, xcb_get_image_data(reply.get()), part.width(), part.height(), format);
+    const QString error = grabThroughConnection(image, at, part, format);
+    if (!error.isEmpty())
+        return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"), {error}));
     return Grab{image, {}};
+}
+
+QString TRX11ScreenSource::grabThroughConnection(QImage& image, const QPoint& at, const QRect& part,
+                                                 const PixelFormat& format)
+{
+    // Strips of under 128 KiB: the allocator then reuses one block for every reply instead of
+    // mapping (and faulting in) fresh memory for each; many requests in flight keep the server busy.
+    constexpr qsizetype stripBytes = 120 * 1024;
+    constexpr int inFlight = 64;
+    xcb_connection_t* c = m_x.connection();
+    const int stripRows = int(std::clamp<qsizetype>(stripBytes / bytesPerLine(part.width(), format), 1, part.height()));
+    const int strips = (part.height() + stripRows - 1) / stripRows;
+    std::vector<xcb_get_image_cookie_t> cookies(std::size_t(strips), xcb_get_image_cookie_t{});
+    const auto request = [&](int strip) {
+        const int top = part.y() + strip * stripRows;
+        const int rows = std::min(stripRows, part.bottom() + 1 - top);
+        cookies[std::size_t(strip)] = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.root(), int16_t(part.x()),
+                                                    int16_t(top), uint16_t(part.width()), uint16_t(rows), ~0u);
+    };
+    for (int strip = 0; strip < std::min(inFlight, strips); ++strip)
+        request(strip);
+    QString error;
+    for (int strip = 0; strip < strips; ++strip) {
+        if (strip + inFlight < strips)
+            request(strip + inFlight);
+        xcb_generic_error_t* rawError = nullptr;
+        TRX11Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookies[std::size_t(strip)], &rawError));
+        TRX11Reply<xcb_generic_error_t> replyError(rawError);
+        if (!error.isEmpty())
+            continue; // the rest of the replies are read all the same
+        const int rows = std::min(stripRows, part.height() - strip * stripRows);
+        if (!reply)
+            error = QStringLiteral("X error %1").arg(replyError ? replyError->error_code : 0);
+        else if (qsizetype(xcb_get_image_data_length(reply.get())) < bytesPerLine(part.width(), format) * rows)
+            error = QStringLiteral("short reply");
+        else
+            copyRows(image, at + QPoint(0, strip * stripRows), xcb_get_image_data(reply.get()), part.width(), rows,
+                     format);
+    }
+    return error;
 }
 
 std::optional<TRCursorImage> TRX11ScreenSource::cursor()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TRScheduler.h"
 #include "platform/TRScreenSource.h"
 #include "platform/TRX11SharedSegments.h"
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -38,6 +40,14 @@ public:
     // that the first capture finds the pages on both sides in place, as every later one does.
     // Takes a few tens of milliseconds at 4K: call it off the start-up's critical path.
     void prepare();
+    // From now on the segment is kept only while captures come. A grab that finds none goes
+    // through the connection, a strip at a time into large pages (cheaper than a fresh segment,
+    // whose every page faults on both sides); the segment is made ready shortly after, for the
+    // grabs that follow, and let go once `quiet` has passed without a grab. A waiting program
+    // then holds no capture memory.
+    void keepSegmentWhileCapturing(TRScheduler& scheduler, std::chrono::milliseconds quiet);
+    // How long after a grab without a segment the segment is made ready.
+    static constexpr std::chrono::milliseconds segmentDelay{500};
 
     // Whether the last grab went through shared memory.
     bool lastGrabUsedSharedMemory() const;
@@ -61,6 +71,11 @@ private:
     static qsizetype bytesPerLine(int width, const PixelFormat& format);
     // Pixels of the part into a lent segment; false when the server did not answer.
     bool grabShared(const QRect& part, const TRX11SharedSegments::Lease& lease);
+    // Pixels of the part through the connection into the image at the offset; the error's text
+    // when the server did not answer.
+    QString grabThroughConnection(QImage& image, const QPoint& at, const QRect& part, const PixelFormat& format);
+    // After a grab (or the segment's preparation): the segment's upkeep timers. Under m_mutex.
+    void scheduleUpkeep(bool madeNoSegment);
     Grab failure(const QString& reason) const;
     // Copies rows of server pixels into the image at the offset.
     static void copyRows(QImage& target, const QPoint& at, const uchar* data, int width, int height,
@@ -75,4 +90,8 @@ private:
     bool m_lastGrabShared = false;
     bool m_xfixesChecked = false;
     bool m_xfixesUsable = false;
+    TRScheduler* m_upkeep = nullptr;
+    std::chrono::milliseconds m_quiet{0};
+    TRScheduler::TimerId m_letGoTimer = 0;
+    TRScheduler::TimerId m_prepareTimer = 0;
 };

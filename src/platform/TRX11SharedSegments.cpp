@@ -22,6 +22,7 @@ struct TRX11SharedSegments::State {
     std::mutex mutex;
     bool checked = false;
     bool usable = false;
+    bool keepOneWaiting = true;
     std::vector<Segment> segments;
 
     // Has the server let go of the segment, and waits for it: the memory is free once both
@@ -63,15 +64,20 @@ struct TRX11SharedSegments::State {
         for (Segment& segment : segments)
             if (segment.data == data)
                 segment.lent = false;
-        if (usable)
+        if (usable && keepOneWaiting)
             trimUnused();
         else
-            std::erase_if(segments, [this](const Segment& segment) {
-                if (segment.lent)
-                    return false;
-                drop(segment);
-                return true;
-            });
+            dropUnused();
+    }
+
+    void dropUnused()
+    {
+        std::erase_if(segments, [this](const Segment& segment) {
+            if (segment.lent)
+                return false;
+            drop(segment);
+            return true;
+        });
     }
 };
 
@@ -143,12 +149,14 @@ void TRX11SharedSegments::disable()
     std::lock_guard lock(m_state->mutex);
     m_state->checked = true;
     m_state->usable = false;
-    std::erase_if(m_state->segments, [this](const Segment& segment) {
-        if (segment.lent)
-            return false;
-        m_state->drop(segment);
-        return true;
-    });
+    m_state->dropUnused();
+}
+
+void TRX11SharedSegments::letGoWhenUnused()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->keepOneWaiting = false;
+    m_state->dropUnused();
 }
 
 std::optional<TRX11SharedSegments::Lease> TRX11SharedSegments::acquire(std::size_t bytes, bool populate)
@@ -158,6 +166,7 @@ std::optional<TRX11SharedSegments::Lease> TRX11SharedSegments::acquire(std::size
     std::lock_guard lock(m_state->mutex);
     if (!m_state->usable)
         return std::nullopt;
+    m_state->keepOneWaiting = true;
     for (Segment& segment : m_state->segments) {
         if (!segment.lent && segment.size >= bytes) {
             segment.lent = true;
@@ -186,12 +195,7 @@ std::optional<TRX11SharedSegments::Lease> TRX11SharedSegments::acquire(std::size
         return std::nullopt;
     }
     // The unused segment was too small: it makes way for this one.
-    std::erase_if(m_state->segments, [this](const Segment& old) {
-        if (old.lent)
-            return false;
-        m_state->drop(old);
-        return true;
-    });
+    m_state->dropUnused();
     m_state->segments.push_back(Segment{segment, static_cast<uchar*>(address), bytes, true});
     return Lease{segment, static_cast<uchar*>(address), bytes};
 }

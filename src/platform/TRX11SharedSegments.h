@@ -43,6 +43,9 @@ public:
     std::optional<Lease> acquire(std::size_t bytes, bool populate = false);
     // Gives the segment back for the next grab.
     void release(const Lease& lease);
+    // Drops the unused segments now, and each lent one as it comes back, until the next acquire:
+    // while no grabs come, the memory goes back.
+    void letGoWhenUnused();
     // A picture over the lent segment's bytes, which gives the segment back once its last copy
     // goes (writing to one copy copies it first, as with any shared image).
     QImage wrap(const Lease& lease, const QSize& size, qsizetype bytesPerLine, QImage::Format format);

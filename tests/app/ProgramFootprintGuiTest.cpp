@@ -90,15 +90,25 @@ TEST_F(ProgramFootprintTest, ACapturingTrayProgramMapsNoMovieLibraries)
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(ProgramFootprintTest, TheCaptureMemoryIsReadyBeforeTheFirstCaptureAndReused)
+TEST_F(ProgramFootprintTest, TheCaptureMemoryIsHeldOnlyWhileCapturesCome)
 {
     startInTray();
-    // Made once start-up is over, without a capture.
-    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 1; }, 10000))
+    // The waiting program holds none...
+    ASSERT_TRUE(tavrilen::test::waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").contains(QStringLiteral("Preparations finished")); },
+        10000));
+    EXPECT_FALSE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) != 0; }, 3000))
         << sharedSegmentsOf(program.pid()) << " segments";
-    for (int i = 1; i <= 3; ++i)
+    // ...the first capture makes it ready for the next ones, which share it...
+    ASSERT_TRUE(captureFullScreen(1));
+    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 1; }, 5000))
+        << sharedSegmentsOf(program.pid()) << " segments";
+    for (int i = 2; i <= 3; ++i)
         ASSERT_TRUE(captureFullScreen(i)) << "capture " << i;
     EXPECT_EQ(sharedSegmentsOf(program.pid()), 1);
+    // ...and it goes once captures stop.
+    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 0; }, 45000))
+        << sharedSegmentsOf(program.pid()) << " segments";
     EXPECT_TRUE(program.quitFromMenu());
 }
 

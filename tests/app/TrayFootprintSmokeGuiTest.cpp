@@ -44,22 +44,6 @@ QStringList mappedFiles(pid_t pid)
     return names;
 }
 
-// System V segments the process created that still exist.
-int segmentsOf(pid_t pid)
-{
-    QFile file(QStringLiteral("/proc/sysvipc/shm"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    int count = 0;
-    for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        // key shmid perms size cpid ...
-        if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
-            ++count;
-    }
-    return count;
-}
-
 // Qt Multimedia, the sound server's client and the codecs they bring, and the program's own
 // playback module.
 const QRegularExpression playerLibrary{
@@ -106,10 +90,14 @@ double changedShare(const QImage& a, const QImage& b)
 class TrayFootprintSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    // Start-up is over once the capture segment was made.
-    bool startUpOver() const
+    // Start-up is over once its last step was logged and the steps it put off a second have run.
+    static bool startUpOver()
     {
-        return waitUntil([this] { return segmentsOf(program.pid()) == 1; }, 10000);
+        if (!waitUntil([] { return TavrilenProgram::logNames("activity.log").contains(QStringLiteral("Preparations finished")); },
+                       10000))
+            return false;
+        tavrilen::test::runEventsFor(1500);
+        return true;
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11ScreenSource.h"
 #include "support/GuiTestWindow.h"
+#include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 
 #include <QCursor>
@@ -163,6 +164,55 @@ TEST_F(X11ScreenSource, APictureKeptWhileTheScreenChangesKeepsItsPixelsAndItsSeg
     second = QImage();
     EXPECT_EQ(source.sharedSegmentCount(), 1);
     EXPECT_EQ(ownSegments(), 1);
+}
+
+TEST_F(X11ScreenSource, KeptWhileCapturingTheSegmentComesAfterTheFirstGrabAndGoesWhenGrabsStop)
+{
+    using namespace std::chrono_literals;
+    const QRect desktop(0, 0, 1920, 1080);
+    GuiTestWindow solid(QStringLiteral("Solid"), QColor(30, 160, 90), QRect(200, 300, 400, 250));
+    std::unique_ptr<GuiTestWindow> gradient(
+        GuiTestWindow::gradient(QStringLiteral("Gradient"), QRect(900, 500, 256, 530)));
+    ASSERT_TRUE(solid.showAndWait());
+    ASSERT_TRUE(gradient->showAndWait());
+    tavrilen::test::ManualScheduler clock;
+    TRX11ScreenSource source(x);
+    source.keepSegmentWhileCapturing(clock, 30s);
+
+    // The first grab makes no segment: its pixels come through the connection, strip by strip.
+    QImage first = source.grab(desktop).image;
+    ASSERT_EQ(first.size(), desktop.size());
+    EXPECT_FALSE(source.lastGrabUsedSharedMemory());
+    EXPECT_EQ(ownSegments(), 0);
+    EXPECT_EQ(mismatches(first.copy(gradient->clientRect()), *gradient, QPoint(0, 0)), 0);
+    EXPECT_EQ(mismatches(first.copy(solid.clientRect()), solid, QPoint(0, 0)), 0);
+    EXPECT_EQ(qAlpha(first.pixel(1919, 1079)), 255);
+
+    // Shortly after, the segment is ready; the next grabs use it and read the same pixels.
+    clock.advance(TRX11ScreenSource::segmentDelay);
+    EXPECT_EQ(ownSegments(), 1);
+    QImage second = source.grab(desktop).image;
+    EXPECT_TRUE(source.lastGrabUsedSharedMemory());
+    EXPECT_EQ(second, first);
+
+    // Grabs keep it; once they stop, it goes, even the one a picture still held then.
+    clock.advance(29s);
+    ASSERT_TRUE(source.grab(QRect(0, 0, 300, 200)).ok());
+    clock.advance(29s);
+    EXPECT_EQ(source.sharedSegmentCount(), 2) << "the held picture's, and the small grab's waiting";
+    clock.advance(2s);
+    EXPECT_EQ(source.sharedSegmentCount(), 1) << "the picture still holds its own";
+    second = QImage();
+    EXPECT_EQ(source.sharedSegmentCount(), 0);
+    EXPECT_EQ(ownSegments(), 0);
+
+    // After the quiet spell, the same again.
+    EXPECT_EQ(source.grab(desktop).image, first);
+    EXPECT_FALSE(source.lastGrabUsedSharedMemory());
+    clock.advance(TRX11ScreenSource::segmentDelay);
+    EXPECT_EQ(ownSegments(), 1);
+    clock.advance(30s);
+    EXPECT_EQ(ownSegments(), 0);
 }
 
 TEST_F(X11ScreenSource, OneSegmentWaitsOnceThePicturesAreGoneAndPicturesOutliveTheSource)
