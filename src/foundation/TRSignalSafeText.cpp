@@ -7,7 +7,9 @@
 
 TRSignalSafeText::TRSignalSafeText(std::size_t capacity)
     : m_capacity(capacity)
-    , m_buffers{std::make_unique<char[]>(capacity), std::make_unique<char[]>(capacity)}
+    // Not zeroed: only written bytes are ever read, and untouched pages cost no memory until the
+    // text grows into them.
+    , m_buffers{std::make_unique_for_overwrite<char[]>(capacity), std::make_unique_for_overwrite<char[]>(capacity)}
 {
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a signal handler reads it");
 }
