@@ -8,7 +8,8 @@
 #    (.text.startup, .text.unlikely...) apart from the hot code and keeps read-only data out of
 #    the segment of the symbol tables, so far fewer pages are touched at start (-1.4 MiB).
 #  - -z pack-relative-relocs: the relative relocations in the compact DT_RELR form (glibc 2.36,
-#    binutils 2.38 and later; the linker leaves them as they were when the C library lacks it).
+#    binutils 2.38 and later; the linker records the C library's GLIBC_ABI_DT_RELR version, so a
+#    loader without DT_RELR refuses the program instead of starting it half relocated).
 #  - -Bsymbolic-functions: a library's references to its own functions are bound inside it at
 #    link time: no symbol lookup at load for them, a smaller PLT and relocation table. Function
 #    addresses stay the same everywhere for everything not inline: every object here is position
