@@ -1,5 +1,5 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's; the player's are loaded once a movie opens, and then the movie plays.
+// libcurl's or the keyring's; the player's are loaded once a movie opens, and then the movie plays.
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
@@ -69,6 +69,10 @@ const QRegularExpression playerLibrary{
 // libcurl and what it brings that nothing else of the program needs, and the program's own curl
 // module.
 const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+
+// libsecret and the program's own keyring module (libgcrypt, which libsecret brings, comes with
+// D-Bus's libsystemd anyway).
+const QRegularExpression keyringLibrary{QStringLiteral("^(libsecret|libtavrilen_keyring)")};
 
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
@@ -172,6 +176,10 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
     const QStringList threads = threadNamesOf(program.pid());
     ASSERT_FALSE(threads.isEmpty());
     EXPECT_FALSE(threads.contains(QStringLiteral("gdbus"))) << threads.join(" ").toStdString();
+    // Nor is libsecret mapped before the first keyring call.
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
 
