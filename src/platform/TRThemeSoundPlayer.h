@@ -17,6 +17,8 @@ public:
 
     // Empty when the sound started, else the reason it could not.
     QString play(const QString& themeName);
+    // Loads the sound library ahead of the first sound (any thread; once per process).
+    static void load();
 
 private:
     QString m_applicationName;

@@ -1,5 +1,7 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's or the keyring's; the player's are loaded once a movie opens, and then the movie plays.
+// libcurl's, the keyring's, libssh2, Thrift or the sound theme's; the player's are loaded once a
+// movie opens, and then the movie plays; the sound's with the first capture that plays one.
+#include "foundation/TRFolders.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
@@ -73,6 +75,11 @@ const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblb
 // libsecret and the program's own keyring module (libgcrypt, which libsecret brings, comes with
 // D-Bus's libsystemd anyway).
 const QRegularExpression keyringLibrary{QStringLiteral("^(libsecret|libtavrilen_keyring)")};
+
+// libssh2 (SFTP), Thrift (Evernote's note store), libcanberra and its Vorbis, Ogg, TDB and ltdl
+// (sound effects), and the program's own modules for them.
+const QRegularExpression onDemandLibrary{
+    QStringLiteral("^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libtavrilen_(ssh2|evernote|sound))")};
 
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
@@ -180,6 +187,32 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
     const QStringList idle = mappedFiles(program.pid());
     ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
     EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteOrSoundLibraryIsMappedUntilUsedAndTheFirstCaptureLoadsTheSound)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(onDemandLibrary), QStringList());
+    EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
+
+    // The full-screen hot key: the shutter sounds (as far as this desktop has sound) and the
+    // capture is saved.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    const QStringList used = mappedFiles(program.pid());
+    EXPECT_TRUE(used.contains(QStringLiteral("libtavrilen_sound.so"))) << used.join(" ").toStdString();
+    EXPECT_FALSE(used.filter(QRegularExpression(QStringLiteral("^libcanberra\\.so"))).isEmpty())
+        << used.join(" ").toStdString();
+    // Nothing else came with it.
+    EXPECT_EQ(used.filter(QRegularExpression(QStringLiteral("^(libssh2|libthrift|libtavrilen_(ssh2|evernote))"))),
+              QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
 
