@@ -1,6 +1,6 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's, the keyring's, libssh2, Thrift or the sound theme's; the player's are loaded once a
-// movie opens, and then the movie plays; the sound's with the first capture that plays one.
+// libcurl's, the keyring's, libssh2, Thrift, the sound theme's or GIO; the player's are loaded once
+// a movie opens, and then the movie plays; the sound's with the first capture that plays one.
 #include "foundation/TRFolders.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
@@ -77,9 +77,10 @@ const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblb
 const QRegularExpression keyringLibrary{QStringLiteral("^(libsecret|libtavrilen_keyring)")};
 
 // libssh2 (SFTP), Thrift (Evernote's note store), libcanberra and its Vorbis, Ogg, TDB and ltdl
-// (sound effects), and the program's own modules for them.
-const QRegularExpression onDemandLibrary{
-    QStringLiteral("^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libtavrilen_(ssh2|evernote|sound))")};
+// (sound effects), GIO and GObject (other applications' desktop entries), and the program's own
+// modules for them.
+const QRegularExpression onDemandLibrary{QStringLiteral(
+    "^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libgio-2|libgobject-2|libtavrilen_(ssh2|evernote|sound|desktop))")};
 
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
@@ -190,7 +191,7 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteOrSoundLibraryIsMappedUntilUsedAndTheFirstCaptureLoadsTheSound)
+TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedUntilUsedAndTheFirstCaptureLoadsTheSound)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
                                                 {"Advanced", QJsonObject{{"Always Save", true}}}}));
