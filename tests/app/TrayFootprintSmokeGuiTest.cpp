@@ -217,4 +217,40 @@ TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedU
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTheActivityLogSaysWhy)
+{
+    // An install that lacks the sound module: copies of the program's libraries and its other
+    // modules only, in a folder that takes the build's place.
+    const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
+    const QString libraries = home + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(libraries));
+    for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        if (library.fileName() != QLatin1String("libtavrilen_sound.so")) {
+            ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
+        }
+    program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
+        << "the program did not take its libraries from " << libraries.toStdString();
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    const auto told = [] {
+        return !TavrilenProgram::logNames("activity.log")
+                    .filter(QStringLiteral("No sound effects: The sound library could not be loaded"))
+                    .isEmpty();
+    };
+    EXPECT_TRUE(waitUntil(told, 10000)) << TavrilenProgram::logNames("activity.log").join("\n").toStdString();
+    // Still answering: a second capture is saved too.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace tray_footprint_test
