@@ -24,11 +24,6 @@ TRThemeSoundPlayer::~TRThemeSoundPlayer()
         canberra()->contextDestroy(m_context);
 }
 
-void TRThemeSoundPlayer::load()
-{
-    canberra();
-}
-
 QString TRThemeSoundPlayer::play(const QString& themeName)
 {
     QString unavailable;
