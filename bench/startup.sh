@@ -110,9 +110,11 @@ capture_ms() {
   done
   echo "startup: no capture came" >&2; exit 1
 }
-# Captures are saved without a panel, as the capture benchmark has them.
+# Captures are saved without a panel, as the capture benchmark has them, with the shutter sound
+# on: the first capture then also loads the sound library.
 mkdir -p "$XDG_CONFIG_HOME/Tavrilen"
-printf '{"General": {"after screenshot": 1}, "Advanced": {"Always Save": true}}\n' > "$XDG_CONFIG_HOME/Tavrilen/settings.json"
+printf '{"General": {"after screenshot": 1, "sound effects": true}, "Advanced": {"Always Save": true}}\n' \
+  > "$XDG_CONFIG_HOME/Tavrilen/settings.json"
 firsts=
 steadies=
 for _ in $(seq "$runs"); do

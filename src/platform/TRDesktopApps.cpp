@@ -1,16 +1,13 @@
 #include "platform/TRDesktopApps.h"
 
+#include "platform/TRDesktopEntryFunctions.h"
+#include "platform/TRDesktopEntryModule.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-
-// GLib names a struct member "signals", which Qt defines away.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gdesktopappinfo.h>
-#pragma pop_macro("signals")
 
 namespace TRDesktopApps {
 
@@ -63,24 +60,10 @@ bool openFileWithApplication(const QString& desktopEntry, const QString& filePat
             return fail(QStringLiteral("No application opens %1").arg(filePath));
         return true;
     }
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(desktopEntry).constData());
-    if (!info)
-        return fail(QStringLiteral("%1 is not a desktop entry that can be started").arg(desktopEntry));
-    GFile* file = g_file_new_for_path(QFile::encodeName(filePath).constData());
-    GList* files = g_list_append(nullptr, file);
-    GError* launchError = nullptr;
-    // The entry's command line is split into arguments by GLib; no shell runs it.
-    const bool started = g_app_info_launch(G_APP_INFO(info), files, nullptr, &launchError);
     QString reason;
-    if (!started)
-        reason = launchError ? QString::fromUtf8(launchError->message) : QStringLiteral("unknown error");
-    if (launchError)
-        g_error_free(launchError);
-    g_list_free(files);
-    g_object_unref(file);
-    g_object_unref(info);
-    if (!started)
-        return fail(QStringLiteral("%1 could not be started: %2").arg(desktopEntry, reason));
+    const TRDesktopEntryFunctions* desktop = TRDesktopEntryModule::functions(&reason);
+    if (!desktop || !desktop->launch(desktopEntry, filePath, &reason))
+        return fail(reason);
     return true;
 }
 

@@ -1,36 +1,7 @@
 #include "platform/TRExternalEditorList.h"
 
-#include <QFile>
-
-// GLib names a struct member "signals", which Qt defines away.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gdesktopappinfo.h>
-#pragma pop_macro("signals")
-
-namespace {
-
-std::optional<TRExternalEditorList::Editor> editorOf(GAppInfo* info)
-{
-    if (!G_IS_DESKTOP_APP_INFO(info))
-        return std::nullopt;
-    const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info));
-    if (!file)
-        return std::nullopt;
-    TRExternalEditorList::Editor editor;
-    editor.path = QFile::decodeName(file);
-    editor.name = QString::fromUtf8(g_app_info_get_name(info));
-    if (GIcon* icon = g_app_info_get_icon(info)) {
-        if (G_IS_THEMED_ICON(icon)) {
-            const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
-            if (names && names[0])
-                editor.icon = QString::fromUtf8(names[0]);
-        }
-    }
-    return editor;
-}
-
-} // namespace
+#include "platform/TRDesktopEntryFunctions.h"
+#include "platform/TRDesktopEntryModule.h"
 
 TRExternalEditorList::TRExternalEditorList(QString productName, QString storedPath)
     : m_productName(std::move(productName))
@@ -43,12 +14,9 @@ std::optional<TRExternalEditorList::Editor> TRExternalEditorList::editorForPath(
 {
     if (desktopEntryPath.isEmpty())
         return std::nullopt;
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(desktopEntryPath).constData());
-    if (!info)
-        return std::nullopt;
-    auto editor = editorOf(G_APP_INFO(info));
-    g_object_unref(info);
-    return editor;
+    // Without the module no entry can be read, and none could be started either.
+    const TRDesktopEntryFunctions* desktop = TRDesktopEntryModule::functions();
+    return desktop ? desktop->entry(desktopEntryPath) : std::nullopt;
 }
 
 bool TRExternalEditorList::setCustomEditor(const QString& desktopEntryPath)
@@ -64,14 +32,12 @@ bool TRExternalEditorList::setCustomEditor(const QString& desktopEntryPath)
 void TRExternalEditorList::build()
 {
     m_editors.clear();
-    GList* all = g_app_info_get_all_for_type("image/png");
-    for (GList* item = all; item; item = item->next) {
-        auto editor = editorOf(G_APP_INFO(item->data));
-        // The program itself (and anything named after it) never edits its own captures.
-        if (editor && !editor->name.contains(m_productName, Qt::CaseInsensitive))
-            m_editors << *editor;
+    if (const TRDesktopEntryFunctions* desktop = TRDesktopEntryModule::functions()) {
+        for (const Editor& editor : desktop->applicationsFor(QByteArrayLiteral("image/png")))
+            // The program itself (and anything named after it) never edits its own captures.
+            if (!editor.name.contains(m_productName, Qt::CaseInsensitive))
+                m_editors << editor;
     }
-    g_list_free_full(all, g_object_unref);
 
     if (m_custom) {
         m_editors << *m_custom;

@@ -1,6 +1,16 @@
 #include "platform/TRThemeSoundPlayer.h"
 
-#include <canberra.h>
+#include "foundation/TRModuleLoader.h"
+#include "platform/TRCanberraFunctions.h"
+
+namespace {
+// libcanberra, loaded with the first sound.
+const TRCanberraFunctions* canberra(QString* why = nullptr)
+{
+    static TRModule<TRCanberraFunctions> module(QStringLiteral(TAVRILEN_SOUND_MODULE), trCanberraEntryName);
+    return module.functions(why);
+}
+} // namespace
 
 TRThemeSoundPlayer::TRThemeSoundPlayer(const QString& applicationName)
     : m_applicationName(applicationName)
@@ -9,22 +19,27 @@ TRThemeSoundPlayer::TRThemeSoundPlayer(const QString& applicationName)
 
 TRThemeSoundPlayer::~TRThemeSoundPlayer()
 {
+    // A context was made: the module is loaded.
     if (m_context)
-        ca_context_destroy(m_context);
+        canberra()->contextDestroy(m_context);
 }
 
 QString TRThemeSoundPlayer::play(const QString& themeName)
 {
+    QString unavailable;
+    const TRCanberraFunctions* sound = canberra(&unavailable);
+    if (!sound)
+        return QStringLiteral("The sound library could not be loaded: %1").arg(unavailable);
     // The context, and with it the sound device, is opened on the first sound, not at start.
     if (!m_context) {
         ca_context* context = nullptr;
-        const int created = ca_context_create(&context);
+        const int created = sound->contextCreate(&context);
         if (created != CA_SUCCESS)
-            return QString::fromUtf8(ca_strerror(created));
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, m_applicationName.toUtf8().constData(), nullptr);
+            return QString::fromUtf8(sound->strerror(created));
+        sound->contextChangeProps(context, CA_PROP_APPLICATION_NAME, m_applicationName.toUtf8().constData(), nullptr);
         m_context = context;
     }
-    const int played = ca_context_play(m_context, m_nextId++, CA_PROP_EVENT_ID, themeName.toUtf8().constData(),
-                                       CA_PROP_CANBERRA_CACHE_CONTROL, "volatile", nullptr);
-    return played == CA_SUCCESS ? QString() : QString::fromUtf8(ca_strerror(played));
+    const int played = sound->contextPlay(m_context, m_nextId++, CA_PROP_EVENT_ID, themeName.toUtf8().constData(),
+                                          CA_PROP_CANBERRA_CACHE_CONTROL, "volatile", nullptr);
+    return played == CA_SUCCESS ? QString() : QString::fromUtf8(sound->strerror(played));
 }

@@ -5,9 +5,9 @@
 struct ca_context;
 
 // Plays sounds of the desktop's sound theme by their freedesktop names ("camera-shutter")
-// through libcanberra. Playing starts the sound and returns; it never waits for the sound
-// device, and where there is none (a headless session, no sound server) it plays nothing and
-// answers why. Main thread only.
+// through libcanberra (a module loaded with the first sound). Playing starts the sound and
+// returns; it never waits for the sound device, and where there is none (a headless session, no
+// sound server, no sound module) it plays nothing and answers why. Main thread only.
 class TRThemeSoundPlayer {
 public:
     explicit TRThemeSoundPlayer(const QString& applicationName);

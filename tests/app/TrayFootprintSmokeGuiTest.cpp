@@ -1,5 +1,7 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's; the player's are loaded once a movie opens, and then the movie plays.
+// libcurl's, the keyring's, libssh2, Thrift, the sound theme's or GIO; the player's are loaded once
+// a movie opens, and then the movie plays; the sound's with the first capture that plays one.
+#include "foundation/TRFolders.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
@@ -53,6 +55,16 @@ const QRegularExpression playerLibrary{
 // libcurl and what it brings that nothing else of the program needs, and the program's own curl
 // module.
 const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+
+// libsecret and the program's own keyring module (libgcrypt, which libsecret brings, comes with
+// D-Bus's libsystemd anyway).
+const QRegularExpression keyringLibrary{QStringLiteral("^(libsecret|libtavrilen_keyring)")};
+
+// libssh2 (SFTP), Thrift (Evernote's note store), libcanberra and its Vorbis, Ogg, TDB and ltdl
+// (sound effects), GIO and GObject (other applications' desktop entries), and the program's own
+// modules for them.
+const QRegularExpression onDemandLibrary{QStringLiteral(
+    "^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libgio-2|libgobject-2|libtavrilen_(ssh2|evernote|sound|desktop))")};
 
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
@@ -160,6 +172,72 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
     const QStringList threads = threadNamesOf(program.pid());
     ASSERT_FALSE(threads.isEmpty());
     EXPECT_FALSE(threads.contains(QStringLiteral("gdbus"))) << threads.join(" ").toStdString();
+    // Nor is libsecret mapped before the first keyring call.
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedUntilUsedAndTheFirstCaptureLoadsTheSound)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(onDemandLibrary), QStringList());
+    EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
+
+    // The full-screen hot key: the shutter sounds (as far as this desktop has sound) and the
+    // capture is saved.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    const QStringList used = mappedFiles(program.pid());
+    EXPECT_TRUE(used.contains(QStringLiteral("libtavrilen_sound.so"))) << used.join(" ").toStdString();
+    EXPECT_FALSE(used.filter(QRegularExpression(QStringLiteral("^libcanberra\\.so"))).isEmpty())
+        << used.join(" ").toStdString();
+    // Nothing else came with it.
+    EXPECT_EQ(used.filter(QRegularExpression(QStringLiteral("^(libssh2|libthrift|libtavrilen_(ssh2|evernote))"))),
+              QStringList());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTheActivityLogSaysWhy)
+{
+    // An install that lacks the sound module: copies of the program's libraries and its other
+    // modules only, in a folder that takes the build's place.
+    const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
+    const QString libraries = home + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(libraries));
+    for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        if (library.fileName() != QLatin1String("libtavrilen_sound.so")) {
+            ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
+        }
+    program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
+        << "the program did not take its libraries from " << libraries.toStdString();
+
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    const auto told = [] {
+        return !TavrilenProgram::logNames("activity.log")
+                    .filter(QStringLiteral("No sound effects: The sound library could not be loaded"))
+                    .isEmpty();
+    };
+    EXPECT_TRUE(waitUntil(told, 10000)) << TavrilenProgram::logNames("activity.log").join("\n").toStdString();
+    // Still answering: a second capture is saved too.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

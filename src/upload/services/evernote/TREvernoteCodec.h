@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 // The calls of Evernote's user store and note store the program makes, as Thrift binary
@@ -16,6 +17,10 @@ namespace TREvernoteCodec {
 
 template <typename T>
 using Result = std::variant<T, TREvernote::Failure>;
+
+// Thrift's codec lives in a module loaded with the first call; when it cannot be loaded the
+// calls are empty and the replies fail, and this says why (else none).
+std::optional<TREvernote::Failure> failure();
 
 QByteArray getUserCall(const QString& token, std::int32_t seqid = 1);
 QByteArray listNotebooksCall(const QString& token, std::int32_t seqid = 1);

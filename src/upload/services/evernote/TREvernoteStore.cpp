@@ -1,5 +1,7 @@
 #include "upload/services/evernote/TREvernoteStore.h"
 
+#include "upload/services/evernote/TREvernoteCodec.h"
+
 #include "foundation/StringHelpers.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/services/TRCloudHTTP.h"
@@ -32,6 +34,13 @@ void TREvernoteStore::post(const QUrl& address, const QByteArray& message, Reply
                            std::optional<std::chrono::milliseconds> timeout)
 {
     abort();
+    // An empty message: the codec could not make one (its module is missing).
+    if (message.isEmpty()) {
+        const TREvernote::Failure why = TREvernoteCodec::failure().value_or(
+            TREvernote::Failure{QStringLiteral("Protocol"), QStringLiteral("There is no message to send"), 0, {}});
+        QMetaObject::invokeMethod(this, [reply, why] { reply({}, why); }, Qt::QueuedConnection);
+        return;
+    }
     if (address.scheme() != QLatin1String("https") || address.host().isEmpty()) {
         // Answered on a later turn, as a reply would be.
         QMetaObject::invokeMethod(

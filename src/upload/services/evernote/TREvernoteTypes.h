@@ -59,7 +59,14 @@ struct Failure {
     QString parameter; // the user exception's parameter ("Accounting.uploadLimit")
 
     // "EDAMUserException(errorCode:7, parameter:Accounting.uploadLimit)" and the like.
-    QString description() const;
+    QString description() const
+    {
+        if (name == QLatin1String("EDAMUserException"))
+            return QStringLiteral("EDAMUserException(errorCode:%1, parameter:%2)").arg(errorCode).arg(parameter);
+        if (name == QLatin1String("EDAMSystemException"))
+            return QStringLiteral("EDAMSystemException(errorCode:%1)").arg(errorCode);
+        return reason;
+    }
 };
 
 } // namespace TREvernote

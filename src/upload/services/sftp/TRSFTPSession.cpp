@@ -1,15 +1,15 @@
 #include "upload/services/sftp/TRSFTPSession.h"
 
 #include "foundation/TRLogManager.h"
+#include "foundation/TRModuleLoader.h"
 #include "upload/services/sftp/TRSFTPKnownHosts.h"
+#include "upload/services/sftp/TRSSH2Functions.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <arpa/inet.h>
-#include <libssh2.h>
-#include <libssh2_sftp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,17 +26,19 @@ using Clock = std::chrono::steady_clock;
 constexpr int trStopped = INT_MIN;
 const QString trSFTPError = QStringLiteral("SFTP Upload");
 
-void initLibssh2()
+// libssh2, loaded (and initialised) with the first SFTP connection.
+const TRSSH2Functions* ssh2(QString* why)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { libssh2_init(0); });
+    static TRModule<TRSSH2Functions> module(QStringLiteral(TAVRILEN_SSH2_MODULE), trSSH2EntryName);
+    return module.functions(why);
 }
 
 // One attempt's resources, closed in reverse order on every way out.
 class Attempt {
 public:
-    Attempt(const std::atomic<bool>& cancelled, std::chrono::milliseconds timeout)
-        : m_cancelled(cancelled)
+    Attempt(const TRSSH2Functions& ssh, const std::atomic<bool>& cancelled, std::chrono::milliseconds timeout)
+        : ssh(ssh)
+        , m_cancelled(cancelled)
         , m_timeout(timeout)
         , m_last(Clock::now())
     {
@@ -47,18 +49,18 @@ public:
         if (m_cancelled.load() && socket >= 0)
             ::shutdown(socket, SHUT_RDWR);
         if (session) {
-            libssh2_session_set_blocking(session, 1);
-            libssh2_session_set_timeout(session, 2000);
+            ssh.sessionSetBlocking(session, 1);
+            ssh.sessionSetTimeout(session, 2000);
         }
         if (handle)
-            libssh2_sftp_close_handle(handle);
+            ssh.sftpCloseHandle(handle);
         if (sftp)
-            libssh2_sftp_shutdown(sftp);
+            ssh.sftpShutdown(sftp);
         if (session) {
             if (handshaken)
-                libssh2_session_disconnect_ex(session, SSH_DISCONNECT_BY_APPLICATION,
+                ssh.sessionDisconnect(session, SSH_DISCONNECT_BY_APPLICATION,
                                               "Normal Shutdown, Thank you for playing", "");
-            libssh2_session_free(session);
+            ssh.sessionFree(session);
         }
         if (socket >= 0)
             ::close(socket);
@@ -84,7 +86,7 @@ public:
     }
     bool waitSession()
     {
-        const int directions = libssh2_session_block_directions(session);
+        const int directions = ssh.sessionBlockDirections(session);
         short events = 0;
         if (directions & LIBSSH2_SESSION_BLOCK_INBOUND)
             events |= POLLIN;
@@ -110,7 +112,7 @@ public:
     {
         for (;;) {
             T* result = function();
-            if (result || libssh2_session_last_errno(session) != LIBSSH2_ERROR_EAGAIN) {
+            if (result || ssh.sessionLastErrno(session) != LIBSSH2_ERROR_EAGAIN) {
                 moved();
                 return result;
             }
@@ -119,6 +121,7 @@ public:
         }
     }
 
+    const TRSSH2Functions& ssh;
     int socket = -1;
     LIBSSH2_SESSION* session = nullptr;
     LIBSSH2_SFTP* sftp = nullptr;
@@ -150,11 +153,11 @@ std::optional<in_addr> addressOf(const QString& host)
     return address;
 }
 
-QString sessionError(LIBSSH2_SESSION* session)
+QString sessionError(const TRSSH2Functions& ssh, LIBSSH2_SESSION* session)
 {
     char* text = nullptr;
     int length = 0;
-    libssh2_session_last_error(session, &text, &length, 0);
+    ssh.sessionLastError(session, &text, &length, 0);
     return QString::fromUtf8(text, length);
 }
 
@@ -177,7 +180,15 @@ bool TRSFTPSession::isIp(const QString& text)
 
 TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, const Progress& progress)
 {
-    Attempt attempt(cancelled, m_options.timeout);
+    QString unavailable;
+    const TRSSH2Functions* loaded = ssh2(&unavailable);
+    if (!loaded) {
+        const QString text = QStringLiteral("The SFTP library could not be loaded: %1").arg(unavailable);
+        m_log.addError(trSFTPError, text, std::nullopt, TR_LOG_ORIGIN);
+        return Result{Outcome::Failed, text, {}};
+    }
+    const TRSSH2Functions& ssh = *loaded;
+    Attempt attempt(ssh, cancelled, m_options.timeout);
     Result result;
     const auto fail = [&](Outcome outcome, const QString& message) {
         if (cancelled.load()) {
@@ -200,7 +211,6 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     const auto address = addressOf(m_options.host);
     if (!address)
         return fail(Outcome::Failed, QStringLiteral("No IPv4 address for the host %1").arg(m_options.host));
-    initLibssh2();
 
     attempt.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in target{};
@@ -218,17 +228,17 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
         return fail(Outcome::Failed, QStringLiteral("failed to connect to socket!"));
     attempt.moved();
 
-    attempt.session = libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
+    attempt.session = ssh.sessionInit(nullptr, nullptr, nullptr, nullptr);
     if (!attempt.session)
         return fail(Outcome::Failed, QStringLiteral("can't create SSH session"));
-    libssh2_session_set_blocking(attempt.session, 0);
-    if (const int code = attempt.call([&] { return libssh2_session_handshake(attempt.session, attempt.socket); });
+    ssh.sessionSetBlocking(attempt.session, 0);
+    if (const int code = attempt.call([&] { return ssh.sessionHandshake(attempt.session, attempt.socket); });
         code != 0)
         return fail(Outcome::Failed, QStringLiteral("failed to establish SSH session : error code %1").arg(code));
     attempt.handshaken = true;
 
     // The server's key, before anything secret is sent.
-    const char* hash = libssh2_hostkey_hash(attempt.session, LIBSSH2_HOSTKEY_HASH_SHA256);
+    const char* hash = ssh.hostkeyHash(attempt.session, LIBSSH2_HOSTKEY_HASH_SHA256);
     if (!hash)
         return fail(Outcome::Failed, QStringLiteral("The server's key cannot be read"));
     QByteArray base64 = QByteArray(hash, 32).toBase64(QByteArray::OmitTrailingEquals);
@@ -247,13 +257,13 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
 
     const QByteArray user = m_options.user.toUtf8();
     if (const char* methods = attempt.pointer<char>(
-            [&] { return libssh2_userauth_list(attempt.session, user.constData(), unsigned(user.size())); }))
+            [&] { return ssh.userauthList(attempt.session, user.constData(), unsigned(user.size())); }))
         m_log.addActivity(QStringLiteral("SFTP Auth methods: %1").arg(QString::fromUtf8(methods)), TR_LOG_ORIGIN);
 
     if (m_options.keyFile) {
         const QByteArray keyFile = QFile::encodeName(*m_options.keyFile);
         const int code = attempt.call([&] {
-            return libssh2_userauth_publickey_fromfile_ex(attempt.session, user.constData(), unsigned(user.size()),
+            return ssh.userauthPublickeyFromFile(attempt.session, user.constData(), unsigned(user.size()),
                                                           nullptr, keyFile.constData(), nullptr);
         });
         if (code == LIBSSH2_ERROR_FILE)
@@ -268,7 +278,7 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     } else {
         const QByteArray password = m_options.password.toUtf8();
         const int code = attempt.call([&] {
-            return libssh2_userauth_password_ex(attempt.session, user.constData(), unsigned(user.size()),
+            return ssh.userauthPassword(attempt.session, user.constData(), unsigned(user.size()),
                                                 password.constData(), unsigned(password.size()), nullptr);
         });
         if (code != 0)
@@ -282,18 +292,18 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
         return result;
     }
 
-    attempt.sftp = attempt.pointer<LIBSSH2_SFTP>([&] { return libssh2_sftp_init(attempt.session); });
+    attempt.sftp = attempt.pointer<LIBSSH2_SFTP>([&] { return ssh.sftpInit(attempt.session); });
     if (!attempt.sftp)
         return fail(Outcome::Failed, QStringLiteral("Unable to init SFTP session"));
     const QByteArray remote = m_options.remotePath->toUtf8();
     attempt.handle = attempt.pointer<LIBSSH2_SFTP_HANDLE>([&] {
-        return libssh2_sftp_open_ex(attempt.sftp, remote.constData(), unsigned(remote.size()),
+        return ssh.sftpOpen(attempt.sftp, remote.constData(), unsigned(remote.size()),
                                     LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, 0644,
                                     LIBSSH2_SFTP_OPENFILE);
     });
     if (!attempt.handle)
         return fail(Outcome::Failed,
-                    QStringLiteral("Unable to open file with SFTP: %1").arg(sessionError(attempt.session)));
+                    QStringLiteral("Unable to open file with SFTP: %1").arg(sessionError(attempt.ssh, attempt.session)));
 
     std::unique_ptr<QIODevice> input;
     if (m_options.data) {
@@ -319,22 +329,22 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
         qint64 offset = 0;
         while (offset < read) {
             const int sent = attempt.call([&] {
-                return int(libssh2_sftp_write(attempt.handle, buffer.constData() + offset, size_t(read - offset)));
+                return int(ssh.sftpWrite(attempt.handle, buffer.constData() + offset, size_t(read - offset)));
             });
             if (sent < 0)
                 return fail(Outcome::Failed,
-                            QStringLiteral("The server did not take the file: %1").arg(sessionError(attempt.session)));
+                            QStringLiteral("The server did not take the file: %1").arg(sessionError(attempt.ssh, attempt.session)));
             offset += sent;
             written += std::uint64_t(sent);
             progress(written);
         }
     }
     // The file is complete only once the server has closed it.
-    const int closed = attempt.call([&] { return libssh2_sftp_close_handle(attempt.handle); });
+    const int closed = attempt.call([&] { return ssh.sftpCloseHandle(attempt.handle); });
     attempt.handle = nullptr;
     if (closed != 0)
         return fail(Outcome::Failed,
-                    QStringLiteral("The server did not close the file: %1").arg(sessionError(attempt.session)));
+                    QStringLiteral("The server did not close the file: %1").arg(sessionError(attempt.ssh, attempt.session)));
     result.outcome = Outcome::Uploaded;
     return result;
 }

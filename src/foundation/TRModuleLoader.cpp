@@ -1,0 +1,36 @@
+#include "foundation/TRModuleLoader.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <dlfcn.h>
+
+namespace {
+// The folder of the library this code is in: the core library, beside which the modules sit.
+QString moduleFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&moduleFolder), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+} // namespace
+
+const void* TRModuleLoader::load(const QString& fileName, const char* entryName, QString* why)
+{
+    const QString folder = moduleFolder();
+    QLibrary library(folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName);
+    if (!library.load()) {
+        if (why)
+            *why = library.errorString();
+        return nullptr;
+    }
+    using Entry = const void* (*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
+    const void* table = entry ? entry() : nullptr;
+    // Qt does not always say why a symbol was not found: the reason names the entry itself.
+    if (!table && why)
+        *why = entry ? QStringLiteral("%1 has no functions to hand over").arg(library.fileName())
+                     : QStringLiteral("%1 has no entry %2").arg(library.fileName(), QLatin1String(entryName));
+    return table;
+}

@@ -1,0 +1,14 @@
+#include "platform/TRDesktopEntryModule.h"
+
+#include "foundation/TRModuleLoader.h"
+#include "platform/TRDesktopEntryFunctions.h"
+
+const TRDesktopEntryFunctions* TRDesktopEntryModule::functions(QString* why)
+{
+    static TRModule<TRDesktopEntryFunctions> module(QStringLiteral(TAVRILEN_DESKTOP_MODULE), trDesktopEntryEntryName);
+    QString reason;
+    const TRDesktopEntryFunctions* table = module.functions(&reason);
+    if (!table && why)
+        *why = QStringLiteral("The desktop's application library could not be loaded: %1").arg(reason);
+    return table;
+}

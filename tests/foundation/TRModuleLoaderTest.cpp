@@ -1,0 +1,43 @@
+#include "foundation/TRModuleLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace module_loader_test {
+
+// The sound module's table, as far as this test reads it: its first entry is a function.
+struct AnyTable {
+    void (*first)();
+};
+
+TEST(ModuleLoader, AModuleBesideTheCoreLibraryIsLoadedOnceAndHandsOverItsTable)
+{
+    TRModule<AnyTable> module(QStringLiteral("libtavrilen_sound.so"), "tavrilenSound");
+    QString why;
+    const AnyTable* table = module.functions(&why);
+    ASSERT_NE(table, nullptr) << why.toStdString();
+    EXPECT_NE(table->first, nullptr);
+    EXPECT_EQ(module.functions(), table);
+}
+
+TEST(ModuleLoader, AMissingModuleOrEntryIsAReasonEveryTimeNeverATable)
+{
+    struct Case {
+        QString file;
+        const char* entry;
+        QString named; // what the reason names
+    };
+    const Case cases[] = {
+        {QStringLiteral("libtavrilen_not_installed.so"), "tavrilenSound", QStringLiteral("libtavrilen_not_installed")},
+        {QStringLiteral("libtavrilen_sound.so"), "tavrilenNoSuchEntry", QStringLiteral("tavrilenNoSuchEntry")},
+    };
+    for (const Case& c : cases) {
+        TRModule<AnyTable> module(c.file, c.entry);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QString why;
+            EXPECT_EQ(module.functions(&why), nullptr) << c.entry;
+            EXPECT_TRUE(why.contains(c.named)) << why.toStdString();
+        }
+    }
+}
+
+} // namespace module_loader_test
