@@ -264,7 +264,7 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
 
     std::lock_guard lock(m_mutex);
     m_lastGrabShared = false;
-    // Without a segment kept, this grab makes none: the connection is quicker than a fresh one.
+    // Without a segment kept, this grab makes no screen-sized one: strips are quicker than its faults.
     const bool withoutSegment = m_upkeep && m_segments.count() == 0 && m_segments.usable();
     scheduleUpkeep(withoutSegment);
     const auto lease = part.isEmpty() || withoutSegment ? std::nullopt : m_segments.acquire(bytes);
@@ -307,10 +307,51 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
         image.fill(Qt::black);
     if (part.isEmpty())
         return Grab{image, {}};
+    if (withoutSegment && grabThroughSmallSegment(image, at, part, format))
+        return Grab{image, {}};
     const QString error = grabThroughConnection(image, at, part, format);
     if (!error.isEmpty())
         return failure(TRStrings::format(QStringLiteral("ScreenCapture"), QStringLiteral("GrabFailed"), {error}));
     return Grab{image, {}};
+}
+
+bool TRX11ScreenSource::grabThroughSmallSegment(QImage& image, const QPoint& at, const QRect& part,
+                                                const PixelFormat& format)
+{
+    // Two halves: the server writes the next strip into one while the last is copied out of the other.
+    constexpr std::size_t halfBytes = 256 * 1024;
+    const qsizetype stride = bytesPerLine(part.width(), format);
+    if (stride > qsizetype(halfBytes))
+        return false;
+    const auto lease = m_segments.acquire(2 * halfBytes, true);
+    if (!lease)
+        return false;
+    xcb_connection_t* c = m_x.connection();
+    const int stripRows = int(std::min<qsizetype>(qsizetype(halfBytes) / stride, part.height()));
+    const int strips = (part.height() + stripRows - 1) / stripRows;
+    const auto request = [&](int strip) {
+        const int top = strip * stripRows;
+        return xcb_shm_get_image(c, m_x.root(), int16_t(part.x()), int16_t(part.y() + top), uint16_t(part.width()),
+                                 uint16_t(std::min(stripRows, part.height() - top)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                 lease->id, uint32_t(std::size_t(strip % 2) * halfBytes));
+    };
+    bool complete = true;
+    xcb_shm_get_image_cookie_t next = request(0);
+    for (int strip = 0; strip < strips; ++strip) {
+        const xcb_shm_get_image_cookie_t current = next;
+        // The other half was copied out in the last round.
+        if (strip + 1 < strips)
+            next = request(strip + 1);
+        xcb_generic_error_t* rawError = nullptr;
+        TRX11Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, current, &rawError));
+        TRX11Reply<xcb_generic_error_t> error(rawError);
+        complete = complete && reply != nullptr;
+        if (complete)
+            copyRows(image, at + QPoint(0, strip * stripRows), lease->data + std::size_t(strip % 2) * halfBytes,
+                     part.width(), std::min(stripRows, part.height() - strip * stripRows), format);
+    }
+    m_segments.release(*lease);
+    return complete;
 }
 
 QString TRX11ScreenSource::grabThroughConnection(QImage& image, const QPoint& at, const QRect& part,

@@ -41,10 +41,10 @@ public:
     // Takes a few tens of milliseconds at 4K: call it off the start-up's critical path.
     void prepare();
     // From now on the segment is kept only while captures come. A grab that finds none goes
-    // through the connection, a strip at a time into large pages (cheaper than a fresh segment,
-    // whose every page faults on both sides); the segment is made ready shortly after, for the
-    // grabs that follow, and let go once `quiet` has passed without a grab. A waiting program
-    // then holds no capture memory.
+    // through a small segment strip by strip into large pages (cheaper than a fresh screen-sized
+    // segment, whose every page faults on both sides); the screen-sized one is made ready shortly
+    // after, for the grabs that follow, and let go once `quiet` has passed without a grab. A
+    // waiting program then holds no capture memory.
     void keepSegmentWhileCapturing(TRScheduler& scheduler, std::chrono::milliseconds quiet);
     // How long after a grab without a segment the segment is made ready.
     static constexpr std::chrono::milliseconds segmentDelay{500};
@@ -71,6 +71,10 @@ private:
     static qsizetype bytesPerLine(int width, const PixelFormat& format);
     // Pixels of the part into a lent segment; false when the server did not answer.
     bool grabShared(const QRect& part, const TRX11SharedSegments::Lease& lease);
+    // Pixels of the part through a small segment, a strip at a time, into the image at the
+    // offset: a screen's worth costs the pages of the strips, not a screen-sized segment's. False
+    // when no segment could be had or the server did not answer.
+    bool grabThroughSmallSegment(QImage& image, const QPoint& at, const QRect& part, const PixelFormat& format);
     // Pixels of the part through the connection into the image at the offset; the error's text
     // when the server did not answer.
     QString grabThroughConnection(QImage& image, const QPoint& at, const QRect& part, const PixelFormat& format);
