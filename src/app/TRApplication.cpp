@@ -203,6 +203,11 @@ TRApplication::TRApplication()
     m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
     // The capture memory is held only while captures come: the waiting program keeps none.
     m_screens.keepSegmentWhileCapturing(m_scheduler, std::chrono::seconds(30));
+    // With sound effects on, the first capture's sound finds its library and device ready.
+    m_scheduler.singleShot(std::chrono::seconds(1), [this] {
+        if (m_settings.soundEffects())
+            m_sounds.prepare();
+    });
     reportDamagedDefaults();
     // Once the reporter can take it: whether the settings this run started with were there.
     if (m_settings.isFirstInstallation())

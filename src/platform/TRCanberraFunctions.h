@@ -8,6 +8,7 @@
 struct TRCanberraFunctions {
     decltype(&ca_context_create) contextCreate;
     decltype(&ca_context_change_props) contextChangeProps;
+    decltype(&ca_context_open) contextOpen;
     decltype(&ca_context_play) contextPlay;
     decltype(&ca_context_destroy) contextDestroy;
     decltype(&ca_strerror) strerror;

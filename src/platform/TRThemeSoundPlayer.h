@@ -3,6 +3,7 @@
 #include <QString>
 
 struct ca_context;
+struct TRCanberraFunctions;
 
 // Plays sounds of the desktop's sound theme by their freedesktop names ("camera-shutter")
 // through libcanberra (a module loaded with the first sound). Playing starts the sound and
@@ -17,8 +18,14 @@ public:
 
     // Empty when the sound started, else the reason it could not.
     QString play(const QString& themeName);
+    // Loads the sound library and opens the sound device ahead of the first sound, which then
+    // waits for neither; empty when ready, else the reason.
+    QString prepare();
 
 private:
+    // The sound library, with the context made on first use; null and the reason when there is none.
+    const TRCanberraFunctions* ready(QString* why);
+
     QString m_applicationName;
     ca_context* m_context = nullptr;
     // Each play gets its own id, so that one sound never cancels another.

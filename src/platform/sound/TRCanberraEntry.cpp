@@ -5,7 +5,8 @@
 
 extern "C" Q_DECL_EXPORT const TRCanberraFunctions* tavrilenSound()
 {
-    static const TRCanberraFunctions functions{&ca_context_create, &ca_context_change_props, &ca_context_play,
+    static const TRCanberraFunctions functions{&ca_context_create, &ca_context_change_props, &ca_context_open,
+                                               &ca_context_play,
                                                &ca_context_destroy, &ca_strerror};
     return &functions;
 }
