@@ -17,8 +17,15 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace TRX11ScreenSourceDetail {
 
@@ -337,6 +344,11 @@ bool TRX11ScreenSource::grabThroughSmallSegment(QImage& image, const QPoint& at,
     };
     bool complete = true;
     xcb_shm_get_image_cookie_t next = request(0);
+    // Fresh memory is dear under a hypervisor: the image's pages are made on another thread while
+    // the server writes the first strips (a strip copied first simply makes its own).
+    uchar* pixels = image.bits();
+    const std::size_t imageBytes = std::size_t(image.sizeInBytes());
+    std::thread populate([pixels, imageBytes] { madvise(pixels, imageBytes, MADV_POPULATE_WRITE); });
     for (int strip = 0; strip < strips; ++strip) {
         const xcb_shm_get_image_cookie_t current = next;
         // The other half was copied out in the last round.
@@ -350,6 +362,7 @@ bool TRX11ScreenSource::grabThroughSmallSegment(QImage& image, const QPoint& at,
             copyRows(image, at + QPoint(0, strip * stripRows), lease->data + std::size_t(strip % 2) * halfBytes,
                      part.width(), std::min(stripRows, part.height() - strip * stripRows), format);
     }
+    populate.join();
     m_segments.release(*lease);
     return complete;
 }
