@@ -26,3 +26,20 @@ function(tavrilen_collect_sources var)
   endif()
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
+
+# A library the program loads on first use rather than at start: a MODULE built from one folder
+# and linked to what it wraps, built before the library that loads it, which knows its file name
+# as DEFINE and may see the wrapped library's headers (HEADERS: include folders).
+#   tavrilen_add_module(NAME FOLDER folder LOADER target DEFINE name LIBRARIES ... [HEADERS ...])
+function(tavrilen_add_module name)
+  cmake_parse_arguments(ARG "" "FOLDER;LOADER;DEFINE" "LIBRARIES;HEADERS" ${ARGN})
+  tavrilen_collect_sources(sources ${ARG_FOLDER})
+  add_library(${name} MODULE ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  add_dependencies(${ARG_LOADER} ${name})
+  if(ARG_HEADERS)
+    target_include_directories(${ARG_LOADER} SYSTEM PRIVATE ${ARG_HEADERS})
+  endif()
+  target_compile_definitions(${ARG_LOADER} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE_NAME:${name}>")
+endfunction()
