@@ -179,9 +179,9 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedUntilUsedAndTheFirstCaptureLoadsTheSound)
+TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedUntilUsedAndACaptureBringsNone)
 {
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
                                                 {"Advanced", QJsonObject{{"Always Save", true}}}}));
     startInTray();
     ASSERT_TRUE(startUpOver());
@@ -190,17 +190,34 @@ TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedU
     EXPECT_EQ(idle.filter(onDemandLibrary), QStringList());
     EXPECT_EQ(idle.filter(keyringLibrary), QStringList());
 
+    // The full-screen hot key, sound effects off: the capture is saved and needs none of them.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    EXPECT_EQ(mappedFiles(program.pid()).filter(onDemandLibrary), QStringList());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, WithSoundEffectsOnTheSoundIsReadyBeforeTheFirstCaptureAndNothingElseComesWithIt)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // Made ready shortly after start, so that the first capture's sound waits for nothing.
+    const QStringList ready = mappedFiles(program.pid());
+    EXPECT_TRUE(ready.contains(QStringLiteral("libtavrilen_sound.so"))) << ready.join(" ").toStdString();
+    EXPECT_FALSE(ready.filter(QRegularExpression(QStringLiteral("^libcanberra\\.so"))).isEmpty())
+        << ready.join(" ").toStdString();
+
     // The full-screen hot key: the shutter sounds (as far as this desktop has sound) and the
     // capture is saved.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     ASSERT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
         << "errors: " << errors().toStdString();
-    const QStringList used = mappedFiles(program.pid());
-    EXPECT_TRUE(used.contains(QStringLiteral("libtavrilen_sound.so"))) << used.join(" ").toStdString();
-    EXPECT_FALSE(used.filter(QRegularExpression(QStringLiteral("^libcanberra\\.so"))).isEmpty())
-        << used.join(" ").toStdString();
     // Nothing else came with it.
-    EXPECT_EQ(used.filter(QRegularExpression(QStringLiteral("^(libssh2|libthrift|libtavrilen_(ssh2|evernote))"))),
+    EXPECT_EQ(mappedFiles(program.pid())
+                  .filter(QRegularExpression(QStringLiteral("^(libssh2|libthrift|libgio-2|libtavrilen_(ssh2|evernote|desktop))"))),
               QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }

@@ -27,6 +27,22 @@ protected:
         return wrong;
     }
 
+    // The bytes of the shared-memory segments this process created that still exist.
+    static qint64 ownSegmentBytes()
+    {
+        QFile file(QStringLiteral("/proc/sysvipc/shm"));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        qint64 bytes = 0;
+        for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // key shmid perms size cpid ...
+            if (fields.size() > 4 && fields.at(4).toLongLong() == getpid())
+                bytes += fields.at(3).toLongLong();
+        }
+        return bytes;
+    }
+
     // Shared-memory segments this process created that still exist.
     static int ownSegments()
     {
@@ -179,18 +195,21 @@ TEST_F(X11ScreenSource, KeptWhileCapturingTheSegmentComesAfterTheFirstGrabAndGoe
     TRX11ScreenSource source(x);
     source.keepSegmentWhileCapturing(clock, 30s);
 
-    // The first grab makes no segment: its pixels come through the connection, strip by strip.
+    // The first grab makes no screen-sized segment: its pixels come strip by strip through a
+    // small one.
     QImage first = source.grab(desktop).image;
     ASSERT_EQ(first.size(), desktop.size());
     EXPECT_FALSE(source.lastGrabUsedSharedMemory());
-    EXPECT_EQ(ownSegments(), 0);
+    EXPECT_LE(ownSegmentBytes(), 1024 * 1024);
     EXPECT_EQ(mismatches(first.copy(gradient->clientRect()), *gradient, QPoint(0, 0)), 0);
     EXPECT_EQ(mismatches(first.copy(solid.clientRect()), solid, QPoint(0, 0)), 0);
     EXPECT_EQ(qAlpha(first.pixel(1919, 1079)), 255);
 
-    // Shortly after, the segment is ready; the next grabs use it and read the same pixels.
+    // Shortly after, the screen-sized segment takes the small one's place; the next grabs use it
+    // and read the same pixels.
     clock.advance(TRX11ScreenSource::segmentDelay);
     EXPECT_EQ(ownSegments(), 1);
+    EXPECT_GE(ownSegmentBytes(), 1920 * 1080 * 4);
     QImage second = source.grab(desktop).image;
     EXPECT_TRUE(source.lastGrabUsedSharedMemory());
     EXPECT_EQ(second, first);
