@@ -79,7 +79,9 @@ void TRX11ScreenSource::scheduleUpkeep(bool madeNoSegment)
         return;
     m_upkeep->cancel(m_letGoTimer);
     m_letGoTimer = m_upkeep->singleShot(m_quiet, [this] { m_segments.letGoWhenUnused(); });
-    if (madeNoSegment && !m_upkeep->isActive(m_prepareTimer))
+    if (!madeNoSegment)
+        m_upkeep->cancel(m_prepareTimer); // this grab found or made the segment itself
+    else if (!m_upkeep->isActive(m_prepareTimer))
         m_prepareTimer = m_upkeep->singleShot(segmentDelay, [this] { prepare(); });
 }
 

@@ -41,8 +41,9 @@ protected:
         return names;
     }
 
-    // System V shared-memory segments the process created that still exist.
-    static int sharedSegmentsOf(pid_t pid)
+    // System V shared-memory segments the process created that still exist (of at least that
+    // many bytes).
+    static int sharedSegmentsOf(pid_t pid, qint64 atLeast = 0)
     {
         QFile file(QStringLiteral("/proc/sysvipc/shm"));
         if (!file.open(QIODevice::ReadOnly))
@@ -51,7 +52,7 @@ protected:
         for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             // key shmid perms size cpid ...
-            if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
+            if (fields.size() > 4 && fields.at(4).toLongLong() == pid && fields.at(3).toLongLong() >= atLeast)
                 ++count;
         }
         return count;
@@ -99,13 +100,15 @@ TEST_F(ProgramFootprintTest, TheCaptureMemoryIsHeldOnlyWhileCapturesCome)
         10000));
     EXPECT_FALSE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) != 0; }, 3000))
         << sharedSegmentsOf(program.pid()) << " segments";
-    // ...the first capture makes it ready for the next ones, which share it...
+    // ...the first capture makes a screen-sized one ready for the next ones, which share it...
+    const qint64 screenSized = 1920 * 1080 * 4;
     ASSERT_TRUE(captureFullScreen(1));
-    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 1; }, 5000))
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return sharedSegmentsOf(program.pid(), screenSized) == 1; }, 5000))
         << sharedSegmentsOf(program.pid()) << " segments";
     for (int i = 2; i <= 3; ++i)
         ASSERT_TRUE(captureFullScreen(i)) << "capture " << i;
-    EXPECT_EQ(sharedSegmentsOf(program.pid()), 1);
+    EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 1; }, 5000))
+        << sharedSegmentsOf(program.pid()) << " segments";
     // ...and it goes once captures stop.
     EXPECT_TRUE(tavrilen::test::waitUntil([this] { return sharedSegmentsOf(program.pid()) == 0; }, 45000))
         << sharedSegmentsOf(program.pid()) << " segments";

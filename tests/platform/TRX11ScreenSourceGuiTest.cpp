@@ -232,6 +232,13 @@ TEST_F(X11ScreenSource, KeptWhileCapturingTheSegmentComesAfterTheFirstGrabAndGoe
     EXPECT_EQ(ownSegments(), 1);
     clock.advance(30s);
     EXPECT_EQ(ownSegments(), 0);
+
+    // A grab that comes before the segment is made ready makes it itself; none is made after.
+    ASSERT_TRUE(source.grab(desktop).ok());
+    QImage held = source.grab(desktop).image;
+    EXPECT_TRUE(source.lastGrabUsedSharedMemory());
+    clock.advance(TRX11ScreenSource::segmentDelay);
+    EXPECT_EQ(ownSegments(), 1) << "the held picture's only";
 }
 
 TEST_F(X11ScreenSource, OneSegmentWaitsOnceThePicturesAreGoneAndPicturesOutliveTheSource)
