@@ -3,12 +3,15 @@
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SharedSegments.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,17 +48,8 @@ protected:
     // many bytes).
     static int sharedSegmentsOf(pid_t pid, qint64 atLeast = 0)
     {
-        QFile file(QStringLiteral("/proc/sysvipc/shm"));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        int count = 0;
-        for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            // key shmid perms size cpid ...
-            if (fields.size() > 4 && fields.at(4).toLongLong() == pid && fields.at(3).toLongLong() >= atLeast)
-                ++count;
-        }
-        return count;
+        const QList<qint64> sizes = tavrilen::test::sharedSegmentSizesOf(pid);
+        return int(std::count_if(sizes.begin(), sizes.end(), [atLeast](qint64 size) { return size >= atLeast; }));
     }
 
     // Presses the full-screen hot key and waits for the file that makes `count` in the folder.

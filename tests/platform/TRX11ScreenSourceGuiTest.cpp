@@ -4,6 +4,7 @@
 #include "support/GuiTestWindow.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/SharedSegments.h"
 
 #include <QCursor>
 #include <QFile>
@@ -30,35 +31,14 @@ protected:
     // The bytes of the shared-memory segments this process created that still exist.
     static qint64 ownSegmentBytes()
     {
-        QFile file(QStringLiteral("/proc/sysvipc/shm"));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
         qint64 bytes = 0;
-        for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            // key shmid perms size cpid ...
-            if (fields.size() > 4 && fields.at(4).toLongLong() == getpid())
-                bytes += fields.at(3).toLongLong();
-        }
+        for (const qint64 size : tavrilen::test::sharedSegmentSizesOf(getpid()))
+            bytes += size;
         return bytes;
     }
 
     // Shared-memory segments this process created that still exist.
-    static int ownSegments()
-    {
-        QFile file(QStringLiteral("/proc/sysvipc/shm"));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        int count = 0;
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        for (const QByteArray& line : lines.mid(1)) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            // key shmid perms size cpid ...
-            if (fields.size() > 4 && fields.at(4).toLongLong() == getpid())
-                ++count;
-        }
-        return count;
-    }
+    static int ownSegments() { return int(tavrilen::test::sharedSegmentSizesOf(getpid()).size()); }
 
     TRX11Connection x;
 };
