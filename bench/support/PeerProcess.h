@@ -82,6 +82,44 @@ inline ProcSample sampleOf(pid_t pid)
     return sample;
 }
 
+// Starts the program with pipes to its standard input and output, whose other ends it hands
+// back; false (nothing left open) when it could not start.
+inline bool spawnPiped(const QString& program, const QStringList& arguments, pid_t* pid, int* input, int* output)
+{
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<QByteArray> storage{program.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    if (spawned != 0) {
+        close(in[1]);
+        close(out[0]);
+        *pid = 0;
+        return false;
+    }
+    *input = in[1];
+    *output = out[0];
+    return true;
+}
+
 struct PeerRun {
     bool ok = false;
     double seconds = 0;  // the process, from its start to its end
@@ -96,41 +134,17 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
                        int timeoutSeconds = 600)
 {
     PeerRun run;
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
-        return run;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& item : storage)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (spawned != 0) {
-        close(in[1]);
-        close(out[0]);
-        fprintf(stderr, "%s cannot start\n", argv[0]);
+    int in = -1, out = -1;
+    if (!spawnPiped(program, arguments, &pid, &in, &out)) {
+        fprintf(stderr, "%s cannot start\n", qPrintable(program));
         return run;
     }
     if (!input.isEmpty())
-        (void)!write(in[1], input.constData(), size_t(input.size()));
-    close(in[1]);
+        (void)!write(in, input.constData(), size_t(input.size()));
+    close(in);
     rusage usage{};
     int status = 0;
     bool ended = false;
@@ -147,10 +161,10 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
             peakKb = std::max(peakKb, sample.peakKb);
         }
         if (outputOpen) {
-            pollfd reading{out[0], POLLIN, 0};
+            pollfd reading{out, POLLIN, 0};
             if (poll(&reading, 1, 2) > 0) {
                 char buffer[4096];
-                const ssize_t n = read(out[0], buffer, sizeof buffer);
+                const ssize_t n = read(out, buffer, sizeof buffer);
                 if (n > 0)
                     run.output.append(buffer, n);
                 else
@@ -163,22 +177,22 @@ inline PeerRun runPeer(const QString& program, const QStringList& arguments, con
         if (!ended && timer.elapsed() > qint64(timeoutSeconds) * 1000) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
-            fprintf(stderr, "%s took too long\n", argv[0]);
-            close(out[0]);
+            fprintf(stderr, "%s took too long\n", qPrintable(program));
+            close(out);
             return run;
         }
     }
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    while ((n = read(out, buffer, sizeof buffer)) > 0)
         run.output.append(buffer, n);
-    close(out[0]);
+    close(out);
     run.peakRssMb = double(peakKb) / 1024.0;
     run.cpuSeconds = cpuOf(usage);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok)
-        fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
+        fprintf(stderr, "%s failed (status %d)\n", qPrintable(program), status);
     return run;
 }
 
@@ -189,37 +203,8 @@ class PeerSession {
 public:
     bool start(const QString& program, const QStringList& arguments)
     {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0)
-            return false;
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            close(in[0]);
-            close(in[1]);
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::vector<QByteArray> storage{program.toLocal8Bit()};
-        for (const QString& argument : arguments)
-            storage.push_back(argument.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& item : storage)
-            argv.push_back(item.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
         m_ownName = sampleOf(getpid()).name;
-        if (spawned != 0) {
-            m_pid = 0;
-            return false;
-        }
-        return true;
+        return spawnPiped(program, arguments, &m_pid, &m_in, &m_out);
     }
     ~PeerSession() { finish(); }
     bool send(const QByteArray& line) { return write(m_in, line.constData(), size_t(line.size())) == line.size(); }
