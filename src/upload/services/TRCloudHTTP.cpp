@@ -3,6 +3,7 @@
 #include "upload/TRHTTPRequest.h"
 #include "upload/TRUploadEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkReply>
@@ -15,6 +16,12 @@ QString formText(const QList<QPair<QString, QString>>& fields)
     for (const auto& [key, value] : fields)
         pairs << QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value));
     return pairs.join(QLatin1Char('&'));
+}
+
+QString codeChallenge(const QString& verifier)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QUrl withQuery(QUrl url, const QList<QPair<QString, QString>>& fields)

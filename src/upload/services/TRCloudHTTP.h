@@ -21,6 +21,8 @@ namespace TRCloudHTTP {
 // Fields as a query or form text: keys and values percent-encoded (only unreserved characters
 // stay), joined with "=" and "&".
 QString formText(const QList<QPair<QString, QString>>& fields);
+// The PKCE code challenge of a verifier (S256: SHA-256, base64url without padding).
+QString codeChallenge(const QString& verifier);
 // The address with the fields as its query.
 QUrl withQuery(QUrl url, const QList<QPair<QString, QString>>& fields);
 // A request to the address; authorization is the whole "Authorization" value (empty: none).

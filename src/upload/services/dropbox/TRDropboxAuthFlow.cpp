@@ -1,5 +1,6 @@
 #include "upload/services/dropbox/TRDropboxAuthFlow.h"
 
+#include "foundation/StringHelpers.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
@@ -8,24 +9,11 @@
 #include "upload/services/TRCloudHTTP.h"
 #include "upload/services/dropbox/TRDropboxClient.h"
 
-#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRandomGenerator>
 
 namespace {
 const QString trDropboxSignInLog = QStringLiteral("Dropbox sign-in");
-
-// Letters and digits from the system's random source (a verifier or a state).
-QString trDropboxRandomText(int length)
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString text;
-    text.reserve(length);
-    for (int i = 0; i < length; ++i)
-        text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    return text;
-}
 } // namespace
 
 TRDropboxAuthFlow::TRDropboxAuthFlow(const TRUploadEnvironment& environment, TRDropboxClient& client,
@@ -51,8 +39,7 @@ TRDropboxAuthFlow::~TRDropboxAuthFlow()
 
 QString TRDropboxAuthFlow::codeChallenge(const QString& verifier)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return TRCloudHTTP::codeChallenge(verifier);
 }
 
 QString TRDropboxAuthFlow::redirectURI() const
@@ -86,8 +73,8 @@ void TRDropboxAuthFlow::start(QWindow* window, Done done)
         finish(false, reason);
         return;
     }
-    m_state = trDropboxRandomText(32);
-    m_verifier = trDropboxRandomText(64);
+    m_state = TRString::randomStringOfLength(32);
+    m_verifier = TRString::randomStringOfLength(64);
     m_sheet->setSchemeToCatch(redirectScheme(m_client.appKey()));
     m_sheet->loadURL(authorizationURL(m_state, codeChallenge(m_verifier)));
     m_sheet->showForWindow(window, [this](const std::optional<TROAuthSheet::Params>& params) {

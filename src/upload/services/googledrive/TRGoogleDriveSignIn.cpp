@@ -1,5 +1,6 @@
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
+#include "foundation/StringHelpers.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
@@ -9,26 +10,12 @@
 #include "upload/TRUploadNotices.h"
 #include "upload/services/TRCloudHTTP.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRandomGenerator>
 
 namespace {
-
-
-// Letters and digits from the system's random source (a verifier or a state).
-QString trDriveRandomText(int length)
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
-    QString text;
-    text.reserve(length);
-    for (int i = 0; i < length; ++i)
-        text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    return text;
-}
 
 bool trDriveRussian()
 {
@@ -148,8 +135,7 @@ QString TRGoogleDriveSignIn::scopes() const
 
 QString TRGoogleDriveSignIn::codeChallenge(const QString& verifier)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return TRCloudHTTP::codeChallenge(verifier);
 }
 
 QUrl TRGoogleDriveSignIn::authorizationURL(const QUrl& redirect, const QString& state, const QString& challenge) const
@@ -186,8 +172,8 @@ void TRGoogleDriveSignIn::showSignIn(QWindow* window, SignInDone done)
         failSignIn(QStringLiteral("No local port for the browser to come back to"));
         return;
     }
-    m_state = trDriveRandomText(32);
-    m_verifier = trDriveRandomText(64);
+    m_state = TRString::randomStringOfLength(32);
+    m_verifier = TRString::randomStringOfLength(64);
     m_sheet->loadURL(authorizationURL(m_redirect, m_state, codeChallenge(m_verifier)));
     const int attempt = ++m_attempt;
     m_sheet->showForWindow(window, [this, attempt](const std::optional<TROAuthSheet::Params>& params) {
