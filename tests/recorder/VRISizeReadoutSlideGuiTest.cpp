@@ -21,7 +21,8 @@ TEST(SizeReadoutSlideTest, TheReadoutGlidesToItsScreenPlaceWhileTheFrameGrows)
     const QPoint target(1024 - 125, 40 - 22);
     QPropertyAnimation grow(&frame, "geometry");
     grow.setDuration(400);
-    grow.setEndValue(QRect(0, 0, 1024, 768));
+    const QRect grown(0, 0, 1024, 768);
+    grow.setEndValue(grown);
     grow.start();
     slide.slideTo(target, 400);
     EXPECT_TRUE(slide.isSliding());
@@ -35,5 +36,7 @@ TEST(SizeReadoutSlideTest, TheReadoutGlidesToItsScreenPlaceWhileTheFrameGrows)
         return !slide.isSliding() && grow.state() == QAbstractAnimation::Stopped;
     }));
     EXPECT_TRUE(between) << "the read-out passes through places between its start and its target";
-    EXPECT_EQ(frame.geometry().topLeft() + readout->pos(), target);
+    // Measured against where the frame was put: the window manager's reports of the frame's
+    // earlier places can still be arriving and briefly move what geometry() says.
+    EXPECT_EQ(grown.topLeft() + readout->pos(), target);
 }
