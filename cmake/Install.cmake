@@ -7,12 +7,12 @@ include(GNUInstallDirs)
 
 set(TAVRILEN_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tavrilen)
 set_target_properties(tavrilen PROPERTIES INSTALL_RPATH "$ORIGIN/../${TAVRILEN_PRIVATE_LIBDIR}")
-set_target_properties(velmora tavrilen_core tavrilen_ui tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
+set_target_properties(velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
   tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
   tavrilen_desktop PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 install(TARGETS tavrilen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS velmora tavrilen_core tavrilen_ui tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
+install(TARGETS velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
   tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
   tavrilen_desktop
   LIBRARY DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})

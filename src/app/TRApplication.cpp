@@ -1,8 +1,6 @@
 #include "app/TRApplication.h"
-#include "app/TRSettingsPanesMaker.h"
-#include "teamsharing/ui/TRZemlaAccountView_new.h"
 
-#include "editor/TRVelmoraLogger.h"
+#include "app/TRSettingsPanesMaker.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -14,6 +12,7 @@
 #include "preferences/services/TRAccountPages.h"
 #include "preferences/services/TRCloudDrivePages.h"
 #include "preferences/services/box/TRBoxComSettingsView.h"
+#include "preferences/services/cloudapp/TRCloudAppSettingsView.h"
 #include "preferences/services/dropbox/TRDropboxSettingsView.h"
 #include "preferences/services/evernote/TREvernoteSettingView.h"
 #include "recorder/TRRecordingCodec.h"
@@ -23,17 +22,16 @@
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRStatusMenu.h"
 #include "shell/TRVideoViewerLink.h"
+#include "teamsharing/ui/TRZemlaAccountView_new.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
+#include "upload/services/TRStorageServices.h"
 #include "upload/services/box/TRBoxComServices.h"
+#include "upload/services/cloudapp/TRCloudAppService.h"
 #include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/evernote/TREvernoteService.h"
-#include "upload/services/TRStorageServices.h"
-#include "upload/services/cloudapp/TRCloudAppService.h"
-#include "preferences/services/cloudapp/TRCloudAppSettingsView.h"
 #include "upload/ui/TROAuthWindow.h"
-#include "velmora/editing/EditorStatesMaker.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,8 +54,8 @@ TRApplication::TRApplication()
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
-    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications, m_titles,
-                                               m_log, m_feedback})
+    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
+                                               m_titles, m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
@@ -77,7 +75,12 @@ TRApplication::TRApplication()
           [this](const QString& text) { showTooltip(text); })
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_urlSchemes)
-    , m_editor(editorEnvironment())
+    , m_editor(TRImageEditorOnDemand::Environment{
+          [this] { return editorEnvironment(); },
+          m_log,
+          [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
+          [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+      })
     , m_videoSaver(videoSaverEnvironment())
     , m_viewer([this] { return viewerEnvironment(); })
     , m_serverNotices(serverNoticesEnvironment())
@@ -108,14 +111,16 @@ TRApplication::TRApplication()
     TRCloudAppService::registerIn(
         m_uploads,
         {[](std::function<void(bool)> answer) {
-             auto* alert = new QMessageBox(QMessageBox::Question, TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
+             auto* alert = new QMessageBox(QMessageBox::Question,
+                                           TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
                                            TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
                                            QMessageBox::Ok | QMessageBox::Cancel);
              alert->setObjectName(QStringLiteral("cloudAppSpentAlert"));
              alert->setInformativeText(TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpentDescr")));
              alert->setAttribute(Qt::WA_DeleteOnClose);
-             QObject::connect(alert, &QMessageBox::finished, alert,
-                              [alert, answer](int) { answer(alert->clickedButton() == alert->button(QMessageBox::Ok)); });
+             QObject::connect(alert, &QMessageBox::finished, alert, [alert, answer](int) {
+                 answer(alert->clickedButton() == alert->button(QMessageBox::Ok));
+             });
              alert->open();
          },
          [this](const std::shared_ptr<TRUploadObject>& object) {
@@ -127,7 +132,8 @@ TRApplication::TRApplication()
     // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
     m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
         if (service == 9)
-            return new TRCloudAppSettingsView({m_settings, m_uploads.environment(), [this] { m_preferences.startFlushTimer(); },
+            return new TRCloudAppSettingsView({m_settings, m_uploads.environment(),
+                                               [this] { m_preferences.startFlushTimer(); },
                                                TRStrings::getSystemLanguage() == 1},
                                               size, parent);
         if (service == 6)
@@ -139,29 +145,27 @@ TRApplication::TRApplication()
                  [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
                 size, parent);
         if (service == 8)
-            return new TRBoxComSettingsView({m_settings, m_uploads.environment(), [this] { return boxClient(); },
-                                             [this] { return oauthSheet(); }, [this] { m_preferences.startFlushTimer(); },
-                                             TRStrings::getSystemLanguage() == 1},
-                                            size, parent);
+            return new TRBoxComSettingsView(
+                {m_settings, m_uploads.environment(), [this] { return boxClient(); }, [this] { return oauthSheet(); },
+                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
+                size, parent);
         if (service == 5)
-            return new TRDropboxSettingsView({m_settings, m_uploads.environment(), m_dropbox,
-                                              [this] { return oauthSheet(); },
-                                              [this] { m_preferences.startFlushTimer(); },
-                                              TRStrings::getSystemLanguage() == 1},
-                                             size, parent);
-        if (QWidget* page = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive,
-                                               [this] { return oauthSheet(); },
-                                               [this] {
-                                                   return cloudClient(QStringLiteral("YandexDiskClientID"),
-                                                                      QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
-                                               },
-                                               [this] { m_preferences.startFlushTimer(); },
-                                               TRStrings::getSystemLanguage() == 1})
-                                .make(service, size, parent))
+            return new TRDropboxSettingsView(
+                {m_settings, m_uploads.environment(), m_dropbox, [this] { return oauthSheet(); },
+                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
+                size, parent);
+        if (QWidget* page
+            = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive, [this] { return oauthSheet(); },
+                                 [this] {
+                                     return cloudClient(QStringLiteral("YandexDiskClientID"),
+                                                        QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
+                                 },
+                                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1})
+                  .make(service, size, parent))
             return page;
-        return TRAccountPages({m_settings, m_uploads.environment(), [this] { return m_uploads.environment().notices(); },
-                               TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(),
-                               &m_facebook})
+        return TRAccountPages(
+                   {m_settings, m_uploads.environment(), [this] { return m_uploads.environment().notices(); },
+                    TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(), &m_facebook})
             .makePage(service, size, parent);
     });
     // The Account pane's "Team" tab: the team-sharing accounts.
@@ -175,23 +179,18 @@ TRApplication::TRApplication()
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
     // The General, Appearance and Advanced panes of the preferences.
-    m_preferences.setPaneMaker(TRSettingsPanesMaker({m_settings, m_notifications, &m_usage,
-                                                     [this] { m_preferences.startFlushTimer(); },
-                                                     [this] { m_about.show(); },
-                                                     m_endpoints.url(TREndpoints::shortLinks).host(),
-                                                     [this] { m_hotkeys.turnOff(); },
-                                                     [this] {
-                                                         // The fresh keys get their commands, and
-                                                         // the tray menu shows them.
-                                                         m_delegate.printHotkeys();
-                                                         m_delegate.registerHotKeys();
-                                                     }}));
+    m_preferences.setPaneMaker(TRSettingsPanesMaker(
+        {m_settings, m_notifications, &m_usage, [this] { m_preferences.startFlushTimer(); }, [this] { m_about.show(); },
+         m_endpoints.url(TREndpoints::shortLinks).host(), [this] { m_hotkeys.turnOff(); },
+         [this] {
+             // The fresh keys get their commands, and
+             // the tray menu shows them.
+             m_delegate.printHotkeys();
+             m_delegate.registerHotKeys();
+         }}));
     // The preferences' Hot keys, Fonts and Feedback panes.
-    m_preferences.setPaneMaker(
-        [panes = std::make_shared<TRKeysFontsFeedbackPanes>(keysFontsFeedbackPanes())](int tag, QSize size,
-                                                                                       QWidget* parent) {
-            return panes->make(tag, size, parent);
-        });
+    m_preferences.setPaneMaker([panes = std::make_shared<TRKeysFontsFeedbackPanes>(keysFontsFeedbackPanes())](
+                                   int tag, QSize size, QWidget* parent) { return panes->make(tag, size, parent); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -247,7 +246,9 @@ TRGoogleDriveSignIn::Environment TRApplication::googleDriveEnvironment()
         m_uploads.environment(),
         &m_keychain,
         [this] { return oauthSheet(); },
-        [this] { return cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)); },
+        [this] {
+            return cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID));
+        },
         // The secret is no part of the program: only the user's (or the system's) defaults hold it.
         [this] { return m_defaults.value(QStringLiteral("GoogleDriveClientSecret")).toString(); },
     };
@@ -261,8 +262,9 @@ TRGoogleDriveSignIn::Environment TRApplication::youTubeEnvironment()
         &m_keychain,
         [this] { return oauthSheet(); },
         [this] {
-            return cloudClient(QStringLiteral("YouTubeClientID"),
-                               cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)));
+            return cloudClient(
+                QStringLiteral("YouTubeClientID"),
+                cloudClient(QStringLiteral("GoogleDriveClientID"), QStringLiteral(TAVRILEN_GOOGLE_CLIENT_ID)));
         },
         [this] {
             return cloudClient(QStringLiteral("YouTubeClientSecret"),
@@ -288,11 +290,10 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
     };
     environment.fonts = [this, russian] {
-        return TRSettingsFontsView::Environment{m_settings, [] { return TRFontFiles::list(); },
-                                                [](const QString& name) {
-                                                    return TRSettingsFontsView::shippedFontFile(name);
-                                                },
-                                                [this] { m_preferences.startFlushTimer(); }, russian};
+        return TRSettingsFontsView::Environment{
+            m_settings, [] { return TRFontFiles::list(); },
+            [](const QString& name) { return TRSettingsFontsView::shippedFontFile(name); },
+            [this] { m_preferences.startFlushTimer(); }, russian};
     };
     environment.feedback = [this, russian] {
         return TRSettingsFeedbackView::Environment{
@@ -376,10 +377,9 @@ void TRApplication::keepUploadsAwaitingSignIn()
             image->setTitle(QFileInfo(object->title()).completeBaseName());
         }
         if (!image || image->bitmap().isNull()) {
-            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.")
-                                                               .arg(object->title())
-                                                         : QStringLiteral("Not signed in: \"%1\" was not uploaded.")
-                                                               .arg(object->title()));
+            m_notificationWindow.showTextMessage(
+                russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.").arg(object->title())
+                        : QStringLiteral("Not signed in: \"%1\" was not uploaded.").arg(object->title()));
             continue;
         }
         // Saving tells the user itself when it fails.
@@ -387,11 +387,11 @@ void TRApplication::keepUploadsAwaitingSignIn()
         if (!saved)
             continue;
         m_notificationWindow.showTextMessage(
-            russian ? QStringLiteral("Вход не выполнен, снимок не загружен. Он в буфере обмена и сохранён: %1")
-                          .arg(*saved)
-                    : QStringLiteral("Not signed in: the capture was not uploaded. It is on the clipboard and saved "
-                                     "as %1")
-                          .arg(*saved),
+            russian
+                ? QStringLiteral("Вход не выполнен, снимок не загружен. Он в буфере обмена и сохранён: %1").arg(*saved)
+                : QStringLiteral("Not signed in: the capture was not uploaded. It is on the clipboard and saved "
+                                 "as %1")
+                      .arg(*saved),
             *saved);
     }
 }
@@ -556,7 +556,10 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
 {
     return TRDropAreaWindow::Environment{
         &m_uploads.manager(),
-        TRDropAreaView::Environment{m_settings, m_titles, [this] { return m_settings.tmpDir(); }, {},
+        TRDropAreaView::Environment{m_settings,
+                                    m_titles,
+                                    [this] { return m_settings.tmpDir(); },
+                                    {},
                                     [this] { return m_teamExport.dropChannels(); }},
         &m_compositor,
     };
@@ -731,10 +734,11 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
 
 TRImageEditor::Environment TRApplication::editorEnvironment()
 {
+    // The fonts, the engine's states and its log reports come from the editor's library.
     return TRImageEditor::Environment{
-        [this] { return TRImageEditor::fontPaths(m_settings.fontsSettings()->getCurrentPathes()); },
-        std::make_shared<velmora::EditorStatesMaker>(),
-        std::make_shared<TRVelmoraLogger>(m_log),
+        {},
+        {},
+        {},
         TRFolders::stateDir() + QStringLiteral("/last image.png"),
         [this] { return m_titles.withItemName(QStringLiteral("Image"), QStringLiteral("image")); },
         &m_alerts,

@@ -3,6 +3,7 @@
 #include "app/TRApplicationMenuRole.h"
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
+#include "app/TRImageEditorOnDemand.h"
 #include "app/TRImageSaverRole.h"
 #include "app/TRKeepOutScreenSource.h"
 #include "app/TRKeysFontsFeedbackPanes.h"
@@ -20,7 +21,6 @@
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionSession.h"
 #include "editor/TRImageEditor.h"
-#include "editor/TRImageSaver.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
@@ -31,6 +31,7 @@
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFileManager.h"
 #include "image/TRFilenameTemplate.h"
+#include "image/ui/TRImageSaver.h"
 #include "platform/TRCompositorWatch.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
@@ -219,10 +220,9 @@ private:
     // registrations of the programs with Google and Yandex (settings, with the build's values).
     TRGoogleDriveSignIn m_googleDrive{googleDriveEnvironment()};
     // The Dropbox client (the settings' Dropbox sign-in); its app key as the Google client id.
-    TRDropboxClient m_dropbox{m_uploads.environment(), [this] {
-                                  return cloudClient(QStringLiteral("DropboxAppKey"),
-                                                     QStringLiteral(TAVRILEN_DROPBOX_APP_KEY));
-                              }};
+    TRDropboxClient m_dropbox{
+        m_uploads.environment(),
+        [this] { return cloudClient(QStringLiteral("DropboxAppKey"), QStringLiteral(TAVRILEN_DROPBOX_APP_KEY)); }};
     TRYouTubeService m_youtube{youTubeEnvironment()};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
@@ -230,21 +230,19 @@ private:
     TRPreferencesRole m_preferences{m_scheduler, m_settings, m_notifications, m_signInPrompt};
     TRSignInRedirects m_signInRedirects;
     // Team sharing: its request queue, sign-in and uploads ("tavrilen --action SlackSignIn" adds an account).
-    TRTeamSharing m_teamSharing{{m_uploads, m_tracker, m_notificationWindow, m_oauthRedirects, m_workspace, m_keychain,
-                                 m_teamIcons, m_defaults, [this]() -> TRSettingsWindowLink* {
-                                     return m_roles.preferences ? m_roles.preferences : &m_signInPrompt;
-                                 }}};
+    TRTeamSharing m_teamSharing{
+        {m_uploads, m_tracker, m_notificationWindow, m_oauthRedirects, m_workspace, m_keychain, m_teamIcons, m_defaults,
+         [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; }}};
     // The export menus' team rows and the export-to-team window.
     TRTeamExport m_teamExport{m_teamSharing, m_settings, m_notifications};
     // The save panel for images; made when first asked for (it watches the folder it shows).
     std::unique_ptr<TRImageSaver> m_imageSaver;
     TRImageSaverRole m_imageSaverRole{[this]() -> TRImageSaver& { return imageSaver(); }};
     // The editor's and the viewer's application menu: the status menu's commands by name.
-    TRApplicationMenuRole m_applicationMenu{
-        [this](const QString& action) { m_delegate.performAction(action); },
-        [this] { m_notifications.post(TRNotificationName::icloudUpload); }};
-    // The image editor; its window and engine are made when the first image arrives.
-    TRImageEditor m_editor;
+    TRApplicationMenuRole m_applicationMenu{[this](const QString& action) { m_delegate.performAction(action); },
+                                            [this] { m_notifications.post(TRNotificationName::icloudUpload); }};
+    // The image editor; its library, window and engine are loaded when the first image arrives.
+    TRImageEditorOnDemand m_editor;
     // The video viewer and its save panel; the window is made when the first movie opens.
     TRVideoSaver m_videoSaver;
     TRVideoViewerRole m_viewer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TRImageSaver.h"
+#include "image/ui/TRImageSaver.h"
 #include "image/TRImageSaverLink.h"
 
 #include <functional>

@@ -40,7 +40,12 @@ TRImageEditorExportController::TRImageEditorExportController(Environment environ
         m_env.notifications->addObserver(TRSlackAuthHandler::authNotification, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
                                              QMetaObject::invokeMethod(
-                                                 this, [this] { hide(); populateExport(); }, Qt::QueuedConnection);
+                                                 this,
+                                                 [this] {
+                                                     hide();
+                                                     populateExport();
+                                                 },
+                                                 Qt::QueuedConnection);
                                          });
         // The editor window was resized: the menu no longer sits at its button.
         m_env.notifications->addObserver(TRImageEditorWindowNotices::hideShareMenuNearEditor, this,
@@ -49,6 +54,11 @@ TRImageEditorExportController::TRImageEditorExportController(Environment environ
                                                  this, [this] { hide(); }, Qt::QueuedConnection);
                                          });
     }
+}
+
+TRContextMenu* TRImageEditorExportController::menu() const
+{
+    return m_window;
 }
 
 TRImageEditorExportController::~TRImageEditorExportController()

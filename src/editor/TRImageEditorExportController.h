@@ -55,7 +55,7 @@ public:
     void closeOnEsc() { hide(); }
     bool isVisible() const;
     // The menu of the last rebuild; none before the first.
-    TRContextMenu* menu() const { return m_window; }
+    TRContextMenu* menu() const;
 
     // The order in which the services other than the maker's cloud are listed.
     static QList<int> serviceOrder();

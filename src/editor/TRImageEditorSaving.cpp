@@ -2,7 +2,7 @@
 
 #include "editor/TRImageEditor.h"
 #include "editor/TRImageEditorWindow.h"
-#include "editor/TRImageSaver.h"
+#include "image/ui/TRImageSaver.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRLogManager.h"
 #include "image/TRFileManager.h"

@@ -13,6 +13,11 @@ VRIYoutubeUploadFlow::VRIYoutubeUploadFlow(Environment environment)
 
 VRIYoutubeUploadFlow::~VRIYoutubeUploadFlow() = default;
 
+VRIYoutubeUploadView* VRIYoutubeUploadFlow::form() const
+{
+    return m_form;
+}
+
 void VRIYoutubeUploadFlow::show()
 {
     if (!m_env.youtube) {
@@ -31,9 +36,8 @@ void VRIYoutubeUploadFlow::show()
         m_form->setTitle(m_env.movieTitle());
     if (m_env.viewer) {
         const QSize size(VRIYoutubeUploadView::formWidth, VRIYoutubeUploadView::formHeight);
-        m_form->setGeometry(QRect(QPoint((m_env.viewer->width() - size.width()) / 2,
-                                         (m_env.viewer->height() - size.height()) / 2),
-                                  size));
+        m_form->setGeometry(QRect(
+            QPoint((m_env.viewer->width() - size.width()) / 2, (m_env.viewer->height() - size.height()) / 2), size));
     }
     m_form->showView();
 }

@@ -34,7 +34,7 @@ public:
 
     // Shows the form centred over the viewer.
     void show();
-    VRIYoutubeUploadView* form() const { return m_form; }
+    VRIYoutubeUploadView* form() const;
 
     void cancelButtonPressed() override;
     void signoutButtonPressed() override;

@@ -201,9 +201,9 @@ TEST_F(SmokeTest, SettingsChangedByAnEditorWhileTheProgramRunsAreTakenAndNotWrit
     root["Appearance"] = appearance;
     edit(QJsonDocument(root).toJson());
 
-    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::logNames("activity.log").join("\n").contains(
-                                          "was changed by another program"); },
-                          10000))
+    ASSERT_TRUE(waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").join("\n").contains("was changed by another program"); },
+        10000))
         << "the outside edit was not noticed";
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     const QStringList shots = saved(1);
@@ -212,8 +212,8 @@ TEST_F(SmokeTest, SettingsChangedByAnEditorWhileTheProgramRunsAreTakenAndNotWrit
 
     // Damaged by the editor: kept aside, the values in force written back.
     edit("{\"Advanced\": ");
-    EXPECT_TRUE(waitUntil([] { return QDir(TRFolders::settingsDir()).entryList({"settings.json.bad-*"}).size() == 1; },
-                          10000))
+    EXPECT_TRUE(
+        waitUntil([] { return QDir(TRFolders::settingsDir()).entryList({"settings.json.bad-*"}).size() == 1; }, 10000))
         << QDir(TRFolders::settingsDir()).entryList().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return fileObject()["Advanced"].toObject()["Filename Template"] == "Edited"; }, 10000));
 
@@ -246,9 +246,9 @@ TEST_F(SmokeTest, AHotKeyChangedInTheSettingsFileByAnEditorWorksAtOnceAndTheOldO
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(root).toJson());
     }
-    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::logNames("activity.log").join("\n").contains(
-                                          "was changed by another program"); },
-                          10000))
+    ASSERT_TRUE(waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").join("\n").contains("was changed by another program"); },
+        10000))
         << "the outside edit was not noticed";
     tavrilen::test::runEventsFor(500);
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+shift+8"));
@@ -425,8 +425,9 @@ TEST_F(SmokeTest, AHistoryTitleOfThousandsOfCharactersIsShortenedAndTheSubmenuSt
     QFile history(TRFolders::thumbsDir() + "/info.crd");
     ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     const QString longTitle = QString("Long title ").repeated(6000);
-    history.write(("(null)::::1700000300::::" + longTitle + "::::https://tavrilen.com/l0ng::::file::::Tavrilen\n"
-                   "(null)::::1700000100::::Short::::https://tavrilen.com/sh0rt::::image\n")
+    history.write(("(null)::::1700000300::::" + longTitle
+                   + "::::https://tavrilen.com/l0ng::::file::::Tavrilen\n"
+                     "(null)::::1700000100::::Short::::https://tavrilen.com/sh0rt::::image\n")
                       .toUtf8());
     history.close();
     startInTray();
@@ -957,8 +958,8 @@ TEST_F(SmokeLargeUploadTest, AFileHandedOverForUploadIsReadAsItIsSentNotHeldWhol
         stored += part;
     EXPECT_EQ(stored, size);
     const qint64 growth = peakMemoryOf(program.pid()) - before;
-    EXPECT_LT(growth, qint64(160) * 1024 * 1024) << "peak grew by " << growth / (1024 * 1024) << " MB for a "
-                                                 << size / (1024 * 1024) << " MB file";
+    EXPECT_LT(growth, qint64(160) * 1024 * 1024)
+        << "peak grew by " << growth / (1024 * 1024) << " MB for a " << size / (1024 * 1024) << " MB file";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -1540,6 +1541,8 @@ TEST_F(SmokeServerTest, MakingSFTPTheDefaultInThePreferencesSendsTheNextHandedFi
     EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
     const QStringList uploaded = TavrilenProgram::waitForFiles(folder, "*", 1, 20000);
     ASSERT_EQ(uploaded.size(), 1) << "errors: " << errors().toStdString();
-    EXPECT_EQ(QImage(uploaded[0]).size(), QSize(64, 48));
+    // The server makes the file before its bytes arrive.
+    EXPECT_TRUE(waitUntil([&] { return QImage(uploaded[0]).size() == QSize(64, 48); }, 10000))
+        << "errors: " << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }

@@ -1,6 +1,7 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's, the keyring's, libssh2, Thrift, the sound theme's or GIO; the player's are loaded once
-// a movie opens, and then the movie plays; the sound's with the first capture that plays one.
+// libcurl's, the keyring's, libssh2, Thrift, the sound theme's, GIO or the image editor's; the
+// player's are loaded once a movie opens, and then the movie plays; the sound's with the first
+// capture that plays one; the editor's with the first image it shows.
 #include "foundation/TRFolders.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
@@ -9,11 +10,11 @@
 #include "support/TestMovies.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QDateTime>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,7 +55,8 @@ const QRegularExpression playerLibrary{
 
 // libcurl and what it brings that nothing else of the program needs, and the program's own curl
 // module.
-const QRegularExpression transferLibrary{QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
+const QRegularExpression transferLibrary{
+    QStringLiteral("^(libcurl|libldap|liblber|librtmp|libsasl2|libtavrilen_curl)")};
 
 // libsecret and the program's own keyring module (libgcrypt, which libsecret brings, comes with
 // D-Bus's libsystemd anyway).
@@ -63,14 +65,20 @@ const QRegularExpression keyringLibrary{QStringLiteral("^(libsecret|libtavrilen_
 // libssh2 (SFTP), Thrift (Evernote's note store), libcanberra and its Vorbis, Ogg, TDB and ltdl
 // (sound effects), GIO and GObject (other applications' desktop entries), and the program's own
 // modules for them.
-const QRegularExpression onDemandLibrary{QStringLiteral(
-    "^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libgio-2|libgobject-2|libtavrilen_(ssh2|evernote|sound|desktop))")};
+const QRegularExpression onDemandLibrary{
+    QStringLiteral("^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libgio-2|libgobject-2|libtavrilen_("
+                   "ssh2|evernote|sound|desktop))")};
+
+// The image editor's library and the engine, OpenGL widgets and printing it brings.
+const QRegularExpression editorLibrary{
+    QStringLiteral("^(libtavrilen_editor|libvelmora|libQt6OpenGL|libQt6OpenGLWidgets|libQt6PrintSupport)\\.")};
 
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
 {
     QStringList names;
-    for (const QFileInfo& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(task.filePath() + QStringLiteral("/comm"));
         if (comm.open(QIODevice::ReadOnly))
             names << QString::fromUtf8(comm.readAll()).trimmed();
@@ -105,8 +113,11 @@ protected:
     // Start-up is over once its last step was logged and the steps it put off a second have run.
     static bool startUpOver()
     {
-        if (!waitUntil([] { return TavrilenProgram::logNames("activity.log").contains(QStringLiteral("Preparations finished")); },
-                       10000))
+        if (!waitUntil(
+                [] {
+                    return TavrilenProgram::logNames("activity.log").contains(QStringLiteral("Preparations finished"));
+                },
+                10000))
             return false;
         tavrilen::test::runEventsFor(1500);
         return true;
@@ -139,8 +150,9 @@ TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMov
     ASSERT_TRUE(waitUntil([&] { return !screenArea(picture).isNull(); }, 5000));
     const QImage before = screenArea(picture);
     const QPoint handle = origin + QPoint(64, window->geometry.height() - 20);
-    QStringList drag{"windowactivate",           "--sync", window->id, "mousemove", QString::number(handle.x()),
-                     QString::number(handle.y()), "sleep",  "0.2",      "mousedown", "1"};
+    QStringList drag{
+        "windowactivate", "--sync", window->id,  "mousemove", QString::number(handle.x()), QString::number(handle.y()),
+        "sleep",          "0.2",    "mousedown", "1"};
     for (int step = 1; step <= 4; ++step)
         drag << "mousemove" << QString::number(handle.x() + 113 * step / 4) << QString::number(handle.y());
     drag << "mouseup"
@@ -181,8 +193,8 @@ TEST_F(TrayFootprintSmokeTest, AWaitingProgramWithACloudSignInOpensNoKeyringConn
 
 TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedUntilUsedAndACaptureBringsNone)
 {
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
-                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
     startInTray();
     ASSERT_TRUE(startUpOver());
     const QStringList idle = mappedFiles(program.pid());
@@ -200,8 +212,9 @@ TEST_F(TrayFootprintSmokeTest, NoSFTPEvernoteSoundOrDesktopEntryLibraryIsMappedU
 
 TEST_F(TrayFootprintSmokeTest, WithSoundEffectsOnTheSoundIsReadyBeforeTheFirstCaptureAndNothingElseComesWithIt)
 {
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
-                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    ASSERT_TRUE(
+        TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                        {"Advanced", QJsonObject{{"Always Save", true}}}}));
     startInTray();
     ASSERT_TRUE(startUpOver());
     // Made ready shortly after start, so that the first capture's sound waits for nothing.
@@ -217,7 +230,8 @@ TEST_F(TrayFootprintSmokeTest, WithSoundEffectsOnTheSoundIsReadyBeforeTheFirstCa
         << "errors: " << errors().toStdString();
     // Nothing else came with it.
     EXPECT_EQ(mappedFiles(program.pid())
-                  .filter(QRegularExpression(QStringLiteral("^(libssh2|libthrift|libgio-2|libtavrilen_(ssh2|evernote|desktop))"))),
+                  .filter(QRegularExpression(
+                      QStringLiteral("^(libssh2|libthrift|libgio-2|libtavrilen_(ssh2|evernote|desktop))"))),
               QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
@@ -234,8 +248,9 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTh
             ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
         }
     program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
-                                                {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    ASSERT_TRUE(
+        TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
+                                        {"Advanced", QJsonObject{{"Always Save", true}}}}));
     startInTray();
     ASSERT_TRUE(startUpOver());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
@@ -255,6 +270,27 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTh
     // Still answering: a second capture is saved too.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, TheEditorsLibrariesComeWithTheFirstCaptureItShowsAndItsWindowOpens)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                                {"Advanced", QJsonObject{{"Filename Template", "Footprint edit"}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(editorLibrary), QStringList());
+
+    // The full-screen hot key with the editor as what follows a capture.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const auto editor = program.waitForWindow("Footprint edit", 15000);
+    ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString();
+    const QStringList editing = mappedFiles(program.pid());
+    EXPECT_TRUE(editing.contains(QStringLiteral("libtavrilen_editor.so"))) << editing.join(" ").toStdString();
+    EXPECT_TRUE(editing.contains(QStringLiteral("libvelmora.so"))) << editing.join(" ").toStdString();
+    EXPECT_FALSE(errors().contains(QStringLiteral("TRImageEditorOnDemand"))) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

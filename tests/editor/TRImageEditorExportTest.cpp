@@ -5,7 +5,7 @@
 #include "editor/TRImageEditorDragOut.h"
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
-#include "editor/TRImageSaver.h"
+#include "image/ui/TRImageSaver.h"
 #include "image/TRFileManager.h"
 #include "support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "editor/TRImageSaverPanel.h"
+#include "image/ui/TRImageSaverPanel.h"
 
 #include "foundation/TRStrings.h"
 

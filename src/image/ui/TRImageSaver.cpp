@@ -1,6 +1,6 @@
-#include "editor/TRImageSaver.h"
+#include "image/ui/TRImageSaver.h"
 
-#include "editor/TRImageSaverPanel.h"
+#include "image/ui/TRImageSaverPanel.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/TRAnalytics.h"
 #include "image/TRFileManager.h"

@@ -1,0 +1,25 @@
+#include "editor/TRImageEditorEntry.h"
+
+#include "editor/TRVelmoraLogger.h"
+#include "velmora/editing/EditorStatesMaker.h"
+
+#include <QtGlobal>
+
+namespace {
+std::unique_ptr<TRImageEditorLink> makeImageEditor(TRImageEditor::Environment environment, TRLogManager& log,
+                                                   std::function<QStringList()> configuredFonts)
+{
+    environment.fontPaths = [configuredFonts = std::move(configuredFonts)] {
+        return TRImageEditor::fontPaths(configuredFonts ? configuredFonts() : QStringList());
+    };
+    environment.statesMaker = std::make_shared<velmora::EditorStatesMaker>();
+    environment.logger = std::make_shared<TRVelmoraLogger>(log);
+    return std::make_unique<TRImageEditor>(std::move(environment));
+}
+} // namespace
+
+extern "C" Q_DECL_EXPORT const TRImageEditorFunctions* tavrilenImageEditor()
+{
+    static const TRImageEditorFunctions functions{&makeImageEditor};
+    return &functions;
+}
