@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TRAboutRole.h"
 #include "app/TRApplicationMenuRole.h"
 #include "app/TRDeferredAlerts.h"
 #include "app/TRDownloadRole.h"
@@ -259,7 +260,7 @@ private:
     TRAlertWindow m_serverNotices;
     TRServerNoticeChecks m_noticeChecks;
     // The About window, shown from the tray menu (and the application menu).
-    TRAboutAlert m_about;
+    TRAboutRole m_about;
     // The parts the shell reaches through their roles, as far as they are built (before the parts
     // below, which are handed them).
     TRRoles m_roles;
