@@ -294,4 +294,31 @@ TEST_F(TrayFootprintSmokeTest, TheEditorsLibrariesComeWithTheFirstCaptureItShows
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+TEST_F(TrayFootprintSmokeTest, WithoutItsEditorLibraryTheUserIsToldOnceAndCapturesGoOn)
+{
+    // An install that lacks the editor's library: copies of the program's other libraries and
+    // modules only, in a folder that takes the build's place.
+    const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
+    const QString libraries = home + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(libraries));
+    for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        if (library.fileName() != QLatin1String("libtavrilen_editor.so")) {
+            ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
+        }
+    program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+
+    // A capture meant for the editor: the user reads why there is no editor, once.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_TRUE(notices.waitFor("The image editor could not be loaded", 15000)) << notices.describe().toStdString();
+    EXPECT_TRUE(errors().contains(QStringLiteral("TRImageEditorOnDemand"))) << errors().toStdString();
+    // A second capture finds the editor missing all the same, and the program still answers its
+    // menu.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    tavrilen::test::runEventsFor(1500);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace tray_footprint_test
