@@ -19,19 +19,20 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     : m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
-    // The sound always has an output to run into: a movie's sound stream left unlinked stops
-    // the whole player with a data stream error. Where no server runs it is muted (the
-    // desktop's output then drops it) and the picture keeps its own clock.
+    // Where no sound server runs, the movie's sound track is switched off once the movie is read
+    // and the picture keeps its own clock: a muted output still asks GStreamer for a sink, and
+    // with none to open the stream stops after its first frames whenever the machine is busy.
     m_hasSound = soundServerRunning() && !QMediaDevices::audioOutputs().isEmpty();
-    if (!m_hasSound) {
-        // The muted output's sink cannot reach a server, and GStreamer says so on every play;
+    if (m_hasSound) {
+        m_audio = std::make_unique<QAudioOutput>();
+        m_player->setAudioOutput(m_audio.get());
+    } else {
+        // GStreamer's look for sound devices cannot reach a server and says so on every play;
         // the user has been told once that there is no sound output.
         static std::once_flag quiet;
-        std::call_once(quiet, [] { QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.player.warning=false")); });
+        std::call_once(quiet,
+                       [] { QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.player.warning=false")); });
     }
-    m_audio = std::make_unique<QAudioOutput>();
-    m_audio->setMuted(!m_hasSound);
-    m_player->setAudioOutput(m_audio.get());
     connect(&m_sink, &QVideoSink::videoFrameChanged, this, [frame = std::move(frame)](const QVideoFrame& shown) {
         // An empty frame (the player stopping) leaves the last picture standing.
         const QImage picture = shown.toImage();
@@ -43,6 +44,8 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     connect(m_player.get(), &QMediaPlayer::durationChanged, this,
             [durationChanged = std::move(durationChanged)] { durationChanged(); });
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia && !m_hasSound)
+            m_player->setActiveAudioTrack(-1); // no output: nothing waits for the sound
         if (status == QMediaPlayer::LoadedMedia && m_playWhenLoaded) {
             m_playWhenLoaded = false;
             m_player->play();
@@ -59,8 +62,9 @@ bool VRIMediaPlayer::soundServerRunning()
     if (runtime.isEmpty())
         return false;
     for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(runtime + QLatin1String(socket)).constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        struct stat info { };
+        if (::stat(QFile::encodeName(runtime + QLatin1String(socket)).constData(), &info) == 0
+            && S_ISSOCK(info.st_mode))
             return true;
     }
     return false;
