@@ -122,6 +122,20 @@ protected:
         tavrilen::test::runEventsFor(1500);
         return true;
     }
+    // An install that lacks one of the program's libraries: copies of the others, in a folder
+    // that takes the build's place for the program started next; the folder in `libraries`.
+    void installWithout(const QString& missing, QString* libraries)
+    {
+        const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
+        *libraries = home + QStringLiteral("/lib");
+        ASSERT_TRUE(QDir().mkpath(*libraries));
+        for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            if (library.fileName() != missing) {
+                ASSERT_TRUE(
+                    QFile::copy(library.absoluteFilePath(), *libraries + QLatin1Char('/') + library.fileName()));
+            }
+        program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + *libraries});
+    }
 };
 
 TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMovieOpenedThenPlays)
@@ -238,16 +252,8 @@ TEST_F(TrayFootprintSmokeTest, WithSoundEffectsOnTheSoundIsReadyBeforeTheFirstCa
 
 TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTheActivityLogSaysWhy)
 {
-    // An install that lacks the sound module: copies of the program's libraries and its other
-    // modules only, in a folder that takes the build's place.
-    const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
-    const QString libraries = home + QStringLiteral("/lib");
-    ASSERT_TRUE(QDir().mkpath(libraries));
-    for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
-        if (library.fileName() != QLatin1String("libtavrilen_sound.so")) {
-            ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
-        }
-    program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
+    QString libraries;
+    ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_sound.so"), &libraries));
     ASSERT_TRUE(
         TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
                                         {"Advanced", QJsonObject{{"Always Save", true}}}}));
@@ -296,16 +302,8 @@ TEST_F(TrayFootprintSmokeTest, TheEditorsLibrariesComeWithTheFirstCaptureItShows
 
 TEST_F(TrayFootprintSmokeTest, WithoutItsEditorLibraryTheUserIsToldOnceAndCapturesGoOn)
 {
-    // An install that lacks the editor's library: copies of the program's other libraries and
-    // modules only, in a folder that takes the build's place.
-    const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
-    const QString libraries = home + QStringLiteral("/lib");
-    ASSERT_TRUE(QDir().mkpath(libraries));
-    for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
-        if (library.fileName() != QLatin1String("libtavrilen_editor.so")) {
-            ASSERT_TRUE(QFile::copy(library.absoluteFilePath(), libraries + QLatin1Char('/') + library.fileName()));
-        }
-    program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + libraries});
+    QString libraries;
+    ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_editor.so"), &libraries));
     ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}}}));
     startInTray();
     ASSERT_TRUE(startUpOver());

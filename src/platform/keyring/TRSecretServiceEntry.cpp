@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,42 +19,33 @@ namespace {
 using Status = TRKeychain::Status;
 using Result = TRKeychain::Result;
 
+// A schema with these attributes; the rest of the struct (the attribute list's terminating
+// entry and libsecret's reserved fields) stays zero.
+SecretSchema makeSchema(const char* name, std::initializer_list<SecretSchemaAttribute> attributes)
+{
+    SecretSchema schema{};
+    schema.name = name;
+    schema.flags = SECRET_SCHEMA_NONE;
+    std::copy(attributes.begin(), attributes.end(), schema.attributes);
+    return schema;
+}
+
 const SecretSchema* genericSchema()
 {
-    static const SecretSchema schema = {TRSecretServiceKeychain::genericSchemaName,
-                                        SECRET_SCHEMA_NONE,
-                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SecretSchemaAttributeType(0)}},
-                                        0,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
+    static const SecretSchema schema
+        = makeSchema(TRSecretServiceKeychain::genericSchemaName,
+                     {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}});
     return &schema;
 }
 
 const SecretSchema* internetSchema()
 {
-    static const SecretSchema schema = {TRSecretServiceKeychain::internetSchemaName,
-                                        SECRET_SCHEMA_NONE,
-                                        {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"port", SECRET_SCHEMA_ATTRIBUTE_INTEGER},
-                                         {"path", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SecretSchemaAttributeType(0)}},
-                                        0,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
+    static const SecretSchema schema
+        = makeSchema(TRSecretServiceKeychain::internetSchemaName, {{"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                                   {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                                   {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                                   {"port", SECRET_SCHEMA_ATTRIBUTE_INTEGER},
+                                                                   {"path", SECRET_SCHEMA_ATTRIBUTE_STRING}});
     return &schema;
 }
 
@@ -133,12 +126,25 @@ SecretCollection* defaultCollection(SecretService* service, Result* why)
     return collection;
 }
 
+using ServicePtr = std::unique_ptr<SecretService, GObjectDeleter>;
+
+// The service, once its default keyring is known to be open and unlocked: writing to or clearing
+// from a locked one would wait for a prompt.
+ServicePtr serviceWithUnlockedKeyring(Result* why)
+{
+    ServicePtr service(connectService(why));
+    if (!service)
+        return nullptr;
+    std::unique_ptr<SecretCollection, GObjectDeleter> collection(defaultCollection(service.get(), why));
+    return collection ? std::move(service) : nullptr;
+}
+
 Result findPassword(TRSecretServiceFunctions::Schema kind, const TRSecretServiceFunctions::Attributes& list)
 {
     const SecretSchema* schema = schemaOf(kind);
     Attributes attributes(list);
     Result why;
-    std::unique_ptr<SecretService, GObjectDeleter> service(connectService(&why));
+    ServicePtr service(connectService(&why));
     if (!service)
         return why;
     GError* raw = nullptr;
@@ -175,12 +181,8 @@ Result storePassword(TRSecretServiceFunctions::Schema kind, const TRSecretServic
     const SecretSchema* schema = schemaOf(kind);
     Attributes attributes(list);
     Result why;
-    std::unique_ptr<SecretService, GObjectDeleter> service(connectService(&why));
+    const ServicePtr service = serviceWithUnlockedKeyring(&why);
     if (!service)
-        return why;
-    // Check the keyring first: storing into a locked one would wait for a prompt.
-    std::unique_ptr<SecretCollection, GObjectDeleter> collection(defaultCollection(service.get(), &why));
-    if (!collection)
         return why;
     const QByteArray secret = password.toUtf8();
     SecretValue* value = secret_value_new(secret.constData(), secret.size(), "text/plain");
@@ -201,11 +203,8 @@ Result deletePassword(TRSecretServiceFunctions::Schema kind, const TRSecretServi
     const SecretSchema* schema = schemaOf(kind);
     Attributes attributes(list);
     Result why;
-    std::unique_ptr<SecretService, GObjectDeleter> service(connectService(&why));
+    const ServicePtr service = serviceWithUnlockedKeyring(&why);
     if (!service)
-        return why;
-    std::unique_ptr<SecretCollection, GObjectDeleter> collection(defaultCollection(service.get(), &why));
-    if (!collection)
         return why;
     GError* raw = nullptr;
     const gboolean removed = secret_service_clear_sync(service.get(), schema, attributes.table.get(), nullptr, &raw);
