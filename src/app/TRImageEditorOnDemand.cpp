@@ -15,7 +15,7 @@ TRImageEditorLink* TRImageEditorOnDemand::editor()
     if (m_editor || m_failed)
         return m_editor.get();
     QString why;
-    if (const TRImageEditorFunctions* functions = m_module.functions(&why))
+    if (const TRImageEditorFunctions* functions = m_module.get(&why))
         m_editor = functions->make(m_env.editor(), m_env.log, m_env.configuredFonts);
     if (!m_editor) {
         // Said once: the library does not come back within this run.

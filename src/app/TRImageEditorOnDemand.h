@@ -42,7 +42,7 @@ private:
     TRImageEditorLink* editor();
 
     Environment m_env;
-    TRModule<TRImageEditorFunctions> m_module;
+    TRModule<const TRImageEditorFunctions> m_module;
     std::unique_ptr<TRImageEditorLink> m_editor;
     bool m_failed = false;
 };

@@ -16,7 +16,7 @@ QString moduleFolder()
 }
 } // namespace
 
-const void* TRModuleLoader::load(const QString& fileName, const char* entryName, QString* why)
+void* TRModuleLoader::load(const QString& fileName, const char* entryName, QString* why)
 {
     const QString folder = moduleFolder();
     QLibrary library(folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName);
@@ -25,12 +25,13 @@ const void* TRModuleLoader::load(const QString& fileName, const char* entryName,
             *why = library.errorString();
         return nullptr;
     }
-    using Entry = const void* (*)();
+    // Every entry takes nothing and answers a pointer.
+    using Entry = void* (*)();
     const auto entry = reinterpret_cast<Entry>(library.resolve(entryName));
-    const void* table = entry ? entry() : nullptr;
+    void* handed = entry ? entry() : nullptr;
     // Qt does not always say why a symbol was not found: the reason names the entry itself.
-    if (!table && why)
-        *why = entry ? QStringLiteral("%1 has no functions to hand over").arg(library.fileName())
+    if (!handed && why)
+        *why = entry ? QStringLiteral("%1 handed over nothing").arg(library.fileName())
                      : QStringLiteral("%1 has no entry %2").arg(library.fileName(), QLatin1String(entryName));
-    return table;
+    return handed;
 }

@@ -2,43 +2,50 @@
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 // Loads one of the program's modules (shared objects kept beside the core library, in the build
-// tree and when installed) and calls its entry, which hands over the module's table of
-// functions. A module is loaded at most once and never unloaded: the libraries behind it keep
-// global state until the process ends.
+// tree and when installed) and calls its entry, which hands over what the module offers: its
+// table of functions, or an object it made. A module is loaded at most once and never unloaded:
+// the libraries behind it keep global state until the process ends.
 namespace TRModuleLoader {
-// The module's table, or nullptr with the reason in `why` (the file is missing or unreadable, or
-// it has no such entry).
-const void* load(const QString& fileName, const char* entryName, QString* why);
+// What the entry handed over, or nullptr with the reason in `why` (the file is missing or
+// unreadable, it has no such entry, or the entry handed over nothing).
+void* load(const QString& fileName, const char* entryName, QString* why);
 } // namespace TRModuleLoader
 
-// One module's table, loaded on the first call to functions() from any thread.
-template<class Table>
-class TRModule {
+// One module, loaded on the first call to get() from any thread. `Handed` is the type the
+// entry hands over (const for a table of functions).
+template<class Handed> class TRModule {
 public:
-    TRModule(QString fileName, const char* entryName)
+    // `prepare` runs once on what was handed over, before any caller gets it.
+    TRModule(QString fileName, const char* entryName, std::function<void(Handed&)> prepare = {})
         : m_fileName(std::move(fileName))
         , m_entryName(entryName)
+        , m_prepare(std::move(prepare))
     {
     }
 
-    // The table, or nullptr with the reason the module could not be loaded in `why`.
-    const Table* functions(QString* why = nullptr)
+    // What the module handed over, or nullptr with the reason it could not be loaded in `why`
+    // (the same answer every time).
+    Handed* get(QString* why = nullptr)
     {
         std::call_once(m_once, [this] {
-            m_table = static_cast<const Table*>(TRModuleLoader::load(m_fileName, m_entryName, &m_failure));
+            m_handed = static_cast<Handed*>(TRModuleLoader::load(m_fileName, m_entryName, &m_failure));
+            if (m_handed && m_prepare)
+                m_prepare(*m_handed);
         });
-        if (!m_table && why)
+        if (!m_handed && why)
             *why = m_failure;
-        return m_table;
+        return m_handed;
     }
 
 private:
     const QString m_fileName;
     const char* const m_entryName;
+    const std::function<void(Handed&)> m_prepare;
     std::once_flag m_once;
-    const Table* m_table = nullptr;
+    Handed* m_handed = nullptr;
     QString m_failure;
 };

@@ -5,9 +5,10 @@
 
 const TRDesktopEntryFunctions* TRDesktopEntryModule::functions(QString* why)
 {
-    static TRModule<TRDesktopEntryFunctions> module(QStringLiteral(TAVRILEN_DESKTOP_MODULE), trDesktopEntryEntryName);
+    static TRModule<const TRDesktopEntryFunctions> module(QStringLiteral(TAVRILEN_DESKTOP_MODULE),
+                                                          trDesktopEntryEntryName);
     QString reason;
-    const TRDesktopEntryFunctions* table = module.functions(&reason);
+    const TRDesktopEntryFunctions* table = module.get(&reason);
     if (!table && why)
         *why = QStringLiteral("The desktop's application library could not be loaded: %1").arg(reason);
     return table;

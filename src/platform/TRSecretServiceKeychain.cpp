@@ -17,9 +17,10 @@ Result failure(Status status, const QString& message)
 // libsecret, loaded with the first keyring call.
 const TRSecretServiceFunctions* secretService(Result* why)
 {
-    static TRModule<TRSecretServiceFunctions> module(QStringLiteral(TAVRILEN_KEYRING_MODULE), trSecretServiceEntryName);
+    static TRModule<const TRSecretServiceFunctions> module(QStringLiteral(TAVRILEN_KEYRING_MODULE),
+                                                           trSecretServiceEntryName);
     QString reason;
-    const TRSecretServiceFunctions* functions = module.functions(&reason);
+    const TRSecretServiceFunctions* functions = module.get(&reason);
     if (!functions && why)
         *why = failure(Status::Failed, QStringLiteral("The keyring library could not be loaded: %1").arg(reason));
     return functions;

@@ -7,8 +7,8 @@ namespace {
 // libcanberra, loaded with the first sound.
 const TRCanberraFunctions* canberra(QString* why = nullptr)
 {
-    static TRModule<TRCanberraFunctions> module(QStringLiteral(TAVRILEN_SOUND_MODULE), trCanberraEntryName);
-    return module.functions(why);
+    static TRModule<const TRCanberraFunctions> module(QStringLiteral(TAVRILEN_SOUND_MODULE), trCanberraEntryName);
+    return module.get(why);
 }
 } // namespace
 

@@ -1,14 +1,11 @@
 #include "upload/TRCurlPut.h"
 
+#include "foundation/TRModuleLoader.h"
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRHTTPRequest.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QThreadPool>
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -18,53 +15,19 @@ namespace {
 constexpr qint64 trCurlProgressStep = 256 * 1024;
 // What is kept of an answer's body.
 constexpr qsizetype trCurlBodyLimit = 1024 * 1024;
-
-struct CurlModuleState {
-    std::once_flag once;
-    const TRCurlFunctions* functions = nullptr;
-    TRError failure;
-};
-
-CurlModuleState& curlModuleState()
-{
-    static CurlModuleState state;
-    return state;
-}
-
-// The module sits beside the core library (in the build tree and when installed).
-QString curlModulePath()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&curlModulePath), &info) || !info.dli_fname)
-        return QStringLiteral(TAVRILEN_CURL_MODULE);
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/')
-           + QStringLiteral(TAVRILEN_CURL_MODULE);
-}
-
-void curlModuleLoad(CurlModuleState& state)
-{
-    QLibrary library(curlModulePath());
-    // Never unloaded: libcurl's handles and its global state live until the process ends.
-    const auto entry = library.load() ? reinterpret_cast<TRCurlEntry>(library.resolve(trCurlEntryName)) : nullptr;
-    const TRCurlFunctions* functions = entry ? entry() : nullptr;
-    if (!functions) {
-        state.failure = TRError{TRCurlPut::errorDomain, -1,
-                                QStringLiteral("The transfer library could not be loaded: %1").arg(library.errorString()),
-                                {}};
-        return;
-    }
-    functions->globalInit(CURL_GLOBAL_DEFAULT);
-    state.functions = functions;
-}
 } // namespace
 
+// Never unloaded: libcurl's handles and its global state live until the process ends.
 const TRCurlFunctions* TRCurlPut::library(TRError* error)
 {
-    CurlModuleState& state = curlModuleState();
-    std::call_once(state.once, [&state] { curlModuleLoad(state); });
-    if (!state.functions && error)
-        *error = state.failure;
-    return state.functions;
+    static TRModule<const TRCurlFunctions> module(
+        QStringLiteral(TAVRILEN_CURL_MODULE), trCurlEntryName,
+        [](const TRCurlFunctions& functions) { functions.globalInit(CURL_GLOBAL_DEFAULT); });
+    QString why;
+    const TRCurlFunctions* functions = module.get(&why);
+    if (!functions && error)
+        *error = TRError{errorDomain, -1, QStringLiteral("The transfer library could not be loaded: %1").arg(why), {}};
+    return functions;
 }
 
 void TRCurlPut::globalInit()
@@ -111,7 +74,6 @@ struct TRCurlPut::Job {
     std::optional<TRError> partError;
     long timeoutSeconds = 180;
     std::optional<QNetworkProxy> proxy;
-    QByteArray proxyText;
     bool systemTrust = false;
     Progress progress;
     Done done;
@@ -231,7 +193,6 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     char errorText[CURL_ERROR_SIZE] = {};
 
     lib->easySetopt(curl, CURLOPT_URL, url.constData());
-    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     lib->easySetopt(curl, CURLOPT_UPLOAD, 1L);
     lib->easySetopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(body.size()));
     offset = 0;
@@ -241,31 +202,16 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
     lib->easySetopt(curl, CURLOPT_HEADERDATA, this);
     lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Job::keep);
     lib->easySetopt(curl, CURLOPT_WRITEDATA, this);
-    if (proxy) {
-        lib->easySetopt(curl, CURLOPT_PROXY, proxyText.constData());
-        if (!proxy->user().isEmpty()) {
-            lib->easySetopt(curl, CURLOPT_PROXYUSERNAME, proxy->user().toUtf8().constData());
-            lib->easySetopt(curl, CURLOPT_PROXYPASSWORD, proxy->password().toUtf8().constData());
-        }
-    }
+    setCommonOptions(curl, timeoutSeconds, errorText, proxy);
     lib->easySetopt(curl, CURLOPT_HTTPHEADER, headerList);
-    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (systemTrust) {
         trustSystemAnd(curl, trustedPem);
         shareSessions(curl);
-    }
-    else
+    } else
         lib->easySetopt(curl, CURLOPT_CAINFO_BLOB, &trust);
-    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-    lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
     lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::transfer);
     lib->easySetopt(curl, CURLOPT_XFERINFODATA, this);
-    lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
     lib->easySetopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
 
     const CURLcode code = lib->easyPerform(curl);
@@ -291,8 +237,8 @@ void TRCurlPut::Job::run(const std::shared_ptr<Job>& self)
         return;
     }
     const QUrl address = QUrl::fromEncoded(url);
-    const QString text = TRHTTPRequest::withoutSecrets(
-        QString::fromUtf8(errorText[0] ? errorText : lib->easyStrerror(code)), address);
+    const QString text
+        = TRHTTPRequest::withoutSecrets(QString::fromUtf8(errorText[0] ? errorText : lib->easyStrerror(code)), address);
     const bool timedOut = code == CURLE_OPERATION_TIMEDOUT;
     post(
         [code, text, timedOut](Job& job) {
@@ -311,8 +257,6 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
 {
     m_job->systemTrust = systemTrust;
     m_job->proxy = proxy;
-    if (proxy)
-        m_job->proxyText = proxyURL(*proxy);
     globalInit();
     m_job->connection = std::move(connection);
     m_job->url = url.toEncoded();
@@ -329,8 +273,7 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
 
 QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)
 {
-    const QNetworkProxy proxy
-        = given.type() == QNetworkProxy::DefaultProxy ? QNetworkProxy::applicationProxy() : given;
+    const QNetworkProxy proxy = given.type() == QNetworkProxy::DefaultProxy ? QNetworkProxy::applicationProxy() : given;
     const QByteArray address = proxy.hostName().toUtf8() + ':' + QByteArray::number(proxy.port());
     switch (proxy.type()) {
     case QNetworkProxy::Socks5Proxy:
@@ -354,14 +297,42 @@ void TRCurlPut::shareSessions(void* handle)
         CURLSH* made = lib->shareInit();
         if (made) {
             lib->shareSetopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-            lib->shareSetopt(made, CURLSHOPT_LOCKFUNC,
-                             +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
-            lib->shareSetopt(made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
+            lib->shareSetopt(
+                made, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data, curl_lock_access, void*) { lock.lock(); });
+            lib->shareSetopt(
+                made, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data, void*) { lock.unlock(); });
         }
         return made;
     }();
     if (share)
         lib->easySetopt(static_cast<CURL*>(handle), CURLOPT_SHARE, share);
+}
+
+void TRCurlPut::setCommonOptions(void* handle, long timeoutSeconds, char* errorText,
+                                 const std::optional<QNetworkProxy>& proxy)
+{
+    // A handle was made: the library is loaded.
+    const TRCurlFunctions* lib = library();
+    if (!lib || !handle)
+        return;
+    CURL* curl = static_cast<CURL*>(handle);
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (proxy) {
+        // libcurl keeps its own copies of these.
+        lib->easySetopt(curl, CURLOPT_PROXY, proxyURL(*proxy).constData());
+        if (!proxy->user().isEmpty()) {
+            lib->easySetopt(curl, CURLOPT_PROXYUSERNAME, proxy->user().toUtf8().constData());
+            lib->easySetopt(curl, CURLOPT_PROXYPASSWORD, proxy->password().toUtf8().constData());
+        }
+    }
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
 }
 
 void TRCurlPut::trustSystemAnd(void* handle, const QByteArray& extraPem)

@@ -77,6 +77,12 @@ public:
     // system's are looked up in its certificate folder when a chain needs them: loading the whole
     // bundle for each connection costs more than the handshake.
     static void trustSystemAnd(void* handle, const QByteArray& extraPem);
+    // Sets on a libcurl handle what every transfer of the program has: HTTP and HTTPS only, no
+    // redirect followed, the server's certificate and name checked, no signals, failure when no
+    // byte moves for `timeoutSeconds`, libcurl's reason in `errorText` (CURL_ERROR_SIZE bytes),
+    // and the proxy when one is given (none leaves libcurl's own choice).
+    static void setCommonOptions(void* handle, long timeoutSeconds, char* errorText,
+                                 const std::optional<QNetworkProxy>& proxy);
     // Has a libcurl handle keep the TLS sessions of its servers in the program's shared cache,
     // so that the next upload to the same server resumes one instead of a full handshake
     // (libcurl resumes only a session made with the same trust and checks).

@@ -15,10 +15,11 @@ public:
     virtual ~VRIPlayback() = default;
 
     // A player of the movie at path, paused at its start. Each frame it shows goes to frame;
-    // durationChanged is called once it learned the duration (0 given: the file states none).
-    virtual std::unique_ptr<VRIMoviePlayer> open(const QString& path, double duration,
-                                                 std::function<void(const QImage&)> frame,
-                                                 std::function<void()> durationChanged)
+    // durationChanged is called once it learned the duration (0 given: the file states none);
+    // failed, with the reason, when the movie stopped playing and could not be taken up again.
+    virtual std::unique_ptr<VRIMoviePlayer>
+    open(const QString& path, double duration, std::function<void(const QImage&)> frame,
+         std::function<void()> durationChanged, std::function<void(const QString& why)> failed)
         = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "image/TRMovieExporter.h"
 #include "upload/UploaderProxy.h"
 #include "upload/services/icloud/TRUploadiCloud.h"
+#include "upload/services/youtube/TRYouTubeService.h"
 #include "video/TRDragMeWindow.h"
 #include "video/TRDraggingMiniature.h"
 #include "video/TRVideoSaver.h"
@@ -19,13 +20,12 @@
 #include "video/VRIVideoViewerContentView.h"
 #include "video/VRIViewerMenu.h"
 #include "video/VRIYoutubeUploadFlow.h"
-#include "upload/services/youtube/TRYouTubeService.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TREditorTextButton.h"
+#include "widgets/TRExportMenuTitles.h"
 #include "widgets/TRFiletypeSelector.h"
 #include "widgets/TRTrafficLightSet.h"
 #include "widgets/TRWindowTitleField.h"
-#include "widgets/TRExportMenuTitles.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -72,9 +72,8 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     m_exportController.setTeamRows([this] {
         if (!m_env.teamRows)
             return TRTeamExportRows();
-        return m_env.teamRows([this](VRIVideoDelivery::Ready ready) {
-            m_delivery.generateUploadObject(request(), std::move(ready));
-        });
+        return m_env.teamRows(
+            [this](VRIVideoDelivery::Ready ready) { m_delivery.generateUploadObject(request(), std::move(ready)); });
     });
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -110,18 +109,18 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     connect(escape, &QShortcut::activated, this, [this] { m_exportController.closeOnEsc(); });
 
     m_dragMeWindow = new TRDragMeWindow(m_env.notifications, m_env.handedOutDir, this);
-    m_youtube = std::make_unique<VRIYoutubeUploadFlow>(VRIYoutubeUploadFlow::Environment{
-        this, m_env.youtube,
-        [this](const TRYouTubeVideo& video) {
-            upload(
-                [this, video](const std::shared_ptr<TRUploadObject>& object) {
-                    m_env.youtube->setVideo(object.get(), video);
-                    return m_env.uploads && m_env.uploads->uploadObject(object, 12);
-                },
-                12);
-        },
-        [this] { return m_tbTop->nameField()->text(); },
-        [this](const QString& title, const QString& text) { tell(title, text); }});
+    m_youtube = std::make_unique<VRIYoutubeUploadFlow>(
+        VRIYoutubeUploadFlow::Environment{this, m_env.youtube,
+                                          [this](const TRYouTubeVideo& video) {
+                                              upload(
+                                                  [this, video](const std::shared_ptr<TRUploadObject>& object) {
+                                                      m_env.youtube->setVideo(object.get(), video);
+                                                      return m_env.uploads && m_env.uploads->uploadObject(object, 12);
+                                                  },
+                                                  12);
+                                          },
+                                          [this] { return m_tbTop->nameField()->text(); },
+                                          [this](const QString& title, const QString& text) { tell(title, text); }});
     m_dragMeWindow->setSenderDelegate(this);
     observeNotifications();
 }
@@ -195,6 +194,10 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
             [this, known = duration > 0] {
                 if (!known)
                     m_bottomPanel->movieLoaded(m_player.get());
+            },
+            [this, name = QFileInfo(path).fileName()](const QString& why) {
+                m_bottomPanel->pauseVideo();
+                tell(name, QStringLiteral("The movie cannot be played: %1").arg(why));
             });
         if (m_player && !m_player->hasSound() && m_env.noSoundOutput)
             m_env.noSoundOutput();
@@ -505,9 +508,10 @@ void VRIVideoViewer::shareToService(int code)
         if (location.notChosen && m_env.showPreferencesAtService)
             m_env.showPreferencesAtService(13);
         tell(TRExportMenuTitles::syncedFolderTitle(),
-             location.error.isEmpty() ? (viewerInRussian() ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
-                                                           : QStringLiteral("No synced folder is chosen in the preferences."))
-                                      : location.error);
+             location.error.isEmpty()
+                 ? (viewerInRussian() ? QStringLiteral("Синхронизируемая папка не выбрана в настройках.")
+                                      : QStringLiteral("No synced folder is chosen in the preferences."))
+                 : location.error);
         return;
     }
     copyToSyncedFolder(location);
@@ -517,19 +521,20 @@ void VRIVideoViewer::copyToSyncedFolder(const TRSyncedFolder::Location& location
 {
     m_delivery.generateUploadObject(request(), [this, location](const std::shared_ptr<TRUploadObject>& object) {
         // Copied off the main thread: a movie may be large.
-        TRUploadiCloud::upload(location, {object->filepath(), {}, getMovieTitle()}, this,
-                               [this, object, folder = location.folder](const TRUploadiCloud::Result& result) {
-                                   if (!result.ok) {
-                                       tell(TRExportMenuTitles::syncedFolderTitle(),
-                                            (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
-                                                               : QStringLiteral("The movie could not be copied into %1."))
-                                                .arg(folder));
-                                       return;
-                                   }
-                                   hide();
-                                   if (m_env.showFileMessage)
-                                       m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), result.path);
-                               });
+        TRUploadiCloud::upload(
+            location, {object->filepath(), {}, getMovieTitle()}, this,
+            [this, object, folder = location.folder](const TRUploadiCloud::Result& result) {
+                if (!result.ok) {
+                    tell(TRExportMenuTitles::syncedFolderTitle(),
+                         (viewerInRussian() ? QStringLiteral("Не удалось скопировать видео в %1.")
+                                            : QStringLiteral("The movie could not be copied into %1."))
+                             .arg(folder));
+                    return;
+                }
+                hide();
+                if (m_env.showFileMessage)
+                    m_env.showFileMessage(TRExportMenuTitles::copiedToSyncedFolderText(), result.path);
+            });
     });
 }
 

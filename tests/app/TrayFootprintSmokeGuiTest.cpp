@@ -311,7 +311,9 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsEditorLibraryTheUserIsToldOnceAndCaptur
     // A capture meant for the editor: the user reads why there is no editor, once.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     EXPECT_TRUE(notices.waitFor("The image editor could not be loaded", 15000)) << notices.describe().toStdString();
-    EXPECT_TRUE(errors().contains(QStringLiteral("TRImageEditorOnDemand"))) << errors().toStdString();
+    // The log is written on its own thread, a moment after the notice.
+    EXPECT_TRUE(waitUntil([&] { return errors().contains(QStringLiteral("TRImageEditorOnDemand")); }, 5000))
+        << errors().toStdString();
     // A second capture finds the editor missing all the same, and the program still answers its
     // menu.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));

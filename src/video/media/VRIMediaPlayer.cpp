@@ -13,10 +13,13 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::function<void(const QImage&)> frame,
-                               std::function<void()> durationChanged)
-    : m_player(std::make_unique<QMediaPlayer>())
+                               std::function<void()> durationChanged, std::function<void(const QString& why)> failed)
+    : m_source(QUrl::fromLocalFile(path))
+    , m_failed(std::move(failed))
+    , m_player(std::make_unique<QMediaPlayer>())
     , m_duration(duration)
 {
     // Where no sound server runs, the movie's sound track is switched off once the movie is read
@@ -40,18 +43,49 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
             frame(picture);
     });
     m_player->setVideoSink(&m_sink);
-    connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) { m_position = position; });
+    connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        m_position = position;
+        if (position > 0 && m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_takenUpAgain = false;
+    });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this,
             [durationChanged = std::move(durationChanged)] { durationChanged(); });
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::LoadedMedia && !m_hasSound)
             m_player->setActiveAudioTrack(-1); // no output: nothing waits for the sound
+        if (status == QMediaPlayer::LoadedMedia && m_resumeAt >= 0)
+            m_player->setPosition(std::exchange(m_resumeAt, -1));
         if (status == QMediaPlayer::LoadedMedia && m_playWhenLoaded) {
             m_playWhenLoaded = false;
             m_player->play();
         }
     });
-    m_player->setSource(QUrl::fromLocalFile(path));
+    // GStreamer may stop a stream for good while its pipeline is being set up ("Internal data
+    // stream error", seen on busy machines): the movie is read again and goes on where it was.
+    // A second error in a row is the user's to know.
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& why) {
+        if (error == QMediaPlayer::NoError)
+            return;
+        if (!m_takenUpAgain) {
+            takeUpAgain();
+            return;
+        }
+        m_playWhenLoaded = false;
+        if (m_failed)
+            m_failed(why);
+    });
+    m_player->setSource(m_source);
+}
+
+void VRIMediaPlayer::takeUpAgain()
+{
+    m_takenUpAgain = true;
+    const bool playing = m_playWhenLoaded || m_player->playbackState() == QMediaPlayer::PlayingState;
+    m_resumeAt = m_position;
+    // The same source again is no change to the player: it is cleared first.
+    m_player->setSource(QUrl());
+    m_player->setSource(m_source);
+    m_playWhenLoaded = playing;
 }
 
 bool VRIMediaPlayer::soundServerRunning()

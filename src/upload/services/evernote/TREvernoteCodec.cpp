@@ -9,13 +9,12 @@ namespace {
 // Thrift, loaded with the first Evernote call.
 const TREvernoteCodecFunctions* codec(QString* why = nullptr)
 {
-    static TRModule<TREvernoteCodecFunctions> module(QStringLiteral(TAVRILEN_EVERNOTE_MODULE),
-                                                    trEvernoteCodecEntryName);
-    return module.functions(why);
+    static TRModule<const TREvernoteCodecFunctions> module(QStringLiteral(TAVRILEN_EVERNOTE_MODULE),
+                                                           trEvernoteCodecEntryName);
+    return module.get(why);
 }
 
-template <typename T>
-Result<T> unavailable()
+template<typename T> Result<T> unavailable()
 {
     return *failure();
 }

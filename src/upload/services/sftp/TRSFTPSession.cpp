@@ -29,8 +29,8 @@ const QString trSFTPError = QStringLiteral("SFTP Upload");
 // libssh2, loaded (and initialised) with the first SFTP connection.
 const TRSSH2Functions* ssh2(QString* why)
 {
-    static TRModule<TRSSH2Functions> module(QStringLiteral(TAVRILEN_SSH2_MODULE), trSSH2EntryName);
-    return module.functions(why);
+    static TRModule<const TRSSH2Functions> module(QStringLiteral(TAVRILEN_SSH2_MODULE), trSSH2EntryName);
+    return module.get(why);
 }
 
 // One attempt's resources, closed in reverse order on every way out.
@@ -58,8 +58,8 @@ public:
             ssh.sftpShutdown(sftp);
         if (session) {
             if (handshaken)
-                ssh.sessionDisconnect(session, SSH_DISCONNECT_BY_APPLICATION,
-                                              "Normal Shutdown, Thank you for playing", "");
+                ssh.sessionDisconnect(session, SSH_DISCONNECT_BY_APPLICATION, "Normal Shutdown, Thank you for playing",
+                                      "");
             ssh.sessionFree(session);
         }
         if (socket >= 0)
@@ -232,8 +232,7 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     if (!attempt.session)
         return fail(Outcome::Failed, QStringLiteral("can't create SSH session"));
     ssh.sessionSetBlocking(attempt.session, 0);
-    if (const int code = attempt.call([&] { return ssh.sessionHandshake(attempt.session, attempt.socket); });
-        code != 0)
+    if (const int code = attempt.call([&] { return ssh.sessionHandshake(attempt.session, attempt.socket); }); code != 0)
         return fail(Outcome::Failed, QStringLiteral("failed to establish SSH session : error code %1").arg(code));
     attempt.handshaken = true;
 
@@ -263,8 +262,8 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     if (m_options.keyFile) {
         const QByteArray keyFile = QFile::encodeName(*m_options.keyFile);
         const int code = attempt.call([&] {
-            return ssh.userauthPublickeyFromFile(attempt.session, user.constData(), unsigned(user.size()),
-                                                          nullptr, keyFile.constData(), nullptr);
+            return ssh.userauthPublickeyFromFile(attempt.session, user.constData(), unsigned(user.size()), nullptr,
+                                                 keyFile.constData(), nullptr);
         });
         if (code == LIBSSH2_ERROR_FILE)
             return fail(Outcome::KeyUnreadable,
@@ -278,8 +277,8 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     } else {
         const QByteArray password = m_options.password.toUtf8();
         const int code = attempt.call([&] {
-            return ssh.userauthPassword(attempt.session, user.constData(), unsigned(user.size()),
-                                                password.constData(), unsigned(password.size()), nullptr);
+            return ssh.userauthPassword(attempt.session, user.constData(), unsigned(user.size()), password.constData(),
+                                        unsigned(password.size()), nullptr);
         });
         if (code != 0)
             return fail(code == LIBSSH2_ERROR_AUTHENTICATION_FAILED ? Outcome::WrongPassword : Outcome::Failed,
@@ -298,12 +297,12 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     const QByteArray remote = m_options.remotePath->toUtf8();
     attempt.handle = attempt.pointer<LIBSSH2_SFTP_HANDLE>([&] {
         return ssh.sftpOpen(attempt.sftp, remote.constData(), unsigned(remote.size()),
-                                    LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, 0644,
-                                    LIBSSH2_SFTP_OPENFILE);
+                            LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC, 0644, LIBSSH2_SFTP_OPENFILE);
     });
     if (!attempt.handle)
-        return fail(Outcome::Failed,
-                    QStringLiteral("Unable to open file with SFTP: %1").arg(sessionError(attempt.ssh, attempt.session)));
+        return fail(
+            Outcome::Failed,
+            QStringLiteral("Unable to open file with SFTP: %1").arg(sessionError(attempt.ssh, attempt.session)));
 
     std::unique_ptr<QIODevice> input;
     if (m_options.data) {
@@ -328,12 +327,11 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
             break;
         qint64 offset = 0;
         while (offset < read) {
-            const int sent = attempt.call([&] {
-                return int(ssh.sftpWrite(attempt.handle, buffer.constData() + offset, size_t(read - offset)));
-            });
+            const int sent = attempt.call(
+                [&] { return int(ssh.sftpWrite(attempt.handle, buffer.constData() + offset, size_t(read - offset))); });
             if (sent < 0)
-                return fail(Outcome::Failed,
-                            QStringLiteral("The server did not take the file: %1").arg(sessionError(attempt.ssh, attempt.session)));
+                return fail(Outcome::Failed, QStringLiteral("The server did not take the file: %1")
+                                                 .arg(sessionError(attempt.ssh, attempt.session)));
             offset += sent;
             written += std::uint64_t(sent);
             progress(written);
@@ -343,8 +341,9 @@ TRSFTPSession::Result TRSFTPSession::run(const std::atomic<bool>& cancelled, con
     const int closed = attempt.call([&] { return ssh.sftpCloseHandle(attempt.handle); });
     attempt.handle = nullptr;
     if (closed != 0)
-        return fail(Outcome::Failed,
-                    QStringLiteral("The server did not close the file: %1").arg(sessionError(attempt.ssh, attempt.session)));
+        return fail(
+            Outcome::Failed,
+            QStringLiteral("The server did not close the file: %1").arg(sessionError(attempt.ssh, attempt.session)));
     result.outcome = Outcome::Uploaded;
     return result;
 }

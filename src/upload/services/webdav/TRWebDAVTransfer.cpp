@@ -28,7 +28,6 @@ struct TRWebDAVTransfer::Job {
     qint64 offset = 0;
     qint64 reported = 0;
     std::optional<QString> partError;
-    QByteArray proxyText;
     // libcurl, from the curl module (loaded when the transfer starts).
     const TRCurlFunctions* lib = nullptr;
     std::weak_ptr<Job> weakSelf;
@@ -127,28 +126,15 @@ struct TRWebDAVTransfer::Job {
         const QByteArray user = options.user.toUtf8();
         const QByteArray password = options.password.toUtf8();
         char errorText[CURL_ERROR_SIZE] = {};
-        lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        TRCurlPut::setCommonOptions(curl, timeoutSeconds, errorText, options.proxy);
         lib->easySetopt(curl, CURLOPT_USERNAME, user.constData());
         lib->easySetopt(curl, CURLOPT_PASSWORD, password.constData());
         lib->easySetopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-        lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         TRCurlPut::trustSystemAnd(curl, options.trustedPem);
         TRCurlPut::shareSessions(curl);
-        lib->easySetopt(curl, CURLOPT_PROXY, proxyText.constData());
-        if (!options.proxy.user().isEmpty()) {
-            lib->easySetopt(curl, CURLOPT_PROXYUSERNAME, options.proxy.user().toUtf8().constData());
-            lib->easySetopt(curl, CURLOPT_PROXYPASSWORD, options.proxy.password().toUtf8().constData());
-        }
-        lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
-        lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-        lib->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        lib->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
         lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &Job::transfer);
         lib->easySetopt(curl, CURLOPT_XFERINFODATA, this);
-        lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
         lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Job::discard);
 
         const QByteArray listing = options.listing.toEncoded();
@@ -201,7 +187,6 @@ TRWebDAVTransfer::TRWebDAVTransfer(Options options, Ended listed, Progress progr
     : m_job(std::make_shared<Job>())
 {
     TRCurlPut::globalInit();
-    m_job->proxyText = TRCurlPut::proxyURL(options.proxy);
     m_job->options = std::move(options);
     m_job->listed = std::move(listed);
     m_job->progress = std::move(progress);
