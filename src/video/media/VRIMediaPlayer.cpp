@@ -46,7 +46,7 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) {
         m_position = position;
         if (position > 0 && m_player->playbackState() == QMediaPlayer::PlayingState)
-            m_takenUpAgain = false;
+            m_takenUpAgain = m_toldFailure = false;
     });
     connect(m_player.get(), &QMediaPlayer::durationChanged, this,
             [durationChanged = std::move(durationChanged)] { durationChanged(); });
@@ -71,7 +71,8 @@ VRIMediaPlayer::VRIMediaPlayer(const QString& path, double duration, std::functi
             return;
         }
         m_playWhenLoaded = false;
-        if (m_failed)
+        // One word per stop: a file the player cannot read may give several errors.
+        if (m_failed && !std::exchange(m_toldFailure, true))
             m_failed(why);
     });
     m_player->setSource(m_source);

@@ -52,6 +52,8 @@ private:
     qint64 m_resumeAt = -1;
     // An error was answered by reading the movie again, and nothing has played since.
     bool m_takenUpAgain = false;
+    // The failure since then was told.
+    bool m_toldFailure = false;
     bool m_hasSound = false;
     double m_duration = 0;
 };
