@@ -269,9 +269,8 @@ bool TRSettingsManager::takeOutsideEdit()
         return true;
     }
     if (m_environment.log)
-        m_environment.log->addActivity(QStringLiteral("%1 was changed by another program; its values are in force")
-                                           .arg(path),
-                                       TR_LOG_ORIGIN);
+        m_environment.log->addActivity(
+            QStringLiteral("%1 was changed by another program; its values are in force").arg(path), TR_LOG_ORIGIN);
     if (m_environment.notifications) {
         m_environment.notifications->post(TRNotificationName::checkForShortLinks);
         m_environment.notifications->post(TRNotificationName::updateUploadServices);
@@ -425,6 +424,9 @@ bool TRSettingsManager::writeSettingsFile()
         return fail(QStringLiteral("the folder %1 could not be created").arg(m_environment.settingsDir));
     TRError error;
     const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // The file already says this (read at start or written since): no synced write for nothing.
+    if (m_knownFile && *m_knownFile == data && QFileInfo::exists(path))
+        return true;
     if (!TRSafeFile::writeReplacing(path, data, &error, 0600))
         return fail(error.description);
     m_knownFile = data;

@@ -173,8 +173,11 @@ bool TRAppDelegate::applicationDidFinishLaunching()
 
     step(QStringLiteral("set the tooltip delay"));
     TRUserDefaults& defaults = m_env.defaults;
-    defaults.setValue(trToolTipDelayKey, toolTipDelayMs);
-    defaults.sync();
+    // Written once: rewriting the same value would cost a synced write at every start.
+    if (!defaults.contains(trToolTipDelayKey) || defaults.value(trToolTipDelayKey).toInt() != toolTipDelayMs) {
+        defaults.setValue(trToolTipDelayKey, toolTipDelayMs);
+        defaults.sync();
+    }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setStyle(new TRToolTipDelayStyle(toolTipDelayMs));
 

@@ -193,6 +193,12 @@ TEST_F(SettingsManagerTest, SecondStartReadsBackAndAnUnchangedSaveWritesTheSameB
         first->flushSettings();
     }
     const QByteArray written = managerRead(settingsFile());
+    // A write replaces the file (a new inode): the same inode means nothing was written.
+    const auto inode = [this] {
+        struct stat info { };
+        return ::stat(QFile::encodeName(settingsFile()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
 
     auto second = makeManager();
     EXPECT_EQ(second->afterShot(), 2);
@@ -204,6 +210,16 @@ TEST_F(SettingsManagerTest, SecondStartReadsBackAndAnUnchangedSaveWritesTheSameB
     EXPECT_EQ(managerRead(settingsFile()), written); // the restore's own save
     second->flushSettings();
     EXPECT_EQ(managerRead(settingsFile()), written);
+    EXPECT_EQ(inode(), before) << "an unchanged tree was written again";
+
+    // A change is written; a file removed meanwhile is written again.
+    second->setAfterShot(1);
+    second->flushSettings();
+    EXPECT_NE(inode(), before);
+    EXPECT_NE(managerRead(settingsFile()), written);
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    second->flushSettings();
+    EXPECT_EQ(savedObject().value("General").toObject().value("after screenshot").toInt(), 1);
 }
 
 TEST_F(SettingsManagerTest, DamagedFilesAreSetAsideAndTheDefaultsRule)
