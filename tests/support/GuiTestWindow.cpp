@@ -50,16 +50,25 @@ void GuiTestWindow::paintEvent(QPaintEvent*)
 
 bool GuiTestWindow::showAndWait()
 {
-    show();
-    raise();
-    activateWindow();
-    // A loaded desktop may take a while to map, frame and expose a new window.
-    const bool ready = waitUntil(
-        [this] {
-            return m_painted && windowHandle() && windowHandle()->isExposed()
-                   && frameGeometry().height() > geometry().height();
-        },
-        15000);
+    const auto shown = [this] {
+        return m_painted && windowHandle() && windowHandle()->isExposed()
+               && frameGeometry().height() > geometry().height();
+    };
+    // A loaded desktop may take a while to map, frame and expose a new window; one that still
+    // is not there is shown once more (a map or an expose can be lost on a busy server).
+    bool ready = false;
+    for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+        if (attempt > 0) {
+            qWarning().noquote() << "GuiTestWindow:" << windowTitle() << "not shown after 15 s: painted" << m_painted
+                                 << "exposed" << (windowHandle() && windowHandle()->isExposed()) << "frame"
+                                 << frameGeometry() << "client" << geometry() << "; shown again";
+            hide();
+        }
+        show();
+        raise();
+        activateWindow();
+        ready = waitUntil(shown, 15000);
+    }
     // One more turn lets the toolkit flush what it painted; then the server has it.
     QApplication::processEvents();
     if (ready)
