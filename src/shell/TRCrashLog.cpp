@@ -288,9 +288,10 @@ bool TRCrashLog::install(const QString& recordPath, TRLogManager& log)
     trcrash::unwrittenErrors.store(&log.unwrittenErrors());
     trcrash::recordPath = recordPath;
 
-    // The first backtrace loads the unwinder (and allocates): do it now, not in a handler.
-    void* warmUp[2];
-    ::backtrace(warmUp, 2);
+    // The first backtrace loads the unwinder (and allocates): do it now, not in a handler. An
+    // empty one loads it without walking any frame, so no unwind table is read at start.
+    void* warmUp[1];
+    ::backtrace(warmUp, 0);
 
     previousTerminate = std::set_terminate(TRExceptionHandler);
 
