@@ -243,8 +243,8 @@ void TRAlertWindow::windowShouldClose()
 bool TRAlertWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_messageWindow && event->type() == QEvent::Close) {
-        // The operations take the window away themselves.
-        event->ignore();
+        // The operations take the window away themselves. The close is not refused: a quit
+        // closes every window first and would stop at one that refuses.
         windowShouldClose();
         return true;
     }

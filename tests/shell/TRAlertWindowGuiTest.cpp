@@ -175,8 +175,9 @@ TEST_F(AlertWindowTest, NoticesShowOneAtATimeAndTheirAnswersAreKept)
     clock.advance(5s);
     ASSERT_TRUE(shown(*alerts).has_value());
     EXPECT_TRUE(shown(*alerts)->startsWith("Terms"));
-    // The close box accepts the terms.
-    alerts->messageWindow()->close();
+    // The close box accepts the terms; the close is not refused (a quit closes every window
+    // and stops at one that refuses).
+    EXPECT_TRUE(alerts->messageWindow()->close());
     EXPECT_EQ(stored("t1&0"), "1&1");
     alerts->handleAnswer(answer({{"a", QJsonArray{notice("announcement", "n1", "News for everyone")}},
                                  {"b", QJsonArray{notice("tos_update", "t1", "New terms", "Terms")}}}));
