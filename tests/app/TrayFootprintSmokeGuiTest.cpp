@@ -130,14 +130,16 @@ protected:
         tavrilen::test::runEventsFor(1500);
         return true;
     }
-    // An install that lacks one of the program's libraries: copies of the others, in a folder
-    // that takes the build's place for the program started next; the folder in `libraries`.
+    // An install that lacks one of the program's libraries: copies of the others and of its
+    // helper, in a folder that takes the build's place for the program started next; the folder
+    // in `libraries`.
     void installWithout(const QString& missing, QString* libraries)
     {
         const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
         *libraries = home + QStringLiteral("/lib");
         ASSERT_TRUE(QDir().mkpath(*libraries));
-        for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        for (const QFileInfo& library :
+             built.entryInfoList({QStringLiteral("*.so"), QStringLiteral("tavrilen-fetch")}, QDir::Files))
             if (library.fileName() != missing) {
                 ASSERT_TRUE(
                     QFile::copy(library.absoluteFilePath(), *libraries + QLatin1Char('/') + library.fileName()));
