@@ -104,7 +104,9 @@ void TRHelperFetcher::get(const QUrl& url, Done done)
             startFailed();
     });
     process->start();
-    armSilenceTimer();
+    // A start that failed at once has reported already.
+    if (m_process == process)
+        armSilenceTimer();
 }
 
 void TRHelperFetcher::armSilenceTimer()

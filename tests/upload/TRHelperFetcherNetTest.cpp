@@ -237,6 +237,8 @@ TEST_F(HelperFetcherNetTest, AHelperThatFailsGivesAClearErrorAndNothingElse)
         EXPECT_EQ(outcome.report.error->domain, TRHelperFetcher::errorDomain);
         EXPECT_EQ(outcome.report.error->code, c.code);
         EXPECT_TRUE(outcome.report.error->description.contains(c.told)) << outcome.report.error->description.toStdString();
+        // Nothing is left waiting to stop a helper that has ended.
+        EXPECT_EQ(clock.pendingCount(), 0u);
     }
     EXPECT_EQ(server.requestCount(), 0);
 }
