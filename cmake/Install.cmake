@@ -1,6 +1,6 @@
 # "cmake --install": the program where a desktop expects it. The binary goes to bin/, its own
-# libraries and modules to lib/tavrilen/ (found through the RPATH; the modules are loaded from
-# beside the libraries), the desktop entries with every URL scheme the program answers to
+# libraries, modules and helper program to lib/tavrilen/ (found through the RPATH; the modules
+# are loaded and the helper started from beside the libraries), the desktop entries with every URL scheme the program answers to
 # share/applications/, the icon in the hicolor theme at the usual sizes and the AppStream
 # metainfo to share/metainfo/. tools/run keeps running the program from the build tree.
 include(GNUInstallDirs)
@@ -9,9 +9,10 @@ set(TAVRILEN_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tavrilen)
 set_target_properties(tavrilen PROPERTIES INSTALL_RPATH "$ORIGIN/../${TAVRILEN_PRIVATE_LIBDIR}")
 set_target_properties(velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
   tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
-  tavrilen_desktop PROPERTIES
+  tavrilen_desktop ${TAVRILEN_FETCH_HELPER} PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 install(TARGETS tavrilen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${TAVRILEN_FETCH_HELPER} RUNTIME DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})
 install(TARGETS velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
   tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
   tavrilen_desktop

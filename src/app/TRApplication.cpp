@@ -577,7 +577,7 @@ TRAlertWindow::Environment TRApplication::serverNoticesEnvironment()
          {TREndpoints::makerSite, TREndpoints::makerDevSite, TREndpoints::makerBetaSite, TREndpoints::makerBlog})
         hosts << m_endpoints.url(site).host();
     return TRAlertWindow::Environment{
-        m_uploads.environment(),
+        m_noticeFetcher,
         m_endpoints.url(TREndpoints::makerApi, QStringLiteral("/otn")),
         m_defaults,
         m_scheduler,

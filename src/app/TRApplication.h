@@ -26,6 +26,7 @@
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRNetworkAccessManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRProcessWide.h"
 #include "foundation/TRSystemScheduler.h"
@@ -67,6 +68,7 @@
 #include "shell/TRURLSchemeHandler.h"
 #include "upload/TRDownloader.h"
 #include "upload/TRFacebookAuthHandler.h"
+#include "upload/TRHelperFetcher.h"
 #include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
@@ -169,7 +171,8 @@ private:
     TRLinkOpener m_links{m_alerts, m_log};
     TRLoginItem m_loginItem;
     TRSecretServiceKeychain m_keychain;
-    QNetworkAccessManager m_network;
+    // Trusts the endpoints file's authorities from its first request on.
+    TRNetworkAccessManager m_network;
     TRTeamIconLoader m_teamIcons{&m_network};
     TRSettingsManager m_settings;
     TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};
@@ -256,7 +259,9 @@ private:
     TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
     // The webcam's photos and clips ("tavrilen --action Webcam"); made when first asked for.
     TRWebcamRole m_webcam{[this] { return webcamEnvironment(); }};
-    // The maker's server notices and when they are looked for.
+    // The maker's server notices, fetched by the helper program (the waiting program never
+    // loads TLS for them), and when they are looked for.
+    TRHelperFetcher m_noticeFetcher{m_uploads.environment(), TRHelperFetcher::installedHelper()};
     TRAlertWindow m_serverNotices;
     TRServerNoticeChecks m_noticeChecks;
     // The About window, shown from the tray menu (and the application menu).

@@ -1,12 +1,12 @@
 #include "foundation/NetworkHelpers.h"
 
-#include <QNetworkAccessManager>
+#include "foundation/TRNetworkAccessManager.h"
 
 namespace TRNetwork {
 
 std::unique_ptr<QNetworkAccessManager> networkSession()
 {
-    auto session = std::make_unique<QNetworkAccessManager>();
+    auto session = std::make_unique<TRNetworkAccessManager>();
     session->setCache(nullptr);
     return session;
 }

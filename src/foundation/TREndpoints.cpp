@@ -1,5 +1,7 @@
 #include "foundation/TREndpoints.h"
 
+#include "foundation/TRDeferredTrust.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -15,7 +17,7 @@ TREndpoints TREndpoints::fromEnvironment()
         if (!endpoints.applyOverrideFile(file, &error))
             qWarning("Endpoints file %s not used: %s", qPrintable(file), qPrintable(error));
     }
-    endpoints.installTrust();
+    TRDeferredTrust::defer(endpoints.extraTrustPem());
     return endpoints;
 }
 
@@ -92,19 +94,20 @@ bool TREndpoints::applyOverrideFile(const QString& path, QString* error)
         entries[it.key()] = url;
     }
 
-    QList<QSslCertificate> trust = m_trust;
+    QByteArray trust = m_trustPem;
     const QString trustPath = root.value(QStringLiteral("trust")).toString();
     if (!trustPath.isEmpty()) {
         const QString full = QFileInfo(trustPath).isAbsolute()
                                  ? trustPath
                                  : QFileInfo(path).absolutePath() + QLatin1Char('/') + trustPath;
-        const QList<QSslCertificate> certs = QSslCertificate::fromPath(full, QSsl::Pem);
-        if (certs.isEmpty())
+        QFile pem(full);
+        const QByteArray blocks = pem.open(QIODevice::ReadOnly) ? certificateBlocks(pem.readAll()) : QByteArray();
+        if (blocks.isEmpty())
             return fail(QStringLiteral("no certificate in %1").arg(full));
-        trust += certs;
+        trust += blocks;
     }
     m_entries = entries;
-    m_trust = trust;
+    m_trustPem = trust;
     return true;
 }
 
@@ -137,11 +140,37 @@ QStringList TREndpoints::names() const
     return m_entries.keys();
 }
 
+QList<QSslCertificate> TREndpoints::extraTrust() const
+{
+    return m_trustPem.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromData(m_trustPem, QSsl::Pem);
+}
+
 void TREndpoints::installTrust() const
 {
-    if (m_trust.isEmpty())
+    const QList<QSslCertificate> trust = extraTrust();
+    if (trust.isEmpty())
         return;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(m_trust);
+    config.addCaCertificates(trust);
     QSslConfiguration::setDefaultConfiguration(config);
+}
+
+QByteArray TREndpoints::certificateBlocks(const QByteArray& pem)
+{
+    static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
+    static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
+    QByteArray blocks;
+    qsizetype from = 0;
+    while ((from = pem.indexOf(begin, from)) >= 0) {
+        const qsizetype body = from + begin.size();
+        const qsizetype stop = pem.indexOf(end, body);
+        if (stop < 0)
+            break;
+        const auto decoded = QByteArray::fromBase64Encoding(pem.mid(body, stop - body).simplified().replace(' ', ""),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && !decoded.decoded.isEmpty())
+            blocks += pem.mid(from, stop + end.size() - from) + '\n';
+        from = stop + end.size();
+    }
+    return blocks;
 }

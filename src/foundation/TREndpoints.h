@@ -9,6 +9,8 @@
 // real addresses; the file named by TAVRILEN_ENDPOINTS, {"entries": {name: url}, "trust":
 // "ca.pem"}, overrides some of them and adds a certificate authority to trust (a relative
 // "trust" path is taken from the file's folder). Certificate checks stay on in every case.
+// The authorities are kept as PEM text and read as certificates only where TLS is used:
+// reading them loads Qt's TLS back end and OpenSSL.
 class TREndpoints {
 public:
     // Names of the entries.
@@ -64,7 +66,8 @@ public:
     static inline const QString twitterShare = QStringLiteral("twitter.share");
 
     // The running program's table: the defaults with the TAVRILEN_ENDPOINTS file applied, and
-    // its certificate authority trusted by every request of the process.
+    // its certificate authority trusted by every request of the process from its first request
+    // through a TRNetworkAccessManager (TRDeferredTrust) on.
     static TREndpoints fromEnvironment();
 
     // The defaults only.
@@ -81,20 +84,18 @@ public:
     QStringList names() const;
 
     // Extra certificate authorities to trust besides the system's.
-    QList<QSslCertificate> extraTrust() const { return m_trust; }
+    QList<QSslCertificate> extraTrust() const;
     // The same, as PEM text for a transfer library's own trust store.
-    QByteArray extraTrustPem() const
-    {
-        QByteArray pem;
-        for (const QSslCertificate& certificate : m_trust)
-            pem += certificate.toPem();
-        return pem;
-    }
-    // Makes the extra authorities part of Qt's default TLS configuration, so every request of
-    // the process trusts them.
+    QByteArray extraTrustPem() const { return m_trustPem; }
+    // Makes the extra authorities part of Qt's default TLS configuration now, so every request
+    // of the process trusts them.
     void installTrust() const;
+
+    // The certificate blocks of PEM text, each checked to be base64 without loading TLS; empty
+    // when it holds none.
+    static QByteArray certificateBlocks(const QByteArray& pem);
 
 private:
     QMap<QString, QUrl> m_entries;
-    QList<QSslCertificate> m_trust;
+    QByteArray m_trustPem;
 };

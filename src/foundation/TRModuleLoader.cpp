@@ -5,20 +5,18 @@
 
 #include <dlfcn.h>
 
-namespace {
 // The folder of the library this code is in: the core library, beside which the modules sit.
-QString moduleFolder()
+QString TRModuleLoader::folder()
 {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&moduleFolder), &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<void*>(&TRModuleLoader::folder), &info) || !info.dli_fname)
         return {};
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
-} // namespace
 
 void* TRModuleLoader::load(const QString& fileName, const char* entryName, QString* why)
 {
-    const QString folder = moduleFolder();
+    const QString folder = TRModuleLoader::folder();
     QLibrary library(folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName);
     if (!library.load()) {
         if (why)

@@ -13,6 +13,9 @@ namespace TRModuleLoader {
 // What the entry handed over, or nullptr with the reason in `why` (the file is missing or
 // unreadable, it has no such entry, or the entry handed over nothing).
 void* load(const QString& fileName, const char* entryName, QString* why);
+// The folder the modules are kept in, beside the core library; the program's private helper
+// programs are kept there too. Empty when it cannot be told.
+QString folder();
 } // namespace TRModuleLoader
 
 // One module, loaded on the first call to get() from any thread. `Handed` is the type the

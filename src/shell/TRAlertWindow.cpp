@@ -41,22 +41,23 @@ TRAlertWindow::~TRAlertWindow()
 
 void TRAlertWindow::checkForOTN()
 {
-    m_request = TRHTTPRequest::make(m_env.requests, m_env.otn);
-    m_request->startWithSuccess(
-        [this](TRHTTPRequest& request, const QByteArray& body) {
-            if (request.statusCode() != 200) {
-                m_env.log.addError(
-                    QStringLiteral("TRAlertWindow"),
-                    QStringLiteral("the notices could not be fetched: HTTP status %1").arg(request.statusCode()),
-                    std::nullopt, TR_LOG_ORIGIN);
-                return;
-            }
-            handleAnswer(body);
-        },
-        {},
-        [this](TRHTTPRequest&, const QByteArray&, const TRError& error) {
-            m_env.log.addError(error.domain, error.description, std::nullopt, TR_LOG_ORIGIN);
-        });
+    QPointer<TRAlertWindow> self(this);
+    m_env.fetcher.get(m_env.otn, [self](const TRFetchReport& report) {
+        if (!self)
+            return;
+        if (report.error) {
+            self->m_env.log.addError(report.error->domain, report.error->description, std::nullopt, TR_LOG_ORIGIN);
+            return;
+        }
+        if (report.statusCode != 200) {
+            self->m_env.log.addError(
+                QStringLiteral("TRAlertWindow"),
+                QStringLiteral("the notices could not be fetched: HTTP status %1").arg(report.statusCode),
+                std::nullopt, TR_LOG_ORIGIN);
+            return;
+        }
+        self->handleAnswer(report.body);
+    });
 }
 
 void TRAlertWindow::handleAnswer(const QByteArray& body)
@@ -242,8 +243,8 @@ void TRAlertWindow::windowShouldClose()
 bool TRAlertWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_messageWindow && event->type() == QEvent::Close) {
-        // The operations take the window away themselves.
-        event->ignore();
+        // The operations take the window away themselves. The close is not refused: a quit
+        // closes every window first and would stop at one that refuses.
         windowShouldClose();
         return true;
     }

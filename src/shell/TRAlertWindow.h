@@ -3,7 +3,7 @@
 #include "shell/OneTimeNotification.h"
 #include "shell/TRNoticesAnswer.h"
 #include "shell/TRSafeTextBrowser.h"
-#include "upload/TRHTTPRequest.h"
+#include "upload/TRFetcher.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +22,6 @@ class TRScheduler;
 class TRSettingsWindowLink;
 class TRUserDefaults;
 class TRWorkspace;
-struct TRUploadEnvironment;
 
 // The maker's one-time notices (announcements, updated terms of service): asks the maker's API
 // for them, keeps the ones still due and shows them one at a time in a small window, 5 seconds
@@ -34,7 +33,8 @@ class TRAlertWindow : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        const TRUploadEnvironment& requests;
+        // Gets the notices; outlives the window.
+        TRFetcher& fetcher;
         QUrl otn; // the API's "/otn"
         TRUserDefaults& defaults;
         TRScheduler& scheduler;
@@ -58,7 +58,8 @@ public:
     explicit TRAlertWindow(Environment environment, QObject* parent = nullptr);
     ~TRAlertWindow() override;
 
-    // Asks the service; the answer replaces the due notices.
+    // Asks the service; the answer replaces the due notices. A check still waiting for its answer
+    // is dropped.
     void checkForOTN();
     void handleAnswer(const QByteArray& body);
     static Answer parseAnswer(const QByteArray& body) { return TRNoticesAnswer::parse(body); }
@@ -97,6 +98,5 @@ private:
     QPointer<QWidget> m_messageWindow;
     QPointer<TRSafeTextBrowser> m_webView;
     QPointer<QPushButton> m_button;
-    TRHTTPRequestPtr m_request;
     std::vector<std::uint64_t> m_timers;
 };

@@ -252,14 +252,14 @@ void TRHTTPRequest::responseArrived()
         if (m_reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0)
             m_responseLength = estimatedUncompressedLength(m_responseLength);
     } else if (m_statusCode == 409) {
-        scheduleConflictMessage();
+        showConflictMessageLater(m_environment);
     }
 }
 
-void TRHTTPRequest::scheduleConflictMessage()
+void TRHTTPRequest::showConflictMessageLater(const TRUploadEnvironment& environment)
 {
-    const auto notices = m_environment.notices;
-    m_environment.scheduler->singleShot(trHttpConflictDelay, [notices] {
+    const auto notices = environment.notices;
+    environment.scheduler->singleShot(trHttpConflictDelay, [notices] {
         if (TRUploadNotices* shown = notices ? notices() : nullptr) {
             shown->hide();
             shown->showTextMessage(

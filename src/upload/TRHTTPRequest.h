@@ -94,6 +94,8 @@ public:
 
     // "Linux 6.1.0 (Tavrilen 1.2.3)": the system, its version and the program's version.
     static QByteArray userAgent();
+    // What an HTTP 409 reply brings: the conflict message, five seconds later.
+    static void showConflictMessageLater(const TRUploadEnvironment& environment);
     // The uncompressed length estimated from the compressed one.
     static qint64 estimatedUncompressedLength(qint64 compressed);
     // The text with the request's URL reduced to its address without the query (signed URLs
@@ -109,7 +111,6 @@ private:
     void reportProgress(bool uploading, double percent);
     void finished();
     void fail(const TRError& error);
-    void scheduleConflictMessage();
     QByteArray formBody() const;
 
     const TRUploadEnvironment& m_environment;

@@ -58,6 +58,12 @@ TEST(IncludeRules, CatchWidgetsInCoreQtInVelmoraAndIncludesAgainstTheLayers)
         {"app/A.cpp", "#include \"shell/TRAppDelegate.h\"\n", 0},
         {"shell/A.cpp", "#include \"app/TRApplication.h\"\n", 1},
         {"extras/A.cpp", "#include <vector>\n", 1},
+        // The fetch helper's main: the core below it, nothing that uses widgets.
+        {"fetch/main.cpp", "#include \"upload/TRHTTPRequest.h\"\n", 0},
+        {"fetch/main.cpp", "#include <QWidget>\n", 1},
+        {"fetch/main.cpp", "#include \"shell/TRAlertWindow.h\"\n", 1},
+        {"fetch/main.cpp", "#include \"app/TRApplication.h\"\n", 1},
+        {"fetch/main.cpp", "#include \"widgets/TRArtView.h\"\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);

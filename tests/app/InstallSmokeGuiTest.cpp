@@ -2,12 +2,16 @@
 // land where a desktop looks for them, the desktop's own checkers accept them, and the installed
 // program starts into the tray with nothing of the build tree.
 #include "support/EventWaits.h"
+#include "support/FakeMakerApi.h"
+#include "support/HttpsFake.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,8 +79,30 @@ TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalled
     const ToolRun libraries = runTool("ldd", {binary});
     EXPECT_FALSE(libraries.output.contains(TAVRILEN_BUILD_DIR)) << libraries.output.toStdString();
     EXPECT_FALSE(libraries.output.contains("not found")) << libraries.output.toStdString();
+    // Its fetch helper is installed beside its libraries, and the program starts it from there:
+    // the server notices' check at start reaches the maker's API.
+    const QString helper = installed("lib/tavrilen/tavrilen-fetch");
+    EXPECT_TRUE(QFileInfo(helper).isExecutable()) << helper.toStdString();
+    const ToolRun helperLibraries = runTool("ldd", {helper});
+    EXPECT_FALSE(helperLibraries.output.contains(TAVRILEN_BUILD_DIR)) << helperLibraries.output.toStdString();
+    EXPECT_FALSE(helperLibraries.output.contains("not found")) << helperLibraries.output.toStdString();
+    tavrilen::test::HttpsFake server;
+    ASSERT_TRUE(server.isRunning());
+    tavrilen::test::FakeMakerApi api{server, "install-token"};
+    server.on("GET", "/v1/otn", [](const tavrilen::test::HttpsFakeRequest&) {
+        return tavrilen::test::HttpsFakeReply::json(R"({"result":true,"news":[]})");
+    });
     TavrilenProgram program{binary};
+    program.setExtraEnvironment(
+        {"TAVRILEN_ENDPOINTS=" + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints())});
     ASSERT_TRUE(program.startInTray(tray)) << "the installed program registered no tray item";
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return server.requestCount() > 0; }, 20000))
+        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    tavrilen::test::runEventsFor(500);
+    // Nothing of the check went wrong: no error of the helper, the request or the notices.
+    EXPECT_EQ(TavrilenProgram::logNames("error.log").filter(
+                  QRegularExpression("^(TRHelperFetcher|TRHTTPRequest|QNetworkReply|TRAlertWindow)$")),
+              QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -1,10 +1,13 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
 // libcurl's, the keyring's, libssh2, Thrift, the sound theme's, GIO or the image editor's; the
 // player's are loaded once a movie opens, and then the movie plays; the sound's with the first
-// capture that plays one; the editor's with the first image it shows.
+// capture that plays one; the editor's with the first image it shows. The maker's server notices
+// are fetched without TLS coming into the waiting program.
 #include "foundation/TRFolders.h"
 #include "platform/TRSecretServiceKeychain.h"
 #include "support/EventWaits.h"
+#include "support/FakeMakerApi.h"
+#include "support/HttpsFake.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestMovies.h"
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
@@ -73,6 +77,10 @@ const QRegularExpression onDemandLibrary{
 const QRegularExpression editorLibrary{
     QStringLiteral("^(libtavrilen_editor|libvelmora|libQt6OpenGL|libQt6OpenGLWidgets|libQt6PrintSupport)\\.")};
 
+// OpenSSL's TLS library and Qt's TLS back ends: what an HTTPS request of the program itself
+// brings (and keeps: OpenSSL cannot be unloaded).
+const QRegularExpression tlsLibrary{QStringLiteral("^(libssl\\.|libqopensslbackend|libqcertonlybackend)")};
+
 // The names of the process's threads.
 QStringList threadNamesOf(pid_t pid)
 {
@@ -122,14 +130,16 @@ protected:
         tavrilen::test::runEventsFor(1500);
         return true;
     }
-    // An install that lacks one of the program's libraries: copies of the others, in a folder
-    // that takes the build's place for the program started next; the folder in `libraries`.
+    // An install that lacks one of the program's libraries: copies of the others and of its
+    // helper, in a folder that takes the build's place for the program started next; the folder
+    // in `libraries`.
     void installWithout(const QString& missing, QString* libraries)
     {
         const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
         *libraries = home + QStringLiteral("/lib");
         ASSERT_TRUE(QDir().mkpath(*libraries));
-        for (const QFileInfo& library : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        for (const QFileInfo& library :
+             built.entryInfoList({QStringLiteral("*.so"), QStringLiteral("tavrilen-fetch")}, QDir::Files))
             if (library.fileName() != missing) {
                 ASSERT_TRUE(
                     QFile::copy(library.absoluteFilePath(), *libraries + QLatin1Char('/') + library.fileName()));
@@ -318,6 +328,52 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsEditorLibraryTheUserIsToldOnceAndCaptur
     // menu.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     tavrilen::test::runEventsFor(1500);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, TheServerNoticeChecksAtStartBringNoTLSIntoTheWaitingProgramAndTheNoticeShows)
+{
+    tavrilen::test::HttpsFake server;
+    ASSERT_TRUE(server.isRunning());
+    tavrilen::test::FakeMakerApi api{server, "footprint-token"};
+    server.on("GET", "/v1/otn", [](const tavrilen::test::HttpsFakeRequest&) {
+        const QJsonObject answer{{"result", true},
+                                 {"news", QJsonArray{QJsonObject{{"type", "announcement"},
+                                                                 {"id", "footprint-1"},
+                                                                 {"header", "Footprint news"},
+                                                                 {"text", "Nothing to load for this one"}}}}};
+        return tavrilen::test::HttpsFakeReply::json(tavrilen::test::replyText(answer));
+    });
+    // The endpoints file names the fake and the test authority to trust, as in every smoke case
+    // that reaches a fake.
+    program.setExtraEnvironment(
+        {"TAVRILEN_ENDPOINTS=" + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints())});
+    const auto noticeRequests = [&server] {
+        int count = 0;
+        for (const auto& request : server.requests())
+            count += request.path == "/v1/otn";
+        return count;
+    };
+    startInTray();
+    // The check at once and the one 5 seconds later have both been answered.
+    ASSERT_TRUE(waitUntil([&] { return noticeRequests() >= 2; }, 30000)) << errors().toStdString();
+    const auto notice = program.waitForWindow("Tavrilen", 20000);
+    ASSERT_TRUE(notice.has_value()) << "no notice window; errors: " << errors().toStdString();
+    tavrilen::test::runEventsFor(1500);
+
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(tlsLibrary), QStringList());
+    // Nor was a request made here: no thread of Qt's HTTP connections, and libproxy (which Qt's
+    // network library links, so it is always mapped) was never asked for a proxy, which starts
+    // the thread Qt runs it on and its configuration.
+    const QStringList threads = threadNamesOf(program.pid());
+    ASSERT_FALSE(threads.isEmpty());
+    EXPECT_EQ(threads.filter(QRegularExpression(QStringLiteral("^(QLibProxyWrap|QNetworkAccess)"))), QStringList())
+        << threads.join(" ").toStdString();
+    // The notice is still there for the user.
+    EXPECT_TRUE(program.waitForWindow("Tavrilen", 1000).has_value());
+    EXPECT_EQ(api.problems(), QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -88,7 +88,10 @@ TEST(Endpoints, BadOverrideFilesChangeNothing)
         {"entries not object", R"({"entries": 3})"},
         {"bad url", R"({"entries": {"maker.api": "not a url"}})"},
         {"missing trust", R"({"entries": {"maker.api": "https://x.test"}, "trust": "nowhere.pem"})"},
+        {"trust without a certificate", R"({"trust": "bad.json"})"},
+        {"a certificate that is no base64", R"({"trust": "broken.pem"})"},
     };
+    writeFile("broken.pem", "-----BEGIN CERTIFICATE-----\nnot base64 at all!\n-----END CERTIFICATE-----\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TREndpoints endpoints;
@@ -101,4 +104,23 @@ TEST(Endpoints, BadOverrideFilesChangeNothing)
     }
     TREndpoints endpoints;
     EXPECT_FALSE(endpoints.applyOverrideFile(tavrilen::test::freshHome() + "/absent.json"));
+}
+
+TEST(Endpoints, TheTrustKeepsTheCertificatesOfItsFileAndNothingElse)
+{
+    tavrilen::test::useFreshHome();
+    const QString pem = makeCaPem(tavrilen::test::freshHome());
+    QFile caFile(pem), keyFile(tavrilen::test::freshHome() + "/ca.key");
+    ASSERT_TRUE(caFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QByteArray certificate = caFile.readAll().trimmed();
+    // A bundle with a comment, the key, the certificate twice and a broken block.
+    writeFile("bundle.pem", "# test bundle\n" + keyFile.readAll() + certificate + "\n" + certificate
+                                + "\n-----BEGIN CERTIFICATE-----\n*\n-----END CERTIFICATE-----\n");
+    TREndpoints endpoints;
+    QString error;
+    ASSERT_TRUE(endpoints.applyOverrideFile(writeFile("endpoints.json", R"({"trust": "bundle.pem"})"), &error))
+        << error.toStdString();
+    EXPECT_EQ(endpoints.extraTrustPem(), certificate + "\n" + certificate + "\n");
+    EXPECT_FALSE(endpoints.extraTrustPem().contains("PRIVATE KEY"));
+    EXPECT_EQ(endpoints.extraTrust().size(), 2);
 }

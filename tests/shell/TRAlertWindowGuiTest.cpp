@@ -8,7 +8,7 @@
 #include "support/GuiShellParts.h"
 #include "support/ManualScheduler.h"
 #include "support/TestEnvironment.h"
-#include "upload/TRUploadEnvironment.h"
+#include "upload/TRFetcher.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -35,6 +35,38 @@ public:
     QStringList calls;
 };
 
+// Takes the GETs and answers them when the test says.
+class ScriptedFetcher final : public TRFetcher {
+public:
+    void get(const QUrl& url, Done done) override
+    {
+        asked << url;
+        m_done = std::move(done);
+    }
+    // Answers the GET waiting; false when none waits.
+    bool answer(const TRFetchReport& report)
+    {
+        Done done = std::exchange(m_done, {});
+        if (!done)
+            return false;
+        done(report);
+        return true;
+    }
+    QList<QUrl> asked;
+
+private:
+    Done m_done;
+};
+
+// The error log's entries of this run: "name: reason".
+QStringList loggedErrors()
+{
+    QStringList errors;
+    for (const QJsonValue& entry : TRLogManager::instance().errorLog())
+        errors << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
+    return errors;
+}
+
 QJsonObject notice(const QString& type, const QJsonValue& id, const QString& text, const QString& header = {})
 {
     QJsonObject object{{"type", type}, {"id", id}, {"text", text}};
@@ -58,7 +90,7 @@ protected:
     {
         defaults = std::make_unique<TRUserDefaults>(home + "/defaults.conf");
         return std::make_unique<TRAlertWindow>(TRAlertWindow::Environment{
-            requests, QUrl("https://api.tavrilen.test/v1/otn"), *defaults, clock, TRLogManager::instance(), workspace,
+            fetcher, QUrl("https://api.tavrilen.test/v1/otn"), *defaults, clock, TRLogManager::instance(), workspace,
             QStringList{"tavrilen.test", "dev.tavrilen.test", "beta.tavrilen.test", "blog.example"},
             QUrl("mailto:support@tavrilen.test"), [this] { return &preferences; }, [dark] { return dark; }});
     }
@@ -73,7 +105,7 @@ protected:
 
     QString home;
     tavrilen::test::ManualScheduler clock;
-    TRUploadEnvironment requests;
+    ScriptedFetcher fetcher;
     std::unique_ptr<TRUserDefaults> defaults;
     tavrilen::test::RecordingDesktopWorkspace workspace;
     NoticePreferences preferences;
@@ -143,13 +175,47 @@ TEST_F(AlertWindowTest, NoticesShowOneAtATimeAndTheirAnswersAreKept)
     clock.advance(5s);
     ASSERT_TRUE(shown(*alerts).has_value());
     EXPECT_TRUE(shown(*alerts)->startsWith("Terms"));
-    // The close box accepts the terms.
-    alerts->messageWindow()->close();
+    // The close box accepts the terms; the close is not refused (a quit closes every window
+    // and stops at one that refuses).
+    EXPECT_TRUE(alerts->messageWindow()->close());
     EXPECT_EQ(stored("t1&0"), "1&1");
     alerts->handleAnswer(answer({{"a", QJsonArray{notice("announcement", "n1", "News for everyone")}},
                                  {"b", QJsonArray{notice("tos_update", "t1", "New terms", "Terms")}}}));
     clock.advance(10s);
     EXPECT_EQ(shown(*alerts), std::nullopt);
+}
+
+TEST_F(AlertWindowTest, ACheckAsksTheServiceAndOnlyAnAnsweredStatus200BringsNotices)
+{
+    auto alerts = make();
+    const QByteArray news = answer({{"a", QJsonArray{notice("announcement", "fetched", "Fetched news")}}});
+
+    // The connection failed: the fetcher's error is logged as it came.
+    alerts->checkForOTN();
+    ASSERT_EQ(fetcher.asked, QList<QUrl>{QUrl("https://api.tavrilen.test/v1/otn")});
+    ASSERT_TRUE(fetcher.answer(TRFetchReport::failure(TRError{"TRHelperFetcher", 3, "the helper crashed", {}})));
+    EXPECT_TRUE(loggedErrors().contains("TRHelperFetcher: the helper crashed")) << loggedErrors().join("\n").toStdString();
+
+    // Another status: logged, and its body is not read as notices.
+    alerts->checkForOTN();
+    ASSERT_TRUE(fetcher.answer(TRFetchReport::answer(503, news)));
+    EXPECT_TRUE(loggedErrors().contains("TRAlertWindow: the notices could not be fetched: HTTP status 503"))
+        << loggedErrors().join("\n").toStdString();
+    clock.advance(10s);
+    EXPECT_EQ(shown(*alerts), std::nullopt);
+    EXPECT_TRUE(alerts->alertsQueue().isEmpty());
+
+    alerts->checkForOTN();
+    ASSERT_TRUE(fetcher.answer(TRFetchReport::answer(200, news)));
+    clock.advance(5s);
+    ASSERT_TRUE(shown(*alerts).has_value());
+    EXPECT_TRUE(shown(*alerts)->contains("Fetched news"));
+    EXPECT_EQ(fetcher.asked.size(), 3);
+
+    // An answer that comes after the window's end reaches nothing.
+    alerts->checkForOTN();
+    alerts.reset();
+    EXPECT_TRUE(fetcher.answer(TRFetchReport::answer(200, news)));
 }
 
 TEST_F(AlertWindowTest, NoticesWithoutStateComeBackAndOnesWithoutTextNeverShow)

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)
         return 2;
-    TREndpoints::fromEnvironment();
+    TREndpoints::fromEnvironment().installTrust();
     tavrilen::test::StubBrowser browser([](const QUrl& address) {
         const QString handler = qEnvironmentVariable("TAVRILEN_STUB_SCHEME_HANDLER");
         if (!handler.isEmpty())

@@ -1,5 +1,7 @@
 #include "upload/services/cloudapp/TRCloudAppChallenge.h"
 
+#include "foundation/TRNetworkAccessManager.h"
+
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -8,7 +10,7 @@
 TRCloudAppChallenge::TRCloudAppChallenge(QNetworkAccessManager* programNetwork, QUrl api, Credentials credentials,
                                          QObject* parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(new TRNetworkAccessManager(this))
     , m_api(std::move(api))
     , m_credentials(std::move(credentials))
 {
