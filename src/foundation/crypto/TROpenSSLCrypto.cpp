@@ -127,9 +127,11 @@ std::optional<QByteArray> randomBytes(qsizetype count)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT const TRCryptoFunctions* tavrilenCrypto()
+// Typed exactly as the loader calls it (void* ()), so that the call is well defined; the loader
+// hands the table on as const.
+extern "C" Q_DECL_EXPORT void* tavrilenCrypto()
 {
-    static const TRCryptoFunctions functions{&digest,     &digestBegin, &digestUpdate, &digestFinish,
-                                             &digestFree, &hmac,        &aes256Cbc,    &randomBytes};
+    static TRCryptoFunctions functions{&digest,     &digestBegin, &digestUpdate, &digestFinish,
+                                       &digestFree, &hmac,        &aes256Cbc,    &randomBytes};
     return &functions;
 }
