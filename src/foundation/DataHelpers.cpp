@@ -1,10 +1,11 @@
 #include "foundation/DataHelpers.h"
 
+#include "foundation/TRCryptoFunctions.h"
+#include "foundation/TRCryptoModule.h"
+
 #include <QFile>
 #include <QIODevice>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,34 +14,30 @@
 
 namespace TRData {
 
+using Digest = TRCryptoFunctions::Digest;
+
 namespace dataDetail {
 
 constexpr qint64 streamChunk = 4096;
 
-const unsigned char* bytes(const QByteArray& data)
+// The bytes OpenSSL gave, or empty when it gave none (no digest is empty).
+QByteArray digest(Digest kind, const QByteArray& data)
 {
-    // A null QByteArray has no buffer; OpenSSL wants a valid pointer even for zero bytes.
-    static const unsigned char none = 0;
-    return data.isEmpty() ? &none : reinterpret_cast<const unsigned char*>(data.constData());
+    const TRCryptoFunctions* crypto = TRCryptoModule::functions();
+    return crypto ? crypto->digest(kind, data).value_or(QByteArray()) : QByteArray();
 }
 
-QByteArray digest(const EVP_MD* md, const QByteArray& data)
-{
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes(data), static_cast<size_t>(data.size()), out, &length, md, nullptr) != 1)
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(length));
-}
-
-std::optional<QByteArray> digestOfStream(const EVP_MD* md, QIODevice& stream)
+std::optional<QByteArray> digestOfStream(Digest kind, QIODevice& stream)
 {
     if (!stream.isOpen() && !stream.open(QIODevice::ReadOnly))
         return std::nullopt;
     if (!stream.isReadable())
         return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1)
+    const TRCryptoFunctions* crypto = TRCryptoModule::functions();
+    if (!crypto)
+        return std::nullopt;
+    std::unique_ptr<TRDigestState, void (*)(TRDigestState*)> state(crypto->digestBegin(kind), crypto->digestFree);
+    if (!state)
         return std::nullopt;
     char buffer[streamChunk];
     for (;;) {
@@ -49,32 +46,24 @@ std::optional<QByteArray> digestOfStream(const EVP_MD* md, QIODevice& stream)
             return std::nullopt;
         if (got == 0)
             break;
-        if (EVP_DigestUpdate(context.get(), buffer, static_cast<size_t>(got)) != 1)
+        if (!crypto->digestUpdate(state.get(), buffer, static_cast<qsizetype>(got)))
             return std::nullopt;
     }
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), out, &length) != 1)
-        return std::nullopt;
-    return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(length));
+    return crypto->digestFinish(state.get());
 }
 
-std::optional<QByteArray> digestOfFile(const EVP_MD* md, const QString& path)
+std::optional<QByteArray> digestOfFile(Digest kind, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return digestOfStream(md, file);
+    return digestOfStream(kind, file);
 }
 
-QByteArray hmac(const EVP_MD* md, const QByteArray& data, const QByteArray& key)
+QByteArray hmac(Digest kind, const QByteArray& data, const QByteArray& key)
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(md, bytes(key), static_cast<int>(key.size()), bytes(data), static_cast<size_t>(data.size()), out,
-              &length))
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(length));
+    const TRCryptoFunctions* crypto = TRCryptoModule::functions();
+    return crypto ? crypto->hmac(kind, data, key).value_or(QByteArray()) : QByteArray();
 }
 
 int hexDigitValue(QChar c)
@@ -99,41 +88,41 @@ uInt zlibChunk(qsizetype remaining)
 
 QByteArray md5(const QByteArray& data)
 {
-    return dataDetail::digest(EVP_md5(), data);
+    return dataDetail::digest(Digest::MD5, data);
 }
 QByteArray sha1(const QByteArray& data)
 {
-    return dataDetail::digest(EVP_sha1(), data);
+    return dataDetail::digest(Digest::SHA1, data);
 }
 QByteArray sha256(const QByteArray& data)
 {
-    return dataDetail::digest(EVP_sha256(), data);
+    return dataDetail::digest(Digest::SHA256, data);
 }
 
 std::optional<QByteArray> md5FromStream(QIODevice& stream)
 {
-    return dataDetail::digestOfStream(EVP_md5(), stream);
+    return dataDetail::digestOfStream(Digest::MD5, stream);
 }
 std::optional<QByteArray> sha1FromStream(QIODevice& stream)
 {
-    return dataDetail::digestOfStream(EVP_sha1(), stream);
+    return dataDetail::digestOfStream(Digest::SHA1, stream);
 }
 std::optional<QByteArray> sha256FromStream(QIODevice& stream)
 {
-    return dataDetail::digestOfStream(EVP_sha256(), stream);
+    return dataDetail::digestOfStream(Digest::SHA256, stream);
 }
 
 std::optional<QByteArray> md5FromFile(const QString& path)
 {
-    return dataDetail::digestOfFile(EVP_md5(), path);
+    return dataDetail::digestOfFile(Digest::MD5, path);
 }
 std::optional<QByteArray> sha1FromFile(const QString& path)
 {
-    return dataDetail::digestOfFile(EVP_sha1(), path);
+    return dataDetail::digestOfFile(Digest::SHA1, path);
 }
 std::optional<QByteArray> sha256FromFile(const QString& path)
 {
-    return dataDetail::digestOfFile(EVP_sha256(), path);
+    return dataDetail::digestOfFile(Digest::SHA256, path);
 }
 
 QString sha256Hex(const QString& text)
@@ -143,11 +132,11 @@ QString sha256Hex(const QString& text)
 
 QByteArray hmacSha1(const QByteArray& data, const QByteArray& key)
 {
-    return dataDetail::hmac(EVP_sha1(), data, key);
+    return dataDetail::hmac(Digest::SHA1, data, key);
 }
 QByteArray hmacSha256(const QByteArray& data, const QByteArray& key)
 {
-    return dataDetail::hmac(EVP_sha256(), data, key);
+    return dataDetail::hmac(Digest::SHA256, data, key);
 }
 QString hmacSha1Base64String(const QByteArray& data, const QByteArray& key)
 {

@@ -19,12 +19,14 @@ namespace TRString {
 // A new random UUID, 36 characters, upper case ("1B4E28BA-2FA1-11D2-883F-0016D3CCA427").
 QString UUID();
 
-// Digests of the UTF-8 bytes as lower-case hexadecimal text.
+// Digests of the UTF-8 bytes as lower-case hexadecimal text; empty when the digest cannot be
+// computed (TRData).
 QString md5Hex(const QString& text);
 QString sha1Hex(const QString& text);
 QString sha256Hex(const QString& text);
 
-// HMACs of the UTF-8 bytes under the key: as bytes, Base64 text or lower-case hexadecimal text.
+// HMACs of the UTF-8 bytes under the key: as bytes, Base64 text or lower-case hexadecimal text;
+// empty when the HMAC cannot be computed.
 QByteArray hmacSha1(const QString& text, const QByteArray& key);
 QByteArray hmacSha256(const QString& text, const QByteArray& key);
 QString hmacSha1Base64String(const QString& text, const QByteArray& key);

@@ -7,6 +7,7 @@
 #include "support/ProgramFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -104,6 +105,28 @@ TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalled
                   QRegularExpression("^(TRHelperFetcher|TRHTTPRequest|QNetworkReply|TRAlertWindow)$")),
               QStringList());
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(InstallSmokeTest, EveryLibraryAndModuleOfTheBuildIsInstalledBesideTheCoreAndFindsWhatItLinks)
+{
+    // The modules are loaded from beside the core library: one left out of the install fails
+    // only when its first use comes (a digest, a sound, a movie).
+    QDirIterator found(prefix.path(), {QStringLiteral("libtavrilen_core.so")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext()) << "no core library installed";
+    const QDir installedLibraries = QFileInfo(found.next()).dir();
+    const QStringList built
+        = QDir(QStringLiteral(TAVRILEN_BUILD_DIR "/lib")).entryList({"*.so"}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(built.contains(QStringLiteral("libtavrilen_crypto.so"))) << built.join(" ").toStdString();
+    EXPECT_EQ(installedLibraries.entryList({"*.so"}, QDir::Files, QDir::Name), built);
+    for (const QString& library : built) {
+        const ToolRun linked = runTool("ldd", {installedLibraries.filePath(library)});
+        EXPECT_EQ(linked.exitCode, 0) << library.toStdString() << ": " << linked.output.toStdString();
+        EXPECT_FALSE(linked.output.contains("not found"))
+            << library.toStdString() << ": " << linked.output.toStdString();
+        EXPECT_FALSE(linked.output.contains(TAVRILEN_BUILD_DIR))
+            << library.toStdString() << ": " << linked.output.toStdString();
+    }
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 // What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's, the keyring's, libssh2, Thrift, the sound theme's, GIO or the image editor's; the
-// player's are loaded once a movie opens, and then the movie plays; the sound's with the first
-// capture that plays one; the editor's with the first image it shows. The maker's server notices
-// are fetched without TLS coming into the waiting program.
+// libcurl's, the keyring's, libssh2, Thrift, the sound theme's, GIO, OpenSSL's libcrypto or the
+// image editor's; the player's are loaded once a movie opens, and then the movie plays; the
+// sound's with the first capture that plays one; libcrypto with the first upload that signs; the
+// editor's with the first image it shows. The maker's server notices are fetched without TLS
+// coming into the waiting program.
+#include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
+#include "foundation/TRNotificationCenter.h"
+#include "foundation/TRSystemScheduler.h"
 #include "platform/TRSecretServiceKeychain.h"
+#include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/HttpsFake.h"
@@ -12,7 +18,9 @@
 #include "support/QtPrinters.h"
 #include "support/TestMovies.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
+#include "upload/services/s3/S3SignatureTools.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -73,6 +81,11 @@ const QRegularExpression onDemandLibrary{
     QStringLiteral("^(libssh2|libthrift|libcanberra|libvorbis|libogg|libtdb|libltdl|libgio-2|libgobject-2|libtavrilen_("
                    "ssh2|evernote|sound|desktop))")};
 
+// OpenSSL (the digests and signatures, and Qt's TLS back end) and the program's own
+// cryptography module.
+const QRegularExpression cryptoLibrary{
+    QStringLiteral("^(libcrypto\\.so|libssl\\.so|libqopensslbackend|libtavrilen_crypto)")};
+
 // The image editor's library and the engine, OpenGL widgets and printing it brings.
 const QRegularExpression editorLibrary{
     QStringLiteral("^(libtavrilen_editor|libvelmora|libQt6OpenGL|libQt6OpenGLWidgets|libQt6PrintSupport)\\.")};
@@ -131,9 +144,9 @@ protected:
         return true;
     }
     // An install that lacks one of the program's libraries: copies of the others and of its
-    // helper, in a folder that takes the build's place for the program started next; the folder
-    // in `libraries`.
-    void installWithout(const QString& missing, QString* libraries)
+    // helper, in a folder that takes the build's place for the program started next (with
+    // `environment` besides); the folder in `libraries`.
+    void installWithout(const QString& missing, QString* libraries, const QStringList& environment = {})
     {
         const QDir built(QFileInfo(QStringLiteral(TAVRILEN_BINARY)).absolutePath() + QStringLiteral("/../lib"));
         *libraries = home + QStringLiteral("/lib");
@@ -144,8 +157,78 @@ protected:
                 ASSERT_TRUE(
                     QFile::copy(library.absoluteFilePath(), *libraries + QLatin1Char('/') + library.fileName()));
             }
-        program.setExtraEnvironment({QStringLiteral("LD_LIBRARY_PATH=") + *libraries});
+        program.setExtraEnvironment(environment + QStringList{QStringLiteral("LD_LIBRARY_PATH=") + *libraries});
     }
+};
+
+// The program uploading to Amazon S3, an HTTP fake of it here: signature version 2 without SSL,
+// so that the body's SHA-256 is signed too. The maker's API is reached over plain HTTP and no
+// certificate authority is added, so that nothing but the upload needs OpenSSL.
+class TrayFootprintS3Test : public TrayFootprintSmokeTest {
+protected:
+    void SetUp() override
+    {
+        TrayFootprintSmokeTest::SetUp();
+        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
+        ASSERT_TRUE(s3.isRunning());
+        s3.onPrefix("PUT", "/", [](const tavrilen::test::HttpsFakeRequest&) {
+            return tavrilen::test::HttpsFakeReply::json({}, 200);
+        });
+        // The service's virtual hosts below "localhost" (libcurl takes every such name for this
+        // machine); the notice check gets the fake's "not found".
+        QUrl endpoint = s3.url();
+        endpoint.setHost(QStringLiteral("localhost"));
+        environment = {QStringLiteral("TAVRILEN_ENDPOINTS=")
+                       + tavrilen::test::HttpsFake::writeEndpointsFile(
+                           home + QStringLiteral("/endpoints"),
+                           {{TREndpoints::amazonS3, endpoint}, {TREndpoints::makerApi, s3.url(QStringLiteral("/v1"))}},
+                           tavrilen::test::HttpsFake::Trust::None)};
+        program.setExtraEnvironment(environment);
+        TRSecretServiceKeychain keyring;
+        TRNotificationCenter center;
+        TRSystemScheduler clock;
+        TRLogManager log(home + QStringLiteral("/test-logs"), clock);
+        TRSettingsManager::Environment parts{TRFolders::settingsDir(),  &center, &log,   nullptr, {}, {}, {}, &keyring,
+                                             TRFolders::defaultsFile(), nullptr, nullptr};
+        TRSettingsManager settings(parts);
+        settings.setDefaultUploadService(4);
+        settings.setAfterUploadOpenBrowser(false);
+        settings.setShortLinks(false);
+        const auto account = settings.accounts()->s3();
+        ASSERT_TRUE(account->setAccessKey(accessKey).ok());
+        ASSERT_TRUE(account->setSecretKey(secret).ok());
+        account->setBucket(QStringLiteral("shots"));
+        account->setUseSSL(false);
+        account->setSignatureVersion(TRS3Account::SignatureV2);
+        account->setIsNull(false);
+        settings.flushSettings();
+    }
+    // A picture handed to the program to upload.
+    QString picture() const
+    {
+        const QString path = home + QStringLiteral("/handed.png");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(qRgb(200, 40, 90));
+        return image.save(path, "PNG") ? path : QString();
+    }
+    QList<tavrilen::test::HttpsFakeRequest> puts() const
+    {
+        QList<tavrilen::test::HttpsFakeRequest> found;
+        for (const auto& request : s3.requests())
+            if (request.method == QLatin1String("PUT"))
+                found << request;
+        return found;
+    }
+    static QByteArray errorLog()
+    {
+        QFile file(TRFolders::stateDir() + QStringLiteral("/error.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString accessKey = QStringLiteral("AKIAFOOTPRINTEXAMPLE");
+    const QString secret = QStringLiteral("footprint/secret+key");
+    tavrilen::test::HttpsFake s3{tavrilen::test::HttpsFake::Scheme::PlainHttp};
+    QStringList environment;
 };
 
 TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMovieOpenedThenPlays)
@@ -286,6 +369,69 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTh
     // Still answering: a second capture is saved too.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintS3Test, NoCryptographyLibraryIsMappedUntilAnUploadSignsAndTheUploadThenArrivesSigned)
+{
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_core.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(cryptoLibrary), QStringList());
+
+    const QString path = picture();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(program.runOnce({QStringLiteral("--upload"), path}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !puts().isEmpty(); }, 20000)) << "errors: " << errors().toStdString();
+    const auto put = puts().first();
+    // The body's digest and the signature, as this test computes them.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(put.body, bytes);
+    EXPECT_EQ(put.header("x-amz-content-sha256"), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    S3SignatureTools::Headers signedHeaders;
+    for (const char* name : {"Content-Type", "x-amz-date", "x-amz-acl", "x-amz-content-sha256"})
+        signedHeaders.insert(QString::fromLatin1(name), QString::fromUtf8(put.header(name)));
+    const auto expected = S3SignatureTools::authV2HeaderWithAccessKey(
+        accessKey, secret, QStringLiteral("PUT"), {}, signedHeaders, QStringLiteral("/shots") + put.path);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(QString::fromUtf8(put.header("Authorization")), *expected);
+    const QStringList signing = mappedFiles(program.pid());
+    EXPECT_TRUE(signing.contains(QStringLiteral("libtavrilen_crypto.so"))) << signing.join(" ").toStdString();
+    EXPECT_FALSE(signing.filter(QRegularExpression(QStringLiteral("^libcrypto\\.so"))).isEmpty());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintS3Test, WithoutItsCryptographyModuleAnS3UploadIsToldAsFailedAndNothingGoesOut)
+{
+    QString libraries;
+    ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_crypto.so"), &libraries, environment));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
+        << "the program did not take its libraries from " << libraries.toStdString();
+
+    const QString path = picture();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(program.runOnce({QStringLiteral("--upload"), path}), 0);
+    EXPECT_TRUE(notices.waitFor("The cryptography library could not be loaded", 20000))
+        << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("Upload failed")) << notices.describe().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return errorLog().contains("The cryptography library could not be loaded"); }, 5000))
+        << errorLog().toStdString();
+    // No request without its signature (nor one with an empty one) reached the service.
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_EQ(puts().size(), 0);
+    // The program still answers, and a second upload is told the same.
+    notices.clear();
+    ASSERT_EQ(program.runOnce({QStringLiteral("--upload"), path}), 0);
+    EXPECT_TRUE(notices.waitFor("The cryptography library could not be loaded", 20000))
+        << notices.describe().toStdString();
+    EXPECT_EQ(puts().size(), 0);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -60,7 +60,8 @@ void addFormFields(const QByteArray& text, QMap<QString, QString>& fields)
 } // namespace
 
 struct HttpsFake::State {
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<httplib::Server> server;
+    bool plain = false;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -153,14 +154,19 @@ struct HttpsFake::State {
     }
 };
 
-HttpsFake::HttpsFake()
+HttpsFake::HttpsFake(Scheme scheme)
     : m_state(std::make_unique<State>())
 {
-    const TestCertificates& certificates = TestCertificates::shared();
-    if (!certificates.valid)
-        return;
-    m_state->server = std::make_unique<httplib::SSLServer>(certificates.serverPem.toLocal8Bit().constData(),
-                                                           certificates.serverKey.toLocal8Bit().constData());
+    m_state->plain = scheme == Scheme::PlainHttp;
+    if (m_state->plain) {
+        m_state->server = std::make_unique<httplib::Server>();
+    } else {
+        const TestCertificates& certificates = TestCertificates::shared();
+        if (!certificates.valid)
+            return;
+        m_state->server = std::make_unique<httplib::SSLServer>(certificates.serverPem.toLocal8Bit().constData(),
+                                                               certificates.serverKey.toLocal8Bit().constData());
+    }
     State* state = m_state.get();
     auto withReader = [state](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) { state->serve(request, response, &reader); };
@@ -203,7 +209,10 @@ quint16 HttpsFake::port() const
 
 QUrl HttpsFake::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_state->port).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_state->plain ? QStringLiteral("http") : QStringLiteral("https"))
+                    .arg(m_state->port)
+                    .arg(path));
 }
 
 void HttpsFake::on(const QString& method, const QString& path, Handler handler)
@@ -242,13 +251,14 @@ void HttpsFake::release()
     m_state->released = true;
 }
 
-QString HttpsFake::writeEndpointsFile(const QString& folder, const QMap<QString, QUrl>& entries)
+QString HttpsFake::writeEndpointsFile(const QString& folder, const QMap<QString, QUrl>& entries, Trust trust)
 {
     QJsonObject named;
     for (auto it = entries.begin(); it != entries.end(); ++it)
         named.insert(it.key(), it.value().toString());
-    const QJsonObject root{{QStringLiteral("entries"), named},
-                           {QStringLiteral("trust"), TestCertificates::shared().caPem}};
+    QJsonObject root{{QStringLiteral("entries"), named}};
+    if (trust == Trust::TestAuthority)
+        root.insert(QStringLiteral("trust"), TestCertificates::shared().caPem);
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/endpoints.json");
     QFile file(path);

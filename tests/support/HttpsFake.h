@@ -70,21 +70,23 @@ struct HttpsFakeReply {
 };
 
 // An HTTPS server on 127.0.0.1 inside the test process (cpp-httplib), with the test
-// certificate authority's certificate. Each test sets what a method and path answer and reads
-// back everything the client sent. Handlers run on the server's threads; requests() may be
-// read from the test's thread at any time.
+// certificate authority's certificate, or on cue a plain HTTP one (for a client that must not
+// need TLS). Each test sets what a method and path answer and reads back everything the client
+// sent. Handlers run on the server's threads; requests() may be read from the test's thread at
+// any time.
 class HttpsFake {
 public:
     using Handler = std::function<HttpsFakeReply(const HttpsFakeRequest& request)>;
+    enum class Scheme { Https, PlainHttp };
 
-    HttpsFake();
+    explicit HttpsFake(Scheme scheme = Scheme::Https);
     ~HttpsFake();
     HttpsFake(const HttpsFake&) = delete;
     HttpsFake& operator=(const HttpsFake&) = delete;
 
     bool isRunning() const;
     quint16 port() const;
-    // "https://127.0.0.1:PORT" with the path.
+    // "https://127.0.0.1:PORT" (plain: "http://…") with the path.
     QUrl url(const QString& path = {}) const;
 
     // The answer to a method and an exact path; unknown paths get 404.
@@ -99,8 +101,11 @@ public:
     void release();
 
     // Writes an endpoints file that points the entries at the given addresses and trusts the
-    // test certificate authority; answers its path.
-    static QString writeEndpointsFile(const QString& folder, const QMap<QString, QUrl>& entries);
+    // test certificate authority (unless told not to: a trust set up at start loads TLS in the
+    // program); answers its path.
+    enum class Trust { TestAuthority, None };
+    static QString writeEndpointsFile(const QString& folder, const QMap<QString, QUrl>& entries,
+                                      Trust trust = Trust::TestAuthority);
 
 private:
     struct State;

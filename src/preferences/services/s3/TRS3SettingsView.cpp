@@ -1,6 +1,7 @@
 #include "preferences/services/s3/TRS3SettingsView.h"
 
 #include "foundation/TRAnalytics.h"
+#include "foundation/TRCryptoModule.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserDefaults.h"
 #include "foundation/ui/TRLabel.h"
@@ -70,6 +71,10 @@ QString TRS3SettingsView::message(Outcome outcome, const QString& bucket, bool r
     case Outcome::Unreachable:
         return russian ? QStringLiteral("Amazon S3: ошибка соединения: проверьте настройки")
                        : QStringLiteral("Amazon S3: connection failed: the service cannot be reached, check the settings");
+    case Outcome::NotSigned:
+        return russian ? QStringLiteral("Amazon S3: запрос не подписан: библиотека шифрования не загружается")
+                       : QStringLiteral("Amazon S3: the request could not be signed: the cryptography library "
+                                        "could not be loaded");
     }
     return {};
 }
@@ -314,7 +319,9 @@ void TRS3SettingsView::testConnection()
             // No answer at all is an unreachable service; a refused signature or key, or a
             // refusal of the service, are the keys'.
             Outcome outcome = Outcome::Unreachable;
-            if (!data && !error)
+            if (error && error->domain == TRCryptoModule::errorDomain)
+                outcome = Outcome::NotSigned;
+            else if (!data && !error)
                 outcome = Outcome::WrongCredentials;
             else if (data && error && error->domain == QStringLiteral("S3")
                      && (error->code == 403 || TRS3ErrorReply::isUnknownAccessKey(QString::fromUtf8(*data))))

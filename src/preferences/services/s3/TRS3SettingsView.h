@@ -23,7 +23,9 @@ class S3BucketList;
 // Clear forgets the keys.
 class TRS3SettingsView : public TRServicePage {
 public:
-    enum class Outcome { Succeeded, BucketNotListed, WrongCredentials, Unreachable };
+    // NotSigned: the request could not be signed (the cryptography library is missing) and did
+    // not go out.
+    enum class Outcome { Succeeded, BucketNotListed, WrongCredentials, Unreachable, NotSigned };
 
     TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget* parent = nullptr);
     ~TRS3SettingsView() override;

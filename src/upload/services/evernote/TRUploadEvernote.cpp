@@ -1,6 +1,7 @@
 #include "upload/services/evernote/TRUploadEvernote.h"
 
 #include "foundation/DataHelpers.h"
+#include "foundation/TRCryptoModule.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
@@ -39,17 +40,26 @@ TREvernote::Note TRUploadEvernote::noteWithTitle(const QString& title, const TRE
     return note;
 }
 
-std::optional<TREvernote::Note> TRUploadEvernote::note()
+std::optional<TREvernote::Note> TRUploadEvernote::note(QString* why)
 {
     const auto object = uploadObj();
-    if (!object)
+    if (!object) {
+        *why = QStringLiteral("There is nothing to upload");
         return std::nullopt;
+    }
     const auto bytes = bodyPart(0, bodySize());
-    if (!bytes)
+    if (!bytes) {
+        *why = QStringLiteral("The file to upload cannot be read: %1").arg(object->filepath());
         return std::nullopt;
+    }
     TREvernote::Resource resource;
     resource.data.body = *bytes;
     resource.data.bodyHash = TRData::md5(*bytes);
+    // The note shows its resource by this digest: without it the note would show nothing.
+    if (resource.data.bodyHash.isEmpty()) {
+        *why = TRCryptoModule::failure();
+        return std::nullopt;
+    }
     resource.data.size = std::int32_t(bytes->size());
     resource.mime = object->mime();
     if (object->width() && object->height()) {
@@ -76,9 +86,10 @@ void TRUploadEvernote::start()
     }
     m_token = *token;
     m_noteStore = *address;
-    auto made = note();
+    QString why;
+    auto made = note(&why);
     if (!made) {
-        fail(trEvernoteUploadLog, QStringLiteral("The file to upload cannot be read: %1").arg(uploadObj()->filepath()));
+        fail(trEvernoteUploadLog, why);
         return;
     }
     if (const auto notebook = account->notebook(); notebook && !notebook->isEmpty())

@@ -26,8 +26,9 @@ public:
 
     // The note for a title and one resource: the ENML body showing the resource, no notebook.
     static TREvernote::Note noteWithTitle(const QString& title, const TREvernote::Resource& resource);
-    // The note of this handler's item; none when the item's file cannot be read.
-    std::optional<TREvernote::Note> note();
+    // The note of this handler's item; none, with the reason for the user, when the item's file
+    // cannot be read or its digest (the resource's id in the note) cannot be computed.
+    std::optional<TREvernote::Note> note(QString* why);
 
 private:
     void createNote(const TREvernote::Note& note);

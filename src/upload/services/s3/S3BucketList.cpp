@@ -1,5 +1,6 @@
 #include "upload/services/s3/S3BucketList.h"
 
+#include "foundation/TRCryptoModule.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -35,13 +36,20 @@ void S3BucketList::start()
     url.setPath(QStringLiteral("/"));
     const QDateTime moment = m_environment.scheduler->now();
     const S3SignatureTools::Headers headers{{QStringLiteral("x-amz-date"), S3SignatureTools::dateTime(moment)}};
+    const std::optional<QString> authorization = S3SignatureTools::authV2HeaderWithAccessKey(
+        account->accessKey().value_or(QString()), account->secretKey().value_or(QString()), QStringLiteral("GET"), {},
+        headers, QStringLiteral("/"));
+    // Unsigned, the request would only be refused, and read as wrong keys: it does not go out.
+    if (!authorization) {
+        const QString reason = TRCryptoModule::failure();
+        m_environment.log->addError(QStringLiteral("S3 bucket list"), reason, std::nullopt, TR_LOG_ORIGIN);
+        m_error(*this, std::nullopt, TRError{TRCryptoModule::errorDomain, -1, reason, {}});
+        TRServerHandler::stop();
+        return;
+    }
     QNetworkRequest request(url);
     request.setRawHeader("x-amz-date", headers.value(QStringLiteral("x-amz-date")).toUtf8());
-    request.setRawHeader("Authorization",
-                         S3SignatureTools::authV2HeaderWithAccessKey(
-                             account->accessKey().value_or(QString()), account->secretKey().value_or(QString()),
-                             QStringLiteral("GET"), {}, headers, QStringLiteral("/"))
-                             .toUtf8());
+    request.setRawHeader("Authorization", authorization->toUtf8());
     request.setTransferTimeout(int(m_environment.requestTimeout.count()));
     m_reply = m_environment.network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, [this] { replied(m_reply); });

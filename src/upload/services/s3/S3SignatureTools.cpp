@@ -56,13 +56,16 @@ QString S3SignatureTools::stringToSignV2(const QString& httpMethod, const Header
     return text + path;
 }
 
-QString S3SignatureTools::authV2HeaderWithAccessKey(const QString& accessKey, const QString& secret,
-                                                    const QString& httpMethod, const QString& query,
-                                                    const Headers& headers, const QString& path)
+std::optional<QString> S3SignatureTools::authV2HeaderWithAccessKey(const QString& accessKey, const QString& secret,
+                                                                   const QString& httpMethod, const QString& query,
+                                                                   const Headers& headers, const QString& path)
 {
     Q_UNUSED(query);
     const QString signature
         = TRString::hmacSha1Base64String(stringToSignV2(httpMethod, headers, path), secret.toUtf8());
+    // An HMAC is never empty: an empty one was not computed, and must not go out as a signature.
+    if (signature.isEmpty())
+        return std::nullopt;
     return QStringLiteral("AWS %1:%2").arg(accessKey, signature);
 }
 
@@ -93,13 +96,23 @@ std::optional<QString> S3SignatureTools::authV4HeaderWithAccessKey(const QString
     const QString canonical = canonicalRequestV4(httpMethod, headers, *path, payloadHash);
     const QString day = date(moment);
     const QString scope = QStringLiteral("%1/%2/s3/aws4_request").arg(day, region);
-    const QString toSign
-        = QStringLiteral("%1\n%2\n%3\n%4").arg(trS3Algorithm, dateTime(moment), scope, TRString::sha256Hex(canonical));
-    QByteArray key = TRData::hmacSha256(day.toUtf8(), (QStringLiteral("AWS4") + secret).toUtf8());
-    key = TRData::hmacSha256(region.toUtf8(), key);
-    key = TRData::hmacSha256(QByteArrayLiteral("s3"), key);
-    key = TRData::hmacSha256(QByteArrayLiteral("aws4_request"), key);
+    const QString canonicalHash = TRString::sha256Hex(canonical);
+    const QString toSign = QStringLiteral("%1\n%2\n%3\n%4").arg(trS3Algorithm, dateTime(moment), scope, canonicalHash);
+    // Digests and HMACs are never empty: an empty one was not computed, and a key derived from
+    // it would still give a signature, a wrong one.
+    bool computed = !canonicalHash.isEmpty();
+    const auto derive = [&computed](const QByteArray& data, const QByteArray& key) {
+        const QByteArray derived = TRData::hmacSha256(data, key);
+        computed = computed && !derived.isEmpty();
+        return derived;
+    };
+    QByteArray key = derive(day.toUtf8(), (QStringLiteral("AWS4") + secret).toUtf8());
+    key = derive(region.toUtf8(), key);
+    key = derive(QByteArrayLiteral("s3"), key);
+    key = derive(QByteArrayLiteral("aws4_request"), key);
     const QString signature = TRData::hmacSha256HexString(toSign.toUtf8(), key);
+    if (!computed || signature.isEmpty())
+        return std::nullopt;
     const QString signedHeaders = lowercaseArray(sortedKeys(headers)).join(QLatin1Char(';'));
     return QStringLiteral("%1 Credential=%2/%3, SignedHeaders=%4, Signature=%5")
         .arg(trS3Algorithm, accessKey, scope, signedHeaders, signature);

@@ -27,14 +27,16 @@ public:
     static QStringList lowercaseArray(const QStringList& names);
 
     // Version 2: "AWS <access key>:<signature>". `path` is the canonical resource ("/" or
-    // "/bucket/key"); `query` is not signed.
-    static QString authV2HeaderWithAccessKey(const QString& accessKey, const QString& secret, const QString& httpMethod,
-                                             const QString& query, const Headers& headers, const QString& path);
+    // "/bucket/key"); `query` is not signed. None when the HMAC cannot be computed (the
+    // cryptography module is missing: TRCryptoModule::failure()).
+    static std::optional<QString> authV2HeaderWithAccessKey(const QString& accessKey, const QString& secret,
+                                                            const QString& httpMethod, const QString& query,
+                                                            const Headers& headers, const QString& path);
     // The version 2 string to sign.
     static QString stringToSignV2(const QString& httpMethod, const Headers& headers, const QString& path);
 
     // Version 4: "AWS4-HMAC-SHA256 Credential=…, SignedHeaders=…, Signature=…"; none without a
-    // path. Every header given is signed.
+    // path or when the digests cannot be computed. Every header given is signed.
     static std::optional<QString> authV4HeaderWithAccessKey(const QString& accessKey, const QString& secret,
                                                             const QString& region, const QString& httpMethod,
                                                             const QString& query, const Headers& headers,

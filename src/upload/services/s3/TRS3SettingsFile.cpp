@@ -1,5 +1,7 @@
 #include "upload/services/s3/TRS3SettingsFile.h"
 
+#include "foundation/TRCryptoFunctions.h"
+#include "foundation/TRCryptoModule.h"
 #include "foundation/TRError.h"
 #include "foundation/TRSafeFile.h"
 
@@ -10,33 +12,12 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <memory>
-
 namespace {
 
 std::optional<QByteArray> cipher(bool encrypting, const QByteArray& key, const QByteArray& iv, const QByteArray& input)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!context || key.size() != 32 || iv.size() != 16)
-        return std::nullopt;
-    const auto* key8 = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* iv8 = reinterpret_cast<const unsigned char*>(iv.constData());
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key8, iv8, encrypting ? 1 : 0) != 1)
-        return std::nullopt;
-    QByteArray output(input.size() + 32, Qt::Uninitialized);
-    int written = 0;
-    int last = 0;
-    auto* out8 = reinterpret_cast<unsigned char*>(output.data());
-    if (EVP_CipherUpdate(context.get(), out8, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-                         int(input.size()))
-            != 1
-        || EVP_CipherFinal_ex(context.get(), out8 + written, &last) != 1)
-        return std::nullopt;
-    output.resize(written + last);
-    return output;
+    const TRCryptoFunctions* crypto = TRCryptoModule::functions();
+    return crypto ? crypto->aes256Cbc(encrypting, key, iv, input) : std::nullopt;
 }
 
 QByteArray currentKey(const QString& password)
@@ -62,10 +43,12 @@ bool isText(const QByteArray& bytes)
 
 QByteArray TRS3SettingsFile::encrypt(const QByteArray& plaintext, const QString& password)
 {
-    QByteArray iv(16, Qt::Uninitialized);
-    RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), 16);
-    const auto ciphertext = cipher(true, currentKey(password), iv, plaintext);
-    return (iv + ciphertext.value_or(QByteArray())).toBase64();
+    const TRCryptoFunctions* crypto = TRCryptoModule::functions();
+    const auto iv = crypto ? crypto->randomBytes(16) : std::nullopt;
+    // Without a fresh vector or the cipher there is no file to write, not one that only looks
+    // like one.
+    const auto ciphertext = iv ? cipher(true, currentKey(password), *iv, plaintext) : std::nullopt;
+    return ciphertext ? (*iv + *ciphertext).toBase64() : QByteArray();
 }
 
 std::optional<QByteArray> TRS3SettingsFile::decrypt(const QByteArray& fileText, const QString& password)
@@ -98,9 +81,15 @@ bool TRS3SettingsFile::write(const TRS3WithCredsExport& account, const QString& 
                              QString* error)
 {
     const QByteArray json = QJsonDocument(QJsonArray{account.toJSONObject()}).toJson(QJsonDocument::Indented);
+    const QByteArray encrypted = encrypt(json, password);
+    if (encrypted.isEmpty()) {
+        if (error)
+            *error = TRCryptoModule::failure();
+        return false;
+    }
     TRError failure;
     // The file holds the secret key: only its owner may read it.
-    if (!TRSafeFile::writeReplacing(path, encrypt(json, password), &failure, 0600)) {
+    if (!TRSafeFile::writeReplacing(path, encrypted, &failure, 0600)) {
         if (error)
             *error = failure.description;
         return false;
@@ -122,6 +111,10 @@ TRS3SettingsFile::Loaded TRS3SettingsFile::read(const QString& path, const QStri
 
 TRS3SettingsFile::Loaded TRS3SettingsFile::readText(const QByteArray& fileText, const QString& password)
 {
+    // Without the cipher every password would read as a wrong one.
+    QString unavailable;
+    if (!TRCryptoModule::functions(&unavailable))
+        return {Status::Unreadable, std::nullopt, unavailable};
     if (const auto legacy = decryptLegacy(fileText, password)) {
         const QStringList fields = legacy->trimmed().split(QStringLiteral("::"));
         if (fields.size() == 10) {

@@ -28,14 +28,18 @@ public:
     // A file holds one account in a few hundred bytes; a larger file than this is refused unread.
     static constexpr qint64 maximumFileSize = 1024 * 1024;
 
+    // The file's text; empty when the random vector or the cipher cannot be had (the
+    // cryptography module is missing): never a file that would not open.
     static QByteArray encrypt(const QByteArray& plaintext, const QString& password);
     static std::optional<QByteArray> decrypt(const QByteArray& fileText, const QString& password);
     static std::optional<QString> decryptLegacy(const QByteArray& fileText, const QString& password);
     // The older form, for tests of the reader.
     static QByteArray encryptLegacy(const QString& plaintext, const QString& password);
 
-    // Writes the account's copy to the file; false with the reason.
+    // Writes the account's copy to the file; false with the reason (nothing is written when it
+    // cannot be encrypted).
     static bool write(const TRS3WithCredsExport& account, const QString& path, const QString& password, QString* error);
+    // Unreadable, with the reason, when the cryptography module cannot be loaded.
     static Loaded read(const QString& path, const QString& password);
     static Loaded readText(const QByteArray& fileText, const QString& password);
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/DataHelpers.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRCryptoModule.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -85,20 +86,31 @@ void TRUploadS3Handler::hash()
 {
     const auto object = uploadObj();
     if (object->data()) {
-        hashed(TRData::hex(TRData::sha256(*object->data())));
+        const QByteArray digest = TRData::sha256(*object->data());
+        if (digest.isEmpty()) {
+            cannotSign();
+            return;
+        }
+        hashed(TRData::hex(digest));
         return;
     }
-    // A large file is hashed off the main thread.
+    // A large file is hashed off the main thread (which loads the cryptography module there
+    // when this is the first digest).
     QPointer<TRUploadS3Handler> self(this);
     const QString path = object->filepath();
     QThreadPool::globalInstance()->start([self, path] {
-        const auto digest = TRData::sha256FromFile(path);
+        const bool crypto = TRCryptoModule::functions() != nullptr;
+        const auto digest = crypto ? TRData::sha256FromFile(path) : std::nullopt;
         const std::optional<QString> hash = digest ? std::optional<QString>(TRData::hex(*digest)) : std::nullopt;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, hash] {
-                if (self)
+            [self, hash, crypto] {
+                if (!self)
+                    return;
+                if (crypto)
                     self->hashed(hash);
+                else
+                    self->cannotSign();
             },
             Qt::QueuedConnection);
     });
@@ -109,13 +121,30 @@ void TRUploadS3Handler::hashed(const std::optional<QString>& hash)
     if (!isActive())
         return;
     if (!hash) {
-        m_environment.log->addError(trS3Upload, QStringLiteral("The file cannot be read"), std::nullopt, TR_LOG_ORIGIN);
-        showText(TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")));
-        TRUploadConnectionHandler::stop();
+        failedBeforeSending(QStringLiteral("The file cannot be read"),
+                            TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")));
         return;
     }
     m_payloadHash = hash;
     send();
+}
+
+void TRUploadS3Handler::cannotSign()
+{
+    if (!isActive())
+        return;
+    const QString reason = TRCryptoModule::failure();
+    const QString failed = TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed"));
+    failedBeforeSending(reason, QStringLiteral("%1\n%2").arg(failed, reason));
+}
+
+void TRUploadS3Handler::failedBeforeSending(const QString& logged, const QString& shown)
+{
+    m_environment.log->addError(trS3Upload, logged, std::nullopt, TR_LOG_ORIGIN);
+    showText(shown);
+    if (TRUploadConnectionDelegate* listener = delegate())
+        listener->uploadFailed();
+    TRUploadConnectionHandler::stop();
 }
 
 void TRUploadS3Handler::send()
@@ -150,13 +179,17 @@ void TRUploadS3Handler::send()
                                       {QStringLiteral("x-amz-content-sha256"), payloadHash}};
     const QString accessKey = account->accessKey().value_or(QString());
     const QString secret = account->secretKey().value_or(QString());
-    const QString authorization
+    const std::optional<QString> authorization
         = v4 ? S3SignatureTools::authV4HeaderWithAccessKey(accessKey, secret, target.signingRegion,
                                                            QStringLiteral("PUT"), {}, headers, target.path, moment,
                                                            payloadHash)
-                   .value_or(QString())
              : S3SignatureTools::authV2HeaderWithAccessKey(accessKey, secret, QStringLiteral("PUT"), {}, headers,
                                                            target.resourceV2);
+    // Unsigned, the request would only be refused: it does not go out.
+    if (!authorization) {
+        cannotSign();
+        return;
+    }
 
     // The bytes that were hashed: the item's own when it has them, else its file.
     std::optional<TRUploadPart> body;
@@ -176,7 +209,7 @@ void TRUploadS3Handler::send()
         if (it.key() != QLatin1String("Host"))
             sent.append({it.key().toUtf8(), it.value().toUtf8()});
     }
-    sent.append({QByteArrayLiteral("Authorization"), authorization.toUtf8()});
+    sent.append({QByteArrayLiteral("Authorization"), authorization->toUtf8()});
     const QByteArray extra = m_environment.endpoints->extraTrustPem();
     const qint64 size = qint64(body->size());
     m_put = std::make_unique<TRCurlPut>(

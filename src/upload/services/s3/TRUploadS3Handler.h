@@ -43,6 +43,9 @@ public:
 private:
     void hash();
     void hashed(const std::optional<QString>& hash);
+    // The body's digest or the signature could not be computed: nothing goes out.
+    void cannotSign();
+    void failedBeforeSending(const QString& logged, const QString& shown);
     void send();
     void replied(const std::optional<TRCurlPut::Response>& response, const TRError& error);
     void succeeded();

@@ -85,10 +85,11 @@ int S3TestServer::request(const QByteArray& method, const QString& resource, QBy
     const S3SignatureTools::Headers headers{{QStringLiteral("x-amz-date"), date}};
     QNetworkRequest request(QUrl(QStringLiteral("http://s3.localhost") + resource));
     request.setRawHeader("x-amz-date", date.toUtf8());
-    request.setRawHeader("Authorization", S3SignatureTools::authV2HeaderWithAccessKey(
-                                              accessKey(), secretKey(), QString::fromLatin1(method), {}, headers,
-                                              resource.section(QLatin1Char('?'), 0, 0))
-                                              .toUtf8());
+    const auto authorization = S3SignatureTools::authV2HeaderWithAccessKey(
+        accessKey(), secretKey(), QString::fromLatin1(method), {}, headers, resource.section(QLatin1Char('?'), 0, 0));
+    if (!authorization)
+        return 0;
+    request.setRawHeader("Authorization", authorization->toUtf8());
     QNetworkReply* reply = m_network.sendCustomRequest(request, method);
     waitUntil([reply] { return reply->isFinished(); }, 15000);
     if (body)
