@@ -94,6 +94,8 @@ public:
 
     // "Linux 6.1.0 (Tavrilen 1.2.3)": the system, its version and the program's version.
     static QByteArray userAgent();
+    // The same for a system whose kernel names the version so ("6.1.0-18-amd64").
+    static QByteArray userAgentFor(const QString& kernelVersion);
     // The uncompressed length estimated from the compressed one.
     static qint64 estimatedUncompressedLength(qint64 compressed);
     // The text with the request's URL reduced to its address without the query (signed URLs

@@ -4,6 +4,7 @@
 #include "image/TRImage.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
+#include "upload/TRLastImagesInfo.h"
 #include "upload/TRResumableProtocol.h"
 #include "upload/TRURLHandler.h"
 #include "upload/TRUploadConnectionHandler.h"
