@@ -37,20 +37,7 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/com.tavrilen.Tavrilen.met
 install(FILES ${CMAKE_BINARY_DIR}/share/metainfo/com.tavrilen.Tavrilen.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon: the SVG for scalable sizes, PNGs rendered from it for the fixed ones.
-set(TAVRILEN_ICON_SIZES 16 22 24 32 48 64 128 256 512)
-add_executable(tavrilen_icon_sizes tools/icon-sizes/main.cpp)
-target_link_libraries(tavrilen_icon_sizes PRIVATE Qt6::Gui Qt6::Svg)
-set(TAVRILEN_ICON_PNGS)
-foreach(size IN LISTS TAVRILEN_ICON_SIZES)
-  list(APPEND TAVRILEN_ICON_PNGS ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps/tavrilen.png)
-endforeach()
-add_custom_command(OUTPUT ${TAVRILEN_ICON_PNGS}
-  COMMAND tavrilen_icon_sizes ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
-    ${CMAKE_BINARY_DIR}/share/icons/hicolor ${TAVRILEN_ICON_SIZES}
-  DEPENDS tavrilen_icon_sizes ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
-  COMMENT "Rendering the program's icon at the hicolor theme's sizes")
-add_custom_target(tavrilen_icons ALL DEPENDS ${TAVRILEN_ICON_PNGS})
+# The icon: the SVG for scalable sizes, PNGs rendered from it for the fixed ones (cmake/AppIcon.cmake).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavrilen.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

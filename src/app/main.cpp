@@ -6,6 +6,7 @@
 #include "platform/TRInstanceChannel.h"
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
 #include "shell/TRAppDelegate.h"
+#include "shell/TRAppIconEngine.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRFileRefusal.h"
 #include "shell/TRLaunchArguments.h"
@@ -97,9 +98,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(TRFolders::productName());
     QApplication::setApplicationVersion(QStringLiteral(TAVRILEN_VERSION));
-    // Every window carries the program's icon: the desktop theme's when installed, else its own.
+    // Every window carries the program's icon: the desktop theme's when installed, else its own
+    // (pictures rendered at build time, so that no SVG is rendered while the program starts).
     QApplication::setDesktopFileName(QStringLiteral("tavrilen"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrilen"), QIcon(QStringLiteral(":/icons/tavrilen.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrilen"), TRAppIconEngine::icon()));
     // The program lives in the tray: closing its last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     if (role != TRInstanceChannel::Role::Primary || !channel.listen())

@@ -8,6 +8,7 @@
 #include "foundation/TRGeometry.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
+#include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ TRFullscreenWindow::TRFullscreenWindow(const QRect& contentRect, Environment env
     m_view = new TRMulSelectionView(
         TRMulSelectionView::Environment{m_env.screenMaker, m_env.settings, m_env.notifications, m_env.session}, this);
     m_view->setGeometry(0, 0, contentRect.width(), contentRect.height());
+    // No window manager sees the overlay: it carries no icon.
+    TRUnmanagedWindowIcon::apply(*this);
 }
 
 std::unique_ptr<TRFullscreenWindow> TRFullscreenWindow::windowWithScreen(const std::shared_ptr<TRImage>& screen,

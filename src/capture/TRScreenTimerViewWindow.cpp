@@ -1,6 +1,7 @@
 #include "capture/TRScreenTimerViewWindow.h"
 
 #include "capture/TRScreenTimerView.h"
+#include "foundation/ui/TRUnmanagedWindowIcon.h"
 
 #include <QRegion>
 
@@ -18,6 +19,8 @@ TRScreenTimerViewWindow::TRScreenTimerViewWindow(const QRectF& mainScreenFrame, 
     TRScreenTimerView::setShared(m_view);
     // Only the disc shows, also where no compositor blends the window's clear corners away.
     setMask(QRegion(2, -2, 51, 51, QRegion::Ellipse));
+    // No window manager sees the disc: it carries no icon.
+    TRUnmanagedWindowIcon::apply(*this);
 }
 
 void TRScreenTimerViewWindow::startCounting()

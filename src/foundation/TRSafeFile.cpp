@@ -3,18 +3,19 @@
 #include "foundation/StringHelpers.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace TRSafeFile {
 
@@ -98,14 +99,34 @@ PlaceResult safeFilePlace(const QByteArray& from, const QByteArray& to, int* cod
     return PlaceResult::Failed;
 }
 
+constexpr std::string_view safeFileTemporaryPrefix = ".tavrilen-";
+constexpr std::string_view safeFileTemporarySuffix = ".part";
+constexpr std::size_t safeFileTemporaryRandomLength = 12;
+
+// Whether the name is one safeFileCreateTemporary makes: the prefix, twelve ASCII letters or
+// digits, the suffix.
+bool safeFileIsTemporaryName(std::string_view name)
+{
+    if (name.size() != safeFileTemporaryPrefix.size() + safeFileTemporaryRandomLength + safeFileTemporarySuffix.size()
+        || !name.starts_with(safeFileTemporaryPrefix) || !name.ends_with(safeFileTemporarySuffix))
+        return false;
+    const std::string_view random = name.substr(safeFileTemporaryPrefix.size(), safeFileTemporaryRandomLength);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 // A hidden, unique temporary file, created exclusively; the umask applies as to any new file.
 // Answers the open descriptor, or -1 with errno set.
 int safeFileCreateTemporary(const QString& folder, QByteArray* path)
 {
     int fd = -1;
     for (int tries = 0; tries < 16 && fd < 0; ++tries) {
-        *path = safeFileNative(folder + QStringLiteral("/.tavrilen-") + TRString::randomStringOfLength(12)
-                               + QStringLiteral(".part"));
+        *path = safeFileNative(
+            folder + QLatin1Char('/')
+            + QLatin1String(safeFileTemporaryPrefix.data(), qsizetype(safeFileTemporaryPrefix.size()))
+            + TRString::randomStringOfLength(int(safeFileTemporaryRandomLength))
+            + QLatin1String(safeFileTemporarySuffix.data(), qsizetype(safeFileTemporarySuffix.size())));
         fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -254,19 +275,23 @@ std::optional<QString> makeUniqueFolder(const QString& parent, TRError* error)
 
 int removeStaleTemporaries(const QString& folder)
 {
-    // The names safeFileCreateTemporary makes, and nothing else.
-    static const QRegularExpression ours(QStringLiteral("^\\.tavrilen-[A-Za-z0-9]{12}\\.part$"));
+    // The folder's names are read as they are and matched as plain text: a wildcard filter would
+    // build a regular expression (and map its engine) on every start.
     int removed = 0;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral(".tavrilen-*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!ours.match(name).hasMatch())
+    const QByteArray native = safeFileNative(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* listing = ::opendir(native.constData());
+    if (!listing)
+        return 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!safeFileIsTemporaryName(entry->d_name))
             continue;
-        const QByteArray path = safeFileNative(dir.filePath(name));
+        const QByteArray path = native + '/' + entry->d_name;
         struct stat info {
         };
         if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)
             ++removed;
     }
+    ::closedir(listing);
     return removed;
 }
 

@@ -18,6 +18,7 @@
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
+#include "shell/TRAppIconEngine.h"
 #include "shell/TRCrashLog.h"
 #include "shell/TRDropZoneLink.h"
 #include "shell/TRLaunchArguments.h"
@@ -357,7 +358,8 @@ void TRAppDelegate::createStatusItem()
 {
     if (!m_env.trayAvailable)
         return;
-    m_theItem = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/icons/tavrilen.svg")));
+    // Its picture comes from the status item view before it is shown (createStatusMenu).
+    m_theItem = std::make_unique<QSystemTrayIcon>();
     m_theItem->setToolTip(TRFolders::productName());
     m_env.notificationWindow.setStatusItemView(m_theItem.get());
     // The tag tooltip ("Drop here", "Image saved") opens under the icon.
@@ -409,7 +411,7 @@ void TRAppDelegate::showCommandsWindow()
         QStringLiteral("На этом рабочем столе нет трея: команды %1 — в его окне.").arg(TRFolders::productName())));
     m_commandsWindow = std::make_unique<QWidget>();
     m_commandsWindow->setWindowTitle(TRFolders::productName());
-    m_commandsWindow->setWindowIcon(QIcon(QStringLiteral(":/icons/tavrilen.svg")));
+    m_commandsWindow->setWindowIcon(TRAppIconEngine::icon());
     auto* layout = new QVBoxLayout(m_commandsWindow.get());
     for (QAction* action : m_trayMenu->actions()) {
         if (action->isSeparator() || !action->isVisible() || action->menu() || action == m_statusMenu->progressItem()

@@ -1,5 +1,6 @@
 #include "shell/TRDropZoneEdge.h"
 
+#include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "shell/TRDropAreaWindow.h"
 #include "shell/TRStatusItemView.h"
 
@@ -25,6 +26,8 @@ TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
     // Screens come and go, and change their size.
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &TRDropZoneEdge::place);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TRDropZoneEdge::place);
+    // No window manager sees the strip: it carries no icon.
+    TRUnmanagedWindowIcon::apply(*this);
 }
 
 TRDropZoneEdge::~TRDropZoneEdge() = default;

@@ -1,12 +1,13 @@
 #include "shell/TRStatusItemView.h"
 
+#include "shell/TRAppIconEngine.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
@@ -19,30 +20,22 @@ namespace {
 constexpr auto statusItemFrameInterval = 500ms;
 constexpr auto statusItemStopDelay = 500ms;
 
-// The camera drawn from our artwork, reduced to its shape: the white lens stays a hole, so
-// the tinted icon still reads as a camera.
+// The camera of our artwork, reduced to its shape: the white lens stays a hole, so the tinted
+// icon still reads as a camera. Made when drawn from the pictures the build rendered (they lie in
+// the library), so that a waiting program keeps no copy of it.
 QImage statusItemShape()
 {
-    static const QImage shape = [] {
-        QImage art(TRStatusItemView::iconSize, TRStatusItemView::iconSize, QImage::Format_ARGB32_Premultiplied);
-        art.fill(Qt::transparent);
-        QSvgRenderer renderer(QStringLiteral(":/icons/tavrilen.svg"));
-        QPainter painter(&art);
-        renderer.render(&painter);
-        painter.end();
-        QImage mask = art.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < mask.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-            for (int x = 0; x < mask.width(); ++x) {
-                const QRgb pixel = line[x];
-                const int lightest = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-                const int alpha = lightest > 200 ? 0 : qAlpha(pixel);
-                line[x] = qRgba(0, 0, 0, alpha);
-            }
+    QImage mask = TRAppIconEngine::picture(TRStatusItemView::iconSize).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int lightest = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            const int alpha = lightest > 200 ? 0 : qAlpha(pixel);
+            line[x] = qRgba(0, 0, 0, alpha);
         }
-        return mask;
-    }();
-    return shape;
+    }
+    return mask;
 }
 
 QImage statusItemTinted(const QImage& shape, bool white)

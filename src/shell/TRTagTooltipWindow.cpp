@@ -1,5 +1,6 @@
 #include "shell/TRTagTooltipWindow.h"
 
+#include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "shell/TRTagTooltipView.h"
 
 #include <QCursor>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 
+// On top: Qt keeps an X tooltip there anyway, and a window that does not ask it from the start
+// is made a second time on its first show.
 TRTagTooltipWindow::TRTagTooltipWindow(TRScheduler& scheduler)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
     , m_scheduler(scheduler)
     , m_view(new TRTagTooltipView(this))
 {
@@ -20,6 +23,8 @@ TRTagTooltipWindow::TRTagTooltipWindow(TRScheduler& scheduler)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->setClickHandler([this] { viewWasClicked(); });
+    // A tooltip is no window the window manager sees: it carries no icon.
+    TRUnmanagedWindowIcon::apply(*this);
 }
 
 TRTagTooltipWindow::~TRTagTooltipWindow()

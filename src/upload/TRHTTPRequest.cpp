@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThreadPool>
 
@@ -23,6 +22,11 @@ const QString trHttpDefaultPartName = QStringLiteral("image.png");
 const QString trHttpOctetStream = QStringLiteral("application/octet-stream");
 const QByteArray trHttpFormType = QByteArrayLiteral("application/x-www-form-urlencoded");
 constexpr auto trHttpConflictDelay = std::chrono::seconds(5);
+
+bool trHttpIsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 } // namespace
 
 TRHTTPRequest::TRHTTPRequest(const TRUploadEnvironment& environment, const QUrl& url, QObject* parent)
@@ -329,12 +333,26 @@ void TRHTTPRequest::cancel()
 
 QByteArray TRHTTPRequest::userAgent()
 {
-    // The system's version as three numbers: "6.1.0-18-amd64" gives 6.1.0.
+    return userAgentFor(QSysInfo::kernelVersion());
+}
+
+QByteArray TRHTTPRequest::userAgentFor(const QString& kernelVersion)
+{
+    // The system's version as its first three runs of digits: "6.1.0-18-amd64" gives 6.1.0. Read
+    // by hand: a regular expression here would map its engine on the first request.
     std::array<long, 3> parts{0, 0, 0};
-    const auto numbers = QRegularExpression(QStringLiteral("\\d+")).globalMatch(QSysInfo::kernelVersion());
-    auto matches = numbers;
-    for (std::size_t i = 0; i < parts.size() && matches.hasNext(); ++i)
-        parts[i] = matches.next().captured().toLong();
+    std::size_t found = 0;
+    for (qsizetype at = 0; at < kernelVersion.size() && found < parts.size();) {
+        if (!trHttpIsAsciiDigit(kernelVersion.at(at))) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < kernelVersion.size() && trHttpIsAsciiDigit(kernelVersion.at(end)))
+            ++end;
+        parts[found++] = QStringView(kernelVersion).mid(at, end - at).toLong();
+        at = end;
+    }
     const QString version = QStringLiteral("%1.%2.%3").arg(parts[0]).arg(parts[1]).arg(parts[2]);
     return QStringLiteral("%1 %2 (%3)")
         .arg(QStringLiteral("Linux"), version,

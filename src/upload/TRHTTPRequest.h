@@ -94,6 +94,8 @@ public:
 
     // "Linux 6.1.0 (Tavrilen 1.2.3)": the system, its version and the program's version.
     static QByteArray userAgent();
+    // The same for a system whose kernel names the version so ("6.1.0-18-amd64").
+    static QByteArray userAgentFor(const QString& kernelVersion);
     // What an HTTP 409 reply brings: the conflict message, five seconds later.
     static void showConflictMessageLater(const TRUploadEnvironment& environment);
     // The uncompressed length estimated from the compressed one.

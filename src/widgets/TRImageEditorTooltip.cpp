@@ -1,16 +1,21 @@
 #include "widgets/TRImageEditorTooltip.h"
 
+#include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "widgets/TRIMageEditorTooltipView.h"
 
 #include <cmath>
 
+// On top: Qt keeps an X tooltip there anyway, and a window that does not ask it from the start
+// is made a second time on its first show.
 TRImageEditorTooltip::TRImageEditorTooltip()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
     , m_view(new TRIMageEditorTooltipView(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A tooltip is no window the window manager sees: it carries no icon.
+    TRUnmanagedWindowIcon::apply(*this);
 }
 
 void TRImageEditorTooltip::display(int type, const QPoint& at, const QString& title, const QString& description)

@@ -3,7 +3,8 @@
 // image editor's; the player's are loaded once a movie opens, and then the movie plays; the
 // sound's with the first capture that plays one; libcrypto with the first upload that signs; the
 // editor's with the first image it shows. The maker's server notices are fetched without TLS
-// coming into the waiting program.
+// coming into the waiting program. Nor Qt's SVG icon engine: the tray shows the camera of the
+// program's artwork all the same.
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -12,7 +13,9 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
+#include "support/FakeDesktopPortal.h"
 #include "support/FakeMakerApi.h"
+#include "support/GuiTrayArtwork.h"
 #include "support/HttpsFake.h"
 #include "support/ProgramFixture.h"
 #include "support/QtPrinters.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,10 +39,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
+#include <optional>
+
 namespace tray_footprint_test {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestMovies;
+using tavrilen::test::TestTrayHost;
 using tavrilen::test::waitUntil;
 
 // The names of the files the process maps.
@@ -522,5 +530,57 @@ TEST_F(TrayFootprintSmokeTest, TheServerNoticeChecksAtStartBringNoTLSIntoTheWait
     EXPECT_EQ(api.problems(), QStringList());
     EXPECT_TRUE(program.quitFromMenu());
 }
+
+// The desktop's appearance (the portal's colour scheme; none: the palette's, light here) and the
+// camera's colour on the panel.
+struct TrayPictureCase {
+    const char* appearance;
+    std::optional<uint> colorScheme;
+    bool white;
+};
+
+void PrintTo(const TrayPictureCase& test, std::ostream* out)
+{
+    *out << test.appearance;
+}
+
+class TrayPictureSmokeTest : public TrayFootprintSmokeTest, public ::testing::WithParamInterface<TrayPictureCase> { };
+
+TEST_P(TrayPictureSmokeTest, TheWaitingProgramLoadsNoSVGIconEngineAndTheTrayShowsTheCameraOfItsArtwork)
+{
+    std::optional<tavrilen::test::FakeDesktopPortal> portal;
+    if (GetParam().colorScheme) {
+        portal.emplace(*GetParam().colorScheme);
+        ASSERT_TRUE(portal->start());
+    }
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // Windows were made at start (the drop zone's edge, the "Drop here" tooltip), none rendered SVG.
+    ASSERT_TRUE(program.waitForWindow("Drop here").has_value());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
+    EXPECT_FALSE(idle.contains(QStringLiteral("libqsvgicon.so"))) << idle.join(" ").toStdString();
+
+    // The panel reads the camera at 64 pixels (and Qt's smaller copy of it) as the program drew
+    // it when it rendered its SVG.
+    const QImage drawn = tavrilen::test::trayPictureFromArtwork(GetParam().white);
+    const QImage expected = drawn.convertToFormat(QImage::Format_ARGB32);
+    QList<QImage> offered;
+    const auto shown = [&] {
+        offered = TestTrayHost::iconPixmaps(program.service());
+        return std::any_of(offered.begin(), offered.end(), [&](const QImage& picture) { return picture == expected; });
+    };
+    EXPECT_TRUE(waitUntil(shown, 5000)) << offered.size() << " pictures, none the camera in its colour";
+    for (const QImage& picture : offered) {
+        const QImage scaled = QIcon(QPixmap::fromImage(drawn)).pixmap(picture.size()).toImage();
+        EXPECT_EQ(picture, scaled.convertToFormat(QImage::Format_ARGB32)) << picture.width() << " px";
+    }
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, TrayPictureSmokeTest,
+                         ::testing::Values(TrayPictureCase{"light", std::nullopt, false},
+                                           TrayPictureCase{"dark", 1u, true}),
+                         [](const auto& info) { return std::string(info.param.appearance); });
 
 } // namespace tray_footprint_test

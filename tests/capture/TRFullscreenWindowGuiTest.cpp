@@ -12,8 +12,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProcess>
 #include <QWindow>
 
@@ -296,6 +298,27 @@ TEST_F(FullscreenWindowGuiTest, MovesAreReportedOnceDragsAndOnlyTheSpaceBarCount
     EXPECT_EQ(delegate.names(),
               (QStringList{QStringLiteral("dragged"), QStringLiteral("space down"), QStringLiteral("space up")}));
     overlay.close();
+}
+
+TEST_F(FullscreenWindowGuiTest, TheOverlayCarriesNoWindowIconThoughTheApplicationHasOne)
+{
+    // No window manager sees the overlay: the application's icon is not rendered for it.
+    const QIcon before = QGuiApplication::windowIcon();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QGuiApplication::setWindowIcon(QIcon(red));
+    auto overlay = std::make_unique<TRFullscreenWindow>(QRect(0, 0, 1920, 1080), environment());
+    overlay->show();
+    ASSERT_TRUE(
+        tavrilen::test::waitUntil([&] { return overlay->windowHandle() && overlay->windowHandle()->isExposed(); }));
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(overlay->windowHandle()->winId()),
+                                          QStringLiteral("_NET_WM_ICON")});
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    const QString said = QString::fromUtf8(xprop.readAllStandardOutput());
+    EXPECT_TRUE(said.contains(QStringLiteral("not found"))) << said.left(80).toStdString();
+    overlay.reset();
+    QGuiApplication::setWindowIcon(before);
 }
 
 TEST_F(FullscreenWindowGuiTest, InputIsGivenBackOnEveryPath)

@@ -2,6 +2,7 @@
 #include "foundation/TRSystemScheduler.h"
 #include "shell/TRStatusItemView.h"
 #include "support/EventWaits.h"
+#include "support/GuiTrayArtwork.h"
 #include "support/ManualScheduler.h"
 
 #include <QApplication>
@@ -117,4 +118,19 @@ TEST(StatusItemViewThreads, AnimationAndProgressAreOnlyTouchedOnTheMainThread)
     ASSERT_FALSE(changedOn.isEmpty());
     for (QThread* thread : changedOn)
         EXPECT_EQ(thread, QThread::currentThread());
+}
+
+TEST(StatusItemViewPictures, EveryPictureIsTheShapeOfTheSVGArtwork)
+{
+    // One 64-pixel picture whatever the screen's scale: the panel (or Qt, for the sizes it hands
+    // on) scales it.
+    for (const bool white : {false, true}) {
+        SCOPED_TRACE(white ? "white" : "black");
+        const QImage plain = tavrilen::test::trayPictureFromArtwork(white);
+        const QImage shut = tavrilen::test::trayPictureFromArtwork(white, true);
+        ASSERT_NE(plain, shut);
+        EXPECT_EQ(TRStatusItemView::trayIcon(white), plain);
+        EXPECT_EQ(TRStatusItemView::loadingFrame(1, white), plain);
+        EXPECT_EQ(TRStatusItemView::loadingFrame(0, white), shut);
+    }
 }

@@ -184,6 +184,41 @@ QString TestTrayHost::iconName(const QString& service)
     return reply.arguments().at(0).value<QDBusVariant>().variant().toString();
 }
 
+QList<QImage> TestTrayHost::iconPixmaps(const QString& service)
+{
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    const QDBusMessage reply = callAndWait(get);
+    QList<QImage> pictures;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return pictures;
+    // a(iiay): width, height and the pixels, ARGB32 in network byte order.
+    const QDBusArgument array = reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    array.beginArray();
+    while (!array.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        array.beginStructure();
+        array >> width >> height >> pixels;
+        array.endStructure();
+        if (width <= 0 || height <= 0 || pixels.size() != qsizetype(width) * height * 4)
+            continue;
+        QImage picture(width, height, QImage::Format_ARGB32);
+        const auto* bytes = reinterpret_cast<const uchar*>(pixels.constData());
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < width; ++x, bytes += 4)
+                line[x] = qRgba(bytes[1], bytes[2], bytes[3], bytes[0]);
+        }
+        pictures << picture;
+    }
+    array.endArray();
+    return pictures;
+}
+
 QString TestTrayHost::toolTipTitle(const QString& service)
 {
     QDBusMessage get

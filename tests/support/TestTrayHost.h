@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -65,6 +66,8 @@ public:
     static QString toolTipTitle(const QString& service);
     // The theme icon the item names (its IconName), as a panel reads it.
     static QString iconName(const QString& service);
+    // The pictures the item offers for its icon (its IconPixmap), ARGB32, as a panel reads them.
+    static QList<QImage> iconPixmaps(const QString& service);
     // The process id behind a bus name.
     static qint64 processOf(const QString& service);
 
