@@ -538,6 +538,11 @@ TEST_F(TrayFootprintSmokeTest, ThePreferencesLibraryComesWithTheWindowTheTrayMen
     ASSERT_EQ(program.runOnce({QStringLiteral("tvrln://boxcom/auth?state=footprint&code=answer")}), 0);
     tavrilen::test::runEventsFor(1000);
     EXPECT_EQ(mappedFiles(program.pid()).filter(preferencesLibrary), QStringList());
+    // Signed out, the maker's account page is its login window, which needs no preferences.
+    ASSERT_EQ(program.runOnce({QStringLiteral("tvrln://open_tavrilen_account_settings")}), 0);
+    ASSERT_TRUE(program.waitForWindow("Tavrilen Login", 15000).has_value())
+        << "no login window; errors: " << errors().toStdString();
+    EXPECT_EQ(mappedFiles(program.pid()).filter(preferencesLibrary), QStringList());
 
     ASSERT_TRUE(program.clickMenuItem("Preferences…"));
     ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 15000).has_value())
