@@ -1,6 +1,5 @@
 #include "app/TRApplication.h"
 
-#include "app/TRSettingsPanesMaker.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -9,12 +8,6 @@
 #include "platform/TRDisplaySession.h"
 #include "platform/TRFontFiles.h"
 #include "platform/TRX11Connection.h"
-#include "preferences/services/TRAccountPages.h"
-#include "preferences/services/TRCloudDrivePages.h"
-#include "preferences/services/box/TRBoxComSettingsView.h"
-#include "preferences/services/cloudapp/TRCloudAppSettingsView.h"
-#include "preferences/services/dropbox/TRDropboxSettingsView.h"
-#include "preferences/services/evernote/TREvernoteSettingView.h"
 #include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
@@ -22,7 +15,6 @@
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRStatusMenu.h"
 #include "shell/TRVideoViewerLink.h"
-#include "teamsharing/ui/TRZemlaAccountView_new.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudDriveServices.h"
@@ -129,68 +121,8 @@ TRApplication::TRApplication()
              m_notifications.post(TRNotificationName::updateUploadServices);
              return m_uploads.proxy().uploadObject(object, 0);
          }});
-    // The Account pane's service pages: the cloud drives', then the storage and maker's pages.
-    m_preferences.setPageMaker([this](int service, QSize size, QWidget* parent) -> QWidget* {
-        if (service == 9)
-            return new TRCloudAppSettingsView({m_settings, m_uploads.environment(),
-                                               [this] { m_preferences.startFlushTimer(); },
-                                               TRStrings::getSystemLanguage() == 1},
-                                              size, parent);
-        if (service == 6)
-            // The registration with Evernote is a setting of the packager's or the user's defaults.
-            return new TREvernoteSettingView(
-                {m_settings, m_uploads.environment(), [this] { return oauthSheet(); },
-                 [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerKey")).toString(); },
-                 [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerSecret")).toString(); },
-                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
-                size, parent);
-        if (service == 8)
-            return new TRBoxComSettingsView(
-                {m_settings, m_uploads.environment(), [this] { return boxClient(); }, [this] { return oauthSheet(); },
-                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
-                size, parent);
-        if (service == 5)
-            return new TRDropboxSettingsView(
-                {m_settings, m_uploads.environment(), m_dropbox, [this] { return oauthSheet(); },
-                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1},
-                size, parent);
-        if (QWidget* page
-            = TRCloudDrivePages({m_settings, m_uploads.environment(), m_googleDrive, [this] { return oauthSheet(); },
-                                 [this] {
-                                     return cloudClient(QStringLiteral("YandexDiskClientID"),
-                                                        QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
-                                 },
-                                 [this] { m_preferences.startFlushTimer(); }, TRStrings::getSystemLanguage() == 1})
-                  .make(service, size, parent))
-            return page;
-        return TRAccountPages(
-                   {m_settings, m_uploads.environment(), [this] { return m_uploads.environment().notices(); },
-                    TRStrings::getSystemLanguage() == 1, TRFolders::defaultsFile(), &m_uploads.manager(), &m_facebook})
-            .makePage(service, size, parent);
-    });
-    // The Account pane's "Team" tab: the team-sharing accounts.
-    m_preferences.setTeamPageMaker([this](QSize size, QWidget* parent) -> QWidget* {
-        return new TRZemlaAccountView_new({m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
-                                           [this](const QString& title, const QString& text) {
-                                               m_notificationWindow.showMessageWithTitle(title, text);
-                                           }},
-                                          size, parent);
-    });
     m_feedback.setNotices(&m_captureMessages);
     registerHotkeyActions();
-    // The General, Appearance and Advanced panes of the preferences.
-    m_preferences.setPaneMaker(TRSettingsPanesMaker(
-        {m_settings, m_notifications, &m_usage, [this] { m_preferences.startFlushTimer(); }, [this] { m_about.show(); },
-         m_endpoints.url(TREndpoints::shortLinks).host(), [this] { m_hotkeys.turnOff(); },
-         [this] {
-             // The fresh keys get their commands, and
-             // the tray menu shows them.
-             m_delegate.printHotkeys();
-             m_delegate.registerHotKeys();
-         }}));
-    // The preferences' Hot keys, Fonts and Feedback panes.
-    m_preferences.setPaneMaker([panes = std::make_shared<TRKeysFontsFeedbackPanes>(keysFontsFeedbackPanes())](
-                                   int tag, QSize size, QWidget* parent) { return panes->make(tag, size, parent); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -273,6 +205,38 @@ TRGoogleDriveSignIn::Environment TRApplication::youTubeEnvironment()
     };
 }
 
+TRPreferencesEnvironment TRApplication::preferencesEnvironment()
+{
+    return TRPreferencesEnvironment{
+        m_settings,
+        m_notifications,
+        // The General, Appearance and Advanced panes.
+        {m_settings, m_notifications, &m_usage, [this] { m_preferences.startFlushTimer(); }, [this] { m_about.show(); },
+         m_endpoints.url(TREndpoints::shortLinks).host(), [this] { m_hotkeys.turnOff(); },
+         [this] {
+             // The fresh keys get their commands, and
+             // the tray menu shows them.
+             m_delegate.printHotkeys();
+             m_delegate.registerHotKeys();
+         }},
+        keysFontsFeedbackPanes(),
+        // The Account pane's service pages; the registrations with Evernote and Box are settings
+        // of the packager's or the user's defaults.
+        {m_settings, m_uploads.environment(), [this] { return oauthSheet(); },
+         [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerKey")).toString(); },
+         [this] { return m_defaults.value(QStringLiteral("EvernoteConsumerSecret")).toString(); },
+         [this] { return boxClient(); },
+         [this] {
+             return cloudClient(QStringLiteral("YandexDiskClientID"), QStringLiteral(TAVRILEN_YANDEX_CLIENT_ID));
+         },
+         m_dropbox, m_googleDrive, [this] { return m_uploads.environment().notices(); }, TRFolders::defaultsFile(),
+         &m_uploads.manager(), &m_facebook, [this] { m_preferences.startFlushTimer(); }},
+        // The Account pane's "Team" tab: the team-sharing accounts.
+        {m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
+         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); }},
+    };
+}
+
 TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
 {
     const bool russian = TRStrings::getSystemLanguage() == 1;
@@ -291,9 +255,7 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
-            m_settings, [] { return TRFontFiles::list(); },
-            [](const QString& name) { return TRSettingsFontsView::shippedFontFile(name); },
-            [this] { m_preferences.startFlushTimer(); }, russian};
+            m_settings, [] { return TRFontFiles::list(); }, {}, [this] { m_preferences.startFlushTimer(); }, russian};
     };
     environment.feedback = [this, russian] {
         return TRSettingsFeedbackView::Environment{

@@ -7,8 +7,7 @@
 #include "app/TRImageEditorOnDemand.h"
 #include "app/TRImageSaverRole.h"
 #include "app/TRKeepOutScreenSource.h"
-#include "app/TRKeysFontsFeedbackPanes.h"
-#include "app/TRPreferencesRole.h"
+#include "app/TRPreferencesOnDemand.h"
 #include "app/TRRecorderRole.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
@@ -140,6 +139,8 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // What the preferences window's panes and the Account pane's pages are made over.
+    TRPreferencesEnvironment preferencesEnvironment();
     // What the preferences' Hot keys, Fonts and Feedback panes edit and use.
     TRKeysFontsFeedbackPanes::Environment keysFontsFeedbackPanes();
     // The login window of the maker's service, made when first needed.
@@ -230,8 +231,11 @@ private:
     TRYouTubeService m_youtube{youTubeEnvironment()};
     std::unique_ptr<TRAuthenticationWindow> m_loginWindow;
     TRSignInPrompt m_signInPrompt;
-    // The preferences window, made when first asked for, and its settings flush timer.
-    TRPreferencesRole m_preferences{m_scheduler, m_settings, m_notifications, m_signInPrompt};
+    // The preferences window, its library loaded when first asked for, and its settings flush
+    // timer.
+    TRPreferencesOnDemand m_preferences{
+        {m_scheduler, m_settings, m_log, m_signInPrompt, [this] { return preferencesEnvironment(); },
+         [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); }}};
     TRSignInRedirects m_signInRedirects;
     // Team sharing: its request queue, sign-in and uploads ("tavrilen --action SlackSignIn" adds an account).
     TRTeamSharing m_teamSharing{

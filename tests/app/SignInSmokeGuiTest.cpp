@@ -287,4 +287,17 @@ TEST_F(SignInSmokeTest, ClosingTheLoginWindowKeepsTheCaptureOnTheClipboardAndInT
     EXPECT_TRUE(api.files().isEmpty());
 }
 
+TEST_F(SignInSmokeTest, QuittingWithTheLoginWindowOpenEndsTheProgramAndKeepsTheCaptureThatWaited)
+{
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_FALSE(waitForWindow("Tavrilen Login").isEmpty()) << "no login window; errors: " << errors().toStdString();
+    // Quit from the tray menu with the window still open: the program ends, and the capture
+    // that waited for the sign-in is in the save folder.
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    EXPECT_TRUE(api.files().isEmpty());
+}
+
 } // namespace

@@ -583,4 +583,66 @@ INSTANTIATE_TEST_SUITE_P(Appearances, TrayPictureSmokeTest,
                                            TrayPictureCase{"dark", 1u, true}),
                          [](const auto& info) { return std::string(info.param.appearance); });
 
+// The preferences window's library: not mapped before the window is first asked for.
+const QRegularExpression preferencesLibrary{QStringLiteral("^libtavrilen_preferences\\.")};
+
+TEST_F(TrayFootprintSmokeTest, ThePreferencesLibraryComesWithTheWindowTheTrayMenuOpens)
+{
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(preferencesLibrary), QStringList());
+    // A browser sign-in's answer with no window ever made: no page of it waits for the answer,
+    // and the library stays where it is.
+    ASSERT_EQ(program.runOnce({QStringLiteral("tvrln://boxcom/auth?state=footprint&code=answer")}), 0);
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_EQ(mappedFiles(program.pid()).filter(preferencesLibrary), QStringList());
+    // Signed out, the maker's account page is its login window, which needs no preferences.
+    ASSERT_EQ(program.runOnce({QStringLiteral("tvrln://open_tavrilen_account_settings")}), 0);
+    ASSERT_TRUE(program.waitForWindow("Tavrilen Login", 15000).has_value())
+        << "no login window; errors: " << errors().toStdString();
+    EXPECT_EQ(mappedFiles(program.pid()).filter(preferencesLibrary), QStringList());
+
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | General", 15000).has_value())
+        << "no preferences window; errors: " << errors().toStdString();
+    const QStringList shown = mappedFiles(program.pid());
+    EXPECT_TRUE(shown.contains(QStringLiteral("libtavrilen_preferences.so"))) << shown.join(" ").toStdString();
+    EXPECT_FALSE(errors().contains(QStringLiteral("TRPreferencesOnDemand"))) << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TrayFootprintSmokeTest, WithoutItsPreferencesLibraryTheUserIsToldOnceAndCapturesGoOn)
+{
+    QString libraries;
+    ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_preferences.so"), &libraries));
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
+        << "the program did not take its libraries from " << libraries.toStdString();
+
+    // Preferences… from the tray: the user reads why no window opens.
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    EXPECT_TRUE(notices.waitFor("The preferences could not be loaded", 15000)) << notices.describe().toStdString();
+    // The log is written on its own thread, a moment after the notice.
+    EXPECT_TRUE(waitUntil([&] { return errors().contains(QStringLiteral("TRPreferencesOnDemand")); }, 5000))
+        << errors().toStdString();
+    // Asked again, the window is still missing, and the user is not told a second time.
+    notices.clear();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    tavrilen::test::runEventsFor(1500);
+    EXPECT_FALSE(notices.contains("The preferences could not be loaded")) << notices.describe().toStdString();
+    EXPECT_FALSE(program.waitForWindow("Tavrilen | General", 500).has_value());
+    // Captures go on: the full-screen hot key saves one.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace tray_footprint_test

@@ -75,8 +75,11 @@ void TRAuthenticationWindow::hide()
 
 void TRAuthenticationWindow::closeEvent(QCloseEvent* event)
 {
-    // Never destroyed: closing only hides it.
-    event->ignore();
+    // Never destroyed: closing only hides it. The close is accepted: the application's quit
+    // closes every window first and stops at one that refuses, so a refusal here kept the program
+    // from quitting while the window was open (and the captures waiting for the sign-in are kept
+    // then too).
+    event->accept();
     hide();
     emit closedByUser();
 }

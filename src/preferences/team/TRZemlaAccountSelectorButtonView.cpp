@@ -1,4 +1,4 @@
-#include "teamsharing/ui/TRZemlaAccountSelectorButtonView.h"
+#include "preferences/team/TRZemlaAccountSelectorButtonView.h"
 
 #include "foundation/TRDarkTheme.h"
 

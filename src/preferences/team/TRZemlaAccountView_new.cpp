@@ -1,14 +1,14 @@
-#include "teamsharing/ui/TRZemlaAccountView_new.h"
+#include "preferences/team/TRZemlaAccountView_new.h"
 
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "preferences/team/TRZemlaAccountSelectorButtonView.h"
+#include "preferences/team/TRZemlaConnectedAccountView.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "teamsharing/TRSlackAuthHandler.h"
-#include "teamsharing/ui/TRZemlaAccountSelectorButtonView.h"
-#include "teamsharing/ui/TRZemlaConnectedAccountView.h"
 
 #include <QLabel>
 #include <QMessageBox>

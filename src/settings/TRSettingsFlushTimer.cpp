@@ -1,4 +1,4 @@
-#include "preferences/TRSettingsFlushTimer.h"
+#include "settings/TRSettingsFlushTimer.h"
 
 TRSettingsFlushTimer::TRSettingsFlushTimer(TRScheduler& scheduler, std::function<void()> flush)
     : m_scheduler(scheduler)

@@ -1,4 +1,4 @@
-#include "preferences/TRSettingsFlushTimer.h"
+#include "settings/TRSettingsFlushTimer.h"
 
 #include "support/ManualScheduler.h"
 

@@ -1,4 +1,4 @@
-#include "teamsharing/ui/TRZemlaConnectedAccountView.h"
+#include "preferences/team/TRZemlaConnectedAccountView.h"
 
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TRStrings.h"

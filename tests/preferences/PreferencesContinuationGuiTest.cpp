@@ -1,12 +1,14 @@
 // The preferences as the rest of the program reaches them: a browser sign-in's answer reaches
 // the page of its service while the window is hidden, or before it was ever opened.
-#include "app/TRPreferencesRole.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRSystemScheduler.h"
 #include "preferences/TROAuthContinuation.h"
+#include "preferences/TRPreferencesRole.h"
 #include "preferences/TRSettingsWindow.h"
+#include "preferences/TRSettingsWindowHolder.h"
 #include "preferences/TRTavrilenServiceController.h"
+#include "settings/TRSettingsFlushTimer.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
 
@@ -34,15 +36,6 @@ struct BrowserSignInPage : QWidget, TROAuthContinuation {
     }
 };
 
-struct NoLogin : TRSettingsWindowLink {
-    void makeWindowFocus() override {}
-    void show() override {}
-    void showAtFeedback() override {}
-    void showAtGeneralSettings() override {}
-    void showAtAccounts() override {}
-    void showAtAccountWithSelectedService(int) override {}
-};
-
 TEST(PreferencesContinuationTest, ASignInAnswerReachesItsPageWithTheWindowHiddenOrNotYetMade)
 {
     QTemporaryDir dir;
@@ -50,10 +43,10 @@ TEST(PreferencesContinuationTest, ASignInAnswerReachesItsPageWithTheWindowHidden
     TRSystemScheduler clock;
     TRLogManager log{dir.path() + "/state", clock};
     tavrilen::test::FakeKeychain keychain;
-    TRSettingsManager settings(TRSettingsManager::Environment{dir.path() + "/settings", &center, &log, nullptr, {}, {},
-                                                              {}, &keychain, QString(), nullptr, nullptr});
-    NoLogin login;
-    TRPreferencesRole role(clock, settings, center, login);
+    TRSettingsManager settings(TRSettingsManager::Environment{
+        dir.path() + "/settings", &center, &log, nullptr, {}, {}, {}, &keychain, QString(), nullptr, nullptr});
+    TRSettingsFlushTimer flush(clock, [&settings] { settings.flushSettings(); });
+    TRPreferencesRole role(flush, settings, center);
     std::map<int, BrowserSignInPage*> pages;
     role.setPaneMaker([&](int tag, QSize size, QWidget* parent) -> TRSettingsPane* {
         if (tag != TRSettingsWindow::Account)
