@@ -37,6 +37,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <ostream>
 
 namespace tray_footprint_test {
 
@@ -521,6 +522,12 @@ struct MissingPartLibrary {
     std::function<bool(TavrilenProgram& program, const QString& movie)> ask;
     std::function<bool(TavrilenProgram& program, const QString& movie)> askAgain;
 };
+
+// A failure names the case.
+void PrintTo(const MissingPartLibrary& part, std::ostream* out)
+{
+    *out << part.name;
+}
 
 class TrayFootprintMissingPartTest : public TrayFootprintSmokeTest,
                                      public ::testing::WithParamInterface<MissingPartLibrary> { };
