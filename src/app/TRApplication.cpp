@@ -8,7 +8,6 @@
 #include "platform/TRDisplaySession.h"
 #include "platform/TRFontFiles.h"
 #include "platform/TRX11Connection.h"
-#include "recorder/TRRecordingCodec.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
@@ -73,8 +72,29 @@ TRApplication::TRApplication()
           [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
       })
-    , m_videoSaver(videoSaverEnvironment())
-    , m_viewer([this] { return viewerEnvironment(); })
+    , m_viewer(TRVideoViewerOnDemand::Environment{
+          [this] {
+              return TRVideoViewerAndSaver::Environment{videoSaverEnvironment(),
+                                                        [this] { return viewerEnvironment(); }};
+          },
+          m_log,
+          [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+      })
+    , m_recorder(TRRecorderOnDemand::Environment{
+          [this] {
+              return TRRecorderAndWebcam::Environment{
+                  [this](TRCaptureDevices& devices, TRCameras& cameras) {
+                      return recorderEnvironment(devices, cameras);
+                  },
+                  [this](TRCaptureDevices& devices, TRCameras& cameras) { return webcamEnvironment(devices, cameras); },
+                  // V4L2 devices, or the generated ones of the file TAVRILEN_TEST_CAMERAS names (tests
+                  // only; there is no camera to plug in on a test desktop).
+                  qEnvironmentVariable("TAVRILEN_TEST_CAMERAS"),
+              };
+          },
+          m_log,
+          [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+      })
     , m_serverNotices(serverNoticesEnvironment())
     , m_noticeChecks(m_scheduler, m_notifications, [this] { m_serverNotices.checkForOTN(); })
     , m_about([this] { return aboutEnvironment(); })
@@ -130,7 +150,7 @@ TRApplication::TRApplication()
         m_delegate.printHotkeys();
         m_delegate.registerHotKeys();
     });
-    m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_webcam.showWebcam(); });
+    m_delegate.registerAction(QStringLiteral("Webcam"), [this] { m_recorder.showWebcam(); });
     m_delegate.registerAction(QStringLiteral("SlackSignIn"), [this] { m_teamSharing.startSlackSignIn(); });
     // The capture memory is held only while captures come: the waiting program keeps none.
     m_screens.keepSegmentWhileCapturing(m_scheduler, std::chrono::seconds(30));
@@ -426,7 +446,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     environment.preferences
         = [this]() -> TRSettingsWindowLink* { return m_roles.preferences ? m_roles.preferences : &m_signInPrompt; };
     // Only a viewer that exists hears of finished uploads: a notice never makes one.
-    environment.videoViewer = [this]() -> TRVideoUploadLink* { return m_viewer.viewer(); };
+    environment.videoViewer = [this] { return m_viewer.uploads(); };
     // After the step that handed the item over: it may close the editor once the queue took the
     // item, and a handler that fails at once reports before that.
     environment.reopenEditor = [this] {
@@ -650,7 +670,6 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         = [this](TRFolderListDelegate* delegate) { m_uploads.manager().loadFolderList(delegate); };
     environment.uploads = &m_uploads.proxy();
     environment.youtube = &m_youtube;
-    environment.saver = &m_videoSaver;
     environment.defaultUploadService = [this] { return int(m_settings.defaultUploadService()); };
     environment.closeAfterUpload = [this] { return m_settings.closeAfterUpload(); };
     environment.videoFileFormat = [this] { return int(m_settings.advanced()->videoFileFormat()); };
@@ -805,7 +824,7 @@ TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
     };
 }
 
-VRIWindow::Environment TRApplication::recorderEnvironment()
+VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devices, TRCameras& cameras)
 {
     return VRIWindow::Environment{
         m_scheduler,
@@ -826,8 +845,8 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
             // (the movie's own pixel size is read from the file).
             m_viewer.openRecording(path, QSize());
         },
-        m_captureDevices,
-        m_cameras,
+        devices,
+        cameras,
         [this] {
             m_workspace.openURL(
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
@@ -836,22 +855,19 @@ VRIWindow::Environment TRApplication::recorderEnvironment()
     };
 }
 
-TRWebcamController::Environment TRApplication::webcamEnvironment()
+TRWebcamController::Environment TRApplication::webcamEnvironment(TRCaptureDevices& devices, TRCameras& cameras)
 {
     return TRWebcamController::Environment{
         m_scheduler,
         m_log,
         m_titles,
-        m_cameras,
-        m_captureDevices,
+        cameras,
+        devices,
         [this] { return m_settings.moviesDir(); },
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
         [this](const QString& path) { m_viewer.openVideo(path); },
-        [](const QString& path, const QSize& size, int framesPerSecond,
-           TRError* error) -> std::unique_ptr<TRClipWriter> {
-            TRRecordingCodec* codec = TRRecordingModule::codec(error);
-            return codec ? codec->writeClip(path, size, framesPerSecond, error) : nullptr;
-        },
+        // The clips' writer: the recorder library's recording module (TRRecorderAndWebcam).
+        {},
         [this](const QString& text) { m_alerts.showProblem(QStringLiteral("Webcamera"), text, QString()); },
     };
 }

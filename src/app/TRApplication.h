@@ -8,13 +8,12 @@
 #include "app/TRImageSaverRole.h"
 #include "app/TRKeepOutScreenSource.h"
 #include "app/TRPreferencesOnDemand.h"
-#include "app/TRRecorderRole.h"
+#include "app/TRRecorderOnDemand.h"
 #include "app/TRSignInPrompt.h"
 #include "app/TRSignInRedirects.h"
 #include "app/TRTeamExport.h"
 #include "app/TRTeamSharing.h"
-#include "app/TRVideoViewerRole.h"
-#include "app/TRWebcamRole.h"
+#include "app/TRVideoViewerOnDemand.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -45,9 +44,6 @@
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
-#include "recorder/TRModuleCaptureDevices.h"
-#include "recorder/TRRecordingModule.h"
-#include "recorder/webcam/TRModuleCameras.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTeamIconLoader.h"
 #include "shell/GoogleAnalyticsReporting.h"
@@ -76,7 +72,6 @@
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
-#include "video/TRVideoSaver.h"
 
 #include <QNetworkAccessManager>
 
@@ -118,8 +113,8 @@ private:
     TRImageEditor::Environment editorEnvironment();
     TRVideoSaver::Environment videoSaverEnvironment();
     VRIVideoViewer::Environment viewerEnvironment();
-    VRIWindow::Environment recorderEnvironment();
-    TRWebcamController::Environment webcamEnvironment();
+    VRIWindow::Environment recorderEnvironment(TRCaptureDevices& devices, TRCameras& cameras);
+    TRWebcamController::Environment webcamEnvironment(TRCaptureDevices& devices, TRCameras& cameras);
     TRImageEditorExportEnvironment editorExportEnvironment();
     // The save panel for images, made when first needed.
     TRImageSaver& imageSaver();
@@ -251,18 +246,11 @@ private:
                                             [this] { m_notifications.post(TRNotificationName::icloudUpload); }};
     // The image editor; its library, window and engine are loaded when the first image arrives.
     TRImageEditorOnDemand m_editor;
-    // The video viewer and its save panel; the window is made when the first movie opens.
-    TRVideoSaver m_videoSaver;
-    TRVideoViewerRole m_viewer;
-    // Sound sources and cameras, listed by the recording module when the recorder's settings open.
-    // The cameras: V4L2 devices, or the generated ones of the file TAVRILEN_TEST_CAMERAS names
-    // (tests only; there is no camera to plug in on a test desktop).
-    TRModuleCameras m_cameras{[] { return TRRecordingModule::codec(); }, qEnvironmentVariable("TAVRILEN_TEST_CAMERAS")};
-    TRModuleCaptureDevices m_captureDevices{[] { return TRRecordingModule::codec(); }, m_cameras};
-    // The screen recorder; its frame is made when first asked for.
-    TRRecorderRole m_recorder{[this] { return recorderEnvironment(); }};
-    // The webcam's photos and clips ("tavrilen --action Webcam"); made when first asked for.
-    TRWebcamRole m_webcam{[this] { return webcamEnvironment(); }};
+    // The video viewer and its save panel; their library and the window come with the first movie.
+    TRVideoViewerOnDemand m_viewer;
+    // The screen recorder and the webcam's photos and clips ("tavrilen --action Webcam"); their
+    // library comes with the first recording frame or webcam window asked for.
+    TRRecorderOnDemand m_recorder;
     // The maker's server notices, fetched by the helper program (the waiting program never
     // loads TLS for them), and when they are looked for.
     TRHelperFetcher m_noticeFetcher{m_uploads.environment(), TRHelperFetcher::installedHelper()};

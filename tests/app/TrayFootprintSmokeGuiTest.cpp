@@ -1,10 +1,12 @@
-// What the program maps while it waits in the tray: neither the movie player's libraries nor
-// libcurl's, the keyring's, libssh2, Thrift, the sound theme's, GIO, OpenSSL's libcrypto or the
-// image editor's; the player's are loaded once a movie opens, and then the movie plays; the
-// sound's with the first capture that plays one; libcrypto with the first upload that signs; the
-// editor's with the first image it shows. The maker's server notices are fetched without TLS
-// coming into the waiting program. Nor Qt's SVG icon engine: the tray shows the camera of the
-// program's artwork all the same.
+// What the program maps while it waits in the tray: neither the video viewer's and movie
+// player's libraries nor the screen recorder's, the preferences', libcurl's, the keyring's,
+// libssh2, Thrift, the sound theme's, GIO, OpenSSL's libcrypto or the image editor's; the
+// viewer's and player's are loaded once a movie opens, and then the movie plays; the recorder's
+// with the first recording frame; the preferences' with their window; the sound's with the
+// first capture that plays one; libcrypto with the first upload that signs; the editor's with
+// the first image it shows. The maker's server notices are fetched without TLS coming into the
+// waiting program. Nor Qt's SVG icon engine: the tray shows the camera of the program's
+// artwork all the same.
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -40,7 +42,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <ostream>
 
 namespace tray_footprint_test {
 
@@ -68,10 +72,14 @@ QStringList mappedFiles(pid_t pid)
 }
 
 // Qt Multimedia, the sound server's client and the codecs they bring, and the program's own
-// playback module.
+// video viewer library and playback module.
 const QRegularExpression playerLibrary{
     QStringLiteral("^(libQt6Multimedia|libpulse|libsndfile|libFLAC|libvorbisenc|libopus|libmpg123|libmp3lame|"
-                   "libgst|libtavrilen_playback)")};
+                   "libgst|libtavrilen_playback|libtavrilen_viewer)")};
+
+// The screen recorder's library (the recording frame, its settings and the webcam window) and its
+// FFmpeg recording module.
+const QRegularExpression recorderLibrary{QStringLiteral("^libtavrilen_(recorder|recording)\\.")};
 
 // libcurl and what it brings that nothing else of the program needs, and the program's own curl
 // module.
@@ -252,12 +260,17 @@ TEST_F(TrayFootprintSmokeTest, NoPlayerOrTransferLibraryIsMappedUntilUsedAndAMov
     const QStringList idle = mappedFiles(program.pid());
     ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
     EXPECT_EQ(idle.filter(playerLibrary), QStringList());
+    EXPECT_EQ(idle.filter(recorderLibrary), QStringList());
     EXPECT_EQ(idle.filter(transferLibrary), QStringList());
 
     ASSERT_EQ(program.runOnce({movie}), 0);
     const auto window = program.waitForWindow("clip", 15000);
     ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
-    EXPECT_FALSE(mappedFiles(program.pid()).filter(QStringLiteral("libtavrilen_playback")).isEmpty());
+    const QStringList playing = mappedFiles(program.pid());
+    EXPECT_TRUE(playing.contains(QStringLiteral("libtavrilen_viewer.so"))) << playing.join(" ").toStdString();
+    EXPECT_FALSE(playing.filter(QStringLiteral("libtavrilen_playback")).isEmpty());
+    // A movie needs nothing of the recorder.
+    EXPECT_EQ(playing.filter(recorderLibrary), QStringList());
     // The movie's picture, above the timeline, before and after its start handle is dragged two
     // seconds in: the player shows the frame there (the test movie's counter has moved on).
     const QPoint origin = TavrilenProgram::clientArea(window->id).topLeft();
@@ -484,6 +497,108 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsEditorLibraryTheUserIsToldOnceAndCaptur
     tavrilen::test::runEventsFor(1500);
     EXPECT_TRUE(program.quitFromMenu());
 }
+
+TEST_F(TrayFootprintSmokeTest, TheRecordersLibraryComesWithRecordVideoAndItsFrameOpens)
+{
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    // "Record Video" is offered all the same.
+    EXPECT_TRUE(menuEntry("Record Video").enabled);
+    const QStringList idle = mappedFiles(program.pid());
+    ASSERT_TRUE(idle.contains(QStringLiteral("libtavrilen_ui.so"))) << idle.join(" ").toStdString();
+    EXPECT_EQ(idle.filter(recorderLibrary), QStringList());
+
+    ASSERT_TRUE(program.clickMenuItem(QStringLiteral("Record Video")));
+    ASSERT_TRUE(program.waitForWindow("Record", 15000).has_value())
+        << "no recording frame; errors: " << errors().toStdString();
+    const QStringList framing = mappedFiles(program.pid());
+    EXPECT_TRUE(framing.contains(QStringLiteral("libtavrilen_recorder.so"))) << framing.join(" ").toStdString();
+    // Nor does the frame bring the viewer before there is a movie to show.
+    EXPECT_FALSE(framing.contains(QStringLiteral("libtavrilen_viewer.so"))) << framing.join(" ").toStdString();
+    EXPECT_FALSE(errors().contains(QStringLiteral("TRRecorderOnDemand"))) << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A library of the program left out of the install, and two ways a user asks for what it holds.
+struct MissingPartLibrary {
+    const char* name; // the case's name
+    const char* library;
+    // The notice and the error log's origin that tell of it.
+    const char* told;
+    const char* origin;
+    // How the user asks for the part first, and how later (a movie to open at hand).
+    std::function<bool(TavrilenProgram& program, const QString& movie)> ask;
+    std::function<bool(TavrilenProgram& program, const QString& movie)> askAgain;
+};
+
+// A failure names the case.
+void PrintTo(const MissingPartLibrary& part, std::ostream* out)
+{
+    *out << part.name;
+}
+
+class TrayFootprintMissingPartTest : public TrayFootprintSmokeTest,
+                                     public ::testing::WithParamInterface<MissingPartLibrary> { };
+
+TEST_P(TrayFootprintMissingPartTest, WithoutItsLibraryTheUserIsToldOnceAndCapturesGoOn)
+{
+    if (!TestMovies::available())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+    const QString movie = home + "/clip.mp4";
+    ASSERT_TRUE(TestMovies::make(movie, 4));
+    QString libraries;
+    ASSERT_NO_FATAL_FAILURE(installWithout(QString::fromLatin1(GetParam().library), &libraries));
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(startUpOver());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_ui.so")).toUtf8()))
+        << "the program did not take its libraries from " << libraries.toStdString();
+
+    const QString told = QString::fromLatin1(GetParam().told);
+    const auto timesTold = [&] {
+        int count = 0;
+        for (const auto& notice : notices.received())
+            count += (notice.summary + QLatin1Char(' ') + notice.body).contains(told) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(GetParam().ask(program, movie));
+    EXPECT_TRUE(notices.waitFor(told, 15000)) << notices.describe().toStdString();
+    // The log is written on its own thread, a moment after the notice.
+    EXPECT_TRUE(waitUntil([&] { return errors().contains(QString::fromLatin1(GetParam().origin)); }, 5000))
+        << errors().toStdString();
+
+    // Captures go on: the full-screen hot key's capture is saved.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
+        << "errors: " << errors().toStdString();
+    // Asked again, the part is still missing, and the user is not told a second time.
+    ASSERT_TRUE(GetParam().askAgain(program, movie));
+    tavrilen::test::runEventsFor(2000);
+    EXPECT_EQ(timesTold(), 1) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecorderAndViewer, TrayFootprintMissingPartTest,
+    ::testing::Values(
+        // "Record Video" from the tray menu, then the webcam window, which the same library holds.
+        MissingPartLibrary{"Recorder", "libtavrilen_recorder.so", "The screen recorder could not be loaded",
+                           "TRRecorderOnDemand",
+                           [](TavrilenProgram& program, const QString&) {
+                               return program.clickMenuItem(QStringLiteral("Record Video"));
+                           },
+                           [](TavrilenProgram& program, const QString&) {
+                               return program.runOnce({QStringLiteral("--action"), QStringLiteral("Webcam")}) == 0;
+                           }},
+        // A movie handed to the running program, twice.
+        MissingPartLibrary{
+            "Viewer", "libtavrilen_viewer.so", "The video viewer could not be loaded", "TRVideoViewerOnDemand",
+            [](TavrilenProgram& program, const QString& movie) { return program.runOnce({movie}) == 0; },
+            [](TavrilenProgram& program, const QString& movie) { return program.runOnce({movie}) == 0; }}),
+    [](const ::testing::TestParamInfo<MissingPartLibrary>& info) { return std::string(info.param.name); });
 
 TEST_F(TrayFootprintSmokeTest, TheServerNoticeChecksAtStartBringNoTLSIntoTheWaitingProgramAndTheNoticeShows)
 {

@@ -1,10 +1,10 @@
 // The webcam window's busy spinner: turning while the camera starts, gone under the first
 // picture, dropped when the window closes.
 
+#include "recorder/webcam/TRBusySpinner.h"
 #include "recorder/webcam/TRWebcamPreview.h"
 #include "recorder/webcam/webcamMain.h"
 #include "support/EventWaits.h"
-#include "widgets/TRBusySpinner.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "recorder/webcam/webcamMain.h"
 
+#include "recorder/webcam/TRBusySpinner.h"
 #include "recorder/webcam/TRWebcamPreview.h"
 #include "recorder/webcam/TRWebcamUIWindow.h"
-#include "widgets/TRBusySpinner.h"
 
 #include <QCloseEvent>
 

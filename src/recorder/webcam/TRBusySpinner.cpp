@@ -1,4 +1,4 @@
-#include "widgets/TRBusySpinner.h"
+#include "recorder/webcam/TRBusySpinner.h"
 
 #include <QPainter>
 

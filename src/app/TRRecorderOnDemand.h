@@ -1,0 +1,47 @@
+#pragma once
+
+#include "capture/TRAreaRecorder.h"
+#include "foundation/TRModuleLoader.h"
+#include "recorder/TRRecorderEntry.h"
+#include "shell/TRRecorderLink.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TRLogManager;
+
+// The screen recorder and the webcam, made from the recorder library the first time the
+// recording frame or the webcam window is asked for: a program waiting in the tray maps none of
+// it. Until then there is no recording frame; the recorder's hot keys have no action (the frame
+// binds them when it shows) and the tray shows no recording.
+class TRRecorderOnDemand : public TRRecorderLink, public TRAreaRecorder {
+public:
+    struct Environment {
+        std::function<TRRecorderAndWebcam::Environment()> recorder;
+        TRLogManager& log;
+        // Tells the user the recorder cannot be opened (its library is missing or broken).
+        std::function<void(const QString&)> cannotOpen;
+    };
+
+    explicit TRRecorderOnDemand(Environment env);
+    ~TRRecorderOnDemand() override;
+
+    void showRecordWindow() override;
+    QWidget* recordingWindow() const override;
+    // The selection's delegate (the status menu) stores the area for the frame and shows it;
+    // being registered is what lets Alt hand areas to the recorder at all.
+    void recordArea(const QRectF&) override { }
+    // Opens the webcam window ("tavrilen --action Webcam"); while it is open, nothing happens.
+    void showWebcam();
+
+private:
+    // The recorder, made on the first call; none when its library could not be loaded.
+    TRRecorderLibrary* recorder();
+
+    Environment m_env;
+    TRModule<const TRRecorderFunctions> m_module;
+    std::unique_ptr<TRRecorderLibrary> m_recorder;
+    bool m_failed = false;
+};
