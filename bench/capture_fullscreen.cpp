@@ -65,7 +65,7 @@ void BM_FirstGrabWithANewSegment(benchmark::State& state)
 }
 
 // The first grab of a program that keeps no segment while it waits (as the program runs): the
-// pixels come through the connection into large pages, and no segment is made for it.
+// pixels come through a small segment into an image of its own, and no screen-sized segment is made for it.
 void BM_FirstGrabWithoutAKeptSegment(benchmark::State& state)
 {
     TRSystemScheduler clock;

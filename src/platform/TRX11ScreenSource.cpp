@@ -2,7 +2,7 @@
 
 #include "foundation/TRStrings.h"
 #include "platform/TRCompositorWatch.h"
-#include "platform/TRLargePageImage.h"
+#include "platform/TRMappedImage.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11Reply.h"
 
@@ -308,7 +308,7 @@ TRScreenSource::Grab TRX11ScreenSource::grab(const QRect& area)
     if (lease)
         m_segments.release(*lease);
 
-    QImage image = TRLargePageImage::make(area.size(), format.format);
+    QImage image = TRMappedImage::make(area.size(), format.format);
     if (image.isNull())
         return failure(
             QStringLiteral("Not enough memory for an image of %1 × %2 pixels.").arg(area.width()).arg(area.height()));

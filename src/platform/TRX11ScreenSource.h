@@ -41,7 +41,7 @@ public:
     // Takes a few tens of milliseconds at 4K: call it off the start-up's critical path.
     void prepare();
     // From now on the segment is kept only while captures come. A grab that finds none goes
-    // through a small segment strip by strip into large pages (cheaper than a fresh screen-sized
+    // through a small segment strip by strip into an image of its own (cheaper than a fresh screen-sized
     // segment, whose every page faults on both sides); the screen-sized one is made ready shortly
     // after, for the grabs that follow, and let go once `quiet` has passed without a grab. A
     // waiting program then holds no capture memory.
