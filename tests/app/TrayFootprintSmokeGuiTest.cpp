@@ -175,6 +175,17 @@ protected:
             }
         program.setExtraEnvironment(environment + QStringList{QStringLiteral("LD_LIBRARY_PATH=") + *libraries});
     }
+    // Starts the program in the tray with the libraries of installWithout's folder, and checks it
+    // took them from there.
+    void startFrom(const QString& libraries)
+    {
+        startInTray();
+        ASSERT_TRUE(startUpOver());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
+            << "the program did not take its libraries from " << libraries.toStdString();
+    }
 };
 
 // The program uploading to Amazon S3, an HTTP fake of it here: signature version 2 without SSL,
@@ -371,12 +382,7 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsSoundModuleTheProgramStillCapturesAndTh
     ASSERT_TRUE(
         TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}, {"sound effects", true}}},
                                         {"Advanced", QJsonObject{{"Always Save", true}}}}));
-    startInTray();
-    ASSERT_TRUE(startUpOver());
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
-        << "the program did not take its libraries from " << libraries.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startFrom(libraries));
 
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1)
@@ -429,12 +435,7 @@ TEST_F(TrayFootprintS3Test, WithoutItsCryptographyModuleAnS3UploadIsToldAsFailed
 {
     QString libraries;
     ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_crypto.so"), &libraries, environment));
-    startInTray();
-    ASSERT_TRUE(startUpOver());
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
-        << "the program did not take its libraries from " << libraries.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startFrom(libraries));
 
     const QString path = picture();
     ASSERT_FALSE(path.isEmpty());
@@ -550,12 +551,7 @@ TEST_P(TrayFootprintMissingPartTest, WithoutItsLibraryTheUserIsToldOnceAndCaptur
     ASSERT_NO_FATAL_FAILURE(installWithout(QString::fromLatin1(GetParam().library), &libraries));
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
-    startInTray();
-    ASSERT_TRUE(startUpOver());
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_ui.so")).toUtf8()))
-        << "the program did not take its libraries from " << libraries.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startFrom(libraries));
 
     const QString told = QString::fromLatin1(GetParam().told);
     const auto timesTold = [&] {
@@ -734,12 +730,7 @@ TEST_F(TrayFootprintSmokeTest, WithoutItsPreferencesLibraryTheUserIsToldOnceAndC
     ASSERT_NO_FATAL_FAILURE(installWithout(QStringLiteral("libtavrilen_preferences.so"), &libraries));
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
-    startInTray();
-    ASSERT_TRUE(startUpOver());
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(maps.readAll().contains((libraries + QStringLiteral("/libtavrilen_core.so")).toUtf8()))
-        << "the program did not take its libraries from " << libraries.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startFrom(libraries));
 
     // Preferences… from the tray: the user reads why no window opens.
     ASSERT_TRUE(program.clickMenuItem("Preferences…"));
