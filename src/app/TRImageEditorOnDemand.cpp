@@ -1,10 +1,9 @@
 #include "app/TRImageEditorOnDemand.h"
 
-#include "foundation/TRLogManager.h"
-
 TRImageEditorOnDemand::TRImageEditorOnDemand(Environment env)
     : m_env(std::move(env))
-    , m_module(QStringLiteral(TAVRILEN_EDITOR_MODULE), trImageEditorEntryName)
+    , m_editor(QStringLiteral(TAVRILEN_EDITOR_MODULE), trImageEditorEntryName, QStringLiteral("The image editor"),
+               QStringLiteral("TRImageEditorOnDemand"), m_env.log, m_env.cannotOpen)
 {
 }
 
@@ -12,21 +11,9 @@ TRImageEditorOnDemand::~TRImageEditorOnDemand() = default;
 
 TRImageEditorLink* TRImageEditorOnDemand::editor()
 {
-    if (m_editor || m_failed)
-        return m_editor.get();
-    QString why;
-    if (const TRImageEditorFunctions* functions = m_module.get(&why))
-        m_editor = functions->make(m_env.editor(), m_env.log, m_env.configuredFonts);
-    if (!m_editor) {
-        // Said once: the library does not come back within this run.
-        m_failed = true;
-        const QString reason = QStringLiteral("The image editor could not be loaded: %1").arg(why);
-        m_env.log.addError(QStringLiteral("TRImageEditorOnDemand"), reason, std::nullopt,
-                           QStringLiteral("TRImageEditorOnDemand"));
-        if (m_env.cannotOpen)
-            m_env.cannotOpen(reason);
-    }
-    return m_editor.get();
+    return m_editor.get([this](const TRImageEditorFunctions& functions) {
+        return functions.make(m_env.editor(), m_env.log, m_env.configuredFonts);
+    });
 }
 
 void TRImageEditorOnDemand::setImage(const std::shared_ptr<TRImage>& image)
@@ -43,19 +30,19 @@ void TRImageEditorOnDemand::show()
 
 bool TRImageEditorOnDemand::isVisible() const
 {
-    return m_editor && m_editor->isVisible();
+    return m_editor.made() && m_editor.made()->isVisible();
 }
 
 void TRImageEditorOnDemand::hideALittle()
 {
-    if (m_editor)
-        m_editor->hideALittle();
+    if (m_editor.made())
+        m_editor.made()->hideALittle();
 }
 
 void TRImageEditorOnDemand::showALittle()
 {
-    if (m_editor)
-        m_editor->showALittle();
+    if (m_editor.made())
+        m_editor.made()->showALittle();
 }
 
 void TRImageEditorOnDemand::_insertScreenshot(const std::shared_ptr<TRImage>& image)
@@ -66,6 +53,6 @@ void TRImageEditorOnDemand::_insertScreenshot(const std::shared_ptr<TRImage>& im
 
 void TRImageEditorOnDemand::closeColorPanel()
 {
-    if (m_editor)
-        m_editor->closeColorPanel();
+    if (m_editor.made())
+        m_editor.made()->closeColorPanel();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/TROnDemandPart.h"
 #include "editor/TRImageEditorEntry.h"
-#include "foundation/TRModuleLoader.h"
 #include "image/TRImageEditorLink.h"
 
 #include <QString>
@@ -42,7 +42,5 @@ private:
     TRImageEditorLink* editor();
 
     Environment m_env;
-    TRModule<const TRImageEditorFunctions> m_module;
-    std::unique_ptr<TRImageEditorLink> m_editor;
-    bool m_failed = false;
+    TROnDemandPart<TRImageEditorFunctions, TRImageEditorLink> m_editor;
 };

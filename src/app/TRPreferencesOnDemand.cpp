@@ -8,7 +8,9 @@
 TRPreferencesOnDemand::TRPreferencesOnDemand(Environment env)
     : m_env(std::move(env))
     , m_flush(m_env.scheduler, [this] { m_env.settings.flushSettings(); })
-    , m_module(QStringLiteral(TAVRILEN_PREFERENCES_MODULE), trPreferencesEntryName)
+    , m_preferences(QStringLiteral(TAVRILEN_PREFERENCES_MODULE), trPreferencesEntryName,
+                    QStringLiteral("The preferences"), QStringLiteral("TRPreferencesOnDemand"), m_env.log,
+                    m_env.cannotOpen)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, [this] { m_flush.flushPending(); });
@@ -18,21 +20,8 @@ TRPreferencesOnDemand::~TRPreferencesOnDemand() = default;
 
 TRSettingsWindowLink* TRPreferencesOnDemand::preferences()
 {
-    if (m_preferences || m_failed)
-        return m_preferences.get();
-    QString why;
-    if (const TRPreferencesFunctions* functions = m_module.get(&why))
-        m_preferences = functions->make(m_env.preferences(), m_flush);
-    if (!m_preferences) {
-        // Said once: the library does not come back within this run.
-        m_failed = true;
-        const QString reason = QStringLiteral("The preferences could not be loaded: %1").arg(why);
-        m_env.log.addError(QStringLiteral("TRPreferencesOnDemand"), reason, std::nullopt,
-                           QStringLiteral("TRPreferencesOnDemand"));
-        if (m_env.cannotOpen)
-            m_env.cannotOpen(reason);
-    }
-    return m_preferences.get();
+    return m_preferences.get(
+        [this](const TRPreferencesFunctions& functions) { return functions.make(m_env.preferences(), m_flush); });
 }
 
 bool TRPreferencesOnDemand::makerSignInFirst() const
@@ -43,8 +32,8 @@ bool TRPreferencesOnDemand::makerSignInFirst() const
 void TRPreferencesOnDemand::makeWindowFocus()
 {
     // Before the library there is no window to bring forward.
-    if (m_preferences)
-        m_preferences->makeWindowFocus();
+    if (m_preferences.made())
+        m_preferences.made()->makeWindowFocus();
 }
 
 void TRPreferencesOnDemand::show()
@@ -85,15 +74,15 @@ void TRPreferencesOnDemand::showAtAccountWithSelectedService(int service)
 // the library no page was ever made, so none waits for it and the caller passes it on.
 bool TRPreferencesOnDemand::continueDropboxSignIn(const QString& token)
 {
-    return m_preferences && m_preferences->continueDropboxSignIn(token);
+    return m_preferences.made() && m_preferences.made()->continueDropboxSignIn(token);
 }
 
 bool TRPreferencesOnDemand::continueEvernoteSignIn(const QString& verifier)
 {
-    return m_preferences && m_preferences->continueEvernoteSignIn(verifier);
+    return m_preferences.made() && m_preferences.made()->continueEvernoteSignIn(verifier);
 }
 
 bool TRPreferencesOnDemand::continueBoxSignIn(const QString& state, const QString& code)
 {
-    return m_preferences && m_preferences->continueBoxSignIn(state, code);
+    return m_preferences.made() && m_preferences.made()->continueBoxSignIn(state, code);
 }

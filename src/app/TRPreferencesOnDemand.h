@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TRModuleLoader.h"
+#include "app/TROnDemandPart.h"
 #include "preferences/TRPreferencesEntry.h"
 #include "settings/TRSettingsFlushTimer.h"
 #include "settings/TRSettingsWindowLink.h"
@@ -59,8 +59,6 @@ private:
 
     Environment m_env;
     TRSettingsFlushTimer m_flush;
-    TRModule<const TRPreferencesFunctions> m_module;
     // After the flush timer: the window, when it goes, writes what waits through it.
-    std::unique_ptr<TRSettingsWindowLink> m_preferences;
-    bool m_failed = false;
+    TROnDemandPart<TRPreferencesFunctions, TRSettingsWindowLink> m_preferences;
 };

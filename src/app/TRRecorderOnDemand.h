@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/TROnDemandPart.h"
 #include "capture/TRAreaRecorder.h"
-#include "foundation/TRModuleLoader.h"
 #include "recorder/TRRecorderEntry.h"
 #include "shell/TRRecorderLink.h"
 
@@ -41,7 +41,5 @@ private:
     TRRecorderLibrary* recorder();
 
     Environment m_env;
-    TRModule<const TRRecorderFunctions> m_module;
-    std::unique_ptr<TRRecorderLibrary> m_recorder;
-    bool m_failed = false;
+    TROnDemandPart<TRRecorderFunctions, TRRecorderLibrary> m_recorder;
 };

@@ -1,10 +1,9 @@
 #include "app/TRVideoViewerOnDemand.h"
 
-#include "foundation/TRLogManager.h"
-
 TRVideoViewerOnDemand::TRVideoViewerOnDemand(Environment env)
     : m_env(std::move(env))
-    , m_module(QStringLiteral(TAVRILEN_VIEWER_MODULE), trVideoViewerEntryName)
+    , m_viewer(QStringLiteral(TAVRILEN_VIEWER_MODULE), trVideoViewerEntryName, QStringLiteral("The video viewer"),
+               QStringLiteral("TRVideoViewerOnDemand"), m_env.log, m_env.cannotOpen)
 {
 }
 
@@ -12,21 +11,7 @@ TRVideoViewerOnDemand::~TRVideoViewerOnDemand() = default;
 
 TRVideoViewerLibrary* TRVideoViewerOnDemand::viewer()
 {
-    if (m_viewer || m_failed)
-        return m_viewer.get();
-    QString why;
-    if (const TRVideoViewerFunctions* functions = m_module.get(&why))
-        m_viewer = functions->make(m_env.viewer());
-    if (!m_viewer) {
-        // Said once: the library does not come back within this run.
-        m_failed = true;
-        const QString reason = QStringLiteral("The video viewer could not be loaded: %1").arg(why);
-        m_env.log.addError(QStringLiteral("TRVideoViewerOnDemand"), reason, std::nullopt,
-                           QStringLiteral("TRVideoViewerOnDemand"));
-        if (m_env.cannotOpen)
-            m_env.cannotOpen(reason);
-    }
-    return m_viewer.get();
+    return m_viewer.get([this](const TRVideoViewerFunctions& functions) { return functions.make(m_env.viewer()); });
 }
 
 void TRVideoViewerOnDemand::openVideo(const QString& path)
@@ -43,5 +28,5 @@ void TRVideoViewerOnDemand::openRecording(const QString& path, QSize size)
 
 TRVideoUploadLink* TRVideoViewerOnDemand::uploads() const
 {
-    return m_viewer ? m_viewer->uploads() : nullptr;
+    return m_viewer.made() ? m_viewer.made()->uploads() : nullptr;
 }

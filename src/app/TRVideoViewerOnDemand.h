@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TRModuleLoader.h"
+#include "app/TROnDemandPart.h"
 #include "shell/TRVideoViewerLink.h"
 #include "video/TRVideoViewerEntry.h"
 
@@ -39,7 +39,5 @@ private:
     TRVideoViewerLibrary* viewer();
 
     Environment m_env;
-    TRModule<const TRVideoViewerFunctions> m_module;
-    std::unique_ptr<TRVideoViewerLibrary> m_viewer;
-    bool m_failed = false;
+    TROnDemandPart<TRVideoViewerFunctions, TRVideoViewerLibrary> m_viewer;
 };
