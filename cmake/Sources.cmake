@@ -43,3 +43,17 @@ function(tavrilen_add_module name)
   endif()
   target_compile_definitions(${ARG_LOADER} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE_NAME:${name}>")
 endfunction()
+
+# A part of the program in a library of its own, which the program loads the first time the part
+# is needed (src/app/TROnDemandPart.h) and the tests link: one folder over the interface library,
+# without its media/ folder (a module the part loads itself).
+#   tavrilen_add_part(NAME FOLDER folder [LIBRARIES ...])
+function(tavrilen_add_part name)
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBRARIES" ${ARGN})
+  tavrilen_collect_sources(sources ${ARG_FOLDER})
+  list(FILTER sources EXCLUDE REGEX "/${ARG_FOLDER}/media/")
+  add_library(${name} SHARED ${sources})
+  target_link_libraries(${name} PUBLIC tavrilen_ui ${ARG_LIBRARIES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  tavrilen_speed_up(${name} QT_PCH)
+endfunction()
