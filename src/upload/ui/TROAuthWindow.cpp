@@ -170,7 +170,9 @@ void TROAuthWindow::closeView()
 
 void TROAuthWindow::closeEvent(QCloseEvent* event)
 {
-    // The window's own close button is a Cancel.
-    event->ignore();
+    // The window's own close button is a Cancel. The close is accepted: the application's quit
+    // closes every window first and stops at one that refuses, so a refusal kept the program from
+    // quitting while a sign-in waited for the browser.
+    event->accept();
     closeView();
 }

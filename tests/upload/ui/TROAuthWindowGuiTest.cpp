@@ -202,7 +202,8 @@ TEST_F(OAuthWindowGuiTest, ASecondSignInCancelsTheFirstAndTheWindowsCloseButtonI
     std::optional<std::optional<Params>> thirdGot;
     third->showForWindow(parent.windowHandle(), [&](const std::optional<Params>& params) { thirdGot = params; });
     ASSERT_TRUE(gui::shown(*third));
-    third->close();
+    // Accepted, so that a quit, which closes every window first, is not stopped by a sheet.
+    EXPECT_TRUE(third->close());
     ASSERT_TRUE(thirdGot.has_value());
     EXPECT_FALSE(thirdGot->has_value());
     EXPECT_FALSE(third->isVisible());
