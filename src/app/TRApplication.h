@@ -24,7 +24,7 @@
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
-#include "foundation/TRNetworkAccessManager.h"
+#include "foundation/TRNetwork.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRProcessWide.h"
 #include "foundation/TRSystemScheduler.h"
@@ -73,7 +73,6 @@
 #include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 
-#include <QNetworkAccessManager>
 
 #include <memory>
 
@@ -167,8 +166,8 @@ private:
     TRLinkOpener m_links{m_alerts, m_log};
     TRLoginItem m_loginItem;
     TRSecretServiceKeychain m_keychain;
-    // Trusts the endpoints file's authorities from its first request on.
-    TRNetworkAccessManager m_network;
+    // Made by the first request; trusts the endpoints file's authorities from then on.
+    TRNetworkOnFirstUse m_network;
     TRTeamIconLoader m_teamIcons{&m_network};
     TRSettingsManager m_settings;
     TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};

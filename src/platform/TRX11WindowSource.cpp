@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
+#include <QSysInfo>
 
 #include <xcb/xcb.h>
 
@@ -94,7 +94,7 @@ using namespace TRX11WindowSourceDetail;
 
 TRX11WindowSource::TRX11WindowSource(TRX11Connection& x)
     : m_x(x)
-    , m_hostName(QHostInfo::localHostName().toUtf8())
+    , m_hostName(QSysInfo::machineHostName().toUtf8())
 {
 }
 

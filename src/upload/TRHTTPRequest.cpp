@@ -199,7 +199,7 @@ void TRHTTPRequest::send(const QByteArray& body, const QByteArray& contentType)
     // The program's own User-Agent, whatever the caller set.
     request.setRawHeader("User-Agent", userAgent());
 
-    QNetworkAccessManager* network = m_environment.network;
+    QNetworkAccessManager* network = m_environment.network.manager();
     QNetworkReply* reply = nullptr;
     switch (kind()) {
     case Kind::Get:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TRNetwork.h"
 #include "upload/TRCurlPut.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
 class TRAnalytics;
 class TREndpoints;
 class TRFileManager;
@@ -25,7 +25,7 @@ class TRWorkspace;
 // logs, the clock, the folders, and the ways to reach the user. Every member but the user-side
 // links must be set and must outlive the pipeline. Everything here is used on the main thread.
 struct TRUploadEnvironment {
-    QNetworkAccessManager* network = nullptr;
+    TRNetwork network;
     const TREndpoints* endpoints = nullptr;
     TRSettingsManager* settings = nullptr;
     TRLogManager* log = nullptr;

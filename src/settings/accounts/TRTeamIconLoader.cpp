@@ -4,7 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-TRTeamIconLoader::TRTeamIconLoader(QNetworkAccessManager* network)
+TRTeamIconLoader::TRTeamIconLoader(TRNetwork network)
     : m_network(network)
 {
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "foundation/TRNetwork.h"
+
 #include <QImage>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
 
 // Loads the team icons of the team-sharing accounts in the background.
 class TRTeamIconLoader {
@@ -15,7 +16,7 @@ public:
     static constexpr std::chrono::milliseconds timeout{15000};
 
     // `network` lives on the main thread and outlives the loader.
-    explicit TRTeamIconLoader(QNetworkAccessManager* network);
+    explicit TRTeamIconLoader(TRNetwork network);
 
     // Fetches the image at the address; `done` runs on the main thread with it, or with a null
     // image when nothing that decodes as an image arrives in time (at once for an address that
@@ -23,5 +24,5 @@ public:
     void load(const QUrl& url, std::function<void(const QImage&)> done);
 
 private:
-    QNetworkAccessManager* m_network;
+    TRNetwork m_network;
 };

@@ -19,7 +19,7 @@ TRCloudAppAuth::TRCloudAppAuth(const TRUploadEnvironment& environment, std::func
     , m_success(std::move(success))
     , m_error(std::move(error))
 {
-    m_challenge = new TRCloudAppChallenge(m_environment.network, m_environment.endpoints->url(TREndpoints::cloudApp),
+    m_challenge = new TRCloudAppChallenge(m_environment.network.manager(), m_environment.endpoints->url(TREndpoints::cloudApp),
                                           TRCloudAppRequests::credentials(m_environment), this);
 }
 

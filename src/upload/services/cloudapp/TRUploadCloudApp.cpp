@@ -28,7 +28,7 @@ TRUploadCloudApp::TRUploadCloudApp(std::shared_ptr<TRUploadObject> object, const
     : TRCloudUploadHandler(std::move(object), environment, links)
     , m_fallback(std::move(fallback))
 {
-    m_challenge = new TRCloudAppChallenge(m_environment.network, m_environment.endpoints->url(TREndpoints::cloudApp),
+    m_challenge = new TRCloudAppChallenge(m_environment.network.manager(), m_environment.endpoints->url(TREndpoints::cloudApp),
                                           TRCloudAppRequests::credentials(m_environment), this);
 }
 
