@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -68,14 +69,17 @@ TEST_F(StartupTest, ALaterStartHandsItsCommandToTheRunningProgramAndEnds)
     const int status = program.runOnce({"--action", "No Such Command"});
     ASSERT_NE(status, -1) << "the later start did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // The running program got the command (and knows no such one).
-    ASSERT_TRUE(tavrilen::test::waitUntil(
-        [] {
-            const QJsonArray errors = TavrilenProgram::log("error.log");
-            return !errors.isEmpty() && errors.at(0).toObject().value("Reason").toString().contains("No Such Command");
-        },
-        10000));
-    EXPECT_EQ(TavrilenProgram::log("error.log").at(0).toObject().value("Name").toString(), "Unknown action");
+    // The running program got the command (and knows no such one). The server-notice checks
+    // of the start log their own errors, before or after it.
+    const auto commandError = [] {
+        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
+            if (entry.toObject().value("Reason").toString().contains("No Such Command"))
+                return entry.toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !commandError().isEmpty(); }, 10000))
+        << QJsonDocument(TavrilenProgram::log("error.log")).toJson().toStdString();
+    EXPECT_EQ(commandError().value("Name").toString(), "Unknown action");
     EXPECT_EQ(tray.registrations().size(), registered); // no second tray item
 }
 
