@@ -27,6 +27,13 @@ void TRDeferredTrust::install()
         qWarning("The extra certificate authorities could not be read: none is trusted");
         return;
     }
+    trustNow(certificates);
+}
+
+void TRDeferredTrust::trustNow(const QList<QSslCertificate>& certificates)
+{
+    if (certificates.isEmpty())
+        return;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(config);

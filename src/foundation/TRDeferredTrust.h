@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+class QSslCertificate;
 
 // The extra certificate authorities of the process (the endpoints file's "trust"), made part of
 // Qt's default TLS configuration just before the first request of the process that may use TLS
@@ -11,4 +14,6 @@ namespace TRDeferredTrust {
 void defer(const QByteArray& pem);
 // Adds what waits, once; nothing when nothing waits. Any thread.
 void install();
+// Adds the authorities to Qt's default TLS configuration now.
+void trustNow(const QList<QSslCertificate>& certificates);
 } // namespace TRDeferredTrust

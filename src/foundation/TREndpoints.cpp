@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSslConfiguration>
 
 TREndpoints TREndpoints::fromEnvironment()
 {
@@ -147,12 +146,7 @@ QList<QSslCertificate> TREndpoints::extraTrust() const
 
 void TREndpoints::installTrust() const
 {
-    const QList<QSslCertificate> trust = extraTrust();
-    if (trust.isEmpty())
-        return;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(trust);
-    QSslConfiguration::setDefaultConfiguration(config);
+    TRDeferredTrust::trustNow(extraTrust());
 }
 
 QByteArray TREndpoints::certificateBlocks(const QByteArray& pem)
