@@ -6,7 +6,8 @@
 # its anonymous, file and shared parts, and the proportional share PSS). The two are started in
 # turn, RUNS times each; the first start of each, which sets up its settings, is reported on its
 # own. Then Tavrilen's first full-screen capture after a start (its hot key pressed 2 s after its
-# tray item, the PNG saved without a panel) against its later, steady ones.
+# tray item, the PNG saved without a panel) against its later, steady ones; each saved PNG is
+# checked to be a whole picture of the screen.
 #   Targets: start to tray item <= Flameshot's; resident memory after 5 s idle <= Flameshot's;
 #   first capture <= 1.3x a steady one.
 # With TAVRILEN_BENCH_MAPPINGS=1 the idle memory of both is also listed by mapping
@@ -125,6 +126,10 @@ for _ in $(seq "$runs"); do
   sleep 0.3
   stop_running
 done
+
+# What was timed is a whole picture of the screen each time.
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+python3 "$root/bench/support/check-screenshots.py" "$screen_width" "$screen_height" $(( runs * 4 )) "$pictures"/*.png || exit 1
 
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!commands[@]}"; do
