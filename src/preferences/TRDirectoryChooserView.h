@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +28,11 @@ public:
         bool readOnlyPath = false;
         // "Back" shows the parent with its trailing slash ("/a/b" gives "/a/").
         bool parentWithSlash = false;
+        // The picture of each row: "treeView_folder", or "treeView_notebook" for notebooks.
+        QString rowImage = QStringLiteral("treeView_folder");
     };
+    // What a row without a name shows.
+    static QString unnamedFolderTitle();
 
     TRDirectoryChooserView(const QString& title, Environment environment, QWidget* parent = nullptr);
     ~TRDirectoryChooserView() override;
@@ -39,7 +44,8 @@ public:
     void edit();
     void save();
     bool isEditing() const { return m_editing; }
-    // The folder names listed, in order; the last listing's error, if any.
+    // The folder names listed, in order (as the service names them); the last listing's error,
+    // if any.
     QStringList folders() const;
     QString error() const { return m_error; }
     bool isListing() const { return m_listing; }
@@ -63,6 +69,8 @@ private:
     void applyMode();
     void enter(QListWidgetItem* item);
     void layoutControls();
+    void saveClicked();
+    void applyLooks();
 
     Environment m_env;
     QLabel* m_title;
@@ -77,6 +85,10 @@ private:
     QString m_error;
     bool m_editing = false;
     bool m_listing = false;
+    // Save was pressed over a typed path: the path is kept once its listing succeeds.
+    bool m_saveWhenListed = false;
+    bool m_dark = false;
+    QElapsedTimer m_lastEnter;
     // Answers of a listing that a later one replaced are dropped.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

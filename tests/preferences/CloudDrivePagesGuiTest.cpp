@@ -126,11 +126,9 @@ TEST_F(CloudPagesTest, GoogleDriveSignInFromThePageThenChoosingAFolderStoresIt)
     EXPECT_EQ(account->path(), "/Shots");
     EXPECT_TRUE(account->folderId().value_or("").startsWith("folder"));
 
-    // The public-links switch sets the general flag the upload reads.
-    ASSERT_TRUE(page.publicLinks()->isVisible());
-    EXPECT_FALSE(settings->googleDriveLinksArePublic());
-    ASSERT_TRUE(input::click(*page.publicLinks(), QPoint(8, page.publicLinks()->height() / 2)));
-    EXPECT_TRUE(settings->googleDriveLinksArePublic());
+    // The switch for public links is the frame's alone: the page has no second one that could
+    // show the other state.
+    EXPECT_TRUE(page.findChildren<QCheckBox*>().isEmpty());
 
     // Signing out keeps the folder for the next sign-in.
     ASSERT_TRUE(input::click(*line.logoutLabel()));

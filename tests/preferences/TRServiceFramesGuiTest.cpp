@@ -182,6 +182,17 @@ TEST_F(FramesTest, MakeDefaultOnGoogleDriveWritesTheSettingsPostsOnceAndHandsThe
     EXPECT_EQ(drive->linesReceived, 2);
     // The panel is the page's place without its top 40 points.
     EXPECT_EQ(frame.panelRect(), QRectF(drive->geometry()).adjusted(0, 40, 0, 0).adjusted(-0.5, -0.5, 0.5, 0.5));
+
+    // The one public-links switch sets the flag the upload reads, and shows the stored state
+    // when the page is shown again after the flag changed elsewhere.
+    QCheckBox* box = frame.googleDriveButton();
+    ASSERT_TRUE(input::click(*box, QPoint(8, box->height() / 2)));
+    ASSERT_TRUE(waitUntil([&] { return settings->googleDriveLinksArePublic(); }));
+    EXPECT_EQ(stored("Google drive links"), QJsonValue(true));
+    settings->setGoogleDriveLinksArePublic(false);
+    frame.setInformativeView(drive);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(settings->googleDriveLinksArePublic());
 }
 
 TEST_F(FramesTest, ClearShowsOnlyOnTheS3FrameAndOnlyAsksThePageToClear)

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,6 +10,7 @@ class QWidget;
 class TRDirectoryChooserView;
 class TRServiceLogoutLine;
 class TRServiceOAuthView;
+struct TRUploadEnvironment;
 
 // The two faces every cloud service's page in the Account pane shows: the browser sign-in block
 // while signed out; the remote folder chooser while signed in, with the frame's sign-out line
@@ -22,5 +24,9 @@ TRServiceOAuthView* signInBlock(QWidget& page, QSize size, const QString& title,
 void showSignedOut(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line);
 void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line,
                   const QString& account);
+// A sign-in asked for in a build without the service's registration: the user reads which
+// settings take one (and the log keeps it); nothing is opened.
+void tellNoRegistration(const TRUploadEnvironment& uploads, const QString& service, const QStringList& settings,
+                        bool russian);
 
 } // namespace TRCloudPageFaces

@@ -96,6 +96,13 @@ bool TRBoxComSettingsView::boxComContinueAuthWithState(const QString& state, con
 
 void TRBoxComSettingsView::login()
 {
+    // Box's page would open with an empty client id and wait for nothing.
+    if (!m_env.client || m_env.client().id.isEmpty() || m_env.client().secret.isEmpty()) {
+        TRCloudPageFaces::tellNoRegistration(m_env.uploads, QStringLiteral("Box"),
+                                             {QStringLiteral("BoxClientID"), QStringLiteral("BoxClientSecret")},
+                                             m_env.russian);
+        return;
+    }
     m_authHandler = std::make_unique<TRBoxComAuth>(m_env.uploads, m_env.client, m_env.makeSheet);
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRBoxComSettingsView> self(this);

@@ -33,7 +33,9 @@ TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size
                                        "a notebook of yours and get links to them."),
         [this] { login(); });
     m_authView = new TRDirectoryChooserView(
-        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
+        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true, false,
+                                                  QStringLiteral("treeView_notebook")},
+        this);
     m_authView->setGeometry(QRect(QPoint(), size));
     m_authView->hide();
     // A click on a notebook in edit mode picks it; the list has no deeper level.

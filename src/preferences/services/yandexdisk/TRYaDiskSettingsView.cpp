@@ -77,6 +77,12 @@ void TRYaDiskSettingsView::reloadCredentials()
 
 void TRYaDiskSettingsView::login()
 {
+    // Yandex's page would open with an empty client id and wait for nothing.
+    if (!m_env.clientId || m_env.clientId().isEmpty()) {
+        TRCloudPageFaces::tellNoRegistration(m_env.uploads, QStringLiteral("Yandex Disk"),
+                                             {QStringLiteral("YandexDiskClientID")}, m_env.russian);
+        return;
+    }
     m_authHandler = std::make_unique<TRYandexDiskSignIn>(m_env.uploads, m_env.makeSheet ? m_env.makeSheet() : nullptr,
                                                          m_env.clientId ? m_env.clientId() : QString());
     QWindow* handle = window() ? window()->windowHandle() : nullptr;

@@ -58,6 +58,9 @@ public:
     ~TRGoogleDriveSignIn() override;
 
     bool isSignedIn() const override;
+    // The build or the user's defaults give the program's client id; without one no sign-in
+    // page is opened.
+    bool hasRegistration() const;
     void signOut() override;
     std::optional<QString> userEmail() const;
 
