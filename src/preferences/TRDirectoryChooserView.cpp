@@ -4,7 +4,7 @@
 #include "foundation/TRStrings.h"
 #include "preferences/TRRemoteFolderLister.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +113,7 @@ TRDirectoryChooserView::TRDirectoryChooserView(const QString& title, Environment
     connect(m_pathField, &QLineEdit::returnPressed, this, [this] { setPath(typedPath(m_pathField->text())); });
     // One click opens a folder (Return on the keyboard too); rows never stay selected by it.
     connect(m_table, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { enter(item); });
+    m_table->viewport()->installEventFilter(this);
     connect(m_table, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { enter(item); });
     resize(374, 300);
     layoutControls();
@@ -158,9 +159,8 @@ void TRDirectoryChooserView::enter(QListWidgetItem* item)
         return;
     // The second click of a double-click (a habit from file managers) does not open the folder
     // that came under the pointer meanwhile.
-    if (m_lastEnter.isValid() && m_lastEnter.elapsed() < QApplication::doubleClickInterval())
+    if (m_secondClick)
         return;
-    m_lastEnter.start();
     const QString child = childPath(m_path, item->data(Qt::UserRole).toString());
     m_env.lister.willEnter(m_path, m_table->row(item), child);
     setPath(child);
@@ -295,6 +295,20 @@ void TRDirectoryChooserView::layoutControls()
     m_errorLine->setGeometry(8, h - 22, w - 16, 20);
     m_table->setGeometry(8, tableTop, w - 16, h - tableTop - (m_errorLine->isVisible() ? 24 : 0));
     m_overlay->setGeometry(m_table->geometry());
+}
+
+bool TRDirectoryChooserView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_secondClick = false;
+        // The first click opened the folder already.
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_secondClick = true;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TRDirectoryChooserView::resizeEvent(QResizeEvent* event)

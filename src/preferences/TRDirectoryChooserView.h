@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +62,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void list();
@@ -88,7 +88,7 @@ private:
     // Save was pressed over a typed path: the path is kept once its listing succeeds.
     bool m_saveWhenListed = false;
     bool m_dark = false;
-    QElapsedTimer m_lastEnter;
+    bool m_secondClick = false;
     // Answers of a listing that a later one replaced are dropped.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

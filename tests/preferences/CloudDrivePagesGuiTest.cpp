@@ -137,6 +137,50 @@ TEST_F(CloudPagesTest, GoogleDriveSignInFromThePageThenChoosingAFolderStoresIt)
     EXPECT_EQ(account->path(), "/Shots");
 }
 
+TEST_F(CloudPagesTest, TwoDriveFoldersOfOneNameAreToldApartByTheRowTheUserOpens)
+{
+    // Drive allows it, and the top list mixes the user's folders with shared ones.
+    const QString mine = drive.addFolder("Shots");
+    const QString shared = drive.addFolder("Shots", "root", true);
+    drive.addFolder("inside shared", shared);
+    drive.addFolder("inside mine", mine);
+    TRGoogleDriveSettingsView page({*settings, *signIn, uploads,
+                                    [this](QWidget*, const QString& text) { alerts << text; }, {}, false},
+                                   QSize(414, 407));
+    show(page);
+    ASSERT_TRUE(input::click(*page.unauthView()->authButton()));
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->isVisible(); }, 15000));
+    TRDirectoryChooserView& chooser = *page.authView();
+    ASSERT_TRUE(input::click(*chooser.saveEditButton()));
+    const auto listed = [&](const QString& path) {
+        return waitUntil([&] { return chooser.path() == path && !chooser.isListing(); }, 10000);
+    };
+    ASSERT_TRUE(listed("/"));
+    ASSERT_TRUE(waitUntil([&] { return chooser.folders().count("Shots") == 2; }, 10000))
+        << chooser.folders().join(",").toStdString();
+    const auto open = [&](int nth) {
+        int row = -1;
+        for (int seen = -1; seen < nth;)
+            if (chooser.folders().value(++row) == "Shots")
+                ++seen;
+        QListWidget* table = chooser.tableView();
+        return input::click(*table->viewport(), table->visualItemRect(table->item(row)).center()) && listed("/Shots");
+    };
+    ASSERT_TRUE(open(0));
+    const QStringList first = chooser.folders();
+    ASSERT_TRUE(input::click(*chooser.backButton()));
+    ASSERT_TRUE(listed("/"));
+    ASSERT_TRUE(open(1));
+    const QStringList second = chooser.folders();
+    EXPECT_NE(first, second) << "both rows opened " << first.join(",").toStdString();
+    // Saved: the folder shown, by its id, which the upload puts files into.
+    ASSERT_TRUE(input::click(*chooser.saveEditButton()));
+    const auto account = settings->accounts()->googleDrive();
+    ASSERT_TRUE(waitUntil([&] { return account->folderId().has_value(); }));
+    EXPECT_EQ(*account->folderId(), second == QStringList{"inside shared"} ? shared : mine);
+    EXPECT_EQ(account->path(), "/Shots");
+}
+
 TEST_F(CloudPagesTest, GoogleDriveForgetsASavedFolderOnlyWhenDriveSaysItIsGone)
 {
     drive.issueTokens();

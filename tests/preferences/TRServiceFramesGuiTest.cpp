@@ -38,6 +38,9 @@
 
 namespace {
 
+// The service column: a row for each numbered service and one for the synced folder.
+constexpr int serviceColumn = TRServiceChooser::rowHeight * TRServiceChooser::rowCount;
+
 using tavrilen::test::runEventsFor;
 using tavrilen::test::waitUntil;
 namespace input = tavrilen::test::input;
@@ -363,9 +366,9 @@ TEST_F(FramesTest, InRussianTheCloudPagesMakeThePaneAndTheWindowWiderThanTheOthe
         ASSERT_TRUE(input::click(*pane->chooser()->rowForService(c.service)));
         EXPECT_TRUE(waitUntil([&] { return window.width() == c.width; })) << c.service << ": " << window.width();
         EXPECT_EQ(pane->width(), c.width);
-        EXPECT_EQ(window.height(), 407 + 64) << "as high as the service column and the toolbar";
+        EXPECT_EQ(window.height(), serviceColumn + 64) << "as high as the service column and the toolbar";
     }
-    // Asked for by number (iCloud has no row): the same rule.
+    // Asked for by number: the same rule.
     window.showAtAccountWithSelectedService(13);
     EXPECT_TRUE(waitUntil([&] { return window.width() == 572; })) << window.width();
 }
@@ -443,18 +446,18 @@ TEST_F(FramesTest, AskedForAPaneTheOpenWindowGlidesToItsSizeButNotForFontsOrASer
     EXPECT_EQ(window.height(), 372 + 64);
     // A service's page: at once.
     window.showAtAccountWithSelectedService(2);
-    EXPECT_EQ(window.height(), 407 + 64);
+    EXPECT_EQ(window.height(), serviceColumn + 64);
     // Another pane: the window glides there, keeping its top edge.
     runEventsFor(100);
     const int top = window.geometry().top();
     window.showAt(TRSettingsWindow::General);
     EXPECT_EQ(window.currentTag(), int(TRSettingsWindow::General));
-    EXPECT_EQ(window.height(), 407 + 64) << "not yet";
+    EXPECT_EQ(window.height(), serviceColumn + 64) << "not yet";
     EXPECT_TRUE(waitUntil([&] { return window.height() == 372 + 64; }, 3000)) << window.height();
     EXPECT_EQ(window.geometry().top(), top);
     // Fonts: at once.
     window.showAtAccountWithSelectedService(0);
-    EXPECT_EQ(window.height(), 407 + 64);
+    EXPECT_EQ(window.height(), serviceColumn + 64);
     window.showAt(TRSettingsWindow::Fonts);
     EXPECT_EQ(window.height(), 372 + 64);
 }
