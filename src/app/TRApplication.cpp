@@ -458,6 +458,10 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             },
             Qt::QueuedConnection);
     };
+    environment.reopenVideoViewer = [this](const QString& path) {
+        QMetaObject::invokeMethod(
+            qApp, [this, path] { m_viewer.openVideo(path); }, Qt::QueuedConnection);
+    };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             TRPasteboard::forceInsertURLString(*clipboard, text);

@@ -155,7 +155,7 @@ void TRDirectoryChooserView::setPath(const QString& path)
 
 void TRDirectoryChooserView::enter(QListWidgetItem* item)
 {
-    if (!m_editing || !item || m_listing)
+    if (!m_editing || !item || m_listing || !m_env.rowsOpen)
         return;
     // The second click of a double-click (a habit from file managers) does not open the folder
     // that came under the pointer meanwhile.

@@ -29,6 +29,8 @@ public:
         bool parentWithSlash = false;
         // The picture of each row: "treeView_folder", or "treeView_notebook" for notebooks.
         QString rowImage = QStringLiteral("treeView_folder");
+        // A click opens the row's folder; a one-level list (notebooks) only selects the row.
+        bool rowsOpen = true;
     };
     // What a row without a name shows.
     static QString unnamedFolderTitle();

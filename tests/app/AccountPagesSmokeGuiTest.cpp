@@ -21,8 +21,10 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -462,6 +464,48 @@ TEST_F(AccountPagesSyncedFolderTest, AUserWithoutASyncedFolderChoosesOneInThePag
     ASSERT_EQ(files, QStringList{synced + "/Shots Here/Smoke synced.png"})
         << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_EQ(QImage(files[0], "PNG").size(), QSize(240, 160));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(AccountPagesSyncedFolderTest, MadeTheDefaultFromItsRowTheSyncedFolderTakesACaptureAndAHandedFile)
+{
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "xclip is needed (tools/deps)";
+    const QString synced = home + "/Sync";
+    ASSERT_TRUE(QDir().mkpath(synced + "/Shots Here"));
+    // A synced folder and its sub-folder are chosen; captures are uploaded and their link copied.
+    QJsonObject settings = editorSettings("Smoke upload", {{"Synced folder", synced}, {"Path", "/Shots%20Here/"}});
+    settings.insert("General", QJsonObject{{"after screenshot", 2}, {"after upload", 1}, {"open in browser", false}});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    openAccounts();
+    // The synced folder's row is the last of the column; its page has "Make default".
+    ASSERT_TRUE(click(serviceRow(11)));
+    tavrilen::test::runEventsFor(500);
+    saveShot("synced-folder-row");
+    ASSERT_TRUE(click(QPoint(118 + 414 - 13 - 30, 64 + 30)));
+    const QRegularExpression syncedDefault("\"Default upload service\"\\s*:\\s*13\\b");
+    ASSERT_TRUE(waitUntil([&] { return settingsFile().contains(syncedDefault); }, 10000)) << settingsFile().toStdString();
+
+    // A capture goes there under its name, and its file link is on the clipboard.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString shot = synced + "/Shots Here/Smoke upload.png";
+    ASSERT_EQ(TavrilenProgram::waitForFiles(synced + "/Shots Here", "*.png", 1, 20000), QStringList{shot})
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !QImage(shot, "PNG").isNull(); }, 10000));
+    const QString link = QUrl::fromLocalFile(shot).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(waitUntil([&] { return QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")) == link; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+
+    // A file handed to the program goes there too.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return QImage(synced + "/Shots Here/handed.png", "PNG").size() == QSize(64, 48); },
+                          20000))
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_FALSE(errors().contains("not available")) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -34,7 +34,7 @@ TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size
         [this] { login(); });
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true, false,
-                                                  QStringLiteral("treeView_notebook")},
+                                                  QStringLiteral("treeView_notebook"), false},
         this);
     m_authView->setGeometry(QRect(QPoint(), size));
     m_authView->hide();
