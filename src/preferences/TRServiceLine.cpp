@@ -43,7 +43,8 @@ QRect TRServiceLine::titleRect() const
     const QFontMetrics metrics(font());
     const int raise = m_isDefault && m_isDefault(m_service) ? serviceLineRaise : 0;
     const int top = (height() - metrics.height() + 1) / 2 - raise;
-    return QRect(serviceLineTextLeft, top, width() - serviceLineTextLeft - 10, metrics.height());
+    // To the right edge but for the configured dot's corner.
+    return QRect(serviceLineTextLeft, top, width() - serviceLineTextLeft - 3, metrics.height());
 }
 
 void TRServiceLine::setSelected(bool selected)

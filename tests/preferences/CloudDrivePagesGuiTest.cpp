@@ -4,6 +4,8 @@
 // is forgotten with an alert, one that merely could not be read is kept; signing out clears
 // the account.
 #include "UserInput.h"
+#include "upload/TRUploadNotices.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -217,6 +219,11 @@ TEST_F(CloudPagesTest, GoogleDriveForgetsASavedFolderOnlyWhenDriveSaysItIsGone)
 
 TEST_F(CloudPagesTest, YandexDiskSignInFromThePageThenChoosingAFolderStoresIt)
 {
+    QStringList events;
+    const TRAnalytics analytics([&](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    });
+    uploads.analytics = &analytics;
     disk.addFolder("/Photos");
     disk.addFolder("/Photos/2024");
     TRYaDiskSettingsView page({*settings, uploads, [this] { return sheets.make(); },
@@ -241,6 +248,49 @@ TEST_F(CloudPagesTest, YandexDiskSignInFromThePageThenChoosingAFolderStoresIt)
     EXPECT_TRUE(account->isNull());
     EXPECT_FALSE(account->accessToken().has_value());
     EXPECT_TRUE(page.unauthView()->isVisible());
+    // The sign-in and the sign-out were counted, as the other services' are.
+    EXPECT_EQ(events, (QStringList{"preferences_account/Yandex disk/Login_success",
+                                   "preferences_account/Yandex disk/logout"}));
+}
+
+// A build without a service's registration opens no sign-in page (it would carry an empty
+// client id and wait for nothing): the user reads which setting of defaults.conf takes one.
+TEST_F(CloudPagesTest, WithoutTheRegistrationNoSignInPageOpensAndTheUserLearnsTheSetting)
+{
+    struct Notices : TRUploadNotices {
+        QStringList texts;
+        void showTextMessage(const QString& text) override { texts << text; }
+        void showSuccessMessage(const QString&, const QUrl&) override { }
+        void showTavrilenErrorWithTitle(const QString&, const QJsonObject&) override { }
+        void hide() override { }
+    } notices;
+    uploads.notices = [&notices] { return &notices; };
+    TRGoogleDriveSignIn unregistered(TRGoogleDriveSignIn::Environment{
+        uploads, &keychain, [this] { return sheets.make(); }, [] { return QString(); }, [] { return QString(); }});
+    TRGoogleDriveSettingsView drivePage({*settings, unregistered, uploads, {}, {}, false}, QSize(414, 407));
+    TRYaDiskSettingsView diskPage({*settings, uploads, [this] { return sheets.make(); }, [] { return QString(); }, {},
+                                   false},
+                                  QSize(414, 407));
+    const struct {
+        std::function<void()> show;
+        QWidget* page;
+        TRServiceOAuthView* signIn;
+        const char* setting;
+    } cases[] = {{[&] { show(drivePage); }, &drivePage, drivePage.unauthView(), "\"GoogleDriveClientID\""},
+                 {[&] { show(diskPage); }, &diskPage, diskPage.unauthView(), "\"YandexDiskClientID\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        notices.texts.clear();
+        c.show();
+        ASSERT_TRUE(c.signIn->isVisible());
+        ASSERT_TRUE(input::click(*c.signIn->authButton()));
+        ASSERT_TRUE(waitUntil([&] { return !notices.texts.isEmpty(); }));
+        EXPECT_TRUE(notices.texts[0].contains(c.setting)) << notices.texts[0].toStdString();
+        EXPECT_TRUE(notices.texts[0].contains("defaults.conf")) << notices.texts[0].toStdString();
+        EXPECT_EQ(sheets.made, 0) << "a sign-in page was opened";
+        EXPECT_TRUE(sheets.browser.visited().isEmpty());
+        c.page->hide();
+    }
 }
 
 } // namespace

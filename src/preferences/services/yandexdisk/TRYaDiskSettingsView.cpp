@@ -1,5 +1,7 @@
 #include "preferences/services/yandexdisk/TRYaDiskSettingsView.h"
 
+#include "foundation/TRAnalytics.h"
+
 #include "foundation/ui/TRLabel.h"
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
@@ -7,6 +9,7 @@
 #include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
+#include "upload/TRUploadEnvironment.h"
 #include "upload/services/yandexdisk/TRYandexDiskLister.h"
 #include "upload/services/yandexdisk/TRYandexDiskSignIn.h"
 #include "widgets/TREditorTextButton.h"
@@ -47,6 +50,8 @@ void TRYaDiskSettingsView::setLogoutLine(TRServiceLogoutLine* line)
             if (m_env.changed)
                 m_env.changed();
             showUnauth();
+            if (m_env.uploads.analytics)
+                m_env.uploads.analytics->preferencesAccountYandexDiskLogout();
         });
     reloadCredentials();
 }
@@ -87,12 +92,16 @@ void TRYaDiskSettingsView::login()
                                                          m_env.clientId ? m_env.clientId() : QString());
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRYaDiskSettingsView> self(this);
-    m_authHandler->start(handle, [self](bool signedIn, const QString&) {
+    m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
         if (!self)
             return;
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();
+        // A cancelled sign-in (no reason) is no failed one.
+        if (self->m_env.uploads.analytics && (signedIn || !error.isEmpty()))
+            self->m_env.uploads.analytics->preferencesAccountYandexDiskLogin(signedIn ? std::nullopt
+                                                                                      : std::optional<QString>(error));
         self->reloadCredentials();
         if (signedIn && self->m_env.changed)
             self->m_env.changed();
