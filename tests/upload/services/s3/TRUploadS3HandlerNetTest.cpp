@@ -124,28 +124,31 @@ TEST_F(S3Upload, AWrongSecretOrAMissingBucketIsShownAndNothingIsStored)
         server->configure(bucket, true, v4);
         kit.settings->accounts()->s3()->setSecretKey(QStringLiteral("not-the-secret-key-of-this-user"));
         kit.notices.shown.clear();
-        // From the editor: the editor comes back for the user to fix the account and try again.
-        const auto item = TRUploadObject::initWithFilepath(kit.writeFile("refused.txt", "no"), kit.objects);
-        item->setFromImageEditor(true);
+        // From the editor (or the viewer): it comes back for the user to fix the account and try
+        // again.
+        const auto item = TRUploadObject::initWithFilepath(kit.writeFile(v4 ? "refused.mp4" : "refused.txt", "no"),
+                                                           kit.objects);
+        if (v4)
+            item->setFromVideoEditor(true);
+        else
+            item->setFromImageEditor(true);
         const int reopened = editorsReopened;
+        viewersReopened.clear();
         run(item);
         ASSERT_EQ(kit.notices.count("text"), 1);
         EXPECT_TRUE(kit.notices.shown.last().text.contains("check your AWS S3 credentials"))
             << kit.notices.shown.last().text.toStdString();
         EXPECT_TRUE(kit.notices.shown.last().opensAccounts) << "a click opens the S3 page";
-        EXPECT_EQ(editorsReopened, reopened + 1);
+        EXPECT_EQ(editorsReopened, reopened + (v4 ? 0 : 1));
+        EXPECT_EQ(viewersReopened, v4 ? QStringList{item->filepath()} : QStringList());
         EXPECT_TRUE(server->keys(bucket).isEmpty());
         EXPECT_TRUE(kit.copied.isEmpty());
     }
     server->configure(QStringLiteral("no-such-bucket-here"), true, true);
     kit.notices.shown.clear();
-    // From the viewer: the viewer shows the movie again.
-    const auto movie = TRUploadObject::initWithFilepath(kit.writeFile("lost.mp4", "no"), kit.objects);
-    movie->setFromVideoEditor(true);
-    run(movie);
+    run(TRUploadObject::initWithFilepath(kit.writeFile("lost.txt", "no"), kit.objects));
     ASSERT_EQ(kit.notices.count("text"), 1);
     EXPECT_TRUE(kit.notices.shown.last().opensAccounts);
-    EXPECT_EQ(viewersReopened, QStringList{movie->filepath()});
     EXPECT_EQ(events, QStringList()) << "no upload, no usage event";
     EXPECT_EQ(kit.notices.count("success"), 0);
     EXPECT_TRUE(kit.copied.isEmpty());
