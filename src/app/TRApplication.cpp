@@ -110,6 +110,8 @@ TRApplication::TRApplication()
     m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
+    m_progressJobs.setChanged([this] { m_tracker.progressChanged(); });
+    m_tracker.addItem(&m_progressJobs);
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
@@ -171,6 +173,8 @@ TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
     TRDropboxSignIn::setInstance(nullptr);
+    m_progressJobs.setChanged({});
+    m_tracker.removeItem(&m_progressJobs);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -434,6 +438,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
 {
     TRUploadEnvironment environment;
     environment.network = &m_network;
+    environment.progressJobs = &m_progressJobs;
     environment.endpoints = &m_endpoints;
     environment.settings = &m_settings;
     environment.log = &m_log;

@@ -3,6 +3,7 @@
 #include "foundation/TRDarkTheme.h"
 #include "foundation/TRStrings.h"
 #include "preferences/TRRemoteFolderLister.h"
+#include "upload/TRProgressJobs.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -174,6 +175,12 @@ QStringList TRDirectoryChooserView::folders() const
     return names;
 }
 
+void TRDirectoryChooserView::setProgressJobs(TRProgressJobs* jobs, const QString& object)
+{
+    m_jobs = jobs;
+    m_listingObject = object;
+}
+
 void TRDirectoryChooserView::list()
 {
     m_listing = true;
@@ -181,10 +188,20 @@ void TRDirectoryChooserView::list()
     const int generation = ++*m_generation;
     QPointer<TRDirectoryChooserView> self(this);
     std::weak_ptr<int> alive = m_generation;
-    m_env.lister.listFolders(m_path, [self, alive, generation](const QStringList& folders, const QString& error) {
+    // On the progress line while it runs; its Cancel answers the listing as cancelled (the
+    // service's late answer is then dropped, as a replaced listing's is).
+    // A listing that a later one replaced leaves the line too.
+    if (m_listingJob)
+        m_listingJob->reset();
+    m_listingJob = std::make_shared<TRProgressJobs::Job>();
+    std::weak_ptr<TRProgressJobs::Job> job = m_listingJob;
+    const auto answer = [self, alive, generation, job](const QStringList& folders, const QString& error) {
+        if (const auto running = job.lock())
+            running->reset();
         const auto current = alive.lock();
         if (!self || !current || *current != generation)
             return;
+        ++*current;
         self->m_listing = false;
         self->m_error = error;
         self->m_table->clear();
@@ -209,7 +226,12 @@ void TRDirectoryChooserView::list()
             if (self->m_env.saved)
                 self->m_env.saved(self->m_path);
         }
-    });
+    };
+    if (m_jobs)
+        *m_listingJob = m_jobs->begin(QStringLiteral("Loading"), m_listingObject, [answer] {
+            answer({}, chooserInRussian() ? QStringLiteral("Загрузка отменена.") : QStringLiteral("Loading was cancelled."));
+        });
+    m_env.lister.listFolders(m_path, answer);
 }
 
 void TRDirectoryChooserView::edit()

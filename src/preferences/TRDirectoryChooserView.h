@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,9 @@ public:
     TRDirectoryChooserView(const QString& title, Environment environment, QWidget* parent = nullptr);
     ~TRDirectoryChooserView() override;
 
+    // Listings show on the progress line as loading the object ("folder list", "notebook list"),
+    // where Cancel ends them as cancelled.
+    void setProgressJobs(TRProgressJobs* jobs, const QString& object);
     // Shows the folder (view mode keeps it locked) and lists it.
     void setPath(const QString& path);
     QString path() const { return m_path; }
@@ -91,6 +96,10 @@ private:
     bool m_saveWhenListed = false;
     bool m_dark = false;
     bool m_secondClick = false;
+    TRProgressJobs* m_jobs = nullptr;
+    // The running listing's place on the progress line.
+    std::shared_ptr<TRProgressJobs::Job> m_listingJob;
+    QString m_listingObject = QStringLiteral("folder list");
     // Answers of a listing that a later one replaced are dropped.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

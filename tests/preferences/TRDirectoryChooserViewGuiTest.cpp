@@ -4,6 +4,8 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "support/EventWaits.h"
+#include "upload/TRProgressJobs.h"
+#include "upload/TRProgressTracker.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -201,6 +203,33 @@ TEST_F(DirectoryChooserTest, SaveKeepsThePathTheFieldShowsOnceItListsAndNothingW
     EXPECT_EQ(view.path(), "/Work");
     EXPECT_EQ(view.pathField()->text(), "/Work");
     EXPECT_FALSE(view.isEditing());
+}
+
+TEST_F(DirectoryChooserTest, AListingShowsOnTheProgressLineAndItsCancelEndsIt)
+{
+    TRProgressJobs jobs;
+    view.setProgressJobs(&jobs, "folder list");
+    ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
+    ASSERT_TRUE(tavrilen::test::input::click(*view.refreshButton()));
+    ASSERT_TRUE(waitUntil([this] { return !lister.waiting.empty(); }));
+    ASSERT_EQ(jobs.count(), 1);
+    EXPECT_EQ(TRProgressTracker::textForSingleJob(jobs.currentProgress()), "Loading folder list");
+    EXPECT_TRUE(view.isListing());
+    // Cancel on the progress line: the chooser is free again and says why nothing is listed.
+    EXPECT_TRUE(jobs.cancelProgress());
+    EXPECT_FALSE(view.isListing());
+    EXPECT_EQ(view.error(), "Loading was cancelled.");
+    EXPECT_TRUE(view.refreshButton()->isEnabled());
+    // The service's late answer changes nothing.
+    lister.answerAll();
+    EXPECT_EQ(view.folders(), QStringList());
+    EXPECT_EQ(jobs.count(), 0);
+    // An answered listing leaves the line by itself.
+    ASSERT_TRUE(tavrilen::test::input::click(*view.refreshButton()));
+    ASSERT_TRUE(answerWhenAsked());
+    EXPECT_EQ(jobs.count(), 0);
+    EXPECT_EQ(view.folders(), (QStringList{"Photos", "Work"}));
 }
 
 TEST(DirectoryChooserPathsTest, ParentAndChildPaths)

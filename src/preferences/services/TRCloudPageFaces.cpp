@@ -47,6 +47,13 @@ void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, T
     }
 }
 
+TRProgressJobs::Job signInJob(const TRUploadEnvironment& uploads, std::function<void()> cancel)
+{
+    if (!uploads.progressJobs)
+        return nullptr;
+    return uploads.progressJobs->begin(QStringLiteral("Authenticating"), QString(), std::move(cancel));
+}
+
 void tellNoRegistration(const TRUploadEnvironment& uploads, const QString& service, const QStringList& settings,
                         bool russian)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSize>
+#include "upload/TRProgressJobs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,9 @@ TRServiceOAuthView* signInBlock(QWidget& page, QSize size, const QString& title,
 void showSignedOut(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line);
 void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line,
                   const QString& account);
+// The sign-in on the progress line ("Authenticating") while the handle lives; Cancel there runs
+// cancel. None without a progress line.
+TRProgressJobs::Job signInJob(const TRUploadEnvironment& uploads, std::function<void()> cancel);
 // A sign-in asked for in a build without the service's registration: the user reads which
 // settings take one (and the log keeps it); nothing is opened.
 void tellNoRegistration(const TRUploadEnvironment& uploads, const QString& service, const QStringList& settings,

@@ -32,6 +32,7 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
     // The switch for public links is the frame's, beside "Make default".
     m_authView->setGeometry(0, 0, size.width(), size.height());
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
 
     QObject::connect(&m_env.signIn, &TRGoogleDriveSignIn::signedInChanged, this, [this] {
@@ -142,9 +143,12 @@ void TRGoogleDriveSettingsView::login()
     }
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRGoogleDriveSettingsView> self(this);
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] { m_env.signIn.cancelSignIn(); });
     m_env.signIn.showSignIn(handle, [self](bool, const QString&) {
-        if (self)
-            self->reloadCredentials();
+        if (!self)
+            return;
+        self->m_signInJob.reset();
+        self->reloadCredentials();
     });
 }
 

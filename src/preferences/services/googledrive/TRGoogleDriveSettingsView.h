@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "preferences/TRServiceViewProtocol.h"
@@ -71,4 +73,6 @@ private:
     // the ids of each path's last listing, row by row.
     QMap<QString, QString> m_ids;
     QMap<QString, QStringList> m_rows;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

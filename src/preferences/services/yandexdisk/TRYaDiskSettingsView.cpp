@@ -32,6 +32,7 @@ TRYaDiskSettingsView::TRYaDiskSettingsView(Environment environment, QSize size, 
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
 }
 
@@ -90,11 +91,17 @@ void TRYaDiskSettingsView::login()
     }
     m_authHandler = std::make_unique<TRYandexDiskSignIn>(m_env.uploads, m_env.makeSheet ? m_env.makeSheet() : nullptr,
                                                          m_env.clientId ? m_env.clientId() : QString());
+    // Cancel on the progress line lets the sign-in go.
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
+        if (m_authHandler)
+            m_authHandler.release()->deleteLater();
+    });
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRYaDiskSettingsView> self(this);
     m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
         if (!self)
             return;
+        self->m_signInJob.reset();
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();

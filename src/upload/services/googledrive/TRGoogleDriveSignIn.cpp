@@ -310,6 +310,19 @@ void TRGoogleDriveSignIn::readEmail()
     });
 }
 
+void TRGoogleDriveSignIn::cancelSignIn()
+{
+    ++m_attempt;
+    dropSheet();
+    if (QNetworkReply* reply = m_signInReply.data()) {
+        m_signInReply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    finishSignIn(false, QString());
+}
+
 bool TRGoogleDriveSignIn::hasRegistration() const
 {
     return m_env.clientId && !m_env.clientId().isEmpty();
