@@ -7,6 +7,7 @@
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRSettingsWindow.h"
 #include "preferences/TRSettingsWindowHolder.h"
+#include "preferences/TRSettingsGeneralView.h"
 #include "preferences/TRTavrilenServiceController.h"
 #include "settings/TRSettingsFlushTimer.h"
 #include "settings/TRSettingsManager.h"
@@ -46,6 +47,9 @@ void TRPreferencesRole::showAtFeedback()
 void TRPreferencesRole::showAtGeneralSettings()
 {
     showAt(TRSettingsWindow::General);
+    if (TRSettingsWindow* window = m_holder->existing())
+        if (auto* general = dynamic_cast<TRSettingsGeneralView*>(window->viewForTag(TRSettingsWindow::General)))
+            general->highLightSelectedAcc();
 }
 
 void TRPreferencesRole::showAtAccounts()

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -453,13 +454,21 @@ TEST_F(FramesTest, AskedForAPaneTheOpenWindowGlidesToItsSizeButNotForFontsOrASer
     window.showAt(TRSettingsWindow::General);
     EXPECT_EQ(window.currentTag(), int(TRSettingsWindow::General));
     EXPECT_EQ(window.height(), serviceColumn + 64) << "not yet";
+    // The pane's content fades in as the window glides, and is then drawn plainly.
+    QWidget* general = window.viewForTag(TRSettingsWindow::General);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(general->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
     EXPECT_TRUE(waitUntil([&] { return window.height() == 372 + 64; }, 3000)) << window.height();
+    EXPECT_TRUE(waitUntil([&] { return general->graphicsEffect() == nullptr; }, 3000));
     EXPECT_EQ(window.geometry().top(), top);
-    // Fonts: at once.
+    // Fonts: at once, and without a fade.
     window.showAtAccountWithSelectedService(0);
     EXPECT_EQ(window.height(), serviceColumn + 64);
+    EXPECT_EQ(window.viewForTag(TRSettingsWindow::Account)->graphicsEffect(), nullptr);
     window.showAt(TRSettingsWindow::Fonts);
     EXPECT_EQ(window.height(), 372 + 64);
+    EXPECT_EQ(window.viewForTag(TRSettingsWindow::Fonts)->graphicsEffect(), nullptr);
 }
 
 } // namespace
