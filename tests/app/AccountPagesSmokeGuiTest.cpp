@@ -355,6 +355,22 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     const QPoint email = makerPage + QPoint(207, 44 + 12);
     const QPoint password = makerPage + QPoint(207, 74 + 12);
     saveShot("maker-signed-out");
+    // The configured dot in the maker's row, at the top of the column (3 points in from its
+    // right and top edges), comes and goes with the sign-in.
+    const auto dotShown = [&] {
+        const auto window = program.waitForWindow("Tavrilen | Account");
+        if (!window)
+            return false;
+        // Around the row's top right corner, whatever frame the window manager draws.
+        const QPoint at = window->geometry.topLeft() + QPoint(118 - 24, 64 - 24);
+        const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 24, 40).toImage();
+        for (int y = 0; y < corner.height(); ++y)
+            for (int x = 0; x < corner.width(); ++x)
+                if (corner.pixelColor(x, y) == QColor(0x80, 0x80, 0x80))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(dotShown());
     ASSERT_TRUE(fill(email, mail));
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(type("wrong-pass") && keys({"Return"}));
@@ -378,6 +394,7 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) == QColor(200, 0, 200); }, 10000))
         << pixelAt(avatarCentre).name().toStdString() << "; errors: " << errors().toStdString();
     EXPECT_FALSE(settingsFile().contains(tavrilen::test::FakeMakerSignIn::tokenFor(mail)));
+    EXPECT_TRUE(waitUntil(dotShown, 10000)) << "the maker's row has no configured dot";
     saveShot("maker-signed-in");
 
     // Log out: the token leaves the keyring and the default picture is back.
@@ -386,6 +403,7 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
         [] { return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty(); },
         10000));
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) != QColor(200, 0, 200); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !dotShown(); }, 10000)) << "the dot stays after the sign-out";
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(signIn.problems(), QStringList());
 }
