@@ -206,7 +206,8 @@ void TRTavrilenServiceController::placeTabStrip()
 {
     if (!m_tabStrip)
         return;
-    m_tabStrip->move(width() - m_tabStrip->width() - 8, m_paneHeight - tabStripHeight - 2);
+    // At the pane's bottom right, under the frames when the service column reaches below them.
+    m_tabStrip->move(width() - m_tabStrip->width() - 8, paneHeight() - tabStripHeight - 2);
     m_tabStrip->raise();
 }
 
