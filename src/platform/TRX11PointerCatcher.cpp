@@ -2,6 +2,7 @@
 
 #include "platform/TRX11Connection.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRegion>
 #include <QSocketNotifier>
@@ -57,6 +58,13 @@ TRX11PointerCatcher::TRX11PointerCatcher(const QRect& area, const QList<QRect>& 
             return;
         }
         m_windows << window;
+        // Named, and the program's, as window lists show them.
+        const QByteArray name = QByteArrayLiteral("Drawing area");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            std::uint32_t(name.size()), name.constData());
+        const std::uint32_t pid = std::uint32_t(QCoreApplication::applicationPid());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, m_connection->atom("_NET_WM_PID"),
+                            XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_map_window(connection, window);
         const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
         xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, above);

@@ -15,7 +15,8 @@ class TRX11Connection;
 // (of the InputOnly class, which draw nothing and so hide nothing, with or without a compositing
 // manager) lie over the area less its holes, and a press elsewhere reaches whatever lies below it
 // as always. A press that lands on them is followed to its release wherever the pointer goes.
-// Positions are device pixels of the root window. Main thread; a connection of its own.
+// Positions are device pixels of the root window. The windows are named "Drawing area". Main
+// thread; a connection of its own.
 class TRX11PointerCatcher : public QObject {
     Q_OBJECT
 public:

@@ -401,16 +401,31 @@ TEST_F(RecorderOptionsSmokeTest, TheArrowAndRectangleHotKeysDrawOnTheRecordingWh
     const QPoint arrowTo = area.topLeft() + QPoint(240, 160);
     const QPoint boxFrom = area.topLeft() + QPoint(340, 220);
     const QPoint boxTo = area.topLeft() + QPoint(540, 360);
+    // While a shape is armed, the recorded area takes the pointer.
+    const auto armed = [&] { return program.waitForWindow("Drawing area", 10000).has_value(); };
+    const auto disarmed = [&] {
+        return waitUntil(
+            [&] {
+                for (const auto& shown : program.windows())
+                    if (shown.name == "Drawing area")
+                        return false;
+                return true;
+            },
+            10000);
+    };
     const QString movie = recordFor(item, "00:07", [&] {
         // Armed, the arrow lets a press on another window through: that window has it, no shape.
         ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+a"));
-        tavrilen::test::runEventsFor(300);
+        ASSERT_TRUE(armed()) << "the arrow's hot key armed nothing";
         ASSERT_TRUE(clickAt(beside.center()));
         ASSERT_TRUE(waitUntil([&] { return other.presses == 1; })) << "the click did not reach the other window";
+        ASSERT_TRUE(armed()) << "the press outside the area took the arrow away";
         ASSERT_TRUE(tavrilen::test::dragWithPointer({arrowFrom, arrowFrom + QPoint(40, 20), arrowTo}, 0.1));
+        ASSERT_TRUE(disarmed()) << "the drag drew no arrow";
         ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+x"));
-        tavrilen::test::runEventsFor(300);
+        ASSERT_TRUE(armed()) << "the rectangle's hot key armed nothing";
         ASSERT_TRUE(tavrilen::test::dragWithPointer({boxFrom, boxFrom + QPoint(40, 30), boxTo}, 0.1));
+        ASSERT_TRUE(disarmed()) << "the drag drew no rectangle";
         // Neither drag reached the page below: the shapes took them.
         EXPECT_EQ(page.presses, 0);
     });
