@@ -189,6 +189,7 @@ void TRRecordingLifecycle::recordingFailed(const TRScreenRecorder* recorder)
     m_is5secStart = false;
     m_state = State::Shown;
     m_env.frame.showLook(TRRecordingFrame::Look::Idle);
+    m_env.frame.waitForStart();
     m_env.frame.setFinishActive(true);
     // The recording's hot keys go; "Record/Pause" starts again.
     m_env.unregisterHotkeys();

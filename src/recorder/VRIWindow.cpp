@@ -670,6 +670,18 @@ void VRIWindow::hideFrame()
     m_removeItemTimer = m_env.scheduler.singleShot(130ms, [this] { m_statusItem.removeItem(); });
 }
 
+void VRIWindow::waitForStart()
+{
+    // The idle look gave the frame its clicks back, which takes the window off the screen.
+    if (m_isFullScreen) {
+        m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+    } else {
+        show();
+        raise();
+    }
+    m_statusItem.resetCounter();
+}
+
 void VRIWindow::saveWindowRectToUserdef()
 {
     // In full-screen mode the frame's own place is the one it had before it grew over the display.

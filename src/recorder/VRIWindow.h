@@ -124,6 +124,7 @@ private:
     void setFinishActive(bool active) override;
     void recordingStarted() override;
     void hideFrame() override;
+    void waitForStart() override;
     void tellUser(const QString& title, const QString& text) override;
 
     // VRICompositeButtonProtocol: no drag of the frame while one of its buttons is held.

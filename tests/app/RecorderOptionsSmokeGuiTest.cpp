@@ -484,4 +484,43 @@ TEST_F(RecorderOptionsSmokeTest, AFreshRecordingGoesWhenItsViewerClosesAndMovieS
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// The visible entries of the recorder's tray menu.
+QStringList recorderMenu(const QString& item)
+{
+    QStringList labels;
+    for (const auto& entry : TestTrayHost::menu(item))
+        if (entry.visible && !entry.separator)
+            labels << entry.label;
+    return labels;
+}
+
+TEST_F(RecorderOptionsSmokeTest, ARecordingThatCannotBeWrittenIsToldAndTheFrameWaitsForTheNextStart)
+{
+    // Where the movie folder should be, a file: no movie can be written there.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(TRFolders::movieDir()).absolutePath()));
+    QFile blocker(TRFolders::movieDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0);
+    blocker.close();
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
+    startInTray();
+    const QString item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item";
+    ASSERT_TRUE(settledFrame().has_value());
+    ASSERT_TRUE(waitUntil([&] { return recorderMenu(item).contains("Start Recording"); }, 10000));
+    ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
+    EXPECT_TRUE(notices.waitFor("Video recording failed", 30000)) << notices.describe().toStdString();
+    // The frame waits for a start again: its menu offers it, and the counter stands at zero.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList menu = recorderMenu(item);
+            return menu.contains("Start Recording") && !menu.contains("Finish Recording");
+        },
+        10000))
+        << recorderMenu(item).join(", ").toStdString();
+    EXPECT_TRUE(program.waitForWindow("Record", 5000).has_value()) << "the frame went";
+    EXPECT_EQ(TestTrayHost::toolTipTitle(item), "00:00");
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace recorder_options

@@ -82,6 +82,7 @@ public:
     void setFinishActive(bool active) override { finishActive << active; }
     void recordingStarted() override { events << QStringLiteral("counter"); }
     void hideFrame() override { events << QStringLiteral("hidden"); }
+    void waitForStart() override { events << QStringLiteral("waiting"); }
     void tellUser(const QString& title, const QString&) override { events << QStringLiteral("told: ") + title; }
 
     QStringList events;
@@ -395,7 +396,7 @@ TEST_F(RecordingLifecycleTest, AFailedRecordingTakesTheFrameBackToWaitingForASta
         m_scheduler.advance(c.after);
         m_cycle.recordingFailed(m_cycle.recorder());
         EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Shown) << c.name;
-        EXPECT_EQ(m_frame.events.last(), QStringLiteral("idle")) << c.name;
+        EXPECT_EQ(m_frame.events.mid(m_frame.events.size() - 2), (QStringList{"idle", "waiting"})) << c.name;
         EXPECT_TRUE(m_frame.finishActive.last()) << c.name;
         EXPECT_FALSE(m_cycle.isInStartGuard()) << c.name;
         // The frame stays, and its hot key starts the next recording.
