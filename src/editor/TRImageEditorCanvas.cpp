@@ -265,8 +265,12 @@ velmora::ScreenPoint TRImageEditorCanvas::viewCentre() const
 
 velmora::ScreenPoint TRImageEditorCanvas::enginePoint(const QPointF& point, int height, qreal ratio)
 {
-    return velmora::ScreenPoint{static_cast<std::int32_t>(point.x() * ratio),
-                                static_cast<std::int32_t>((height - point.y()) * ratio)};
+    // Qt counts rows from the top, the engine from the bottom, both from 0: the device row under
+    // the point, counted from the last one. The top row is the engine's highest row, not one
+    // beyond the view.
+    const auto rows = static_cast<std::int32_t>(std::floor(height * ratio));
+    const auto row = static_cast<std::int32_t>(std::floor(point.y() * ratio));
+    return velmora::ScreenPoint{static_cast<std::int32_t>(point.x() * ratio), rows - 1 - row};
 }
 
 velmora::ScreenPoint TRImageEditorCanvas::toEngine(const QPointF& point) const

@@ -60,14 +60,15 @@ public:
     // The pointer the engine advises where the mouse last was, and the modifiers held.
     void updateCursor();
     bool hasEngine() const { return m_editor != nullptr; }
-    // The annotated image; a null image without an engine or when the engine wrote none.
+    // The annotated image; a null image without an engine or when the engine could not write it.
     QImage resultImage();
     // Runs a call into the engine with the context current; false without an engine.
     bool withEngine(const std::function<void(velmora::IEditor&)>& call);
 
-    // A widget point as the engine sees it: device pixels, origin at the bottom left.
     // The centre of the view in device pixels, as the zoom commands zoom about it.
     velmora::ScreenPoint viewCentre() const;
+    // A widget point as the engine sees it: the device pixel under it, columns from the left and
+    // rows from the bottom, both from 0 (a view `height` points high).
     static velmora::ScreenPoint enginePoint(const QPointF& point, int height, qreal ratio);
     // Qt's modifiers as the engine's bits (Ctrl is Command, Alt Option, Meta Control).
     static std::uint32_t engineModifiers(Qt::KeyboardModifiers modifiers);

@@ -249,8 +249,10 @@ TEST_F(ImageEditorTest, MouseAndKeysReachTheEngineInItsTerms)
     ASSERT_TRUE(waitUntil([&] { return canvas.isActiveWindow(); }, 5000));
     const qreal ratio = canvas.devicePixelRatioF();
     const int height = canvas.height();
-    const auto engine
-        = [&](int x, int y) { return QStringLiteral("%1,%2").arg(int(x * ratio)).arg(int((height - y) * ratio)); };
+    // The device pixel under the point, rows counted from the bottom one (row 0).
+    const auto engine = [&](int x, int y) {
+        return QStringLiteral("%1,%2").arg(int(x * ratio)).arg(int(height * ratio) - 1 - int(y * ratio));
+    };
 
     // A drag with the real pointer, in window points from the canvas' top left.
     const QPoint from = canvas.mapToGlobal(QPoint(100, 50));
