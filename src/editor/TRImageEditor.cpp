@@ -24,6 +24,7 @@
 #include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "platform/TRFallbackFonts.h"
@@ -219,8 +220,15 @@ std::shared_ptr<TRImage> TRImageEditor::image()
     if (!m_window || !m_window->canvas().hasEngine())
         return nullptr;
     QImage pixels = m_window->canvas().resultImage();
-    if (pixels.isNull())
+    if (pixels.isNull()) {
+        // Every road out (save, copy, upload, print, share, drag) stops at a missing image and
+        // relies on this message.
+        failed(TRStrings::getSystemLanguage() == 1
+                   ? QStringLiteral("Не удалось получить изображение из редактора: ничего не сохранено, не "
+                                    "скопировано и не отправлено.")
+                   : QStringLiteral("The edited image could not be made: nothing was saved, copied or sent."));
         return nullptr;
+    }
     // The "Image shadow" of the colour and width panels: the result grows by the shadow's margin.
     if (m_env.settings && m_env.settings->appearanceShadowToImage())
         pixels = TRImageShadow::withShadow(pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0);

@@ -91,7 +91,8 @@ public:
     void _insertScreenshot(const std::shared_ptr<TRImage>& image) override;
 
     void hide();
-    // The annotated image with the document's title and source; null without an engine.
+    // The annotated image with the document's title and source; null without an engine, and null
+    // (the user told) when the engine could not make it.
     std::shared_ptr<TRImage> image();
     // A copy of the annotated image, kept by the window when it moves to a screen of another
     // density so that the editor can be rebuilt with it.
@@ -242,7 +243,8 @@ private:
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
-    void copyImage();
+    // False when there was no image to copy (the user has been told why).
+    bool copyImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.
     velmora::EditorProperties startProperties() const;
     std::uint32_t startTool() const;

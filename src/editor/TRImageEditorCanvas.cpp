@@ -9,6 +9,7 @@
 #include "velmora/KeyCode.h"
 #include "velmora/Log.h"
 #include "velmora/ModifierMask.h"
+#include "velmora/ResultCode.h"
 #include "velmora/Tool.h"
 #include "velmora/editing/EditorFactory.h"
 #include "velmora/editing/IEditorStatesMaker.h"
@@ -167,9 +168,16 @@ bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)
 QImage TRImageEditorCanvas::resultImage()
 {
     QImage result;
-    withEngine([&result](velmora::IEditor& editor) {
+    withEngine([this, &result](velmora::IEditor& editor) {
         velmora::MemoryImageWriter writer;
-        editor.WriteResultImage(&writer, false);
+        const velmora::ResultCode written = editor.WriteResultImage(&writer, false);
+        // A failed export may leave the writer begun, holding transparent pixels: never the image.
+        if (velmora::result::IsFailure(written)) {
+            if (m_env.logger)
+                m_env.logger->LogCritical("[TRImageEditorCanvas] The image was not written correctly: result "
+                                          + std::to_string(written));
+            return;
+        }
         result = TRImageEditorImageBridge::bitmapFromWriter(writer);
     });
     return result;
@@ -180,12 +188,13 @@ bool TRImageEditorCanvas::insertScreenshot(const QImage& image)
     std::optional<TREngineImage> pixels = TREngineImage::fromImage(image);
     if (!pixels)
         return false;
-    const bool inserted = withEngine([&pixels](velmora::IEditor& editor) {
-        editor.InsertScreenshot(&*pixels, 15);
+    velmora::ResultCode inserted = velmora::result::kExpired;
+    withEngine([&pixels, &inserted](velmora::IEditor& editor) {
+        inserted = editor.InsertScreenshot(&*pixels, 15);
         editor.Fit();
     });
     update();
-    return inserted;
+    return !velmora::result::IsFailure(inserted);
 }
 
 bool TRImageEditorCanvas::applyBackingScale(qreal ratio)

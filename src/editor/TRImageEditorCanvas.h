@@ -52,7 +52,7 @@ public:
     // Pixels per point say how large the image is meant to be shown.
     void setImage(const QImage& image, double pixelsPerPoint = 1.0);
     // Inserts a picture centred above the image and fits the whole document into the view;
-    // false without an engine or for a bitmap the engine cannot take.
+    // false without an engine, for a bitmap the engine cannot take, or when the engine refuses it.
     bool insertScreenshot(const QImage& image);
     // Gives the engine the window's device pixel ratio when it is not the one it has (a move to
     // a screen of another scale); true when it changed.

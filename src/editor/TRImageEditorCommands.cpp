@@ -674,11 +674,13 @@ int TRImageEditor::clipboardFormat() const
     }
 }
 
-void TRImageEditor::copyImage()
+bool TRImageEditor::copyImage()
 {
     const std::shared_ptr<TRImage> edited = image();
-    if (edited)
-        TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, clipboardFormat());
+    if (!edited)
+        return false;
+    TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, clipboardFormat());
+    return true;
 }
 
 void TRImageEditor::editorCopy()
@@ -693,7 +695,9 @@ void TRImageEditor::editorCopy()
 
 void TRImageEditor::editorCopyAndClose()
 {
-    copyImage();
+    // Nothing copied: the editor stays with the image, and nothing is said to be on the clipboard.
+    if (!copyImage())
+        return;
     hide();
     if (m_env.showTextMessage)
         m_env.showTextMessage(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Скриншот скопирован в буфер обмена")
