@@ -94,6 +94,20 @@ void TRImageEditor::makePanels()
     hidePanels();
     QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
                      [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
+    // A click into the image puts away what floats over it; crop and resize stay, they edit it.
+    QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::mouseReleased, m_window.get(),
+                     [this] { hideAllPanels(); });
+}
+
+void TRImageEditor::hideAllPanels()
+{
+    if (m_tooltips)
+        m_tooltips->hideTooltip();
+    if (m_colorPanel)
+        m_colorPanel->hide();
+    if (m_widthPanel)
+        m_widthPanel->hide();
+    hideShareWindow();
 }
 
 TRImageEditorColorPanel& TRImageEditor::colorPanel()

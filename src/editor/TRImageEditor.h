@@ -236,6 +236,8 @@ private:
     void colorChanged(const QColor& color);
     void setEngineWidth(int width);
     void hidePanels();
+    // The tooltip, the colour and width panels and the export menu (not crop and resize).
+    void hideAllPanels();
     void placePanel(QWidget& panel, int rightOfCorner);
     TRImageEditorRedimPanel* shownRedimPanel() const;
     void syncRedimValues();

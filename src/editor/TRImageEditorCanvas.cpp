@@ -357,6 +357,8 @@ void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        emit mouseReleased();
     if (event->button() != Qt::LeftButton || !m_pressAt)
         return QOpenGLWidget::mouseReleaseEvent(event);
     const QPointF at = event->position();

@@ -91,6 +91,9 @@ public:
 
 signals:
     void engineReported(TRImageEditorCanvas::EngineEvent event);
+    // The left button came up over the canvas (a click or the end of a drag), with or without an
+    // engine; sent before the engine hears it.
+    void mouseReleased();
 
 protected:
     bool event(QEvent* event) override;
