@@ -63,8 +63,9 @@ TRImageEditorWindow& TRImageEditor::window()
             m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
             [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
-        m_window->addBottomBar(*this,
-                               [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
+        m_window->addBottomBar(
+            *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
+            m_env.exports.notifications);
         m_window->addTopBar(
             *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
             m_env.exports.notifications);
@@ -161,6 +162,9 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     editorWindow.restoreFiletype();
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
+    // The external editor of the settings as they are now, however they changed meanwhile.
+    if (TRImageEditorBotbar* bar = editorWindow.bottomBar())
+        bar->resetExternalEditor();
 }
 
 void TRImageEditor::waitForLastImage()
