@@ -17,10 +17,12 @@
 #include "velmora/render/renderers/MemoryImageWriter.h"
 #include "velmora/text/FontCollection.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -576,16 +578,31 @@ QVariant TRImageEditorCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
     return QOpenGLWidget::inputMethodQuery(query);
 }
 
-void TRImageEditorCanvas::typeText(const QString& text)
+void TRImageEditorCanvas::typeText(const QString& text, bool withLines)
 {
     if (!m_editor)
         return;
     for (const char32_t codePoint : text.toUcs4()) {
-        // Control characters come as their own keys, never as typed text.
-        if (codePoint < 0x20 || codePoint == 0x7f)
+        // Control characters come as their own keys, never as typed text; a pasted text keeps
+        // its line breaks.
+        const bool lineBreak = withLines && codePoint == U'\n';
+        if (!lineBreak && (codePoint < 0x20 || codePoint == 0x7f))
             continue;
         m_editor->TextTyped(static_cast<std::uint32_t>(codePoint));
     }
+}
+
+bool TRImageEditorCanvas::pasteText()
+{
+    if (!m_capturingText)
+        return false;
+    // Only text goes into a text: a picture or a file on the clipboard is not pasted here.
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!text.isEmpty() && withEngine([&](velmora::IEditor&) { typeText(text, true); }))
+        update();
+    return true;
 }
 
 void TRImageEditorCanvas::reportEngineEvent(EngineEvent event)

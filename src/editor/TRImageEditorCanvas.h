@@ -83,6 +83,10 @@ public:
 
     void setCapturingText(bool on);
     bool capturingText() const { return m_capturingText; }
+    // While a text is being typed, the clipboard's text goes into it (its line breaks as new
+    // lines; a clipboard without text adds nothing) and the answer is true; otherwise false and
+    // nothing happens.
+    bool pasteText();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -121,7 +125,7 @@ private:
     void buildEngine(const QImage& image);
     void releaseEngine();
     velmora::ScreenPoint toEngine(const QPointF& point) const;
-    void typeText(const QString& text);
+    void typeText(const QString& text, bool withLines = false);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     Environment m_env;
