@@ -593,8 +593,8 @@ TEST_F(ImageEditorCommandsTest, AClickIntoTheImageClosesTheColourPanelAndLeavesT
     TRImageEditorCanvas& canvas = window.canvas();
     const auto clickWithPointer = [](const QWidget& widget, const QPoint& at) {
         const QPoint global = widget.mapToGlobal(at);
-        return QProcess::execute("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()),
-                                             "click", "1"})
+        return QProcess::execute("xdotool",
+                                 {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"})
                == 0;
     };
     const QRect swatch = bar.colorPickerButton().geometry();

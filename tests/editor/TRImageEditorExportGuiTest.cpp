@@ -749,7 +749,8 @@ TEST_F(ImageEditorExportTest, AnImageTheEngineCannotWriteIsNotSavedCopiedOrHande
     TRImageEditorWindow& window = editor->window();
     ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }, 5000));
     QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied before"));
-    const QString told = QStringLiteral("Image Editor: The edited image could not be made: nothing was saved, copied or sent.");
+    const QString told
+        = QStringLiteral("Image Editor: The edited image could not be made: nothing was saved, copied or sent.");
     const auto press = [&](const QString& keys) {
         const qsizetype before = alerts.shown.size();
         EXPECT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}), 0);
