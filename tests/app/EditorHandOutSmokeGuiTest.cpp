@@ -1,6 +1,7 @@
 // The shipped program's editor handing the image out as a user does it: printed to a PDF file
-// through the print dialog, and sent by a row of the export menu under the title bar's arrow,
-// one of a service and one of a share, each of which closes the editor.
+// through the print dialog, sent by a row of the export menu under the title bar's arrow (one of
+// a service and one of a share, each of which closes the editor), and the external-editor
+// button showing the editor picked in the preferences.
 #include "foundation/TRFolders.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
@@ -254,6 +255,80 @@ TEST_F(EditorHandOutSmokeTest, TheTwitterRowOpensTheTweetPageWithTheTitleAndClos
     EXPECT_EQ(QUrlQuery(tweet).queryItemValue("text", QUrl::FullyDecoded), "Smoke share");
     // "close after upload" (on by default) closes the editor after a share to the web too.
     EXPECT_TRUE(shown("Smoke share", false));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(EditorHandOutSmokeTest, TheExternalEditorButtonTakesTheIconOfTheEditorPickedInThePreferences)
+{
+    // Two image editors of the desktop, each with an icon of its own colour.
+    const QString applications = home + "/.local/share/applications";
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const auto entry = [&](const QString& name, const QColor& color) {
+        QImage icon(48, 48, QImage::Format_RGB32);
+        icon.fill(color);
+        const QString iconPath = home + "/" + name + ".png";
+        EXPECT_TRUE(icon.save(iconPath));
+        const QString path = applications + "/" + name + ".desktop";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("[Desktop Entry]\nType=Application\nName=%1\nExec=true %f\nIcon=%2\n"
+                           "MimeType=image/png;\n")
+                       .arg(name, iconPath)
+                       .toUtf8());
+        return path;
+    };
+    const QString red = entry("Redpaint", QColor(220, 20, 20));
+    entry("Bluepaint", QColor(20, 40, 220));
+    // The MIME index an installer leaves beside the entries (update-desktop-database).
+    QFile cache(applications + "/mimeinfo.cache");
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("[MIME Cache]\nimage/png=Redpaint.desktop;Bluepaint.desktop;\n");
+    cache.close();
+    QJsonObject settings = editorSettings("Smoke icon");
+    QJsonObject general = settings.value("General").toObject();
+    general.insert("external image editor", red);
+    settings.insert("General", general);
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    const auto editor = openInEditor("Smoke icon");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    // The button at the right end of the 38-point bottom bar: 25 points square, 8 in from the
+    // edge, 7 down from the bar's top.
+    const QRect client = TavrilenProgram::clientArea(editor->id);
+    const QPoint button = client.topLeft() + QPoint(client.width() - 8 - 12, client.height() - 38 + 7 + 12);
+    const auto shows = [&](const QColor& color) {
+        const QColor seen(shot(QRect(button, QSize(1, 1))).pixel(0, 0));
+        return std::abs(seen.red() - color.red()) + std::abs(seen.green() - color.green())
+                   + std::abs(seen.blue() - color.blue())
+               < 60;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows(QColor(220, 20, 20)); }, 10000))
+        << "the editor of the settings is not shown";
+
+    // The General pane's external editor pop-up (its middle 355 points in, 155 below the
+    // 64-point toolbar): the other editor, picked by its name.
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    const auto preferences = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(preferences.has_value()) << windowNames().toStdString();
+    QStringList before;
+    for (const auto& window : program.windows())
+        before << window.id;
+    // Its list is a window of its own: typing goes there once it shows.
+    const auto listShown = [&] {
+        for (const auto& window : program.windows())
+            if (!before.contains(window.id))
+                return true;
+        return false;
+    };
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", preferences->id, "mousemove", "--window",
+                                            preferences->id, "355", QString::number(64 + 155), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil(listShown, 5000)) << windowNames().toStdString();
+    ASSERT_EQ(QProcess::execute("xdotool", {"type", "--delay", "60", "Bluepaint"}), 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Return"}), 0);
+    // The open editor's button follows at once.
+    EXPECT_TRUE(waitUntil([&] { return shows(QColor(20, 40, 220)); }, 10000))
+        << "the button kept the editor picked before; errors: " << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
