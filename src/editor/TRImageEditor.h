@@ -28,6 +28,7 @@ class TRLastImageWriter;
 class TRAnalytics;
 class TRApplicationMenuActions;
 class TRCroppedController;
+class TRImageEditorCanvas;
 class TRImageEditorColorPanel;
 class TRImageEditorCropPanel;
 class TRImageEditorRedimPanel;
@@ -76,6 +77,8 @@ public:
         TRImageEditorExportEnvironment exports = {};
     };
 
+    // The most characters a paste puts into a text.
+    static constexpr qsizetype longestPastedText = 2000;
     // The zoom steps of the zoom commands.
     static constexpr float zoomInFactor = 1.2f;
     static constexpr float zoomOutFactor = 0.8f;
@@ -245,6 +248,8 @@ private:
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
+    // The clipboard's text into the text being typed, cut to the longest a text takes.
+    void pasteIntoText(TRImageEditorCanvas& canvas);
     // False when there was no image to copy (the user has been told why).
     bool copyImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.

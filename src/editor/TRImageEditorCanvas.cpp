@@ -17,12 +17,10 @@
 #include "velmora/render/renderers/MemoryImageWriter.h"
 #include "velmora/text/FontCollection.h"
 
-#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -592,12 +590,10 @@ void TRImageEditorCanvas::typeText(const QString& text, bool withLines)
     }
 }
 
-bool TRImageEditorCanvas::pasteText()
+bool TRImageEditorCanvas::pasteText(QString text)
 {
     if (!m_capturingText)
         return false;
-    // Only text goes into a text: a picture or a file on the clipboard is not pasted here.
-    QString text = QGuiApplication::clipboard()->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!text.isEmpty() && withEngine([&](velmora::IEditor&) { typeText(text, true); }))

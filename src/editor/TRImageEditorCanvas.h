@@ -83,10 +83,9 @@ public:
 
     void setCapturingText(bool on);
     bool capturingText() const { return m_capturingText; }
-    // While a text is being typed, the clipboard's text goes into it (its line breaks as new
-    // lines; a clipboard without text adds nothing) and the answer is true; otherwise false and
-    // nothing happens.
-    bool pasteText();
+    // While a text is being typed, the pasted text goes into it (its line breaks as new lines)
+    // and the answer is true; otherwise false and nothing happens.
+    bool pasteText(QString text);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

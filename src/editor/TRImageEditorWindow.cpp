@@ -337,10 +337,6 @@ void TRImageEditorWindow::undoStateChanged()
 
 void TRImageEditorWindow::paste()
 {
-    // A text being typed takes the clipboard's text, as a text field would; the image paste
-    // (pictures, files, colours) is for the image.
-    if (m_canvas->pasteText())
-        return;
     if (m_delegate)
         m_delegate->imageEditorWindowPaste(*this);
 }

@@ -433,6 +433,16 @@ TEST_F(ImageEditorTest, WhileATextIsTypedCtrlVAndEditPastePutTheClipboardsTextIn
     ASSERT_TRUE(waitUntil([&] { return states->journal.size() >= 3; }, 5000))
         << states->journal.join("; ").toStdString();
     EXPECT_EQ(states->journal, (QStringList{"text U+00E9", "text U+000A", "text U+0062"}));
+
+    // A text as long as a document: its first 2000 characters, never half a character, and the
+    // user is told.
+    states->journal.clear();
+    QGuiApplication::clipboard()->setText(QString(1999, QLatin1Char('a')) + QStringLiteral("\U0001F600")
+                                          + QString(500, QLatin1Char('b')));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+v", "z"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return states->journal.contains("text U+007A"); }, 10000)) << states->journal.size();
+    EXPECT_EQ(states->journal, QStringList(1999, "text U+0061") << "text U+007A");
+    EXPECT_EQ(messages, QStringList{"Only the first 2000 characters were pasted into the text."});
 }
 
 } // namespace
