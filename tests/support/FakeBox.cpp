@@ -90,7 +90,9 @@ FakeBox::FakeBox(HttpsFake& server)
                                                                   {"error_description", "Invalid refresh token"}}),
                                             400);
             }
-            return tokens();
+            HttpsFakeReply reply = tokens();
+            reply.delayMs = m_refreshDelay;
+            return reply;
         }
         m_problems << "token request with grant type " + p.value("grant_type");
         return HttpsFakeReply::json(replyText(QJsonObject{{"error", "unsupported_grant_type"}}), 400);
@@ -269,6 +271,12 @@ void FakeBox::setRefreshServerError(bool on)
 {
     std::lock_guard lock(m_mutex);
     m_refreshServerError = on;
+}
+
+void FakeBox::setRefreshDelay(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_refreshDelay = ms;
 }
 
 int FakeBox::refreshes() const

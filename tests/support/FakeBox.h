@@ -47,6 +47,9 @@ public:
     void setRefreshError(const QString& error, int status = 400);
     // Refresh requests are answered with a server error page.
     void setRefreshServerError(bool on);
+    // Refresh answers are held this long (release() of the server ends the wait); Box has
+    // traded the tokens by then, as it does when a client goes before the answer arrives.
+    void setRefreshDelay(int ms);
     int refreshes() const;
     // Codes exchanged so far.
     int exchanges() const;
@@ -96,6 +99,7 @@ private:
     QString m_refreshError;
     int m_refreshErrorStatus = 400;
     bool m_refreshServerError = false;
+    int m_refreshDelay = 0;
     bool m_denySignIn = false;
     bool m_forgeState = false;
     int m_itemsStatus = 0;

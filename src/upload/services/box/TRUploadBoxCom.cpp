@@ -85,6 +85,7 @@ void TRUploadBoxCom::start()
     m_environment.log->addActivity(QStringLiteral("Box.com: refreshing"), TR_LOG_ORIGIN);
     m_refresher = std::make_unique<TRBoxComRefresher>(m_environment, m_client);
     m_refresher->refresh([this](TRBoxComRefresher::Outcome outcome, const QString& reason) {
+        // Dropped on a later turn: this runs inside it.
         m_refresher.release()->deleteLater();
         if (outcome == TRBoxComRefresher::Outcome::Refreshed)
             validStart();
@@ -189,14 +190,14 @@ void TRUploadBoxCom::publish(const QString& fileId)
 
 void TRUploadBoxCom::stop()
 {
-    if (m_refresher)
-        m_refresher.release()->deleteLater();
+    // At once, so that its answer reaches this upload no more; the refresh itself runs to its
+    // end and Box's new tokens are stored.
+    m_refresher.reset();
     TRCloudUploadHandler::stop();
 }
 
 void TRUploadBoxCom::failWithReason(const QString& reason)
 {
-    if (m_refresher)
-        m_refresher.release()->deleteLater();
+    m_refresher.reset();
     fail(logName, reason);
 }

@@ -14,6 +14,7 @@
 #include "upload/services/box/TRBoxComLister.h"
 #include "upload/services/box/TRUploadBoxCom.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -310,6 +311,37 @@ TEST_F(BoxUploadTest, AnUploadLandsInTheSavedFolderWithTheLinkTheSettingsAskFor)
         }
         EXPECT_TRUE(kit.historyLines().join('\n').contains(link)) << kit.historyLines().join('\n').toStdString();
     }
+}
+
+TEST_F(BoxUploadTest, CancellingDuringATokenRefreshKeepsWhatBoxAnswered)
+{
+    // Box trades the refresh token as the request arrives: the answer that follows holds the
+    // only tokens that will work from now on, whether or not the upload is still there.
+    signInDirectly({}, -10);
+    box.setRefreshDelay(20000);
+    auto object = TRUploadObject::initWithFilepath(kit.writeFile("cancelled.png", "never sent"), kit.objects);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadBoxCom>(
+        object, pipeline->environment(), &pipeline->links(), client);
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return box.refreshes() == 1; }, 10000));
+    // The progress line's Cancel, and what the program's event loop deletes after that turn.
+    pipeline->manager().cancelProgress();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
+    server.release();
+    const auto account = kit.settings->accounts()->boxCom();
+    EXPECT_TRUE(waitUntil([&] { return account->refreshToken() == box.refreshToken(); }, 10000))
+        << "the refreshed tokens were thrown away";
+    EXPECT_EQ(account->token(), box.accessToken());
+    EXPECT_FALSE(account->isNull());
+    EXPECT_TRUE(box.files().isEmpty());
+    // The next upload goes with the stored tokens, and the user is still signed in.
+    box.setRefreshDelay(0);
+    upload("next.png", "box bytes");
+    EXPECT_EQ(box.refreshes(), 1);
+    ASSERT_EQ(box.files().size(), 1) << shownText().toStdString();
+    EXPECT_FALSE(account->isNull());
 }
 
 TEST_F(BoxUploadTest, EveryFailureEndsTheUploadAndIsShown)
