@@ -378,6 +378,20 @@ void TRApplication::keepUploadsAwaitingSignIn()
     }
 }
 
+void TRApplication::movieSaved(const QString& path)
+{
+    // "Movie saved" under the tray icon when the appearance settings show such tooltips; a click
+    // shows the movie in its folder.
+    m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
+    m_tooltip.setAction([this, path] {
+        m_workspace.selectFile(path);
+        m_usage.tagTooltipClickWithSource(2);
+    });
+    if (m_settings.appearance()->showStartupTooltip())
+        m_tooltip.showAD();
+    m_usage.tagTooltipShowWithSource(2);
+}
+
 void TRApplication::showTooltip(const QString& text)
 {
     m_tooltip.setText(text);
@@ -641,11 +655,7 @@ TRVideoSaver::Environment TRApplication::videoSaverEnvironment()
         [this] { return m_settings.saveDir().isEmpty() ? TRFolders::defaultSaveDir() : m_settings.saveDir(); },
         [this] { return int(m_settings.advanced()->gifQuality()); },
         [this] { return int(m_settings.advanced()->gifFPS()); },
-        [this](const QString& path) {
-            m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-            m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
-            m_tooltip.showAD();
-        },
+        [this](const QString& path) { movieSaved(path); },
         [](const QString& movie, double start, double end, int quality, int fps) {
             return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
         },
@@ -837,9 +847,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
         m_notifications,
         m_hotkeys,
         [this] { return m_screenMaker.flipHeight(); },
-        [this](const QString&) {
-            showTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-        },
+        [this](const QString& path) { movieSaved(path); },
         [this](const QString& path) {
             // A fresh recording: the viewer removes it once every delivery and export of it has finished
             // (the movie's own pixel size is read from the file).
@@ -852,6 +860,10 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
         },
         &m_compositor,
+        [this](const QString& text) {
+            if (m_settings.appearance()->showStartupTooltip())
+                showTooltip(text);
+        },
     };
 }
 

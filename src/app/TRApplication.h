@@ -143,6 +143,8 @@ private:
     void keepUploadsAwaitingSignIn();
     // The status item's tooltip, as the sign-ins show it ("Logged in").
     void showTooltip(const QString& text);
+    // A movie was written: the recorder's finished recording, or the viewer's save.
+    void movieSaved(const QString& path);
     // A user-defaults file with lines that could not be read was moved aside when it was
     // opened: the log and the user hear of it.
     void reportDamagedDefaults();
