@@ -211,6 +211,22 @@ QList<QImage> TestTrayHost::iconPixmaps(const QString& service)
     return pictures;
 }
 
+int TestTrayHost::seconds(const QString& counter)
+{
+    const QStringList parts = counter.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return -1;
+    int total = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || value < 0)
+            return -1;
+        total = total * 60 + value;
+    }
+    return total;
+}
+
 QString TestTrayHost::toolTipTitle(const QString& service)
 {
     QDBusMessage get
