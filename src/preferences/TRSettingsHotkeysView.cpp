@@ -75,6 +75,8 @@ bool trIsModifierKey(int key)
 
 constexpr std::uint16_t trEscapeCode = 53;
 
+constexpr int noteHeight = 72;
+
 } // namespace
 
 QStringList TRSettingsHotkeysView::rowKeysFromTop()
@@ -88,10 +90,18 @@ QStringList TRSettingsHotkeysView::rowKeysFromTop()
 TRSettingsHotkeysView::TRSettingsHotkeysView(Environment environment, QSize size, QWidget* parent)
     : TRSettingsPane(parent)
     , m_env(std::move(environment))
-    , m_height(520)
+    // The desktop's note takes a band above the rows.
+    , m_height(520 + (m_env.desktopNote.isEmpty() ? 0 : noteHeight))
 {
     setObjectName(QStringLiteral("HotkeysPane"));
     populateComponents(size.width());
+    if (!m_env.desktopNote.isEmpty()) {
+        auto* note = new QLabel(m_env.desktopNote, this);
+        note->setObjectName(QStringLiteral("desktopShortcutsNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        note->setGeometry(20, 8, size.width() - 40, noteHeight - 12);
+    }
     setFixedSize(size.width(), m_height);
     restore();
 }
