@@ -45,7 +45,7 @@ std::shared_ptr<TRKeepOutScreenSource::Aside> TRKeepOutScreenSource::stepAside(c
     if (!qApp || QThread::currentThread() != qApp->thread())
         return aside;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && TRCaptureKeepOut::isMarked(*window)
+        if (window->isVisible() && TRCaptureKeepOut::isMarkedForSnapshots(*window)
             && (area.isNull() || deviceFrame(*window).intersects(area)))
             aside->windows.append(window);
     for (const QPointer<QWidget>& window : aside->windows) {

@@ -23,14 +23,14 @@ TRWindowCast* TRWaylandCapture::windowCast() const
     return m_windowCast.get();
 }
 
-void TRWaylandCapture::start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRUserDefaults& defaults,
-                             TRFilenameTemplate& titles)
+void TRWaylandCapture::start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRLogManager& log,
+                             TRUserDefaults& defaults, TRFilenameTemplate& titles)
 {
     if (!m_wayland)
         return;
     m_defaults = &defaults;
     m_windowCast = std::make_unique<TRPortalWindowCast>(m_portal, defaults, titles, feedback);
-    m_permission = std::make_unique<TRScreenPermissionWindow>(screenMaker, feedback);
+    m_permission = std::make_unique<TRScreenPermissionWindow>(screenMaker, log);
     screenMaker.setPermission(m_permission.get());
     // Asked once the start is over; a capture before then waits for the answer.
     QTimer::singleShot(0, &m_portal, [this] { m_portal.whenProbed(&m_portal, [](const TRDesktopPortal::Offer&) {}); });

@@ -10,6 +10,7 @@
 class TRCaptureFeedback;
 class TRFilenameTemplate;
 class TRHotkeyManager;
+class TRLogManager;
 class TRPortalWindowCast;
 class TRScreenMaker;
 class TRScreenPermissionWindow;
@@ -33,7 +34,7 @@ public:
 
     // Once the capture service exists: the portal is asked what it offers (off the start's
     // path), and refused pictures are asked for again through the permission window.
-    void start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRUserDefaults& defaults,
+    void start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRLogManager& log, TRUserDefaults& defaults,
                TRFilenameTemplate& titles);
     // The desktop's window cast; none outside a Wayland session.
     TRWindowCast* windowCast() const;

@@ -1,8 +1,8 @@
 #include "capture/TRScreenPermissionWindow.h"
 
-#include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 
 #include <QHBoxLayout>
@@ -30,10 +30,10 @@ QString TRScreenPermissionWindow::windowTitleText()
                      : QStringLiteral("Allow %1 to take screenshots").arg(TRFolders::productName());
 }
 
-TRScreenPermissionWindow::TRScreenPermissionWindow(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback)
+TRScreenPermissionWindow::TRScreenPermissionWindow(TRScreenMaker& screenMaker, TRLogManager& log)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
     , m_screenMaker(screenMaker)
-    , m_feedback(feedback)
+    , m_log(log)
     , m_text(new QLabel(this))
     , m_allow(new QPushButton(this))
     , m_notNow(new QPushButton(this))
@@ -90,8 +90,7 @@ void TRScreenPermissionWindow::refused(const TRError& why, std::function<void()>
     this->giveUp();
     m_retry = std::move(retry);
     m_giveUp = std::move(giveUp);
-    // Told where the user looks for messages as well, so the refusal is never silent.
-    m_feedback.showError(QStringLiteral("Screen capture refused"), why.description);
+    m_log.addError(QStringLiteral("Screen capture refused"), why.description, std::nullopt, TR_LOG_ORIGIN);
     const QString product = TRFolders::productName();
     showAsking(permissionInRussian() ? QStringLiteral("Рабочий стол не дал снимок экрана. %1 делает снимки через рабочий "
                                           "стол, а он спрашивает разрешения только у программы, окно которой "
@@ -115,7 +114,7 @@ void TRScreenPermissionWindow::allow()
         m_asking = false;
         m_allow->setEnabled(true);
         if (!allowed) {
-            m_feedback.showError(QStringLiteral("Screen capture refused"), why);
+            m_log.addError(QStringLiteral("Screen capture refused"), why, std::nullopt, TR_LOG_ORIGIN);
             showAsking(permissionInRussian() ? QStringLiteral("Рабочий стол снова отказал. Если он запомнил отказ, "
                                                   "разрешите снимки экрана для %1 в настройках приватности "
                                                   "рабочего стола и нажмите «Разрешить…» ещё раз.")
