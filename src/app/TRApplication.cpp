@@ -143,7 +143,7 @@ TRApplication::TRApplication()
              return m_uploads.proxy().uploadObject(object, 0);
          }});
     m_feedback.setNotices(&m_captureMessages);
-    m_wayland.start(m_screenMaker, m_feedback, m_log, m_defaults, m_titles);
+    m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
     m_wayland.startHotkeys(
         m_hotkeys,

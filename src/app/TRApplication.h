@@ -181,7 +181,8 @@ private:
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
     // In a Wayland session the pixels come from the desktop portal, and no window is listed.
-    TRWaylandCapture m_wayland{TRDisplaySession::detect() == TRDisplaySession::Kind::Wayland, m_screens};
+    TRWaylandCapture m_wayland{TRDisplaySession::detect() == TRDisplaySession::Kind::Wayland, m_screens, m_defaults,
+                               m_titles, m_feedback};
     // What captures read: the display without the program's tool windows.
     TRKeepOutScreenSource m_capturedScreens{m_wayland.screens(m_screens)};
     TRCompositorWatch m_compositor;

@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 struct TRPortalWindowCast::Capture {
     std::function<void(const std::shared_ptr<TRImage>&)> done;
     std::unique_ptr<TRPortalScreenCast> cast;
@@ -67,24 +69,34 @@ void TRPortalWindowCast::captureWindow(std::function<void(const std::shared_ptr<
 {
     auto capture = std::make_shared<Capture>();
     capture->done = std::move(done);
+    m_captures.push_back(capture);
     capture->cast = std::make_unique<TRPortalScreenCast>(m_portal);
     TRPortalScreenCast::Options options;
     options.types = TRPortalScreenCast::window;
     options.restoreToken = m_defaults.value(restoreTokenKey).toString();
-    capture->cast->start(options, [this, capture](const TRPortalScreenCast::Started& started) {
+    // A window's picture shows the window, not the pointer over it (as on X11).
+    const auto offer = m_portal.offer();
+    if (offer && (offer->castCursorModes & TRPortalScreenCast::cursorHidden))
+        options.cursorMode = TRPortalScreenCast::cursorHidden;
+    std::weak_ptr<Capture> weak = capture;
+    capture->cast->start(options, [this, weak](const TRPortalScreenCast::Started& started) {
+        const std::shared_ptr<Capture> capture = weak.lock();
+        if (!capture)
+            return;
         // A token is used up by its session: the one the desktop gave now is the one to keep.
         if (started.outcome == TRPortalAnswer::Outcome::Granted) {
             if (started.restoreToken.isEmpty())
                 m_defaults.remove(restoreTokenKey);
             else
                 m_defaults.setValue(restoreTokenKey, started.restoreToken);
+            // The old token is spent: the new one is kept at once, whatever happens next.
+            m_defaults.sync();
         }
         if (!started.ok()) {
             end(capture, {}, castRefusedText(started.outcome, started.problem));
             return;
         }
         QPointer<TRPortalWindowCast> self(this);
-        std::weak_ptr<Capture> weak = capture;
         TRCastFrameReader::Handlers handlers;
         // The first whole frame is the picture; the main thread takes it from PipeWire's.
         handlers.frame = [self, weak](const QImage& frame) {
@@ -131,6 +143,9 @@ void TRPortalWindowCast::end(const std::shared_ptr<Capture>& capture, const QIma
     if (capture->ended)
         return;
     capture->ended = true;
+    // Held here until the end: the capture goes once it has told its picture.
+    const std::shared_ptr<Capture> held = capture;
+    m_captures.erase(std::remove(m_captures.begin(), m_captures.end(), capture), m_captures.end());
     if (capture->timer)
         capture->timer->deleteLater();
     // Stopped here, on the main thread: the reader waits for PipeWire's thread.

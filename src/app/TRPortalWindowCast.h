@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class TRCaptureFeedback;
 class TRCastFrameReader;
@@ -36,6 +37,8 @@ private:
     struct Capture;
     void end(const std::shared_ptr<Capture>& capture, const QImage& frame, const QString& failure);
 
+    // The captures under way, kept until they end.
+    std::vector<std::shared_ptr<Capture>> m_captures;
     TRDesktopPortal& m_portal;
     TRUserDefaults& m_defaults;
     TRFilenameTemplate& m_titles;

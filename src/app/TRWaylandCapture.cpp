@@ -9,11 +9,16 @@
 
 #include <QTimer>
 
-TRWaylandCapture::TRWaylandCapture(bool wayland, TRScreenSource& monitors)
+TRWaylandCapture::TRWaylandCapture(bool wayland, TRScreenSource& monitors, TRUserDefaults& defaults,
+                                   TRFilenameTemplate& titles, TRCaptureFeedback& feedback)
     : m_wayland(wayland)
     , m_portal(QDBusConnection::sessionBus())
     , m_screens(monitors, m_portal)
+    , m_defaults(defaults)
 {
+    // Made now: the selections' environment takes it while the program is put together.
+    if (m_wayland)
+        m_windowCast = std::make_unique<TRPortalWindowCast>(m_portal, defaults, titles, feedback);
 }
 
 TRWaylandCapture::~TRWaylandCapture() = default;
@@ -23,13 +28,10 @@ TRWindowCast* TRWaylandCapture::windowCast() const
     return m_windowCast.get();
 }
 
-void TRWaylandCapture::start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRLogManager& log,
-                             TRUserDefaults& defaults, TRFilenameTemplate& titles)
+void TRWaylandCapture::start(TRScreenMaker& screenMaker, TRLogManager& log)
 {
     if (!m_wayland)
         return;
-    m_defaults = &defaults;
-    m_windowCast = std::make_unique<TRPortalWindowCast>(m_portal, defaults, titles, feedback);
     m_permission = std::make_unique<TRScreenPermissionWindow>(screenMaker, log);
     screenMaker.setPermission(m_permission.get());
     // Asked once the start is over; a capture before then waits for the answer.
@@ -70,10 +72,9 @@ void TRWaylandCapture::startHotkeys(TRHotkeyManager& hotkeys, std::function<void
             reregister();
             return;
         }
-        if (m_defaults && m_defaults->value(shortcutHintKey).toBool())
+        if (m_defaults.value(shortcutHintKey).toBool())
             return;
-        if (m_defaults)
-            m_defaults->setValue(shortcutHintKey, true);
+        m_defaults.setValue(shortcutHintKey, true);
         tell(bindingText());
     });
 }

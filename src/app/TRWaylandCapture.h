@@ -22,8 +22,11 @@ class TRWindowCast;
 // that asks again when the desktop refused a picture.
 class TRWaylandCapture {
 public:
-    // monitors: the session's X server (XWayland), for where the monitors are.
-    TRWaylandCapture(bool wayland, TRScreenSource& monitors);
+    // monitors: the session's X server (XWayland), for where the monitors are. The window cast
+    // keeps its restore token in the defaults and names its pictures through the titles; only
+    // references are kept (their owners may be made after this object).
+    TRWaylandCapture(bool wayland, TRScreenSource& monitors, TRUserDefaults& defaults, TRFilenameTemplate& titles,
+                     TRCaptureFeedback& feedback);
     ~TRWaylandCapture();
 
     bool isWayland() const { return m_wayland; }
@@ -34,8 +37,7 @@ public:
 
     // Once the capture service exists: the portal is asked what it offers (off the start's
     // path), and refused pictures are asked for again through the permission window.
-    void start(TRScreenMaker& screenMaker, TRCaptureFeedback& feedback, TRLogManager& log, TRUserDefaults& defaults,
-               TRFilenameTemplate& titles);
+    void start(TRScreenMaker& screenMaker, TRLogManager& log);
     // The desktop's window cast; none outside a Wayland session.
     TRWindowCast* windowCast() const;
 
@@ -58,5 +60,5 @@ private:
     std::unique_ptr<TRScreenPermissionWindow> m_permission;
     std::unique_ptr<TRPortalWindowCast> m_windowCast;
     TRPortalGlobalShortcuts m_shortcuts{m_portal};
-    TRUserDefaults* m_defaults = nullptr;
+    TRUserDefaults& m_defaults;
 };

@@ -81,7 +81,17 @@ void TRDesktopPortal::probe()
             QDBusPendingReply<QDBusVariant> reply = *t;
             if (!reply.isError())
                 m_probe.castSourceTypes = reply.value().variant().toUInt();
-            probed();
+            QDBusMessage modes = QDBusMessage::createMethodCall(TRPortalRequest::service, TRPortalRequest::objectPath,
+                                                                portalPropertiesInterface, QStringLiteral("Get"));
+            modes << screenCastInterface << QStringLiteral("AvailableCursorModes");
+            auto* cursor = new QDBusPendingCallWatcher(m_bus.asyncCall(modes, 10000), this);
+            connect(cursor, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* c) {
+                c->deleteLater();
+                QDBusPendingReply<QDBusVariant> modesReply = *c;
+                if (!modesReply.isError())
+                    m_probe.castCursorModes = modesReply.value().variant().toUInt();
+                probed();
+            });
         });
     });
 }

@@ -32,6 +32,8 @@ public:
         bool screenCast = false;
         // ScreenCast's AvailableSourceTypes: 1 monitor, 2 window, 4 virtual.
         uint castSourceTypes = 0;
+        // ScreenCast's AvailableCursorModes: 1 hidden, 2 drawn in, 4 beside the frames.
+        uint castCursorModes = 0;
         bool globalShortcuts = false;
         // Why the portal could not be asked, for the log.
         QString problem;

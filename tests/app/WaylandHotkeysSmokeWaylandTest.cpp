@@ -40,6 +40,40 @@ QDBusMessage callComponent(const QString& method, const QVariantList& arguments 
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
 }
 
+// The program's connections to the session bus, by their unique names.
+QStringList busNamesOf(pid_t pid)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
+    QStringList found;
+    for (const QString& name : names.arguments().value(0).toStringList()) {
+        if (!name.startsWith(':'))
+            continue;
+        QDBusMessage owner = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                            "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+        owner << name;
+        if (bus.call(owner).arguments().value(0).toUInt() == uint(pid))
+            found << name;
+    }
+    return found;
+}
+
+// Whether the portal holds a shortcuts session the program made (the desktop's shortcuts reach
+// that program then, not one that ran before under the same name).
+bool hasPortalSession(pid_t pid)
+{
+    QDBusMessage introspect = QDBusMessage::createMethodCall(
+        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop/session",
+        "org.freedesktop.DBus.Introspectable", "Introspect");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(introspect, QDBus::Block, 5000);
+    const QString nodes = reply.arguments().value(0).toString();
+    for (QString name : busNamesOf(pid))
+        if (nodes.contains("<node name=\"" + name.mid(1).replace('.', '_') + "\""))
+            return true;
+    return false;
+}
+
 class KdeWaylandCapture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,7 +84,6 @@ protected:
         ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
                                                     {"Advanced", QJsonObject{{"Always Save", true}}},
                                                     {"Appearance", QJsonObject{{"Show Startup Tooltip", false}}}}));
-        ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
         screen = QGuiApplication::primaryScreen()->size();
         expected = WaylandDesktop::expectedPattern(screen);
     }
@@ -70,6 +103,9 @@ protected:
 
     void start()
     {
+        // As KDE starts programs: Qt's platform named Wayland.
+        if (!qEnvironmentVariableIsEmpty("TAVRILEN_SESSION_QPA"))
+            program.setExtraEnvironment({"QT_QPA_PLATFORM=" + qEnvironmentVariable("TAVRILEN_SESSION_QPA")});
         ASSERT_TRUE(tray.start()) << "no tray on the session's bus";
         ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     }
@@ -96,6 +132,7 @@ protected:
 
 TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
 {
+    ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
     start();
     // The program's hot keys reach the desktop's shortcuts with their preferred keys.
     QStringList names;
@@ -109,6 +146,9 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
         20000))
         << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Capture Area"))) << names.join(", ").toStdString();
+    // The desktop remembers the names from before; this run's session is what it presses now.
+    ASSERT_TRUE(waitUntil([&] { return hasPortalSession(program.pid()); }, 20000))
+        << busNamesOf(program.pid()).join(", ").toStdString();
 
     // Pressed through the desktop's shortcut service (the session has no keyboard to type on).
     const QDBusMessage pressed = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Capture Fullscreen")});
@@ -117,11 +157,15 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
     ASSERT_EQ(files.size(), 1) << "errors: " << errors().toStdString();
     const QImage captured(files[0]);
     ASSERT_EQ(captured.size(), screen);
-    EXPECT_EQ(WaylandDesktop::differingPixels(captured, expected, {}), 0) << files[0].toStdString();
+    // KDE's screenshot shows the pointer, where KWin has it.
+    EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(captured, expected), 0) << files[0].toStdString();
 }
 
 TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
 {
+    // A window smaller than the screen, so that its picture cannot be the screen's.
+    const QSize window(640, 360);
+    ASSERT_TRUE(desktop.showPattern(window)) << "the pattern window did not show";
     // The user chose the pattern's window in the desktop's chooser before and let it remember
     // the choice; the program kept the token it was given.
     QProcess seed;
@@ -149,16 +193,22 @@ TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
     const QStringList files = saved(1);
     ASSERT_EQ(files.size(), 1) << "errors: " << errors().toStdString();
     const QImage captured(files[0]);
-    // The pattern's window fills the screen: its frame is the pattern.
-    ASSERT_EQ(captured.size(), screen);
-    EXPECT_EQ(WaylandDesktop::differingPixels(captured, expected, {}), 0) << files[0].toStdString();
-    // The desktop gave a new token for the next capture, and the program kept it.
+    // The window alone, as it drew itself. KWin draws its own pointer into window casts whatever
+    // cursor mode is asked, where its pointer is (the click went through XWayland: no input device
+    // of the session moves it).
+    ASSERT_EQ(captured.size(), window);
+    EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(captured, WaylandDesktop::expectedPattern(window)), 0)
+        << files[0].toStdString();
+    // The desktop's choice was kept: the previous area, this window, is captured again without the
+    // chooser (which would wait for a person).
+    ASSERT_EQ(program.runOnce({"--action", "Capture previous area"}), 0);
+    const QStringList again = saved(2);
+    ASSERT_EQ(again.size(), 2) << "errors: " << errors().toStdString();
+    const QImage second(again[1] == files[0] ? again[0] : again[1]);
+    ASSERT_EQ(second.size(), window);
+    EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(second, WaylandDesktop::expectedPattern(window)), 0);
     QSettings defaults(TRFolders::defaultsFile(), QSettings::IniFormat);
-    EXPECT_TRUE(waitUntil([&] {
-        defaults.sync();
-        const QString kept = defaults.value("ScreenCastRestoreToken").toString();
-        return !kept.isEmpty() && kept != token;
-    }));
+    EXPECT_FALSE(defaults.value("ScreenCastRestoreToken").toString().isEmpty());
 }
 
 } // namespace wayland_hotkeys_smoke

@@ -31,12 +31,15 @@ QString WaylandDesktop::program()
     return qEnvironmentVariable("TAVRILEN_WAYLAND_PROGRAM");
 }
 
-bool WaylandDesktop::showPattern()
+bool WaylandDesktop::showPattern(const QSize& size)
 {
     hidePattern();
     m_pattern = std::make_unique<QProcess>();
     m_pattern->setProcessChannelMode(QProcess::SeparateChannels);
-    m_pattern->start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("TAVRILEN_WAYLAND_PATTERN")});
+    QStringList arguments{qEnvironmentVariable("TAVRILEN_WAYLAND_PATTERN")};
+    if (!size.isEmpty())
+        arguments << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    m_pattern->start(QStringLiteral("/usr/bin/python3"), arguments);
     QByteArray said;
     return waitUntil(
         [&] {
@@ -73,7 +76,8 @@ QImage WaylandDesktop::expectedPattern(const QSize& screen)
     return image;
 }
 
-qsizetype WaylandDesktop::differingPixels(const QImage& capture, const QImage& expected, const QPoint& topLeft)
+qsizetype WaylandDesktop::differingPixels(const QImage& capture, const QImage& expected, const QPoint& topLeft,
+                                          const QRect& leftOut)
 {
     if (capture.size() != expected.size())
         return -1;
@@ -84,7 +88,7 @@ qsizetype WaylandDesktop::differingPixels(const QImage& capture, const QImage& e
         const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            if (blinkingCorner().contains(topLeft + QPoint(x, y)))
+            if (blinkingCorner().contains(topLeft + QPoint(x, y)) || leftOut.contains(topLeft + QPoint(x, y)))
                 continue;
             if (std::abs(qRed(ra[x]) - qRed(rb[x])) > 24 || std::abs(qGreen(ra[x]) - qGreen(rb[x])) > 24
                 || std::abs(qBlue(ra[x]) - qBlue(rb[x])) > 24)
@@ -92,6 +96,30 @@ qsizetype WaylandDesktop::differingPixels(const QImage& capture, const QImage& e
         }
     }
     return differing;
+}
+
+qsizetype WaylandDesktop::differingPixelsBesidesAPointer(const QImage& capture, const QImage& expected)
+{
+    if (capture.size() != expected.size())
+        return -1;
+    const QImage a = capture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    QRect differing;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (blinkingCorner().contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24
+                || std::abs(qBlue(p) - qBlue(q)) > 24) {
+                differing |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    // A pointer image is at most 32 x 40 pixels here.
+    return differing.width() <= 32 && differing.height() <= 40 ? 0 : count;
 }
 
 bool WaylandDesktop::setScreenshotPermission(const QString& answer)
@@ -118,6 +146,10 @@ QString WaylandDesktop::keepForInspection(const QString& folder, const QString& 
     QDir().mkpath(kept);
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
         QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
+    // With what the program kept between runs and its logs.
+    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/error.log"),
+                                TRFolders::stateDir() + QStringLiteral("/activity.log")})
+        QFile::copy(file, kept + QLatin1Char('/') + QFileInfo(file).fileName());
     return kept;
 }
 

@@ -22,8 +22,9 @@ public:
     // The program the tests drive (TAVRILEN_WAYLAND_PROGRAM, a copy the session's user can read).
     static QString program();
 
-    // Opens the pattern window and waits until the compositor has shown it; false when it did not.
-    bool showPattern();
+    // Opens the pattern window (full-screen, or of that size) and waits until the compositor has
+    // shown it; false when it did not.
+    bool showPattern(const QSize& size = {});
     void hidePattern();
     // The pattern as the screen of that size shows it, without the corner that blinks.
     static QImage expectedPattern(const QSize& screen);
@@ -32,7 +33,11 @@ public:
     // How many pixels of the capture differ from the expected part (beyond what colour conversion
     // may shift), the blinking corner left out; `topLeft`: where the capture's first pixel is on
     // the screen. -1 when the sizes differ.
-    static qsizetype differingPixels(const QImage& capture, const QImage& expected, const QPoint& topLeft);
+    static qsizetype differingPixels(const QImage& capture, const QImage& expected, const QPoint& topLeft,
+                                     const QRect& leftOut = {});
+    // The same, where the desktop draws its pointer into the picture (KWin does, where its pointer
+    // is): differing pixels that all lie within one pointer's size count as that pointer.
+    static qsizetype differingPixelsBesidesAPointer(const QImage& capture, const QImage& expected);
 
     // Stores in the desktop's permission store whether programs may take screenshots without
     // asking ("yes", "no"), as the desktop's own question would after the user answered it.
