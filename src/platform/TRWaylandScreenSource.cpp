@@ -1,5 +1,6 @@
 #include "platform/TRWaylandScreenSource.h"
 
+#include "foundation/TRStrings.h"
 #include "platform/TRDesktopPortal.h"
 #include "platform/TRDisplaySession.h"
 
@@ -60,9 +61,13 @@ TRError TRWaylandScreenSource::failure(int outcome, const QString& problem)
         error.code = failed;
         break;
     }
-    error.description = error.code == failed
-                            ? QStringLiteral("The desktop gave no picture of the screen (%1).").arg(problem)
-                            : QStringLiteral("The desktop refused the screenshot.");
+    const bool russian = TRStrings::systemLanguage() == TRStrings::Language::Russian;
+    if (error.code == failed)
+        error.description = russian ? QStringLiteral("Рабочий стол не дал изображение экрана (%1).").arg(problem)
+                                    : QStringLiteral("The desktop gave no picture of the screen (%1).").arg(problem);
+    else
+        error.description = russian ? QStringLiteral("Рабочий стол отказал в снимке экрана.")
+                                    : QStringLiteral("The desktop refused the screenshot.");
     if (!problem.isEmpty())
         error.userInfo.insert(QStringLiteral("problem"), problem);
     return error;
