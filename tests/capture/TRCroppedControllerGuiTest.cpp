@@ -1104,7 +1104,7 @@ TEST_F(CroppedControllerGuiTest, WhereTheDesktopCastsNoWindowAClickSaysSoAndTheS
     windowCast = &cast;
     auto controller = make();
     ASSERT_TRUE(open(*controller));
-    ASSERT_TRUE(moveTo(*controller, 700, 400));
+    ASSERT_TRUE(moveTo(*controller, 650, 350));
     ASSERT_TRUE(press(*controller));
     xdo({"mouseup", "1"});
     ASSERT_TRUE(waitUntil([&] { return !controller->croppedStarted(); }));
