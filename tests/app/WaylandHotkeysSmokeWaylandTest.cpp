@@ -200,15 +200,26 @@ TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
     EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(captured, WaylandDesktop::expectedPattern(window)), 0)
         << files[0].toStdString();
     // The desktop's choice was kept: the previous area, this window, is captured again without the
-    // chooser (which would wait for a person).
+    // chooser (which would wait for a person), once the desktop has stored the choice under the
+    // token the program keeps.
+    QSettings kept(TRFolders::defaultsFile(), QSettings::IniFormat);
+    ASSERT_TRUE(waitUntil([&] {
+        kept.sync();
+        const QString current = kept.value("ScreenCastRestoreToken").toString();
+        if (current.isEmpty())
+            return false;
+        QDBusMessage lookup = QDBusMessage::createMethodCall(
+            "org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+            "org.freedesktop.impl.portal.PermissionStore", "Lookup");
+        lookup << "screencast" << current;
+        return QDBusConnection::sessionBus().call(lookup, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    }, 20000));
     ASSERT_EQ(program.runOnce({"--action", "Capture previous area"}), 0);
     const QStringList again = saved(2);
     ASSERT_EQ(again.size(), 2) << "errors: " << errors().toStdString();
     const QImage second(again[1] == files[0] ? again[0] : again[1]);
     ASSERT_EQ(second.size(), window);
     EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(second, WaylandDesktop::expectedPattern(window)), 0);
-    QSettings defaults(TRFolders::defaultsFile(), QSettings::IniFormat);
-    EXPECT_FALSE(defaults.value("ScreenCastRestoreToken").toString().isEmpty());
 }
 
 } // namespace wayland_hotkeys_smoke
