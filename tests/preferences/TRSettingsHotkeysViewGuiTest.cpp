@@ -16,6 +16,7 @@
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QTemporaryDir>
 
@@ -59,7 +60,8 @@ struct HotkeysPaneTest : ::testing::Test {
                                                [this] { ++prints; }, [this] { ++changes; }, &center, false,
                                                [this](const TRHotkey& h) {
                                                    return registrar.isRegistered(h.code(), h.mask());
-                                               }},
+                                               },
+                                               {}},
             QSize(532, 372));
         pane->show();
         ASSERT_TRUE(input::exposed(*pane));
@@ -258,3 +260,26 @@ TEST_F(HotkeysPaneTest, TheClipboardModeIsStoredAndAnnounced)
 }
 
 } // namespace
+
+TEST_F(HotkeysPaneTest, WhereTheDesktopKeepsTheHotKeysThePaneSaysHowAboveTheRows)
+{
+    const QString note = QStringLiteral("Bind a shortcut in the desktop's keyboard settings to the command\n"
+                                        "tavrilen --action \"Capture Area\"");
+    TRSettingsHotkeysView noted(
+        TRSettingsHotkeysView::Environment{settings, [] {}, [] {}, [](const TRHotkey&) {}, [] {}, [] {}, &center,
+                                           false, [](const TRHotkey&) { return true; }, note},
+        QSize(532, 372));
+    noted.show();
+    ASSERT_TRUE(input::exposed(noted));
+    auto* label = noted.findChild<QLabel*>(QStringLiteral("desktopShortcutsNote"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), note);
+    EXPECT_TRUE(label->isVisible());
+    // The rows keep their order below it, none under the note.
+    EXPECT_GT(noted.height(), pane->height());
+    EXPECT_GE(noted.buttonForKey("Capture Area")->y(), label->geometry().bottom());
+    EXPECT_EQ(noted.buttonForKey("Capture Area")->y() - pane->buttonForKey("Capture Area")->y(),
+              noted.height() - pane->height());
+    // Without a note, none.
+    EXPECT_FALSE(pane->findChild<QLabel*>(QStringLiteral("desktopShortcutsNote")));
+}
