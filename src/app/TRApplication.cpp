@@ -284,7 +284,9 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
                 return m_wayland.isDesktopShortcut(hotkey.key())
                        || m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask());
             },
-            m_wayland.hotkeysNote()};
+            m_wayland.hotkeysNote(),
+            m_wayland.isWayland() ? std::function<void()>([this] { askScreenshotPermission(); })
+                                  : std::function<void()>()};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
@@ -327,6 +329,18 @@ void TRApplication::reportDamagedDefaults()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
         Qt::QueuedConnection);
+}
+
+void TRApplication::askScreenshotPermission()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    m_screenMaker.askPermission([this, russian](bool allowed, const QString& why) {
+        if (allowed)
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Теперь Tavrilen может делать снимки экрана.")
+                                                         : QStringLiteral("Tavrilen may take screenshots now."));
+        else
+            m_notificationWindow.showTextMessage(why);
+    });
 }
 
 void TRApplication::registerHotkeyActions()

@@ -135,6 +135,9 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // The desktop is asked again whether the program may take screenshots (the Hot keys pane's
+    // button in a Wayland session); the user hears the answer.
+    void askScreenshotPermission();
     // What the preferences window's panes and the Account pane's pages are made over.
     TRPreferencesEnvironment preferencesEnvironment();
     // What the preferences' Hot keys, Fonts and Feedback panes edit and use.

@@ -113,11 +113,15 @@ QString TRDesktopPortal::parentWindow()
     const auto handle = [](const QWindow* window) {
         return QStringLiteral("x11:%1").arg(quintptr(window->winId()), 0, 16);
     };
+    // A window the desktop manages and shows as the program's: not a menu, a tooltip or a strip
+    // that bypasses the window manager.
     const auto usable = [](const QWindow* window) {
         if (!window || !window->isVisible() || !window->isExposed())
             return false;
+        if (window->flags() & Qt::X11BypassWindowManagerHint)
+            return false;
         const Qt::WindowType type = window->type();
-        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+        return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Tool;
     };
     if (QWindow* focused = QGuiApplication::focusWindow(); usable(focused))
         return handle(focused);

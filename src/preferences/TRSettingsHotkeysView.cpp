@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <array>
 #include <cmath>
@@ -100,7 +101,19 @@ TRSettingsHotkeysView::TRSettingsHotkeysView(Environment environment, QSize size
         note->setObjectName(QStringLiteral("desktopShortcutsNote"));
         note->setWordWrap(true);
         note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        note->setGeometry(20, 8, size.width() - 40, noteHeight - 12);
+        int noteWidth = size.width() - 40;
+        if (m_env.askScreenshotPermission) {
+            // The desktop's question comes again, over this window, which has the focus.
+            auto* allow = new QPushButton(m_env.russian ? QStringLiteral("Разрешить снимки…")
+                                                        : QStringLiteral("Allow Screenshots…"),
+                                          this);
+            allow->setObjectName(QStringLiteral("allowScreenshots"));
+            allow->adjustSize();
+            noteWidth -= allow->width() + 12;
+            allow->move(size.width() - 20 - allow->width(), 8 + (noteHeight - 12 - allow->height()) / 2);
+            connect(allow, &QPushButton::clicked, this, [this] { m_env.askScreenshotPermission(); });
+        }
+        note->setGeometry(20, 8, noteWidth, noteHeight - 12);
     }
     setFixedSize(size.width(), m_height);
     restore();

@@ -40,6 +40,9 @@ public:
         // Where the desktop keeps the program's hot keys, or how to bind them there (a Wayland
         // session); empty: the program holds them itself.
         QString desktopNote;
+        // Asks the desktop again whether the program may take screenshots (a Wayland session);
+        // none: the pane offers no such button.
+        std::function<void()> askScreenshotPermission;
     };
 
     TRSettingsHotkeysView(Environment environment, QSize size, QWidget* parent = nullptr);

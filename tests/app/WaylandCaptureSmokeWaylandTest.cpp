@@ -122,6 +122,39 @@ TEST_F(GnomeWaylandCapture, AnAreaDraggedOverTheStillPictureSavesExactlyThatRect
     ASSERT_EQ(captured.size(), area.size());
     EXPECT_EQ(WaylandDesktop::differingPixels(captured, expected.copy(area), area.topLeft()), 0)
         << files[0].toStdString();
+
+    // The previous area again: the same rectangle of a new picture of the screen.
+    ASSERT_EQ(program.runOnce({"--action", "Capture previous area"}), 0);
+    const QStringList both = saved(2);
+    ASSERT_EQ(both.size(), 2) << "errors: " << errors().toStdString();
+    const QImage again(both[1] == files[0] ? both[0] : both[1]);
+    ASSERT_EQ(again.size(), area.size());
+    EXPECT_EQ(WaylandDesktop::differingPixels(again, expected.copy(area), area.topLeft()), 0);
+}
+
+TEST_F(GnomeWaylandCapture, ACaptureOpensInTheEditor)
+{
+    program.stop();
+    // The first of the after-capture choices: the editor, with the capture kept as the last image.
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                                {"Appearance", QJsonObject{{"Show Startup Tooltip", false}}}}));
+    ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
+    ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen"}), 0);
+    std::optional<TavrilenProgram::Window> editor;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const TavrilenProgram::Window& window : program.windows())
+                if (window.name.startsWith("Tavrilen 2"))
+                    editor = window;
+            return editor.has_value();
+        },
+        20000))
+        << "no editor window; errors: " << errors().toStdString();
+    // The editor keeps its image in its own format (JPEG by default): the pattern, give or take
+    // what the compression shifts.
+    const QString last = TRFolders::stateDir() + "/last image.png";
+    ASSERT_TRUE(waitUntil([&] { return QImage(last).size() == screen; }, 10000));
+    EXPECT_EQ(WaylandDesktop::patternMismatches(QImage(last)), QStringList());
 }
 
 TEST_F(GnomeWaylandCapture, ADelayedCaptureSavesTheScreenOnceTheCountdownIsOver)

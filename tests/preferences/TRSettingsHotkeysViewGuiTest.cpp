@@ -17,6 +17,7 @@
 #include "support/FakeKeychain.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QTemporaryDir>
 
@@ -61,7 +62,7 @@ struct HotkeysPaneTest : ::testing::Test {
                                                [this](const TRHotkey& h) {
                                                    return registrar.isRegistered(h.code(), h.mask());
                                                },
-                                               {}},
+                                               {}, {}},
             QSize(532, 372));
         pane->show();
         ASSERT_TRUE(input::exposed(*pane));
@@ -267,7 +268,7 @@ TEST_F(HotkeysPaneTest, WhereTheDesktopKeepsTheHotKeysThePaneSaysHowAboveTheRows
                                         "tavrilen --action \"Capture Area\"");
     TRSettingsHotkeysView noted(
         TRSettingsHotkeysView::Environment{settings, [] {}, [] {}, [](const TRHotkey&) {}, [] {}, [] {}, &center,
-                                           false, [](const TRHotkey&) { return true; }, note},
+                                           false, [](const TRHotkey&) { return true; }, note, {}},
         QSize(532, 372));
     noted.show();
     ASSERT_TRUE(input::exposed(noted));
@@ -282,4 +283,19 @@ TEST_F(HotkeysPaneTest, WhereTheDesktopKeepsTheHotKeysThePaneSaysHowAboveTheRows
               noted.height() - pane->height());
     // Without a note, none.
     EXPECT_FALSE(pane->findChild<QLabel*>(QStringLiteral("desktopShortcutsNote")));
+    EXPECT_FALSE(noted.findChild<QPushButton*>(QStringLiteral("allowScreenshots")));
+
+    // Where the desktop asks before the program may take screenshots, the pane asks it again.
+    int asked = 0;
+    TRSettingsHotkeysView asking(
+        TRSettingsHotkeysView::Environment{settings, [] {}, [] {}, [](const TRHotkey&) {}, [] {}, [] {}, &center,
+                                           false, [](const TRHotkey&) { return true; }, note, [&] { ++asked; }},
+        QSize(532, 372));
+    asking.show();
+    ASSERT_TRUE(input::exposed(asking));
+    auto* allow = asking.findChild<QPushButton*>(QStringLiteral("allowScreenshots"));
+    ASSERT_TRUE(allow);
+    EXPECT_FALSE(allow->geometry().intersects(asking.findChild<QLabel*>("desktopShortcutsNote")->geometry()));
+    ASSERT_TRUE(input::click(*allow));
+    EXPECT_EQ(asked, 1);
 }

@@ -122,6 +122,27 @@ qsizetype WaylandDesktop::differingPixelsBesidesAPointer(const QImage& capture, 
     return differing.width() <= 32 && differing.height() <= 40 ? 0 : count;
 }
 
+QStringList WaylandDesktop::patternMismatches(const QImage& picture)
+{
+    const struct {
+        double x, y;
+        QColor colour;
+    } points[] = {
+        {0.03, 0.10, QColor(255, 0, 0)}, {0.97, 0.03, QColor(0, 255, 0)}, {0.03, 0.97, QColor(0, 0, 255)},
+        {0.97, 0.97, QColor(255, 255, 0)}, {0.25, 0.25, QColor(255, 0, 0)}, {0.75, 0.25, QColor(0, 255, 0)},
+        {0.25, 0.75, QColor(0, 0, 255)}, {0.75, 0.75, QColor(255, 255, 0)}, {0.47, 0.45, QColor(255, 255, 255)},
+    };
+    QStringList mismatches;
+    for (const auto& p : points) {
+        const QPoint at(int(p.x * picture.width()), int(p.y * picture.height()));
+        const QColor got = picture.pixelColor(at);
+        if (std::abs(got.red() - p.colour.red()) > 40 || std::abs(got.green() - p.colour.green()) > 40
+            || std::abs(got.blue() - p.colour.blue()) > 40)
+            mismatches << QStringLiteral("(%1,%2)=%3").arg(at.x()).arg(at.y()).arg(got.name());
+    }
+    return mismatches;
+}
+
 bool WaylandDesktop::setScreenshotPermission(const QString& answer)
 {
     QDBusMessage set = QDBusMessage::createMethodCall(
@@ -147,7 +168,8 @@ QString WaylandDesktop::keepForInspection(const QString& folder, const QString& 
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
         QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
     // With what the program kept between runs and its logs.
-    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/error.log"),
+    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
+                                TRFolders::stateDir() + QStringLiteral("/error.log"),
                                 TRFolders::stateDir() + QStringLiteral("/activity.log")})
         QFile::copy(file, kept + QLatin1Char('/') + QFileInfo(file).fileName());
     return kept;

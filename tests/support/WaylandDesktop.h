@@ -39,6 +39,10 @@ public:
     // is): differing pixels that all lie within one pointer's size count as that pointer.
     static qsizetype differingPixelsBesidesAPointer(const QImage& capture, const QImage& expected);
 
+    // Whether a lossy copy (a JPEG) shows the pattern: its colours at nine points well inside
+    // the quadrants, the square and near the corners; the points that do not, else empty.
+    static QStringList patternMismatches(const QImage& picture);
+
     // Stores in the desktop's permission store whether programs may take screenshots without
     // asking ("yes", "no"), as the desktop's own question would after the user answered it.
     static bool setScreenshotPermission(const QString& answer);
