@@ -33,17 +33,17 @@ QString castRefusedText(TRPortalAnswer::Outcome outcome, const QString& problem)
     switch (outcome) {
     case TRPortalAnswer::Outcome::Cancelled:
         return castInRussian() ? QStringLiteral("Окно не выбрано: снимок окна отменён.")
-                         : QStringLiteral("No window was chosen: the window capture was cancelled.");
+                               : QStringLiteral("No window was chosen: the window capture was cancelled.");
     case TRPortalAnswer::Outcome::Refused:
     case TRPortalAnswer::Outcome::Unanswered:
         return castInRussian() ? QStringLiteral("Рабочий стол отказал в снимке окна.")
-                         : QStringLiteral("The desktop refused the window capture.");
+                               : QStringLiteral("The desktop refused the window capture.");
     case TRPortalAnswer::Outcome::Granted:
     case TRPortalAnswer::Outcome::Failed:
         break;
     }
     return castInRussian() ? QStringLiteral("Рабочий стол не дал изображение окна (%1).").arg(problem)
-                     : QStringLiteral("The desktop gave no picture of the window (%1).").arg(problem);
+                           : QStringLiteral("The desktop gave no picture of the window (%1).").arg(problem);
 }
 
 } // namespace
@@ -131,8 +131,9 @@ void TRPortalWindowCast::captureWindow(std::function<void(const std::shared_ptr<
         connect(capture->timer, &QTimer::timeout, this, [this, weak] {
             if (auto capture = weak.lock())
                 end(capture, {},
-                    castRefusedText(TRPortalAnswer::Outcome::Failed,
-                                castInRussian() ? QStringLiteral("кадр не пришёл") : QStringLiteral("no frame came")));
+                    castRefusedText(TRPortalAnswer::Outcome::Failed, castInRussian()
+                                                                         ? QStringLiteral("кадр не пришёл")
+                                                                         : QStringLiteral("no frame came")));
         });
         capture->timer->start(frameTimeoutMs);
     });

@@ -963,9 +963,8 @@ bool TRCroppedController::endCastWindowPick()
     postCroppedArea(QStringLiteral("Window click"));
     // The desktop's chooser names the window (once; then the same one while it lasts).
     setPrevCropSettingsRect(QRectF(), true, false, 0);
-    finish(TRSelectionOutcome::imageLater(windowShotDelay, [cast](TRSelectionOutcome::Deliver deliver) {
-        cast->captureWindow(std::move(deliver));
-    }));
+    finish(TRSelectionOutcome::imageLater(
+        windowShotDelay, [cast](TRSelectionOutcome::Deliver deliver) { cast->captureWindow(std::move(deliver)); }));
     return true;
 }
 
@@ -984,9 +983,9 @@ void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRe
         const auto image = m_env.screenMaker.makeCroppedScreensFromCache(area.translated(-corner));
         setPrevCropSettingsRect(area, false, false, 0);
         const QPointF release = m_releasePoint;
-        finish(TRSelectionOutcome::image(frozenShotDelay,
-                                         [this, image, release] { return m_shots.renamed(image, release); })
-                   .fromStillPicture());
+        finish(TRSelectionOutcome::image(frozenShotDelay, [this, image, release] {
+                   return m_shots.renamed(image, release);
+               }).fromStillPicture());
         return;
     }
     // A live area is named after the window under the middle of the press and the release.

@@ -5,8 +5,8 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 
-#include <QHBoxLayout>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -27,7 +27,7 @@ constexpr int permissionGoneDelayMs = 300;
 QString TRScreenPermissionWindow::windowTitleText()
 {
     return permissionInRussian() ? QStringLiteral("Разрешите %1 делать снимки экрана").arg(TRFolders::productName())
-                     : QStringLiteral("Allow %1 to take screenshots").arg(TRFolders::productName());
+                                 : QStringLiteral("Allow %1 to take screenshots").arg(TRFolders::productName());
 }
 
 TRScreenPermissionWindow::TRScreenPermissionWindow(TRScreenMaker& screenMaker, TRLogManager& log)
@@ -92,16 +92,17 @@ void TRScreenPermissionWindow::refused(const TRError& why, std::function<void()>
     m_giveUp = std::move(giveUp);
     m_log.addError(QStringLiteral("Screen capture refused"), why.description, std::nullopt, TR_LOG_ORIGIN);
     const QString product = TRFolders::productName();
-    showAsking(permissionInRussian() ? QStringLiteral("Рабочий стол не дал снимок экрана. %1 делает снимки через рабочий "
-                                          "стол, а он спрашивает разрешения только у программы, окно которой "
-                                          "активно. Нажмите «Разрешить…» и ответьте на вопрос рабочего стола: "
-                                          "снимок будет сделан сразу.")
-                                .arg(product)
-                         : QStringLiteral("The desktop refused the screenshot. %1 takes its pictures through the "
-                                          "desktop, which asks for permission only when a window of the program "
-                                          "has the focus. Click Allow and answer the desktop's question: the "
-                                          "capture is taken right after.")
-                               .arg(product));
+    showAsking(permissionInRussian()
+                   ? QStringLiteral("Рабочий стол не дал снимок экрана. %1 делает снимки через рабочий "
+                                    "стол, а он спрашивает разрешения только у программы, окно которой "
+                                    "активно. Нажмите «Разрешить…» и ответьте на вопрос рабочего стола: "
+                                    "снимок будет сделан сразу.")
+                         .arg(product)
+                   : QStringLiteral("The desktop refused the screenshot. %1 takes its pictures through the "
+                                    "desktop, which asks for permission only when a window of the program "
+                                    "has the focus. Click Allow and answer the desktop's question: the "
+                                    "capture is taken right after.")
+                         .arg(product));
 }
 
 void TRScreenPermissionWindow::allow()
@@ -115,14 +116,15 @@ void TRScreenPermissionWindow::allow()
         m_allow->setEnabled(true);
         if (!allowed) {
             m_log.addError(QStringLiteral("Screen capture refused"), why, std::nullopt, TR_LOG_ORIGIN);
-            showAsking(permissionInRussian() ? QStringLiteral("Рабочий стол снова отказал. Если он запомнил отказ, "
-                                                  "разрешите снимки экрана для %1 в настройках приватности "
-                                                  "рабочего стола и нажмите «Разрешить…» ещё раз.")
-                                       .arg(TRFolders::productName())
-                                 : QStringLiteral("The desktop refused again. If it keeps the refusal, allow "
-                                                  "screenshots for %1 in the desktop's privacy settings and click "
-                                                  "Allow once more.")
-                                       .arg(TRFolders::productName()));
+            showAsking(permissionInRussian()
+                           ? QStringLiteral("Рабочий стол снова отказал. Если он запомнил отказ, "
+                                            "разрешите снимки экрана для %1 в настройках приватности "
+                                            "рабочего стола и нажмите «Разрешить…» ещё раз.")
+                                 .arg(TRFolders::productName())
+                           : QStringLiteral("The desktop refused again. If it keeps the refusal, allow "
+                                            "screenshots for %1 in the desktop's privacy settings and click "
+                                            "Allow once more.")
+                                 .arg(TRFolders::productName()));
             return;
         }
         hide();

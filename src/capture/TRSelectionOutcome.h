@@ -45,7 +45,10 @@ struct TRSelectionOutcome {
     {
         return {Kind::ImageAfterCancel, delay, std::move(make), std::move(deliver), {}, {}, {}, true};
     }
-    static TRSelectionOutcome recording(const QRectF& area) { return {Kind::Recording, {}, {}, {}, {}, area, {}, true}; }
+    static TRSelectionOutcome recording(const QRectF& area)
+    {
+        return {Kind::Recording, {}, {}, {}, {}, area, {}, true};
+    }
     // A picture made from what the selection holds already (its still picture), not read from
     // the screens.
     TRSelectionOutcome& fromStillPicture()

@@ -4,8 +4,7 @@
 
 #include <unistd.h>
 
-std::unique_ptr<TRCastFrameReader> TRCastFrameReader::open(int remoteFd, quint32 node, Handlers handlers,
-                                                           QString* why)
+std::unique_ptr<TRCastFrameReader> TRCastFrameReader::open(int remoteFd, quint32 node, Handlers handlers, QString* why)
 {
     // libpipewire and its plug-ins are mapped only once a cast is read.
     static TRModule<const TRPipeWireEntry> module(QStringLiteral(TAVRILEN_PIPEWIRE_MODULE), trPipeWireEntryName);

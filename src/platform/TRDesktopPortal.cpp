@@ -110,9 +110,8 @@ QString TRDesktopPortal::parentWindow()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
-    const auto handle = [](const QWindow* window) {
-        return QStringLiteral("x11:%1").arg(quintptr(window->winId()), 0, 16);
-    };
+    const auto handle
+        = [](const QWindow* window) { return QStringLiteral("x11:%1").arg(quintptr(window->winId()), 0, 16); };
     // A window the desktop manages and shows as the program's: not a menu, a tooltip or a strip
     // that bypasses the window manager.
     const auto usable = [](const QWindow* window) {

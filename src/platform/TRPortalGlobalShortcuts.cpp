@@ -108,9 +108,8 @@ void TRPortalGlobalShortcuts::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    QDBusMessage close = QDBusMessage::createMethodCall(TRPortalRequest::service, m_session,
-                                                        QStringLiteral("org.freedesktop.portal.Session"),
-                                                        QStringLiteral("Close"));
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        TRPortalRequest::service, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
     m_portal.bus().asyncCall(close);
     m_session.clear();
 }
@@ -118,9 +117,9 @@ void TRPortalGlobalShortcuts::closeSession()
 void TRPortalGlobalShortcuts::update()
 {
     if (!m_listening) {
-        m_listening = m_portal.bus().connect(
-            TRPortalRequest::service, TRPortalRequest::objectPath, TRDesktopPortal::globalShortcutsInterface,
-            QStringLiteral("Activated"), this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        m_listening = m_portal.bus().connect(TRPortalRequest::service, TRPortalRequest::objectPath,
+                                             TRDesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"),
+                                             this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
     // The set is the session's: a changed set makes the session anew, under the same token.
     closeSession();
@@ -140,8 +139,8 @@ void TRPortalGlobalShortcuts::update()
     // KDE takes the shortcuts with the session; desktops that follow the portal's later versions
     // take them through BindShortcuts, asked below when the session lists none.
     options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(entries));
-    TRPortalRequest::call(m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("CreateSession"), {},
-                          options, shortcutsSessionTimeout, this, [this, entries](const TRPortalAnswer& answer) {
+    TRPortalRequest::call(m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("CreateSession"),
+                          {}, options, shortcutsSessionTimeout, this, [this, entries](const TRPortalAnswer& answer) {
                               if (!answer.granted())
                                   return;
                               const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
@@ -156,7 +155,8 @@ void TRPortalGlobalShortcuts::list()
 {
     TRPortalRequest::call(
         m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("ListShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(m_session))}, {}, shortcutsSessionTimeout, this, [this](const TRPortalAnswer& answer) {
+        {QVariant::fromValue(QDBusObjectPath(m_session))}, {}, shortcutsSessionTimeout, this,
+        [this](const TRPortalAnswer& answer) {
             QList<ShortcutEntry> listed;
             const QVariant value = answer.results.value(QStringLiteral("shortcuts"));
             if (value.userType() == qMetaTypeId<QDBusArgument>())
@@ -171,11 +171,11 @@ void TRPortalGlobalShortcuts::list()
                         properties.insert(QStringLiteral("preferred_trigger"), it->trigger);
                     entries.append({it.key(), properties});
                 }
-                TRPortalRequest::call(m_portal.bus(), TRDesktopPortal::globalShortcutsInterface,
-                                      QStringLiteral("BindShortcuts"),
-                                      {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(entries),
-                                       TRDesktopPortal::parentWindow()},
-                                      {}, std::chrono::minutes(5), this, [this](const TRPortalAnswer&) { emit bound(); });
+                TRPortalRequest::call(
+                    m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("BindShortcuts"),
+                    {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(entries),
+                     TRDesktopPortal::parentWindow()},
+                    {}, std::chrono::minutes(5), this, [this](const TRPortalAnswer&) { emit bound(); });
                 return;
             }
             for (const ShortcutEntry& entry : listed)

@@ -56,8 +56,8 @@ void TRPortalRequest::call(const QDBusConnection& bus, const QString& interface,
     request->m_timer->setSingleShot(true);
     QObject::connect(request->m_timer, &QTimer::timeout, request, [request] {
         // Closing the request ends the dialog that waits for nobody.
-        QDBusMessage close = QDBusMessage::createMethodCall(service, request->m_path, portalRequestInterface,
-                                                            QStringLiteral("Close"));
+        QDBusMessage close
+            = QDBusMessage::createMethodCall(service, request->m_path, portalRequestInterface, QStringLiteral("Close"));
         request->m_bus.asyncCall(close);
         request->finish({TRPortalAnswer::Outcome::Unanswered, {}, {}});
     });
@@ -120,7 +120,8 @@ void TRPortalRequest::finish(const TRPortalAnswer& answer)
         return;
     // Told on a later turn of the loop: never from inside call().
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [done = std::move(done), answer, context, hasContext = m_hasContext] {
+        QCoreApplication::instance(),
+        [done = std::move(done), answer, context, hasContext = m_hasContext] {
             if (hasContext && !context)
                 return;
             if (done)

@@ -114,7 +114,8 @@ void TRPortalScreenCast::startCast(const Options& options)
                               m_started.streams = streamsIn(answer.results.value(QStringLiteral("streams")));
                               m_started.restoreToken = answer.results.value(QStringLiteral("restore_token")).toString();
                               if (m_started.streams.isEmpty())
-                                  return fail({TRPortalAnswer::Outcome::Failed, {},
+                                  return fail({TRPortalAnswer::Outcome::Failed,
+                                               {},
                                                QStringLiteral("the desktop started a cast without a stream")});
                               openRemote();
                           });
@@ -122,28 +123,30 @@ void TRPortalScreenCast::startCast(const Options& options)
 
 void TRPortalScreenCast::openRemote()
 {
-    QDBusMessage open = QDBusMessage::createMethodCall(TRPortalRequest::service, TRPortalRequest::objectPath,
-                                                       TRDesktopPortal::screenCastInterface,
-                                                       QStringLiteral("OpenPipeWireRemote"));
+    QDBusMessage open
+        = QDBusMessage::createMethodCall(TRPortalRequest::service, TRPortalRequest::objectPath,
+                                         TRDesktopPortal::screenCastInterface, QStringLiteral("OpenPipeWireRemote"));
     open << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
     auto* watcher = new QDBusPendingCallWatcher(m_portal.bus().asyncCall(open, 20000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
         if (reply.isError() || !reply.value().isValid())
-            return fail({TRPortalAnswer::Outcome::Failed, {},
+            return fail({TRPortalAnswer::Outcome::Failed,
+                         {},
                          reply.isError() ? reply.error().message() : QStringLiteral("no PipeWire remote")});
         // The reply's descriptor closes with the reply: the cast keeps a copy of its own.
         m_started.remoteFd = ::dup(reply.value().fileDescriptor());
-        m_started.outcome = m_started.remoteFd >= 0 ? TRPortalAnswer::Outcome::Granted : TRPortalAnswer::Outcome::Failed;
+        m_started.outcome
+            = m_started.remoteFd >= 0 ? TRPortalAnswer::Outcome::Granted : TRPortalAnswer::Outcome::Failed;
         finish();
     });
 }
 
 void TRPortalScreenCast::fail(const TRPortalAnswer& answer)
 {
-    m_started.outcome = answer.outcome == TRPortalAnswer::Outcome::Granted ? TRPortalAnswer::Outcome::Failed
-                                                                            : answer.outcome;
+    m_started.outcome
+        = answer.outcome == TRPortalAnswer::Outcome::Granted ? TRPortalAnswer::Outcome::Failed : answer.outcome;
     m_started.problem = answer.error;
     close();
     finish();

@@ -56,7 +56,7 @@ public:
     // Asks the desktop's permission to take pictures again, from a window of ours that has the
     // focus (a desktop shows its question only to the focused program); the picture is dropped.
     virtual void askPermission(SnapshotDone done) { done(std::nullopt); }
-    virtual void releaseSnapshot() {}
+    virtual void releaseSnapshot() { }
     // Whether grabs read the snapshot rather than the screens as they are now.
     virtual bool readsSnapshots() const { return false; }
 };

@@ -142,7 +142,8 @@ TRScreenSource::Grab TRWaylandScreenSource::grab(const QRect& area)
     std::lock_guard lock(m_mutex);
     if (m_picture.isNull())
         return Grab{{},
-                    TRError{errorDomain, noPicture,
+                    TRError{errorDomain,
+                            noPicture,
                             QStringLiteral("The desktop has given no picture of the screen for this capture."),
                             {}}};
     const QImage part = cut(m_picture, m_desktop, area);

@@ -25,8 +25,8 @@ namespace wayland_capture_smoke {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
-using tavrilen::test::WaylandDesktop;
 using tavrilen::test::waitUntil;
+using tavrilen::test::WaylandDesktop;
 
 class GnomeWaylandCapture : public ::testing::Test {
 protected:

@@ -26,8 +26,8 @@ namespace wayland_hotkeys_smoke {
 
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
-using tavrilen::test::WaylandDesktop;
 using tavrilen::test::waitUntil;
+using tavrilen::test::WaylandDesktop;
 
 // KDE keeps a program's portal shortcuts under a component named after its session's token.
 const QString component = QStringLiteral("/component/tavrilen");
@@ -44,8 +44,8 @@ QDBusMessage callComponent(const QString& method, const QVariantList& arguments 
 QStringList busNamesOf(pid_t pid)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusMessage names = bus.call(QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames"));
+    const QDBusMessage names = bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                       "org.freedesktop.DBus", "ListNames"));
     QStringList found;
     for (const QString& name : names.arguments().value(0).toStringList()) {
         if (!name.startsWith(':'))
@@ -63,9 +63,9 @@ QStringList busNamesOf(pid_t pid)
 // that program then, not one that ran before under the same name).
 bool hasPortalSession(pid_t pid)
 {
-    QDBusMessage introspect = QDBusMessage::createMethodCall(
-        "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop/session",
-        "org.freedesktop.DBus.Introspectable", "Introspect");
+    QDBusMessage introspect
+        = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop/session",
+                                         "org.freedesktop.DBus.Introspectable", "Introspect");
     const QDBusMessage reply = QDBusConnection::sessionBus().call(introspect, QDBus::Block, 5000);
     const QString nodes = reply.arguments().value(0).toString();
     for (QString name : busNamesOf(pid))
@@ -140,7 +140,7 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
         [&] {
             const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
             names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                                : QStringList();
+                                                               : QStringList();
             return names.contains(QStringLiteral("Capture Fullscreen"));
         },
         20000))
@@ -151,7 +151,8 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
         << busNamesOf(program.pid()).join(", ").toStdString();
 
     // Pressed through the desktop's shortcut service (the session has no keyboard to type on).
-    const QDBusMessage pressed = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Capture Fullscreen")});
+    const QDBusMessage pressed
+        = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Capture Fullscreen")});
     ASSERT_EQ(pressed.type(), QDBusMessage::ReplyMessage) << pressed.errorMessage().toStdString();
     const QStringList files = saved(1);
     ASSERT_EQ(files.size(), 1) << "errors: " << errors().toStdString();
@@ -203,17 +204,19 @@ TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
     // chooser (which would wait for a person), once the desktop has stored the choice under the
     // token the program keeps.
     QSettings kept(TRFolders::defaultsFile(), QSettings::IniFormat);
-    ASSERT_TRUE(waitUntil([&] {
-        kept.sync();
-        const QString current = kept.value("ScreenCastRestoreToken").toString();
-        if (current.isEmpty())
-            return false;
-        QDBusMessage lookup = QDBusMessage::createMethodCall(
-            "org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
-            "org.freedesktop.impl.portal.PermissionStore", "Lookup");
-        lookup << "screencast" << current;
-        return QDBusConnection::sessionBus().call(lookup, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            kept.sync();
+            const QString current = kept.value("ScreenCastRestoreToken").toString();
+            if (current.isEmpty())
+                return false;
+            QDBusMessage lookup = QDBusMessage::createMethodCall(
+                "org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+                "org.freedesktop.impl.portal.PermissionStore", "Lookup");
+            lookup << "screencast" << current;
+            return QDBusConnection::sessionBus().call(lookup, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        },
+        20000));
     ASSERT_EQ(program.runOnce({"--action", "Capture previous area"}), 0);
     const QStringList again = saved(2);
     ASSERT_EQ(again.size(), 2) << "errors: " << errors().toStdString();

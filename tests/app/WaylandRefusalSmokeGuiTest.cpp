@@ -13,7 +13,7 @@ namespace wayland_refusal_smoke {
 
 using tavrilen::test::TavrilenProgram;
 
-class WaylandRefusalSmokeTest : public tavrilen::test::ProgramFixture {};
+class WaylandRefusalSmokeTest : public tavrilen::test::ProgramFixture { };
 
 TEST_F(WaylandRefusalSmokeTest, WithoutThePortalsScreenshotACaptureRefusesAndNamesWhatIsMissing)
 {

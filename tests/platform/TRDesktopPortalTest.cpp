@@ -1,4 +1,5 @@
 #include "platform/TRDesktopPortal.h"
+
 #include "platform/TRPortalGlobalShortcuts.h"
 #include "platform/TRPortalRequest.h"
 #include "platform/TRWaylandScreenSource.h"

@@ -1,14 +1,13 @@
 #include "support/WaylandDesktop.h"
 
+#include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 
-#include "foundation/TRFolders.h"
-
 #include <QDBusConnection>
-#include <QDir>
-#include <QSettings>
 #include <QDBusMessage>
+#include <QDir>
 #include <QPainter>
+#include <QSettings>
 
 #include <cstdlib>
 
@@ -42,11 +41,11 @@ bool WaylandDesktop::showPattern(const QSize& size)
     m_pattern->start(QStringLiteral("/usr/bin/python3"), arguments);
     QByteArray said;
     return waitUntil(
-        [&] {
-            said += m_pattern->readAllStandardOutput();
-            return said.contains("drawn") || m_pattern->state() == QProcess::NotRunning;
-        },
-        20000)
+               [&] {
+                   said += m_pattern->readAllStandardOutput();
+                   return said.contains("drawn") || m_pattern->state() == QProcess::NotRunning;
+               },
+               20000)
            && said.contains("drawn");
 }
 
@@ -128,9 +127,9 @@ QStringList WaylandDesktop::patternMismatches(const QImage& picture)
         double x, y;
         QColor colour;
     } points[] = {
-        {0.03, 0.10, QColor(255, 0, 0)}, {0.97, 0.03, QColor(0, 255, 0)}, {0.03, 0.97, QColor(0, 0, 255)},
-        {0.97, 0.97, QColor(255, 255, 0)}, {0.25, 0.25, QColor(255, 0, 0)}, {0.75, 0.25, QColor(0, 255, 0)},
-        {0.25, 0.75, QColor(0, 0, 255)}, {0.75, 0.75, QColor(255, 255, 0)}, {0.47, 0.45, QColor(255, 255, 255)},
+        {0.03, 0.10, QColor(255, 0, 0)},   {0.97, 0.03, QColor(0, 255, 0)},   {0.03, 0.97, QColor(0, 0, 255)},
+        {0.97, 0.97, QColor(255, 255, 0)}, {0.25, 0.25, QColor(255, 0, 0)},   {0.75, 0.25, QColor(0, 255, 0)},
+        {0.25, 0.75, QColor(0, 0, 255)},   {0.75, 0.75, QColor(255, 255, 0)}, {0.47, 0.45, QColor(255, 255, 255)},
     };
     QStringList mismatches;
     for (const auto& p : points) {
@@ -145,10 +144,10 @@ QStringList WaylandDesktop::patternMismatches(const QImage& picture)
 
 bool WaylandDesktop::setScreenshotPermission(const QString& answer)
 {
-    QDBusMessage set = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
-        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
-        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("SetPermission"));
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                                      QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+                                                      QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                                      QStringLiteral("SetPermission"));
     // Application id "": every program that runs outside a sandbox.
     set << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString() << QStringList{answer};
     const QDBusMessage reply = QDBusConnection::sessionBus().call(set, QDBus::Block, 10000);

@@ -9,12 +9,11 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/param/video/type-info.h>
 #include <spa/pod/builder.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
-
-#include <unistd.h>
 
 namespace {
 
@@ -175,10 +174,9 @@ private:
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
-        params[1] = static_cast<const spa_pod*>(
-            spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-                                       SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size,
-                                       SPA_POD_Int(sizeof(struct spa_meta_header))));
+        params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+            SPA_PARAM_META_size, SPA_POD_Int(sizeof(struct spa_meta_header))));
         pw_stream_update_params(self->m_stream, params, 2);
     }
 
@@ -189,15 +187,16 @@ private:
         if (!held)
             return;
         spa_buffer* buffer = held->buffer;
-        const auto* header
-            = static_cast<const spa_meta_header*>(spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
+        const auto* header = static_cast<const spa_meta_header*>(
+            spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
         const bool corrupted = header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED);
         if (!corrupted && buffer->n_datas > 0 && self->m_format != QImage::Format_Invalid && !self->m_size.isEmpty()) {
             const spa_data& plane = buffer->datas[0];
             const spa_chunk* chunk = plane.chunk;
             const bool whole = plane.data && chunk && chunk->size > 0 && !(chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
             if (whole) {
-                const int stride = chunk->stride > 0 ? chunk->stride : int(chunk->size / uint32_t(self->m_size.height()));
+                const int stride
+                    = chunk->stride > 0 ? chunk->stride : int(chunk->size / uint32_t(self->m_size.height()));
                 const qsizetype needed = qsizetype(stride) * self->m_size.height();
                 if (stride > 0 && qsizetype(chunk->offset) + needed <= qsizetype(plane.maxsize)) {
                     const QImage frame(static_cast<const uchar*>(plane.data) + chunk->offset, self->m_size.width(),
