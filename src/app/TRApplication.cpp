@@ -45,8 +45,8 @@ TRApplication::TRApplication()
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
-    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
-                                               m_titles, m_log, m_feedback})
+    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_wayland.windows(m_windows), m_scheduler, m_settings,
+                                               m_notifications, m_titles, m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
@@ -142,7 +142,15 @@ TRApplication::TRApplication()
              return m_uploads.proxy().uploadObject(object, 0);
          }});
     m_feedback.setNotices(&m_captureMessages);
+    m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
+    m_wayland.startHotkeys(
+        m_hotkeys,
+        [this] {
+            m_delegate.printHotkeys();
+            m_delegate.registerHotKeys();
+        },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -271,7 +279,13 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this] { m_preferences.startFlushTimer(); },
             &m_notifications,
             russian,
-            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
+            [this](const TRHotkey& hotkey) {
+                return m_wayland.isDesktopShortcut(hotkey.key())
+                       || m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask());
+            },
+            m_wayland.hotkeysNote(),
+            m_wayland.isWayland() ? std::function<void()>([this] { askScreenshotPermission(); })
+                                  : std::function<void()>()};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
@@ -314,6 +328,18 @@ void TRApplication::reportDamagedDefaults()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
         Qt::QueuedConnection);
+}
+
+void TRApplication::askScreenshotPermission()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    m_screenMaker.askPermission([this, russian](bool allowed, const QString& why) {
+        if (allowed)
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Теперь Tavrilen может делать снимки экрана.")
+                                                         : QStringLiteral("Tavrilen may take screenshots now."));
+        else
+            m_notificationWindow.showTextMessage(why);
+    });
 }
 
 void TRApplication::registerHotkeyActions()
@@ -902,6 +928,7 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         m_roles.preferences,
         &m_recorder,
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+        m_wayland.windowCast(),
     };
 }
 
