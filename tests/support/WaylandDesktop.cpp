@@ -167,9 +167,11 @@ QString WaylandDesktop::keepForInspection(const QString& folder, const QString& 
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
         QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
     // With what the program kept between runs and its logs.
-    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
-                                TRFolders::stateDir() + QStringLiteral("/error.log"),
-                                TRFolders::stateDir() + QStringLiteral("/activity.log")})
+    for (const QString& file :
+         {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
+          TRFolders::stateDir() + QStringLiteral("/error.log"), TRFolders::stateDir() + QStringLiteral("/activity.log"),
+          // A crash's call stack, which reaches the error log only at the next start.
+          TRFolders::stateDir() + QStringLiteral("/crash-records")})
         QFile::copy(file, kept + QLatin1Char('/') + QFileInfo(file).fileName());
     return kept;
 }
