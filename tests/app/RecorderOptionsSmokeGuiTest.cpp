@@ -63,7 +63,7 @@ protected:
         for (int line = -1; line < height() / 20 + 2; ++line) {
             const int y = line * 20 - offset;
             const int index = line + m_step * 3 / 40;
-            painter.fillRect(10, y + 4, 12, 12, QColor::fromHsv((index * 37) % 360, 180, 220));
+            painter.fillRect(10, y + 4, 12, 12, QColor::fromHsv(((index * 37) % 360 + 360) % 360, 180, 220));
             painter.setPen(QColor(40, 40, 60));
             painter.drawText(30, y + 15, QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog %2")
                                              .arg(index)
@@ -178,13 +178,13 @@ protected:
         return found && found->geometry.size() == size ? found : std::nullopt;
     }
     // Types into the frame's size editor, near its top-right corner: the width, Tab, the height,
-    // Return, as the user does.
+    // Return, as the user does, once the click has given the frame the keyboard.
     static bool typeSize(const TavrilenProgram::Window& frame, const QString& width, const QString& height)
     {
         const QPoint widthField = frame.geometry.topLeft() + QPoint(frame.geometry.width() - 123 + 20, 13 + 9);
-        return xdotool({"mousemove", "--sync", QString::number(widthField.x()), QString::number(widthField.y()),
-                        "click", "1", "sleep", "0.3", "key", "ctrl+a", "type", width})
-               && xdotool({"key", "Tab", "sleep", "0.3", "key", "ctrl+a", "type", height})
+        // xdotool's "type" takes every word after it as text: each ends its own command.
+        return clickAt(widthField) && TavrilenProgram::waitForKeyboardFocus(frame.id)
+               && xdotool({"key", "ctrl+a", "type", width}) && xdotool({"key", "Tab", "key", "ctrl+a", "type", height})
                && xdotool({"key", "Return"});
     }
     // Records until the recorder's counter shows the time, then stops; the new movie.
@@ -217,15 +217,21 @@ protected:
             30000);
         return movie;
     }
-    // The recorder's settings panel, shown from its tray item and given the keys.
+    // The viewer a finished recording opens, a moment after the movie is written.
+    std::optional<TavrilenProgram::Window> viewerOf(const QString& movie) const
+    {
+        return program.waitForWindow(QFileInfo(movie).completeBaseName(), 30000);
+    }
+    // The recorder's settings panel, shown from its tray item and given the keys: once it has the
+    // keyboard's focus, typed keys reach its first control.
     std::optional<TavrilenProgram::Window> showSettings(const QString& item) const
     {
         if (!TestTrayHost::clickMenuItem(item, "Show Settings"))
             return std::nullopt;
         const auto panel = program.waitForWindow("Settings", 10000);
-        if (!panel || !xdotool({"windowactivate", "--sync", panel->id}))
+        if (!panel || !xdotool({"windowactivate", "--sync", panel->id})
+            || !TavrilenProgram::waitForKeyboardFocus(panel->id))
             return std::nullopt;
-        tavrilen::test::runEventsFor(300);
         return panel;
     }
 
@@ -295,6 +301,8 @@ TEST_F(RecorderOptionsSmokeTest, TheQualityAndTheClicksChosenInTheSettingsPanelR
         });
     }
     ASSERT_FALSE(low.isEmpty()) << "errors: " << errors().toStdString();
+    // Its viewer opens and takes the keys: the panel is shown after it, not before.
+    ASSERT_TRUE(viewerOf(low).has_value()) << "no viewer of the first movie";
 
     // The frame comes back where it was; the panel again, for the high quality (End, Up).
     // The recorder's tray item comes with the frame: a new one.

@@ -216,6 +216,18 @@ QList<TavrilenProgram::Window> TavrilenProgram::windows() const
     return found;
 }
 
+bool TavrilenProgram::waitForKeyboardFocus(const QString& id, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            QProcess focus;
+            focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            focus.waitForFinished(5000);
+            return QString::fromUtf8(focus.readAllStandardOutput()).trimmed() == id.trimmed();
+        },
+        timeoutMs);
+}
+
 std::optional<TavrilenProgram::Window> TavrilenProgram::waitForWindow(const QString& name, int timeoutMs) const
 {
     std::optional<Window> shown;

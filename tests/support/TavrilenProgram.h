@@ -70,6 +70,10 @@ public:
     // not in time.
     std::optional<Window> waitForWindow(const QString& name, int timeoutMs = 10000) const;
 
+    // Waits (running the caller's events) until the window has the keyboard's focus, as the X
+    // server has it: keys typed from then on reach that window. False when it did not in time.
+    static bool waitForKeyboardFocus(const QString& id, int timeoutMs = 10000);
+
     // Writes settings.json into the program's settings folder (before it starts).
     static bool writeSettings(const QJsonObject& settings);
     // The entries of a log of the program's state folder ("activity.log", "error.log"), newest
