@@ -890,6 +890,8 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
             if (m_settings.appearance()->showStartupTooltip())
                 showTooltip(text);
         },
+        // In a Wayland session the screen is recorded through the desktop portal's screen cast.
+        m_wayland.isWayland() ? &m_wayland.portal() : nullptr,
     };
 }
 
