@@ -4,6 +4,7 @@
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
+#include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
@@ -117,6 +118,7 @@ protected:
         WaylandDesktop::toldAboutShortcutsBefore();
         {
             QSettings defaults(TRFolders::defaultsFile(), QSettings::IniFormat);
+            defaults.setValue("WaylandRecorderShortcutHintShown", toldAboutRecorderKeys);
             defaults.setValue("run video without sound", 0);
             defaults.setValue("video_first_show", 1);
             const QString token = WaylandDesktop::rememberMonitorCast();
@@ -124,6 +126,7 @@ protected:
             defaults.setValue("ScreenRecordingRestoreToken", token);
         }
         ASSERT_TRUE(WaylandDesktop::setScreenshotPermission("yes"));
+        ASSERT_TRUE(notices.start()) << "the notification daemon's calls cannot be watched (dbus-monitor)";
         ASSERT_TRUE(tray.start()) << "no tray on the session's bus";
         ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
         ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
@@ -211,6 +214,9 @@ protected:
     }
 
     QString home;
+    // Set by a case that meets the recorder as on its first show in a Wayland session.
+    bool toldAboutRecorderKeys = true;
+    tavrilen::test::NotificationWatch notices;
     TestTrayHost tray;
     TavrilenProgram program{WaylandDesktop::program()};
     WaylandDesktop desktop;
@@ -359,6 +365,36 @@ TEST_F(GnomeWaylandRecording, ACastTheDesktopEndsFromOutsideEndsTheRecordingAndK
     // Every picture decodes.
     EXPECT_TRUE(tavrilen::test::runFfmpeg({"-v", "error", "-xerror", "-i", movies[0], "-f", "null", "-"}));
     EXPECT_FALSE(pictureAt(movies[0], movie->duration / 2, stills.path()).isNull());
+}
+
+class GnomeWaylandFirstRecording : public GnomeWaylandRecording {
+protected:
+    void SetUp() override
+    {
+        toldAboutRecorderKeys = false;
+        GnomeWaylandRecording::SetUp();
+    }
+};
+
+TEST_F(GnomeWaylandFirstRecording, TheRecordersFirstShowTellsOnceHowToBindItsKeysToTheDesktopsShortcuts)
+{
+    // GNOME has no GlobalShortcuts: the recorder's keys are the user's to bind to its commands.
+    QString item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
+    ASSERT_TRUE(notices.waitFor("tavrilen --action \"Record/Pause\"", 20000)) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("tavrilen --action Stop")) << notices.describe().toStdString();
+    // Closed and asked for again, in this run and the next, the recorder says nothing more.
+    ASSERT_TRUE(TestTrayHost::clickMenuItem(item, "Close Recorder"));
+    program.stop();
+    notices.clear();
+    ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
+    item = recordVideo();
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
+    // The command that was bound starts the recording.
+    ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 1; }, 30000))
+        << "errors: " << errors().toStdString();
+    EXPECT_FALSE(notices.contains("tavrilen --action")) << notices.describe().toStdString();
 }
 
 } // namespace wayland_recording_smoke
