@@ -13,9 +13,7 @@
 
 #include <unistd.h>
 
-namespace {
-
-std::optional<TRCastPictures::Layout> layoutOf(QImage::Format format)
+std::optional<TRCastPictures::Layout> TRPortalMonitorCast::layoutOf(QImage::Format format)
 {
     switch (format) {
     case QImage::Format_RGB32:
@@ -36,8 +34,6 @@ std::optional<TRCastPictures::Layout> layoutOf(QImage::Format format)
         return std::nullopt;
     }
 }
-
-} // namespace
 
 TRPortalMonitorCast::TRPortalMonitorCast(TRDesktopPortal& portal, TRUserDefaults& defaults)
     : m_portal(portal)

@@ -2,9 +2,11 @@
 
 #include "recorder/TRMonitorCast.h"
 
+#include <QImage>
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class TRCastFrameReader;
 class TRDesktopPortal;
@@ -31,6 +33,8 @@ public:
     static QString refusalText(int outcome, const QString& problem);
     // The user's text where the desktop casts no monitor.
     static QString noCastText();
+    // The byte order of a cast frame's pixels; none for a format no cast sends.
+    static std::optional<TRCastPictures::Layout> layoutOf(QImage::Format format);
 
 private:
     void started(int outcome, const QString& problem);

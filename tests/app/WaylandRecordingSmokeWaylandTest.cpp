@@ -6,6 +6,7 @@
 #include "support/MovieProbe.h"
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
+#include "support/PulseSoundServer.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMovies.h"
@@ -299,8 +300,20 @@ TEST_F(GnomeWaylandRecording, AFullScreenRecordingShowsThePatternAndItsBlinkingF
     EXPECT_NEAR(TestMovies::duration(gif), movie->duration - 2.0, 0.5);
 }
 
-TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneAndOpensInTheViewer)
+TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneWithItsSoundAndOpensInTheViewer)
 {
+    // The microphone of the session's sound server is recorded as on X11.
+    tavrilen::test::PulseSoundServer sound;
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.stop();
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Framerate", framerate},
+                               {"Capture Mouse Cursor", false},
+                               {"Audio Input 1", tavrilen::test::PulseSoundServer::microphone}}},
+         {"Advanced", QJsonObject{{"Always Save Movie", true}, {"Video File Format", 1}, {"GIF Frames per second", 5}}},
+         {"Appearance", QJsonObject{{"Show Startup Tooltip", false}}}}));
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     // The area dragged in the selection with Alt held at the release.
     ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
     ASSERT_TRUE(waitUntil(
@@ -332,6 +345,7 @@ TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneAndOpensInTh
     const QRect area(from, QSize((to.x() - from.x() + 1) & ~1, (to.y() - from.y() + 1) & ~1));
     EXPECT_EQ(movie->width, area.width());
     EXPECT_EQ(movie->height, area.height());
+    EXPECT_EQ(movie->audioCodecs, QStringList{"aac"});
     const QImage picture = pictureAt(movies[0], movie->duration / 2, stills.path());
     EXPECT_EQ(patternDifferences(picture, expected.copy(area)).mid(0, 8).join("; ").toStdString(), "");
 
