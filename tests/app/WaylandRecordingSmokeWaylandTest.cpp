@@ -102,6 +102,31 @@ std::vector<int> cornerBrightness(const QString& movie)
     return means;
 }
 
+// How many pure red pixels the rectangle of the movie's pictures holds, four pictures a second.
+std::vector<int> redPixels(const QString& movie, const QRect& box)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", movie, "-vf",
+                            QStringLiteral("crop=%1:%2:%3:%4,fps=4").arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y()),
+                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    const qsizetype picture = qsizetype(box.width()) * box.height() * 3;
+    std::vector<int> counts;
+    for (qsizetype at = 0; at + picture <= bytes.size(); at += picture) {
+        int red = 0;
+        for (qsizetype i = at; i < at + picture; i += 3) {
+            const auto r = static_cast<unsigned char>(bytes[i]);
+            const auto g = static_cast<unsigned char>(bytes[i + 1]);
+            const auto b = static_cast<unsigned char>(bytes[i + 2]);
+            red += r > 180 && g < 70 && b < 70 ? 1 : 0;
+        }
+        counts.push_back(red);
+    }
+    return counts;
+}
+
 class GnomeWaylandRecording : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,7 +187,7 @@ protected:
     // Starts the recording with the "Record/Pause" command (a desktop shortcut bound to it runs
     // it so), then waits for the recorder's counter to show `seconds` and stops the recording from
     // the recorder's tray menu at once. The time the recording ran, as the counter tells it.
-    std::optional<double> recordFor(const QString& item, int seconds)
+    std::optional<double> recordFor(const QString& item, int seconds, const std::function<void()>& during = {})
     {
         if (program.runOnce({"--action", "Record/Pause"}) != 0)
             return std::nullopt;
@@ -173,6 +198,8 @@ protected:
             ADD_FAILURE() << "the recording did not start; errors: " << errors().toStdString();
             return std::nullopt;
         }
+        if (during)
+            during();
         if (!waitUntil([&] { return TestTrayHost::counterSeconds(item) >= seconds - 1; }, 30000))
             return std::nullopt;
         // What the program shows over the screen while it records (its controls).
@@ -336,7 +363,16 @@ TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneWithItsSound
               0);
     const QString item = tray.waitForItem(20000, seen).service;
     ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
-    ASSERT_TRUE(recordFor(item, 6).has_value()) << "errors: " << errors().toStdString();
+    // While recording, an arrow is drawn on the screen over the area's blue quarter, as the
+    // "Arrow" command (a desktop shortcut bound to it) arms it.
+    const QPoint arrowFrom(320, 375);
+    const QPoint arrowTo(520, 410);
+    ASSERT_TRUE(recordFor(item, 7, [&] {
+        ASSERT_EQ(program.runOnce({"--action", "Arrow"}), 0);
+        ASSERT_TRUE(program.waitForWindow("Drawing area", 10000).has_value()) << "the arrow armed nothing";
+        ASSERT_TRUE(tavrilen::test::dragWithPointer({arrowFrom, arrowFrom + QPoint(40, 10), arrowTo}, 0.1));
+    }).has_value())
+        << "errors: " << errors().toStdString();
     const QStringList movies = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 20000);
     ASSERT_EQ(movies.size(), 1) << "errors: " << errors().toStdString();
     std::optional<MovieProbe> movie;
@@ -346,8 +382,14 @@ TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneWithItsSound
     EXPECT_EQ(movie->width, area.width());
     EXPECT_EQ(movie->height, area.height());
     EXPECT_EQ(movie->audioCodecs, QStringList{"aac"});
+    const QRect arrow = QRect(arrowFrom, arrowTo).translated(-area.topLeft()).adjusted(-8, -8, 8, 8);
     const QImage picture = pictureAt(movies[0], movie->duration / 2, stills.path());
-    EXPECT_EQ(patternDifferences(picture, expected.copy(area)).mid(0, 8).join("; ").toStdString(), "");
+    EXPECT_EQ(patternDifferences(picture, expected.copy(area), {arrow}).mid(0, 8).join("; ").toStdString(), "");
+    // The arrow is in the movie for a second at least (a drawn shape stays three seconds; GNOME
+    // shows a new window of the X compatibility server a moment late).
+    const std::vector<int> red = redPixels(movies[0], arrow);
+    ASSERT_GT(red.size(), std::size_t(4 * 5));
+    EXPECT_GE(std::count_if(red.begin(), red.end(), [](int count) { return count > 200; }), 4);
 
     const auto viewer = viewerOf(movies[0]);
     ASSERT_TRUE(viewer.has_value()) << "no viewer; errors: " << errors().toStdString();
