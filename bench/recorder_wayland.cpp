@@ -14,6 +14,8 @@
 //   cpu_cores  CPU time of the recording process per second of wall time;
 //   rss_mib    the recording process's peak resident memory (everything it maps, libraries
 //              included);
+//   base_mib   for Tavrilen, what its process held once the recording module and PipeWire were
+//              loaded, before the recording started (the rest is the recording's own);
 //   mib        the movie's size.
 //
 // Run it from a Release build with bench/recorder_wayland.sh, which starts headless GNOME
@@ -237,6 +239,8 @@ void BM_TavrilenCastRecording(benchmark::State& state)
         QFile count(output + QStringLiteral(".frames"));
         const double delivered = count.open(QIODevice::ReadOnly) ? count.readAll().trimmed().toDouble() : 0;
         report(state, wall, usage, output, delivered);
+        QFile base(output + QStringLiteral(".base"));
+        state.counters["base_mib"] = base.open(QIODevice::ReadOnly) ? base.readAll().toDouble() / 1024 : 0;
     }
 }
 BENCHMARK(BM_TavrilenCastRecording)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
@@ -301,6 +305,12 @@ int recordCast(int fd, quint32 node, const QSize& size, const QString& output)
     std::unique_ptr<TRCastFrameReader> reader = TRCastFrameReader::open(fd, node, handlers, &why, framerate);
     if (!reader)
         return 3;
+    // What the process holds before it records: libraries, the module, PipeWire's loop.
+    rusage loaded{};
+    getrusage(RUSAGE_SELF, &loaded);
+    QFile base(output + QStringLiteral(".base"));
+    if (base.open(QIODevice::WriteOnly))
+        base.write(QByteArray::number(qlonglong(loaded.ru_maxrss)));
     TRRecordingRequest request;
     request.cast = pictures;
     request.castMonitor = size;

@@ -13,6 +13,8 @@ build=$(cd "${1:-$root/build-release}" && pwd)
 status=0
 for size in 1280x720 1920x1080; do
   folder=$(mktemp -d /tmp/tavrilen-bench-wayland.XXXXXX)
+  # The session's user reaches its state through it.
+  chmod 755 "$folder"
   state=$folder/gnome
   WL_WIDTH=${size%x*} WL_HEIGHT=${size#*x} "$root/tools/wayland/session" start gnome "$state" || { status=1; continue; }
   if [ -f "$state/unavailable" ]; then
