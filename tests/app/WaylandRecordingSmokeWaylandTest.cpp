@@ -156,6 +156,8 @@ protected:
         ASSERT_TRUE(tray.start()) << "no tray on the session's bus";
         ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
         ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
+        // What an earlier case had told would be in the movie.
+        WaylandDesktop::closeNotifications();
         screen = QGuiApplication::primaryScreen()->size();
         expected = WaylandDesktop::expectedPattern(screen);
     }

@@ -188,6 +188,15 @@ QStringList objectsWith(const QString& service, const QString& path, const QStri
 }
 } // namespace
 
+void WaylandDesktop::closeNotifications()
+{
+    // The sessions' notifications are dunst's (gnome-shell's headless mode shows none of its own).
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.dunstproject.cmd0"), QStringLiteral("NotificationCloseAll"));
+    QDBusConnection::sessionBus().call(close, QDBus::Block, 5000);
+}
+
 int WaylandDesktop::stopScreenCasts()
 {
     const QString backEnd = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");

@@ -53,6 +53,8 @@ public:
     // desktop's chooser and let the desktop remember it (GNOME); the restore token a program
     // passes to get it without the chooser, empty when it could not be stored.
     static QString rememberMonitorCast();
+    // Closes the notifications the desktop shows (an earlier case's may still cover the screen).
+    static void closeNotifications();
     // Ends every screen cast of the desktop from outside, as the desktop's own "Stop sharing"
     // does: the portal back-end's cast sessions are closed. How many were.
     static int stopScreenCasts();
