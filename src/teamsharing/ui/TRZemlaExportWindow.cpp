@@ -142,6 +142,13 @@ void TRZemlaExportWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void TRZemlaExportWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_onHidden)
+        m_onHidden();
+}
+
 void TRZemlaExportWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QParallelAnimationGroup;
@@ -30,6 +31,8 @@ public:
     std::optional<TRSlackTeam> findTeamByID(const QString& teamId) const;
     QString lastSelectedTeamID() const { return m_lastSelectedTeamID; }
     void setOnChoose(TRZemlaExportChannelsView::Choose choose) { m_channelsView->setOnChoose(std::move(choose)); }
+    // Told each time the window closes, whatever closed it.
+    void setOnHidden(std::function<void()> hidden) { m_onHidden = std::move(hidden); }
 
     // A sign-in or sign-out: the team list again; no account left closes the window.
     void accountsChanged();
@@ -45,6 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void slide(int by);
@@ -56,4 +60,5 @@ private:
     QList<TRSlackTeam> m_teams;
     QString m_lastSelectedTeamID;
     QPointer<QParallelAnimationGroup> m_animation;
+    std::function<void()> m_onHidden;
 };
