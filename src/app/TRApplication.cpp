@@ -253,7 +253,11 @@ TRPreferencesEnvironment TRApplication::preferencesEnvironment()
          &m_uploads.manager(), &m_facebook, [this] { m_preferences.startFlushTimer(); }},
         // The Account pane's "Team" tab: the team-sharing accounts.
         {m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
-         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); }},
+         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); },
+         [this](const QString& title, const QString& text) {
+             m_notificationWindow.showTextMessage(title, text, QUrl(), QString(),
+                                                  TRNotificationWindow::openSettingsAction);
+         }},
     };
 }
 
@@ -707,8 +711,10 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         m_log.addActivity(text, TR_LOG_ORIGIN);
         m_notificationWindow.showTextMessage(text, QString());
     };
-    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item) {
-        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); });
+    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item,
+                                  std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); },
+                                 std::move(unsent));
     };
     return environment;
 }

@@ -37,17 +37,20 @@ TRTeamExport::TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, 
 TRTeamExport::~TRTeamExport()
 {
     m_notifications.removeObserver(this);
+    if (m_window)
+        m_window->setOnHidden({});
     delete m_window;
 }
 
-TRTeamExportRows TRTeamExport::rows(ItemMaker item)
+TRTeamExportRows TRTeamExport::rows(ItemMaker item, Unsent unsent)
 {
     TRTeamExportRows rows;
     for (const auto& account : m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack"))) {
         const QString team = account->teamID().value_or(QString());
         rows << TRTeamExportRow{QStringLiteral("%1 (%2)").arg(account->username().value_or(QString()),
                                                               account->teamName().value_or(QString())),
-                                account->teamIcon(), [this, team, item](const QPoint& at) { open(team, item, at); }};
+                                account->teamIcon(),
+                                [this, team, item, unsent](const QPoint& at) { open(team, item, at, unsent); }};
     }
     return rows;
 }
@@ -58,16 +61,20 @@ TRZemlaExportWindow& TRTeamExport::exportWindow()
         m_window = new TRZemlaExportWindow(
             [this] { return m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")); });
         m_window->setOnChoose([this](const TRSlackChannel& channel, const std::shared_ptr<TRZemlaAccount>& account) {
-            m_window->hide();
-            if (!account)
+            if (!account) {
+                m_window->hide();
                 return;
-            if (m_item) {
-                send(m_item, channel, account);
-                m_item.reset();
-            } else if (m_itemPending) {
-                m_choice = Choice{std::make_shared<TRSlackChannel>(channel), account};
             }
+            // Taken before the window hides: hiding gives back an item still waiting.
+            std::shared_ptr<TRUploadObject> item = std::exchange(m_item, nullptr);
+            m_unsent = {};
+            if (!item && m_itemPending)
+                m_choice = Choice{std::make_shared<TRSlackChannel>(channel), account};
+            m_window->hide();
+            if (item)
+                send(item, channel, account);
         });
+        m_window->setOnHidden([this] { windowHidden(); });
     }
     return *m_window;
 }
@@ -83,17 +90,18 @@ void TRTeamExport::listChannels()
     m_sharing.server().queueHandler(lister);
 }
 
-void TRTeamExport::open(const QString& teamId, const ItemMaker& item, const QPoint& at)
+void TRTeamExport::open(const QString& teamId, const ItemMaker& item, const QPoint& at, Unsent unsent)
 {
     if (!item)
         return;
-    m_item.reset();
+    giveBack();
     m_choice.reset();
     m_itemPending = true;
+    m_awaitingChoice = true;
     const std::uint64_t generation = ++m_generation;
-    item([this, generation, guard = QPointer<TRTeamExport>(this)](const std::shared_ptr<TRUploadObject>& made) {
+    item([this, generation, unsent, guard = QPointer<TRTeamExport>(this)](const std::shared_ptr<TRUploadObject>& made) {
         if (guard)
-            itemReady(generation, made);
+            itemReady(generation, made, unsent);
     });
     // An item that could not be made: its maker told the user; nothing opens.
     if (!m_itemPending && !m_item)
@@ -105,17 +113,44 @@ void TRTeamExport::open(const QString& teamId, const ItemMaker& item, const QPoi
     listChannels();
 }
 
-void TRTeamExport::itemReady(std::uint64_t generation, const std::shared_ptr<TRUploadObject>& item)
+void TRTeamExport::itemReady(std::uint64_t generation, const std::shared_ptr<TRUploadObject>& item,
+                             const Unsent& unsent)
 {
-    if (generation != m_generation)
+    if (generation != m_generation) {
+        // Made for an earlier opening: it goes nowhere.
+        if (item && unsent)
+            unsent(item);
         return;
+    }
     m_itemPending = false;
-    m_item = item;
-    if (m_choice && m_item) {
-        send(m_item, *m_choice->channel, m_choice->account);
-        m_item.reset();
+    if (m_choice && item) {
+        send(item, *m_choice->channel, m_choice->account);
+        m_choice.reset();
+        return;
     }
     m_choice.reset();
+    if (item && !m_awaitingChoice) {
+        // The window closed before the item was ready.
+        if (unsent)
+            unsent(item);
+        return;
+    }
+    m_item = item;
+    m_unsent = unsent;
+}
+
+void TRTeamExport::windowHidden()
+{
+    m_awaitingChoice = false;
+    giveBack();
+}
+
+void TRTeamExport::giveBack()
+{
+    const std::shared_ptr<TRUploadObject> item = std::exchange(m_item, nullptr);
+    const Unsent unsent = std::exchange(m_unsent, {});
+    if (item && unsent)
+        unsent(item);
 }
 
 void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRSlackChannel& channel,
@@ -131,6 +166,11 @@ void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRS
     item->mime = object->mime();
     item->comments = object->comments();
     item->isImage = object->isImage();
+    item->originalId = object->originalId();
+    item->resnapOwnerID = object->resnapOwnerID();
+    item->toCloud = object->toCloud();
+    item->dontShowOpenInSlack = object->dontShowOpenInSlack();
+    item->source = object->source();
     // A small file goes up in one request, which carries its content (and uses it as the preview
     // when there is none): it is read now rather than streamed.
     if (!item->data && !item->filepath.isEmpty()) {
@@ -138,8 +178,10 @@ void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRS
         if (file.size() < qint64(TRZemlaUploadBase::sizeLimitForSimpleZemla) && file.open(QIODevice::ReadOnly))
             item->data = file.readAll();
     }
-    TRZemlaUploader::uploadObject(m_sharing.server(), m_sharing.environment(), item, channel, account,
-                                  [](const QString&, const QString&, const QString&, const QString&) {});
+    // The after-upload step (clipboard, browser, notification) comes with the upload.
+    object->setService(23);
+    TRZemlaUploader::uploadObject(m_sharing.server(), m_sharing.environment(), item, channel, account);
+    object->tags() = item->tags;
 }
 
 TRZemlaExportWindow* TRTeamExport::window() const

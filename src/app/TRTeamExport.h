@@ -29,15 +29,17 @@ public:
     using Ready = std::function<void(const std::shared_ptr<TRUploadObject>&)>;
     // Makes the item and hands it to the callback (at once, or later from a worker's result).
     using ItemMaker = std::function<void(Ready)>;
+    // Gets back an item that was made but went nowhere (the window closed without a channel).
+    using Unsent = std::function<void(const std::shared_ptr<TRUploadObject>&)>;
 
     TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, TRNotificationCenter& notifications);
     ~TRTeamExport() override;
 
     // The menu rows; a chosen channel gets the item the maker makes when the row is chosen.
-    TRTeamExportRows rows(ItemMaker item);
+    TRTeamExportRows rows(ItemMaker item, Unsent unsent = {});
     // Opens the window on the team's channels with its top-left corner at the point; the item
     // is made meanwhile, and a channel chosen before it is ready gets it once it is.
-    void open(const QString& teamId, const ItemMaker& item, const QPoint& at);
+    void open(const QString& teamId, const ItemMaker& item, const QPoint& at, Unsent unsent = {});
     // Sends the item to the channel from the account.
     void send(const std::shared_ptr<TRUploadObject>& item, const TRSlackChannel& channel,
               const std::shared_ptr<TRZemlaAccount>& account);
@@ -60,14 +62,20 @@ private:
     TRSettingsManager& m_settings;
     TRNotificationCenter& m_notifications;
     QPointer<TRZemlaExportWindow> m_window;
-    void itemReady(std::uint64_t generation, const std::shared_ptr<TRUploadObject>& item);
+    void itemReady(std::uint64_t generation, const std::shared_ptr<TRUploadObject>& item, const Unsent& unsent);
+    // The window closed: an item that waits for a channel goes back.
+    void windowHidden();
+    void giveBack();
 
     std::shared_ptr<TRUploadObject> m_item;
+    Unsent m_unsent;
     // The listing asked for the drop zone, while it runs.
     std::weak_ptr<TRSlackChannelLister> m_listing;
     // Each opening's item; one made for an earlier opening is dropped.
     std::uint64_t m_generation = 0;
     bool m_itemPending = false;
+    // From an opening until its window closes.
+    bool m_awaitingChoice = false;
     struct Choice {
         std::shared_ptr<TRSlackChannel> channel;
         std::shared_ptr<TRZemlaAccount> account;

@@ -133,6 +133,15 @@ protected:
     {
         return TavrilenProgram::logNames("error.log").join(", ");
     }
+    // How many notifications the desktop's daemon (dunst) shows.
+    static int shownByTheDaemon()
+    {
+        QProcess count;
+        count.start("dunstctl", {"count", "displayed"});
+        if (!count.waitForFinished(5000))
+            return 0;
+        return count.readAllStandardOutput().trimmed().toInt();
+    }
     static bool xdotool(const QStringList& arguments)
     {
         return QProcess::execute("xdotool", arguments) == 0;
@@ -413,9 +422,15 @@ TEST_F(TeamSharingWindowsSmokeTest, SigningOutTheTeamOfUploadsAfterACaptureSaysS
     const auto question = program.waitForWindow("Tavrilen");
     ASSERT_TRUE(question.has_value()) << "no sign-out question";
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", question->id, "key", "y"}));
-    EXPECT_TRUE(notices.waitFor("Default team removed", 10000));
+    ASSERT_TRUE(notices.waitFor("Default team removed", 10000));
     EXPECT_TRUE(waitUntil([&] { return writtenAccounts().isEmpty(); }, 5000));
     EXPECT_TRUE(token("adaT1").isEmpty());
+    // A click on the notification, in the desktop's notification daemon, leads to the General
+    // pane, where the after-capture destination is chosen again.
+    ASSERT_TRUE(waitUntil([] { return shownByTheDaemon() > 0; }, 5000)) << "the daemon shows no notification";
+    ASSERT_EQ(QProcess::execute("dunstctl", {"action", "0"}), 0);
+    EXPECT_TRUE(program.waitForWindow("Tavrilen | General", 10000).has_value())
+        << "the click did not open the General pane";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
