@@ -418,6 +418,8 @@ TEST_F(TeamSharingWindowsSmokeTest, SigningOutTheTeamOfUploadsAfterACaptureSaysS
     ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
     const auto window = openTeamTab();
     ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // The daemon shows nothing earlier: the notice is the one a click reaches.
+    QProcess::execute("dunstctl", {"close-all"});
     ASSERT_TRUE(clickIn(*window, crossOf(0)));
     const auto question = program.waitForWindow("Tavrilen");
     ASSERT_TRUE(question.has_value()) << "no sign-out question";
