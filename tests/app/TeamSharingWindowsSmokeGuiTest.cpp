@@ -241,6 +241,12 @@ protected:
         runEventsFor(1500);
         return window;
     }
+    QString browserLog() const
+    {
+        QFile log(home + "/browser.log");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    bool browserVisited(const QString& address) const { return browserLog().split('\n').contains(address); }
     QString siteLink(const QString& fileId) const
     {
         return zemla.endpoints().value("zemla.site").toString() + "/file/" + fileId;
@@ -329,7 +335,41 @@ TEST_F(TeamSharingWindowsSmokeTest, AChannelPickedFromTheEditorsExportMenuGetsTh
     ASSERT_TRUE(
         waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); }, 10000))
         << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    // "Open in browser" is on by default: the file's page opens in the browser.
+    EXPECT_TRUE(waitUntil([&] { return browserVisited(siteLink(upload.fileId)); }, 10000)) << browserLog().toStdString();
     EXPECT_FALSE(program.waitForWindow("Share to team", 500).has_value()) << "the window stayed after the choice";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TeamSharingWindowsSmokeTest, AChannelUploadThatCopiesNothingLeavesTheClipboardAndShowsItsNotification)
+{
+    // "After upload": copy nothing; neither the browser nor Slack opens.
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after upload", 0}, {"open in browser", false}, {"open in slack", false}}}}));
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    const auto editor = openInEditor("Team quiet");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    // Something of the user's on the clipboard, which the upload must leave there.
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    xclip.write("the user's own text");
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "the user's own text"; }, 5000));
+    const auto menu = openExportMenu(*editor);
+    ASSERT_TRUE(menu.has_value()) << "no export menu";
+    const auto window = pickTeam(*menu);
+    ASSERT_TRUE(window.has_value()) << "no export-to-team window; errors: " << errors().toStdString();
+    const QRect area = TavrilenProgram::clientArea(window->id);
+    // The second row: "general".
+    ASSERT_TRUE(click(area.topLeft() + QPoint(100, 68 + 34 + 17)));
+    ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
+    EXPECT_TRUE(notices.waitFor("#general (Acme)", 10000)) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("Shared to")) << notices.describe().toStdString();
+    EXPECT_FALSE(notices.contains("The link is on the clipboard")) << notices.describe().toStdString();
+    EXPECT_EQ(TavrilenProgram::clipboard("UTF8_STRING"), "the user's own text");
+    EXPECT_FALSE(browserVisited(siteLink(zemla.uploads()[0].fileId))) << browserLog().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -554,6 +594,43 @@ TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToTha
     EXPECT_EQ(upload.file, content);
     EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); },
                           10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A file of more than 10 MiB dropped on a channel goes up in parts, byte for byte.
+TEST_F(TeamSharingWindowsSmokeTest, ALargeFileDroppedOnAChannelGoesUpInPartsAndItsLinkIsCopied)
+{
+    QByteArray content(11 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 31 + i / 4093) & 0xff);
+    QFile file(home + "/recording.bin");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !zemla.listings().isEmpty(); }, 20000));
+    runEventsFor(500);
+    FileDragSource source(home + "/recording.bin");
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
+    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
+    ASSERT_TRUE(waitUntil(
+        [&] { return zemla.multiparts().size() == 1 && zemla.multiparts()[0].confirmed; }, 60000))
+        << "errors: " << errors().toStdString();
+    EXPECT_TRUE(zemla.uploads().isEmpty()) << "a file of more than 10 MiB went in one request";
+    const FakeZemla::Multipart multipart = zemla.multiparts()[0];
+    EXPECT_TRUE(multipart.createFields.value("destinations").contains("C1"))
+        << multipart.createFields.value("destinations").toStdString();
+    EXPECT_EQ(multipart.createFields.value("size"), QString::number(content.size()));
+    EXPECT_EQ(multipart.partNumbers, QList<int>({0}));
+    EXPECT_TRUE(multipart.bytes() == content) << "the service holds other bytes";
+    EXPECT_TRUE(waitUntil(
+        [&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(multipart.fileId).toUtf8(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return browserVisited(siteLink(multipart.fileId)); }, 10000))
+        << browserLog().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
