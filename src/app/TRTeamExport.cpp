@@ -13,8 +13,11 @@
 #include "teamsharing/TRZemlaUploadBase.h"
 #include "teamsharing/TRZemlaUploadItem.h"
 #include "teamsharing/TRZemlaUploader.h"
+#include "teamsharing/ui/TRZemlaAccountsWindow.h"
+#include "teamsharing/ui/TRZemlaExportController.h"
 #include "teamsharing/ui/TRZemlaExportWindow.h"
 #include "upload/TRUploadObject.h"
+#include "widgets/TRZemlaExportMenu.h"
 
 #include <QFile>
 
@@ -22,11 +25,13 @@ TRTeamExport::TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, 
     : m_sharing(sharing)
     , m_settings(settings)
     , m_notifications(notifications)
+    , m_menu(std::make_unique<TRZemlaExportMenu>(
+          [this] { return m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")); }))
 {
     m_notifications.addObserver(TRSlackAuthHandler::authNotification, this,
                                 [this](const QString&, const QObject*, const QVariantMap& info) {
-                                    if (m_window)
-                                        m_window->accountsChanged();
+                                    if (m_controller)
+                                        m_controller->window()->accountsChanged();
                                     // A new team's channels are listed at once: the menus and the
                                     // drop zone then show them without waiting.
                                     if (info.value(QStringLiteral("isActionSignIn")).toBool() && !m_listing.lock())
@@ -37,14 +42,25 @@ TRTeamExport::TRTeamExport(TRTeamSharing& sharing, TRSettingsManager& settings, 
 TRTeamExport::~TRTeamExport()
 {
     m_notifications.removeObserver(this);
-    if (m_window)
-        m_window->setOnHidden({});
-    delete m_window;
+    if (m_controller)
+        m_controller->window()->setOnHidden({});
+    m_controller.reset();
 }
 
 TRTeamExportRows TRTeamExport::rows(ItemMaker item, Unsent unsent)
 {
     TRTeamExportRows rows;
+    // The default destination first: the menus stack their rows upwards, the teams above it.
+    const auto toDefault = [this, item](const std::shared_ptr<TRZemlaAccount>& account) {
+        if (!item)
+            return;
+        item([this, account, guard = QPointer<TRTeamExport>(this)](const std::shared_ptr<TRUploadObject>& made) {
+            if (guard && made)
+                sendToDefault(made, account);
+        });
+    };
+    if (const auto row = m_menu->defaultRow(toDefault))
+        rows << TRTeamExportRow{row->title, row->icon, [choose = row->choose](const QPoint&) { choose(); }};
     for (const auto& account : m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack"))) {
         const QString team = account->teamID().value_or(QString());
         rows << TRTeamExportRow{QStringLiteral("%1 (%2)").arg(account->username().value_or(QString()),
@@ -57,12 +73,14 @@ TRTeamExportRows TRTeamExport::rows(ItemMaker item, Unsent unsent)
 
 TRZemlaExportWindow& TRTeamExport::exportWindow()
 {
-    if (!m_window) {
-        m_window = new TRZemlaExportWindow(
-            [this] { return m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")); });
-        m_window->setOnChoose([this](const TRSlackChannel& channel, const std::shared_ptr<TRZemlaAccount>& account) {
+    if (!m_controller) {
+        m_controller = std::make_unique<TRZemlaExportController>(
+            [this] { return m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")); },
+            &m_notifications);
+        TRZemlaExportWindow* window = m_controller->window();
+        window->setOnChoose([this, window](const TRSlackChannel& channel, const std::shared_ptr<TRZemlaAccount>& account) {
             if (!account) {
-                m_window->hide();
+                window->hide();
                 return;
             }
             // Taken before the window hides: hiding gives back an item still waiting.
@@ -70,21 +88,46 @@ TRZemlaExportWindow& TRTeamExport::exportWindow()
             m_unsent = {};
             if (!item && m_itemPending)
                 m_choice = Choice{std::make_shared<TRSlackChannel>(channel), account};
-            m_window->hide();
+            window->hide();
             if (item)
                 send(item, channel, account);
         });
-        m_window->setOnHidden([this] { windowHidden(); });
+        window->setOnHidden([this] { windowHidden(); });
+        window->setOnManageAccounts([this] { showAccounts(); });
     }
-    return *m_window;
+    return *m_controller->window();
+}
+
+void TRTeamExport::showAccounts()
+{
+    if (!m_accounts)
+        m_accounts = std::make_unique<TRZemlaAccountsWindow>(TRZemlaServiceView::Environment{
+            m_settings, &m_notifications,
+            [this](std::function<void()> done) { m_sharing.startSlackSignIn(std::move(done)); },
+            [this](const QString& title, const QString& text) { m_sharing.showMessage(title, text); }});
+    m_accounts->showAccounts();
+}
+
+TRZemlaAccountsWindow* TRTeamExport::accountsWindow() const
+{
+    return m_accounts.get();
+}
+
+void TRTeamExport::takeKeptTeams()
+{
+    if (const auto kept = m_sharing.environment().channels ? m_sharing.environment().channels->keptTeams() : std::nullopt)
+        m_menu->setTeams(*kept);
 }
 
 void TRTeamExport::listChannels()
 {
     auto lister = std::make_shared<TRSlackChannelLister>(m_sharing.environment());
-    lister->setSuccess([window = QPointer<TRZemlaExportWindow>(m_window)](const QList<TRSlackTeam>& teams, bool) {
-        if (window)
-            window->setTeams(teams);
+    lister->setSuccess([this, guard = QPointer<TRTeamExport>(this)](const QList<TRSlackTeam>& teams, bool) {
+        if (!guard)
+            return;
+        m_menu->setTeams(teams);
+        if (m_controller)
+            m_controller->setTeam(teams);
     });
     m_listing = lister;
     m_sharing.server().queueHandler(lister);
@@ -106,9 +149,9 @@ void TRTeamExport::open(const QString& teamId, const ItemMaker& item, const QPoi
     // An item that could not be made: its maker told the user; nothing opens.
     if (!m_itemPending && !m_item)
         return;
-    TRZemlaExportWindow& window = exportWindow();
-    window.selectTeam(teamId);
-    window.showBelow(at);
+    exportWindow();
+    m_controller->setTeamId(teamId);
+    m_controller->showForWindow(nullptr, at);
     // The kept listing answers at once while it is fresh; otherwise the service is asked.
     listChannels();
 }
@@ -186,15 +229,7 @@ void TRTeamExport::send(const std::shared_ptr<TRUploadObject>& object, const TRS
 
 TRZemlaExportWindow* TRTeamExport::window() const
 {
-    return m_window;
-}
-
-std::shared_ptr<TRZemlaAccount> TRTeamExport::accountForTeam(const QString& teamId) const
-{
-    for (const auto& account : m_settings.accounts()->zemla()->getAccountsForService(QStringLiteral("slack")))
-        if (account->teamID().value_or(QString()) == teamId)
-            return account;
-    return nullptr;
+    return m_controller ? m_controller->window() : nullptr;
 }
 
 QList<TRDropAreaView::TeamChannel> TRTeamExport::dropChannels()
@@ -222,7 +257,8 @@ QList<TRDropAreaView::TeamChannel> TRTeamExport::dropChannels()
         for (const TRSlackChannel& channel : team.channels) {
             if (rows.size() == dropChannelCount)
                 break;
-            rows << TRDropAreaView::TeamChannel{team.ID, channel.ID, channel.name, fave->teamIcon()};
+            rows << TRDropAreaView::TeamChannel{team.ID, channel.ID, channel.name, fave->teamIcon(),
+                                                fave->teamName().value_or(QString())};
         }
     }
     return rows;
@@ -230,14 +266,10 @@ QList<TRDropAreaView::TeamChannel> TRTeamExport::dropChannels()
 
 void TRTeamExport::sendFiles(const QStringList& paths, const QString& teamId, const QString& channelId)
 {
-    const std::shared_ptr<TRZemlaAccount> account = accountForTeam(teamId);
-    const auto kept = m_sharing.environment().channels ? m_sharing.environment().channels->keptTeams() : std::nullopt;
-    std::optional<TRSlackChannel> channel;
-    for (const TRSlackTeam& team : kept.value_or(QList<TRSlackTeam>()))
-        for (const TRSlackChannel& held : team.channels)
-            if (team.ID == teamId && held.ID == channelId)
-                channel = held;
-    if (!account || !channel)
+    takeKeptTeams();
+    const std::optional<TRSlackChannel> channel = m_menu->findChannelByID(channelId);
+    const std::shared_ptr<TRZemlaAccount> account = channel ? m_menu->findAccountByChannel(*channel) : nullptr;
+    if (!account || !channel || account->teamID().value_or(QString()) != teamId)
         return;
     for (const QString& path : paths) {
         const auto object = TRUploadObject::initWithFilepath(path, TRUploadObject::Environment::shared());
@@ -250,4 +282,17 @@ void TRTeamExport::sendFiles(const QStringList& paths, const QString& teamId, co
         }
         send(object, *channel, account);
     }
+}
+
+void TRTeamExport::sendToDefault(const std::shared_ptr<TRUploadObject>& object,
+                                 const std::shared_ptr<TRZemlaAccount>& account)
+{
+    // The team's cloud, addressed as the user's own conversation; nothing to open in Slack.
+    TRSlackChannel channel;
+    channel.ID = account->UserSlackIDForSharingUrl().value_or(QString());
+    channel.name = account->username().value_or(QString());
+    object->setToYourself(true);
+    object->setToCloud(true);
+    object->setDontShowOpenInSlack(true);
+    send(object, channel, account);
 }

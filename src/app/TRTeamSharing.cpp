@@ -58,9 +58,11 @@ TRTeamSharing::~TRTeamSharing()
     m_server.reset();
 }
 
-void TRTeamSharing::startSlackSignIn()
+void TRTeamSharing::startSlackSignIn(std::function<void()> done)
 {
     auto handler = std::make_shared<TRSlackAuthHandler>(m_env);
+    if (done)
+        handler->setSuccess(std::move(done));
     m_server->queueHandler(handler);
 }
 

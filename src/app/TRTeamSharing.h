@@ -47,8 +47,8 @@ public:
 
     TRZemlaServer& server() { return *m_server; }
     const TRZemlaEnvironment& environment() const { return m_env; }
-    // Adds a Slack account: the sign-in page opens in the browser.
-    void startSlackSignIn();
+    // Adds a Slack account: the sign-in page opens in the browser; done runs when it ends.
+    void startSlackSignIn(std::function<void()> done = {});
 
     // TRZemlaOutlets
     void lostInternetConnection() override;

@@ -42,7 +42,18 @@ public:
     QString attrString() const;
     void draw(QPainter& painter) const;
 
-private:
+protected:
+    // A team-sharing destination (TRZemlaDropAreaTarget): its team's name stands in for an
+    // empty label, its team's icon (or the upload cloud) fills the row's left square, and a
+    // small picture may sit in the corner.
+    bool m_zemla = false;
+    bool m_hasTeam = false;
+    QString m_teamName;
+    QImage m_cornerImage;
+    QString m_statusImage;
+
+    void drawZemla(QPainter& painter) const;
+
     Kind m_kind;
     QString m_label;
     QRect m_frame;

@@ -7,6 +7,8 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "shell/TRDropZoneProtocol.h"
+#include "shell/TRZemlaDropAreaTarget.h"
+#include "teamsharing/TRSlackChannel.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -109,8 +111,13 @@ void TRDropAreaView::reloadData()
             bottom = std::max(bottom, target.frame().top() + target.frame().height());
         m_teamHeader = bottom + 11;
         for (int i = 0; i < int(channels.size()); ++i) {
-            TRDropAreaTarget row(TRDropAreaTarget::Channel, channels[i].title,
-                                 QRect(trSide, bottom + 20 + 22 * i, width, trRowHeight));
+            // A team-sharing row: "   name" beside its team's icon.
+            TRZemlaDropAreaTarget row(QRect(trSide, bottom + 20 + 22 * i, width, trRowHeight));
+            TRSlackChannel channel;
+            channel.name = channels[i].title;
+            channel.isMember = true;
+            row.targetInfoFromChannel(channel);
+            row.setTeam(channels[i].teamName, channels[i].teamIcon);
             row.setChannel(channels[i].teamID, channels[i].channelID, channels[i].teamIcon);
             m_targets.push_back(row);
         }

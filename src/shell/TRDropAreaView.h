@@ -28,6 +28,7 @@ public:
         QString channelID;
         QString title;
         QImage teamIcon;
+        QString teamName = {};
     };
     struct Environment {
         TRSettingsManager& settings;

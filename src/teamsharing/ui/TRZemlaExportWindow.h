@@ -15,7 +15,8 @@ class TRZemlaExportTeamsView;
 
 // The export-to-team pop-up: the team list and one team's channel pane side by side, the
 // window sliding between them. Picking a team shows its channel pane; the back row returns to
-// the teams. Shown under a point of another window and hidden when it loses the keyboard.
+// the teams, under which a button opens the accounts. Shown under a point of another window
+// and hidden when it loses the keyboard or a key reaches it that the filter does not read.
 class TRZemlaExportWindow : public QWidget {
 public:
     static constexpr int windowWidth = 225;
@@ -42,6 +43,11 @@ public:
 
     // Shown with its top-left corner at the point (kept on that screen), with the keyboard.
     void showBelow(const QPoint& below);
+    // Shown with its top-left corner exactly there, with the keyboard.
+    void showAt(const QPoint& origin);
+    // What the "Accounts…" button under the team list opens.
+    void setOnManageAccounts(std::function<void()> manage) { m_onManageAccounts = std::move(manage); }
+    QWidget* accountsButton() const { return m_accountsButton; }
     TRZemlaExportChannelsView* channelsView() const { return m_channelsView; }
     TRZemlaExportTeamsView* teamsView() const { return m_teamsView; }
 
@@ -61,4 +67,6 @@ private:
     QString m_lastSelectedTeamID;
     QPointer<QParallelAnimationGroup> m_animation;
     std::function<void()> m_onHidden;
+    std::function<void()> m_onManageAccounts;
+    QWidget* m_accountsButton;
 };
