@@ -5,6 +5,7 @@
 #include "settings/accounts/TRZemlaAccount.h"
 #include "support/EventWaits.h"
 #include "teamsharing/ui/TRZemlaExportController.h"
+#include "teamsharing/ui/TRZemlaExportItem.h"
 #include "teamsharing/ui/TRZemlaExportWindow.h"
 #include "teamsharing/ui/ZMOutlineButton.h"
 
@@ -72,6 +73,14 @@ TEST(ZemlaExportControllerTest, AccountsUnderTheTeamListClosesThePopUpAndOpensTh
     button->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(controller.isVisible());
+}
+
+TEST(ZemlaExportItemTest, TheDefaultDestinationRowIsKindZeroWithItsTitle)
+{
+    std::unique_ptr<TRZemlaExportItem> row(TRZemlaExportItem::defaultItemWithFrame(QRect(0, 0, 225, 34), nullptr));
+    EXPECT_EQ(row->itemType(), TRZemlaExportItem::Default);
+    EXPECT_EQ(row->title(), "Default team");
+    EXPECT_EQ(TRZemlaExportItem::localized("No such key"), "");
 }
 
 } // namespace zemla_export_controller_test
