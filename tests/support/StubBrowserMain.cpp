@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
             log.write(address.toString(QUrl::FullyEncoded).toUtf8() + '\n');
         QCoreApplication::exit(0);
     });
-    browser.open(QUrl::fromEncoded(arguments[1].toUtf8()));
+    // Opened once the event loop runs: an address that ends at once (another program's scheme)
+    // then ends the stub too.
+    const QUrl address = QUrl::fromEncoded(arguments[1].toUtf8());
+    QTimer::singleShot(0, &browser, [&browser, address] { browser.open(address); });
     return app.exec();
 }
