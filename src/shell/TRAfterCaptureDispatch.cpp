@@ -2,6 +2,7 @@
 
 #include "capture/TRCursorManager.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRError.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
@@ -193,16 +194,24 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
     const std::optional<QString> path = save(*image, name);
     if (!path)
         return;
+    // Source 0: the after-capture save.
+    constexpr int source = 0;
     if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip()) {
         m_env.tooltip->setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
         const QString saved = *path;
         auto reveal = m_env.revealFile;
-        m_env.tooltip->setAction([reveal, saved] {
+        const TRAnalytics* usage = m_env.usage;
+        m_env.tooltip->setAction([reveal, saved, usage] {
             if (reveal)
                 reveal(saved);
+            if (usage)
+                usage->tagTooltipClickWithSource(source);
         });
         m_env.tooltip->showAD();
     }
+    // Recorded whether or not the tooltip was shown.
+    if (m_env.usage)
+        m_env.usage->tagTooltipShowWithSource(source);
     if (activeWindow && m_env.activateWindow)
         m_env.activateWindow(activeWindow);
 }

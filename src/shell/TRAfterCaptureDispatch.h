@@ -7,6 +7,7 @@
 #include <optional>
 
 class QClipboard;
+class TRAnalytics;
 class TRCursorManager;
 class TRFileManager;
 class TRFilenameTemplate;
@@ -58,6 +59,8 @@ public:
         std::function<bool(const QString& desktopEntry, const QString& filePath, QString* error)> openWithApplication;
         // Shows the saved file in the file manager.
         std::function<void(const QString& filePath)> revealFile;
+        // The usage events of the "Image saved" tooltip; none records nothing.
+        const TRAnalytics* usage = nullptr;
     };
 
     explicit TRAfterCaptureDispatch(Environment environment);
