@@ -482,9 +482,14 @@ TRDownloader::Environment TRApplication::downloaderEnvironment()
             TRPasteboard::insertImage(*clipboard, image);
     };
     environment.fileSaved = [this](const QString& path) {
+        // A saved download counts as source 0, as the after-capture save does.
         m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
-        m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+        m_tooltip.setAction([this, path] {
+            m_workspace.selectFile(path);
+            m_usage.tagTooltipClickWithSource(0);
+        });
         m_tooltip.showAD();
+        m_usage.tagTooltipShowWithSource(0);
     };
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
         return TRDesktopApps::openFileWithApplication(entry, path, error);
@@ -544,6 +549,7 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     {},
                                     [this] { return m_teamExport.dropChannels(); }},
         &m_compositor,
+        &m_drags,
     };
 }
 
@@ -821,6 +827,7 @@ TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
             return TRDesktopApps::openFileWithApplication(entry, path, error);
         },
         [this](const QString& path) { m_workspace.selectFile(path); },
+        &m_usage,
     };
 }
 
@@ -929,5 +936,11 @@ TRAppDelegate::Environment TRApplication::delegateEnvironment()
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },
         {},
+        [this](const QString& id) {
+            const QByteArray startup = id.toUtf8();
+            m_processType.setStartupId(startup);
+            // A start that opens no window (a capture, a command) is done all the same.
+            m_scheduler.singleShot(std::chrono::seconds(3), [this, startup] { m_processType.completeStartup(startup); });
+        },
     };
 }

@@ -572,6 +572,9 @@ bool TRAppDelegate::applicationOpenFile(const QString& path)
 void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory)
 {
     const TRLaunchArguments launch = TRLaunchArguments::parse(arguments, workingDirectory);
+    // The window these arguments open goes with the start's id.
+    if (!launch.startupId.isEmpty() && m_env.startupId)
+        m_env.startupId(launch.startupId);
     TRLogManager& log = m_env.log;
     for (const QString& option : launch.unknownOptions)
         log.addError(QStringLiteral("Unknown option"),
