@@ -53,7 +53,7 @@ TRApplication::TRApplication()
     , m_usage([this](const QString& category, const QString& action, const QString& label) {
         m_delegate.sendGAMessage(category, action, label, 0);
     })
-    , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_uploads(uploadEnvironment(), &m_tracker, uploadObjects())
     , m_analytics(analyticsEnvironment())
     , m_lastUploads(lastUploadsEnvironment())
     , m_urlSchemes(urlSchemesEnvironment())
@@ -467,12 +467,20 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     return environment;
 }
 
+TRUploadObject::Environment TRApplication::uploadObjects()
+{
+    TRUploadObject::Environment environment = TRUploadObject::Environment::shared();
+    // While the editor shows, its file type types the image files uploaded.
+    environment.visibleEditorFormat = [this] { return m_editor.visibleImageFileFormat(); };
+    return environment;
+}
+
 TRDownloader::Environment TRApplication::downloaderEnvironment()
 {
     TRDownloader::Environment environment;
     environment.uploads = &m_uploads.environment();
     environment.proxy = &m_uploads.proxy();
-    environment.objects = TRUploadObject::Environment::shared();
+    environment.objects = uploadObjects();
     environment.tracker = &m_tracker;
     environment.folder = TRFolders::tmpDir();
     environment.downloadsDir = [this] { return m_settings.downloadsDir(); };
@@ -521,11 +529,12 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
     return TRDropHandler::Environment{
         m_log,
         m_titles,
-        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadImage(image, destination);
+        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+               const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadImage(image, destination, retitle);
         },
-        [this](const QString& path, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadFile(path, destination);
+        [this](const QString& path, const TRUploadDestination& destination, const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadFile(path, destination, retitle);
         },
         m_roles.editor,
         [this] { return m_roles.downloads; },
@@ -547,7 +556,12 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     m_titles,
                                     [this] { return m_settings.tmpDir(); },
                                     {},
-                                    [this] { return m_teamExport.dropChannels(); }},
+                                    [this] { return m_teamExport.dropChannels(); },
+                                    // Tray icons take no drops here: the zone's top row stands in.
+                                    [this] {
+                                        return m_settings.accounts()->serviceName(
+                                            int(m_settings.defaultUploadService()));
+                                    }},
         &m_compositor,
         &m_drags,
     };
@@ -587,7 +601,7 @@ TRAboutAlert::Environment TRApplication::aboutEnvironment()
         supportMail(),
         m_endpoints.url(TREndpoints::makerFacebook),
         m_endpoints.url(TREndpoints::makerTwitter),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrilen/Changelog.txt"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/tavrilen/CHANGELOG.md"),
     };
 }
 
@@ -665,7 +679,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.delivery.log = &m_log;
     environment.delivery.alerts = &m_alerts;
     environment.delivery.tracker = &m_tracker;
-    environment.delivery.objects = TRUploadObject::Environment::shared();
+    environment.delivery.objects = uploadObjects();
     environment.delivery.moviesDir = [this] { return m_settings.moviesDir(); };
     environment.delivery.gifFPS = [this] { return int(m_settings.advanced()->gifFPS()); };
     environment.delivery.gifQuality = [this] { return int(m_settings.advanced()->gifQuality()); };

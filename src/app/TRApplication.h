@@ -114,6 +114,8 @@ private:
     // Box's registration: the client id as cloudClient() finds it, the secret from the defaults.
     TRBoxComClient boxClient() const;
     TRDownloader::Environment downloaderEnvironment();
+    // What upload items are made with: the shared settings and the editor's file type.
+    TRUploadObject::Environment uploadObjects();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
     TRVideoSaver::Environment videoSaverEnvironment();

@@ -33,6 +33,11 @@ bool TRImageEditorOnDemand::isVisible() const
     return m_editor.made() && m_editor.made()->isVisible();
 }
 
+std::optional<int> TRImageEditorOnDemand::visibleImageFileFormat() const
+{
+    return m_editor.made() ? m_editor.made()->visibleImageFileFormat() : std::nullopt;
+}
+
 void TRImageEditorOnDemand::hideALittle()
 {
     if (m_editor.made())

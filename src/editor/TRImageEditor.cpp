@@ -257,6 +257,13 @@ void TRImageEditor::failed(const QString& reason)
         m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
 }
 
+std::optional<int> TRImageEditor::visibleImageFileFormat() const
+{
+    if (!isVisible())
+        return std::nullopt;
+    return imageFileFormat();
+}
+
 int TRImageEditor::imageFileFormat() const
 {
     if (m_fileType)

@@ -286,12 +286,39 @@ void TRAfterCaptureDispatch::openImageWhenReady(const std::shared_ptr<TRImage>& 
     if (m_appInitialized) {
         openImageInEditor(image);
         m_queuedImage.reset();
+        m_queuedAction.reset();
     } else {
         m_queuedImage = image;
+        m_queuedAction.reset();
     }
+}
+
+void TRAfterCaptureDispatch::imageActionWhenReady(const std::shared_ptr<TRImage>& image, int action)
+{
+    if (m_appInitialized) {
+        m_queuedImage.reset();
+        m_queuedAction.reset();
+        imageAction(image, action);
+    } else {
+        m_queuedImage = image;
+        m_queuedAction = action;
+    }
+}
+
+void TRAfterCaptureDispatch::runQueuedImage()
+{
+    const std::optional<int> action = std::exchange(m_queuedAction, std::nullopt);
+    const std::shared_ptr<TRImage> image = takeQueuedImage();
+    if (!image)
+        return;
+    if (action)
+        imageAction(image, *action);
+    else
+        openImageInEditor(image);
 }
 
 std::shared_ptr<TRImage> TRAfterCaptureDispatch::takeQueuedImage()
 {
+    m_queuedAction.reset();
     return std::exchange(m_queuedImage, nullptr);
 }

@@ -83,6 +83,13 @@ public:
     bool openFile(const QString& path);
     // The same for an image already loaded.
     void openImageWhenReady(const std::shared_ptr<TRImage>& image);
+    // An image handed to the program to be dealt with as a capture (the "Open with" of the
+    // desktop): the action of the code at once, or, before start-up has finished, once it has
+    // (kept as the queued image is, the last one winning).
+    void imageActionWhenReady(const std::shared_ptr<TRImage>& image, int action);
+    // Start-up's step for the image kept before it finished: the action it was handed with, or
+    // the editor.
+    void runQueuedImage();
     void setAppInitialized(bool initialized) { m_appInitialized = initialized; }
     bool isAppInitialized() const { return m_appInitialized; }
     std::shared_ptr<TRImage> queuedImage() const { return m_queuedImage; }
@@ -115,4 +122,6 @@ private:
     int m_pending = 0;
     bool m_refusalShown = false;
     std::shared_ptr<TRImage> m_queuedImage;
+    // The code the queued image was handed with; none: it only opens in the editor.
+    std::optional<int> m_queuedAction;
 };

@@ -75,26 +75,36 @@ void TRDropAreaView::reloadData()
     // The height the panel takes for its rows; without the maker's account, no folder header.
     int height = 21 * (r + 1) + 20 + 22 * n + 70 - (signedIn ? 0 : 35);
 
+    // The default service's row on top moves everything else down by its height.
+    const QString defaultService = m_env.defaultServiceName ? m_env.defaultServiceName() : QString();
+    const int top = defaultService.isEmpty() ? 0 : defaultRowHeight;
+    if (top > 0) {
+        m_targets.emplace_back(TRDropAreaTarget::DefaultService,
+                               trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1"))
+                                   .arg(defaultService),
+                               QRect(trSide, 5, width, trRowHeight));
+        height += top;
+    }
     m_targets.emplace_back(TRDropAreaTarget::Editor,
                            trLocalized(QStringLiteral("Open in editor..."), QStringLiteral("Редактировать...")),
-                           QRect(trSide, 5, width, trRowHeight));
+                           QRect(trSide, 5 + top, width, trRowHeight));
     for (int i = 0; i < r; ++i) {
         TRDropAreaTarget row(TRDropAreaTarget::Service, services[std::size_t(i)].second,
-                             QRect(trSide, 48 + 20 * i, width, trRowHeight));
+                             QRect(trSide, top + 48 + 20 * i, width, trRowHeight));
         row.setService(services[std::size_t(i)].first);
         m_targets.push_back(row);
     }
-    m_servicesHeader = r > 0 ? trHeaderLine : -1;
+    m_servicesHeader = r > 0 ? top + trHeaderLine : -1;
     m_foldersHeader = -1;
     if (signedIn) {
         // Below the services' rows, or where they would start.
         const int k = r > 0 ? r + 1 : 0;
-        m_foldersHeader = trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
+        m_foldersHeader = top + trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
         for (int j = 0; j < n; ++j) {
             const QJsonObject folder = m_folders.at(j).toObject();
-            const int top = qRound(25 - 2.5 * r + 23 * (k + j + 1));
+            const int rowTop = top + qRound(25 - 2.5 * r + 23 * (k + j + 1));
             TRDropAreaTarget row(TRDropAreaTarget::Folder, folder.value(QStringLiteral("title")).toString(),
-                                 QRect(trSide, top, width, trRowHeight));
+                                 QRect(trSide, rowTop, width, trRowHeight));
             row.setFolder(folder);
             row.setCounter(quint64(std::max<qint64>(0, folder.value(QStringLiteral("items_count")).toInteger())));
             m_targets.push_back(row);
@@ -275,6 +285,9 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
 {
     if (!m_delegate)
         return false;
+    // A text the default service's reading leaves goes on as below, as a link or a file.
+    if (target.kind() == TRDropAreaTarget::DefaultService && dispatchToDefaultService(data))
+        return true;
     QList<QUrl> urls = data.urls();
     QStringList files;
     QUrl address;
@@ -300,7 +313,8 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
                 m_delegate->droppedImage(image, target.service());
                 break;
             case TRDropAreaTarget::Channel:
-                // A channel takes files only.
+            case TRDropAreaTarget::DefaultService:
+                // A channel takes files only; the default service reads drops its own way.
                 return false;
             }
             return true;
@@ -318,6 +332,7 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
             m_delegate->droppedImageURL(address, target.service());
             break;
         case TRDropAreaTarget::Channel:
+        case TRDropAreaTarget::DefaultService:
             return false;
         }
         return true;
@@ -371,6 +386,9 @@ void TRDropAreaView::dropFiles(const QStringList& paths, const TRDropAreaTarget&
     case TRDropAreaTarget::Channel:
         m_delegate->droppedFilenamesOnChannel(paths, target.teamID(), target.channelID());
         break;
+    case TRDropAreaTarget::DefaultService:
+        m_delegate->droppedFilenames(paths);
+        break;
     }
 }
 
@@ -389,5 +407,44 @@ void TRDropAreaView::dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target
     case TRDropAreaTarget::Channel:
         // A channel takes files only.
         break;
+    case TRDropAreaTarget::DefaultService:
+        m_delegate->droppedSiteURL(url);
+        break;
     }
+}
+
+bool TRDropAreaView::dispatchToDefaultService(const QMimeData& data)
+{
+    QStringList files;
+    QUrl address;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+        else if (address.isEmpty())
+            address = url;
+    }
+    if (data.hasImage() && files.isEmpty()) {
+        const QImage picture = qvariant_cast<QImage>(data.imageData());
+        if (!picture.isNull()) {
+            // As the tray icon takes a browser's picture: untitled, its source said.
+            auto image = TRImage::initWithSimpleImage(picture);
+            image->setSource(QStringLiteral("Browser TIFF image"));
+            m_delegate->droppedImage(image);
+            return true;
+        }
+        // The picture's data did not come: its address is fetched instead.
+        if (address.isEmpty())
+            return false;
+        m_delegate->droppedImageURL(address);
+        return true;
+    }
+    if (!files.isEmpty()) {
+        m_delegate->droppedFilenames(files);
+        return true;
+    }
+    if (!address.isEmpty()) {
+        m_delegate->droppedSiteURL(address);
+        return true;
+    }
+    return false;
 }

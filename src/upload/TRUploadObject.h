@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,11 @@ public:
         std::function<bool()> shrinkRetina;
         // The image editor's file format while its window is visible; none otherwise.
         std::function<std::optional<int>()> visibleEditorFormat;
+        // A movie's first picture, or a null image and the reason; none: movies get no preview.
+        std::function<QImage(const QString& path, QString* why)> moviePicture;
 
-        // The shared file manager, log and settings; no editor yet.
+        // The shared file manager, log and settings, movies read by the movie module; the
+        // editor's format is the composition root's to add.
         static Environment shared();
     };
 
@@ -148,6 +152,9 @@ private:
     std::optional<QByteArray> previewSource() const;
     // A preview from the image, as the makers make it.
     void makePreview(const std::shared_ptr<TRImage>& image, int format, const Environment& environment);
+    // A movie file's preview, its first picture, in place of any other; its size becomes the
+    // item's. Nothing for other files.
+    void makeMoviePreview(const Environment& environment);
 
     std::optional<QByteArray> m_data;
     bool m_partNamedAsData = false;
