@@ -471,7 +471,7 @@ TRUploadObject::Environment TRApplication::uploadObjects()
 {
     TRUploadObject::Environment environment = TRUploadObject::Environment::shared();
     // While the editor shows, its file type types the image files uploaded.
-    environment.visibleEditorFormat = [this] { return m_editor.visibleImageFileFormat(); };
+    environment.visibleEditorFormat = TRUploadObject::Environment::visibleFormatOf(&m_editor);
     return environment;
 }
 

@@ -75,34 +75,24 @@ void TRDropAreaView::reloadData()
     // The height the panel takes for its rows; without the maker's account, no folder header.
     int height = 21 * (r + 1) + 20 + 22 * n + 70 - (signedIn ? 0 : 35);
 
-    // The default service's row on top moves everything else down by its height.
-    const QString defaultService = m_env.defaultServiceName ? m_env.defaultServiceName() : QString();
-    const int top = defaultService.isEmpty() ? 0 : defaultRowHeight;
-    if (top > 0) {
-        m_targets.emplace_back(TRDropAreaTarget::DefaultService,
-                               trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1"))
-                                   .arg(defaultService),
-                               QRect(trSide, 5, width, trRowHeight));
-        height += top;
-    }
     m_targets.emplace_back(TRDropAreaTarget::Editor,
                            trLocalized(QStringLiteral("Open in editor..."), QStringLiteral("Редактировать...")),
-                           QRect(trSide, 5 + top, width, trRowHeight));
+                           QRect(trSide, 5, width, trRowHeight));
     for (int i = 0; i < r; ++i) {
         TRDropAreaTarget row(TRDropAreaTarget::Service, services[std::size_t(i)].second,
-                             QRect(trSide, top + 48 + 20 * i, width, trRowHeight));
+                             QRect(trSide, 48 + 20 * i, width, trRowHeight));
         row.setService(services[std::size_t(i)].first);
         m_targets.push_back(row);
     }
-    m_servicesHeader = r > 0 ? top + trHeaderLine : -1;
+    m_servicesHeader = r > 0 ? trHeaderLine : -1;
     m_foldersHeader = -1;
     if (signedIn) {
         // Below the services' rows, or where they would start.
         const int k = r > 0 ? r + 1 : 0;
-        m_foldersHeader = top + trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
+        m_foldersHeader = trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
         for (int j = 0; j < n; ++j) {
             const QJsonObject folder = m_folders.at(j).toObject();
-            const int rowTop = top + qRound(25 - 2.5 * r + 23 * (k + j + 1));
+            const int rowTop = qRound(25 - 2.5 * r + 23 * (k + j + 1));
             TRDropAreaTarget row(TRDropAreaTarget::Folder, folder.value(QStringLiteral("title")).toString(),
                                  QRect(trSide, rowTop, width, trRowHeight));
             row.setFolder(folder);
@@ -125,6 +115,20 @@ void TRDropAreaView::reloadData()
             m_targets.push_back(row);
         }
         height = std::max(height, bottom + 20 + 22 * int(channels.size()) + 31);
+    }
+    // Last, the default upload service's row: where a drop on the tray icon would go.
+    const QString defaultService = m_env.defaultServiceName ? m_env.defaultServiceName() : QString();
+    if (!defaultService.isEmpty()) {
+        int bottom = 0;
+        for (const TRDropAreaTarget& target : m_targets)
+            bottom = std::max(bottom, target.frame().top() + target.frame().height());
+        const int rowTop = bottom + defaultRowHeight - trRowHeight;
+        m_targets.emplace_back(TRDropAreaTarget::DefaultService,
+                               trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1"))
+                                   .arg(defaultService),
+                               QRect(trSide, rowTop, width, trRowHeight));
+        // The room below the last row, and the shadow's below the panel.
+        height = std::max(height, rowTop + trRowHeight + 31);
     }
     setFixedSize(panelWidth, height);
     update();

@@ -4,6 +4,7 @@
 #include "foundation/TRLogManager.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
+#include "image/TRImageEditorLink.h"
 #include "image/TRMovieExporter.h"
 #include "settings/TRSettingsManager.h"
 
@@ -44,13 +45,21 @@ TRUploadObject::Environment TRUploadObject::Environment::shared()
     environment.jpegQuality = [] { return unsigned(TRSettingsManager::instance().advanced()->jpegQuality()); };
     environment.shrinkRetina = [] { return TRSettingsManager::instance().advanced()->shrinkRetina(); };
     environment.visibleEditorFormat = [] { return std::optional<int>(); };
-    environment.moviePicture = [](const QString& path, QString* why) {
-        const QImage picture = TRMovieExporter::firstPicture(path);
-        if (picture.isNull() && why)
-            *why = QStringLiteral("no picture could be read from %1").arg(path);
-        return picture;
-    };
+    environment.moviePicture = &TRUploadObject::movieFirstPicture;
     return environment;
+}
+
+std::function<std::optional<int>()> TRUploadObject::Environment::visibleFormatOf(const TRImageEditorLink* editor)
+{
+    return [editor] { return editor ? editor->visibleImageFileFormat() : std::nullopt; };
+}
+
+QImage TRUploadObject::movieFirstPicture(const QString& path, QString* why)
+{
+    const QImage picture = TRMovieExporter::firstPicture(path);
+    if (picture.isNull() && why)
+        *why = QStringLiteral("no picture could be read from %1").arg(path);
+    return picture;
 }
 
 // Makers ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 class TRFileManager;
 class TRImage;
+class TRImageEditorLink;
 class TRLogManager;
 
 // One item to upload: a capture or edited image (encoded), a file from disk (its path: the
@@ -37,6 +38,8 @@ public:
         // The shared file manager, log and settings, movies read by the movie module; the
         // editor's format is the composition root's to add.
         static Environment shared();
+        // The editor's format as the editor says it (none without an editor).
+        static std::function<std::optional<int>()> visibleFormatOf(const TRImageEditorLink* editor);
     };
 
     // Previews are at most this many bytes.
@@ -62,6 +65,8 @@ public:
     static std::shared_ptr<TRUploadObject> initWithFilepath(const QString& path, const QString& mime,
                                                             std::uint64_t size, const QString& titleForCapture,
                                                             const Environment& environment);
+    // A movie's first picture, read by the movie module; a null image, and why, when there is none.
+    static QImage movieFirstPicture(const QString& path, QString* why);
     // A new item of the source image as PNG; none when the image has gone.
     std::shared_ptr<TRUploadObject> copy(const Environment& environment) const;
 
