@@ -24,8 +24,12 @@ void TRImageEditorOnDemand::setImage(const std::shared_ptr<TRImage>& image)
 
 void TRImageEditorOnDemand::show()
 {
-    if (TRImageEditorLink* editor = this->editor())
-        editor->show();
+    TRImageEditorLink* editor = this->editor();
+    if (!editor)
+        return;
+    editor->show();
+    if (m_env.opened && editor->isVisible())
+        m_env.opened();
 }
 
 bool TRImageEditorOnDemand::isVisible() const

@@ -8,6 +8,7 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
+#include "support/FakeMakerApi.h"
 #include "support/FakeMakerSignIn.h"
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
@@ -508,6 +509,83 @@ TEST_F(ShellCoreSmokeTest, AWindowCaptureHoldsTheWindowAloneWhereAnotherWindowCo
     EXPECT_EQ(blue, 0);
     EXPECT_EQ(qAlpha(shot.pixel(0, 0)), 0); // the shadow's clear corner
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Usage events of saves and sign-ins
+
+class UsageEventsSmokeTest : public ShellCoreSmokeTest {
+protected:
+    void SetUp() override
+    {
+        ShellCoreSmokeTest::SetUp();
+        if (QStandardPaths::findExecutable("secret-tool").isEmpty())
+            GTEST_SKIP() << "secret-tool is needed (tools/deps)";
+        ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
+        ASSERT_TRUE(server.isRunning());
+        server.on("POST", "/collect", [](const tavrilen::test::HttpsFakeRequest&) {
+            tavrilen::test::HttpsFakeReply reply;
+            reply.contentType = "text/plain";
+            return reply;
+        });
+        auto entries = api.endpoints();
+        entries.insert(signIn.endpoints());
+        entries.insert("analytics.collect", server.url("/collect"));
+        program.setExtraEnvironment(
+            {"TAVRILEN_ENDPOINTS=" + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", entries)});
+        TRUserDefaults defaults(TRFolders::defaultsFile());
+        defaults.setValue("analytics property id", "UA-SMOKE-2");
+        ASSERT_TRUE(defaults.sync());
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(api.problems(), QStringList());
+        EXPECT_EQ(signIn.problems(), QStringList());
+    }
+    // Every event of the run as "category/action/label": those the collector got, and those the
+    // program kept at its quit for the next run.
+    QStringList events() const
+    {
+        QStringList events;
+        for (const auto& request : server.requests())
+            if (request.path == "/collect" && request.params.value("t") == "event")
+                events << request.params.value("ec") + "/" + request.params.value("ea") + "/"
+                              + request.params.value("el");
+        const QString kept = TRUserDefaults(TRFolders::defaultsFile()).value("saved_events").toString();
+        for (const QJsonValue& event : QJsonDocument::fromJson(kept.toUtf8()).array())
+            events << event["category"].toString() + "/" + event["action"].toString() + "/"
+                          + event["label"].toString();
+        return events;
+    }
+
+    static inline const QString mail = QStringLiteral("usage@example.com");
+    tavrilen::test::HttpsFake server;
+    tavrilen::test::FakeMakerApi api{server, tavrilen::test::FakeMakerSignIn::tokenFor(mail)};
+    tavrilen::test::FakeMakerSignIn signIn{server};
+};
+
+TEST_F(UsageEventsSmokeTest, TheSavesTooltipAndASignInAreCounted)
+{
+    signIn.addAccount(mail, {"u5age-pass", "Usage", "u7", {}});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}, {"after upload", 1}, {"open in browser", false}}},
+         {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    // A capture saved at once: its "Image saved" tooltip is counted, source 0.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1).size(), 1) << errors().toStdString();
+    // Its upload from the clipboard asks for the sign-in, which the user gives.
+    ASSERT_EQ(program.runOnce({"--action", "Upload from Clipboard"}), 0);
+    const auto login = program.waitForWindow("Tavrilen Login", 20000);
+    ASSERT_TRUE(login.has_value()) << "no login window; errors: " << errors().toStdString();
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", login->id, "sleep", "0.3", "type", "--delay", "20", mail}));
+    ASSERT_TRUE(xdotool({"key", "Tab", "type", "--delay", "20", "u5age-pass"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 30000)) << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    const QStringList counted = events();
+    EXPECT_TRUE(counted.contains("yarlik/show/save image default")) << counted.join('\n').toStdString();
+    EXPECT_TRUE(counted.contains("server/tavrilen login success/nop")) << counted.join('\n').toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
