@@ -45,8 +45,8 @@ TRApplication::TRApplication()
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
-    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
-                                               m_titles, m_log, m_feedback})
+    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_wayland.windows(m_windows), m_scheduler, m_settings,
+                                               m_notifications, m_titles, m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
@@ -143,7 +143,15 @@ TRApplication::TRApplication()
              return m_uploads.proxy().uploadObject(object, 0);
          }});
     m_feedback.setNotices(&m_captureMessages);
+    m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
+    m_wayland.startHotkeys(
+        m_hotkeys,
+        [this] {
+            m_delegate.printHotkeys();
+            m_delegate.registerHotKeys();
+        },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -272,7 +280,13 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this] { m_preferences.startFlushTimer(); },
             &m_notifications,
             russian,
-            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
+            [this](const TRHotkey& hotkey) {
+                return m_wayland.isDesktopShortcut(hotkey.key())
+                       || m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask());
+            },
+            m_wayland.hotkeysNote(),
+            m_wayland.isWayland() ? std::function<void()>([this] { askScreenshotPermission(); })
+                                  : std::function<void()>()};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
@@ -315,6 +329,18 @@ void TRApplication::reportDamagedDefaults()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
         Qt::QueuedConnection);
+}
+
+void TRApplication::askScreenshotPermission()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    m_screenMaker.askPermission([this, russian](bool allowed, const QString& why) {
+        if (allowed)
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Теперь Tavrilen может делать снимки экрана.")
+                                                         : QStringLiteral("Tavrilen may take screenshots now."));
+        else
+            m_notificationWindow.showTextMessage(why);
+    });
 }
 
 void TRApplication::registerHotkeyActions()
@@ -377,6 +403,20 @@ void TRApplication::keepUploadsAwaitingSignIn()
                       .arg(*saved),
             *saved);
     }
+}
+
+void TRApplication::movieSaved(const QString& path)
+{
+    // "Movie saved" under the tray icon when the appearance settings show such tooltips; a click
+    // shows the movie in its folder.
+    m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
+    m_tooltip.setAction([this, path] {
+        m_workspace.selectFile(path);
+        m_usage.tagTooltipClickWithSource(2);
+    });
+    if (m_settings.appearance()->showStartupTooltip())
+        m_tooltip.showAD();
+    m_usage.tagTooltipShowWithSource(2);
 }
 
 void TRApplication::showTooltip(const QString& text)
@@ -662,11 +702,7 @@ TRVideoSaver::Environment TRApplication::videoSaverEnvironment()
         [this] { return m_settings.saveDir().isEmpty() ? TRFolders::defaultSaveDir() : m_settings.saveDir(); },
         [this] { return int(m_settings.advanced()->gifQuality()); },
         [this] { return int(m_settings.advanced()->gifFPS()); },
-        [this](const QString& path) {
-            m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-            m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
-            m_tooltip.showAD();
-        },
+        [this](const QString& path) { movieSaved(path); },
         [](const QString& movie, double start, double end, int quality, int fps) {
             return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
         },
@@ -859,9 +895,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
         m_notifications,
         m_hotkeys,
         [this] { return m_screenMaker.flipHeight(); },
-        [this](const QString&) {
-            showTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-        },
+        [this](const QString& path) { movieSaved(path); },
         [this](const QString& path) {
             // A fresh recording: the viewer removes it once every delivery and export of it has finished
             // (the movie's own pixel size is read from the file).
@@ -874,6 +908,10 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
         },
         &m_compositor,
+        [this](const QString& text) {
+            if (m_settings.appearance()->showStartupTooltip())
+                showTooltip(text);
+        },
     };
 }
 
@@ -912,6 +950,7 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         m_roles.preferences,
         &m_recorder,
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+        m_wayland.windowCast(),
     };
 }
 

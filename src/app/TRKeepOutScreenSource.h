@@ -3,6 +3,7 @@
 #include "platform/TRScreenSource.h"
 
 #include <chrono>
+#include <memory>
 
 class TRX11Connection;
 
@@ -20,7 +21,7 @@ public:
     // How long the window manager gets to move them.
     static constexpr std::chrono::milliseconds moveTimeout{500};
 
-    // x: where it asks whether the windows have left the screens; none only waits settleTime.
+    // x: where a grab asks whether the windows have left the screens; none only waits settleTime.
     explicit TRKeepOutScreenSource(TRScreenSource& display, TRX11Connection* x = nullptr);
 
     QList<TRScreenInfo> screens() override;
@@ -28,8 +29,18 @@ public:
     std::optional<TRCursorImage> cursor() override;
     bool hasCompositor() override;
     QString refusal() override;
+    // The marked windows step aside for a snapshot as for a grab, without holding the loop.
+    void takeSnapshot(SnapshotDone done) override;
+    void askPermission(SnapshotDone done) override;
+    void releaseSnapshot() override;
+    bool readsSnapshots() const override;
 
 private:
+    // Moves the marked windows over the area off the screens; their places, to come back to.
+    struct Aside;
+    std::shared_ptr<Aside> stepAside(const QRect& area);
+    static void comeBack(const Aside& aside);
+
     TRScreenSource& m_display;
     TRX11Connection* m_x;
     bool m_grabbing = false;

@@ -24,6 +24,7 @@
 #include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "platform/TRFallbackFonts.h"
@@ -62,8 +63,9 @@ TRImageEditorWindow& TRImageEditor::window()
             m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
             [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
-        m_window->addBottomBar(*this,
-                               [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
+        m_window->addBottomBar(
+            *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
+            m_env.exports.notifications);
         m_window->addTopBar(
             *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
             m_env.exports.notifications);
@@ -93,6 +95,20 @@ void TRImageEditor::makePanels()
     hidePanels();
     QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
                      [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
+    // A click into the image puts away what floats over it; crop and resize stay, they edit it.
+    QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::mouseReleased, m_window.get(),
+                     [this] { hideAllPanels(); });
+}
+
+void TRImageEditor::hideAllPanels()
+{
+    if (m_tooltips)
+        m_tooltips->hideTooltip();
+    if (m_colorPanel)
+        m_colorPanel->hide();
+    if (m_widthPanel)
+        m_widthPanel->hide();
+    hideShareWindow();
 }
 
 TRImageEditorColorPanel& TRImageEditor::colorPanel()
@@ -146,6 +162,9 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     editorWindow.restoreFiletype();
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
+    // The external editor of the settings as they are now, however they changed meanwhile.
+    if (TRImageEditorBotbar* bar = editorWindow.bottomBar())
+        bar->resetExternalEditor();
 }
 
 void TRImageEditor::waitForLastImage()
@@ -219,8 +238,15 @@ std::shared_ptr<TRImage> TRImageEditor::image()
     if (!m_window || !m_window->canvas().hasEngine())
         return nullptr;
     QImage pixels = m_window->canvas().resultImage();
-    if (pixels.isNull())
+    if (pixels.isNull()) {
+        // Every road out (save, copy, upload, print, share, drag) stops at a missing image and
+        // relies on this message.
+        failed(TRStrings::getSystemLanguage() == 1
+                   ? QStringLiteral("Не удалось получить изображение из редактора: ничего не сохранено, не "
+                                    "скопировано и не отправлено.")
+                   : QStringLiteral("The edited image could not be made: nothing was saved, copied or sent."));
         return nullptr;
+    }
     // The "Image shadow" of the colour and width panels: the result grows by the shadow's margin.
     if (m_env.settings && m_env.settings->appearanceShadowToImage())
         pixels = TRImageShadow::withShadow(pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0);

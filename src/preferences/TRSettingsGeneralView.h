@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TRNotificationCenter.h"
 #include "preferences/TRSettingsPane.h"
 #include "preferences/TRSettingsPaneEnvironment.h"
 
@@ -35,7 +36,7 @@ public:
     static constexpr int paneHeight = 248;
     // Notifications posted when the editor changes.
     static inline const QString updateExternalImage = QStringLiteral("update external image");
-    static inline const QString changeExternalEditor = QStringLiteral("change external editor");
+    static inline const QString changeExternalEditor = TRNotificationName::changeExternalEditor;
 
     TRSettingsGeneralView(Environment environment, QSize size, QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "shell/TRDropZoneEdge.h"
 
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "platform/TRX11DragWatch.h"
 #include "shell/TRDropAreaWindow.h"
@@ -17,6 +18,8 @@ TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone, TRX11DragWatch* drags)
     , m_drags(drags)
 {
     setWindowTitle(QStringLiteral("Drop Zone Edge"));
+    // It paints the screen below it, which a Wayland session's X server cannot read.
+    TRCaptureKeepOut::markForSnapshots(*this);
     setAcceptDrops(true);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_openTimer.setSingleShot(true);
