@@ -17,6 +17,7 @@
 #include "support/QtPrinters.h"
 #include "support/SignedInMakerCloud.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -582,8 +583,28 @@ TEST_F(UsageEventsSmokeTest, TheSavesTooltipAndASignInAreCounted)
     ASSERT_TRUE(xdotool({"key", "Tab", "type", "--delay", "20", "u5age-pass"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 30000)) << errors().toStdString();
+    // A picture downloaded by a link: its "File saved" tooltip is counted, source 0 too.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(&buffer, "PNG");
+    }
+    server.on("GET", "/files/report.png", [png](const tavrilen::test::HttpsFakeRequest&) {
+        tavrilen::test::HttpsFakeReply reply;
+        reply.contentType = "image/png";
+        reply.body = png;
+        return reply;
+    });
+    ASSERT_EQ(program.runOnce({"tvrln://download/x/" + QUrl::toPercentEncoding(server.url("/files/report.png").toString())}),
+              0);
+    EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::downloadsDir(), "*", 1, 20000).size(), 1) << errors().toStdString();
+    EXPECT_TRUE(program.waitForWindow("File saved", 10000).has_value());
     EXPECT_TRUE(program.quitFromMenu());
     const QStringList counted = events();
+    EXPECT_EQ(counted.count("yarlik/show/save image default"), 2) << counted.join('\n').toStdString();
     EXPECT_TRUE(counted.contains("yarlik/show/save image default")) << counted.join('\n').toStdString();
     EXPECT_TRUE(counted.contains("server/tavrilen login success/nop")) << counted.join('\n').toStdString();
 }
