@@ -675,16 +675,33 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     for (const Opens& command : {Opens{"Open", "Choose file to open", "Escape"}, Opens{"Drop Zone", "Drop Zone", "Escape"},
                                  Opens{"Preferences", "Tavrilen | General", "ctrl+w"},
                                  Opens{"Contact Support", "Tavrilen | Feedback", "ctrl+w"},
-                                 Opens{"About", "About Tavrilen", "ctrl+w"}, Opens{"Record Video", "Record", "ctrl+w"},
-                                 Opens{"Capture screencast", "Record", nullptr}}) {
+                                 Opens{"About", "About Tavrilen", "ctrl+w"}}) {
         SCOPED_TRACE(command.name);
         ASSERT_TRUE(run(command.name));
         EXPECT_TRUE(shows(command.window)) << errors().toStdString();
-        if (!command.closeKeys)
-            continue; // left open: the quit closes it
         EXPECT_TRUE(keysIn(command.window, command.closeKeys));
         EXPECT_TRUE(gone(command.window));
     }
+    // The recording frame, by the menu's name and by the hot key's; once it has come to rest,
+    // its red light closes it.
+    ASSERT_TRUE(run("Record Video"));
+    QRect last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto frame = program.waitForWindow("Record", 1000);
+            const bool still = frame && frame->geometry == last;
+            last = frame ? frame->geometry : QRect();
+            return still;
+        },
+        20000))
+        << errors().toStdString();
+    const QPoint light = last.topLeft() + QPoint(15 + 7, 14 + 7);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(light.x()),
+                                            QString::number(light.y()), "click", "1"}),
+              0);
+    EXPECT_TRUE(gone("Record")) << "the red light left the frame";
+    ASSERT_TRUE(run("Capture screencast"));
+    EXPECT_TRUE(shows("Record")) << errors().toStdString(); // left open: the quit closes it
     ASSERT_TRUE(run("Webcam"));
     EXPECT_TRUE(shows("Webcamera")) << errors().toStdString();
 
