@@ -111,6 +111,8 @@ TRApplication::TRApplication()
     m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
+    m_progressJobs.setChanged([this] { m_tracker.progressChanged(); });
+    m_tracker.addItem(&m_progressJobs);
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
@@ -180,6 +182,8 @@ TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
     TRDropboxSignIn::setInstance(nullptr);
+    m_progressJobs.setChanged({});
+    m_tracker.removeItem(&m_progressJobs);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -475,6 +479,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
 {
     TRUploadEnvironment environment;
     environment.network = &m_network;
+    environment.progressJobs = &m_progressJobs;
     environment.endpoints = &m_endpoints;
     environment.settings = &m_settings;
     environment.log = &m_log;
@@ -498,6 +503,10 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
                     m_editor.show();
             },
             Qt::QueuedConnection);
+    };
+    environment.reopenVideoViewer = [this](const QString& path) {
+        QMetaObject::invokeMethod(
+            qApp, [this, path] { m_viewer.openVideo(path); }, Qt::QueuedConnection);
     };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())

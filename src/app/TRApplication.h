@@ -73,6 +73,7 @@
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TRHelperFetcher.h"
 #include "upload/TROAuthRedirects.h"
+#include "upload/TRProgressJobs.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
@@ -226,6 +227,8 @@ private:
     TRSelectionSession m_selectionSession;
     // Uploads' progress and the shell.
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
+    // The Account pane's sign-ins and listings on the progress line.
+    TRProgressJobs m_progressJobs;
     TRHotkeyManager m_hotkeys;
     TRNotificationWindow m_notificationWindow;
     // Capture's messages and sounds reach the user through the notification window and the
