@@ -9,12 +9,13 @@
 
 class QPainter;
 
-// One row of the drop zone: the editor, an upload service (by number), a folder of the
+// One row of the drop zone: the default upload service (where a drop on the tray icon would
+// go: tray icons take none here), the editor, an upload service (by number), a folder of the
 // maker's cloud (its record, with its item count shown in a pill) or a channel of a team
 // (its team's icon beside it).
 class TRDropAreaTarget {
 public:
-    enum Kind { Editor, Service, Folder, Channel };
+    enum Kind { Editor, Service, Folder, Channel, DefaultService };
 
     TRDropAreaTarget(Kind kind, QString label, QRect frame);
 
