@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
@@ -674,7 +675,7 @@ TEST_F(CroppedControllerGuiTest, CtrlCCopiesTheColourUnderThePointer)
     EXPECT_EQ(f.notices.confirmations, QStringList{"Color #12ABEF copied to clipboard"});
     // A confirmation, not an error.
     EXPECT_TRUE(f.notices.errors.isEmpty());
-    EXPECT_TRUE(f.log->errorLog().isEmpty());
+    EXPECT_TRUE(f.log->errorLog().isEmpty()) << QJsonDocument(f.log->errorLog()).toJson().toStdString();
 }
 
 TEST_F(CroppedControllerGuiTest, ThePreviousAreaAfterACountdown)
