@@ -29,8 +29,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMimeData>
 #include <QJsonDocument>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
@@ -195,11 +195,26 @@ protected:
 
     bool moveTo(TRCroppedController& controller, int x, int y)
     {
+        // The toolkit reports a move only to a point other than the last one it saw, and the
+        // pointer parked between cases is not seen: a move to where an earlier case left the
+        // pointer goes there by the point beside it.
+        if (QPoint(x, y) == s_lastSeen && !moveOnce(controller, x + 1, y))
+            return false;
+        if (!moveOnce(controller, x, y))
+            return false;
+        s_lastSeen = QPoint(x, y);
+        return true;
+    }
+
+    bool moveOnce(TRCroppedController& controller, int x, int y)
+    {
         xdo({"mousemove", QString::number(x), QString::number(y)});
         const QPointF expected = selectionPoint(x, y) - controller.origin();
         return waitUntil(
             [&] { return controller.croppedStarted() ? controller.p2() == expected : controller.p1() == expected; });
     }
+    // Where a selection last saw the pointer, whatever the case.
+    static inline QPoint s_lastSeen{-1, -1};
 
     bool press(TRCroppedController& controller)
     {
