@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace recorder_options {
@@ -127,6 +128,22 @@ qint64 videoBytes(const QString& movie)
 bool isRingYellow(const QColor& colour)
 {
     return colour.red() > 190 && colour.green() > 150 && colour.blue() < 90;
+}
+
+// Whether a picture shows the click's ring around the point: most of 24 points around the
+// middle of the ring (radius 15 to 20) are its yellow. The page's dark lines that scroll below
+// darken a few of them in the encoded picture, never most, and nothing else there is yellow.
+bool showsRing(const QImage& picture, const QPoint& centre)
+{
+    int yellow = 0;
+    const int points = 24;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * M_PI * i / points;
+        const QPoint at
+            = centre + QPoint(int(std::lround(17.5 * std::cos(angle))), int(std::lround(17.5 * std::sin(angle))));
+        yellow += isRingYellow(picture.pixelColor(at)) ? 1 : 0;
+    }
+    return yellow * 2 > points;
 }
 
 class RecorderOptionsSmokeTest : public tavrilen::test::ProgramFixture {
@@ -347,12 +364,11 @@ TEST_F(RecorderOptionsSmokeTest, TheQualityAndTheClicksChosenInTheSettingsPanelR
     int ringed = 0;
     for (const QString& name : QDir(pictures).entryList({"*.png"}, QDir::Files)) {
         const QImage picture(pictures + "/" + name);
-        ringed += isRingYellow(picture.pixelColor(centre - QPoint(18, 0)))
-                          && isRingYellow(picture.pixelColor(centre - QPoint(0, 18)))
-                      ? 1
-                      : 0;
+        ringed += showsRing(picture, centre) ? 1 : 0;
     }
+    // A quick click's ring stays 0.4 s (four of the ten pictures a second), then goes.
     EXPECT_GE(ringed, 2) << "pictures with the click's ring";
+    EXPECT_LE(ringed, 10) << "pictures with the click's ring";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
