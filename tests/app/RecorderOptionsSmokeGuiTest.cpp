@@ -223,9 +223,12 @@ protected:
         if (!TestTrayHost::clickMenuItem(item, "Show Settings"))
             return std::nullopt;
         const auto panel = program.waitForWindow("Settings", 10000);
-        if (!panel || !xdotool({"windowactivate", "--sync", panel->id}))
+        // The user's keys go to the panel once it has the keyboard: the pointer rests on it (the
+        // test desktop's focus follows the pointer) and the window manager has activated it.
+        if (!panel || !xdotool({"mousemove", "--sync", QString::number(panel->geometry.center().x()),
+                                QString::number(panel->geometry.center().y()), "windowactivate", "--sync", panel->id})
+            || !waitUntil([&] { return TavrilenProgram::hasKeyboardFocus(panel->id); }, 10000))
             return std::nullopt;
-        tavrilen::test::runEventsFor(300);
         return panel;
     }
 
