@@ -63,8 +63,6 @@ struct Bench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
-                                                                           {},
-                                                                           nullptr,
                                                                            {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();

@@ -79,8 +79,6 @@ struct Bench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
-                                                                           {},
-                                                                           nullptr,
                                                                            {}});
         settings->setAfterUploadOpenBrowser(false);
         settings->setShortLinks(false);

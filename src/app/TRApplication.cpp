@@ -411,8 +411,6 @@ TRFileManager::Environment TRApplication::filesEnvironment()
         TRFolders::movieDir(),
         &m_log,
         &m_scheduler,
-        [this] { return m_settings.saveDir(); },
-        &m_alerts,
         TRFolders::handedOutDir(),
     };
 }
@@ -796,6 +794,7 @@ TRImageSaver& TRApplication::imageSaver()
                     ratio = std::max(ratio, screen->devicePixelRatio());
                 return ratio;
             },
+            &m_alerts,
         });
     return *m_imageSaver;
 }

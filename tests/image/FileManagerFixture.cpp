@@ -23,8 +23,6 @@ FileManagerFixture::FileManagerFixture()
     environment.moviesDir = moviesDir;
     environment.log = log.get();
     environment.clock = &clock;
-    environment.saveDir = [this] { return chosenSaveDir; };
-    environment.alerts = &alerts;
     environment.handedOutDir = handedOutDir;
     files = std::make_unique<TRFileManager>(environment);
 }

@@ -85,8 +85,6 @@ ShellParts::ShellParts(ManualScheduler& clock)
                                                                        TRFolders::movieDir(),
                                                                        log.get(),
                                                                        &clock,
-                                                                       {},
-                                                                       nullptr,
                                                                        TRFolders::handedOutDir()});
     titles = std::make_unique<TRFilenameTemplate>([&tree] { return tree.advanced()->filenameTemplate(); }, clock, *log);
     feedback = std::make_unique<TRCaptureFeedback>(*log);

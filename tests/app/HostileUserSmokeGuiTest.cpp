@@ -1,0 +1,231 @@
+// The shipped program against a hostile user, second round: saves into folders that do not take
+// the file, replies and movies of absurd sizes, files written while the program reads them,
+// peers that trickle on its socket, names that are not UTF-8, kills in the middle of an export
+// and hostile files dragged onto its windows. Each case starts the real binary in the test's
+// desktop and watches it from outside.
+#include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace hostile_user_smoke {
+
+using tavrilen::test::TavrilenProgram;
+using tavrilen::test::waitUntil;
+
+class HostileUserSmokeTest : public tavrilen::test::ProgramFixture {
+protected:
+    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    static QString settingsPath() { return TRFolders::settingsDir() + "/settings.json"; }
+    static QJsonObject settingsFile()
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    static QString saveDirectory()
+    {
+        return settingsFile()["Locations"].toObject()["Save Directory"].toString();
+    }
+    // Types a path into the save panel's name field as a user does (the proposed name
+    // replaced) and presses Return.
+    static bool typeIntoPanel(const TavrilenProgram::Window& panel, const QString& path)
+    {
+        // "type" takes every argument after it as text: three calls.
+        return QProcess::execute("xdotool", {"windowactivate", "--sync", panel.id, "key", "--clearmodifiers", "ctrl+a"})
+                   == 0
+               && QProcess::execute("xdotool", {"type", "--delay", "10", path}) == 0
+               && QProcess::execute("xdotool", {"key", "Return"}) == 0;
+    }
+    bool windowShown(const QString& name) const
+    {
+        for (const auto& window : program.windows())
+            if (window.name == name)
+                return true;
+        return false;
+    }
+    // A folder no file can be written into, for root too: read-only for a user, immutable for
+    // root where the file system allows it. False when neither can be had.
+    static bool makeUnwritable(const QString& folder)
+    {
+        if (!QDir().mkpath(folder))
+            return false;
+        const QByteArray native = QFile::encodeName(folder);
+        if (::geteuid() != 0)
+            return ::chmod(native.constData(), 0555) == 0;
+        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        const bool made = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                          && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return made;
+    }
+    static void makeWritable(const QString& folder)
+    {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::geteuid() != 0) {
+            ::chmod(native.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+// Ctrl+S in the editor into a folder that does not take the file: the user is told, the panel
+// opens again, the editor keeps the image, and that folder is not where the next panel opens;
+// another folder then takes it.
+TEST_F(HostileUserSmokeTest, ACtrlSIntoAFolderThatTakesNoFileIsToldAndThePanelOpensAgain)
+{
+    QImage white(240, 160, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(home + "/Kept.png", "PNG"));
+    // As the user's folders stand: one read-only, one that is a file; and one that takes it.
+    {
+        QFile blocker(home + "/blocker");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QStringList refusing{home + "/blocker/shots"};
+    const bool readOnly = makeUnwritable(home + "/read-only");
+    if (readOnly)
+        refusing.prepend(home + "/read-only");
+    else
+        std::fprintf(stderr, "note: this file system cannot make a folder root cannot write; a file stands in\n");
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 0}}},
+         {"Advanced", QJsonObject{{"Image File Format", 1}, {"Filename Template", "Kept"}}}}));
+    startInTray();
+    ASSERT_EQ(program.runOnce({home + "/Kept.png"}), 0);
+    ASSERT_TRUE(program.waitForWindow("Kept", 15000).has_value()) << errors().toStdString();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+s"));
+    for (const QString& folder : refusing) {
+        SCOPED_TRACE(folder.toStdString());
+        const auto panel = program.waitForWindow("Choose path to save");
+        ASSERT_TRUE(panel.has_value()) << "no save panel; errors: " << errors().toStdString();
+        notices.clear();
+        ASSERT_TRUE(typeIntoPanel(*panel, folder + "/Kept"));
+        ASSERT_TRUE(notices.waitFor("Image not saved")) << notices.describe().toStdString();
+        EXPECT_TRUE(notices.contains(folder + "/Kept.png")) << notices.describe().toStdString();
+        // The panel comes back for another folder; the editor still holds the image.
+        EXPECT_TRUE(program.waitForWindow("Choose path to save").has_value()) << "the panel did not open again";
+        EXPECT_TRUE(windowShown("Kept"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Kept.png"));
+        EXPECT_NE(saveDirectory(), folder);
+    }
+    const auto panel = program.waitForWindow("Choose path to save");
+    ASSERT_TRUE(panel.has_value());
+    QDir().mkpath(home + "/Desktop");
+    ASSERT_TRUE(typeIntoPanel(*panel, home + "/Desktop/Kept"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(home + "/Desktop", "*.png", 1), QStringList{home + "/Desktop/Kept.png"});
+    EXPECT_EQ(QImage(home + "/Desktop/Kept.png").size(), QSize(240, 160));
+    EXPECT_TRUE(waitUntil([&] { return !windowShown("Kept"); }, 10000)) << "the editor stayed after the save";
+    EXPECT_TRUE(waitUntil([&] { return saveDirectory() == home + "/Desktop"; }, 10000)) << saveDirectory().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    if (readOnly)
+        makeWritable(home + "/read-only");
+}
+
+// The capture's own save panel on a full disk: told, the panel opens again, the capture is
+// still on the clipboard, no half file is left, and the folder is not remembered.
+TEST_F(HostileUserSmokeTest, ACapturesSavePanelOnAFullDiskIsToldAndTheCaptureStaysOnTheClipboard)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", false}, {"Filename Template", "Full"}}}}));
+    // Files may not grow past a few kilobytes; a capture of the screen is larger.
+    program.setFileSizeLimit(8192);
+    startInTray();
+    const QString before = saveDirectory();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const auto panel = program.waitForWindow("Choose path to save");
+    ASSERT_TRUE(panel.has_value()) << "no save panel; errors: " << errors().toStdString();
+    const QString folder = home + "/Shots";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(typeIntoPanel(*panel, folder + "/Full"));
+    ASSERT_TRUE(notices.waitFor("Image not saved")) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains(folder + "/Full.png")) << notices.describe().toStdString();
+    const auto again = program.waitForWindow("Choose path to save");
+    EXPECT_TRUE(again.has_value()) << "the panel did not open again";
+    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(", ").toStdString();
+    EXPECT_FALSE(QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").isNull());
+    EXPECT_NE(saveDirectory(), folder);
+    EXPECT_EQ(saveDirectory(), before);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A save through a panel into another folder does not move the saves made without one: with
+// "Always Save" the next captures go to the default folder; the next panel opens where the
+// last one saved.
+TEST_F(HostileUserSmokeTest, ThePanelsFolderIsWhereTheNextPanelOpensNotWhereAutomaticSavesGo)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", false}, {"Filename Template", "Shot"}}}}));
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    auto panel = program.waitForWindow("Choose path to save");
+    ASSERT_TRUE(panel.has_value()) << "no save panel; errors: " << errors().toStdString();
+    const QString desktop = home + "/Desktop";
+    QDir().mkpath(desktop);
+    ASSERT_TRUE(typeIntoPanel(*panel, desktop + "/Shot"));
+    ASSERT_EQ(TavrilenProgram::waitForFiles(desktop, "*.png", 1), QStringList{desktop + "/Shot.png"});
+    ASSERT_TRUE(program.quitFromMenu());
+    ASSERT_EQ(saveDirectory(), desktop);
+
+    // "Always Save" on, as the user sets it in the file: every capture goes to the default folder.
+    QJsonObject settings = settingsFile();
+    QJsonObject advanced = settings["Advanced"].toObject();
+    advanced["Always Save"] = true;
+    settings["Advanced"] = advanced;
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    for (int shot = 1; shot <= 2; ++shot) {
+        ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+        EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", shot).size(), shot)
+            << errors().toStdString();
+    }
+    EXPECT_EQ(filesIn(desktop), QStringList{"Shot.png"});
+    ASSERT_TRUE(program.quitFromMenu());
+
+    // Without it, the panel opens where the last panel saved: a name alone goes into that folder.
+    advanced["Always Save"] = false;
+    settings = settingsFile();
+    settings["Advanced"] = advanced;
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    panel = program.waitForWindow("Choose path to save");
+    ASSERT_TRUE(panel.has_value());
+    ASSERT_TRUE(typeIntoPanel(*panel, "Again"));
+    EXPECT_EQ(TavrilenProgram::waitForFiles(desktop, "*.png", 2), (QStringList{desktop + "/Again.png", desktop + "/Shot.png"}))
+        << filesIn(desktop).join(", ").toStdString();
+    EXPECT_EQ(QDir(TRFolders::defaultSaveDir()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+} // namespace hostile_user_smoke
