@@ -4,8 +4,11 @@
 // and hostile files dragged onto its windows. Each case starts the real binary in the test's
 // desktop and watches it from outside.
 #include "foundation/TRFolders.h"
+#include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
+#include "support/FakeMakerApi.h"
 #include "support/ProgramFixture.h"
+#include "support/SignedInMakerCloud.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,6 +228,52 @@ TEST_F(HostileUserSmokeTest, ThePanelsFolderIsWhereTheNextPanelOpensNotWhereAuto
     EXPECT_EQ(TavrilenProgram::waitForFiles(desktop, "*.png", 2), (QStringList{desktop + "/Again.png", desktop + "/Shot.png"}))
         << filesIn(desktop).join(", ").toStdString();
     EXPECT_EQ(QDir(TRFolders::defaultSaveDir()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
+class HostileUploadSmokeTest : public HostileUserSmokeTest {
+protected:
+    void SetUp() override
+    {
+        HostileUserSmokeTest::SetUp();
+        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
+            GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
+        ASSERT_TRUE(cloud.prepare(home, program));
+        ASSERT_TRUE(cloud.signIn(home, [](TRSettingsManager& settings) {
+            settings.setAfterUploadCopyLink(1);
+            settings.setAfterUploadOpenBrowser(false);
+        })) << "the token is not in the keyring";
+    }
+
+    tavrilen::test::SignedInMakerCloud cloud{QStringLiteral("hostile-smoke-token-4Rt")};
+};
+
+// A server that answers an upload with ten gigabytes: the upload ends with a message at once,
+// the program goes on (a later upload to a sound server goes up).
+TEST_F(HostileUploadSmokeTest, AnUploadWhoseServerAnswersTenGigabytesEndsWithAMessage)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/answer.png", "PNG"));
+    cloud.api.setFileReply([](const tavrilen::test::HttpsFakeRequest&) {
+        auto reply = tavrilen::test::HttpsFakeReply::json("{\"result\": {\"url\": \"https://tavrilen.test/x\"}}");
+        reply.paddedTo = 10LL * 1024 * 1024 * 1024;
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--upload", home + "/answer.png"}), 0);
+    ASSERT_TRUE(notices.waitFor("larger than any answer of the service", 30000)) << notices.describe().toStdString();
+    EXPECT_LT(cloud.server.paddingSent(), 256LL * 1024 * 1024) << "the program kept reading";
+
+    // The program goes on: the next upload, answered as the service answers, goes up.
+    cloud.api.setFileReply({});
+    notices.clear();
+    ASSERT_EQ(program.runOnce({"--upload", home + "/answer.png"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return cloud.api.files().size() == 1; }, 30000));
+    EXPECT_TRUE(waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING").startsWith("https://"); }, 30000))
+        << TavrilenProgram::clipboard("UTF8_STRING").constData();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
