@@ -231,6 +231,47 @@ TEST_F(HostileUserSmokeTest, ThePanelsFolderIsWhereTheNextPanelOpensNotWhereAuto
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// Another program writes settings.json in two halves a second apart, as a slow writer or a sync
+// client does: the program takes the whole file once it is written, and never calls the half
+// damaged (no file set aside, the edit is in force: the next capture's name).
+TEST_F(HostileUserSmokeTest, ASettingsFileWrittenInTwoHalvesIsTakenWholeNotSetAside)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "Before"}}}}));
+    startInTray();
+    QJsonObject root = settingsFile();
+    ASSERT_FALSE(root.isEmpty());
+    QJsonObject advanced = root["Advanced"].toObject();
+    advanced["Filename Template"] = "Halves";
+    root["Advanced"] = advanced;
+    const QByteArray whole = QJsonDocument(root).toJson();
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(whole.left(whole.size() / 2)), whole.size() / 2);
+    }
+    tavrilen::test::runEventsFor(1000); // the other program's pause
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        ASSERT_EQ(file.write(whole.mid(whole.size() / 2)), whole.size() - whole.size() / 2);
+    }
+    ASSERT_TRUE(waitUntil(
+        [] { return TavrilenProgram::logNames("activity.log").join("\n").contains("was changed by another program"); },
+        15000))
+        << "the edit was not taken";
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QStringList shots = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    ASSERT_EQ(shots.size(), 1) << errors().toStdString();
+    EXPECT_EQ(QFileInfo(shots[0]).fileName(), "Halves.png");
+    EXPECT_TRUE(QDir(TRFolders::settingsDir()).entryList({"settings.json.bad-*"}).isEmpty())
+        << QDir(TRFolders::settingsDir()).entryList().join(", ").toStdString();
+    EXPECT_FALSE(notices.contains("Settings file damaged")) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_EQ(settingsFile()["Advanced"].toObject()["Filename Template"], "Halves");
+}
+
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
 class HostileUploadSmokeTest : public HostileUserSmokeTest {
 protected:
