@@ -4,6 +4,7 @@
 // and hostile files dragged onto its windows. Each case starts the real binary in the test's
 // desktop and watches it from outside.
 #include "foundation/TRFolders.h"
+#include "platform/TRInstanceChannel.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
@@ -19,12 +20,20 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace hostile_user_smoke {
 
@@ -270,6 +279,74 @@ TEST_F(HostileUserSmokeTest, ASettingsFileWrittenInTwoHalvesIsTakenWholeNotSetAs
     EXPECT_FALSE(notices.contains("Settings file damaged")) << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(settingsFile()["Advanced"].toObject()["Filename Template"], "Halves");
+}
+
+// Peers that trickle on the program's socket (a byte every 0.2 s, half of them coming back at once
+// when hung up on) hold more places than the program serves: later starts still get their
+// commands through, each ending with status 0.
+TEST_F(HostileUserSmokeTest, TricklingPeersOnTheProgramsSocketDoNotKeepLaterStartsOut)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}}, {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    const QByteArray socketPath = QFile::encodeName(TRInstanceChannel::defaultSocketPath());
+    const auto connectRaw = [&socketPath] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof(address.sun_path) - 1);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    };
+    // Each announces a message of 4 KiB and sends it a byte at a time.
+    const QByteArray frame("\x00\x00\x10\x00", 4);
+    struct Peer {
+        int fd = -1;
+        int sent = 0;
+        bool comesBack = false;
+        bool droppedOnce = false;
+    };
+    std::vector<Peer> peers(40);
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        peers[i].comesBack = i % 2 == 1;
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (Peer& peer : peers) {
+                if (peer.fd < 0 && (!peer.droppedOnce || peer.comesBack)) {
+                    peer.fd = connectRaw();
+                    peer.sent = 0;
+                }
+                if (peer.fd < 0)
+                    continue;
+                const char byte = peer.sent < frame.size() ? frame.at(peer.sent) : 'a';
+                if (::send(peer.fd, &byte, 1, MSG_NOSIGNAL) == 1) {
+                    ++peer.sent;
+                } else {
+                    ::close(peer.fd);
+                    peer.fd = -1;
+                    peer.droppedOnce = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    tavrilen::test::runEventsFor(500); // the peers take their places first
+    for (int start = 1; start <= 8; ++start) {
+        SCOPED_TRACE(start);
+        const int status = program.runOnce({"--action", "Capture Fullscreen"});
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", start).size(), start);
+    }
+    stop = true;
+    trickle.join();
+    for (const Peer& peer : peers)
+        if (peer.fd >= 0)
+            ::close(peer.fd);
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
