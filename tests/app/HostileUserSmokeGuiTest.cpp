@@ -349,6 +349,44 @@ TEST_F(HostileUserSmokeTest, TricklingPeersOnTheProgramsSocketDoNotKeepLaterStar
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A history whose titles are megabytes long: each opening of "Latest Uploads" shows the rows
+// cut to fit with "…", and the panel meets the same rows each time (the menu reuses them
+// rather than making new ones at every opening).
+TEST_F(HostileUserSmokeTest, LatestUploadsWithTitlesOfMegabytesIsCutAndReusesItsRows)
+{
+    ASSERT_TRUE(QDir().mkpath(TRFolders::thumbsDir()));
+    {
+        QFile history(TRFolders::thumbsDir() + "/info.crd");
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 8; ++i) {
+            const QString title = QString(2 * 1024 * 1024, i % 2 ? QChar(0x200B) : QChar('W'));
+            history.write(QStringLiteral("(null)::::%1::::%2::::https://tavrilen.com/%3::::image\n")
+                              .arg(1700000000 + i)
+                              .arg(title)
+                              .arg(i)
+                              .toUtf8());
+        }
+    }
+    startInTray();
+    QList<int> firstIds;
+    for (int open = 0; open < 30; ++open) {
+        SCOPED_TRACE(open);
+        const QList<tavrilen::test::TrayMenuEntry> rows
+            = tavrilen::test::TestTrayHost::openSubmenu(program.service(), {"Latest Uploads"});
+        ASSERT_EQ(rows.size(), 8);
+        QList<int> ids;
+        for (const auto& row : rows) {
+            EXPECT_TRUE(row.label.endsWith(QChar(0x2026))) << row.label.left(20).toStdString();
+            EXPECT_LT(row.label.size(), 400);
+            ids << row.id;
+        }
+        if (open == 0)
+            firstIds = ids;
+        EXPECT_EQ(ids, firstIds);
+    }
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
 class HostileUploadSmokeTest : public HostileUserSmokeTest {
 protected:
