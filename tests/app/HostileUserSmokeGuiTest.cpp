@@ -10,6 +10,7 @@
 #include "support/FakeMakerApi.h"
 #include "support/ProgramFixture.h"
 #include "support/SignedInMakerCloud.h"
+#include "support/TestMovies.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,6 +385,26 @@ TEST_F(HostileUserSmokeTest, LatestUploadsWithTitlesOfMegabytesIsCutAndReusesIts
             firstIds = ids;
         EXPECT_EQ(ids, firstIds);
     }
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A movie whose pictures are larger than the viewer shows (a few hundred kilobytes of file,
+// gigabytes once decoded) is refused with a message before anything of it is decoded, as a
+// large image is; the viewer does not open, and a movie of a sound size still plays.
+TEST_F(HostileUserSmokeTest, AMovieLargerThanTheViewerShowsIsRefusedWithAMessage)
+{
+    if (!tavrilen::test::TestMovies::available())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+    ASSERT_TRUE(tavrilen::test::TestMovies::make(home + "/huge.mp4", 1, 8200, 4400, 1));
+    ASSERT_TRUE(tavrilen::test::TestMovies::make(home + "/sound.mp4", 2));
+    startInTray();
+    ASSERT_EQ(program.runOnce({home + "/huge.mp4"}), 0);
+    ASSERT_TRUE(notices.waitFor("too large for the viewer", 20000)) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("8200×4400")) << notices.describe().toStdString();
+    EXPECT_FALSE(windowShown("huge"));
+    ASSERT_EQ(program.runOnce({home + "/sound.mp4"}), 0);
+    EXPECT_TRUE(program.waitForWindow("sound", 20000).has_value()) << errors().toStdString();
+    EXPECT_FALSE(windowShown("huge"));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
