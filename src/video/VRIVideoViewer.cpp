@@ -40,9 +40,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
+
+#include <malloc.h>
 
 namespace {
 bool viewerInRussian()
@@ -260,6 +263,9 @@ void VRIVideoViewer::hide()
     // reads the movie's first picture again.
     m_movieView->clear();
     m_delivery.viewerHidden();
+    // What the player's threads freed goes back to the system, not only to the allocator's
+    // lists (the decoder of a large movie held hundreds of megabytes), once they have ended.
+    QTimer::singleShot(0, [] { ::malloc_trim(0); });
 }
 
 void VRIVideoViewer::closeEvent(QCloseEvent* event)
