@@ -1,6 +1,7 @@
 // The tavrilen program.
 #include "app/TRApplication.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRNativePath.h"
 #include "foundation/TRSafeFile.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRInstanceChannel.h"
@@ -42,9 +43,10 @@ int main(int argc, char** argv)
     TRCrashLog::ignoreBrokenPipes();
     // The help, the version and handing arguments to the running program need neither a
     // display nor an application object.
+    // A file name that is not UTF-8 is kept as the bytes given (reached through a link).
     QStringList given;
     for (int i = 1; i < argc; ++i)
-        given << QString::fromLocal8Bit(argv[i]);
+        given << TRNativePath::fromNative(QByteArray(argv[i]));
     if (const QString error = TRLaunchArguments::syntaxError(given); !error.isEmpty()) {
         std::fprintf(stderr, "tavrilen: %s\nTry \"tavrilen --help\" for more information.\n", qPrintable(error));
         return 2;
@@ -120,7 +122,7 @@ int main(int argc, char** argv)
         QCoreApplication::exit(0);
     });
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    const QStringList arguments = argc - 1 == given.size() ? given : QApplication::arguments().mid(1);
     // Everything the program is made of, wired once.
     TRApplication application;
     TRAppDelegate& delegate = application.delegate();

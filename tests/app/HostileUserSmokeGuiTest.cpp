@@ -12,15 +12,21 @@
 #include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QProcess>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -29,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -108,6 +115,44 @@ protected:
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden);
     }
+    // A later start given arguments as raw bytes, as a shell passes a name that is not UTF-8
+    // (QProcess and the fixture would pass them as text); its wait status, -1 when it did not end.
+    static int runRaw(const QList<QByteArray>& arguments, int timeoutMs = 10000)
+    {
+        QList<QByteArray> storage{QByteArrayLiteral(TAVRILEN_BINARY)};
+        storage += arguments;
+        std::vector<char*> argv;
+        for (QByteArray& argument : storage)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            return -1;
+        const int status = TavrilenProgram::waitForProcess(pid, timeoutMs);
+        if (status == -1) {
+            ::kill(pid, SIGKILL);
+            TavrilenProgram::waitForProcess(pid, 5000);
+        }
+        return status;
+    }
+    // A picture whose file name holds bytes that are not UTF-8; its path's bytes.
+    QByteArray writeNonUtf8Picture(const QByteArray& name, const QColor& color) const
+    {
+        QImage picture(96, 64, QImage::Format_RGB32);
+        picture.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QByteArray path = QFile::encodeName(home) + "/" + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, png.constData(), size_t(png.size())), png.size());
+        ::close(fd);
+        return path;
+    }
+    // How Qt and the window manager show that name.
+    static QString shown(const QByteArray& name) { return QFile::decodeName(name); }
 };
 
 // Ctrl+S in the editor into a folder that does not take the file: the user is told, the panel
@@ -408,6 +453,47 @@ TEST_F(HostileUserSmokeTest, AMovieLargerThanTheViewerShowsIsRefusedWithAMessage
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A picture whose name holds bytes that are not UTF-8 (0xFF 0xFE), as file systems allow: handed
+// over on the command line it opens in the editor, and put on the clipboard as a file it opens
+// from there; nothing says "There is no file".
+TEST_F(HostileUserSmokeTest, APictureWhoseNameIsNotUtf8OpensFromTheCommandLineAndTheClipboard)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}}}));
+    const QByteArray raw = writeNonUtf8Picture("\xFF\xFEshot.png", Qt::darkGreen);
+    startInTray();
+    const int status = runRaw({raw});
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto editor = program.waitForWindow(shown("\xFF\xFEshot"), 15000);
+    ASSERT_TRUE(editor.has_value()) << notices.describe().toStdString() << " errors: " << errors().toStdString();
+    EXPECT_FALSE(notices.contains("There is no file")) << notices.describe().toStdString();
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", editor->id, "key", "ctrl+w"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !windowShown(editor->name); }, 10000));
+
+    // The clipboard names the file, as a file manager's copy does.
+    const QByteArray second = writeNonUtf8Picture("\xE9t\xE9.png", Qt::darkRed);
+    auto* data = new QMimeData;
+    data->setData("text/uri-list", "file://" + second.toPercentEncoding("/") + "\r\n");
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_EQ(program.runOnce({"--action", "Open from Clipboard"}), 0);
+    // The editor is titled with the clipboard's text: here the file's address.
+    const auto windowNames = [&] {
+        QStringList names;
+        for (const auto& window : program.windows())
+            names << window.name;
+        return names;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList names = windowNames();
+            return std::any_of(names.cbegin(), names.cend(),
+                               [](const QString& name) { return name.endsWith("/%E9t%E9.png"); });
+        },
+        15000))
+        << notices.describe().toStdString() << " windows: " << windowNames().join(" | ").toStdString();
+    EXPECT_FALSE(notices.contains("There is no file")) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
 class HostileUploadSmokeTest : public HostileUserSmokeTest {
 protected:
@@ -451,6 +537,26 @@ TEST_F(HostileUploadSmokeTest, AnUploadWhoseServerAnswersTenGigabytesEndsWithAMe
     EXPECT_TRUE(waitUntil([&] { return cloud.api.files().size() == 1; }, 30000));
     EXPECT_TRUE(waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING").startsWith("https://"); }, 30000))
         << TavrilenProgram::clipboard("UTF8_STRING").constData();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Handed over with "--upload", a file whose name is not UTF-8 goes up whole, under the name the
+// desktop shows for it.
+TEST_F(HostileUploadSmokeTest, AFileWhoseNameIsNotUtf8IsUploaded)
+{
+    const QByteArray raw = writeNonUtf8Picture("\xFF\xFEshot.png", Qt::darkBlue);
+    const int fd = ::open(raw.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QByteArray content(1 << 20, Qt::Uninitialized);
+    content.resize(::read(fd, content.data(), size_t(content.size())));
+    ::close(fd);
+    startInTray();
+    const int status = runRaw({"--upload", raw});
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(waitUntil([&] { return cloud.api.files().size() == 1; }, 30000))
+        << notices.describe().toStdString() << " errors: " << errors().toStdString();
+    EXPECT_EQ(cloud.api.files().first().content, content);
+    EXPECT_FALSE(notices.contains("There is no file")) << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
