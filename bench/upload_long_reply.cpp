@@ -57,6 +57,7 @@ struct LongReplyBench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
+                                                                           {},
                                                                            {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();

@@ -63,6 +63,7 @@ struct Bench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
+                                                                           {},
                                                                            {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();

@@ -79,6 +79,7 @@ struct Bench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
+                                                                           {},
                                                                            {}});
         settings->setAfterUploadOpenBrowser(false);
         settings->setShortLinks(false);

@@ -76,6 +76,7 @@ struct Bench {
                                                                            TRFolders::movieDir(),
                                                                            log.get(),
                                                                            &clock,
+                                                                           {},
                                                                            {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();

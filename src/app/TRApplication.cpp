@@ -412,6 +412,7 @@ TRFileManager::Environment TRApplication::filesEnvironment()
         &m_log,
         &m_scheduler,
         TRFolders::handedOutDir(),
+        TRFolders::unfinishedDir(),
     };
 }
 

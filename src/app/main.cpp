@@ -3,6 +3,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRNativePath.h"
 #include "foundation/TRSafeFile.h"
+#include "image/TRFileManager.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRInstanceChannel.h"
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
@@ -110,9 +111,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavrilen: cannot listen on %s; later starts will not reach this one\n",
                      qPrintable(channel.socketPath()));
     // A write killed halfway leaves its hidden temporary behind; none is being written now.
-    if (role == TRInstanceChannel::Role::Primary)
+    if (role == TRInstanceChannel::Role::Primary) {
         for (const QString& folder : {TRFolders::stateDir(), TRFolders::settingsDir(), TRFolders::defaultSaveDir()})
             TRSafeFile::removeStaleTemporaries(folder);
+        // And those of movie exports, wherever the user saved them.
+        TRFileManager::removeUnfinishedExports(TRFolders::unfinishedDir());
+    }
     // SIGTERM, SIGINT and SIGHUP end the program through its Quit, which writes what waits. Every
     // event loop is left, a modal window's too, and no window is asked: one that refuses its close
     // (kept for later, or taken as a Cancel) must not keep the program running.

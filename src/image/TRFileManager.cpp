@@ -547,6 +547,22 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
     return saveNewImage(image, QString(), handedOutDir(), name, fileFormat, false, error);
 }
 
+int TRFileManager::removeUnfinishedExports(const QString& unfinishedDir)
+{
+    int removed = 0;
+    const QDir notes(unfinishedDir);
+    for (const QString& name : notes.entryList(QDir::Files | QDir::Hidden)) {
+        QFile note(notes.filePath(name));
+        const QByteArray temporary = note.open(QIODevice::ReadOnly) ? note.read(64 * 1024) : QByteArray();
+        note.close();
+        // Only the writer's own temporaries of that folder go: the note may be old or damaged.
+        if (!temporary.isEmpty())
+            removed += TRSafeFile::removeStaleTemporaries(QFileInfo(QFile::decodeName(temporary)).absolutePath());
+        note.remove();
+    }
+    return removed;
+}
+
 int TRFileManager::removeOldHandedOutFiles() const
 {
     const QString path = handedOutDir();
@@ -691,6 +707,17 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
         TRError error;
         std::optional<QString> path;
         const auto temporary = TRSafeFile::makeTemporaryFile(folder, &error);
+        // Noted while it is written: killed now, the program would leave it where the user saves.
+        std::optional<QString> note;
+        if (temporary && !m_environment.unfinishedDir.isEmpty()
+            && TRFolders::ensureDir(m_environment.unfinishedDir, 0700))
+            note = TRSafeFile::writeNew(
+                m_environment.unfinishedDir,
+                [](int attempt) -> std::optional<QString> {
+                    return attempt < 8 ? std::optional(QStringLiteral("export-") + TRString::randomStringOfLength(12))
+                                       : std::nullopt;
+                },
+                QFile::encodeName(*temporary));
         if (temporary) {
             const TRMovieExporter::Progress report = [this, progress](double fraction) {
                 if (progress)
@@ -716,6 +743,8 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
             if (!path)
                 ::unlink(QFile::encodeName(*temporary).constData());
         }
+        if (note)
+            QFile::remove(*note);
         std::optional<TRError> failure;
         if (!path) {
             const bool canceled

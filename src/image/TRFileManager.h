@@ -47,6 +47,9 @@ public:
         // Private (0700): files handed to other programs, kept until they are old. Empty: the
         // temporary folder.
         QString handedOutDir;
+        // Notes of the movie exports being written (where each one's temporary file lies), so
+        // that a start after the program was killed removes what they left; empty: none kept.
+        QString unfinishedDir;
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
@@ -135,6 +138,10 @@ public:
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                               TRError* error = nullptr) const;
+    // For the start, while no export runs: removes the temporary files that exports noted in the
+    // folder left (a kill mid-export), wherever they lie, and the notes. The count removed.
+    static int removeUnfinishedExports(const QString& unfinishedDir);
+
     // Removes what the handed-out folder holds that has not changed for handedOutKeepDays (a
     // program may still have a file open that long; an editor that saves it keeps it). The
     // count removed; each removal and failure is logged.

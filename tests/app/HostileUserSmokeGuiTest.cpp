@@ -25,6 +25,7 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <spawn.h>
 #include <csignal>
 #include <sys/socket.h>
@@ -63,10 +64,21 @@ protected:
     }
     // Types a path into the save panel's name field as a user does (the proposed name
     // replaced) and presses Return.
+    // A folder that exists is gone to first (its name typed, then Return), the name then typed
+    // alone: the name field's completion would otherwise take over the keys of a long path.
+    static bool typeIntoPanelInSteps(const TavrilenProgram::Window& panel, const QString& path)
+    {
+        const QFileInfo file(path);
+        return typeIntoPanel(panel, file.absolutePath()) && (tavrilen::test::runEventsFor(500), true)
+               && typeIntoPanel(panel, file.fileName());
+    }
     static bool typeIntoPanel(const TavrilenProgram::Window& panel, const QString& path)
     {
-        // "type" takes every argument after it as text: three calls.
-        return QProcess::execute("xdotool", {"windowactivate", "--sync", panel.id, "key", "--clearmodifiers", "ctrl+a"})
+        // The pointer over the panel, as a user's is when typing there (the desktop's focus
+        // follows it); "type" takes every argument after it as text: three calls.
+        const QPoint centre = panel.geometry.center();
+        return QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                                             "windowactivate", "--sync", panel.id, "key", "--clearmodifiers", "ctrl+a"})
                    == 0
                && QProcess::execute("xdotool", {"type", "--delay", "10", path}) == 0
                && QProcess::execute("xdotool", {"key", "Return"}) == 0;
@@ -492,6 +504,66 @@ TEST_F(HostileUserSmokeTest, APictureWhoseNameIsNotUtf8OpensFromTheCommandLineAn
         << notices.describe().toStdString() << " windows: " << windowNames().join(" | ").toStdString();
     EXPECT_FALSE(notices.contains("There is no file")) << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Killed (SIGKILL) in the middle of a GIF and of an MP4 export from the viewer, into a folder of
+// the user's own: nothing but the writer's hidden temporary is in that folder, and the next start
+// removes that too.
+TEST_F(HostileUserSmokeTest, AKillDuringAMovieExportLeavesNoHalfFileWhereTheUserSaves)
+{
+    if (!tavrilen::test::TestMovies::available())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed to make test movies (tools/deps)";
+    // Long enough that either export takes seconds.
+    ASSERT_TRUE(tavrilen::test::TestMovies::make(home + "/long.mp4", 40, 1280, 720, 25));
+    const QString folder = home + "/Videos/Shots";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        const char* label;
+        int format; // "Video File Format": 0 MP4, 1 GIF
+        QString file;
+    };
+    const Case cases[] = {{"GIF", 1, "long.gif"}, {"MP4 of a trimmed part", 0, "long.mp4"}};
+    const auto temporaries = [&] { return QDir(folder).entryList({".tavrilen-*.part"}, QDir::Files | QDir::Hidden); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Video File Format", c.format}}}}));
+        startInTray();
+        ASSERT_EQ(program.runOnce({home + "/long.mp4"}), 0);
+        const auto viewer = program.waitForWindow("long", 20000);
+        ASSERT_TRUE(viewer.has_value()) << errors().toStdString();
+        if (c.format == 0) {
+            // The start handle moved a little: the part is encoded again, not copied.
+            const QPoint handle
+                = TavrilenProgram::clientArea(viewer->id).topLeft() + QPoint(64, viewer->geometry.height() - 20);
+            ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", viewer->id, "mousemove",
+                                                    QString::number(handle.x()), QString::number(handle.y()), "sleep",
+                                                    "0.2", "mousedown", "1", "mousemove",
+                                                    QString::number(handle.x() + 20), QString::number(handle.y()),
+                                                    "mousemove", QString::number(handle.x() + 40),
+                                                    QString::number(handle.y()), "mouseup", "1"}),
+                      0);
+        }
+        ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", viewer->id, "key", "ctrl+s"}), 0);
+        const auto panel = program.waitForWindow("Save As");
+        ASSERT_TRUE(panel.has_value()) << "no save panel";
+        ASSERT_TRUE(typeIntoPanelInSteps(*panel, folder + "/" + c.file));
+        // Killed while the export writes.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QStringList found = temporaries();
+                return !found.isEmpty() && QFileInfo(folder + "/" + found.first()).size() > 0;
+            },
+            30000))
+            << "the export did not start: " << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+        ASSERT_TRUE(program.signal(SIGKILL));
+        ASSERT_NE(program.waitForExit(10000), -1);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+
+        // The next start removes what the export left.
+        startInTray();
+        EXPECT_TRUE(waitUntil([&] { return temporaries().isEmpty(); }, 10000)) << temporaries().join(", ").toStdString();
+        EXPECT_TRUE(program.quitFromMenu());
+    }
 }
 
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.

@@ -33,6 +33,7 @@ public:
     QString tmpDir;
     QString handedOutDir;
     QString moviesDir;
+    QString unfinishedDir;
     tavrilen::test::ManualScheduler clock;
     std::unique_ptr<TRLogManager> log;
     std::shared_ptr<TRAdvancedSettingsItem> advanced;
