@@ -8,6 +8,7 @@
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/SignedInMakerCloud.h"
 #include "support/TestMovies.h"
@@ -15,6 +16,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +24,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QtEndian>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -564,6 +570,126 @@ TEST_F(HostileUserSmokeTest, AKillDuringAMovieExportLeavesNoHalfFileWhereTheUser
         EXPECT_TRUE(waitUntil([&] { return temporaries().isEmpty(); }, 10000)) << temporaries().join(", ").toStdString();
         EXPECT_TRUE(program.quitFromMenu());
     }
+}
+
+// A widget of the test that drags what it is given, as a file manager does.
+class HostileDragSource : public QWidget {
+public:
+    HostileDragSource()
+    {
+        setWindowTitle("Drag source");
+        setGeometry(40, 300, 160, 120);
+    }
+    QByteArray uriList;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setData("text/uri-list", uriList);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    }
+};
+
+// Hostile files dragged with the real pointer (X drag and drop) onto the drop zone's editor row
+// and onto the editor's canvas: each is refused with a message and the program goes on; a good
+// picture whose name is not UTF-8 is taken by both.
+TEST_F(HostileUserSmokeTest, HostileFilesDraggedOntoTheDropZoneAndTheEditorAreRefusedWithAMessage)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}}}));
+    const QByteArray native = QFile::encodeName(home);
+    ASSERT_EQ(::mkfifo((native + "/fifo.png").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home + "/folder.png"));
+    ASSERT_EQ(::symlink((native + "/loop-b.png").constData(), (native + "/loop-a.png").constData()), 0);
+    ASSERT_EQ(::symlink((native + "/loop-a.png").constData(), (native + "/loop-b.png").constData()), 0);
+    {
+        QFile noise(home + "/noise.png");
+        ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+        noise.write(QByteArray(4096, '\x5a'));
+    }
+    {
+        // A PNG header that claims 100000 × 100000 pixels (40 GB decoded) over a few bytes.
+        QImage small(8, 8, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+        qToBigEndian<quint32>(100000, png.data() + 16);
+        qToBigEndian<quint32>(100000, png.data() + 20);
+        QFile bomb(home + "/bomb.png");
+        ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+        bomb.write(png);
+    }
+    const QByteArray good = writeNonUtf8Picture("\xFF\xFEgood.png", Qt::darkYellow);
+    const auto uri = [](const QByteArray& path) { return "file://" + path.toPercentEncoding("/") + "\r\n"; };
+    struct Case {
+        const char* label;
+        QByteArray path;
+    };
+    const std::vector<Case> hostile{
+        {"a FIFO", native + "/fifo.png"},          {"a device", "/dev/zero"},
+        {"a folder", native + "/folder.png"},      {"a link loop", native + "/loop-a.png"},
+        {"noise named .png", native + "/noise.png"}, {"a picture of 40 GB", native + "/bomb.png"},
+        {"a file that is gone", native + "/gone.png"},
+    };
+
+    startInTray();
+    HostileDragSource source;
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const auto dragTo = [&](const QPoint& to) {
+        return tavrilen::test::dragWithPointer({from, from + QPoint(20, 20), to - QPoint(5, 0), to});
+    };
+    // The zone closes once it took a drop: it is opened from the tray menu for each.
+    const auto dropOnZone = [&](const QByteArray& path) {
+        if (!waitUntil([&] { return !windowShown("Drop Zone"); }, 5000))
+            return ::testing::AssertionFailure() << "the drop zone stayed";
+        if (!program.clickMenuItem("Drop Zone…"))
+            return ::testing::AssertionFailure() << "no tray menu";
+        const auto zone = program.waitForWindow("Drop Zone");
+        if (!zone)
+            return ::testing::AssertionFailure() << "no drop zone";
+        source.uriList = uri(path);
+        if (!dragTo(zone->geometry.topLeft() + QPoint(60, 14)))
+            return ::testing::AssertionFailure() << "the drag did not happen";
+        return ::testing::AssertionSuccess();
+    };
+    for (const Case& c : hostile) {
+        SCOPED_TRACE(c.label);
+        notices.clear();
+        ASSERT_TRUE(dropOnZone(c.path));
+        EXPECT_TRUE(waitUntil([&] { return !notices.received().isEmpty(); }, 10000)) << "nothing was said";
+        EXPECT_FALSE(windowShown(shown("\xFF\xFEgood"))) << notices.describe().toStdString();
+    }
+    // The good one opens in the editor.
+    ASSERT_TRUE(dropOnZone(good));
+    const auto editor = program.waitForWindow(shown("\xFF\xFEgood"), 15000);
+    ASSERT_TRUE(editor.has_value()) << notices.describe().toStdString() << " errors: " << errors().toStdString();
+
+    // Onto the editor's canvas: refused with a message, the editor keeps its image and stays.
+    const QPoint canvas = editor->geometry.center();
+    for (const Case& c : hostile) {
+        SCOPED_TRACE(c.label);
+        notices.clear();
+        source.uriList = uri(c.path);
+        ASSERT_TRUE(dragTo(canvas));
+        // A name that is no picture's the canvas refuses while it is dragged (the pointer says so).
+        if (c.path.endsWith(".png")) {
+            EXPECT_TRUE(notices.waitFor("Failed to load image")) << notices.describe().toStdString();
+        }
+        EXPECT_TRUE(windowShown(editor->name));
+    }
+    notices.clear();
+    source.uriList = uri(good);
+    ASSERT_TRUE(dragTo(canvas));
+    tavrilen::test::runEventsFor(1000);
+    EXPECT_FALSE(notices.contains("Failed to load image")) << notices.describe().toStdString();
+    EXPECT_TRUE(windowShown(editor->name));
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 // The maker's cloud as an HTTPS fake in this process, signed in with the token in the keyring.
