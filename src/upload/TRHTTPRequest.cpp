@@ -261,7 +261,6 @@ void TRHTTPRequest::connectReply(QNetworkReply* reply)
         if (m_done || !m_reply)
             return;
         const qint64 received = qint64(m_data.size()) + m_reply->bytesAvailable();
-        fprintf(stderr, "rr %lld\n", (long long)received);
         if (received > maxReplyBytes) {
             refuseLongReply(received);
             return;
