@@ -8,14 +8,14 @@ include(GNUInstallDirs)
 set(TAVRILEN_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tavrilen)
 set_target_properties(tavrilen PROPERTIES INSTALL_RPATH "$ORIGIN/../${TAVRILEN_PRIVATE_LIBDIR}")
 set_target_properties(velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
-  tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
+  tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound tavrilen_pipewire
   tavrilen_desktop tavrilen_crypto tavrilen_recorder tavrilen_viewer ${TAVRILEN_FETCH_HELPER} PROPERTIES
   INSTALL_RPATH "$ORIGIN")
 set_target_properties(tavrilen_preferences PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS tavrilen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${TAVRILEN_FETCH_HELPER} RUNTIME DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})
 install(TARGETS velmora tavrilen_core tavrilen_ui tavrilen_editor tavrilen_media tavrilen_recording tavrilen_playback tavrilen_curl
-  tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound
+  tavrilen_keyring tavrilen_ssh2 tavrilen_evernote tavrilen_sound tavrilen_pipewire
   tavrilen_desktop tavrilen_crypto tavrilen_recorder tavrilen_viewer
   LIBRARY DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})
 install(TARGETS tavrilen_preferences LIBRARY DESTINATION ${TAVRILEN_PRIVATE_LIBDIR})

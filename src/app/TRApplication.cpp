@@ -45,8 +45,8 @@ TRApplication::TRApplication()
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
-    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
-                                               m_titles, m_log, m_feedback})
+    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_wayland.windows(m_windows), m_scheduler, m_settings,
+                                               m_notifications, m_titles, m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
@@ -110,6 +110,8 @@ TRApplication::TRApplication()
     m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
+    m_progressJobs.setChanged([this] { m_tracker.progressChanged(); });
+    m_tracker.addItem(&m_progressJobs);
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
@@ -142,7 +144,15 @@ TRApplication::TRApplication()
              return m_uploads.proxy().uploadObject(object, 0);
          }});
     m_feedback.setNotices(&m_captureMessages);
+    m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
+    m_wayland.startHotkeys(
+        m_hotkeys,
+        [this] {
+            m_delegate.printHotkeys();
+            m_delegate.registerHotKeys();
+        },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -171,6 +181,8 @@ TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
     TRDropboxSignIn::setInstance(nullptr);
+    m_progressJobs.setChanged({});
+    m_tracker.removeItem(&m_progressJobs);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -271,7 +283,13 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this] { m_preferences.startFlushTimer(); },
             &m_notifications,
             russian,
-            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
+            [this](const TRHotkey& hotkey) {
+                return m_wayland.isDesktopShortcut(hotkey.key())
+                       || m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask());
+            },
+            m_wayland.hotkeysNote(),
+            m_wayland.isWayland() ? std::function<void()>([this] { askScreenshotPermission(); })
+                                  : std::function<void()>()};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
@@ -314,6 +332,18 @@ void TRApplication::reportDamagedDefaults()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
         Qt::QueuedConnection);
+}
+
+void TRApplication::askScreenshotPermission()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    m_screenMaker.askPermission([this, russian](bool allowed, const QString& why) {
+        if (allowed)
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Теперь Tavrilen может делать снимки экрана.")
+                                                         : QStringLiteral("Tavrilen may take screenshots now."));
+        else
+            m_notificationWindow.showTextMessage(why);
+    });
 }
 
 void TRApplication::registerHotkeyActions()
@@ -378,6 +408,20 @@ void TRApplication::keepUploadsAwaitingSignIn()
     }
 }
 
+void TRApplication::movieSaved(const QString& path)
+{
+    // "Movie saved" under the tray icon when the appearance settings show such tooltips; a click
+    // shows the movie in its folder.
+    m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
+    m_tooltip.setAction([this, path] {
+        m_workspace.selectFile(path);
+        m_usage.tagTooltipClickWithSource(2);
+    });
+    if (m_settings.appearance()->showStartupTooltip())
+        m_tooltip.showAD();
+    m_usage.tagTooltipShowWithSource(2);
+}
+
 void TRApplication::showTooltip(const QString& text)
 {
     m_tooltip.setText(text);
@@ -433,6 +477,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
 {
     TRUploadEnvironment environment;
     environment.network = &m_network;
+    environment.progressJobs = &m_progressJobs;
     environment.endpoints = &m_endpoints;
     environment.settings = &m_settings;
     environment.log = &m_log;
@@ -456,6 +501,10 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
                     m_editor.show();
             },
             Qt::QueuedConnection);
+    };
+    environment.reopenVideoViewer = [this](const QString& path) {
+        QMetaObject::invokeMethod(
+            qApp, [this, path] { m_viewer.openVideo(path); }, Qt::QueuedConnection);
     };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -640,11 +689,7 @@ TRVideoSaver::Environment TRApplication::videoSaverEnvironment()
         [this] { return m_settings.saveDir().isEmpty() ? TRFolders::defaultSaveDir() : m_settings.saveDir(); },
         [this] { return int(m_settings.advanced()->gifQuality()); },
         [this] { return int(m_settings.advanced()->gifFPS()); },
-        [this](const QString& path) {
-            m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-            m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
-            m_tooltip.showAD();
-        },
+        [this](const QString& path) { movieSaved(path); },
         [](const QString& movie, double start, double end, int quality, int fps) {
             return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
         },
@@ -837,9 +882,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
         m_notifications,
         m_hotkeys,
         [this] { return m_screenMaker.flipHeight(); },
-        [this](const QString&) {
-            showTooltip(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-        },
+        [this](const QString& path) { movieSaved(path); },
         [this](const QString& path) {
             // A fresh recording: the viewer removes it once every delivery and export of it has finished
             // (the movie's own pixel size is read from the file).
@@ -852,6 +895,10 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
                 m_endpoints.url(TREndpoints::makerBlog, QStringLiteral("/how-to-record-video-with-the-system-audio/")));
         },
         &m_compositor,
+        [this](const QString& text) {
+            if (m_settings.appearance()->showStartupTooltip())
+                showTooltip(text);
+        },
     };
 }
 
@@ -890,6 +937,7 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         m_roles.preferences,
         &m_recorder,
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+        m_wayland.windowCast(),
     };
 }
 

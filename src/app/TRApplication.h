@@ -14,6 +14,7 @@
 #include "app/TRTeamExport.h"
 #include "app/TRTeamSharing.h"
 #include "app/TRVideoViewerOnDemand.h"
+#include "app/TRWaylandCapture.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -33,6 +34,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/ui/TRImageSaver.h"
 #include "platform/TRCompositorWatch.h"
+#include "platform/TRDisplaySession.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
@@ -65,6 +67,7 @@
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TRHelperFetcher.h"
 #include "upload/TROAuthRedirects.h"
+#include "upload/TRProgressJobs.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
@@ -133,6 +136,9 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // The desktop is asked again whether the program may take screenshots (the Hot keys pane's
+    // button in a Wayland session); the user hears the answer.
+    void askScreenshotPermission();
     // What the preferences window's panes and the Account pane's pages are made over.
     TRPreferencesEnvironment preferencesEnvironment();
     // What the preferences' Hot keys, Fonts and Feedback panes edit and use.
@@ -143,6 +149,8 @@ private:
     void keepUploadsAwaitingSignIn();
     // The status item's tooltip, as the sign-ins show it ("Logged in").
     void showTooltip(const QString& text);
+    // A movie was written: the recorder's finished recording, or the viewer's save.
+    void movieSaved(const QString& path);
     // A user-defaults file with lines that could not be read was moved aside when it was
     // opened: the log and the user hear of it.
     void reportDamagedDefaults();
@@ -178,8 +186,11 @@ private:
     // Capture, over the X display.
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
+    // In a Wayland session the pixels come from the desktop portal, and no window is listed.
+    TRWaylandCapture m_wayland{TRDisplaySession::detect() == TRDisplaySession::Kind::Wayland, m_screens, m_defaults,
+                               m_titles, m_feedback};
     // What captures read: the display without the program's tool windows.
-    TRKeepOutScreenSource m_capturedScreens{m_screens};
+    TRKeepOutScreenSource m_capturedScreens{m_wayland.screens(m_screens)};
     TRCompositorWatch m_compositor;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};
@@ -192,6 +203,8 @@ private:
     TRSelectionSession m_selectionSession;
     // Uploads' progress and the shell.
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
+    // The Account pane's sign-ins and listings on the progress line.
+    TRProgressJobs m_progressJobs;
     TRHotkeyManager m_hotkeys;
     TRNotificationWindow m_notificationWindow;
     // Capture's messages and sounds reach the user through the notification window and the

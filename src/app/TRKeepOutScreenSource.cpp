@@ -34,6 +34,69 @@ bool offScreen(const QWidget& window)
 
 } // namespace
 
+struct TRKeepOutScreenSource::Aside {
+    QList<QPointer<QWidget>> windows;
+    QList<QPoint> places;
+};
+
+std::shared_ptr<TRKeepOutScreenSource::Aside> TRKeepOutScreenSource::stepAside(const QRect& area)
+{
+    auto aside = std::make_shared<Aside>();
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return aside;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && TRCaptureKeepOut::isMarkedForSnapshots(*window)
+            && (area.isNull() || deviceFrame(*window).intersects(area)))
+            aside->windows.append(window);
+    for (const QPointer<QWidget>& window : aside->windows) {
+        aside->places.append(window->pos());
+        window->move(away);
+    }
+    return aside;
+}
+
+void TRKeepOutScreenSource::comeBack(const Aside& aside)
+{
+    for (int i = 0; i < aside.windows.size(); ++i)
+        if (aside.windows[i] && offScreen(*aside.windows[i]))
+            aside.windows[i]->move(aside.places[i]);
+}
+
+void TRKeepOutScreenSource::takeSnapshot(SnapshotDone done)
+{
+    if (!m_display.readsSnapshots()) {
+        m_display.takeSnapshot(std::move(done));
+        return;
+    }
+    // The picture is of the whole desktop: every marked window shown steps aside.
+    const std::shared_ptr<Aside> aside = stepAside(QRect());
+    if (aside->windows.isEmpty()) {
+        m_display.takeSnapshot(std::move(done));
+        return;
+    }
+    QTimer::singleShot(settleTime, qApp, [this, aside, done = std::move(done)] {
+        m_display.takeSnapshot([aside, done](const std::optional<TRError>& failure) {
+            comeBack(*aside);
+            done(failure);
+        });
+    });
+}
+
+void TRKeepOutScreenSource::askPermission(SnapshotDone done)
+{
+    m_display.askPermission(std::move(done));
+}
+
+void TRKeepOutScreenSource::releaseSnapshot()
+{
+    m_display.releaseSnapshot();
+}
+
+bool TRKeepOutScreenSource::readsSnapshots() const
+{
+    return m_display.readsSnapshots();
+}
+
 TRKeepOutScreenSource::TRKeepOutScreenSource(TRScreenSource& display)
     : m_display(display)
 {
@@ -47,7 +110,8 @@ QList<TRScreenInfo> TRKeepOutScreenSource::screens()
 TRScreenSource::Grab TRKeepOutScreenSource::grab(const QRect& area)
 {
     // Widgets live on the main thread; a grab from elsewhere reads the display as it is.
-    if (m_grabbing || !qApp || QThread::currentThread() != qApp->thread())
+    // A snapshot was taken with the marked windows aside already.
+    if (m_grabbing || !qApp || QThread::currentThread() != qApp->thread() || m_display.readsSnapshots())
         return m_display.grab(area);
     QList<QPointer<QWidget>> aside;
     for (QWidget* window : QApplication::topLevelWidgets())

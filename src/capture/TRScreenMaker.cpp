@@ -5,6 +5,7 @@
 #include "capture/TRCaptureGeometry.h"
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRDelayedScreenDelegate.h"
+#include "capture/TRScreenPermission.h"
 #include "capture/TRScreenTimerViewWindow.h"
 #include "foundation/TRError.h"
 #include "foundation/TRFolders.h"
@@ -222,6 +223,49 @@ std::shared_ptr<TRImage> TRScreenMaker::retinaShrink(const std::shared_ptr<TRIma
 QString TRScreenMaker::titleFor(const std::optional<QString>& itemName) const
 {
     return m_env.titles.withItemName(itemName.value_or(QString()), QStringLiteral("image"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures handed out by the desktop
+
+bool TRScreenMaker::readsSnapshots() const
+{
+    return m_env.screens.readsSnapshots();
+}
+
+void TRScreenMaker::whenScreensReady(std::function<void()> capture, std::function<void()> failed)
+{
+    if (!m_env.screens.readsSnapshots()) {
+        capture();
+        return;
+    }
+    m_env.screens.takeSnapshot([this, capture, failed](const std::optional<TRError>& failure) {
+        if (!failure) {
+            capture();
+            m_env.screens.releaseSnapshot();
+            return;
+        }
+        if (m_permission && TRScreenPermission::isPermissionProblem(*failure)) {
+            // Told, and asked again from a window of ours; the capture waits until allowed.
+            m_permission->refused(
+                *failure, [this, capture, failed] { whenScreensReady(capture, failed); },
+                [failed] {
+                    if (failed)
+                        failed();
+                });
+            return;
+        }
+        reportFailure(*failure);
+        if (failed)
+            failed();
+    });
+}
+
+void TRScreenMaker::askPermission(std::function<void(bool allowed, const QString& why)> done)
+{
+    m_env.screens.askPermission([done = std::move(done)](const std::optional<TRError>& failure) {
+        done(!failure, failure ? failure->description : QString());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,10 +700,14 @@ void TRScreenMaker::scheduleDelayed(int seconds, QObject* delegate, bool allScre
             std::lock_guard lock(m_lock);
             m_screenTimer = 0;
         }
-        if (allScreens)
-            makeMultipleScreenWithDelegate(target.data());
-        else
-            makeFullScreenWithDelegate(target.data());
+        whenScreensReady(
+            [this, target, allScreens] {
+                if (allScreens)
+                    makeMultipleScreenWithDelegate(target.data());
+                else
+                    makeFullScreenWithDelegate(target.data());
+            },
+            [this] { m_env.notifications.post(TRNotificationName::closeStatusBarMenus); });
     });
 }
 

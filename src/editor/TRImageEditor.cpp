@@ -1,5 +1,7 @@
 #include "editor/TRImageEditor.h"
 
+#include "settings/TRSettingsWindowLink.h"
+
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TRImageShadow.h"
 #include "editor/TREngineImage.h"
@@ -24,6 +26,7 @@
 #include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
 #include "platform/TRFallbackFonts.h"
@@ -62,8 +65,9 @@ TRImageEditorWindow& TRImageEditor::window()
             m_env.analytics ? std::make_shared<TRVelmoraTelemetry>(*m_env.analytics) : nullptr,
             [this] { return m_env.settings && m_env.settings->btnEditorHighLight(); }});
         m_window->setDelegates(this, this, m_env.menuActions);
-        m_window->addBottomBar(*this,
-                               [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; });
+        m_window->addBottomBar(
+            *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
+            m_env.exports.notifications);
         m_window->addTopBar(
             *this, [this] { return m_env.settings ? m_env.settings->advanced()->imageFileFormat() : 1; },
             m_env.exports.notifications);
@@ -93,6 +97,20 @@ void TRImageEditor::makePanels()
     hidePanels();
     QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
                      [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
+    // A click into the image puts away what floats over it; crop and resize stay, they edit it.
+    QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::mouseReleased, m_window.get(),
+                     [this] { hideAllPanels(); });
+}
+
+void TRImageEditor::hideAllPanels()
+{
+    if (m_tooltips)
+        m_tooltips->hideTooltip();
+    if (m_colorPanel)
+        m_colorPanel->hide();
+    if (m_widthPanel)
+        m_widthPanel->hide();
+    hideShareWindow();
 }
 
 TRImageEditorColorPanel& TRImageEditor::colorPanel()
@@ -146,6 +164,9 @@ void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
     editorWindow.restoreFiletype();
     editorWindow.placeForImage(image->size(), image->screenID());
     editorWindow.canvas().setImage(bitmap, TRImageEditorImageBridge::pixelsPerPoint(*image));
+    // The external editor of the settings as they are now, however they changed meanwhile.
+    if (TRImageEditorBotbar* bar = editorWindow.bottomBar())
+        bar->resetExternalEditor();
 }
 
 void TRImageEditor::waitForLastImage()
@@ -219,8 +240,15 @@ std::shared_ptr<TRImage> TRImageEditor::image()
     if (!m_window || !m_window->canvas().hasEngine())
         return nullptr;
     QImage pixels = m_window->canvas().resultImage();
-    if (pixels.isNull())
+    if (pixels.isNull()) {
+        // Every road out (save, copy, upload, print, share, drag) stops at a missing image and
+        // relies on this message.
+        failed(TRStrings::getSystemLanguage() == 1
+                   ? QStringLiteral("Не удалось получить изображение из редактора: ничего не сохранено, не "
+                                    "скопировано и не отправлено.")
+                   : QStringLiteral("The edited image could not be made: nothing was saved, copied or sent."));
         return nullptr;
+    }
     // The "Image shadow" of the colour and width panels: the result grows by the shadow's margin.
     if (m_env.settings && m_env.settings->appearanceShadowToImage())
         pixels = TRImageShadow::withShadow(pixels, m_image ? TRImageEditorImageBridge::pixelsPerPoint(*m_image) : 1.0);
@@ -253,8 +281,20 @@ QStringList TRImageEditor::fontPaths(const QStringList& configured)
 
 void TRImageEditor::failed(const QString& reason)
 {
+    // None of the fonts the settings name could be read: they go back to the defaults, so that
+    // the next editor starts.
+    const bool fonts = reason == QLatin1String("Failed to load fonts");
     if (m_env.alerts)
-        m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
+        m_env.alerts->showProblem(
+            QStringLiteral("Image Editor"),
+            fonts ? reason + QLatin1Char('\n')
+                        + QStringLiteral("Contact support to report about this issue. We changed settings of editor "
+                                         "to default.")
+                  : reason,
+            QString());
+    if (fonts)
+        if (TRSettingsWindowLink* preferences = m_env.exports.preferences ? m_env.exports.preferences() : nullptr)
+            preferences->resetFonts();
 }
 
 int TRImageEditor::imageFileFormat() const

@@ -28,6 +28,7 @@ class TRLastImageWriter;
 class TRAnalytics;
 class TRApplicationMenuActions;
 class TRCroppedController;
+class TRImageEditorCanvas;
 class TRImageEditorColorPanel;
 class TRImageEditorCropPanel;
 class TRImageEditorRedimPanel;
@@ -76,6 +77,8 @@ public:
         TRImageEditorExportEnvironment exports = {};
     };
 
+    // The most characters a paste puts into a text.
+    static constexpr qsizetype longestPastedText = 2000;
     // The zoom steps of the zoom commands.
     static constexpr float zoomInFactor = 1.2f;
     static constexpr float zoomOutFactor = 0.8f;
@@ -91,7 +94,8 @@ public:
     void _insertScreenshot(const std::shared_ptr<TRImage>& image) override;
 
     void hide();
-    // The annotated image with the document's title and source; null without an engine.
+    // The annotated image with the document's title and source; null without an engine, and null
+    // (the user told) when the engine could not make it.
     std::shared_ptr<TRImage> image();
     // A copy of the annotated image, kept by the window when it moves to a screen of another
     // density so that the editor can be rebuilt with it.
@@ -235,6 +239,8 @@ private:
     void colorChanged(const QColor& color);
     void setEngineWidth(int width);
     void hidePanels();
+    // The tooltip, the colour and width panels and the export menu (not crop and resize).
+    void hideAllPanels();
     void placePanel(QWidget& panel, int rightOfCorner);
     TRImageEditorRedimPanel* shownRedimPanel() const;
     void syncRedimValues();
@@ -242,7 +248,10 @@ private:
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
-    void copyImage();
+    // The clipboard's text into the text being typed, cut to the longest a text takes.
+    void pasteIntoText(TRImageEditorCanvas& canvas);
+    // False when there was no image to copy (the user has been told why).
+    bool copyImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.
     velmora::EditorProperties startProperties() const;
     std::uint32_t startTool() const;

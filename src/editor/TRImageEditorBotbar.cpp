@@ -2,6 +2,7 @@
 
 #include "editor/TRImageEditorPrimitiveBridge.h"
 #include "editor/TRImageEditorToolbarDelegate.h"
+#include "foundation/TRNotificationCenter.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TRWidthSlider.h"
@@ -19,7 +20,7 @@ constexpr int sliderTop = TRImageEditorBotbar::barHeight - 5 - 27;
 } // namespace
 
 TRImageEditorBotbar::TRImageEditorBotbar(TRImageEditorToolbarDelegate& delegate, std::function<int()> filetype,
-                                         QWidget* parent)
+                                         TRNotificationCenter* notifications, QWidget* parent)
     : QWidget(parent)
     , m_delegate(delegate)
     , m_filetype(std::move(filetype))
@@ -76,6 +77,11 @@ TRImageEditorBotbar::TRImageEditorBotbar(TRImageEditorToolbarDelegate& delegate,
     m_extEditorButton->setGeometry(0, buttonTop, 25, 25);
     m_extEditorButton->resetImage();
     connect(m_extEditorButton, &QAbstractButton::clicked, this, [this] { m_delegate.toolbarExternalEditor(); });
+    // Another editor picked in the preferences shows at once, in every open editor window.
+    if (notifications)
+        notifications->addObserver(
+            TRNotificationName::changeExternalEditor, this,
+            [this](const QString&, const QObject*, const QVariantMap&) { resetExternalEditor(); });
     // The list's order: the rectangle's group with the oval before the line.
     m_buttons
         = {made[0], made[1], made[3], made[2], made[4], made[5], made[6], made[7], made[8], made[9], m_extEditorButton};
@@ -97,6 +103,11 @@ TREditorImageButton* TRImageEditorBotbar::button(const QString& title) const
         if (button->title() == title)
             return button;
     return nullptr;
+}
+
+void TRImageEditorBotbar::resetExternalEditor()
+{
+    m_extEditorButton->resetImage();
 }
 
 void TRImageEditorBotbar::activatePrimButton(TREditorImageButton* button)

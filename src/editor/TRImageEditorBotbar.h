@@ -14,6 +14,7 @@ class TRColorPickerButton;
 class TREditorImageButton;
 class TRImageEditorToolbarDelegate;
 class TRMouseTrackerDelegate;
+class TRNotificationCenter;
 class TRWidthSlider;
 
 // The editor window's bottom bar: the colour swatch, the line-width slider, the eight tools in
@@ -29,8 +30,9 @@ public:
     static constexpr int barHeight = 38;
     static constexpr int minWidth = 549;
 
+    // notifications (may be null): where another external editor being picked is heard.
     TRImageEditorBotbar(TRImageEditorToolbarDelegate& delegate, std::function<int()> filetype,
-                        QWidget* parent = nullptr);
+                        TRNotificationCenter* notifications = nullptr, QWidget* parent = nullptr);
 
     // Presses the first button with that title alone; false (and nothing changes) without one.
     bool pressButtonWithTitle(const QString& title);
@@ -60,6 +62,8 @@ public:
     // Arrow, rectangle, oval, line, pen, text, bubble, blur, crop, resize, external editor.
     const QList<TREditorImageButton*>& buttons() const { return m_buttons; }
     TREditorImageButton* button(const QString& title) const;
+    // The external-editor button takes the icon of the editor the settings name now.
+    void resetExternalEditor();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

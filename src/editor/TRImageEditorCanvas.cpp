@@ -10,6 +10,7 @@
 #include "velmora/KeyCode.h"
 #include "velmora/Log.h"
 #include "velmora/ModifierMask.h"
+#include "velmora/ResultCode.h"
 #include "velmora/Tool.h"
 #include "velmora/editing/EditorFactory.h"
 #include "velmora/editing/IEditorStatesMaker.h"
@@ -168,9 +169,16 @@ bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)
 QImage TRImageEditorCanvas::resultImage()
 {
     QImage result;
-    withEngine([&result](velmora::IEditor& editor) {
+    withEngine([this, &result](velmora::IEditor& editor) {
         velmora::MemoryImageWriter writer;
-        editor.WriteResultImage(&writer, false);
+        const velmora::ResultCode written = editor.WriteResultImage(&writer, false);
+        // A failed export may leave the writer begun, holding transparent pixels: never the image.
+        if (velmora::result::IsFailure(written)) {
+            if (m_env.logger)
+                m_env.logger->LogCritical("[TRImageEditorCanvas] The image was not written correctly: result "
+                                          + std::to_string(written));
+            return;
+        }
         result = TRImageEditorImageBridge::bitmapFromWriter(writer);
     });
     return result;
@@ -181,12 +189,13 @@ bool TRImageEditorCanvas::insertScreenshot(const QImage& image)
     std::optional<TREngineImage> pixels = TREngineImage::fromImage(image);
     if (!pixels)
         return false;
-    const bool inserted = withEngine([&pixels](velmora::IEditor& editor) {
-        editor.InsertScreenshot(&*pixels, 15);
+    velmora::ResultCode inserted = velmora::result::kExpired;
+    withEngine([&pixels, &inserted](velmora::IEditor& editor) {
+        inserted = editor.InsertScreenshot(&*pixels, 15);
         editor.Fit();
     });
     update();
-    return inserted;
+    return !velmora::result::IsFailure(inserted);
 }
 
 bool TRImageEditorCanvas::applyBackingScale(qreal ratio)
@@ -266,8 +275,12 @@ velmora::ScreenPoint TRImageEditorCanvas::viewCentre() const
 
 velmora::ScreenPoint TRImageEditorCanvas::enginePoint(const QPointF& point, int height, qreal ratio)
 {
-    return velmora::ScreenPoint{static_cast<std::int32_t>(point.x() * ratio),
-                                static_cast<std::int32_t>((height - point.y()) * ratio)};
+    // Qt counts rows from the top, the engine from the bottom, both from 0: the device row under
+    // the point, counted from the last one. The top row is the engine's highest row, not one
+    // beyond the view.
+    const auto rows = static_cast<std::int32_t>(std::floor(height * ratio));
+    const auto row = static_cast<std::int32_t>(std::floor(point.y() * ratio));
+    return velmora::ScreenPoint{static_cast<std::int32_t>(point.x() * ratio), rows - 1 - row};
 }
 
 velmora::ScreenPoint TRImageEditorCanvas::toEngine(const QPointF& point) const
@@ -345,6 +358,8 @@ void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        emit mouseReleased();
     if (event->button() != Qt::LeftButton || !m_pressAt)
         return QOpenGLWidget::mouseReleaseEvent(event);
     const QPointF at = event->position();
@@ -563,16 +578,29 @@ QVariant TRImageEditorCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
     return QOpenGLWidget::inputMethodQuery(query);
 }
 
-void TRImageEditorCanvas::typeText(const QString& text)
+void TRImageEditorCanvas::typeText(const QString& text, bool withLines)
 {
     if (!m_editor)
         return;
     for (const char32_t codePoint : text.toUcs4()) {
-        // Control characters come as their own keys, never as typed text.
-        if (codePoint < 0x20 || codePoint == 0x7f)
+        // Control characters come as their own keys, never as typed text; a pasted text keeps
+        // its line breaks.
+        const bool lineBreak = withLines && codePoint == U'\n';
+        if (!lineBreak && (codePoint < 0x20 || codePoint == 0x7f))
             continue;
         m_editor->TextTyped(static_cast<std::uint32_t>(codePoint));
     }
+}
+
+bool TRImageEditorCanvas::pasteText(QString text)
+{
+    if (!m_capturingText)
+        return false;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!text.isEmpty() && withEngine([&](velmora::IEditor&) { typeText(text, true); }))
+        update();
+    return true;
 }
 
 void TRImageEditorCanvas::reportEngineEvent(EngineEvent event)

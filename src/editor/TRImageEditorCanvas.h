@@ -52,7 +52,7 @@ public:
     // Pixels per point say how large the image is meant to be shown.
     void setImage(const QImage& image, double pixelsPerPoint = 1.0);
     // Inserts a picture centred above the image and fits the whole document into the view;
-    // false without an engine or for a bitmap the engine cannot take.
+    // false without an engine, for a bitmap the engine cannot take, or when the engine refuses it.
     bool insertScreenshot(const QImage& image);
     // Gives the engine the window's device pixel ratio when it is not the one it has (a move to
     // a screen of another scale); true when it changed.
@@ -60,14 +60,15 @@ public:
     // The pointer the engine advises where the mouse last was, and the modifiers held.
     void updateCursor();
     bool hasEngine() const { return m_editor != nullptr; }
-    // The annotated image; a null image without an engine or when the engine wrote none.
+    // The annotated image; a null image without an engine or when the engine could not write it.
     QImage resultImage();
     // Runs a call into the engine with the context current; false without an engine.
     bool withEngine(const std::function<void(velmora::IEditor&)>& call);
 
-    // A widget point as the engine sees it: device pixels, origin at the bottom left.
     // The centre of the view in device pixels, as the zoom commands zoom about it.
     velmora::ScreenPoint viewCentre() const;
+    // A widget point as the engine sees it: the device pixel under it, columns from the left and
+    // rows from the bottom, both from 0 (a view `height` points high).
     static velmora::ScreenPoint enginePoint(const QPointF& point, int height, qreal ratio);
     // Qt's modifiers as the engine's bits (Ctrl is Command, Alt Option, Meta Control).
     static std::uint32_t engineModifiers(Qt::KeyboardModifiers modifiers);
@@ -82,6 +83,9 @@ public:
 
     void setCapturingText(bool on);
     bool capturingText() const { return m_capturingText; }
+    // While a text is being typed, the pasted text goes into it (its line breaks as new lines)
+    // and the answer is true; otherwise false and nothing happens.
+    bool pasteText(QString text);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -90,6 +94,9 @@ public:
 
 signals:
     void engineReported(TRImageEditorCanvas::EngineEvent event);
+    // The left button came up over the canvas (a click or the end of a drag), with or without an
+    // engine; sent before the engine hears it.
+    void mouseReleased();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,7 +124,7 @@ private:
     void buildEngine(const QImage& image);
     void releaseEngine();
     velmora::ScreenPoint toEngine(const QPointF& point) const;
-    void typeText(const QString& text);
+    void typeText(const QString& text, bool withLines = false);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     Environment m_env;

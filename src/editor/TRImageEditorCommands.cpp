@@ -674,11 +674,13 @@ int TRImageEditor::clipboardFormat() const
     }
 }
 
-void TRImageEditor::copyImage()
+bool TRImageEditor::copyImage()
 {
     const std::shared_ptr<TRImage> edited = image();
-    if (edited)
-        TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, clipboardFormat());
+    if (!edited)
+        return false;
+    TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, clipboardFormat());
+    return true;
 }
 
 void TRImageEditor::editorCopy()
@@ -693,7 +695,9 @@ void TRImageEditor::editorCopy()
 
 void TRImageEditor::editorCopyAndClose()
 {
-    copyImage();
+    // Nothing copied: the editor stays with the image, and nothing is said to be on the clipboard.
+    if (!copyImage())
+        return;
     hide();
     if (m_env.showTextMessage)
         m_env.showTextMessage(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Скриншот скопирован в буфер обмена")
@@ -707,8 +711,12 @@ void TRImageEditor::imageEditorWindowCopy(TRImageEditorWindow&)
         TRPasteboard::insertImage(*QGuiApplication::clipboard(), *edited, filetype());
 }
 
-void TRImageEditor::imageEditorWindowPaste(TRImageEditorWindow&)
+void TRImageEditor::imageEditorWindowPaste(TRImageEditorWindow& window)
 {
+    // A text being typed takes the clipboard's text, as a text field would; a picture, a file or
+    // a colour is not pasted into it.
+    if (window.canvas().capturingText())
+        return pasteIntoText(window.canvas());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     // A file wins over image data: a file copied in a file manager comes with its icon.
     const QStringList files = data ? TRPasteboard::readFiles(data) : QStringList();
@@ -731,6 +739,26 @@ void TRImageEditor::imageEditorWindowPaste(TRImageEditorWindow&)
     // Nothing to paste: said so, and nothing (least of all an empty picture) is inserted.
     if (m_env.showTextMessage)
         m_env.showTextMessage(TRStrings::text(QStringLiteral("StatusMenu"), QStringLiteral("NoImageAlert")));
+}
+
+void TRImageEditor::pasteIntoText(TRImageEditorCanvas& canvas)
+{
+    QString text = QGuiApplication::clipboard()->text();
+    // The engine lays the whole text out again for every character: a text as long as a
+    // document would hold the window for minutes. An annotation gets its first part, and the
+    // user is told.
+    if (text.size() > longestPastedText) {
+        qsizetype end = longestPastedText;
+        if (text.at(end - 1).isHighSurrogate())
+            --end;
+        text.truncate(end);
+        if (m_env.showTextMessage)
+            m_env.showTextMessage(
+                TRStrings::getSystemLanguage() == 1
+                    ? QStringLiteral("В текст вставлены только первые %1 символов.").arg(longestPastedText)
+                    : QStringLiteral("Only the first %1 characters were pasted into the text.").arg(longestPastedText));
+    }
+    canvas.pasteText(text);
 }
 
 void TRImageEditor::imageEditorWindowRenamed(TRImageEditorWindow&, const QString& title)

@@ -16,6 +16,7 @@ public:
 
     virtual void dragMeStartedDrag(TRImageEditorDragMe& handle) = 0;
     virtual QImage dragMePreviewOfSize(TRImageEditorDragMe& handle, const QSize& size) = 0;
+    // None: there is nothing to drag, and no drag starts.
     virtual std::unique_ptr<QMimeData> dragMePasteboard(TRImageEditorDragMe& handle) = 0;
     virtual void dragMeFinishedDrag(TRImageEditorDragMe& handle) = 0;
     virtual void dragMeCancelledDrag(TRImageEditorDragMe& handle) = 0;

@@ -134,10 +134,13 @@ QImage TRImageEditorDragOut::dragMePreviewOfSize(TRImageEditorDragMe&, const QSi
 
 std::unique_ptr<QMimeData> TRImageEditorDragOut::dragMePasteboard(TRImageEditorDragMe&)
 {
-    auto data = std::make_unique<QMimeData>();
     const std::shared_ptr<TRImage> image = m_editor.image();
+    // No image, no drag: a drop would deliver nothing.
+    if (!image)
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
     const TRImageEditorExportEnvironment& env = m_editor.exports();
-    if (!image || !env.settings)
+    if (!env.settings)
         return data;
     image->setFromDragMe(true);
     switch (env.settings->advanced()->dragAndDropImageFormat()) {

@@ -31,10 +31,17 @@ TRImageEditorExportController::TRImageEditorExportController(Environment environ
     : m_env(std::move(environment))
 {
     if (m_env.notifications) {
+        // Rebuilt on the next turn: the notice may come from the menu's own row (an upload that
+        // closes the editor writes the settings), which must not be deleted under its click.
         m_env.notifications->addObserver(QStringLiteral("Update Upload services"), this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
-                                             hide();
-                                             populateExport();
+                                             QMetaObject::invokeMethod(
+                                                 this,
+                                                 [this] {
+                                                     hide();
+                                                     populateExport();
+                                                 },
+                                                 Qt::QueuedConnection);
                                          });
         // A team-sharing sign-in or sign-out changes the team rows.
         m_env.notifications->addObserver(TRSlackAuthHandler::authNotification, this,

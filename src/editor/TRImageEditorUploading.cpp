@@ -20,8 +20,12 @@ TRImageEditorUploading::TRImageEditorUploading(TRImageEditor& editor)
 
 std::shared_ptr<TRUploadObject> TRImageEditorUploading::uploadObject()
 {
+    return uploadObject(m_editor.image());
+}
+
+std::shared_ptr<TRUploadObject> TRImageEditorUploading::uploadObject(const std::shared_ptr<TRImage>& image)
+{
     const TRImageEditorExportEnvironment& env = m_editor.exports();
-    const std::shared_ptr<TRImage> image = m_editor.image();
     if (!image)
         return nullptr;
     image->setImageEdited(true);
@@ -49,14 +53,11 @@ void TRImageEditorUploading::toolbarUploadToService(int service)
     _upload(service);
 }
 
-void TRImageEditorUploading::saveFirst()
+bool TRImageEditorUploading::savesFirst() const
 {
-    const TRImageEditorExportEnvironment& env = m_editor.exports();
-    if (!env.settings->advanced()->alwaysSave())
-        return;
-    if (!m_editor.toolbarCanUndo() && m_editor.title() == m_editor.initialEditorTitle())
-        return;
-    m_editor._saveImageByDefault(m_editor.image());
+    if (!m_editor.exports().settings->advanced()->alwaysSave())
+        return false;
+    return m_editor.toolbarCanUndo() || m_editor.title() != m_editor.initialEditorTitle();
 }
 
 void TRImageEditorUploading::_upload(int service)
@@ -64,7 +65,14 @@ void TRImageEditorUploading::_upload(int service)
     const TRImageEditorExportEnvironment& env = m_editor.exports();
     if (!env.settings || !env.uploads)
         return;
-    saveFirst();
+    // Made once for the save and the upload: an image the engine could not make stops both, told once.
+    std::shared_ptr<TRImage> image;
+    if (savesFirst()) {
+        image = m_editor.image();
+        if (!image)
+            return;
+        m_editor._saveImageByDefault(image);
+    }
     if (service < 0 || !env.settings->isServiceConfigured(unsigned(service))) {
         if (TRUploadNotices* notices = env.notices ? env.notices() : nullptr)
             notices->showTextMessage(TRStrings::getSystemLanguage() == 1
@@ -74,7 +82,11 @@ void TRImageEditorUploading::_upload(int service)
             preferences->showAtAccounts();
         return;
     }
-    const std::shared_ptr<TRUploadObject> object = uploadObject();
+    if (!image)
+        image = m_editor.image();
+    if (!image)
+        return;
+    const std::shared_ptr<TRUploadObject> object = uploadObject(image);
     if (!object)
         return itemRefused();
     object->setFromImageEditor(true);
@@ -100,9 +112,12 @@ void TRImageEditorUploading::toolbarUploadToTavrilenFolder(const QString& folder
     if (env.usage)
         env.usage->editorUploadWithSource(TavrilenFolder);
     m_editor.hideShareWindow();
+    const std::shared_ptr<TRImage> image = m_editor.image();
+    if (!image)
+        return;
     if (env.settings->advanced()->alwaysSave())
-        m_editor._saveImageByDefault(m_editor.image());
-    const std::shared_ptr<TRUploadObject> object = uploadObject();
+        m_editor._saveImageByDefault(image);
+    const std::shared_ptr<TRUploadObject> object = uploadObject(image);
     // A refused item leaves the editor open, as on the other roads.
     if (!object || !env.uploads->uploadObjectToTavrilenFolder(object, folder))
         return itemRefused();

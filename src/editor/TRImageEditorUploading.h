@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TRImage;
 class TRImageEditor;
 class TRUploadObject;
 
@@ -22,6 +23,7 @@ public:
     // The upload item of the edited image; none when it could not be made. With the "after
     // upload" action 3 the image also goes on the clipboard at once.
     std::shared_ptr<TRUploadObject> uploadObject();
+    std::shared_ptr<TRUploadObject> uploadObject(const std::shared_ptr<TRImage>& image);
     void toolbarUpload();
     void toolbarUploadToService(int service);
     void toolbarUploadToTavrilenFolder(const QString& folder);
@@ -29,7 +31,7 @@ public:
 
 private:
     // "Always Save" saves the image first, unless nothing changed since it came.
-    void saveFirst();
+    bool savesFirst() const;
     void itemRefused();
     void closeAfterUpload();
 

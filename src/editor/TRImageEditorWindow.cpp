@@ -112,11 +112,12 @@ void TRImageEditorWindow::setDelegates(TRImageEditorWindowDelegate* window, TRIm
     }
 }
 
-void TRImageEditorWindow::addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype)
+void TRImageEditorWindow::addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype,
+                                       TRNotificationCenter* notifications)
 {
     if (m_botbar)
         return;
-    m_botbar = new TRImageEditorBotbar(toolbar, std::move(filetype), m_content);
+    m_botbar = new TRImageEditorBotbar(toolbar, std::move(filetype), notifications, m_content);
     m_content->layout()->addWidget(m_botbar);
     setBars(this);
 }

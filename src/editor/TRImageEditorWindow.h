@@ -50,8 +50,10 @@ public:
     // The bars, once they are there; none before.
     TRImageEditorBars* bars() const { return m_bars; }
     void setBars(TRImageEditorBars* bars) { m_bars = bars; }
-    // Puts the bottom bar under the canvas; the window then answers as the bars.
-    void addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype);
+    // Puts the bottom bar under the canvas; the window then answers as the bars. The notification
+    // centre (may be null) tells the bar of another external editor.
+    void addBottomBar(TRImageEditorToolbarDelegate& toolbar, std::function<int()> filetype,
+                      TRNotificationCenter* notifications = nullptr);
     TRImageEditorBotbar* bottomBar() const { return m_botbar; }
     // Puts the top bar into the title bar. savedFiletype: the settings' file type; the
     // notification centre (may be null) hears the title field ask to drop the editor's selections.

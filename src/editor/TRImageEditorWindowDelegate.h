@@ -26,8 +26,8 @@ public:
         static_cast<void>(window);
         static_cast<void>(value);
     }
-    // Paste: a file's image, else image data, else a colour; else the user is told there is
-    // nothing to paste.
+    // Paste: while a text is typed, the clipboard's text into it; otherwise a file's image, else
+    // image data, else a colour; else the user is told there is nothing to paste.
     virtual void imageEditorWindowPaste(TRImageEditorWindow& window) = 0;
     // The edited image on the clipboard in the window's file type.
     virtual void imageEditorWindowCopy(TRImageEditorWindow& window) = 0;

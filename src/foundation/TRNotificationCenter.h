@@ -31,6 +31,8 @@ inline const QString removeCancelButtonFromDownloader = QStringLiteral("Remove c
 inline const QString cancelFileDownloadFromURI = QStringLiteral("Cancel file download from URI");
 inline const QString checkForOTNGlobally = QStringLiteral("check for OTN globally");
 inline const QString dropboxAuth = QStringLiteral("dropbox_auth");
+// The user picked another external editor in the preferences.
+inline const QString changeExternalEditor = QStringLiteral("change external editor");
 // A change of the General setting "start at launch"; user info "old" and "new".
 inline const QString startAtLaunch = QStringLiteral("startAtLaunch");
 // Another program changed settings.json: posted before the file's values are taken and after.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TRNotificationCenter.h"
 #include "preferences/TRSettingsPane.h"
 #include "preferences/TRSettingsPaneEnvironment.h"
 
@@ -7,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class TRHightLighedPopupButton;
 class QLabel;
 class QPushButton;
 class TRAnalytics;
@@ -35,14 +37,18 @@ public:
     static constexpr int paneHeight = 248;
     // Notifications posted when the editor changes.
     static inline const QString updateExternalImage = QStringLiteral("update external image");
-    static inline const QString changeExternalEditor = QStringLiteral("change external editor");
+    static inline const QString changeExternalEditor = TRNotificationName::changeExternalEditor;
 
     TRSettingsGeneralView(Environment environment, QSize size, QWidget* parent = nullptr);
 
     void restore() override;
 
     QComboBox* afterScreenshotSelector() const { return m_afterShot; }
-    QComboBox* afterUploadSelector() const { return m_afterUpload; }
+    TRHightLighedPopupButton* afterUploadSelector() const { return m_afterUpload; }
+    // The after-upload choice highlighted for a moment (the window opens here for it), and back.
+    static constexpr int highlightMs = 1500;
+    void highLightSelectedAcc();
+    void disableHighlight();
     QCheckBox* openInBrowserCheck() const { return m_openInBrowser; }
     QCheckBox* shortLinksCheck() const { return m_shortLinks; }
     QCheckBox* soundEffectsButton() const { return m_soundEffects; }
@@ -63,7 +69,7 @@ private:
 
     Environment m_env;
     QComboBox* m_afterShot = nullptr;
-    QComboBox* m_afterUpload = nullptr;
+    TRHightLighedPopupButton* m_afterUpload = nullptr;
     QCheckBox* m_openInBrowser = nullptr;
     QCheckBox* m_shortLinks = nullptr;
     QCheckBox* m_soundEffects = nullptr;

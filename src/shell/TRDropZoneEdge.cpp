@@ -1,5 +1,6 @@
 #include "shell/TRDropZoneEdge.h"
 
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "shell/TRDropAreaWindow.h"
 #include "shell/TRStatusItemView.h"
@@ -15,6 +16,8 @@ TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
     , m_zone(zone)
 {
     setWindowTitle(QStringLiteral("Drop Zone Edge"));
+    // It paints the screen below it, which a Wayland session's X server cannot read.
+    TRCaptureKeepOut::markForSnapshots(*this);
     setAcceptDrops(true);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_openTimer.setSingleShot(true);

@@ -62,7 +62,7 @@ public:
     void showMessageWithTitle(const QString& title, const QString& desc);
     void showMessageWithTitle(const QString& title, const QString& desc, const QString& withUrl);
     void lostInternetConnection();
-    void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts);
+    void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts) override;
     void showTextMessage(const QString& text, const char*) = delete; // a literal would pick the flag form
     void showTextMessage(const QString& title, const QString& withInformaitveText, const QUrl& withUrl,
                          const QString& withPath, const QString& withActionName);

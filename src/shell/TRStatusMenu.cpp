@@ -384,8 +384,9 @@ void TRStatusMenu::allMonitorsShot(QObject* sender)
     record(QStringLiteral("status_menu"));
     auto shoot = [this] {
         m_forceAction = noForcedAction;
-        // A failed capture answers no image; the reason has been shown.
-        screenAction(m_env.screenMaker.makeMultipleScreen());
+        // A failed capture answers no image; the reason has been shown. Where the desktop hands
+        // out its pixels on request, the picture is asked for first.
+        m_env.screenMaker.whenScreensReady([this] { screenAction(m_env.screenMaker.makeMultipleScreen()); });
     };
     // From the menu, wait until it has closed, or it would be in the picture.
     if (sender)

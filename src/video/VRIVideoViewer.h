@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class QPropertyAnimation;
+
 class TRDragMeWindow;
 class TRApplicationMenuActions;
 class TRNotificationCenter;
@@ -81,6 +83,8 @@ public:
 
     static constexpr int minimumWidth = 770;
     static constexpr int minimumHeight = 402;
+    // The upload services' number of YouTube.
+    static constexpr int youtubeService = 12;
 
     explicit VRIVideoViewer(Environment environment);
     ~VRIVideoViewer() override;
@@ -173,7 +177,9 @@ private:
     VRIVideoDelivery::Request request() const;
     bool openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
-    void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int preferencesService);
+    // service: where it goes (a refusal opens the preferences there); YouTube (12) takes movies
+    // only, so it gets an MP4 of the kept part whatever the file-type selector shows.
+    void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int service);
     void tell(const QString& title, const QString& text);
     // Copies the movie as delivered into the synced folder under its title, replacing a file of
     // that name only once the copy is whole.
@@ -197,5 +203,6 @@ private:
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;
+    QPointer<QPropertyAnimation> m_shrink;
     std::unique_ptr<VRIYoutubeUploadFlow> m_youtube;
 };

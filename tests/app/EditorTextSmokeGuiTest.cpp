@@ -1,9 +1,10 @@
 // The shipped program's text tool, typed into as a user types: right-to-left text comes out in
-// its reading order in the saved image.
+// its reading order in the saved image, and a text pasted with Ctrl+V goes into the text.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
@@ -97,6 +98,66 @@ TEST_F(EditorTextSmokeTest, HebrewTypedIntoATextIsSavedRightToLeft)
     const int right = runs[1].second - runs[1].first + 1;
     EXPECT_GT(left, right * 3 / 2) << "shin (wide) should stand left of vav (narrow): widths " << left << " and "
                                    << right;
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(EditorTextSmokeTest, ATextPastedWithCtrlVGoesIntoTheTextBeingTyped)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 0}}},
+         {"Advanced",
+          QJsonObject{{"Filename Template", "Smoke paste"}, {"Image File Format", 1}, {"Always Save", true}}},
+         {"Image Editor", QJsonObject{{"Primitive", "btnEditor_text"}, {"Color", "000000"}, {"Line Width", 20.0}}}}));
+    startInTray();
+    QImage white(480, 240, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString path = home + "/Smoke paste.png";
+    ASSERT_TRUE(white.save(path, "PNG"));
+    ASSERT_EQ(program.runOnce({path}), 0);
+    const auto editor = program.waitForWindow("Smoke paste");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    const QRect area(editor->geometry.center() - QPoint(200, 60), QSize(400, 120));
+    const auto dark = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                 .toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += qGray(shown.pixel(x, y)) < 80;
+        return count;
+    };
+    // The picture is shown: the middle of the editor is white.
+    ASSERT_TRUE(waitUntil([&] { return dark() == 0; }, 10000));
+
+    // A click starts a text: its caret shows.
+    const QPoint at = area.center() - QPoint(150, 0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", editor->id, "mousemove",
+                                            QString::number(at.x()), QString::number(at.y()), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return dark() > 0; }, 10000)) << errors().toStdString();
+    const int caret = dark();
+
+    // Text copied in another program (here the test), a colour's name among other things.
+    QGuiApplication::clipboard()->setText(QStringLiteral("#1f63be"));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+v"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return dark() > caret + 200; }, 10000))
+        << "no text pasted; errors: " << errors().toStdString();
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+s"}), 0);
+    const QStringList files = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    QGuiApplication::clipboard()->clear();
+    ASSERT_EQ(files.size(), 1) << errors().toStdString();
+    const QImage saved = QImage(files[0]).convertToFormat(QImage::Format_RGB32);
+    saved.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-editor-pasted-text.png");
+    // The seven characters in the text's black, the drawing colour unchanged by the paste.
+    EXPECT_GE(inkRuns(saved).size(), 5u);
+    int blue = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x) {
+            const QColor c = saved.pixelColor(x, y);
+            blue += std::abs(c.red() - 0x1f) + std::abs(c.green() - 0x63) + std::abs(c.blue() - 0xbe) < 60;
+        }
+    EXPECT_EQ(blue, 0);
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -712,17 +712,16 @@ TEST_F(SmokeTest, CaptureMessagesReachTheUser)
     EXPECT_EQ(captureErrors(), errorsBefore) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 
-    // In a Wayland session capture refuses, and says why.
+    // In a Wayland session whose desktop portal gives no pictures (this desktop's answers nothing
+    // about the screen), capture refuses, and says what is missing.
     program.setExtraEnvironment({"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-smoke", "QT_QPA_PLATFORM=xcb"});
     notices.clear();
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen"}), 0);
-    ASSERT_TRUE(notices.waitFor("Screen capture does not work in a Wayland session"))
-        << notices.describe().toStdString();
+    ASSERT_TRUE(notices.waitFor("Screen capture in a Wayland session")) << notices.describe().toStdString();
     notices.clear();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
-    ASSERT_TRUE(notices.waitFor("Screen capture does not work in a Wayland session"))
-        << notices.describe().toStdString();
+    ASSERT_TRUE(notices.waitFor("Screen capture in a Wayland session")) << notices.describe().toStdString();
     EXPECT_TRUE(overlayGone()) << "a selection opened over a screen that cannot be captured";
     EXPECT_TRUE(QDir(TRFolders::defaultSaveDir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(program.quitFromMenu());

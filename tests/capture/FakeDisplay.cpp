@@ -8,12 +8,40 @@ QList<TRScreenInfo> FakeScreenSource::screens()
     return m_screens;
 }
 
+void FakeScreenSource::takeSnapshot(SnapshotDone done)
+{
+    if (!m_snapshots) {
+        done(std::nullopt);
+        return;
+    }
+    m_waiting.append(std::move(done));
+}
+
+void FakeScreenSource::askPermission(SnapshotDone done)
+{
+    ++m_questions;
+    takeSnapshot(std::move(done));
+}
+
+void FakeScreenSource::answerSnapshot(const std::optional<TRError>& failure)
+{
+    if (m_waiting.isEmpty())
+        return;
+    SnapshotDone done = m_waiting.takeFirst();
+    m_snapshotHeld = !failure;
+    done(failure);
+}
+
 TRScreenSource::Grab FakeScreenSource::grab(const QRect& area)
 {
     m_grabs.append(area);
     Grab result;
     if (!m_failure.isEmpty()) {
         result.error.description = m_failure;
+        return result;
+    }
+    if (m_snapshots && !m_snapshotHeld) {
+        result.error.description = QStringLiteral("no snapshot");
         return result;
     }
     QImage image(area.size(), QImage::Format_RGB32);

@@ -26,11 +26,28 @@ public:
     int screenReads() const { return m_screenReads; }
     QList<QRect> grabs() const { return m_grabs; }
 
+    // A desktop that hands out pictures on request (as a Wayland portal does): grabs read only
+    // between a snapshot the test answered and its release. Requests wait until answered.
+    void handOutSnapshots(bool on) { m_snapshots = on; }
+    bool readsSnapshots() const override { return m_snapshots; }
+    void takeSnapshot(SnapshotDone done) override;
+    void askPermission(SnapshotDone done) override;
+    void releaseSnapshot() override { m_snapshotHeld = false; }
+    // Answers the oldest waiting request: nothing for a picture, else the failure.
+    void answerSnapshot(const std::optional<TRError>& failure = std::nullopt);
+    int waitingSnapshots() const { return int(m_waiting.size()); }
+    int permissionQuestions() const { return m_questions; }
+    bool holdsSnapshot() const { return m_snapshotHeld; }
+
     static TRScreenInfo screen(quint32 number, const QString& name, const QRect& geometry, qreal ratio = 1.0);
 
 private:
     QList<TRScreenInfo> m_screens;
     QImage m_desktop;
+    bool m_snapshots = false;
+    bool m_snapshotHeld = false;
+    QList<SnapshotDone> m_waiting;
+    int m_questions = 0;
     std::optional<TRCursorImage> m_cursor;
     QString m_failure;
     int m_screenReads = 0;

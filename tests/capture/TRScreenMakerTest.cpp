@@ -1,5 +1,6 @@
 #include "CaptureFixture.h"
 #include "capture/DSCaptureData.h"
+#include "capture/TRScreenPermission.h"
 #include "foundation/TRFolders.h"
 #include "image/TRImage.h"
 #include "support/QtPrinters.h"
@@ -351,4 +352,108 @@ TEST_F(ScreenMakerTest, ShrinkOfAnEmptyImageGivesNothing)
     const auto shrunk = f.maker().retinaShrink(std::make_shared<TRImage>(placePicture(QSize(40, 20))));
     ASSERT_TRUE(shrunk);
     EXPECT_EQ(shrunk->size(), QSizeF(20, 10));
+}
+
+// Where the desktop hands out its pictures on request (a Wayland session's portal).
+
+namespace {
+
+// Writes down what the permission was told and keeps the capture's ways on.
+class RecordingPermission final : public TRScreenPermission {
+public:
+    void refused(const TRError& why, std::function<void()> again, std::function<void()> drop) override
+    {
+        reasons << why.description;
+        retry = std::move(again);
+        giveUp = std::move(drop);
+    }
+    QStringList reasons;
+    std::function<void()> retry;
+    std::function<void()> giveUp;
+};
+
+TRError portalFailure(int code)
+{
+    return TRError{QStringLiteral("TRDesktopPortal"), code, QStringLiteral("The desktop refused the screenshot."), {}};
+}
+
+} // namespace
+
+TEST_F(ScreenMakerTest, OnX11ACaptureReadsTheScreensAtOnce)
+{
+    bool captured = false;
+    f.maker().whenScreensReady([&] { captured = f.maker().makeFullScreen() != nullptr; });
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(f.maker().readsSnapshots());
+}
+
+TEST_F(ScreenMakerTest, WhereTheDesktopHandsOutPicturesACaptureWaitsForOneAndLetsItGoAfter)
+{
+    f.screens.handOutSnapshots(true);
+    EXPECT_TRUE(f.maker().readsSnapshots());
+    std::shared_ptr<TRImage> image;
+    int failed = 0;
+    f.maker().whenScreensReady([&] { image = f.maker().makeFullScreen(); }, [&] { ++failed; });
+    // Nothing is read before the desktop answers.
+    EXPECT_EQ(f.screens.waitingSnapshots(), 1);
+    EXPECT_FALSE(image);
+    EXPECT_TRUE(f.screens.grabs().isEmpty());
+    f.screens.answerSnapshot();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmap().size(), QSize(800, 600));
+    EXPECT_EQ(pixel(image, 10, 20), placeColor(10, 20));
+    EXPECT_FALSE(f.screens.holdsSnapshot()) << "the picture is kept after the capture";
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
+TEST_F(ScreenMakerTest, ARefusedPictureIsAskedForAgainAndTheCaptureRunsOnceAllowed)
+{
+    f.screens.handOutSnapshots(true);
+    RecordingPermission permission;
+    f.maker().setPermission(&permission);
+    int captures = 0;
+    int failed = 0;
+    f.maker().whenScreensReady([&] { captures += f.maker().makeFullScreen() != nullptr; }, [&] { ++failed; });
+    f.screens.answerSnapshot(portalFailure(2));
+    ASSERT_EQ(permission.reasons, QStringList{"The desktop refused the screenshot."});
+    // The capture waits: it neither ran nor was given up.
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(failed, 0);
+    ASSERT_TRUE(permission.retry);
+    permission.retry();
+    f.screens.answerSnapshot();
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(failed, 0);
+    f.maker().setPermission(nullptr);
+}
+
+TEST_F(ScreenMakerTest, APictureTheUserDeclinesToAllowEndsTheCaptureAndABrokenPortalIsTold)
+{
+    f.screens.handOutSnapshots(true);
+    RecordingPermission permission;
+    f.maker().setPermission(&permission);
+    struct Case {
+        int code; // TRWaylandScreenSource's failure codes
+        bool asksAgain;
+    };
+    // Cancelled, refused and unanswered go to the permission; a failed call or no portal are told.
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
+        permission.reasons.clear();
+        f.messages.clear();
+        int captures = 0;
+        int failed = 0;
+        f.maker().whenScreensReady([&] { ++captures; }, [&] { ++failed; });
+        f.screens.answerSnapshot(portalFailure(c.code));
+        EXPECT_EQ(!permission.reasons.isEmpty(), c.asksAgain) << c.code;
+        if (c.asksAgain) {
+            EXPECT_EQ(failed, 0) << c.code;
+            permission.giveUp();
+        } else {
+            EXPECT_EQ(f.messages, QStringList{"The desktop refused the screenshot."}) << c.code;
+        }
+        EXPECT_EQ(failed, 1) << c.code;
+        EXPECT_EQ(captures, 0) << c.code;
+    }
+    f.maker().setPermission(nullptr);
 }

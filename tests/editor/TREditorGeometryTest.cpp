@@ -83,8 +83,12 @@ TEST(CanvasInputTest, PointsAreDevicePixelsFromTheBottomLeft)
         qreal ratio;
         velmora::ScreenPoint expected;
     };
-    for (const Case& c : {Case{{0, 0}, 400, 1.0, {0, 400}}, Case{{10, 390}, 400, 1.0, {10, 10}},
-                          Case{{10.5, 100.25}, 400, 2.0, {21, 599}}, Case{{3, 400}, 400, 1.5, {4, 0}}}) {
+    // Rows 0 to 399 of a 400-point view: its top row is the engine's row 399, its bottom row 0,
+    // so that a click on either edge lands inside the engine's window.
+    for (const Case& c : {Case{{0, 0}, 400, 1.0, {0, 399}}, Case{{10, 399}, 400, 1.0, {10, 0}},
+                          Case{{10, 390}, 400, 1.0, {10, 9}}, Case{{0, 0}, 400, 2.0, {0, 799}},
+                          Case{{10.5, 100.25}, 400, 2.0, {21, 599}}, Case{{10.7, 399.9}, 400, 2.0, {21, 0}},
+                          Case{{3, 399.5}, 400, 1.5, {4, 0}}, Case{{3, 0.5}, 400, 1.5, {4, 599}}}) {
         const velmora::ScreenPoint point = TRImageEditorCanvas::enginePoint(c.point, c.height, c.ratio);
         EXPECT_EQ(point.x, c.expected.x) << c.point.x() << "," << c.point.y() << " x" << c.ratio;
         EXPECT_EQ(point.y, c.expected.y) << c.point.x() << "," << c.point.y() << " x" << c.ratio;

@@ -4,13 +4,16 @@
 #include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorWindow.h"
+#include "foundation/TRNotificationCenter.h"
 #include "image/TRImage.h"
+#include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
 #include "velmora/editing/EditorStatesMaker.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TRWidthSlider.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,6 +36,7 @@ protected:
             [] { return QStringLiteral("Bar"); },
             nullptr,
         };
+        env.exports.notifications = &center;
         editor = std::make_unique<TRImageEditor>(std::move(env));
         QImage white(400, 300, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -67,6 +71,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    TRNotificationCenter center;
     std::unique_ptr<TRImageEditor> editor;
 };
 
@@ -138,6 +143,51 @@ TEST_F(BottomBarTest, TheSliderSetsTheWidthAndTheBarFollowsTheEnginesColourAndWi
     editor->toolbarColorChosen(QColor(0, 128, 255));
     EXPECT_TRUE(waitUntil([&] { return bar().colorPickerButton().backColor() == QColor(0, 128, 255); }, 5000))
         << bar().colorPickerButton().backColor().name().toStdString();
+}
+
+TEST_F(BottomBarTest, TheExternalEditorButtonShowsTheEditorOfTheSettingsAndFollowsAPickAtOnce)
+{
+    // Two image editors of the desktop, each with an icon of its own colour.
+    const auto entry = [&](const QString& name, const QColor& color) {
+        QImage icon(32, 32, QImage::Format_RGB32);
+        icon.fill(color);
+        const QString iconPath = folder.path() + "/" + name + ".png";
+        EXPECT_TRUE(icon.save(iconPath));
+        const QString path = folder.path() + "/" + name + ".desktop";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("[Desktop Entry]\nType=Application\nName=%1\nExec=true %f\nIcon=%2\n"
+                           "MimeType=image/png;\n")
+                       .arg(name, iconPath)
+                       .toUtf8());
+        return path;
+    };
+    const QString red = entry("Red paint", QColor(220, 20, 20));
+    const QString blue = entry("Blue paint", QColor(20, 40, 220));
+    TRSettingsManager& settings = TRSettingsManager::instance();
+    const QString before = settings.externalEditorBundleName();
+    TREditorImageButton* external = bar().button("btnEditor_externEditor");
+    ASSERT_NE(external, nullptr);
+    const auto shows = [&](const QColor& color) {
+        const QImage shown = external->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        return std::abs(middle.red() - color.red()) + std::abs(middle.green() - color.green())
+                   + std::abs(middle.blue() - color.blue())
+               < 60;
+    };
+
+    // The next image the editor is given shows the editor of the settings.
+    settings.setExternalEditorBundleName(red);
+    QImage white(400, 300, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    editor->setImage(std::make_shared<TRImage>(white));
+    EXPECT_TRUE(waitUntil([&] { return shows(QColor(220, 20, 20)); }, 5000));
+
+    // Another one picked in the preferences shows at once, in the open window.
+    settings.setExternalEditorBundleName(blue);
+    center.post(TRNotificationName::changeExternalEditor);
+    EXPECT_TRUE(waitUntil([&] { return shows(QColor(20, 40, 220)); }, 5000));
+    settings.setExternalEditorBundleName(before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TREditorZoomSet.h"
 #include "editor/TRImageEditor.h"
+#include "editor/TRImageEditorBotbar.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorColorPanel.h"
 #include "editor/TRImageEditorCropPanel.h"
@@ -21,6 +22,8 @@
 #include "support/EventWaits.h"
 #include "velmora/IEditor.h"
 #include "velmora/editing/EditorStatesMaker.h"
+#include "widgets/TRColorPickerButton.h"
+#include "widgets/TREditorImageButton.h"
 #include "widgets/TRWidthSlider.h"
 
 #include <QAbstractButton>
@@ -578,6 +581,42 @@ TEST_F(ImageEditorCommandsTest, TheColourPanelSetsTheColourAndOnlyOnePanelIsOpen
     editor->toolbarWidthDecrease();
     editor->toolbarWidthDecrease();
     EXPECT_EQ(properties(*editor).line_width.GetValue(), 6);
+}
+
+TEST_F(ImageEditorCommandsTest, AClickIntoTheImageClosesTheColourPanelAndLeavesTheCropPanelOpen)
+{
+    auto editor = openEditor();
+    TRImageEditorWindow& window = editor->window();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }, 5000));
+    TRImageEditorColorPanel& colors = editor->colorPanel();
+    TRImageEditorBotbar& bar = *window.bottomBar();
+    TRImageEditorCanvas& canvas = window.canvas();
+    const auto clickWithPointer = [](const QWidget& widget, const QPoint& at) {
+        const QPoint global = widget.mapToGlobal(at);
+        return QProcess::execute("xdotool",
+                                 {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"})
+               == 0;
+    };
+    const QRect swatch = bar.colorPickerButton().geometry();
+    ASSERT_TRUE(clickWithPointer(bar, swatch.center()));
+    ASSERT_TRUE(waitUntil([&] { return colors.isVisible(); }, 5000));
+    // Into the image, away from the panel, which opens over the bar's left end.
+    const QPoint inImage(canvas.width() - 60, 40);
+    ASSERT_FALSE(colors.geometry().contains(canvas.mapTo(&window, inImage)));
+    ASSERT_TRUE(clickWithPointer(canvas, inImage));
+    EXPECT_TRUE(waitUntil([&] { return !colors.isVisible(); }, 5000));
+
+    // The crop panel belongs to the crop the image is in: a click into the image leaves it. The
+    // swatch clicked after it shows when that click has been handled.
+    TREditorImageButton* crop = bar.button("btnEditor_crop");
+    ASSERT_NE(crop, nullptr);
+    ASSERT_TRUE(clickWithPointer(*crop, crop->rect().center()));
+    TRImageEditorCropPanel& cropPanel = editor->cropPanel();
+    ASSERT_TRUE(waitUntil([&] { return cropPanel.isVisible(); }, 5000));
+    ASSERT_TRUE(clickWithPointer(canvas, QPoint(canvas.width() / 2, canvas.height() / 2)));
+    ASSERT_TRUE(clickWithPointer(bar, swatch.center()));
+    ASSERT_TRUE(waitUntil([&] { return colors.isVisible(); }, 5000));
+    EXPECT_TRUE(cropPanel.isVisible());
 }
 
 TEST_F(ImageEditorCommandsTest, ClosingKeepsTheDrawingSettingsAndTheNextEditorStartsWithThem)

@@ -27,8 +27,14 @@
 #include "support/EventWaits.h"
 #include "support/PointerDrag.h"
 #include "support/QtPrinters.h"
+#include "velmora/IImageWriter.h"
+#include "velmora/editing/EditorContext.h"
 #include "velmora/editing/EditorStatesMaker.h"
+#include "velmora/editing/ViewingState.h"
+#include "velmora/editing/ViewingStatesMaker.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -38,6 +44,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -121,6 +128,30 @@ private:
     QTemporaryDir folder;
     QProcess process;
     QByteArray output;
+};
+
+// An engine that cannot draw its result: it begins the writer, which then holds transparent
+// pixels of the image's size, and answers a failure, as the engine's export does when what it
+// draws with is missing. It refuses pictures to insert, as the engine does in a state that
+// takes none.
+class UnwritableState : public velmora::ViewingState {
+public:
+    velmora::ResultCode OnWriteResultImage(velmora::IImageWriter* writer, bool, velmora::EditorContext&,
+                                           velmora::IStatesSwitcher*) override
+    {
+        if (writer)
+            writer->Begin(0, 300, 200);
+        return velmora::result::kExpired;
+    }
+};
+
+class UnwritableStatesMaker : public velmora::ViewingStatesMaker {
+public:
+    void MakeStates(velmora::EditorContext& context) override
+    {
+        velmora::ViewingStatesMaker::MakeStates(context);
+        context.primary_state = std::make_shared<UnwritableState>();
+    }
 };
 
 class ImageEditorExportTest : public testing::Test {
@@ -741,6 +772,60 @@ TEST(EditorMiniature, KeepsThePicturesProportionsWith240PointsOnItsLongerSide)
     EXPECT_EQ(TRImageEditorMiniature::miniatureFrame({800, 600}, QRect(0, 0, 1920, 1040)), QRect(20, 840, 240, 180));
     EXPECT_EQ(TRImageEditorMiniature::miniatureFrame({800, 600}, QRect(1920, 100, 1280, 1000)),
               QRect(1940, 900, 240, 180));
+}
+
+TEST_F(ImageEditorExportTest, AnImageTheEngineCannotWriteIsNotSavedCopiedOrHandedOnAndTheUserIsTold)
+{
+    settings().advanced()->setAlwaysSave(true);
+    QStringList handedOut;
+    TRImageEditorExportEnvironment environment = exports();
+    environment.openWithApplication = [&handedOut](const QString&, const QString& path, QString*) {
+        handedOut << path;
+        return true;
+    };
+    auto editor = std::make_unique<TRImageEditor>(TRImageEditor::Environment{
+        [] { return QStringList{QString::fromLatin1(exportFont)}; },
+        std::make_shared<UnwritableStatesMaker>(),
+        std::make_shared<TRVelmoraLogger>(TRLogManager::instance()),
+        folder.path() + "/last image.png",
+        [] { return QStringLiteral("Untitled image"); },
+        &alerts,
+        &settings(),
+        nullptr,
+        {},
+        {},
+        nullptr,
+        environment,
+    });
+    open(*editor, "Unwritable");
+    TRImageEditorWindow& window = editor->window();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }, 5000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied before"));
+    const QString told
+        = QStringLiteral("Image Editor: The edited image could not be made: nothing was saved, copied or sent.");
+    const auto press = [&](const QString& keys) {
+        const qsizetype before = alerts.shown.size();
+        EXPECT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}), 0);
+        return waitUntil([&] { return alerts.shown.size() > before; }, 5000);
+    };
+
+    // Save (always without asking), copy and close, the external editor, print.
+    for (const QString keys : {"ctrl+s", "ctrl+alt+c", "ctrl+e", "ctrl+p"}) {
+        ASSERT_TRUE(press(keys)) << keys.toStdString() << " told nothing";
+        EXPECT_EQ(alerts.shown.last(), told) << keys.toStdString();
+    }
+    EXPECT_EQ(filesIn(saves()), QStringList());
+    EXPECT_EQ(saved, QStringList());
+    EXPECT_EQ(handedOut, QStringList());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("what the user copied before"));
+    EXPECT_TRUE(editor->isVisible());
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(shown->isVisible() && qobject_cast<QPrintDialog*>(shown)) << "a print dialog opened";
+
+    // A picture the engine refuses to take is told as one that did not load.
+    QGuiApplication::clipboard()->setImage(stripes(40, 30));
+    ASSERT_TRUE(press("ctrl+v"));
+    EXPECT_EQ(alerts.shown.last(), QStringLiteral("Image Editor: Failed to load image"));
 }
 
 } // namespace exports_test

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,35 @@ TEST_F(ExportMenuTest, AChangeOfTheUploadServicesRebuildsTheMenu)
     settings().accounts()->dropbox()->setIsNull(false);
     center.post("Update Upload services");
     ASSERT_TRUE(waitUntil([&] { return rows(*menu->menu()).contains("Dropbox"); }, 2000));
+}
+
+TEST_F(ExportMenuTest, ARowWhoseUploadChangesTheServicesIsNotDeletedUnderItsClick)
+{
+    // An upload that closes the editor writes the settings, which post "Update Upload services"
+    // while the row's click is still being handled.
+    auto menu = std::make_unique<TRImageEditorExportController>(TRImageEditorExportController::Environment{
+        settings(),
+        [] { return false; },
+        {},
+        &center,
+        [this](int service) {
+            commands << QStringLiteral("upload %1").arg(service);
+            center.post("Update Upload services");
+        },
+        {},
+        {},
+    });
+    menu->populateExport();
+    menu->showForWindow(*menu->menu(), QPoint(100, 100));
+    const QPointer<TRContextMenu> shown = menu->menu();
+    const QPointer<TRContextMenuTextItem> tavrilen = row(*shown, "Tavrilen");
+    click(tavrilen);
+    EXPECT_EQ(commands, QStringList{"upload 0"});
+    EXPECT_FALSE(shown.isNull()) << "the menu was deleted inside its own row's click";
+    EXPECT_FALSE(tavrilen.isNull());
+    // Rebuilt once the click is over.
+    EXPECT_TRUE(waitUntil([&] { return shown.isNull() && menu->menu() != nullptr; }, 2000));
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(ExportMenuTest, EveryRowShowsTheIconOfItsServiceOrShare)

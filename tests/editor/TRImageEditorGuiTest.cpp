@@ -4,21 +4,29 @@
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditor.h"
 #include "editor/TRImageEditorCanvas.h"
+#include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRVelmoraLogger.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "support/EventWaits.h"
+#include "support/QtPrinters.h"
 #include "velmora/editing/EditorContext.h"
+#include "velmora/editing/IEventsCollector.h"
 #include "velmora/editing/ViewingState.h"
 #include "velmora/editing/ViewingStatesMaker.h"
+#include "widgets/TRTavrilenMenu.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -80,12 +88,14 @@ public:
         return note(QStringLiteral("text U+") + QStringLiteral("%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper());
     }
 
-private:
+protected:
     velmora::ResultCode note(const QString& line)
     {
         m_journal << line;
         return velmora::result::kDone;
     }
+
+private:
     QStringList& m_journal;
     velmora::ScreenPoint m_lastDrag;
 };
@@ -96,6 +106,35 @@ public:
     {
         velmora::ViewingStatesMaker::MakeStates(context);
         context.primary_state = std::make_shared<RecordingInputState>(journal);
+    }
+    QStringList journal;
+};
+
+// As the engine's text tool: a click starts a text, and the host captures the keyboard's text
+// from then on. Pictures inserted are written down too.
+class TypingInputState : public RecordingInputState {
+public:
+    using RecordingInputState::RecordingInputState;
+    velmora::ResultCode OnceClick(const velmora::ScreenPoint& p, velmora::EditorContext& context,
+                                  velmora::IStatesSwitcher* switcher) override
+    {
+        if (context.events_collector)
+            context.events_collector->StartCapturingText();
+        return RecordingInputState::OnceClick(p, context, switcher);
+    }
+    velmora::ResultCode OnInsertScreenshot(velmora::IImage*, std::uint32_t, velmora::EditorContext&,
+                                           velmora::IStatesSwitcher*) override
+    {
+        return note(QStringLiteral("picture"));
+    }
+};
+
+class TypingStatesMaker : public velmora::ViewingStatesMaker {
+public:
+    void MakeStates(velmora::EditorContext& context) override
+    {
+        velmora::ViewingStatesMaker::MakeStates(context);
+        context.primary_state = std::make_shared<TypingInputState>(journal);
     }
     QStringList journal;
 };
@@ -228,6 +267,31 @@ TEST_F(ImageEditorTest, AnImageTooLargeForTheEngineIsRefusedAndTheDocumentStays)
     EXPECT_EQ(result->bitmap().size(), QSize(120, 80));
 }
 
+TEST_F(ImageEditorTest, WithoutAReadableFontTheUserIsToldAndTheFontsGoBackToTheirDefaults)
+{
+    struct Preferences : TRSettingsWindowLink {
+        int resets = 0;
+        void makeWindowFocus() override { }
+        void show() override { }
+        void showAtFeedback() override { }
+        void showAtGeneralSettings() override { }
+        void showAtAccounts() override { }
+        void showAtAccountWithSelectedService(int) override { }
+        void resetFonts() override { ++resets; }
+    } preferences;
+    TRImageEditor::Environment env = environment(std::make_shared<velmora::ViewingStatesMaker>());
+    env.fontPaths = [] { return QStringList{QStringLiteral("/nowhere/gone.ttf")}; };
+    env.exports.preferences = [&preferences]() -> TRSettingsWindowLink* { return &preferences; };
+    TRImageEditor editor(std::move(env));
+    editor.setImage(capture(quadrants(120, 80), "No fonts"));
+    editor.show();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(alerts.shown[0].startsWith("Image Editor: Failed to load fonts")) << alerts.shown[0].toStdString();
+    EXPECT_TRUE(alerts.shown[0].contains("We changed settings of editor to default.")) << alerts.shown[0].toStdString();
+    EXPECT_EQ(preferences.resets, 1);
+    EXPECT_FALSE(editor.window().canvas().hasEngine());
+}
+
 TEST_F(ImageEditorTest, AnImageFromTheLastRunIsNotWrittenBack)
 {
     TRImageEditor editor(environment(std::make_shared<velmora::ViewingStatesMaker>()));
@@ -249,8 +313,10 @@ TEST_F(ImageEditorTest, MouseAndKeysReachTheEngineInItsTerms)
     ASSERT_TRUE(waitUntil([&] { return canvas.isActiveWindow(); }, 5000));
     const qreal ratio = canvas.devicePixelRatioF();
     const int height = canvas.height();
-    const auto engine
-        = [&](int x, int y) { return QStringLiteral("%1,%2").arg(int(x * ratio)).arg(int((height - y) * ratio)); };
+    // The device pixel under the point, rows counted from the bottom one (row 0).
+    const auto engine = [&](int x, int y) {
+        return QStringLiteral("%1,%2").arg(int(x * ratio)).arg(int(height * ratio) - 1 - int(y * ratio));
+    };
 
     // A drag with the real pointer, in window points from the canvas' top left.
     const QPoint from = canvas.mapToGlobal(QPoint(100, 50));
@@ -322,6 +388,87 @@ TEST_F(ImageEditorTest, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
     ASSERT_EQ(QProcess::execute("xdotool", {"keydown", "ctrl", "click", "4", "keyup", "ctrl"}), 0);
     ASSERT_TRUE(waitUntil([&] { return measures().content_size.GetWidth() > before.content_size.GetWidth(); }, 5000));
     EXPECT_EQ(measures().content_size.GetWidth(), 3300u);
+}
+
+TEST_F(ImageEditorTest, WhileATextIsTypedCtrlVAndEditPastePutTheClipboardsTextIntoIt)
+{
+    auto states = std::make_shared<TypingStatesMaker>();
+    QStringList messages;
+    TRImageEditor::Environment env = environment(states);
+    env.showTextMessage = [&messages](const QString& text) { messages << text; };
+    TRImageEditor editor(std::move(env));
+    editor.setImage(capture(quadrants(300, 200), "Paste"));
+    editor.show();
+    ASSERT_TRUE(shownWithEngine(editor)) << alerts.shown.join("; ").toStdString();
+    TRImageEditorCanvas& canvas = editor.window().canvas();
+    ASSERT_TRUE(waitUntil([&] { return canvas.isActiveWindow(); }, 5000));
+    const QColor drawing = editor.getCurrentColor();
+
+    // A click starts the text.
+    const QPoint at = canvas.mapToGlobal(QPoint(60, 50));
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return canvas.capturingText(); }, 5000));
+    states->journal.clear();
+
+    // A colour's name on the clipboard is text here: it is typed, the drawing colour stays.
+    QGuiApplication::clipboard()->setText(QStringLiteral("#1f63be"));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+v"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return states->journal.size() >= 7; }, 5000))
+        << states->journal.join("; ").toStdString();
+    EXPECT_EQ(states->journal, (QStringList{"text U+0023", "text U+0031", "text U+0066", "text U+0036", "text U+0033",
+                                            "text U+0062", "text U+0065"}));
+    EXPECT_EQ(editor.getCurrentColor(), drawing);
+
+    // A picture on the clipboard is not pasted into a text, and nothing is said about it; the
+    // next key shows the paste is behind.
+    states->journal.clear();
+    QGuiApplication::clipboard()->setImage(quadrants(40, 30));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+v", "z"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !states->journal.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(states->journal, QStringList{"text U+007A"});
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(alerts.shown, QStringList());
+
+    // Edit ▸ Paste with the pointer, of two lines in the line ends of another system: a new line
+    // between them.
+    states->journal.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u00e9\r\nb"));
+    TRImageEditorMenu* bar = editor.window().menu();
+    ASSERT_NE(bar, nullptr);
+    QAction* edit = nullptr;
+    for (QAction* item : bar->actions())
+        if (item->menu() && item->text() == TRTavrilenMenu::localizeP("Edit"))
+            edit = item;
+    ASSERT_NE(edit, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* item : edit->menu()->actions())
+        if (item->text() == TRTavrilenMenu::localizeP("Paste"))
+            paste = item;
+    ASSERT_NE(paste, nullptr);
+    const QPoint title = bar->mapToGlobal(bar->actionGeometry(edit).center());
+    ASSERT_EQ(QProcess::execute("xdotool",
+                                {"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return edit->menu()->isVisible(); }, 5000));
+    const QPoint item = edit->menu()->mapToGlobal(edit->menu()->actionGeometry(paste).center());
+    ASSERT_EQ(
+        QProcess::execute("xdotool", {"mousemove", QString::number(item.x()), QString::number(item.y()), "click", "1"}),
+        0);
+    ASSERT_TRUE(waitUntil([&] { return states->journal.size() >= 3; }, 5000))
+        << states->journal.join("; ").toStdString();
+    EXPECT_EQ(states->journal, (QStringList{"text U+00E9", "text U+000A", "text U+0062"}));
+
+    // A text as long as a document: its first 2000 characters, never half a character, and the
+    // user is told.
+    states->journal.clear();
+    QGuiApplication::clipboard()->setText(QString(1999, QLatin1Char('a')) + QStringLiteral("\U0001F600")
+                                          + QString(500, QLatin1Char('b')));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+v", "z"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return states->journal.contains("text U+007A"); }, 10000)) << states->journal.size();
+    EXPECT_EQ(states->journal, QStringList(1999, "text U+0061") << "text U+007A");
+    EXPECT_EQ(messages, QStringList{"Only the first 2000 characters were pasted into the text."});
 }
 
 } // namespace

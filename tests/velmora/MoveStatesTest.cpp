@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,64 @@ TEST(ShapeMove, AnUndoInMidDragPutsTheShapesBackAndUndoesTheStepBefore) {
   EXPECT_EQ(f.editor->Undo(), result::kDone);
   EXPECT_EQ(f.editor->Undo(), result::kDone);
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
+}
+
+TEST(ShapeMove, ADragInterruptedByAToolOrPropertyChangeEndsItsOwnStep) {
+  // A drag from the idle state on the lower shape raises it; the drag is then interrupted, and
+  // a new rectangle is drawn. Undo by undo: the new rectangle alone, then the change that
+  // interrupted (when it changed the shape), then the raise.
+  struct Case {
+    const char* name;
+    std::function<void(velmora::Editor&)> interrupt;
+    bool changesTheShape;
+  };
+  const std::vector<Case> cases = {
+      {"tool", [](velmora::Editor& e) { e.SetTool(static_cast<std::uint32_t>(Tool::kOval)); },
+       false},
+      {"colour", [](velmora::Editor& e) { e.SetColor(velmora::Color(0.1f, 0.7f, 0.3f, 1)); }, true},
+      {"width", [](velmora::Editor& e) { e.SetLineWidth(velmora::LineWidth(12)); }, true},
+      {"shadow", [](velmora::Editor& e) { e.SetShadow(!e.GetProperties().shadow); }, true},
+  };
+  const auto properties = [](const velmora::ISceneElement& shape) {
+    const velmora::Color color = shape.GetColor();
+    return std::vector<float>{color.GetRed(),       color.GetGreen(),
+                              color.GetBlue(),      color.GetAlpha(),
+                              shape.GetLineWidth(), shape.GetShadow() ? 1.0f : 0.0f};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Two f;
+    const auto raised = [&] { return f.first->GetZOrder() > f.second->GetZOrder(); };
+    ASSERT_FALSE(raised());
+    const std::vector<float> drawn = properties(*f.first);
+    f.editor->BeginDrag(f.Spot(0));
+    f.editor->Drag(f.View(Point(150, 150)));
+    ASSERT_TRUE(f.CurrentIs<velmora::SelectedStateShapeMove>());
+    c.interrupt(*f.editor);
+    ASSERT_FALSE(f.CurrentIs<velmora::SelectedStateShapeMove>());
+    EXPECT_EQ(StatesFixture::Box(f.first), Rect(100, 100, 160, 140));
+    EXPECT_TRUE(raised());
+    EXPECT_EQ(properties(*f.first) != drawn, c.changesTheShape);
+    f.editor->SetTool(static_cast<std::uint32_t>(Tool::kRectangle));
+    f.DragFromTo(f.View(Point(300, 200)), f.View(Point(350, 250)));
+    ASSERT_EQ(f.Document().size(), 3u);
+
+    EXPECT_EQ(f.editor->Undo(), result::kDone);
+    ASSERT_EQ(f.Document().size(), 2u);
+    EXPECT_TRUE(raised()) << "the raise went with the new rectangle";
+    if (c.changesTheShape) {
+      EXPECT_NE(properties(*f.first), drawn);
+      EXPECT_EQ(f.editor->Undo(), result::kDone);
+      EXPECT_EQ(properties(*f.first), drawn);
+      EXPECT_TRUE(raised()) << "the raise went with the change";
+    }
+    EXPECT_EQ(f.editor->Undo(), result::kDone);
+    EXPECT_FALSE(raised());
+    // The two drawings remain, and nothing after them.
+    EXPECT_EQ(f.editor->Undo(), result::kDone);
+    EXPECT_EQ(f.editor->Undo(), result::kDone);
+    EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
+  }
 }
 
 TEST(MarkerMove, ADraggedCornerKeepsItsGrabOffsetAndIsOneStep) {

@@ -253,6 +253,27 @@ TEST_P(ResultImageGlTest, AWriterThatRefusesToBeginGivesAFailure) {
   EXPECT_EQ(editor->WriteResultImage(nullptr, false), velmora::result::kBadArgument);
 }
 
+TEST_P(ResultImageGlTest, AnExportThatCannotBeDrawnNeverBeginsTheWriter) {
+  // A window of no size leaves the duplication layer, in which the tiles are drawn, without
+  // one: the writer is not begun, so that it holds no transparent image a host could save.
+  MemoryImage image(20, 20, Coordinates);
+  auto editor = Create(image, Size(64, 64));
+  ASSERT_NE(editor, nullptr);
+  editor->ResizeWindow(Size(0, 0));
+  struct Counting : velmora::IImageWriter {
+    bool Begin(std::uint32_t, std::uint32_t, std::uint32_t) override {
+      ++begun;
+      return true;
+    }
+    void WritePart(const velmora::IImagePart*) override { ++parts; }
+    int begun = 0;
+    int parts = 0;
+  } counting;
+  EXPECT_TRUE(velmora::result::IsFailure(Export(*editor, counting, false)));
+  EXPECT_EQ(counting.begun, 0);
+  EXPECT_EQ(counting.parts, 0);
+}
+
 VELMORA_ON_BOTH_CONTEXTS(ResultImageGlTest);
 
 }  // namespace

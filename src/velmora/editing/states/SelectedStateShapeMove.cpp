@@ -123,6 +123,9 @@ void SelectedStateShapeMove::OnExit(bool committed, EditorContext& context) {
     for (const auto& element : context.selected_elements) {
       if (ShapeMoveMoves(*element)) element->CancelMove();
     }
+    // A drag begun on an unselected shape opened a composite for raising it; the cancelled drag
+    // ends that step here, or the user's next action would join it.
+    if (context.commands_holder) context.commands_holder->CloseCompositeIfOpen();
     return;
   }
   const Point delta(current_point_.x - start_point_.x, current_point_.y - start_point_.y);

@@ -197,13 +197,8 @@ ResultCode OpenGLRenderer::SaveImage(IImageWriter* writer, bool with_shadow,
   const std::uint32_t bottom = shadow ? ShadowRenderer::kMarginBottom : 0;
   const std::uint64_t output_width = std::uint64_t{left} + right + width;
   const std::uint64_t output_height = std::uint64_t{top} + bottom + height;
-  if (output_width > std::numeric_limits<std::uint32_t>::max() ||
-      output_height > std::numeric_limits<std::uint32_t>::max() ||
-      !writer->Begin(0, static_cast<std::uint32_t>(output_width),
-                     static_cast<std::uint32_t>(output_height))) {
-    LogInformation("[OpenGLRenderer::SaveImage] Image writer is not ready");
-    return result::kExpired;
-  }
+  // What the drawing needs is checked before the writer begins: a writer that has begun holds a
+  // transparent image of the size, which a host could take for the result.
   const auto& data = context_.opengl_data_;
   const auto& duplication = context_.duplication_layer_;
   if (!data || !data->gl || !duplication || !context_.hit_layer_ || !context_.rendering_layer_ ||
@@ -217,6 +212,13 @@ ResultCode OpenGLRenderer::SaveImage(IImageWriter* writer, bool with_shadow,
     LogCritical("[OpenGLRenderer::SaveImage] The duplication layer has no size");
     return result::kExpired;
   }
+  if (output_width > std::numeric_limits<std::uint32_t>::max() ||
+      output_height > std::numeric_limits<std::uint32_t>::max() ||
+      !writer->Begin(0, static_cast<std::uint32_t>(output_width),
+                     static_cast<std::uint32_t>(output_height))) {
+    LogInformation("[OpenGLRenderer::SaveImage] Image writer is not ready");
+    return result::kExpired;
+  }
   duplication->Bind();
   data->gl->Viewport(0, 0, static_cast<GLsizei>(tile.GetWidth()),
                      static_cast<GLsizei>(tile.GetHeight()));
@@ -228,13 +230,14 @@ ResultCode OpenGLRenderer::SaveImage(IImageWriter* writer, bool with_shadow,
       std::min(tile.GetWidth(), tile.GetHeight()) >= kMinimumBledTile ? kTileBleed : 0;
   const std::uint32_t step_x = tile.GetWidth() - 2 * bleed;
   const std::uint32_t step_y = tile.GetHeight() - 2 * bleed;
-  for (std::uint64_t x0 = 0; x0 < width; x0 += step_x) {
-    for (std::uint64_t y0 = 0; y0 < height; y0 += step_y) {
+  // The first part that cannot be had ends the image: the rest would only be drawn to be thrown
+  // away with it.
+  for (std::uint64_t x0 = 0; complete && x0 < width; x0 += step_x) {
+    for (std::uint64_t y0 = 0; complete && y0 < height; y0 += step_y) {
       const auto x1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(x0 + step_x, width));
       const auto y1 = static_cast<std::uint32_t>(std::min<std::uint64_t>(y0 + step_y, height));
       complete = SavePart(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y0), x1, y1,
-                          bleed, image_size, left, top, *writer, *stage_measures) &&
-                 complete;
+                          bleed, image_size, left, top, *writer, *stage_measures);
     }
   }
   duplication->Invalidate();
