@@ -53,7 +53,7 @@ TRApplication::TRApplication()
     , m_usage([this](const QString& category, const QString& action, const QString& label) {
         m_delegate.sendGAMessage(category, action, label, 0);
     })
-    , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_uploads(uploadEnvironment(), &m_tracker, uploadObjects())
     , m_analytics(analyticsEnvironment())
     , m_lastUploads(lastUploadsEnvironment())
     , m_urlSchemes(urlSchemesEnvironment())
@@ -71,6 +71,7 @@ TRApplication::TRApplication()
           m_log,
           [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+          [this] { m_delegate.imageEditorDidOpen(); },
       })
     , m_viewer(TRVideoViewerOnDemand::Environment{
           [this] {
@@ -265,7 +266,11 @@ TRPreferencesEnvironment TRApplication::preferencesEnvironment()
          &m_uploads.manager(), &m_facebook, [this] { m_preferences.startFlushTimer(); }},
         // The Account pane's "Team" tab: the team-sharing accounts.
         {m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
-         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); }},
+         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); },
+         [this](const QString& title, const QString& text) {
+             m_notificationWindow.showTextMessage(title, text, QUrl(), QString(),
+                                                  TRNotificationWindow::openSettingsAction);
+         }},
     };
 }
 
@@ -515,12 +520,20 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     return environment;
 }
 
+TRUploadObject::Environment TRApplication::uploadObjects()
+{
+    TRUploadObject::Environment environment = TRUploadObject::Environment::shared();
+    // While the editor shows, its file type types the image files uploaded.
+    environment.visibleEditorFormat = TRUploadObject::Environment::visibleFormatOf(&m_editor);
+    return environment;
+}
+
 TRDownloader::Environment TRApplication::downloaderEnvironment()
 {
     TRDownloader::Environment environment;
     environment.uploads = &m_uploads.environment();
     environment.proxy = &m_uploads.proxy();
-    environment.objects = TRUploadObject::Environment::shared();
+    environment.objects = uploadObjects();
     environment.tracker = &m_tracker;
     environment.folder = TRFolders::tmpDir();
     environment.downloadsDir = [this] { return m_settings.downloadsDir(); };
@@ -530,9 +543,14 @@ TRDownloader::Environment TRApplication::downloaderEnvironment()
             TRPasteboard::insertImage(*clipboard, image);
     };
     environment.fileSaved = [this](const QString& path) {
+        // A saved download counts as source 0, as the after-capture save does.
         m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
-        m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+        m_tooltip.setAction([this, path] {
+            m_workspace.selectFile(path);
+            m_usage.tagTooltipClickWithSource(0);
+        });
         m_tooltip.showAD();
+        m_usage.tagTooltipShowWithSource(0);
     };
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
         return TRDesktopApps::openFileWithApplication(entry, path, error);
@@ -564,11 +582,12 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
     return TRDropHandler::Environment{
         m_log,
         m_titles,
-        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadImage(image, destination);
+        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+               const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadImage(image, destination, retitle);
         },
-        [this](const QString& path, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadFile(path, destination);
+        [this](const QString& path, const TRUploadDestination& destination, const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadFile(path, destination, retitle);
         },
         m_roles.editor,
         [this] { return m_roles.downloads; },
@@ -590,8 +609,14 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     m_titles,
                                     [this] { return m_settings.tmpDir(); },
                                     {},
-                                    [this] { return m_teamExport.dropChannels(); }},
+                                    [this] { return m_teamExport.dropChannels(); },
+                                    // Tray icons take no drops here: the zone's top row stands in.
+                                    [this] {
+                                        return m_settings.accounts()->serviceName(
+                                            int(m_settings.defaultUploadService()));
+                                    }},
         &m_compositor,
+        &m_drags,
     };
 }
 
@@ -629,7 +654,7 @@ TRAboutAlert::Environment TRApplication::aboutEnvironment()
         supportMail(),
         m_endpoints.url(TREndpoints::makerFacebook),
         m_endpoints.url(TREndpoints::makerTwitter),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrilen/Changelog.txt"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/tavrilen/CHANGELOG.md"),
     };
 }
 
@@ -703,7 +728,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.delivery.log = &m_log;
     environment.delivery.alerts = &m_alerts;
     environment.delivery.tracker = &m_tracker;
-    environment.delivery.objects = TRUploadObject::Environment::shared();
+    environment.delivery.objects = uploadObjects();
     environment.delivery.moviesDir = [this] { return m_settings.moviesDir(); };
     environment.delivery.gifFPS = [this] { return int(m_settings.advanced()->gifFPS()); };
     environment.delivery.gifQuality = [this] { return int(m_settings.advanced()->gifQuality()); };
@@ -751,8 +776,10 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         m_log.addActivity(text, TR_LOG_ORIGIN);
         m_notificationWindow.showTextMessage(text, QString());
     };
-    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item) {
-        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); });
+    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item,
+                                  std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); },
+                                 std::move(unsent));
     };
     return environment;
 }
@@ -866,6 +893,7 @@ TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
             return TRDesktopApps::openFileWithApplication(entry, path, error);
         },
         [this](const QString& path) { m_workspace.selectFile(path); },
+        &m_usage,
     };
 }
 
@@ -977,5 +1005,11 @@ TRAppDelegate::Environment TRApplication::delegateEnvironment()
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },
         {},
+        [this](const QString& id) {
+            const QByteArray startup = id.toUtf8();
+            m_processType.setStartupId(startup);
+            // A start that opens no window (a capture, a command) is done all the same.
+            m_scheduler.singleShot(std::chrono::seconds(3), [this, startup] { m_processType.completeStartup(startup); });
+        },
     };
 }

@@ -43,7 +43,9 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRX11CursorControl.h"
+#include "platform/TRX11DragWatch.h"
 #include "platform/TRX11ScreenSource.h"
+#include "platform/TRX11StartupNotification.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
@@ -55,14 +57,18 @@
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
 #include "shell/TRDropAreaWindow.h"
+#include "shell/TRDesktopProcessType.h"
 #include "shell/TRDropHandler.h"
+#include "shell/TRForegroundWindows.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRServerNoticeChecks.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "shell/TRTerminator.h"
 #include "shell/TRURLSchemeHandler.h"
+#include "shell/TRWindowCommands.h"
 #include "upload/TRDownloader.h"
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TRHelperFetcher.h"
@@ -111,6 +117,8 @@ private:
     // Box's registration: the client id as cloudClient() finds it, the secret from the defaults.
     TRBoxComClient boxClient() const;
     TRDownloader::Environment downloaderEnvironment();
+    // What upload items are made with: the shared settings and the editor's file type.
+    TRUploadObject::Environment uploadObjects();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
     TRVideoSaver::Environment videoSaverEnvironment();
@@ -190,11 +198,27 @@ private:
     TRWaylandCapture m_wayland{TRDisplaySession::detect() == TRDisplaySession::Kind::Wayland, m_screens, m_defaults,
                                m_titles, m_feedback};
     // What captures read: the display without the program's tool windows.
-    TRKeepOutScreenSource m_capturedScreens{m_wayland.screens(m_screens)};
+    TRKeepOutScreenSource m_capturedScreens{m_wayland.screens(m_screens), &m_display};
     TRCompositorWatch m_compositor;
+    // Drags between any windows of the display (the drop zone's strip at the screen's edge).
+    TRX11DragWatch m_drags;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};
     TRX11WindowActivation m_activation{m_display};
+    // The program's ordinary windows bring it to the foreground: the first one shown is raised
+    // and takes the focus (with the launcher's startup id, where a start came with one), and
+    // each takes the application menu's keys.
+    TRX11StartupNotification m_startups{m_display};
+    TRDesktopProcessType m_processType{&m_startups};
+    TRTerminator m_terminator{m_scheduler, m_log, m_processType};
+    TRWindowCommands m_windowCommands{[this](const QString& command) { m_delegate.performAction(command); }};
+    TRForegroundWindows m_foregroundWindows{m_terminator, [this](QWidget* window) {
+                                                m_windowCommands.give(*window);
+                                                // A start's window comes forward with its id,
+                                                // also when others are open.
+                                                if (m_processType.hasStartupId())
+                                                    m_processType.activateIgnoringOtherApps(window);
+                                            }};
     TRGlobalHotkeyRegistrar m_hotkeyRegistrar;
     TRCaptureFeedback m_feedback{m_log};
     TRCursorManager m_cursor{m_cursorControl, m_scheduler};

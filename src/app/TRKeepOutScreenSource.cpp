@@ -1,15 +1,19 @@
 #include "app/TRKeepOutScreenSource.h"
 
 #include "foundation/TRCaptureKeepOut.h"
+#include "platform/TRX11Connection.h"
+#include "platform/TRX11WindowMoves.h"
 
 #include <QApplication>
-#include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <thread>
 
 namespace {
 
@@ -97,8 +101,9 @@ bool TRKeepOutScreenSource::readsSnapshots() const
     return m_display.readsSnapshots();
 }
 
-TRKeepOutScreenSource::TRKeepOutScreenSource(TRScreenSource& display)
+TRKeepOutScreenSource::TRKeepOutScreenSource(TRScreenSource& display, TRX11Connection* x)
     : m_display(display)
+    , m_x(x)
 {
 }
 
@@ -121,19 +126,33 @@ TRScreenSource::Grab TRKeepOutScreenSource::grab(const QRect& area)
         return m_display.grab(area);
 
     m_grabbing = true;
+    const auto asked = std::chrono::steady_clock::now();
     // Off every screen rather than unmapped: a move leaves the window manager's idea of the
     // window (and the toolkit's) as it was, and a window its owner moves or puts away
     // meanwhile keeps what its owner did.
     QList<QPoint> places;
+    QList<quint32> ids;
     for (const QPointer<QWidget>& window : aside) {
         places.append(window->pos());
         window->move(away);
+        ids.append(quint32(window->winId()));
     }
-    // The display moves them and the windows below repaint (ours too: the loop runs, the
-    // user's input waits).
-    QEventLoop settle;
-    QTimer::singleShot(settleTime, &settle, &QEventLoop::quit);
-    settle.exec(QEventLoop::ExcludeUserInputEvents);
+    // The toolkit sends the moves when its events next run; they are wanted now.
+    TRX11WindowMoves::flushToolkit();
+    // The program's events do not run while it waits (a timer or a later start's command would
+    // run in the middle of the capture): the display is asked until the window manager has
+    // moved the windows, then the windows below get the rest of the settling time to repaint.
+    if (m_x && m_x->isOpen()) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->geometry());
+        while (!TRX11WindowMoves::awayFrom(*m_x, ids, screens)
+               && std::chrono::steady_clock::now() - asked < moveTimeout)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto settled = asked + settleTime;
+    if (std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_until(settled);
     const Grab result = m_display.grab(area);
     for (int i = 0; i < aside.size(); ++i)
         if (aside[i] && offScreen(*aside[i]))

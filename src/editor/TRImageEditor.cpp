@@ -297,6 +297,13 @@ void TRImageEditor::failed(const QString& reason)
             preferences->resetFonts();
 }
 
+std::optional<int> TRImageEditor::visibleImageFileFormat() const
+{
+    if (!isVisible())
+        return std::nullopt;
+    return imageFileFormat();
+}
+
 int TRImageEditor::imageFileFormat() const
 {
     if (m_fileType)

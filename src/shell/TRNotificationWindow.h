@@ -74,6 +74,9 @@ public:
     void showTextMessageToOpenEditorFromicloud(const QString& text, const QString& withFilePath);
     void showSuccessMessage(const QString& title, const QUrl& link) override;
     void showSuccessMessage(const QString& title, const QUrl& link, QObject* withButton);
+    // A share to a team's channel, person or cloud: titled by the destination; a click opens the
+    // link, and a button (when the button's link is another) opens that one, the post in Slack.
+    void showSuccessMessage(const QString& destinationTitle, const QUrl& link, const QUrl& button);
     void showRateUsMessage();
     // A problem a lower layer dealt with; a click shows the file in its folder.
     void showProblem(const QString& title, const QString& text, const QString& path) override;

@@ -78,6 +78,15 @@ std::optional<TRWindowEntry> FakeWindowSource::window(quint32 number)
     return std::nullopt;
 }
 
+std::optional<QImage> FakeWindowSource::windowPixels(quint32 number, const QRect& bounds)
+{
+    m_ownAsked << bounds;
+    const auto it = m_own.constFind(number);
+    if (it == m_own.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 TRWindowEntry FakeWindowSource::entry(quint32 number, const QString& name, const QString& owner, const QRect& bounds,
                                       int layer)
 {

@@ -3,6 +3,7 @@
 #include "platform/TRScreenSource.h"
 #include "platform/TRWindowSource.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 
@@ -62,6 +63,10 @@ public:
 
     void setWindows(const QList<TRWindowEntry>& windows) { m_windows = windows; }
     void setActive(quint32 number) { m_active = number; }
+    // A window's own pixels, as a compositing manager would keep them; none: the screen is read.
+    std::optional<QImage> windowPixels(quint32 number, const QRect& bounds) override;
+    void setOwnPixels(quint32 number, const QImage& pixels) { m_own.insert(number, pixels); }
+    QList<QRect> ownPixelsAsked() const { return m_ownAsked; }
 
     static TRWindowEntry entry(quint32 number, const QString& name, const QString& owner, const QRect& bounds,
                                int layer = TRWindowLayer::normal);
@@ -69,6 +74,8 @@ public:
 private:
     QList<TRWindowEntry> m_windows;
     quint32 m_active = 0;
+    QHash<quint32, QImage> m_own;
+    QList<QRect> m_ownAsked;
 };
 
 // A picture whose every pixel tells its place: red = x mod 256, green = y mod 256,

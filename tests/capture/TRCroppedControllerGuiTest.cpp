@@ -15,6 +15,7 @@
 #include "platform/TRX11CursorControl.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRHotkeyManager.h"
@@ -133,6 +134,9 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool drives the pointer and the keys (tools/deps)";
         xdo({"mousemove", "1700", "900"});
+        // The window shots are the windows alone: the shadow "Window Shadow" adds is the capture
+        // service's own (its unit tests).
+        f.settings->appearance()->setWindowShadow(false);
     }
 
     void TearDown() override
