@@ -15,6 +15,29 @@ QString trLocalizedText(const QString& english, const QString& russian)
 {
     return TRStrings::getSystemLanguage() == 1 ? russian : english;
 }
+
+// The history line with its title (the third field) cut, before it is decoded, to what still
+// holds more characters than a row shows: a title of megabytes is never decoded whole. The cut
+// falls between characters.
+QByteArray trLineWithShortTitle(QByteArray line, qsizetype keptBytes)
+{
+    const QByteArray separator = TRLastImagesInfo::separator.toUtf8();
+    const qsizetype first = line.indexOf(separator);
+    const qsizetype second = first < 0 ? -1 : line.indexOf(separator, first + separator.size());
+    if (second < 0)
+        return line;
+    const qsizetype start = second + separator.size();
+    qsizetype end = line.indexOf(separator, start);
+    if (end < 0)
+        end = line.size();
+    if (end - start <= keptBytes)
+        return line;
+    qsizetype cut = start + keptBytes;
+    while (cut > start && (uchar(line.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    line.remove(cut, end - cut);
+    return line;
+}
 } // namespace
 
 TRLastUploadsMenu::TRLastUploadsMenu(Environment environment, QWidget* parent)
@@ -41,6 +64,8 @@ void TRLastUploadsMenu::reloadLastUploads()
             if (!bytes.endsWith('\n'))
                 break;
             bytes.chop(1);
+            // Four bytes a character at most: what is kept still has more than a row shows.
+            bytes = trLineWithShortTitle(std::move(bytes), 4 * (longestTitle + 2));
             std::optional<TRLastUploadEntry> entry = TRLastUploadEntry::fromLine(QString::fromUtf8(bytes));
             if (!entry)
                 continue;

@@ -153,6 +153,8 @@ TEST_F(LastUploadsMenuTest, ATitleOfMegabytesShowsWhatFitsWithAnEllipsis)
         // Nothing of it takes room: only the ellipsis says it was cut.
         {"marks without width", QString(1024 * 1024, QChar(0x200B))},
         {"a pair at the cut", QString(TRLastUploadsMenu::longestTitle - 1, QChar('i')) + QString::fromUtf8("😀😀😀")},
+        // Two bytes a letter, one byte off: the bytes are cut between letters, never inside one.
+        {"two-byte letters", QStringLiteral("a") + QString(1024 * 1024, QChar(0xE9))},
     };
     QStringList lines;
     for (const Case& c : cases)
@@ -166,6 +168,7 @@ TEST_F(LastUploadsMenuTest, ATitleOfMegabytesShowsWhatFitsWithAnEllipsis)
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.left(40).toStdString();
         EXPECT_LE(metrics.horizontalAdvance(shown), TRLastUploadsMenu::titleWidth);
         EXPECT_FALSE(shown.chopped(1).back().isHighSurrogate());
+        EXPECT_FALSE(shown.contains(QChar(0xFFFD))) << "a letter was cut in two";
         EXPECT_TRUE(cases[i].title.startsWith(shown.chopped(1)));
         EXPECT_LE(menu.entries().at(i).title.size(), TRLastUploadsMenu::longestTitle + 1);
     }
