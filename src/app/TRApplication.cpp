@@ -465,9 +465,8 @@ TRFileManager::Environment TRApplication::filesEnvironment()
         TRFolders::movieDir(),
         &m_log,
         &m_scheduler,
-        [this] { return m_settings.saveDir(); },
-        &m_alerts,
         TRFolders::handedOutDir(),
+        TRFolders::unfinishedDir(),
     };
 }
 
@@ -873,6 +872,7 @@ TRImageSaver& TRApplication::imageSaver()
                     ratio = std::max(ratio, screen->devicePixelRatio());
                 return ratio;
             },
+            &m_alerts,
         });
     return *m_imageSaver;
 }

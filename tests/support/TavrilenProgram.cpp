@@ -216,16 +216,12 @@ QList<TavrilenProgram::Window> TavrilenProgram::windows() const
     return found;
 }
 
-bool TavrilenProgram::waitForKeyboardFocus(const QString& id, int timeoutMs)
+bool TavrilenProgram::hasKeyboardFocus(const QString& id)
 {
-    return waitUntil(
-        [&] {
-            QProcess focus;
-            focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-            focus.waitForFinished(5000);
-            return QString::fromUtf8(focus.readAllStandardOutput()).trimmed() == id.trimmed();
-        },
-        timeoutMs);
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focus.waitForFinished(5000) && focus.exitCode() == 0
+           && QString::fromUtf8(focus.readAllStandardOutput()).trimmed() == id;
 }
 
 std::optional<TavrilenProgram::Window> TavrilenProgram::waitForWindow(const QString& name, int timeoutMs) const

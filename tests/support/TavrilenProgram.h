@@ -66,13 +66,11 @@ public:
     // A window's client area on the screen as the X server has it (xwininfo's absolute corner:
     // under a reparenting window manager xdotool's geometry counts the frame in).
     static QRect clientArea(const QString& id);
+    // Whether the X server sends the keyboard to that window now (what the user's keys reach).
+    static bool hasKeyboardFocus(const QString& id);
     // Waits (running the caller's events) until a window of that name shows; none when it did
     // not in time.
     std::optional<Window> waitForWindow(const QString& name, int timeoutMs = 10000) const;
-
-    // Waits (running the caller's events) until the window has the keyboard's focus, as the X
-    // server has it: keys typed from then on reach that window. False when it did not in time.
-    static bool waitForKeyboardFocus(const QString& id, int timeoutMs = 10000);
 
     // Writes settings.json into the program's settings folder (before it starts).
     static bool writeSettings(const QJsonObject& settings);
