@@ -137,12 +137,17 @@ TRImageEditorResizePanel& TRImageEditor::resizePanel()
 
 void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
 {
+    openImage(image, true);
+}
+
+void TRImageEditor::openImage(const std::shared_ptr<TRImage>& image, bool keepForNextRun)
+{
     if (!image)
         return;
     const QImage bitmap = image->bitmap();
     // Kept for the next run as it arrived, off the way to the first frame; an image that came
     // from that file is not written back.
-    if (!image->fromLastSession() && m_lastImage)
+    if (keepForNextRun && !image->fromLastSession() && m_lastImage)
         m_lastImage->write(bitmap);
     TRImageEditorWindow& editorWindow = window();
     if (!TREngineImage::fromImage(bitmap)) {
@@ -175,6 +180,10 @@ void TRImageEditor::waitForLastImage()
 
 void TRImageEditor::show()
 {
+    // Opened before any image came (the first run's "Open Editor"): a blank page to draw or
+    // paste on, not an empty window. It does not take the place of the last session's image.
+    if (!m_image)
+        openImage(blankImage(), false);
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
     m_exportMenuStale = true;

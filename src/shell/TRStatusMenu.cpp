@@ -109,7 +109,9 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_processActionsSeparator = addSeparatorItem();
 
     m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
-    m_showTavrilenItem->setVisible(false);
+    // From the first run on: the editor is made when first shown, and opens on a blank image
+    // when it holds none yet.
+    m_showTavrilenItem->setVisible(m_env.roles.editor != nullptr);
     m_storageMenuItem = addMItemWithTitle(
         TRStrings::fillPlaceholders(localized(QStringLiteral("App Storage")), {TRFolders::productName()}),
         &TRStatusMenu::openRemoteStorage);

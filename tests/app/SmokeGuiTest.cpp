@@ -134,8 +134,8 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
 {
     startInTray();
     EXPECT_EQ(menuLabels(), (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
-                                         "-", "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
-                                         "About Tavrilen", "Contact Support", "Quit"}));
+                                         "-", "Open…", "Drop Zone…", "-", "Show Image Editor", "Tavrilen Storage",
+                                         "Preferences…", "-", "About Tavrilen", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(), QStringList());
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
