@@ -46,7 +46,7 @@ TRApplication::TRApplication()
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
     , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
-                                               m_titles, m_log, m_feedback})
+                                               m_titles, m_log, m_feedback, QCoreApplication::applicationPid()})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
