@@ -76,8 +76,7 @@ qint64 TRWindowStorage::windowNumberByPixel(const QPointF& point) const
 
 QString TRWindowStorage::windowTitleByPixel(const QPointF& point) const
 {
-    const auto window
-        = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
+    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
     if (!window || !window->image() || !window->image()->title())
         return {};
     return *window->image()->title();
@@ -85,8 +84,7 @@ QString TRWindowStorage::windowTitleByPixel(const QPointF& point) const
 
 QString TRWindowStorage::windowOwnerByPixel(const QPointF& point) const
 {
-    const auto window
-        = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
+    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
     if (!window || !window->image() || !window->image()->source())
         return {};
     return *window->image()->source();
