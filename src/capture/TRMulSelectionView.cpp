@@ -194,9 +194,13 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
         if (pointerInside) {
             if (showMagnifier) {
                 drawMagni(painter, magnifier, frame);
-                drawCoordsAndColorBelowMagni(
-                    painter, QStringLiteral("%1 x %2").arg(int(m_x + m_coordFix.x())).arg(int(m_y + m_coordFix.y())),
-                    frame.topLeft());
+                // A position, as Linux screens count it: the pixel from the overlay's top-left
+                // corner (the pointer's y counts rows up from the bottom one, which is 0).
+                drawCoordsAndColorBelowMagni(painter,
+                                             QStringLiteral("%1, %2")
+                                                 .arg(int(m_x + m_coordFix.x()))
+                                                 .arg(int(H - 1 - m_y - m_coordFix.y())),
+                                             frame.topLeft());
             }
             const bool nearCorner = std::min<double>(m_x, W - m_x) <= 140 && (m_y <= 140 || H - m_y <= 60);
             if (m_env.settings.appearanceShowTip() && !nearCorner)

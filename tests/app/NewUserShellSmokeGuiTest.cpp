@@ -14,12 +14,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace new_user_shell_smoke {
 
@@ -47,6 +49,63 @@ void saveArtefact(const QImage& image, const QString& name)
     Q_UNUSED(image);
     Q_UNUSED(name);
 #endif
+}
+
+// Where white text lies in the image: its bright pixels.
+QList<QPoint> brightPixels(const QImage& image, const QRect& rect)
+{
+    QList<QPoint> bright;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) >= 170)
+                bright << QPoint(x - rect.left(), y - rect.top());
+    return bright;
+}
+
+// How well the text, drawn white in the font, matches the best place of the screen's area: the
+// share of bright pixels the two have in common (1: the same).
+double bestMatch(const QImage& screen, const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
+    }
+    const QList<QPoint> glyphs = brightPixels(drawn, drawn.rect());
+    const int w = screen.width();
+    const int h = screen.height();
+    if (glyphs.isEmpty() || drawn.width() > w || drawn.height() > h)
+        return 0;
+    // The lit pixels and their running sums, for the count under each place.
+    std::vector<char> lit(std::size_t(w * h));
+    std::vector<int> sums(std::size_t((w + 1) * (h + 1)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            lit[std::size_t(y * w + x)] = qGray(screen.pixel(x, y)) >= 170;
+            sums[std::size_t((y + 1) * (w + 1) + x + 1)]
+                = lit[std::size_t(y * w + x)] + sums[std::size_t(y * (w + 1) + x + 1)]
+                  + sums[std::size_t((y + 1) * (w + 1) + x)] - sums[std::size_t(y * (w + 1) + x)];
+        }
+    const auto litIn = [&](int x, int y, int dw, int dh) {
+        return sums[std::size_t((y + dh) * (w + 1) + x + dw)] - sums[std::size_t(y * (w + 1) + x + dw)]
+               - sums[std::size_t((y + dh) * (w + 1) + x)] + sums[std::size_t(y * (w + 1) + x)];
+    };
+    double best = 0;
+    for (int dy = 0; dy + drawn.height() <= h; ++dy)
+        for (int dx = 0; dx + drawn.width() <= w; ++dx) {
+            const int there = litIn(dx, dy, drawn.width(), drawn.height());
+            if (there == 0)
+                continue;
+            int common = 0;
+            for (const QPoint& p : glyphs)
+                common += lit[std::size_t((p.y() + dy) * w + p.x() + dx)];
+            best = std::max(best, double(common) / double(glyphs.size() + there - common));
+        }
+    return best;
 }
 
 bool run(const QStringList& xdotool)
@@ -127,6 +186,45 @@ TEST_F(NewUserShellSmokeTest, CapturesAreNeverNamedAfterTheProgramsOwnWindows)
         EXPECT_FALSE(name.contains("General") || name.contains("  ")) << name.toStdString();
     EXPECT_EQ(names.filter("Shot Notes of a user ").size(), 1) << names.join(" | ").toStdString();
     EXPECT_EQ(names.filter("Shot Tavrilen ").size(), 3) << names.join(" | ").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The magnifier of an area selection tells where the pointer is as a position counted from the
+// screen's top-left corner, "400, 300" at (400, 300) (it read "400 x 779": Y from the bottom,
+// written like a size).
+TEST_F(NewUserShellSmokeTest, TheMagnifierTellsThePointersPositionFromTheTopLeftCorner)
+{
+    startInTray();
+    ASSERT_TRUE(run({"mousemove", "390", "290"}));
+    ASSERT_TRUE(press("ctrl+alt+5"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(run({"mousemove", "400", "300"}));
+    // The readout's font as the overlay's texts are set: its size in points of the overlay.
+    QFont font(QStringLiteral("Lucida Grande"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.5 * 72.0 / 96.0);
+    // Right of the pointer and below it lie the magnifier and its readout.
+    const QRect around(400, 300, 260, 200);
+    // It reads so, better than what lies a row off or what it read before.
+    const QStringList others = {"400, 299", "400, 301", "400 x 779", "400 x 780"};
+    QString scores;
+    const bool shown = waitUntil(
+        [&] {
+            const QImage shot = grab(around);
+            const double position = bestMatch(shot, "400, 300", font);
+            scores = QStringLiteral("\"400, 300\": %1").arg(position);
+            bool best = position >= 0.7;
+            for (const QString& other : others) {
+                const double score = bestMatch(shot, other, font);
+                scores += QStringLiteral(", \"%1\": %2").arg(other).arg(score);
+                best = best && score < position;
+            }
+            return best;
+        },
+        10000);
+    saveArtefact(grab(QRect(300, 200, 460, 400)), "new-user-magnifier-position");
+    EXPECT_TRUE(shown) << "the readout does not say \"400, 300\": " << scores.toStdString();
+    ASSERT_TRUE(press("Escape"));
     EXPECT_TRUE(program.quitFromMenu());
 }
 
