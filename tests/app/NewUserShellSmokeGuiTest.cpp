@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -224,6 +225,85 @@ TEST_F(NewUserShellSmokeTest, TheMagnifierTellsThePointersPositionFromTheTopLeft
         10000);
     saveArtefact(grab(QRect(300, 200, 460, 400)), "new-user-magnifier-position");
     EXPECT_TRUE(shown) << "the readout does not say \"400, 300\": " << scores.toStdString();
+    ASSERT_TRUE(press("Escape"));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The box that the pixels passing the test fill within the image's rectangle.
+QRect boxWhere(const QImage& image, const QRect& within, const std::function<bool(const QColor&)>& test)
+{
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (test(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool isDesktop(const QColor& c)
+{
+    return std::abs(c.red() - desktopColour.red()) <= 12 && std::abs(c.green() - desktopColour.green()) <= 12
+           && std::abs(c.blue() - desktopColour.blue()) <= 12;
+}
+
+// The delayed capture's countdown shows whole near the screen's top-left corner (its disc's top
+// row was cut), and the selection's hint box leaves room round its text ("seconds" touched the
+// box's edge).
+TEST_F(NewUserShellSmokeTest, TheCountdownShowsWholeAndTheHintBoxHasRoomAroundItsText)
+{
+    startInTray();
+    EXPECT_EQ(program.runOnce({"--action", "Capture Fullscreen Delayed"}), 0);
+    const QRect corner(0, 0, 120, 120);
+    QRect disc;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = grab(corner);
+            disc = boxWhere(shot, shot.rect(), [](const QColor& c) { return !isDesktop(c); });
+            return disc.width() >= 40;
+        },
+        10000))
+        << "no countdown near the corner";
+    saveArtefact(grab(corner), "new-user-countdown");
+    // Round, as wide as high, and off the screen's edges.
+    EXPECT_LE(std::abs(disc.width() - disc.height()), 1) << disc.width() << " x " << disc.height();
+    EXPECT_GE(disc.top(), 5);
+    EXPECT_GE(disc.left(), 5);
+    // Cancelled from its own disc, as a user does: the pointer onto it, a click (and another when
+    // the first came before the disc knew the pointer was there).
+    const auto gone = [&] {
+        const QImage shot = grab(corner);
+        return boxWhere(shot, shot.rect(), [](const QColor& c) { return !isDesktop(c); }).isEmpty();
+    };
+    const QString x = QString::number(disc.center().x());
+    const QString y = QString::number(disc.center().y());
+    bool cancelled = false;
+    for (int attempt = 0; attempt < 5 && !cancelled; ++attempt) {
+        ASSERT_TRUE(run({"mousemove", x, y, "mousemove_relative", "1", "1", "sleep", "0.2", "click", "1"}));
+        cancelled = waitUntil(gone, 1000);
+    }
+    ASSERT_TRUE(cancelled) << "a click on the countdown did not cancel it";
+
+    // The hint of an area selection, left of the pointer and above it.
+    ASSERT_TRUE(run({"mousemove", "900", "600"}));
+    ASSERT_TRUE(press("ctrl+alt+5"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(run({"mousemove", "1000", "620"}));
+    const QRect around(300, 300, 700, 320);
+    QRect box, text;
+    const auto padded = [&] {
+        const QImage shot = grab(around);
+        box = boxWhere(shot, shot.rect(),
+                       [](const QColor& c) { return c.red() >= 190 && c.green() >= 190 && c.blue() >= 190; });
+        if (box.width() < 100)
+            return false;
+        text = boxWhere(shot, box, [](const QColor& c) { return qGray(c.rgb()) < 100; });
+        return !text.isEmpty() && text.left() - box.left() >= 4 && box.right() - text.right() >= 4
+               && text.top() - box.top() >= 3 && box.bottom() - text.bottom() >= 3;
+    };
+    const bool roomy = waitUntil(padded, 10000);
+    saveArtefact(grab(around), "new-user-selection-hint");
+    EXPECT_TRUE(roomy) << "text " << text.x() << "," << text.y() << " " << text.width() << "x" << text.height()
+                       << " in the box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     ASSERT_TRUE(press("Escape"));
     EXPECT_TRUE(program.quitFromMenu());
 }
