@@ -196,11 +196,10 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
                 drawMagni(painter, magnifier, frame);
                 // A position, as Linux screens count it: the pixel from the overlay's top-left
                 // corner (the pointer's y counts rows up from the bottom one, which is 0).
-                drawCoordsAndColorBelowMagni(painter,
-                                             QStringLiteral("%1, %2")
-                                                 .arg(int(m_x + m_coordFix.x()))
-                                                 .arg(int(H - 1 - m_y - m_coordFix.y())),
-                                             frame.topLeft());
+                drawCoordsAndColorBelowMagni(
+                    painter,
+                    QStringLiteral("%1, %2").arg(int(m_x + m_coordFix.x())).arg(int(H - 1 - m_y - m_coordFix.y())),
+                    frame.topLeft());
             }
             const bool nearCorner = std::min<double>(m_x, W - m_x) <= 140 && (m_y <= 140 || H - m_y <= 60);
             if (m_env.settings.appearanceShowTip() && !nearCorner)
