@@ -308,4 +308,66 @@ TEST_F(NewUserShellSmokeTest, TheCountdownShowsWholeAndTheHintBoxHasRoomAroundIt
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// The preferences window keeps its place through pane changes (it crept 4 px right at each),
+// closes on Escape, and shows a value changed in settings.json by another program while it is
+// open (the program took the value, the window kept showing the old one).
+TEST_F(NewUserShellSmokeTest, ThePreferencesKeepTheirPlaceCloseOnEscapeAndShowAnOutsideEdit)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}}}));
+    startInTray();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    auto window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value()) << "no preferences window";
+    const QRect first = TavrilenProgram::clientArea(window->id);
+    // A button of the toolbar by its place in the row (General, Advanced, Interface, Hotkeys,
+    // Fonts, Account, Feedback), clicked as the hand does.
+    const auto choose = [&](int index, const QString& title) {
+        return run({"mousemove", "--window", window->id, QString::number(8 + index * 74 + 36), "32", "sleep", "0.2",
+                    "click", "1"})
+               && program.waitForWindow("Tavrilen | " + title).has_value();
+    };
+    const QList<QPair<int, QString>> panes
+        = {{1, "Advanced"}, {2, "Interface"}, {3, "Hotkeys"}, {4, "Fonts"}, {6, "Feedback"}, {0, "General"}};
+    for (const auto& [index, title] : panes) {
+        ASSERT_TRUE(choose(index, title)) << title.toStdString();
+        const QRect now = TavrilenProgram::clientArea(window->id);
+        EXPECT_EQ(now.topLeft(), first.topLeft()) << "after " << title.toStdString();
+    }
+    saveArtefact(grab(TavrilenProgram::clientArea(window->id)), "new-user-preferences-general");
+
+    // Escape closes it; it opens again where it was.
+    ASSERT_TRUE(press("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !program.waitForWindow("Tavrilen | General", 50); }, 5000))
+        << "Escape did not close the preferences";
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value());
+
+    // Another program changes the after-capture choice while the General pane shows.
+    const QRect pane = TavrilenProgram::clientArea(window->id).adjusted(0, 70, 0, 0);
+    // Drawn and settled: two looks alike.
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] { return (before = grab(pane)) == grab(pane); }, 5000));
+    const QString path = TRFolders::settingsDir() + "/settings.json";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonObject general = root["General"].toObject();
+    general["after screenshot"] = 4;
+    root["General"] = general;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as an editor saves
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+    QImage shown;
+    EXPECT_TRUE(waitUntil([&] { return (shown = grab(pane)) != before; }, 10000))
+        << "the open pane still shows the value of before";
+    saveArtefact(shown, "new-user-preferences-after-an-outside-edit");
+    // What it shows is what the pane shows when opened anew.
+    ASSERT_TRUE(choose(1, "Advanced"));
+    ASSERT_TRUE(choose(0, "General"));
+    EXPECT_TRUE(waitUntil([&] { return grab(pane) == shown; }, 5000)) << "the pane showed another value";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace new_user_shell_smoke
