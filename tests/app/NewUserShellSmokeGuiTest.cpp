@@ -370,4 +370,36 @@ TEST_F(NewUserShellSmokeTest, ThePreferencesKeepTheirPlaceCloseOnEscapeAndShowAn
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// The webcam window on a machine without a camera says so in place of the picture (a spinner
+// turned for ever under the notification).
+TEST_F(NewUserShellSmokeTest, TheWebcamWindowWithoutACameraSaysSoInPlaceOfThePicture)
+{
+    const QString list = home + QStringLiteral("/no-cameras.json");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[]");
+    file.close();
+    program.setExtraEnvironment({"TAVRILEN_TEST_CAMERAS=" + list});
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--action", "Webcam"}), 0);
+    const auto window = program.waitForWindow("Webcamera");
+    ASSERT_TRUE(window.has_value()) << "no webcam window";
+    EXPECT_TRUE(notices.waitFor("No camera is connected")) << notices.describe().toStdString();
+    // A line of words in the middle of the window (the spinner was 32 px wide), and nothing
+    // turning there: two looks alike.
+    const QRect client = TavrilenProgram::clientArea(window->id);
+    const QRect middle(client.center() - QPoint(300, 60), QSize(600, 120));
+    QRect words;
+    const bool told = waitUntil(
+        [&] {
+            const QImage shot = grab(middle);
+            words = boxWhere(shot, shot.rect(), [](const QColor& c) { return qGray(c.rgb()) >= 200; });
+            return words.width() >= 150 && words.height() <= 40 && shot == grab(middle);
+        },
+        10000);
+    saveArtefact(grab(client), "new-user-webcam-without-a-camera");
+    EXPECT_TRUE(told) << "the window does not say there is no camera: " << words.width() << " x " << words.height();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 } // namespace new_user_shell_smoke
