@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -58,7 +60,8 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()
+            || QStandardPaths::findExecutable("secret-tool").isEmpty())
             GTEST_SKIP() << "xdotool and secret-tool are needed (tools/deps)";
         ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
     }
@@ -106,10 +109,7 @@ protected:
     {
         return QProcess::execute("xdotool", QStringList{"key", "--delay", "30"} + keys) == 0;
     }
-    static bool type(const QString& text)
-    {
-        return QProcess::execute("xdotool", {"type", "--delay", "15", text}) == 0;
-    }
+    static bool type(const QString& text) { return QProcess::execute("xdotool", {"type", "--delay", "15", text}) == 0; }
     // Clicks the field, replaces what it holds by typing, and leaves it with Tab.
     bool fill(const QPoint& field, const QString& text) const
     {
@@ -263,26 +263,64 @@ TEST_F(AccountPagesServerTest, TheFTPAndWebDAVPagesTellARightAccountAWrongPasswo
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// A WebDAV host typed without a scheme is reached over https, as the page says under its buttons;
+// a test against a server of plain http tells that it answered without TLS and names the address
+// it tried (it said "the server cannot be reached, check the host and port"), and one over http
+// names what the server answered.
+TEST_F(AccountPagesSmokeTest, TheWebDAVPageSaysHowAHostWithoutASchemeIsReachedAndTheTestNamesWhatFailedWhere)
+{
+    // A server of plain http: whatever comes, it answers 400 and closes.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    const QString port = QString::number(plain.serverPort());
+    startInTray();
+    openAccounts();
+    // The WebDAV row: fourth from the top.
+    ASSERT_TRUE(click(serviceRow(3)));
+    tavrilen::test::runEventsFor(500);
+    ASSERT_TRUE(fill(serverField(0), "127.0.0.1"));
+    ASSERT_TRUE(fill(serverField(1), port));
+    ASSERT_TRUE(fill(serverField(2), "someone"));
+    saveShot("webdav-host-without-a-scheme");
+    EXPECT_TRUE(testShows(serverTest, "WebDAV: connection failed: https://127.0.0.1:" + port
+                                          + "/ answered without TLS: it is a plain http server, type http:// "
+                                            "before the host"))
+        << notices.describe().toStdString();
+    ASSERT_TRUE(fill(serverField(0), "http://127.0.0.1"));
+    EXPECT_TRUE(testShows(serverTest, "WebDAV: connection failed: http://127.0.0.1:" + port + "/ answered HTTP 400"))
+        << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
 {
     const QJsonObject s3 = server("s3");
     if (!s3.contains("sslPort"))
         GTEST_SKIP() << "the S3 server is not running";
-    program.setExtraEnvironment(
-        {"TAVRILEN_ENDPOINTS="
-         + [&] {
-               const QString folder = home + "/s3-endpoints";
-               QDir().mkpath(folder);
-               QFile file(folder + "/endpoints.json");
-               file.open(QIODevice::WriteOnly);
-               file.write(QJsonDocument(
-                              QJsonObject{{"entries", QJsonObject{{TREndpoints::amazonS3,
-                                                                   QStringLiteral("https://127.0.0.1:%1")
-                                                                       .arg(s3.value("sslPort").toInt())}}},
-                                          {"trust", servers.value("ca").toString()}})
-                              .toJson());
-               return file.fileName();
-           }()});
+    program.setExtraEnvironment({"TAVRILEN_ENDPOINTS=" + [&] {
+        const QString folder = home + "/s3-endpoints";
+        QDir().mkpath(folder);
+        QFile file(folder + "/endpoints.json");
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            QJsonDocument(
+                QJsonObject{
+                    {"entries", QJsonObject{{TREndpoints::amazonS3,
+                                             QStringLiteral("https://127.0.0.1:%1").arg(s3.value("sslPort").toInt())}}},
+                    {"trust", servers.value("ca").toString()}})
+                .toJson());
+        return file.fileName();
+    }()});
     startInTray();
     openAccounts();
     // The S3 row: fifth from the top. Access key and secret are its first two rows.
@@ -295,8 +333,8 @@ TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString()));
     saveShot("s3");
     // (A result stays on the S3 page's button for 5 seconds.)
-    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000)) << notices.describe().toStdString()
-                                                               << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000))
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString() + "x"));
     EXPECT_TRUE(testShows(test, "Amazon S3: connection failed: wrong access key or secret", 5000))
         << notices.describe().toStdString();
@@ -362,8 +400,7 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(keys({"ctrl+a", "BackSpace"}) && type("s3cret-pass") && keys({"Return"}));
     ASSERT_TRUE(notices.waitFor("You are successfully logged in", 20000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString() << "; logins: "
-        << [&] {
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString() << "; logins: " << [&] {
                QStringList sent;
                for (const QJsonObject& login : signIn.logins())
                    sent << QString::fromUtf8(QJsonDocument(login).toJson(QJsonDocument::Compact));
@@ -381,7 +418,9 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     // Log out: the token leaves the keyring and the default picture is back.
     ASSERT_TRUE(click(makerPage + QPoint(20 + 121 + 50, 78 + 16)));
     EXPECT_TRUE(waitUntil(
-        [] { return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty(); },
+        [] {
+            return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty();
+        },
         10000));
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) != QColor(200, 0, 200); }, 5000));
     EXPECT_TRUE(program.quitFromMenu());
