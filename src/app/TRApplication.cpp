@@ -330,7 +330,18 @@ void TRApplication::registerHotkeyActions()
                     return;
                 }
             }
-            // The recorder's keys have an action only while the recording frame is shown.
+            // The recorder's keys have an action only while the recording frame is shown: with
+            // nothing recorded there is nothing for them to do, and the user hears that.
+            for (const auto& recorderKey : {m_settings.hotkeyRecordPause(), m_settings.hotkeyStop(),
+                                            m_settings.hotkeyArrow(), m_settings.hotkeyRectangle()}) {
+                if (recorderKey && recorderKey->key() == name) {
+                    m_log.addActivity(QStringLiteral("\"%1\": nothing is being recorded").arg(name), TR_LOG_ORIGIN);
+                    m_notificationWindow.showTextMessage(TRStrings::getSystemLanguage() == 1
+                                                             ? QStringLiteral("Сейчас ничего не записывается.")
+                                                             : QStringLiteral("Nothing is being recorded."));
+                    return;
+                }
+            }
             if (TRStatusMenu* menu = m_delegate.statusMenu())
                 menu->commandNotAvailable(name);
         });

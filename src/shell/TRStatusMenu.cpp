@@ -292,9 +292,10 @@ void TRStatusMenu::commandNotAvailable(const QString& name)
 {
     QString command = name;
     command.remove(QChar(u'…'));
-    m_env.selection.log.addError(QStringLiteral("Action not available"),
-                                 QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(command),
-                                 std::nullopt, TR_LOG_ORIGIN);
+    m_env.selection.log.addError(
+        QStringLiteral("Action not available"),
+        QStringLiteral("\"%1\" cannot run: the part of the program it needs is missing").arg(command), std::nullopt,
+        TR_LOG_ORIGIN);
     // Told once the current event is handled: a command asked for many times at once (a
     // script's long list of actions) is told once.
     if (m_notAvailable.contains(command))

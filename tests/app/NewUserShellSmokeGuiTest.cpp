@@ -7,6 +7,7 @@
 #include "support/GuiTestWindow.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,31 +53,36 @@ void saveArtefact(const QImage& image, const QString& name)
 #endif
 }
 
-// Where white text lies in the image: its bright pixels.
-QList<QPoint> brightPixels(const QImage& image, const QRect& rect)
+// Where text lies in the image: its bright pixels (white text) or its dark ones (black text).
+bool isInk(QRgb pixel, bool dark)
 {
-    QList<QPoint> bright;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (qGray(image.pixel(x, y)) >= 170)
-                bright << QPoint(x - rect.left(), y - rect.top());
-    return bright;
+    return dark ? qGray(pixel) <= 100 : qGray(pixel) >= 170;
 }
 
-// How well the text, drawn white in the font, matches the best place of the screen's area: the
-// share of bright pixels the two have in common (1: the same).
-double bestMatch(const QImage& screen, const QString& text, const QFont& font)
+QList<QPoint> inkPixels(const QImage& image, const QRect& rect, bool dark)
+{
+    QList<QPoint> ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (isInk(image.pixel(x, y), dark))
+                ink << QPoint(x - rect.left(), y - rect.top());
+    return ink;
+}
+
+// How well the text, drawn in the font, matches the best place of the screen's area: the share
+// of text pixels the two have in common (1: the same). White text, or black with `dark`.
+double bestMatch(const QImage& screen, const QString& text, const QFont& font, bool dark = false)
 {
     const QFontMetrics metrics(font);
     QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
-    drawn.fill(Qt::black);
+    drawn.fill(dark ? Qt::white : Qt::black);
     {
         QPainter painter(&drawn);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(dark ? Qt::black : Qt::white);
         painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
     }
-    const QList<QPoint> glyphs = brightPixels(drawn, drawn.rect());
+    const QList<QPoint> glyphs = inkPixels(drawn, drawn.rect(), dark);
     const int w = screen.width();
     const int h = screen.height();
     if (glyphs.isEmpty() || drawn.width() > w || drawn.height() > h)
@@ -86,7 +92,7 @@ double bestMatch(const QImage& screen, const QString& text, const QFont& font)
     std::vector<int> sums(std::size_t((w + 1) * (h + 1)));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            lit[std::size_t(y * w + x)] = qGray(screen.pixel(x, y)) >= 170;
+            lit[std::size_t(y * w + x)] = isInk(screen.pixel(x, y), dark);
             sums[std::size_t((y + 1) * (w + 1) + x + 1)]
                 = lit[std::size_t(y * w + x)] + sums[std::size_t(y * (w + 1) + x + 1)]
                   + sums[std::size_t((y + 1) * (w + 1) + x)] - sums[std::size_t(y * (w + 1) + x)];
@@ -400,6 +406,60 @@ TEST_F(NewUserShellSmokeTest, TheWebcamWindowWithoutACameraSaysSoInPlaceOfThePic
     saveArtefact(grab(client), "new-user-webcam-without-a-camera");
     EXPECT_TRUE(told) << "the window does not say there is no camera: " << words.width() << " x " << words.height();
     EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The copy and drag formats of the Advanced pane say what they deliver: the picture as PNG (they
+// said "TIFF" and delivered PNG), which is what another program pastes after a capture; the
+// other two forms are files ("PNG file", "JPEG file").
+TEST_F(NewUserShellSmokeTest, TheCopyFormatsSayWhatTheyDeliver)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 4}}}}));
+    startInTray();
+    ASSERT_TRUE(program.clickMenuItem("Preferences…"));
+    const auto window = program.waitForWindow("Tavrilen | General");
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(run(
+        {"mousemove", "--window", window->id, QString::number(8 + 1 * 74 + 36), "32", "sleep", "0.2", "click", "1"}));
+    ASSERT_TRUE(program.waitForWindow("Tavrilen | Advanced").has_value());
+    const QRect client = TavrilenProgram::clientArea(window->id);
+    // The copy rows lie in the pane's lower half.
+    const QRect rows = client.adjusted(0, client.height() / 2, 0, 0);
+    const QFont font = QApplication::font();
+    double said = 0, tiff = 0;
+    const bool told = waitUntil(
+        [&] {
+            const QImage shot = grab(rows);
+            said = bestMatch(shot, "PNG", font, true);
+            tiff = bestMatch(shot, "TIFF", font, true);
+            return said >= 0.8 && tiff < said;
+        },
+        10000);
+    saveArtefact(grab(client), "new-user-advanced-copy-formats");
+    EXPECT_TRUE(told) << "\"PNG\": " << said << ", \"TIFF\": " << tiff;
+    ASSERT_TRUE(press("Escape"));
+
+    // And PNG is what a capture leaves on the clipboard.
+    ASSERT_TRUE(program.clickMenuItem("Capture Fullscreen"));
+    ASSERT_TRUE(notices.waitFor("Screenshot added to clipboard")) << notices.describe().toStdString();
+    const QByteArray png = TavrilenProgram::clipboard("image/png");
+    EXPECT_TRUE(png.startsWith("\x89PNG")) << png.size() << " bytes";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The recorder's commands with nothing being recorded say so in words (they told that "Stop"
+// belongs to a part that is not built yet, and logged an error).
+TEST_F(NewUserShellSmokeTest, TheRecordersCommandsWithNothingRecordedSaySo)
+{
+    startInTray();
+    for (const char* command : {"Stop", "Record/Pause"}) {
+        notices.clear();
+        EXPECT_EQ(program.runOnce({"--action", command}), 0);
+        EXPECT_TRUE(notices.waitFor("Nothing is being recorded."))
+            << command << ": " << notices.describe().toStdString();
+        EXPECT_FALSE(notices.contains("not available")) << notices.describe().toStdString();
+    }
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_FALSE(TavrilenProgram::logNames("error.log").contains("Action not available")) << errors().toStdString();
 }
 
 } // namespace new_user_shell_smoke
