@@ -940,5 +940,8 @@ TRAppDelegate::Environment TRApplication::delegateEnvironment()
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },
         {},
+        [this](const QUrl& site, std::function<void(const QString&)> answered) {
+            m_siteCheck.check(site, std::move(answered));
+        },
     };
 }

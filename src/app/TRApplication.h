@@ -66,13 +66,13 @@
 #include "upload/TRHelperFetcher.h"
 #include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressTracker.h"
+#include "upload/TRSiteCheck.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
 #include "upload/services/dropbox/TRDropboxClient.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
-
 
 #include <memory>
 
@@ -168,6 +168,7 @@ private:
     TRSecretServiceKeychain m_keychain;
     // Made by the first request; trusts the endpoints file's authorities from then on.
     TRNetworkOnFirstUse m_network;
+    TRSiteCheck m_siteCheck{&m_network};
     TRTeamIconLoader m_teamIcons{&m_network};
     TRSettingsManager m_settings;
     TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};

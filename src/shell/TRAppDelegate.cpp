@@ -385,6 +385,7 @@ void TRAppDelegate::createStatusMenu()
     m_statusMenu = menu.get();
     m_trayMenu = std::move(menu);
     m_statusMenu->setStatusItemView(m_statusItemView.get());
+    m_statusMenu->setSiteCheck(m_env.siteCheck);
     m_env.notificationWindow.setCancelProgress([this] { m_statusMenu->cancelProgress(); });
     printHotkeys();
     registerHotKeys();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -77,6 +78,9 @@ public:
         std::function<void()> terminate;
         // Called with the name of each start-up step as it begins (tests follow the order).
         std::function<void(const QString& step)> trace;
+        // Asks whether the maker's site answers before the menu sends the user there (none: the
+        // menu goes ahead unasked).
+        std::function<void(const QUrl& site, std::function<void(const QString& failure)> answered)> siteCheck;
     };
 
     explicit TRAppDelegate(Environment environment, QObject* parent = nullptr);

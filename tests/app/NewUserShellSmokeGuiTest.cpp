@@ -5,6 +5,7 @@
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
+#include "support/HttpsFake.h"
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
@@ -460,6 +461,55 @@ TEST_F(NewUserShellSmokeTest, TheRecordersCommandsWithNothingRecordedSaySo)
     }
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_FALSE(TavrilenProgram::logNames("error.log").contains("Action not available")) << errors().toStdString();
+}
+
+// "Tavrilen Storage" opens the maker's site in the browser while the site answers, and tells the
+// user when it does not (the browser got a page that could not load); "Contact Support" opens the
+// feedback form and tells that a message cannot go while the maker's service does not answer.
+TEST_F(NewUserShellSmokeTest, StorageAndContactSupportTellWhenTheMakersSiteCannotBeReached)
+{
+    auto site = std::make_unique<tavrilen::test::HttpsFake>(tavrilen::test::HttpsFake::Scheme::PlainHttp);
+    ASSERT_TRUE(site->isRunning());
+    const QUrl siteAddress = site->url();
+    // Nothing listens where the maker's service is said to be.
+    const QUrl nowhere(QStringLiteral("http://127.0.0.1:1"));
+    const QString opened = home + "/opened-links";
+    const QString browser = home + "/browser";
+    QFile script(browser);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(opened).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.setExtraEnvironment(
+        {"BROWSER=" + browser, "TAVRILEN_ENDPOINTS="
+                                   + tavrilen::test::HttpsFake::writeEndpointsFile(
+                                       home + "/endpoints", {{"maker.site", siteAddress}, {"maker.api", nowhere}},
+                                       tavrilen::test::HttpsFake::Trust::None)});
+    const auto links = [&] {
+        QFile file(opened);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    startInTray();
+
+    // The site answers: the browser gets the list of uploads.
+    ASSERT_TRUE(program.clickMenuItem("Tavrilen Storage"));
+    ASSERT_TRUE(waitUntil([&] { return !links().isEmpty(); }, 10000)) << "no browser was asked";
+    EXPECT_EQ(links(), QStringList{siteAddress.toString() + "/list"});
+    // The site goes away: the user hears it, and no browser is sent there.
+    site.reset();
+    ASSERT_TRUE(program.clickMenuItem("Tavrilen Storage"));
+    EXPECT_TRUE(notices.waitFor("The Tavrilen site cannot be reached (" + siteAddress.toString() + "/list"))
+        << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("nothing was opened")) << notices.describe().toStdString();
+    EXPECT_EQ(links().size(), 1) << links().join(", ").toStdString();
+
+    // The feedback form opens, and says its message cannot go now.
+    ASSERT_TRUE(program.clickMenuItem("Contact Support"));
+    EXPECT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value());
+    EXPECT_TRUE(notices.waitFor("a message written here cannot be sent until it can"))
+        << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 } // namespace new_user_shell_smoke

@@ -58,8 +58,6 @@ using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
 using tavrilen::test::waitUntil;
 
-const QString notAvailable = QStringLiteral("The command \"%1\" is not available in this version.");
-
 class SmokeTest : public tavrilen::test::ProgramFixture {
 protected:
     static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
@@ -504,7 +502,14 @@ TEST_F(SmokeTest, HotKeysWithSuperShowTheirTextsAndWorkAndACrashIsLoggedAtTheNex
 TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
 {
     const QString opened = home + "/opened-links";
-    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(opened)});
+    // The maker's site answers (the menu asks it before sending the browser there).
+    tavrilen::test::HttpsFake site(tavrilen::test::HttpsFake::Scheme::PlainHttp);
+    ASSERT_TRUE(site.isRunning());
+    program.setExtraEnvironment(
+        {"BROWSER=" + fakeBrowser(opened),
+         "TAVRILEN_ENDPOINTS="
+             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", {{"maker.site", site.url()}},
+                                                             tavrilen::test::HttpsFake::Trust::None)});
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"General", QJsonObject{{"after screenshot", 1}}},
          {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "Smoke %Y"}}}}));
@@ -515,18 +520,17 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     // The delayed capture counts ten seconds down: commands that capture nothing run meanwhile.
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen Delayed"}), 0);
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
-    // Commands whose part is not built: by the menu's names and the hot keys' names alike.
+    // By the menu's names and the hot keys' names alike; the recorder's with nothing recorded.
     ASSERT_EQ(program.runOnce({"--action", "open from clipboard", "--action", "ImageFromClipBoard", "--action",
                                "Open Editor", "--action", "Capture previous area with attach", "--action", "Stop",
                                "--action", "No Such Command", "--action", "Tavrilen Storage"}),
               0);
     // (The preferences' commands open the window: the preferences smoke case shows them.)
-    for (const char* command : {"Stop"})
-        EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
+    EXPECT_TRUE(notices.waitFor("Nothing is being recorded.")) << notices.describe().toStdString();
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
     ASSERT_TRUE(waitUntil([&] { return !readAll(opened).isEmpty(); }, 10000)) << "no browser was asked";
-    EXPECT_EQ(readAll(opened).trimmed(), TREndpoints().url(TREndpoints::makerSite, "/list").toString());
+    EXPECT_EQ(readAll(opened).trimmed(), site.url("/list").toString());
     const QStringList delayed = saved(1, 15000);
     ASSERT_EQ(delayed.size(), 1) << "errors: " << errors().toStdString();
     EXPECT_EQ(QImage(delayed[0]).size(), screen().size());

@@ -87,6 +87,7 @@ public:
             },
             [this] { trace << "terminate"; },
             [this](const QString& step) { trace << step; },
+            {},
         });
     }
 
