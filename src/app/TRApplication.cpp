@@ -553,7 +553,13 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     m_titles,
                                     [this] { return m_settings.tmpDir(); },
                                     {},
-                                    [this] { return m_teamExport.dropChannels(); }},
+                                    [this] { return m_teamExport.dropChannels(); },
+                                    // The panel closes under the drop: the tooltip under the icon
+                                    // tells that it was taken.
+                                    [this] {
+                                        showTooltip(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Принято")
+                                                                                        : QStringLiteral("Drop taken"));
+                                    }},
         &m_compositor,
     };
 }

@@ -2,10 +2,10 @@
 
 #include "shell/TRDropAreaTarget.h"
 
-#include <QJsonArray>
-#include <QPainterPath>
 #include <QImage>
+#include <QJsonArray>
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -38,6 +38,8 @@ public:
         std::function<void()> hideIfNeeded;
         // The channels of a team that take dropped files, under the other rows; none: no such rows.
         std::function<QList<TeamChannel>()> teamChannels = {};
+        // A drop was handed on: the user sees a sign of it (the panel itself goes at once).
+        std::function<void()> taken = {};
     };
 
     static constexpr int panelWidth = 236;

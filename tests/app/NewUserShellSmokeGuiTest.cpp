@@ -6,20 +6,25 @@
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -120,6 +125,28 @@ bool run(const QStringList& xdotool)
 {
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
 }
+
+// A window of this test that starts a drag of its content when pressed.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(std::function<QMimeData*()> content)
+        : m_content(std::move(content))
+    {
+        setWindowTitle("Drag source");
+        setGeometry(40, 300, 160, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_content());
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    std::function<QMimeData*()> m_content;
+};
 
 class NewUserShellSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
@@ -509,6 +536,42 @@ TEST_F(NewUserShellSmokeTest, StorageAndContactSupportTellWhenTheMakersSiteCanno
     EXPECT_TRUE(program.waitForWindow("Tavrilen | Feedback").has_value());
     EXPECT_TRUE(notices.waitFor("a message written here cannot be sent until it can"))
         << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A drop on the drop zone is answered with a sign that it was taken: the panel closes under the
+// drop, and "Drop taken" shows under the tray icon (nothing showed until the upload ended).
+TEST_F(NewUserShellSmokeTest, ADropOnTheDropZoneIsAnsweredWithASignThatItWasTaken)
+{
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/dropped.png", "PNG"));
+    startInTray();
+    DragSource file([&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
+        return data;
+    });
+    file.show();
+    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
+    const auto zone = program.waitForWindow("Drop Zone");
+    ASSERT_TRUE(zone.has_value()) << "no drop zone";
+    // Onto its first row, "Open in editor...".
+    const QPoint from = file.mapToGlobal(QPoint(80, 60));
+    const QPoint editorRow = zone->geometry.topLeft() + QPoint(60, 14);
+    ASSERT_TRUE(tavrilen::test::dragWithPointer({from, from + QPoint(20, 20), editorRow - QPoint(5, 0), editorRow}));
+    EXPECT_TRUE(program.waitForWindow("Drop taken").has_value()) << "no sign of the drop";
+    // And the picture opens in the editor, under its file's name.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& window : program.windows())
+                if (window.name.startsWith("dropped"))
+                    return true;
+            return false;
+        },
+        15000))
+        << "the dropped picture is not in the editor";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
