@@ -15,12 +15,18 @@
 #include <optional>
 #include <vector>
 
+// How finely the pictures of a recording are encoded: the recorder settings' four choices.
+enum class TRRecordingQuality { Low, Medium, High, Photo };
+
 // One recording as the recording module takes it.
 struct TRRecordingRequest {
     QString display; // the X display, as in DISPLAY
     QRect area; // device pixels of the root window; even width and height
     int framerate = 60;
     bool drawCursor = true;
+    // Each press of a mouse button is marked in the pictures where it happened.
+    bool drawClicks = false;
+    TRRecordingQuality quality = TRRecordingQuality::High;
     QStringList audioSources; // PulseAudio sources, one track each, in this order
     QString output; // the MPEG-4 file to write
 };

@@ -30,6 +30,9 @@ public:
     virtual void recordingStarted() = 0;
     // The frame and its status item go.
     virtual void hideFrame() = 0;
+    // The recording could not be made: the frame (in its idle look) stands shown again, waiting
+    // for a start, and the status item's counter is back at zero.
+    virtual void waitForStart() = 0;
     // Something the user must hear of (a full disk).
     virtual void tellUser(const QString& title, const QString& text) = 0;
 };

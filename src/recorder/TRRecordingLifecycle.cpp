@@ -25,10 +25,7 @@ void TRRecordingLifecycle::showRecordWindow()
     if (!m_env.defaults.contains(firstShowKey) && m_env.askAutosave && !m_autosaveTimer)
         m_autosaveTimer = m_env.scheduler.singleShot(1000ms, [this] { m_env.askAutosave(); });
     m_env.defaults.setValue(firstShowKey, 1);
-    m_env.registerRecordHotkey([this] {
-        if (m_state == State::Shown)
-            startRecord();
-    });
+    activateRecordHotkey();
     if (m_state != State::Hidden)
         return;
     m_state = State::Shown;
@@ -97,6 +94,9 @@ void TRRecordingLifecycle::startRecord_()
     recording.area = m_env.frame.recordedArea();
     recording.screen = m_env.frame.recordedScreen();
     recording.filePath = getFilePathForNewMovie();
+    std::erase_if(m_finishing, [](const auto& recorder) { return recorder->isDone(); });
+    if (m_recorder && !m_recorder->isDone())
+        m_finishing.push_back(std::move(m_recorder));
     m_recorder = m_env.makeRecorder();
     m_recorder->initControllerWithRecordingScreen(recording);
     watchFreeSpace();
@@ -177,6 +177,31 @@ void TRRecordingLifecycle::screenCastReadyToShowWithFilePath(const QString& path
 {
     m_env.movieSaved(path);
     m_env.scheduler.singleShot(1000ms, [this, path] { m_env.showMovie(path); });
+}
+
+void TRRecordingLifecycle::recordingFailed(const TRScreenRecorder* recorder)
+{
+    if (!recorder || recorder != m_recorder.get() || !isRecording())
+        return;
+    m_env.scheduler.cancel(m_guardTimer);
+    m_env.scheduler.cancel(m_spaceTimer);
+    m_guardTimer = 0;
+    m_is5secStart = false;
+    m_state = State::Shown;
+    m_env.frame.showLook(TRRecordingFrame::Look::Idle);
+    m_env.frame.waitForStart();
+    m_env.frame.setFinishActive(true);
+    // The recording's hot keys go; "Record/Pause" starts again.
+    m_env.unregisterHotkeys();
+    activateRecordHotkey();
+}
+
+void TRRecordingLifecycle::activateRecordHotkey()
+{
+    m_env.registerRecordHotkey([this] {
+        if (m_state == State::Shown)
+            startRecord();
+    });
 }
 
 QString TRRecordingLifecycle::getFilePathForNewMovie() const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TRScheduler;
 class TRUserDefaults;
@@ -76,10 +77,15 @@ public:
     void recordingDidStart();
     // The recorder's hand-over: the movie is shown 1.0 s later.
     void screenCastReadyToShowWithFilePath(const QString& path);
+    // The recorder could not record (the user has been told why): when it is the running
+    // recording's, the frame goes back to waiting for a start.
+    void recordingFailed(const TRScreenRecorder* recorder);
 
     // The movie path: the template's name in the movie folder, "_1", "_2"… on a clash.
     QString getFilePathForNewMovie() const;
     TRScreenRecorder* recorder() const { return m_recorder.get(); }
+    // Recorders of earlier recordings still finishing their movies.
+    int finishingRecorders() const { return int(m_finishing.size()); }
 
 private:
     void actualStartRecording();
@@ -87,6 +93,7 @@ private:
     void startRecord_();
     void afterStart();
     void watchFreeSpace();
+    void activateRecordHotkey();
 
     Environment m_env;
     State m_state = State::Hidden;
@@ -98,4 +105,6 @@ private:
     std::uint64_t m_spaceTimer = 0;
     std::uint64_t m_autosaveTimer = 0;
     std::unique_ptr<TRScreenRecorder> m_recorder;
+    // A new recording never cuts the one before short: its recorder is kept until it is done.
+    std::vector<std::unique_ptr<TRScreenRecorder>> m_finishing;
 };

@@ -18,6 +18,9 @@ public:
         std::optional<QString> audio2;
         int framerate = 60;
         bool captureCursor = true;
+        bool captureClicks = false;
+        // The recorder settings' "Quality" (a capture preset's name); none or another: High.
+        std::optional<QString> quality;
     };
 
     virtual ~TRScreenRecorder() = default;
@@ -29,4 +32,7 @@ public:
     virtual void recordingFinish() = 0;
     // The recording is discarded.
     virtual void recordingCancel() = 0;
+    // Nothing more will come of it: its movie was handed over, it failed, or it was cancelled
+    // (its writer finished and any processing ended). Until then it must be kept.
+    virtual bool isDone() const = 0;
 };

@@ -129,6 +129,16 @@ void VRICustomStatusBarView::stopRecordingFinish()
     redraw();
 }
 
+void VRICustomStatusBarView::resetCounter()
+{
+    m_scheduler.cancel(m_videoTimer);
+    m_seconds = 0;
+    m_text = counterText(0);
+    m_isRecording = false;
+    m_isPressed = false;
+    redraw();
+}
+
 void VRICustomStatusBarView::showRecordingItems(bool recording, bool paused)
 {
     m_startItem->setVisible(!recording);

@@ -36,6 +36,8 @@ public:
     void continueRecording();
     // The counter stops and reads "Done".
     void stopRecordingFinish();
+    // A recording that could not be made: the counter is back at "00:00".
+    void resetCounter();
     // The menu shows the items of a running recording or of an idle frame; the pause item reads
     // "Resume" while paused.
     void showRecordingItems(bool recording, bool paused);

@@ -57,7 +57,7 @@ VRIScreenRecorderController::~VRIScreenRecorderController()
     }
     if (m_worker.joinable())
         m_worker.join();
-    if (m_processing)
+    if (m_tracked)
         m_env.tracker.removeItem(this);
 }
 
@@ -86,6 +86,23 @@ QStringList VRIScreenRecorderController::orderedSources(const std::optional<QStr
     return sources;
 }
 
+TRRecordingQuality VRIScreenRecorderController::qualityOf(const std::optional<QString>& preset)
+{
+    if (preset == QLatin1String("AVCaptureSessionPresetLow"))
+        return TRRecordingQuality::Low;
+    if (preset == QLatin1String("AVCaptureSessionPresetMedium"))
+        return TRRecordingQuality::Medium;
+    if (preset == QLatin1String("AVCaptureSessionPresetPhoto"))
+        return TRRecordingQuality::Photo;
+    return TRRecordingQuality::High;
+}
+
+QString VRIScreenRecorderController::processingTooltipText()
+{
+    return VRIRecorderStrings::russian() ? QStringLiteral(" Видео обрабатывается")
+                                         : QStringLiteral(" Processing a screencast");
+}
+
 void VRIScreenRecorderController::initControllerWithRecordingScreen(const Recording& recording)
 {
     const QStringList sources = orderedSources(recording.audio1, recording.audio2);
@@ -98,6 +115,8 @@ void VRIScreenRecorderController::initControllerWithRecordingScreen(const Record
     m_request.area = cropRect(recording.area, recording.screen);
     m_request.framerate = std::clamp(recording.framerate, 5, 60);
     m_request.drawCursor = recording.captureCursor;
+    m_request.drawClicks = recording.captureClicks;
+    m_request.quality = qualityOf(recording.quality);
     m_request.audioSources = sources;
     m_request.output = recording.filePath;
     if (QFileInfo::exists(m_filePath) && !QFile::remove(m_filePath))
@@ -108,6 +127,7 @@ void VRIScreenRecorderController::initControllerWithRecordingScreen(const Record
 
 void VRIScreenRecorderController::recordingStart()
 {
+    m_startTimer = 0;
     if (m_job || m_cancelling)
         return;
     TRError error;
@@ -146,6 +166,7 @@ void VRIScreenRecorderController::recordingContinue()
 void VRIScreenRecorderController::recordingFinish()
 {
     m_env.scheduler.cancel(m_startTimer);
+    m_startTimer = 0;
     if (m_job)
         m_job->finish();
 }
@@ -154,6 +175,7 @@ void VRIScreenRecorderController::recordingCancel()
 {
     m_cancelling = true;
     m_env.scheduler.cancel(m_startTimer);
+    m_startTimer = 0;
     if (m_job)
         m_job->finish(); // the file goes once the writer is done with it (finished())
 }
@@ -196,9 +218,14 @@ void VRIScreenRecorderController::volumeUp(const QString& path)
     }
     m_processing = true;
     m_progress = 0;
-    m_env.tracker.addItem(this);
-    m_env.tracker.startLoadingAnimation();
-    m_env.tracker.progressChanged();
+    m_tracked = !(m_env.showAnimationProgress && m_env.showAnimationProgress());
+    if (m_tracked) {
+        m_env.tracker.addItem(this);
+        m_env.tracker.startLoadingAnimation();
+        m_env.tracker.progressChanged();
+    }
+    if (m_env.tooltip)
+        m_env.tooltip(processingTooltipText());
     // Each recording works in a folder of its own, so two post-processings never meet.
     const QString folder
         = QDir(m_env.tmpDir)
@@ -242,9 +269,18 @@ void VRIScreenRecorderController::postProcessed(bool ok, const QString& path, co
     if (m_worker.joinable())
         m_worker.join();
     m_processing = false;
-    m_env.tracker.removeItem(this);
-    m_env.tracker.stopLoadingAnimation();
-    m_env.tracker.progressChanged();
+    if (m_tracked) {
+        m_tracked = false;
+        m_env.tracker.removeItem(this);
+        m_env.tracker.stopLoadingAnimation();
+        m_env.tracker.progressChanged();
+    }
+    if (!ok && m_processingCancelled) {
+        // The user stopped the processing: the movie is as it was recorded, and it is shown.
+        m_env.log.addActivity(QStringLiteral("The processing of %1 was cancelled").arg(path), TR_LOG_ORIGIN);
+        openVideoWithoutSound(path);
+        return;
+    }
     if (!ok) {
         // The recording stays as it was recorded.
         m_env.log.addError(QStringLiteral("VRIScreenRecorderController"), description, std::nullopt, TR_LOG_ORIGIN);
@@ -279,6 +315,12 @@ TRProgress VRIScreenRecorderController::currentProgress() const
 
 bool VRIScreenRecorderController::cancelProgress()
 {
+    m_processingCancelled = true;
     m_stopProcessing = true;
     return true;
+}
+
+bool VRIScreenRecorderController::isDone() const
+{
+    return !m_startTimer && !m_job && !m_processing;
 }

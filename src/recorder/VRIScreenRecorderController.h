@@ -40,6 +40,12 @@ public:
         QString tmpDir;
         // The recording module (TRRecordingModule::codec).
         std::function<TRRecordingCodec*(TRError*)> codec;
+        // The tooltip under the tray icon while a movie is processed (shown when the appearance
+        // settings show such tooltips); none leaves it out.
+        std::function<void(const QString& text)> tooltip = {};
+        // The appearance setting "Show animation progress": while it is on the processing is
+        // no item of the status menu's progress line and starts no loading animation.
+        std::function<bool()> showAnimationProgress = {};
     };
     // The movie is complete at the path; called at most once, on the main thread.
     using ReadyToShow = std::function<void(const QString& path)>;
@@ -61,6 +67,7 @@ public:
     void recordingFinish() override;
     // The recording is discarded: its file is removed once the writer has finished with it.
     void recordingCancel() override;
+    bool isDone() const override;
 
     // TRProgressItem: "Processing movie" while the post-processing runs.
     TRProgress currentProgress() const override;
@@ -73,6 +80,10 @@ public:
     static QRect cropRect(const QRect& area, const QRect& screen);
     // The sources in track order: the system sound first.
     static QStringList orderedSources(const std::optional<QString>& audio1, const std::optional<QString>& audio2);
+    // The encoding of a "Quality" preset's name; none or an unknown name is High.
+    static TRRecordingQuality qualityOf(const std::optional<QString>& preset);
+    // The tooltip's text while a movie is processed (with its leading space).
+    static QString processingTooltipText();
 
     bool isRecording() const { return m_job != nullptr; }
     bool isCancelingRecording() const { return m_cancelling; }
@@ -102,6 +113,9 @@ private:
     QString m_filePath;
     std::atomic<double> m_progress{0};
     std::atomic<bool> m_stopProcessing{false};
+    // The user's Cancel of the processing: the movie is handed over as recorded, no failure.
+    std::atomic<bool> m_processingCancelled{false};
     bool m_processing = false;
+    bool m_tracked = false;
     std::thread m_worker;
 };

@@ -199,6 +199,8 @@ void VRISettingsView::reload()
     fill(m_audioInput2Popup, choices.audioEntries, choices.audioInput2);
     disableTakenEntries();
     m_filling = false;
+    // Every show starts at the first control, whichever had the keys when the panel last hid.
+    m_frameratePopup->setFocus(Qt::OtherFocusReason);
 }
 
 void VRISettingsView::disableTakenEntries()

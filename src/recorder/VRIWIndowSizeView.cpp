@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+#include <limits>
+
 VRIWIndowSizeView::VRIWIndowSizeView(QWidget* parent)
     : QWidget(parent)
     , m_xField(new QLineEdit(this))
@@ -39,6 +41,21 @@ QString VRIWIndowSizeView::digitsOnly(const QString& text)
     return digits;
 }
 
+qint64 VRIWIndowSizeView::fieldValue(const QString& text)
+{
+    // Digits only reach the fields; a number too long for an integer is larger than any display,
+    // not a failed reading (which would read as 0 and become the minimum).
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char('0'))
+        ++first;
+    const QStringView significant = QStringView(text).mid(first);
+    if (significant.size() > 18)
+        return std::numeric_limits<qint64>::max();
+    bool ok = false;
+    const qint64 value = significant.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
 void VRIWIndowSizeView::setCurrentSize(const QSize& size)
 {
     m_currentSize = size;
@@ -55,13 +72,13 @@ void VRIWIndowSizeView::commitChanges()
 
 void VRIWIndowSizeView::applyEdit(QLineEdit* field)
 {
-    const int value = field->text().toInt();
+    const qint64 value = fieldValue(field->text());
     if (field == m_xField && value < minimumWidth)
         field->setText(QString::number(minimumWidth));
     if (field == m_yField && value < minimumHeight)
         field->setText(QString::number(minimumHeight));
     checkAllValues();
-    m_currentSize = QSize(m_xField->text().toInt(), m_yField->text().toInt());
+    m_currentSize = QSize(int(fieldValue(m_xField->text())), int(fieldValue(m_yField->text())));
     if (m_delegate)
         m_delegate(m_currentSize);
     field->end(false);
@@ -69,12 +86,12 @@ void VRIWIndowSizeView::applyEdit(QLineEdit* field)
 
 void VRIWIndowSizeView::checkAllValues()
 {
-    if (m_xField->text().toInt() < minimumWidth)
+    if (fieldValue(m_xField->text()) < minimumWidth)
         m_xField->setText(QString::number(minimumWidth));
-    if (m_yField->text().toInt() < minimumHeight)
+    if (fieldValue(m_yField->text()) < minimumHeight)
         m_yField->setText(QString::number(minimumHeight));
-    if (m_xField->text().toLongLong() > m_maxSize.width())
+    if (fieldValue(m_xField->text()) > m_maxSize.width())
         m_xField->setText(QString::number(m_maxSize.width()));
-    if (m_yField->text().toLongLong() > m_maxSize.height())
+    if (fieldValue(m_yField->text()) > m_maxSize.height())
         m_yField->setText(QString::number(m_maxSize.height()));
 }

@@ -36,6 +36,8 @@ public:
 
     // The text without what is not a digit.
     static QString digitsOnly(const QString& text);
+    // A field's number; one too long for the integers reads as the largest.
+    static qint64 fieldValue(const QString& text);
 
 private:
     void applyEdit(QLineEdit* field);

@@ -1,6 +1,7 @@
 #include "recorder/VRIWindow.h"
 
 #include "capture/TRSelectionHotkeys.h"
+#include "foundation/TRForegroundWindow.h"
 #include "foundation/TRGeometry.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -60,6 +61,8 @@ VRIWindow::VRIWindow(Environment environment)
                       [this] { m_env.settings.flushSettings(); })
 {
     setObjectName(QStringLiteral("VRIWindow"));
+    // One of the program's ordinary windows, though a tool window.
+    TRForegroundWindow::mark(*this);
     setWindowTitle(VRIRecorderStrings::text("VRIRecordingString"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -85,7 +88,10 @@ VRIWindow::VRIWindow(Environment environment)
     m_readoutSlide = new VRISizeReadoutSlide(*m_windowSizeButton, *this, this);
     connect(m_recordButton, &VRIThreeSliceButton::clicked, this, &VRIWindow::startRecord);
     connect(m_closeButton, &VRIWIndowControlButton::clicked, this, &VRIWindow::hideRecordWindow);
-    connect(m_minimizeButton, &VRIWIndowControlButton::clicked, this, &QWidget::showMinimized);
+    connect(m_minimizeButton, &VRIWIndowControlButton::clicked, this, [this] {
+        saveWindowRectToUserdef();
+        showMinimized();
+    });
     connect(m_fullScreenButton, &VRIImageButton::clicked, this, &VRIWindow::fullScreenAction);
     connect(m_settingsButton, &VRIThreeSliceButton::clicked, this, [this] {
         if (m_settingsView->isVisible())
@@ -233,6 +239,8 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
             recording.audio2 = video->audioInput2();
             recording.framerate = int(video->framerate());
             recording.captureCursor = video->captureMouseCursor();
+            recording.captureClicks = video->captureMouseClicks();
+            recording.quality = video->quality();
             const QStringList missing
                 = VRISoundSourceCheck(m_env.devices).dropMissing(recording.audio1, recording.audio2);
             if (!missing.isEmpty())
@@ -245,11 +253,16 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
             return VRISoundSourceCheck(m_env.devices).anyPresent(video->audioInput1(), video->audioInput2());
         },
         [this]() -> std::unique_ptr<TRScreenRecorder> {
-            return std::make_unique<VRIScreenRecorderController>(
+            auto recorder = std::make_unique<VRIScreenRecorderController>(
                 VRIScreenRecorderController::Environment{
                     m_env.scheduler, m_env.log, m_env.alerts, m_env.tracker, m_env.notifications,
-                    m_env.settings.tmpDir(), [](TRError* error) { return TRRecordingModule::codec(error); }},
+                    m_env.settings.tmpDir(), [](TRError* error) { return TRRecordingModule::codec(error); },
+                    m_env.showTooltip, [this] { return m_env.settings.appearanceShowAnimationProgress(); }},
                 [this](const QString& path) { m_cycle.screenCastReadyToShowWithFilePath(path); });
+            // A recording that could not be made: the frame waits for the next start.
+            connect(recorder.get(), &VRIScreenRecorderController::recordingFailed, this,
+                    [this, failed = recorder.get()] { m_cycle.recordingFailed(failed); });
+            return recorder;
         },
         [this](std::function<void()> action) { bindHotkey(m_env.settings.hotkeyRecordPause(), std::move(action)); },
         [this] { deactivateHotkeys(); },
@@ -401,7 +414,11 @@ void VRIWindow::startDrawPrim(int kind)
         return;
     cancelDrawing();
     const QRect area = m_isFullScreen ? screenAt(geometry().center()) : VRIFrameGeometry::recordedArea(geometry());
-    m_drawing = std::make_unique<VRIDrawingWindow>(kind, area);
+    // The controls bar keeps its clicks where it lies over the area (in full-screen mode).
+    QList<QRect> holes;
+    if (m_controls && m_controls->isVisible())
+        holes << m_controls->frameGeometry();
+    m_drawing = std::make_unique<VRIDrawingWindow>(kind, area, holes);
     connect(m_drawing.get(), &VRIDrawingWindow::finished, this, [this](bool drawn) {
         if (m_controls)
             m_controls->uncheckDrawingButtons();
@@ -641,6 +658,7 @@ void VRIWindow::hideFrame()
     if (m_fullScreenWindow)
         m_fullScreenWindow->hideFullScreenWindow();
     const bool wasFullScreen = m_isFullScreen || m_switching;
+    saveWindowRectToUserdef();
     cancelFullScreenSwitch();
     m_isFullScreen = false;
     // The frame comes back where it was before it grew over the display.
@@ -653,6 +671,29 @@ void VRIWindow::hideFrame()
     m_webcam->setIsRecordingMode(false);
     hide();
     m_removeItemTimer = m_env.scheduler.singleShot(130ms, [this] { m_statusItem.removeItem(); });
+}
+
+void VRIWindow::waitForStart()
+{
+    // The idle look gave the frame its clicks back, which takes the window off the screen.
+    if (m_isFullScreen) {
+        m_fullScreenWindow->showOnScreen(screenAt(geometry().center()));
+    } else {
+        show();
+        raise();
+    }
+    m_statusItem.resetCounter();
+}
+
+void VRIWindow::saveWindowRectToUserdef()
+{
+    // In full-screen mode the frame's own place is the one it had before it grew over the display.
+    const bool fullScreen = m_isFullScreen || m_switching;
+    const QRect frame = fullScreen && m_preFullScreenRect.isValid() ? m_preFullScreenRect : geometry();
+    const auto video = m_env.settings.video();
+    video->setRecordingWindowRect(TRGeometry::flipped(QRectF(frame), m_env.flipHeight()));
+    video->setIsRecordingFullscreen(fullScreen);
+    m_env.settings.flushSettings();
 }
 
 void VRIWindow::tellUser(const QString& title, const QString& text)

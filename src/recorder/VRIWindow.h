@@ -71,6 +71,9 @@ public:
         std::function<void()> openRecordingGuide;
         // Whether the desktop composites; none is taken as a compositing desktop.
         TRCompositorWatch* compositor = nullptr;
+        // A tooltip under the tray icon ("Processing a screencast"), shown when the appearance
+        // settings show such tooltips; none leaves it out.
+        std::function<void(const QString& text)> showTooltip = {};
     };
 
     explicit VRIWindow(Environment environment);
@@ -121,6 +124,7 @@ private:
     void setFinishActive(bool active) override;
     void recordingStarted() override;
     void hideFrame() override;
+    void waitForStart() override;
     void tellUser(const QString& title, const QString& text) override;
 
     // VRICompositeButtonProtocol: no drag of the frame while one of its buttons is held.
@@ -132,8 +136,12 @@ private:
     void initButtons();
 
     TRRecordingLifecycle::Environment lifecycleEnvironment();
-    // The frame at the stored rectangle (an area chosen on the screen), else where it was.
+    // The frame at the stored rectangle (an area chosen on the screen, or where the frame was
+    // when it last hid), else where it was.
     void layOut();
+    // "Recording Window Rect" and "Is Recording Fullscreen": the frame's place as it hides or
+    // is minimised, which the next show takes up.
+    void saveWindowRectToUserdef();
     QRect screenAt(const QPoint& point) const;
     void bindHotkey(const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action);
     void deactivateHotkeys();

@@ -78,9 +78,11 @@ public:
         std::function<void()> terminate;
         // Called with the name of each start-up step as it begins (tests follow the order).
         std::function<void(const QString& step)> trace;
+        // The launcher's startup id of the start whose arguments are handled (before they are).
+        std::function<void(const QString& id)> startupId = {};
         // Asks whether the maker's site answers before the menu sends the user there (none: the
         // menu goes ahead unasked).
-        std::function<void(const QUrl& site, std::function<void(const QString& failure)> answered)> siteCheck;
+        std::function<void(const QUrl& site, std::function<void(const QString& failure)> answered)> siteCheck = {};
     };
 
     explicit TRAppDelegate(Environment environment, QObject* parent = nullptr);

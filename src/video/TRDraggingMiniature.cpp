@@ -8,6 +8,14 @@ TRDraggingMiniature::TRDraggingMiniature(QWidget* parent)
     setObjectName(QStringLiteral("TRDraggingMiniature"));
 }
 
+QRect TRDraggingMiniature::miniatureFrame(const QSize& window, const QRect& screen)
+{
+    const QSize size = window.height() > window.width()
+                           ? QSize(qRound(double(window.width()) / window.height() * longerSide), longerSide)
+                           : QSize(longerSide, qRound(double(window.height()) / window.width() * longerSide));
+    return QRect(QPoint(screen.left() + inset, screen.bottom() + 1 - inset - size.height()), size);
+}
+
 void TRDraggingMiniature::setMiniImage(const QImage& image)
 {
     m_miniImage = image;

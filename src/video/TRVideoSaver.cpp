@@ -4,6 +4,7 @@
 #include "video/TRVideoSaverPanel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -51,7 +52,12 @@ void TRVideoSaver::saveMovie(const VRIVideoDelivery::Request& request, const QSt
     m_delivery = &delivery;
     m_handler = std::move(completion);
 
-    m_savePanel = new QFileDialog(window, QString(), m_env.saveDir ? m_env.saveDir() : QString());
+    // The panel opens in the save folder, made when it is not there yet (else the panel would
+    // open wherever the program was started).
+    const QString folder = m_env.saveDir ? m_env.saveDir() : QString();
+    if (!folder.isEmpty() && !QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    m_savePanel = new QFileDialog(window, QString(), folder);
     m_savePanel->setObjectName(QStringLiteral("videoSavePanel"));
     m_savePanel->setOption(QFileDialog::DontUseNativeDialog);
     m_savePanel->setAcceptMode(QFileDialog::AcceptSave);

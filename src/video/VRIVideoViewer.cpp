@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QShortcut>
 #include <QTemporaryFile>
@@ -72,8 +73,17 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     m_exportController.setTeamRows([this] {
         if (!m_env.teamRows)
             return TRTeamExportRows();
+        // A movie sent to a channel is a delivery like any other: awaited until the service has it
+        // (videoUploadFinish), and given up when no channel is chosen after all.
         return m_env.teamRows(
-            [this](VRIVideoDelivery::Ready ready) { m_delivery.generateUploadObject(request(), std::move(ready)); });
+            [this](VRIVideoDelivery::Ready ready) {
+                m_delivery.generateUploadObject(request(),
+                                                [this, ready = std::move(ready)](const std::shared_ptr<TRUploadObject>& object) {
+                                                    m_delivery.awaitUpload(object);
+                                                    ready(object);
+                                                });
+            },
+            [this](const std::shared_ptr<TRUploadObject>& object) { m_delivery.uploadRefused(object); });
     });
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -115,9 +125,10 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
                                               upload(
                                                   [this, video](const std::shared_ptr<TRUploadObject>& object) {
                                                       m_env.youtube->setVideo(object.get(), video);
-                                                      return m_env.uploads && m_env.uploads->uploadObject(object, 12);
+                                                      return m_env.uploads
+                                                             && m_env.uploads->uploadObject(object, youtubeService);
                                                   },
-                                                  12);
+                                                  youtubeService);
                                           },
                                           [this] { return m_tbTop->nameField()->text(); },
                                           [this](const QString& title, const QString& text) { tell(title, text); }});
@@ -319,17 +330,23 @@ void VRIVideoViewer::minimize()
     m_miniature->show();
     m_miniature->raise();
     m_dragMeWindow->orderOut();
-    // The longer side becomes 240 points; near the corner of the window's screen.
-    const QSize now = size();
-    const QSize small = now.height() > now.width() ? QSize(qRound(double(now.width()) / now.height() * 240), 240)
-                                                   : QSize(240, qRound(double(now.height()) / now.width() * 240));
-    const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
+    // The window shrinks into the bottom-left corner of its screen, above a panel along the
+    // bottom (where the window manager would not let it go).
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
     setMinimumSize(0, 0);
-    setGeometry(QRect(screen.topLeft() + QPoint(20, 20), small));
+    auto* shrink = new QPropertyAnimation(this, "geometry", this);
+    shrink->setDuration(TRDraggingMiniature::shrinkMs);
+    shrink->setStartValue(geometry());
+    shrink->setEndValue(TRDraggingMiniature::miniatureFrame(size(), screen));
+    m_shrink = shrink;
+    shrink->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void VRIVideoViewer::removeFakeView()
 {
+    // A drag that ends before the shrink does: the window comes back, not into the corner.
+    if (m_shrink)
+        m_shrink->stop();
     if (m_miniature)
         delete m_miniature.data();
     setMinimumSize(minimumWidth, minimumHeight);
@@ -431,10 +448,13 @@ void VRIVideoViewer::tell(const QString& title, const QString& text)
         m_env.delivery.alerts->showProblem(title, text, QString());
 }
 
-void VRIVideoViewer::upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send,
-                            int preferencesService)
+void VRIVideoViewer::upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int service)
 {
-    m_delivery.generateUploadObject(request(),
+    VRIVideoDelivery::Request what = request();
+    if (service == youtubeService)
+        what.format = 0;
+    const int preferencesService = service;
+    m_delivery.generateUploadObject(what,
                                     [this, send, preferencesService](const std::shared_ptr<TRUploadObject>& object) {
                                         m_delivery.awaitUpload(object);
                                         if (!send(object)) {
@@ -463,7 +483,7 @@ void VRIVideoViewer::defaultUpload()
 
 void VRIVideoViewer::uploadToService(int service)
 {
-    if (service == 12) {
+    if (service == youtubeService) {
         // The details first; the form sends the movie.
         m_youtube->show();
         return;

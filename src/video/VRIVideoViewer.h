@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QPropertyAnimation;
+
 class TRDragMeWindow;
 class TRApplicationMenuActions;
 class TRNotificationCenter;
@@ -73,13 +75,18 @@ public:
         // Tells the user once that movies play without sound (no sound output); none: not told.
         std::function<void()> noSoundOutput;
         // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
-        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item)> teamRows;
+        // An item made for a channel that was never chosen comes back through unsent.
+        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item,
+                                       std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent)>
+            teamRows;
         // YouTube's sign-in and uploads; none: YouTube is not offered.
         TRYouTubeService* youtube = nullptr;
     };
 
     static constexpr int minimumWidth = 770;
     static constexpr int minimumHeight = 402;
+    // The upload services' number of YouTube.
+    static constexpr int youtubeService = 12;
 
     explicit VRIVideoViewer(Environment environment);
     ~VRIVideoViewer() override;
@@ -162,7 +169,9 @@ private:
     VRIVideoDelivery::Request request() const;
     void openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
-    void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int preferencesService);
+    // service: where it goes (a refusal opens the preferences there); YouTube (12) takes movies
+    // only, so it gets an MP4 of the kept part whatever the file-type selector shows.
+    void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int service);
     void tell(const QString& title, const QString& text);
     // Copies the movie as delivered into the synced folder under its title, replacing a file of
     // that name only once the copy is whole.
@@ -186,5 +195,6 @@ private:
     TRDragMeWindow* m_dragMeWindow = nullptr;
     QPointer<TRDraggingMiniature> m_miniature;
     QRect m_oldFrame;
+    QPointer<QPropertyAnimation> m_shrink;
     std::unique_ptr<VRIYoutubeUploadFlow> m_youtube;
 };

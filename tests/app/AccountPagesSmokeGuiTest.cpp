@@ -21,10 +21,12 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 namespace {
 
@@ -60,8 +62,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()
-            || QStandardPaths::findExecutable("secret-tool").isEmpty())
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("secret-tool").isEmpty())
             GTEST_SKIP() << "xdotool and secret-tool are needed (tools/deps)";
         ASSERT_TRUE(tavrilen::test::unlockLoginKeyring());
     }
@@ -109,7 +110,10 @@ protected:
     {
         return QProcess::execute("xdotool", QStringList{"key", "--delay", "30"} + keys) == 0;
     }
-    static bool type(const QString& text) { return QProcess::execute("xdotool", {"type", "--delay", "15", text}) == 0; }
+    static bool type(const QString& text)
+    {
+        return QProcess::execute("xdotool", {"type", "--delay", "15", text}) == 0;
+    }
     // Clicks the field, replaces what it holds by typing, and leaves it with Tab.
     bool fill(const QPoint& field, const QString& text) const
     {
@@ -307,20 +311,21 @@ TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
     const QJsonObject s3 = server("s3");
     if (!s3.contains("sslPort"))
         GTEST_SKIP() << "the S3 server is not running";
-    program.setExtraEnvironment({"TAVRILEN_ENDPOINTS=" + [&] {
-        const QString folder = home + "/s3-endpoints";
-        QDir().mkpath(folder);
-        QFile file(folder + "/endpoints.json");
-        file.open(QIODevice::WriteOnly);
-        file.write(
-            QJsonDocument(
-                QJsonObject{
-                    {"entries", QJsonObject{{TREndpoints::amazonS3,
-                                             QStringLiteral("https://127.0.0.1:%1").arg(s3.value("sslPort").toInt())}}},
-                    {"trust", servers.value("ca").toString()}})
-                .toJson());
-        return file.fileName();
-    }()});
+    program.setExtraEnvironment(
+        {"TAVRILEN_ENDPOINTS="
+         + [&] {
+               const QString folder = home + "/s3-endpoints";
+               QDir().mkpath(folder);
+               QFile file(folder + "/endpoints.json");
+               file.open(QIODevice::WriteOnly);
+               file.write(QJsonDocument(
+                              QJsonObject{{"entries", QJsonObject{{TREndpoints::amazonS3,
+                                                                   QStringLiteral("https://127.0.0.1:%1")
+                                                                       .arg(s3.value("sslPort").toInt())}}},
+                                          {"trust", servers.value("ca").toString()}})
+                              .toJson());
+               return file.fileName();
+           }()});
     startInTray();
     openAccounts();
     // The S3 row: fifth from the top. Access key and secret are its first two rows.
@@ -333,8 +338,8 @@ TEST_F(AccountPagesServerTest, TheS3PageTellsWorkingKeysFromAWrongSecret)
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString()));
     saveShot("s3");
     // (A result stays on the S3 page's button for 5 seconds.)
-    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(testShows(test, "Amazon S3: the keys work", 5000)) << notices.describe().toStdString()
+                                                               << "; errors: " << errors().toStdString();
     ASSERT_TRUE(fill(secret, s3.value("secretKey").toString() + "x"));
     EXPECT_TRUE(testShows(test, "Amazon S3: connection failed: wrong access key or secret", 5000))
         << notices.describe().toStdString();
@@ -391,6 +396,22 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     const QPoint email = makerPage + QPoint(207, 44 + 12);
     const QPoint password = makerPage + QPoint(207, 74 + 12);
     saveShot("maker-signed-out");
+    // The configured dot in the maker's row, at the top of the column (3 points in from its
+    // right and top edges), comes and goes with the sign-in.
+    const auto dotShown = [&] {
+        const auto window = program.waitForWindow("Tavrilen | Account");
+        if (!window)
+            return false;
+        // Around the row's top right corner, whatever frame the window manager draws.
+        const QPoint at = window->geometry.topLeft() + QPoint(118 - 24, 64 - 24);
+        const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 24, 40).toImage();
+        for (int y = 0; y < corner.height(); ++y)
+            for (int x = 0; x < corner.width(); ++x)
+                if (corner.pixelColor(x, y) == QColor(0x80, 0x80, 0x80))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(dotShown());
     ASSERT_TRUE(fill(email, mail));
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(type("wrong-pass") && keys({"Return"}));
@@ -400,7 +421,8 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(keys({"ctrl+a", "BackSpace"}) && type("s3cret-pass") && keys({"Return"}));
     ASSERT_TRUE(notices.waitFor("You are successfully logged in", 20000))
-        << notices.describe().toStdString() << "; errors: " << errors().toStdString() << "; logins: " << [&] {
+        << notices.describe().toStdString() << "; errors: " << errors().toStdString() << "; logins: "
+        << [&] {
                QStringList sent;
                for (const QJsonObject& login : signIn.logins())
                    sent << QString::fromUtf8(QJsonDocument(login).toJson(QJsonDocument::Compact));
@@ -413,16 +435,16 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) == QColor(200, 0, 200); }, 10000))
         << pixelAt(avatarCentre).name().toStdString() << "; errors: " << errors().toStdString();
     EXPECT_FALSE(settingsFile().contains(tavrilen::test::FakeMakerSignIn::tokenFor(mail)));
+    EXPECT_TRUE(waitUntil(dotShown, 10000)) << "the maker's row has no configured dot";
     saveShot("maker-signed-in");
 
     // Log out: the token leaves the keyring and the default picture is back.
     ASSERT_TRUE(click(makerPage + QPoint(20 + 121 + 50, 78 + 16)));
     EXPECT_TRUE(waitUntil(
-        [] {
-            return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty();
-        },
+        [] { return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty(); },
         10000));
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) != QColor(200, 0, 200); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !dotShown(); }, 10000)) << "the dot stays after the sign-out";
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(signIn.problems(), QStringList());
 }
@@ -501,6 +523,48 @@ TEST_F(AccountPagesSyncedFolderTest, AUserWithoutASyncedFolderChoosesOneInThePag
     ASSERT_EQ(files, QStringList{synced + "/Shots Here/Smoke synced.png"})
         << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_EQ(QImage(files[0], "PNG").size(), QSize(240, 160));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(AccountPagesSyncedFolderTest, MadeTheDefaultFromItsRowTheSyncedFolderTakesACaptureAndAHandedFile)
+{
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "xclip is needed (tools/deps)";
+    const QString synced = home + "/Sync";
+    ASSERT_TRUE(QDir().mkpath(synced + "/Shots Here"));
+    // A synced folder and its sub-folder are chosen; captures are uploaded and their link copied.
+    QJsonObject settings = editorSettings("Smoke upload", {{"Synced folder", synced}, {"Path", "/Shots%20Here/"}});
+    settings.insert("General", QJsonObject{{"after screenshot", 2}, {"after upload", 1}, {"open in browser", false}});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    openAccounts();
+    // The synced folder's row is the last of the column; its page has "Make default".
+    ASSERT_TRUE(click(serviceRow(11)));
+    tavrilen::test::runEventsFor(500);
+    saveShot("synced-folder-row");
+    ASSERT_TRUE(click(QPoint(118 + 414 - 13 - 30, 64 + 30)));
+    const QRegularExpression syncedDefault("\"Default upload service\"\\s*:\\s*13\\b");
+    ASSERT_TRUE(waitUntil([&] { return settingsFile().contains(syncedDefault); }, 10000)) << settingsFile().toStdString();
+
+    // A capture goes there under its name, and its file link is on the clipboard.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString shot = synced + "/Shots Here/Smoke upload.png";
+    ASSERT_EQ(TavrilenProgram::waitForFiles(synced + "/Shots Here", "*.png", 1, 20000), QStringList{shot})
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !QImage(shot, "PNG").isNull(); }, 10000));
+    const QString link = QUrl::fromLocalFile(shot).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(waitUntil([&] { return QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")) == link; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+
+    // A file handed to the program goes there too.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return QImage(synced + "/Shots Here/handed.png", "PNG").size() == QSize(64, 48); },
+                          20000))
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_FALSE(errors().contains("not available")) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -2,8 +2,9 @@
 // the program's endpoint settings): signing in from the Account pane's Box page in the
 // desktop's browser (a stub that follows Box's redirect and hands the program's own address
 // back to it), the saved folder's tree linked up to the root, a folder chosen and saved on the
-// page, and the next upload landing in it with its shared link on the clipboard. The tokens
-// stay in the desktop's keyring: none in the settings or the logs.
+// page, and the next upload landing in it with its shared link on the clipboard; a file over
+// Box's direct-upload limit handed to the program reaching Box through an upload session. The
+// tokens stay in the desktop's keyring: none in the settings or the logs.
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -253,6 +254,35 @@ TEST_F(BoxSmokeTest, TheSavedFolderLinksUpToTheRootAChosenFolderIsSavedAndTheNex
     EXPECT_TRUE(secretTool({"search", "--all", "service", "Tavrilen+Box"}).contains(box.refreshToken()));
     for (const QString& secret : {box.accessToken(), box.refreshToken()})
         EXPECT_FALSE(written().contains(secret.toUtf8())) << "a secret left the keyring";
+}
+
+TEST_F(BoxSmokeTest, AFileOverBoxsDirectUploadLimitGoesThroughAnUploadSession)
+{
+    writeSettings([&](TRSettingsManager& s) {
+        signedIn(s, "0");
+        s.setDefaultUploadService(8);
+        s.setAfterUploadCopyLink(1);
+    });
+    startInTray();
+    // 60 MB, different at every offset of a part.
+    QByteArray bytes(60 * 1000 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes.data()[i] = char((i * 13 + (i >> 12)) & 0xFF);
+    QFile file(home + "/screen recording.mp4");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    EXPECT_EQ(program.runOnce({"--upload", file.fileName()}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !box.files().isEmpty() && box.files()[0].shared; }, 120000)) << errors().toStdString();
+    const auto stored = box.files()[0];
+    EXPECT_TRUE(stored.bytes == bytes) << "the bytes at Box differ from the file";
+    EXPECT_EQ(stored.name, "screen recording.mp4");
+    EXPECT_EQ(box.sessionsCreated(), 1);
+    EXPECT_EQ(box.uploadRequests(), 0) << "the file went to the direct upload";
+    EXPECT_TRUE(waitUntil(
+        [&] { return TavrilenProgram::clipboard("UTF8_STRING") == FakeBox::sharedUrl(stored.id).toUtf8(); }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 } // namespace box_smoke_test

@@ -11,6 +11,7 @@
 #include "support/TestMovies.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -330,3 +331,40 @@ TEST_F(ViewerSmokeTest, TheArrowInTheDrawnTitleBarOpensTheExportMenuAndEscapeClo
 }
 
 } // namespace
+
+// GIF as the default video format: the viewer offers it, Save writes the movie as an animated
+// GIF into the save folder, and "Movie saved" comes under the tray icon.
+TEST_F(ViewerSmokeTest, SavedFromTheViewerTheMovieBecomesAnAnimatedGif)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Video File Format", 1},
+                                                                           {"GIF Frames per second", 5},
+                                                                           {"GIF Image quality", 50}}}}));
+    startInTray();
+    ASSERT_EQ(program.runOnce({movie}), 0);
+    const auto window = viewer();
+    ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "key", "ctrl+s"}), 0);
+    const auto panel = program.waitForWindow("Save As", 10000);
+    ASSERT_TRUE(panel.has_value()) << "no save panel";
+    // The panel opens in the save folder (made for it in a fresh home) and suggests the movie's
+    // title with the GIF's extension: Return saves it there.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", panel->id, "sleep", "0.3", "key", "Return"}), 0);
+    const QString gif = TRFolders::defaultSaveDir() + "/clip.gif";
+    ASSERT_TRUE(waitUntil([&] { return TestMovies::frameCount(gif) >= 45; }, 60000))
+        << "no GIF of the movie; errors: " << errors().toStdString() << [&] {
+               QString found;
+               QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories);
+               while (files.hasNext())
+                   found += files.next() + " ";
+               for (const auto& shown : program.windows())
+                   found += "[" + shown.name + "] ";
+               return found.toStdString();
+           }();
+    EXPECT_EQ(TestMovies::probe(gif, "stream=codec_name"), "gif");
+    // The settings' five pictures a second and half the size.
+    EXPECT_NEAR(TestMovies::frameCount(gif), 50, 1);
+    EXPECT_EQ(TestMovies::probe(gif, "stream=width").toInt(), TestMovies::probe(movie, "stream=width").toInt() / 2);
+    EXPECT_TRUE(program.waitForWindow("Movie saved", 10000).has_value());
+    EXPECT_TRUE(QFile::exists(movie));
+    EXPECT_TRUE(program.quitFromMenu());
+}

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -118,6 +119,9 @@ protected:
 
 TEST_F(YouTubeSmokeTest, TheTrimmedMovieGoesToYouTubeWithTheTypedDetailsAfterABrowserSignIn)
 {
+    // GIF is the default video format: the viewer's file-type selector shows "gif", and YouTube
+    // still gets a movie.
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Video File Format", 1}}}}));
     startInTray();
     ASSERT_EQ(program.runOnce({movie}), 0);
     const auto viewer = program.waitForWindow("clip", 15000);
@@ -192,6 +196,7 @@ TEST_F(YouTubeSmokeTest, TheTrimmedMovieGoesToYouTubeWithTheTypedDetailsAfterABr
     ASSERT_TRUE(received.open(QIODevice::WriteOnly));
     received.write(video.content);
     received.close();
+    EXPECT_EQ(TestMovies::probe(received.fileName(), "stream=codec_name"), "h264");
     EXPECT_NEAR(TestMovies::duration(received.fileName()), 8.0, 0.1);
 
     const QString link = "https://www.youtube.test/watch?v=" + video.id;

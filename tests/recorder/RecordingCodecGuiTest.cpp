@@ -3,12 +3,16 @@
 #include "image/TRMovieExporter.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
+#include "recorder/media/TRClickMarks.h"
 #include "support/BusyProcesses.h"
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
 #include "support/PulseSoundServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QWindow>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
+#include <map>
 
 using namespace tavrilen::test;
 
@@ -363,5 +369,134 @@ TEST(GifEstimateOfARecordingTest, TheEstimateIsWithinFifteenPercentOfTheGifWritt
         EXPECT_NEAR(double(*estimate), written, written * 0.15)
             << "estimate " << *estimate << ", written " << written << " at " << c.fps << " fps, quality "
             << c.quality;
+    }
+}
+
+namespace {
+// Records the page from its first step for two seconds at the quality; the movie's path.
+QString recordPage(TRRecordingCodec& codec, const QString& folder, TRRecordingQuality quality)
+{
+    ScrollingRecordedPage page;
+    if (!waitUntil([&] { return page.isVisible(); }, 5000))
+        return {};
+    TRRecordingRequest request;
+    request.display = qEnvironmentVariable("DISPLAY");
+    request.area = page.geometry();
+    request.framerate = 30;
+    request.quality = quality;
+    request.output = folder + QStringLiteral("/quality-%1.mp4").arg(int(quality));
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> ok{false};
+    TRRecordingJob::Events events;
+    events.started = [&] { started = true; };
+    events.finished = [&](bool success, const TRError&) {
+        ok = success;
+        finished = true;
+    };
+    auto job = codec.record(request, events);
+    if (!waitUntil([&] { return started || finished; }, 10000))
+        return {};
+    runEventsFor(2000);
+    job->finish();
+    if (!waitUntil([&] { return finished.load(); }, 20000) || !ok)
+        return {};
+    return request.output;
+}
+} // namespace
+
+// The recorder settings' "Quality": the same screen, recorded at each, gives a larger movie the
+// finer the quality.
+TEST(RecordingQualityTest, TheFinerTheQualityTheLargerTheMovieOfTheSameScreen)
+{
+    TRError loadError;
+    TRRecordingCodec* codec = TRRecordingModule::codec(&loadError);
+    ASSERT_NE(codec, nullptr) << loadError.description.toStdString();
+    QTemporaryDir folder;
+    double lastRate = 0;
+    std::map<TRRecordingQuality, double> rates;
+    for (const TRRecordingQuality quality : {TRRecordingQuality::Low, TRRecordingQuality::Medium,
+                                             TRRecordingQuality::High, TRRecordingQuality::Photo}) {
+        const QString movie = recordPage(*codec, folder.path(), quality);
+        ASSERT_FALSE(movie.isEmpty()) << int(quality);
+        const auto facts = MovieProbe::of(movie);
+        ASSERT_TRUE(facts && facts->duration > 1.5) << int(quality);
+        const double rate = double(QFileInfo(movie).size()) / facts->duration;
+        std::cout << "quality " << int(quality) << ": " << QFileInfo(movie).size() << " bytes, " << facts->duration
+                  << " s, " << qRound(rate) << " bytes/s" << std::endl;
+        // Each step up larger a second (the steps' rate factors lie 5 to 6 apart).
+        EXPECT_GT(rate, lastRate * 1.15) << int(quality);
+        lastRate = rate;
+        rates[quality] = rate;
+    }
+    // Low is far smaller than High, the default.
+    EXPECT_GT(rates[TRRecordingQuality::High], rates[TRRecordingQuality::Low] * 1.8);
+}
+
+namespace {
+// A still grey window the pointer clicks on.
+class GreyWindow : public QWidget {
+public:
+    GreyWindow()
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        setGeometry(120, 420, 320, 200);
+        setStyleSheet(QStringLiteral("background: #808080"));
+        show();
+    }
+};
+
+bool isRingYellow(const QColor& colour)
+{
+    return colour.red() > 190 && colour.green() > 150 && colour.blue() < 90;
+}
+} // namespace
+
+// "Capture Mouse Clicks": a click made during the recording is ringed in the pictures where it
+// was made, and not without the option.
+TEST_F(RecordingCodecTest, AClickIsRingedInThePicturesOnlyWhenClicksAreDrawn)
+{
+    GreyWindow grey;
+    ASSERT_TRUE(waitUntil([&] { return grey.windowHandle() && grey.windowHandle()->isExposed(); }, 5000));
+    const QPoint click = grey.geometry().center();
+    for (const bool drawClicks : {true, false}) {
+        Outcome outcome;
+        TRRecordingRequest asked = request(QStringLiteral("clicks-%1.mp4").arg(drawClicks), {});
+        asked.area = grey.geometry();
+        asked.drawClicks = drawClicks;
+        auto job = start(asked, outcome);
+        ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
+        ASSERT_TRUE(outcome.started) << outcome.error.description.toStdString();
+        runEventsFor(500);
+        ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(click.x()),
+                                                QString::number(click.y()), "click", "1"}),
+                  0);
+        runEventsFor(1000);
+        job->finish();
+        ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
+        ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
+
+        const QString pictures = m_folder.filePath(QStringLiteral("clicks-%1").arg(drawClicks));
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        ASSERT_TRUE(runFfmpeg({"-y", "-i", asked.output, "-vf", "fps=10", pictures + "/%03d.png"}));
+        const QPoint centre = click - grey.geometry().topLeft();
+        int ringed = 0;
+        int frames = 0;
+        for (const QString& name : QDir(pictures).entryList({"*.png"}, QDir::Files, QDir::Name)) {
+            const QImage picture(pictures + "/" + name);
+            ++frames;
+            // Left of and above the pointer, whose arrow points down to the right.
+            const QPoint left = centre - QPoint(TRClickMarks::outerRadius - 2, 0);
+            const QPoint above = centre - QPoint(0, TRClickMarks::outerRadius - 2);
+            ringed += isRingYellow(picture.pixelColor(left)) && isRingYellow(picture.pixelColor(above)) ? 1 : 0;
+        }
+        ASSERT_GT(frames, 10);
+        if (drawClicks) {
+            // A short click is ringed for 0.4 s: four pictures or so at ten a second.
+            EXPECT_GE(ringed, 2);
+            EXPECT_LE(ringed, 7);
+        } else {
+            EXPECT_EQ(ringed, 0);
+        }
     }
 }

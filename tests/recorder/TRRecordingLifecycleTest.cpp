@@ -8,23 +8,42 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using tavrilen::test::ManualScheduler;
 
 namespace {
+class FakeRecorder;
+
 struct RecorderLog {
     QStringList calls;
     TRScreenRecorder::Recording recording;
+    // Whether a new recorder has nothing more to do; the recorders not yet destroyed.
+    bool doneAtCreation = true;
+    std::vector<FakeRecorder*> alive;
+    int destroyed = 0;
 };
 
 class FakeRecorder final : public TRScreenRecorder {
 public:
     explicit FakeRecorder(RecorderLog& log)
-        : m_log(log)
+        : done(log.doneAtCreation)
+        , m_log(log)
     {
+        m_log.alive.push_back(this);
     }
+    ~FakeRecorder() override
+    {
+        std::erase(m_log.alive, this);
+        ++m_log.destroyed;
+    }
+    bool isDone() const override { return done; }
+    bool done;
+
     void initControllerWithRecordingScreen(const Recording& recording) override
     {
         m_log.recording = recording;
@@ -63,6 +82,7 @@ public:
     void setFinishActive(bool active) override { finishActive << active; }
     void recordingStarted() override { events << QStringLiteral("counter"); }
     void hideFrame() override { events << QStringLiteral("hidden"); }
+    void waitForStart() override { events << QStringLiteral("waiting"); }
     void tellUser(const QString& title, const QString&) override { events << QStringLiteral("told: ") + title; }
 
     QStringList events;
@@ -331,4 +351,74 @@ TEST_F(RecordingLifecycleTest, TwoShowsWithinTheFirstSecondAskOnce)
     m_cycle.showRecordWindow();
     m_scheduler.advance(2000ms);
     EXPECT_EQ(m_autosaveQuestions, 1);
+}
+
+TEST_F(RecordingLifecycleTest, ANewRecordingKeepsTheRecorderBeforeItUntilThatOneIsDone)
+{
+    m_recorder.doneAtCreation = false;
+    startRecording();
+    m_scheduler.advance(6000ms);
+    m_cycle.stopRecording();
+    FakeRecorder* first = m_recorder.alive.at(0);
+    // Started again while the first movie is still being finished: both recorders live.
+    startRecording();
+    ASSERT_EQ(m_recorder.alive.size(), 2u);
+    EXPECT_EQ(m_recorder.alive[0], first);
+    EXPECT_EQ(m_cycle.recorder(), m_recorder.alive[1]);
+    EXPECT_EQ(m_cycle.finishingRecorders(), 1);
+    EXPECT_EQ(m_recorder.destroyed, 0);
+    // The first one hands its movie over: it is shown like any other.
+    m_cycle.screenCastReadyToShowWithFilePath(QStringLiteral("/movies/first.mp4"));
+    m_scheduler.advance(1000ms);
+    EXPECT_EQ(m_shown, QStringList{QStringLiteral("/movies/first.mp4")});
+    EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting) << "the second recording runs on";
+    // Done, it goes when the next recording starts; the unfinished second one is kept.
+    first->done = true;
+    m_scheduler.advance(5000ms);
+    m_cycle.stopRecording();
+    startRecording();
+    EXPECT_EQ(m_recorder.destroyed, 1);
+    EXPECT_EQ(m_recorder.alive.size(), 2u);
+    EXPECT_EQ(m_cycle.finishingRecorders(), 1);
+}
+
+TEST_F(RecordingLifecycleTest, AFailedRecordingTakesTheFrameBackToWaitingForAStart)
+{
+    const struct Case {
+        const char* name;
+        std::chrono::milliseconds after;
+    } cases[] = {{"in the start guard", 300ms}, {"while recording", 7000ms}};
+    for (const Case& c : cases) {
+        m_cycle.hideRecordWindow();
+        m_frame.events.clear();
+        m_frame.finishActive.clear();
+        startRecording();
+        m_scheduler.advance(c.after);
+        m_cycle.recordingFailed(m_cycle.recorder());
+        EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Shown) << c.name;
+        EXPECT_EQ(m_frame.events.mid(m_frame.events.size() - 2), (QStringList{"idle", "waiting"})) << c.name;
+        EXPECT_TRUE(m_frame.finishActive.last()) << c.name;
+        EXPECT_FALSE(m_cycle.isInStartGuard()) << c.name;
+        // The frame stays, and its hot key starts the next recording.
+        EXPECT_FALSE(m_frame.events.contains(QStringLiteral("hidden"))) << c.name;
+        ASSERT_TRUE(m_hotkey) << c.name;
+        m_recorder.calls.clear();
+        m_hotkey();
+        EXPECT_EQ(m_recorder.calls, QStringList{QStringLiteral("init")}) << c.name;
+        EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting) << c.name;
+    }
+}
+
+TEST_F(RecordingLifecycleTest, AnEarlierRecordersFailureLeavesTheRunningRecordingAlone)
+{
+    m_recorder.doneAtCreation = false;
+    startRecording();
+    m_scheduler.advance(6000ms);
+    m_cycle.stopRecording();
+    const TRScreenRecorder* first = m_recorder.alive.at(0);
+    startRecording();
+    m_frame.events.clear();
+    m_cycle.recordingFailed(first);
+    EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting);
+    EXPECT_TRUE(m_frame.events.isEmpty());
 }

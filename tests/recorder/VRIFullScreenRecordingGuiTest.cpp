@@ -15,6 +15,7 @@
 #include "support/EventWaits.h"
 #include "support/FakeCaptureDevices.h"
 #include "support/MovieProbe.h"
+#include "support/PointerDrag.h"
 #include "support/PulseSoundServer.h"
 #include "upload/TRProgressTracker.h"
 
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -57,14 +59,6 @@ VRIDrawingWindow* drawingWindow()
         if (auto* window = qobject_cast<VRIDrawingWindow*>(widget); window && window->isVisible())
             return window;
     return nullptr;
-}
-
-void mouse(QWidget* window, QEvent::Type type, const QPoint& global)
-{
-    QMouseEvent event(type, QPointF(window->mapFromGlobal(global)), QPointF(global),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &event);
 }
 
 // Strongly red pixels inside the rectangle of each picture of the movie, two pictures a second.
@@ -138,23 +132,22 @@ TEST_F(FullScreenRecordingTest, RecordsTheWholeDisplayWithTheBorderWindowOutside
     ASSERT_TRUE(
         waitUntil([&] { return m_window->lifecycle().state() == TRRecordingLifecycle::State::Recording; }, 20000));
     EXPECT_FALSE(border->isVisible()) << "a clear border is no window over the picture";
-    // A press released without a drag draws nothing; a drag draws an arrow for 3 seconds.
+    // A press released without a drag draws nothing; a drag draws an arrow for 3 seconds. In
+    // full-screen mode the whole display takes the pointer, as the user clicks and drags.
     const QPoint centre = screen.center();
     m_window->startDrawPrim(VRIDrawPrim::Arrow);
     VRIDrawingWindow* drawing = drawingWindow();
     ASSERT_NE(drawing, nullptr);
-    mouse(drawing, QEvent::MouseButtonPress, centre);
-    mouse(drawing, QEvent::MouseButtonRelease, centre);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(centre.x()),
+                                            QString::number(centre.y()), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return drawingWindow() == nullptr; }));
     EXPECT_EQ(m_window->shapesOnScreen(), 0);
-    EXPECT_EQ(drawingWindow(), nullptr);
     m_window->startDrawPrim(VRIDrawPrim::Arrow);
     drawing = drawingWindow();
     ASSERT_NE(drawing, nullptr);
-    mouse(drawing, QEvent::MouseButtonPress, centre - QPoint(150, 80));
-    mouse(drawing, QEvent::MouseMove, centre);
-    mouse(drawing, QEvent::MouseMove, centre + QPoint(150, 80));
-    mouse(drawing, QEvent::MouseButtonRelease, centre + QPoint(150, 80));
-    EXPECT_EQ(m_window->shapesOnScreen(), 1);
+    ASSERT_TRUE(dragWithPointer({centre - QPoint(150, 80), centre, centre + QPoint(150, 80)}, 0.1));
+    ASSERT_TRUE(waitUntil([&] { return m_window->shapesOnScreen() == 1; }));
     EXPECT_TRUE(drawing->isVisible());
     ASSERT_TRUE(waitUntil([&] { return m_window->shapesOnScreen() == 0; }, 5000));
     m_window->togglePause();

@@ -7,6 +7,7 @@
 #include "recorder/VRIScreenRecorderController.h"
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
+#include "upload/TRProgressDisplay.h"
 #include "upload/TRProgressTracker.h"
 
 #include <QDir>
@@ -70,11 +71,18 @@ public:
         lastJob = job.get();
         return job;
     }
-    bool boostSystemSound(const QString&, const QString& output, double gain, const std::atomic<bool>&,
-                          const Progress& progress, TRError*) override
+    bool boostSystemSound(const QString&, const QString& output, double gain, const std::atomic<bool>& cancelled,
+                          const Progress& progress, TRError* error) override
     {
         gains.push_back(gain);
         outputs << output;
+        if (processingWaitsForCancel) {
+            processing = true;
+            while (!cancelled)
+                std::this_thread::sleep_for(5ms);
+            *error = TRError{"TRRecordingCodec", 4, "The processing was cancelled", {}};
+            return false;
+        }
         QFile file(output);
         if (file.open(QIODevice::WriteOnly))
             file.write(processedWhole ? "processed movie" : "");
@@ -101,6 +109,21 @@ public:
     FakeJob* lastJob = nullptr;
     bool recordingFails = false;
     bool processedWhole = true;
+    bool processingWaitsForCancel = false;
+    std::atomic<bool> processing{false};
+};
+
+// The status menu's progress line and the status item's animation, as the tracker sets them.
+class ProgressLine final : public TRProgressDisplay {
+public:
+    void showProgressLine(const QString& title, bool) override { line = title; }
+    void hideProgressLine() override { line.clear(); }
+    void setCancelVisible(bool) override { }
+    void setPauseState(TRProgressItem::PauseState) override { }
+    void startLoadingAnimation() override { animated = true; }
+    void stopLoadingAnimation() override { animated = false; }
+    QString line;
+    bool animated = false;
 };
 
 class Alerts final : public TRUserAlerts {
@@ -120,9 +143,12 @@ protected:
         : m_controller(VRIScreenRecorderController::Environment{m_scheduler, TRLogManager::instance(), m_alerts,
                                                                 m_tracker, m_notifications,
                                                                 m_folder.filePath(QStringLiteral("tmp")),
-                                                                [this](TRError*) { return &m_codec; }},
+                                                                [this](TRError*) { return &m_codec; },
+                                                                [this](const QString& text) { m_tooltips << text; },
+                                                                [this] { return m_showAnimationProgress; }},
                        [this](const QString& path) { m_handedOver << path; })
     {
+        m_tracker.setDisplay(&m_progressLine);
         QDir().mkpath(m_folder.filePath(QStringLiteral("tmp")));
         QFile other(m_folder.filePath(QStringLiteral("tmp/other job.mp4")));
         EXPECT_TRUE(other.open(QIODevice::WriteOnly));
@@ -154,9 +180,12 @@ protected:
     tavrilen::test::ManualScheduler m_scheduler;
     TRNotificationCenter m_notifications;
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
+    ProgressLine m_progressLine;
     Alerts m_alerts;
     FakeCodec m_codec;
     QStringList m_handedOver;
+    QStringList m_tooltips;
+    bool m_showAnimationProgress = false;
     VRIScreenRecorderController m_controller;
 };
 
@@ -240,4 +269,111 @@ TEST_F(RecorderFlowTest, AFailedRecordingIsReportedKeepingWhatWasWrittenAndNotHa
     EXPECT_TRUE(QFile::exists(movie()));
     tavrilen::test::runEventsFor(100);
     EXPECT_TRUE(m_handedOver.isEmpty());
+}
+
+TEST_F(RecorderFlowTest, TheSettingsQualityAndClicksReachTheRecording)
+{
+    struct Case {
+        std::optional<QString> preset;
+        TRRecordingQuality quality;
+    };
+    const Case cases[] = {
+        {QStringLiteral("AVCaptureSessionPresetLow"), TRRecordingQuality::Low},
+        {QStringLiteral("AVCaptureSessionPresetMedium"), TRRecordingQuality::Medium},
+        {QStringLiteral("AVCaptureSessionPresetHigh"), TRRecordingQuality::High},
+        {QStringLiteral("AVCaptureSessionPresetPhoto"), TRRecordingQuality::Photo},
+        {std::nullopt, TRRecordingQuality::High},
+        {QStringLiteral("AVCaptureSessionPreset1280x720"), TRRecordingQuality::High},
+    };
+    for (const Case& c : cases) {
+        m_codec.requests.clear();
+        TRScreenRecorder::Recording recording;
+        recording.screen = QRect(0, 0, 1920, 1080);
+        recording.filePath = movie();
+        recording.quality = c.preset;
+        recording.captureClicks = c.quality == TRRecordingQuality::Low;
+        VRIScreenRecorderController controller(
+            VRIScreenRecorderController::Environment{m_scheduler, TRLogManager::instance(), m_alerts, m_tracker,
+                                                     m_notifications, m_folder.filePath(QStringLiteral("tmp")),
+                                                     [this](TRError*) { return &m_codec; }},
+            {});
+        controller.initControllerWithRecordingScreen(recording);
+        m_scheduler.advance(200ms);
+        ASSERT_EQ(m_codec.requests.size(), 1u);
+        EXPECT_EQ(m_codec.requests[0].quality, c.quality) << c.preset.value_or("none").toStdString();
+        EXPECT_EQ(m_codec.requests[0].drawClicks, c.quality == TRRecordingQuality::Low);
+        controller.recordingCancel();
+        ASSERT_TRUE(waitUntil([&] { return controller.isDone(); }));
+    }
+}
+
+TEST_F(RecorderFlowTest, WhileTheMovieIsProcessedItsTooltipShowsAndTheStatusMenuHasItsProgress)
+{
+    struct Case {
+        bool showAnimationProgress;
+        bool tracked;
+    };
+    m_codec.processingWaitsForCancel = true;
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        m_codec.processing = false;
+        m_codec.requests.clear();
+        QStringList tooltips;
+        VRIScreenRecorderController controller(
+            VRIScreenRecorderController::Environment{
+                m_scheduler, TRLogManager::instance(), m_alerts, m_tracker, m_notifications,
+                m_folder.filePath(QStringLiteral("tmp")), [this](TRError*) { return &m_codec; },
+                [&](const QString& text) { tooltips << text; }, [&] { return c.showAnimationProgress; }},
+            {});
+        TRScreenRecorder::Recording recording;
+        recording.screen = QRect(0, 0, 1920, 1080);
+        recording.filePath = movie();
+        recording.audio1 = systemSound;
+        controller.initControllerWithRecordingScreen(recording);
+        m_scheduler.advance(200ms);
+        ASSERT_EQ(m_codec.requests.size(), 1u);
+        EXPECT_TRUE(tooltips.isEmpty());
+        controller.recordingFinish();
+        ASSERT_TRUE(waitUntil([&] { return m_codec.processing.load(); }));
+        EXPECT_FALSE(controller.isDone());
+        EXPECT_EQ(tooltips, QStringList{QStringLiteral(" Processing a screencast")});
+        m_scheduler.advance(0ms);
+        EXPECT_EQ(m_progressLine.line.startsWith(QStringLiteral("Processing")), c.tracked)
+            << m_progressLine.line.toStdString();
+        EXPECT_EQ(m_progressLine.animated, c.tracked);
+        controller.cancelProgress();
+        ASSERT_TRUE(waitUntil([&] { return controller.isDone(); }));
+        m_scheduler.advance(0ms);
+        EXPECT_TRUE(m_progressLine.line.isEmpty());
+        EXPECT_FALSE(m_progressLine.animated);
+    }
+}
+
+TEST_F(RecorderFlowTest, ACancelOfTheProcessingIsNoFailureAndTheMovieIsShownAsRecorded)
+{
+    m_codec.processingWaitsForCancel = true;
+    record(microphone, systemSound);
+    m_controller.recordingFinish();
+    ASSERT_TRUE(waitUntil([&] { return m_codec.processing.load(); }));
+    // The user's Cancel in the status menu's progress line.
+    m_tracker.cancelProgress();
+    ASSERT_TRUE(waitUntil([&] { return !m_handedOver.isEmpty(); }));
+    EXPECT_EQ(m_handedOver, QStringList{movie()});
+    EXPECT_EQ(read(movie()), QByteArray("recorded movie"));
+    EXPECT_TRUE(m_alerts.shown.isEmpty()) << m_alerts.shown.join("; ").toStdString();
+    EXPECT_TRUE(m_controller.isDone());
+}
+
+TEST_F(RecorderFlowTest, TheControllerIsDoneOnlyOnceItsMovieIsHandedOverOrGone)
+{
+    TRScreenRecorder::Recording recording;
+    recording.screen = QRect(0, 0, 1920, 1080);
+    recording.filePath = movie();
+    m_controller.initControllerWithRecordingScreen(recording);
+    EXPECT_FALSE(m_controller.isDone()) << "the start is still to come";
+    m_scheduler.advance(200ms);
+    EXPECT_FALSE(m_controller.isDone()) << "recording";
+    m_controller.recordingFinish();
+    EXPECT_FALSE(m_controller.isDone()) << "the writer has not finished";
+    ASSERT_TRUE(waitUntil([&] { return !m_handedOver.isEmpty(); }));
+    EXPECT_TRUE(m_controller.isDone());
 }

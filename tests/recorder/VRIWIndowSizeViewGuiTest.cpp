@@ -57,6 +57,10 @@ TEST(VRIWIndowSizeViewTest, AnEditIsClampedThenApplied)
         {true, QStringLiteral("200"), QSize(300, 480)},   {true, QString(), QSize(300, 480)},
         {false, QStringLiteral("100"), QSize(640, 150)},  {true, QStringLiteral("5000"), QSize(1440, 480)},
         {true, QStringLiteral("1000"), QSize(1000, 480)},
+        // Numbers too long for an integer are larger than the display, not the minimum.
+        {true, QStringLiteral("12345678901"), QSize(1440, 480)},
+        {false, QStringLiteral("99999999999999999999999999"), QSize(640, 900)},
+        {true, QStringLiteral("000000000000000000000000800"), QSize(800, 480)},
     };
     for (const Case& c : cases) {
         VRIWIndowSizeView view;

@@ -7,6 +7,7 @@
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
 #include "recorder/VRICompositeButton.h"
+#include "recorder/VRIDrawPrim.h"
 #include "recorder/VRIImageButton.h"
 #include "recorder/VRIRecorderStrings.h"
 #include "recorder/VRIWIndowControlButton.h"
@@ -16,6 +17,7 @@
 #include "support/EventWaits.h"
 #include "support/FakeCaptureDevices.h"
 #include "support/ManualScheduler.h"
+#include "support/PointerDrag.h"
 #include "upload/TRProgressTracker.h"
 #include "widgets/VRICompositeButtonProtocol.h"
 
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -406,4 +409,113 @@ TEST_F(RecordingFrameTest, TheFrameStillTakesClicksAfterItsSettingsButtonOpenedT
     ASSERT_TRUE(
         xdotool(to(close->mapToGlobal(close->rect().center())) << QStringLiteral("click") << QStringLiteral("1")));
     EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !m_window.isVisible(); }, 2000));
+}
+
+TEST_F(RecordingFrameTest, TheFramesPlaceIsKeptAsItHidesAndTakenUpAtTheNextShow)
+{
+    const qreal height = QGuiApplication::primaryScreen()->geometry().height();
+    const auto video = TRSettingsManager::instance().video();
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(200, 200, 500, 400);
+    tavrilen::test::runEventsFor(200);
+    // Dragged by its empty top strip, as the user moves it.
+    const QPoint onFrame = m_window.mapToGlobal(QPoint(300, 20));
+    ASSERT_TRUE(xdotool(to(onFrame) << QStringLiteral("mousedown") << QStringLiteral("1")));
+    ASSERT_TRUE(xdotool(to(onFrame + QPoint(60, 40))));
+    ASSERT_TRUE(xdotool(to(onFrame + QPoint(120, 80)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    const QRect moved(320, 280, 500, 400);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.geometry() == moved; }));
+    // The red light hides it: its place is stored (bottom-left, as every stored frame).
+    auto* close = m_window.findChild<VRIWIndowControlButton*>(QStringLiteral("closeButton"));
+    ASSERT_TRUE(
+        xdotool(to(close->mapToGlobal(close->rect().center())) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !m_window.isVisible(); }));
+    EXPECT_EQ(video->recordingWindowRect(), QRectF(320, height - 280 - 400, 500, 400));
+    EXPECT_FALSE(video->isRecordingFullscreen());
+    // Elsewhere meanwhile (the window system may move a hidden window): the next show takes up
+    // the stored place and resets it.
+    m_window.setGeometry(10, 10, 400, 300);
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return m_window.geometry() == moved; }))
+        << m_window.geometry().x() << "," << m_window.geometry().y();
+    EXPECT_TRUE(video->recordingWindowRect().isNull());
+}
+
+TEST_F(RecordingFrameTest, HiddenInFullScreenModeTheFrameKeepsItsPlaceFromBeforeAndTheMode)
+{
+    const qreal height = QGuiApplication::primaryScreen()->geometry().height();
+    const auto video = TRSettingsManager::instance().video();
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(150, 120, 600, 400);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(150, 120, 600, 400); }));
+    m_window.fullScreenAction();
+    ASSERT_TRUE(m_window.isFullScreen());
+    m_window.hideRecordWindow();
+    EXPECT_EQ(video->recordingWindowRect(), QRectF(150, height - 120 - 400, 600, 400));
+    EXPECT_TRUE(video->isRecordingFullscreen());
+    m_window.showRecordWindow();
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(150, 120, 600, 400); }));
+}
+
+namespace {
+// Another program's window: counts the presses it gets.
+class PressCounter : public QWidget {
+public:
+    explicit PressCounter(const QRect& frame)
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        setGeometry(frame);
+        show();
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+QStringList clickAt(const QPoint& at)
+{
+    return to(at) << QStringLiteral("click") << QStringLiteral("1");
+}
+} // namespace
+
+TEST_F(RecordingFrameTest, AnArmedShapeTakesOnlyPressesInsideTheRecordedArea)
+{
+    m_window.showRecordWindow();
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.isVisible(); }));
+    m_window.setGeometry(200, 150, 600, 400);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return m_window.geometry() == QRect(200, 150, 600, 400); }));
+    PressCounter other(QRect(900, 150, 200, 200));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }));
+    m_window.startRecord();
+    ASSERT_EQ(m_window.lifecycle().state(), TRRecordingLifecycle::State::Starting);
+    QWidget* controls = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("VRIWindowForRecordingControls") && widget->isVisible())
+            controls = widget;
+    ASSERT_NE(controls, nullptr);
+    auto* pause = controls->findChild<QWidget*>(QStringLiteral("pauseButton"));
+    ASSERT_NE(pause, nullptr);
+    tavrilen::test::runEventsFor(300);
+
+    m_window.startDrawPrim(VRIDrawPrim::Rectangle);
+    // Another program's window gets its click, and no shape is started by it.
+    ASSERT_TRUE(xdotool(clickAt(other.geometry().center())));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return other.presses == 1; }));
+    // The controls bar's buttons still work.
+    ASSERT_TRUE(xdotool(clickAt(pause->mapToGlobal(pause->rect().center()))));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] { return m_window.lifecycle().state() == TRRecordingLifecycle::State::Paused; }));
+    ASSERT_TRUE(xdotool(clickAt(pause->mapToGlobal(pause->rect().center()))));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] { return m_window.lifecycle().state() == TRRecordingLifecycle::State::Starting; }));
+    EXPECT_EQ(m_window.shapesOnScreen(), 0);
+    // A drag inside the recorded area draws the rectangle.
+    const QPoint from = m_window.geometry().topLeft() + QPoint(150, 120);
+    ASSERT_TRUE(tavrilen::test::dragWithPointer({from, from + QPoint(60, 40), from + QPoint(200, 150)}));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return m_window.shapesOnScreen() == 1; }));
+    EXPECT_EQ(other.presses, 1);
 }

@@ -1,7 +1,9 @@
 #include "support/FakeBox.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace tavrilen::test {
@@ -90,7 +92,9 @@ FakeBox::FakeBox(HttpsFake& server)
                                                                   {"error_description", "Invalid refresh token"}}),
                                             400);
             }
-            return tokens();
+            HttpsFakeReply reply = tokens();
+            reply.delayMs = m_refreshDelay;
+            return reply;
         }
         m_problems << "token request with grant type " + p.value("grant_type");
         return HttpsFakeReply::json(replyText(QJsonObject{{"error", "unsupported_grant_type"}}), 400);
@@ -154,6 +158,11 @@ FakeBox::FakeBox(HttpsFake& server)
                 m_problems << "upload parts not attributes then file";
                 return boxError(400, "metadata_after_file_contents", "Metadata must come before the file");
             }
+            if (request.parts[1].content.size() > directUploadLimit) {
+                // Box takes no more in one request: such files go through an upload session.
+                m_problems << QStringLiteral("a direct upload of %1 bytes, over Box's limit").arg(request.parts[1].content.size());
+                return boxError(413, "request_entity_too_large", "Request Entity Too Large");
+            }
             const QJsonObject attributes = QJsonDocument::fromJson(request.parts[0].content).object();
             const QString name = attributes.value("name").toString();
             const QString parent = attributes.value("parent").toObject().value("id").toString();
@@ -161,9 +170,8 @@ FakeBox::FakeBox(HttpsFake& server)
                 m_problems << "upload without a name";
             if (!m_folders.contains(parent))
                 return boxError(404, "not_found", "Parent folder not found");
-            for (const File& file : m_files)
-                if (file.parentId == parent && file.name == name)
-                    return boxError(409, "item_name_in_use", "Item with the same name already exists");
+            if (auto taken = nameTaken(parent, name))
+                return *taken;
             const QString id = QString::number(++m_counter + 900000);
             m_files.append({id, name, parent, request.parts[1].content, false});
             reply = HttpsFakeReply::json(
@@ -173,6 +181,24 @@ FakeBox::FakeBox(HttpsFake& server)
                 201);
             reply.delayMs = m_uploadDelay;
         }
+        return reply;
+    });
+    server.on("POST", "/box-upload/api/2.0/files/upload_sessions",
+              [this](const HttpsFakeRequest& request) { return createSession(request); });
+    server.onPrefix("PUT", "/box-upload/api/2.0/files/upload_sessions/",
+                    [this](const HttpsFakeRequest& request) { return sessionPart(request); });
+    server.onPrefix("POST", "/box-upload/api/2.0/files/upload_sessions/",
+                    [this](const HttpsFakeRequest& request) { return commitSession(request); });
+    server.onPrefix("DELETE", "/box-upload/api/2.0/files/upload_sessions/", [this](const HttpsFakeRequest& request) {
+        std::lock_guard lock(m_mutex);
+        if (auto refused = refusedToken(request))
+            return *refused;
+        const QString id = request.path.mid(QStringLiteral("/box-upload/api/2.0/files/upload_sessions/").size());
+        if (!m_sessions.remove(id))
+            return boxError(404, "not_found", "Upload session not found");
+        ++m_sessionsAborted;
+        HttpsFakeReply reply;
+        reply.status = 204;
         return reply;
     });
     server.onPrefix("PUT", "/box-api/2.0/files/", [this](const HttpsFakeRequest& request) {
@@ -199,6 +225,204 @@ FakeBox::FakeBox(HttpsFake& server)
             }
         return boxError(404, "not_found", "Not Found");
     });
+}
+
+std::optional<HttpsFakeReply> FakeBox::nameTaken(const QString& parentId, const QString& name) const
+{
+    for (const File& file : m_files)
+        if (file.parentId == parentId && file.name == name)
+            return boxError(409, "item_name_in_use", "Item with the same name already exists");
+    return std::nullopt;
+}
+
+HttpsFakeReply FakeBox::createSession(const HttpsFakeRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto refused = refusedToken(request))
+        return *refused;
+    if (!request.header("Content-Type").startsWith("application/json"))
+        m_problems << "an upload session asked for without JSON";
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    UploadSession session;
+    session.name = body.value("file_name").toString();
+    session.parentId = body.value("folder_id").toString();
+    session.size = qint64(body.value("file_size").toDouble(-1));
+    if (session.name.isEmpty())
+        return boxError(400, "missing_file_name", "file_name was not provided");
+    if (session.size < 0)
+        return boxError(400, "missing_file_size", "file_size was not provided");
+    if (session.size < sessionMinimum) {
+        m_problems << QStringLiteral("an upload session for %1 bytes, under Box's minimum").arg(session.size);
+        return boxError(400, "file_size_too_small", "file_size is below minimum file size for uploads via this API");
+    }
+    if (!m_folders.contains(session.parentId))
+        return boxError(404, "not_found", "Parent folder not found");
+    if (auto taken = nameTaken(session.parentId, session.name))
+        return *taken;
+    const QString id = QStringLiteral("F97196474%1CD0C001BBE4E58196BFD").arg(++m_counter);
+    m_sessions.insert(id, session);
+    ++m_sessionsCreated;
+    const QString base = m_server.url("/box-upload/api/2.0/files/upload_sessions/" + id).toString();
+    return HttpsFakeReply::json(
+        replyText(QJsonObject{{"id", id},
+                              {"type", "upload_session"},
+                              {"part_size", double(partSize)},
+                              {"total_parts", double((session.size + partSize - 1) / partSize)},
+                              {"num_parts_processed", 0},
+                              {"session_endpoints", QJsonObject{{"upload_part", base},
+                                                                {"commit", base + "/commit"},
+                                                                {"abort", base},
+                                                                {"list_parts", base + "/parts"},
+                                                                {"status", base}}}}),
+        201);
+}
+
+HttpsFakeReply FakeBox::sessionPart(const HttpsFakeRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto refused = refusedToken(request))
+        return *refused;
+    const QString id = request.path.mid(QStringLiteral("/box-upload/api/2.0/files/upload_sessions/").size());
+    if (!m_sessions.contains(id)) {
+        m_problems << "a part for an unknown upload session";
+        return boxError(404, "not_found", "Upload session not found");
+    }
+    UploadSession& session = m_sessions[id];
+    if (m_failParts > 0) {
+        --m_failParts;
+        return m_failPartStatus >= 500 ? serverErrorPage(m_failPartStatus)
+                                       : boxError(m_failPartStatus, "bad_request", "Bad request");
+    }
+    if (request.header("Content-Type") != "application/octet-stream")
+        m_problems << "a part that is not application/octet-stream";
+    const QByteArray sha1 = QCryptographicHash::hash(request.body, QCryptographicHash::Sha1);
+    if (request.header("Digest") != "sha=" + sha1.toBase64()) {
+        m_problems << "a part whose Digest is not its SHA-1: " + QString::fromLatin1(request.header("Digest"));
+        return boxError(412, "sha1_mismatch", "The digest does not match the part");
+    }
+    static const QRegularExpression range(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
+    const auto match = range.match(QString::fromLatin1(request.header("Content-Range")));
+    if (!match.hasMatch()) {
+        m_problems << "a part without a Content-Range: " + QString::fromLatin1(request.header("Content-Range"));
+        return boxError(400, "invalid_range", "Content-Range is missing or not valid");
+    }
+    const qint64 first = match.captured(1).toLongLong();
+    const qint64 last = match.captured(2).toLongLong();
+    const qint64 length = last - first + 1;
+    if (match.captured(3).toLongLong() != session.size)
+        m_problems << "a part whose range names another file size";
+    const bool lastPart = last + 1 == session.size;
+    if (first % partSize != 0 || (!lastPart && length != partSize) || length > partSize || last >= session.size) {
+        m_problems << QStringLiteral("a part %1-%2 that is not one of the session's parts of %3").arg(first).arg(last).arg(partSize);
+        return boxError(416, "range_not_satisfiable", "The part does not fit the session's part size");
+    }
+    if (request.body.size() != length) {
+        m_problems << "a part whose body is not its range";
+        return boxError(400, "invalid_range", "The body does not match the range");
+    }
+    if (session.parts.contains(first)) {
+        m_problems << QStringLiteral("the part at %1 sent twice").arg(first);
+        return boxError(416, "range_not_satisfiable", "The range overlaps a part already uploaded");
+    }
+    const QString partId = QString::number(0x6F2D3400 + ++m_counter, 16).toUpper();
+    session.parts.insert(first, {partId, request.body, QString::fromLatin1(sha1.toHex())});
+    ++m_partsTaken;
+    return HttpsFakeReply::json(replyText(QJsonObject{
+        {"part", QJsonObject{{"part_id", partId}, {"offset", double(first)}, {"size", double(length)},
+                             {"sha1", QString::fromLatin1(sha1.toHex())}}}}));
+}
+
+HttpsFakeReply FakeBox::commitSession(const HttpsFakeRequest& request)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto refused = refusedToken(request))
+        return *refused;
+    QString id = request.path.mid(QStringLiteral("/box-upload/api/2.0/files/upload_sessions/").size());
+    if (!id.endsWith("/commit"))
+        return boxError(404, "not_found", "Not Found");
+    id.chop(7);
+    if (!m_sessions.contains(id)) {
+        m_problems << "a commit of an unknown upload session";
+        return boxError(404, "not_found", "Upload session not found");
+    }
+    ++m_commitRequests;
+    const UploadSession session = m_sessions.value(id);
+    if (!request.header("Content-Type").startsWith("application/json"))
+        m_problems << "a commit without JSON";
+    // The parts as the client lists them: each as Box acknowledged it, in order, the whole file.
+    const QJsonArray listed = QJsonDocument::fromJson(request.body).object().value("parts").toArray();
+    QByteArray whole;
+    bool partsOk = listed.size() == session.parts.size();
+    int i = 0;
+    for (auto it = session.parts.begin(); partsOk && it != session.parts.end(); ++it, ++i) {
+        const QJsonObject part = listed.at(i).toObject();
+        partsOk = part.value("part_id").toString() == it->id && qint64(part.value("offset").toDouble(-1)) == it.key()
+                  && qint64(part.value("size").toDouble(-1)) == it->bytes.size()
+                  && part.value("sha1").toString() == it->sha1 && it.key() == whole.size();
+        whole += it->bytes;
+    }
+    if (!partsOk || whole.size() != session.size) {
+        m_problems << "a commit whose parts list is not the parts uploaded: " + QString::fromUtf8(request.body.left(300));
+        return boxError(400, "bad_request", "The parts do not make the file");
+    }
+    const QByteArray digest = "sha=" + QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toBase64();
+    if (request.header("Digest") != digest) {
+        m_problems << "a commit whose Digest is not the whole file's SHA-1";
+        return boxError(412, "sha1_mismatch", "The digest does not match the file");
+    }
+    if (m_commitsNotReady > 0) {
+        --m_commitsNotReady;
+        HttpsFakeReply reply = HttpsFakeReply::json("", 202);
+        reply.headers.append({QByteArray("Retry-After"), QByteArray("1")});
+        return reply;
+    }
+    if (auto taken = nameTaken(session.parentId, session.name))
+        return *taken;
+    m_sessions.remove(id);
+    const QString fileId = QString::number(++m_counter + 900000);
+    m_files.append({fileId, session.name, session.parentId, whole, false});
+    return HttpsFakeReply::json(
+        replyText(QJsonObject{{"total_count", 1},
+                              {"entries", QJsonArray{QJsonObject{{"type", "file"}, {"id", fileId}, {"name", session.name},
+                                                                 {"parent", QJsonObject{{"type", "folder"}, {"id", session.parentId}}}}}}}),
+        201);
+}
+
+void FakeBox::failParts(int status, int n)
+{
+    std::lock_guard lock(m_mutex);
+    m_failPartStatus = status;
+    m_failParts = n;
+}
+
+void FakeBox::setCommitsNotReady(int n)
+{
+    std::lock_guard lock(m_mutex);
+    m_commitsNotReady = n;
+}
+
+int FakeBox::sessionsCreated() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionsCreated;
+}
+
+int FakeBox::partsTaken() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_partsTaken;
+}
+
+int FakeBox::commitRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commitRequests;
+}
+
+int FakeBox::sessionsAborted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionsAborted;
 }
 
 QMap<QString, QUrl> FakeBox::endpoints() const
@@ -269,6 +493,12 @@ void FakeBox::setRefreshServerError(bool on)
 {
     std::lock_guard lock(m_mutex);
     m_refreshServerError = on;
+}
+
+void FakeBox::setRefreshDelay(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_refreshDelay = ms;
 }
 
 int FakeBox::refreshes() const

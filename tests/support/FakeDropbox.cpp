@@ -222,7 +222,13 @@ FakeDropbox::FakeDropbox(HttpsFake& server)
         ++m_linkRequests;
         const QJsonObject arg = argument(request, false);
         const QString path = lower(arg.value("path").toString());
-        if (arg.value("settings").toObject().value("requested_visibility").toString() != "public")
+        // The audience, as a plain tag or a tagged object; requested_visibility is deprecated.
+        const QJsonObject settings = arg.value("settings").toObject();
+        const QJsonValue audience = settings.value("audience");
+        const QString audienceTag = audience.isObject() ? audience.toObject().value(".tag").toString() : audience.toString();
+        if (settings.contains("requested_visibility"))
+            m_problems << "a shared link asked with the deprecated requested_visibility";
+        if (audienceTag != "public")
             m_problems << "a shared link that is not public was asked for";
         if (m_sharedLinkStatus)
             return HttpsFakeReply::json(replyText({{"error_summary", "email_not_verified/.."}, {"error", QJsonObject{{".tag", "email_not_verified"}}}}), m_sharedLinkStatus);

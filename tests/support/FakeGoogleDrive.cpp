@@ -174,6 +174,18 @@ int FakeGoogleDrive::refreshes() const
     return m_refreshes;
 }
 
+int FakeGoogleDrive::statusQuestions() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statusQuestions;
+}
+
+QList<qint64> FakeGoogleDrive::pieceStarts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pieceStarts;
+}
+
 int FakeGoogleDrive::chunkRequests() const
 {
     std::lock_guard lock(m_mutex);
@@ -420,6 +432,8 @@ HttpsFakeReply FakeGoogleDrive::uploadChunk(const HttpsFakeRequest& request)
     static const QRegularExpression status(QStringLiteral("^bytes \\*/(\\d+)$"));
     static const QRegularExpression piece(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
     if (const auto match = status.match(range); match.hasMatch()) {
+        ++m_statusQuestions;
+        session.interrupted = false;
         if (match.captured(1).toLongLong() != session.total)
             problem("a status question with another length");
         if (session.total == 0 && request.body.isEmpty())
@@ -443,17 +457,27 @@ HttpsFakeReply FakeGoogleDrive::uploadChunk(const HttpsFakeRequest& request)
         problem(QStringLiteral("a piece of %1 bytes whose range says %2")
                     .arg(QString::fromLatin1(request.header("Content-Length")))
                     .arg(last - first + 1));
-    if (first > session.received.size()) {
-        problem("a piece after a gap");
-        return incomplete();
+    if (session.interrupted) {
+        problem(QStringLiteral("a piece from byte %1 sent after an interruption without asking the status").arg(first));
+        return answer(googleError(400, "Failed to parse Content-Range header."));
+    }
+    if (first != session.received.size()) {
+        // Drive takes a piece only where its bytes end: a client that guesses is refused.
+        problem(QStringLiteral("a piece from byte %1 where the session holds %2").arg(first).arg(session.received.size()));
+        return answer(googleError(400, QStringLiteral("Invalid request. The upload offset is %1 byte(s), but %2 "
+                                                      "byte(s) were received.")
+                                           .arg(first)
+                                           .arg(session.received.size())));
     }
     const bool final = last + 1 == session.total;
     if (!final && (last - first + 1) % (256 * 1024) != 0)
         problem("a piece that is not a multiple of 256 KiB");
     const bool cut = request.body.size() < request.header("Content-Length").toLongLong();
+    session.interrupted = cut;
+    m_pieceStarts << first;
     if (cut && !m_keepCutPieces)
         return incomplete();
-    session.received = session.received.left(first) + request.body;
+    session.received += request.body;
     if (cut)
         return incomplete();
     if (session.received.size() == session.total)

@@ -15,7 +15,9 @@ namespace tavrilen::test {
 // and the Drive v3 API (about, files.list, files.get, permissions.create, resumable uploads)
 // as an HTTPS fake, written from Google's public reference. It checks what it receives: the
 // client id and secret, the PKCE verifier against the challenge, the state and redirect
-// address, the bearer token, the query fields, the upload's headers and byte ranges. What does
+// address, the bearer token, the query fields, the upload's headers and byte ranges (a piece
+// must start where the session's bytes end, and after a cut piece the client must ask the
+// status before it sends again: both are refused otherwise). What does
 // not fit goes to problems(), which tests expect empty. YouTube's resumable videos.insert and
 // Google's user information answer on the same server. Faults: refused tokens, a refused
 // refresh, server errors on pieces of an upload, a refused permission, failing folder reads.
@@ -61,6 +63,10 @@ public:
     // What arrives of a piece whose connection is cut is kept, as Drive keeps it (the default);
     // off: such a piece is lost, as on a server that dies.
     void setKeepCutPieces(bool keep);
+    // Status questions (empty PUTs with "bytes */N") so far.
+    int statusQuestions() const;
+    // The first byte of every piece taken, in order.
+    QList<qint64> pieceStarts() const;
     // Folder reads (files.get, files.list) answer 500.
     void setFailFolderReads(bool fail);
     void setDenySignIn(bool deny);
@@ -83,6 +89,8 @@ private:
         qint64 total = 0;
         QByteArray received;
         bool done = false;
+        // A piece was cut: the client must ask the status before it sends another.
+        bool interrupted = false;
         QString fileId;
         // A YouTube upload: the video resource of videos.insert.
         bool video = false;
@@ -116,6 +124,8 @@ private:
     int m_uploadDelay = 0;
     int m_refreshes = 0;
     int m_chunkRequests = 0;
+    int m_statusQuestions = 0;
+    QList<qint64> m_pieceStarts;
     qint64 m_bytesReceived = 0;
     int m_counter = 0;
     // The sign-in in progress: its challenge, redirect address and code.

@@ -175,6 +175,9 @@ HttpsFake::HttpsFake(Scheme scheme)
     });
     m_state->server->Post(".*", withReader);
     m_state->server->Put(".*", withReader);
+    m_state->server->Delete(".*", [state](const httplib::Request& request, httplib::Response& response) {
+        state->serve(request, response, nullptr);
+    });
     m_state->server->set_payload_max_length(64 * 1024 * 1024);
     // Small answers go at once, as real servers send them (no Nagle wait on the client's ACK).
     m_state->server->set_tcp_nodelay(true);

@@ -152,13 +152,18 @@ TEST_F(TRDragMeWindowGuiTest, TheHandleStandsAtTheViewersRightEdgeUnderTheTitleB
 
 TEST_F(TRDragMeWindowGuiTest, TheViewerShrinksToAMiniatureAndComesBackCentred)
 {
+    const QRect before = viewer->geometry();
     viewer->minimize();
     ASSERT_TRUE(viewer->isMiniature());
     EXPECT_FALSE(viewer->dragMeWindow()->isVisible());
-    // 770 × 402 becomes 240 × 125.3, near its screen's corner.
-    ASSERT_TRUE(waitUntil([&] { return viewer->size() == QSize(240, 125); }))
-        << viewer->width() << "x" << viewer->height();
-    EXPECT_EQ(viewer->geometry().topLeft(), viewer->screen()->geometry().topLeft() + QPoint(20, 20));
+    // It shrinks on screen, not at one go.
+    EXPECT_EQ(viewer->geometry(), before);
+    // 770 × 402 becomes 240 × 125.3, 20 points right of and above the bottom-left corner of its
+    // screen's free area (the test desktop's panel runs along the bottom).
+    const QRect screen = viewer->screen()->availableGeometry();
+    const QRect corner(screen.left() + 20, screen.bottom() + 1 - 20 - 125, 240, 125);
+    ASSERT_TRUE(waitUntil([&] { return viewer->geometry() == corner; }))
+        << viewer->x() << "," << viewer->y() << " " << viewer->width() << "x" << viewer->height();
     viewer->deminimize();
     EXPECT_FALSE(viewer->isMiniature());
     ASSERT_TRUE(waitUntil([&] { return viewer->size() == QSize(770, 402); }));
@@ -170,7 +175,7 @@ TEST_F(TRDragMeWindowGuiTest, TheViewerShrinksToAMiniatureAndComesBackCentred)
     viewer->resize(1000, 1200);
     ASSERT_TRUE(waitUntil([&] { return viewer->size() == QSize(1000, 1200); }));
     viewer->minimize();
-    EXPECT_TRUE(waitUntil([&] { return viewer->size() == QSize(200, 240); }))
+    EXPECT_TRUE(waitUntil([&] { return viewer->geometry() == QRect(screen.left() + 20, screen.bottom() + 1 - 20 - 240, 200, 240); }))
         << viewer->width() << "x" << viewer->height();
     viewer->deminimizeAndClose();
     EXPECT_FALSE(viewer->isMiniature());

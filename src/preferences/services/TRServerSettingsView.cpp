@@ -162,9 +162,9 @@ void TRServerSettingsView::readAccount()
     if (account->password().value_or(QString()) != m_pass->text())
         checkKeyring(account->setPassword(serverUnlessEmpty(m_pass->text())).ok(), QStringLiteral("stored"));
     const QString dir = m_dir->text().trimmed();
-    account->setDir(dir.isEmpty()
-                        ? (m_variant.emptyFolderIsRoot ? std::optional<QString>(QStringLiteral("/")) : std::nullopt)
-                        : std::optional<QString>(dir));
+    account->setDir(dir.isEmpty() ? (m_variant.emptyFolderIsRoot ? std::optional<QString>(QStringLiteral("/"))
+                                                                 : std::nullopt)
+                                  : std::optional<QString>(dir));
     account->setBaseURL(serverUnlessEmpty(m_baseURL->text().trimmed()));
 }
 
@@ -185,10 +185,10 @@ void TRServerSettingsView::checkKeyring(bool ok, const QString& why)
     if (ok)
         return;
     if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)
-        notices->showTextMessage(
-            m_parts.russian
-                ? QStringLiteral("Данные входа %1 не сохранены в связке ключей.").arg(m_variant.name)
-                : QStringLiteral("The %1 sign-in could not be %2 in the keyring.").arg(m_variant.name, why));
+        notices->showTextMessage(m_parts.russian
+                                     ? QStringLiteral("Данные входа %1 не сохранены в связке ключей.").arg(m_variant.name)
+                                     : QStringLiteral("The %1 sign-in could not be %2 in the keyring.")
+                                           .arg(m_variant.name, why));
 }
 
 void TRServerSettingsView::clearAction()

@@ -1,8 +1,10 @@
 #include "recorder/media/TRFFmpegScreenRecording.h"
 
+#include "recorder/media/TRClickMarks.h"
 #include "recorder/media/TRFFmpegMuxer.h"
 #include "recorder/media/TRFFmpegScreenTrack.h"
 #include "recorder/media/TRFFmpegSoundTrack.h"
+#include "recorder/media/TRXcbClickWatch.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +62,15 @@ void TRFFmpegScreenRecording::run()
     QString why;
     TRFFmpegMuxer muxer;
     TRFFmpegScreenTrack screen;
+    screen.setQuality(m_request.quality);
+    // The clicks are watched from the first picture on; without XInput the movie has none.
+    TRClickMarks clicks;
+    std::unique_ptr<TRXcbClickWatch> clickWatch;
+    if (m_request.drawClicks) {
+        clickWatch = std::make_unique<TRXcbClickWatch>(m_request.display, m_request.area, clicks);
+        if (clickWatch->isWatching())
+            screen.setClickMarks(&clicks);
+    }
     std::vector<std::unique_ptr<TRFFmpegSoundTrack>> sounds;
     bool ready
         = muxer.open(m_request.output, &why)

@@ -1,5 +1,6 @@
 #include "recorder/media/TRFFmpegScreenTrack.h"
 
+#include "recorder/media/TRClickMarks.h"
 #include "recorder/media/TRFFmpegFrameQueue.h"
 #include "recorder/media/TRFFmpegMuxer.h"
 
@@ -26,6 +27,23 @@ bool convertsWithLibyuv(AVPixelFormat format)
     return format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_BGRA;
 }
 } // namespace
+
+int TRFFmpegScreenTrack::rateFactor(TRRecordingQuality quality)
+{
+    switch (quality) {
+    case TRRecordingQuality::Low:
+        return 33;
+    case TRRecordingQuality::Medium:
+        return 27;
+    case TRRecordingQuality::Photo:
+        return 16;
+    case TRRecordingQuality::High:
+        break;
+    }
+    // A little finer than x264's default (23): text stays crisp, and the file stays smaller than
+    // a default recording of the same screen.
+    return 21;
+}
 
 bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int framerate, bool drawCursor,
                                TRFFmpegMuxer& muxer, QString* why)
@@ -75,9 +93,7 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     m_encoder->gop_size = framerate * 10;
     m_encoder->max_b_frames = 3;
     av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
-    // A little finer than x264's default (23): text stays crisp, and the file stays smaller than
-    // a default recording of the same screen.
-    av_opt_set(m_encoder->priv_data, "crf", "21", 0);
+    av_opt_set(m_encoder->priv_data, "crf", QByteArray::number(rateFactor(m_quality)).constData(), 0);
     // The look-ahead runs in step with the encoding instead of a thread of its own that buffers
     // a picture per frame thread and B-frame ahead.
     av_opt_set(m_encoder->priv_data, "x264-params", "sync-lookahead=0:rc-lookahead=5", 0);
@@ -146,6 +162,8 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
             index = lastIndex + 1;
         if (index > lastIndex && !queue.full()) {
             trff::Frame picture = convert(*packet);
+            if (picture && m_clicks)
+                m_clicks->drawOn(*picture, at);
             if (!picture)
                 failed = true;
             else if (queue.push(std::move(picture), index))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingTimeline.h"
 #include "recorder/media/TRFFmpegHandles.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 
+class TRClickMarks;
 class TRFFmpegFrameQueue;
 class TRFFmpegMuxer;
 
@@ -16,6 +18,13 @@ class TRFFmpegMuxer;
 // on a thread of its own.
 class TRFFmpegScreenTrack {
 public:
+    // Before open(): how finely the pictures are encoded.
+    void setQuality(TRRecordingQuality quality) { m_quality = quality; }
+    // Before run(): the clicks drawn into the pictures; none draws none.
+    void setClickMarks(const TRClickMarks* marks) { m_clicks = marks; }
+    // x264's constant rate factor of a quality: lower is finer and larger.
+    static int rateFactor(TRRecordingQuality quality);
+
     // Opens the grabber and the encoder; false and why when either cannot be opened.
     bool open(const QString& display, const QRect& area, int framerate, bool drawCursor, TRFFmpegMuxer& muxer,
               QString* why);
@@ -40,4 +49,6 @@ private:
     int m_height = 0;
     AVPixelFormat m_sourceFormat = AV_PIX_FMT_NONE;
     AVRational m_inputTimeBase{1, 1000000};
+    TRRecordingQuality m_quality = TRRecordingQuality::High;
+    const TRClickMarks* m_clicks = nullptr;
 };

@@ -55,6 +55,21 @@ TEST_P(UploadConformance, AnItemGoesIntoANestedFolder)
     expectOneLink();
 }
 
+TEST_P(UploadConformance, ALargeFileArrivesWholeTheWayTheServiceTakesLargeFiles)
+{
+    const qint64 size = service->largeFileSize();
+    if (size == 0)
+        GTEST_SKIP() << "the service takes every file the same way";
+    const QByteArray content = bytes(int(size));
+    upload(file("large.bin", content));
+    ASSERT_TRUE(finish(1, 120000));
+    const auto stored = service->stored();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].bytes == content) << "the stored bytes differ from the file";
+    EXPECT_TRUE(stored[0].name.contains("large")) << stored[0].name.toStdString();
+    expectOneLink();
+}
+
 TEST_P(UploadConformance, AServerErrorEndsTheUploadAndIsShown)
 {
     service->serve(UploadServiceFixture::Behaviour::ServerError);

@@ -58,6 +58,9 @@ public:
     // The name under which the service keeps an item of this title (the user's own servers
     // keep names in ASCII).
     virtual QString expectedName(const QString& title) const { return title; }
+    // The size of a file that goes the service's way for large files (parts, a session) where
+    // one request may not carry it; 0 for a service without such a way.
+    virtual qint64 largeFileSize() const { return 0; }
     // Makes the account upload into the folder below its own (made on the server where the
     // service needs it); false for a service without folders.
     virtual bool useFolder(const QString& relative)

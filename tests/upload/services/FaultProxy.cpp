@@ -136,7 +136,9 @@ void FaultProxy::toServer(const std::shared_ptr<Link>& link, const QByteArray& b
         return;
     }
     link->fromClient += bytes.size();
-    if (m_mode == Mode::Drop && link->fromClient > m_dropAfter) {
+    if ((m_mode == Mode::Drop || m_mode == Mode::DropOnce) && link->fromClient > m_dropAfter) {
+        if (m_mode == Mode::DropOnce)
+            m_mode = Mode::Pass;
         link->client->abort();
         link->server->abort();
         close(link);

@@ -24,6 +24,8 @@ public:
         Pass,
         // Cuts the connection once the client has sent more than dropAfter bytes on it.
         Drop,
+        // As Drop, for the first connection that goes past dropAfter; then relays.
+        DropOnce,
         // Relays what the client sends; holds what the server answers until release().
         Hold,
     };

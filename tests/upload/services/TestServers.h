@@ -14,7 +14,7 @@ namespace tavrilen::test {
 // or why the server was not started.
 class TestServers {
 public:
-    // The description of one server ("sftp", "vsftpd", "pyftpd", "webdav", "s3"); none when
+    // The description of one server ("sftp", "vsftpd", "pyftpd", "webdav", "lighttpd", "s3"); none when
     // it is not running, with the reason in *why. The running test's failed assertions are
     // followed by the tail of its log.
     static std::optional<QJsonObject> server(const QString& name, QString* why = nullptr);

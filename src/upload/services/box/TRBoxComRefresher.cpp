@@ -11,14 +11,25 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 #include <cmath>
 
 namespace {
 const QString trBoxRefreshLog = QStringLiteral("Boxcom refresh");
-// The refresh that runs, and the refreshers waiting for its outcome (main thread only).
-QPointer<TRBoxComRefresher> trBoxRefreshLeader;
-QList<QPointer<TRBoxComRefresher>> trBoxRefreshFollowers;
+
+// The refresh that runs (main thread only). It belongs to its request, not to a refresher: it
+// runs to its end whoever still waits, with the environment it was started in.
+struct TRBoxRunningRefresh : QObject {
+    TRBoxRunningRefresh(const TRUploadEnvironment& environment, QObject* parent)
+        : QObject(parent)
+        , environment(environment)
+    {
+    }
+    const TRUploadEnvironment environment;
+    QList<QPointer<TRBoxComRefresher>> waiting;
+};
+QPointer<TRBoxRunningRefresh> trBoxRunningRefresh;
 } // namespace
 
 TRBoxComRefresher::TRBoxComRefresher(const TRUploadEnvironment& environment, TRBoxComClientSource client, QObject* parent)
@@ -28,29 +39,8 @@ TRBoxComRefresher::TRBoxComRefresher(const TRUploadEnvironment& environment, TRB
 {
 }
 
-TRBoxComRefresher::~TRBoxComRefresher()
-{
-    m_done = {};
-    if (trBoxRefreshLeader != this)
-        return;
-    trBoxRefreshLeader = nullptr;
-    // Gone before its answer: the first one still waiting takes the request over (Box may
-    // already have traded the token it carries).
-    QPointer<TRBoxComRefresher> next;
-    while (!next && !trBoxRefreshFollowers.isEmpty())
-        next = trBoxRefreshFollowers.takeFirst();
-    if (QNetworkReply* reply = m_reply.data()) {
-        reply->disconnect(this);
-        if (next) {
-            next->adopt(reply);
-            return;
-        }
-        reply->abort();
-        reply->deleteLater();
-    } else if (next) {
-        next->lead();
-    }
-}
+// Gone before the answer: the refresh itself goes on, and nobody here hears of it.
+TRBoxComRefresher::~TRBoxComRefresher() = default;
 
 std::uint64_t TRBoxComRefresher::expiryFrom(double nowSeconds, double expiresIn)
 {
@@ -77,8 +67,8 @@ void TRBoxComRefresher::refresh(Done done)
         finish(Outcome::Failed, TRBoxComTexts::notSignedIn());
         return;
     }
-    if (trBoxRefreshLeader && trBoxRefreshLeader != this) {
-        trBoxRefreshFollowers.append(this);
+    if (trBoxRunningRefresh) {
+        trBoxRunningRefresh->waiting.append(this);
         return;
     }
     lead();
@@ -86,7 +76,6 @@ void TRBoxComRefresher::refresh(Done done)
 
 void TRBoxComRefresher::lead()
 {
-    trBoxRefreshLeader = this;
     const auto account = m_environment.settings->accounts()->boxCom();
     const QString refreshToken = account->refreshToken().value_or(QString());
     const TRBoxComClient client = m_client ? m_client() : TRBoxComClient{};
@@ -99,68 +88,61 @@ void TRBoxComRefresher::lead()
                                                 {QStringLiteral("client_id"), client.id},
                                                 {QStringLiteral("client_secret"), client.secret}});
     QNetworkReply* reply = m_environment.network->post(request, form.toUtf8());
-    m_reply = reply;
-    adopt(reply);
+    auto* running = new TRBoxRunningRefresh(m_environment, reply);
+    running->waiting.append(this);
+    trBoxRunningRefresh = running;
+    connect(reply, &QNetworkReply::finished, running, [running, reply] {
+        if (trBoxRunningRefresh == running)
+            trBoxRunningRefresh = nullptr;
+        QString reason;
+        const Outcome outcome = answered(running->environment, reply, &reason);
+        const QList<QPointer<TRBoxComRefresher>> waiting = std::exchange(running->waiting, {});
+        reply->deleteLater();
+        for (const QPointer<TRBoxComRefresher>& refresher : waiting)
+            if (refresher)
+                refresher->finish(outcome, reason);
+    });
 }
 
-void TRBoxComRefresher::adopt(QNetworkReply* reply)
+TRBoxComRefresher::Outcome TRBoxComRefresher::answered(const TRUploadEnvironment& environment, QNetworkReply* reply,
+                                                       QString* reason)
 {
-    trBoxRefreshLeader = this;
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
-}
-
-void TRBoxComRefresher::answered(QNetworkReply* reply)
-{
-    reply->deleteLater();
-    m_reply = nullptr;
     const QByteArray body = reply->readAll();
     const auto json = TRCloudHTTP::object(body);
     const int status = TRCloudHTTP::status(reply);
     const QString accessToken = json ? json->value(QStringLiteral("access_token")).toString() : QString();
     const QString newRefresh = json ? json->value(QStringLiteral("refresh_token")).toString() : QString();
     if (status == 200 && !accessToken.isEmpty() && !newRefresh.isEmpty()) {
-        const auto account = m_environment.settings->accounts()->boxCom();
+        const auto account = environment.settings->accounts()->boxCom();
         const auto kept = account->setToken(accessToken);
         const auto keptRefresh = kept.ok() ? account->setRefreshToken(newRefresh) : kept;
         if (!keptRefresh.ok()) {
-            m_environment.log->addError(trBoxRefreshLog, keptRefresh.message, std::nullopt, TR_LOG_ORIGIN);
-            finishAll(Outcome::Failed, keptRefresh.message);
-            return;
+            environment.log->addError(trBoxRefreshLog, keptRefresh.message, std::nullopt, TR_LOG_ORIGIN);
+            *reason = keptRefresh.message;
+            return Outcome::Failed;
         }
-        account->setExpires(
-            expiryFrom(now(m_environment), json->value(QStringLiteral("expires_in")).toDouble()));
-        m_environment.settings->flushSettings();
-        m_environment.log->addActivity(QStringLiteral("Box.com: token refreshed"), TR_LOG_ORIGIN);
-        finishAll(Outcome::Refreshed, QString());
-        return;
+        account->setExpires(expiryFrom(now(environment), json->value(QStringLiteral("expires_in")).toDouble()));
+        environment.settings->flushSettings();
+        environment.log->addActivity(QStringLiteral("Box.com: token refreshed"), TR_LOG_ORIGIN);
+        return Outcome::Refreshed;
     }
     const QString error = json ? json->value(QStringLiteral("error")).toString() : QString();
     if (error == QLatin1String("invalid_grant") || error == QLatin1String("unauthorized_client")) {
         // Box no longer takes this sign-in: the user signs in again.
-        m_environment.settings->accounts()->boxCom()->clearAccount();
-        m_environment.settings->flushSettings();
-        if (m_environment.notifications)
-            m_environment.notifications->post(TRNotificationName::refreshSettingsView);
+        environment.settings->accounts()->boxCom()->clearAccount();
+        environment.settings->flushSettings();
+        if (environment.notifications)
+            environment.notifications->post(TRNotificationName::refreshSettingsView);
         const QString description = json->value(QStringLiteral("error_description")).toString();
-        m_environment.log->addError(trBoxRefreshLog, description.isEmpty() ? QStringLiteral("Empty") : description,
-                                    std::nullopt, TR_LOG_ORIGIN);
-        finishAll(Outcome::Refused, TRBoxComTexts::signInRefused());
-        return;
+        environment.log->addError(trBoxRefreshLog, description.isEmpty() ? QStringLiteral("Empty") : description,
+                                  std::nullopt, TR_LOG_ORIGIN);
+        *reason = TRBoxComTexts::signInRefused();
+        return Outcome::Refused;
     }
-    const QString reason = TRCloudHTTP::failureText(reply, body);
-    m_environment.log->addError(trBoxRefreshLog, reason, std::nullopt, TR_LOG_ORIGIN);
-    finishAll(Outcome::Failed, TRBoxComTexts::refreshFailed(reason));
-}
-
-void TRBoxComRefresher::finishAll(Outcome outcome, const QString& reason)
-{
-    trBoxRefreshLeader = nullptr;
-    const QList<QPointer<TRBoxComRefresher>> followers = std::exchange(trBoxRefreshFollowers, {});
-    finish(outcome, reason);
-    for (const QPointer<TRBoxComRefresher>& follower : followers)
-        if (follower)
-            follower->finish(outcome, reason);
+    const QString failure = TRCloudHTTP::failureText(reply, body);
+    environment.log->addError(trBoxRefreshLog, failure, std::nullopt, TR_LOG_ORIGIN);
+    *reason = TRBoxComTexts::refreshFailed(failure);
+    return Outcome::Failed;
 }
 
 void TRBoxComRefresher::finish(Outcome outcome, const QString& reason)

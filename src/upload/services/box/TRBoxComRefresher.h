@@ -3,7 +3,6 @@
 #include "upload/services/box/TRBoxComClient.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -18,7 +17,9 @@ struct TRUploadEnvironment;
 // (a server error, an unreadable reply, no connection) keeps the account as it was.
 // Box hands out a new refresh token with every refresh and takes the old one no more: one refresh
 // runs at a time in the program, and a refresher asked while another runs waits for its outcome
-// (a second request with the same token would be refused and sign the user out).
+// (a second request with the same token would be refused and sign the user out). For the same
+// reason a refresh once sent runs to its end and what Box answers is stored, even when every
+// refresher that waited for it has gone (an upload cancelled meanwhile).
 class TRBoxComRefresher : public QObject {
     Q_OBJECT
 public:
@@ -47,15 +48,11 @@ public:
 private:
     // Sends the request, as the one refresh that runs.
     void lead();
-    // Becomes the one refresh that runs, with its request.
-    void adopt(QNetworkReply* reply);
-    void answered(QNetworkReply* reply);
-    // The outcome to this refresher and to those that waited for it.
-    void finishAll(Outcome outcome, const QString& reason);
+    // Stores what Box answered (new tokens, or the sign-out) and tells what came of it.
+    static Outcome answered(const TRUploadEnvironment& environment, QNetworkReply* reply, QString* reason);
     void finish(Outcome outcome, const QString& reason);
 
     const TRUploadEnvironment& m_environment;
     TRBoxComClientSource m_client;
-    QPointer<QNetworkReply> m_reply;
     Done m_done;
 };

@@ -11,6 +11,7 @@
 #include "upload/services/TRCloudHTTP.h"
 #include "upload/services/box/TRBoxComRefresher.h"
 #include "upload/services/box/TRBoxComTexts.h"
+#include "upload/services/box/TRBoxComUploadSession.h"
 
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -85,6 +86,7 @@ void TRUploadBoxCom::start()
     m_environment.log->addActivity(QStringLiteral("Box.com: refreshing"), TR_LOG_ORIGIN);
     m_refresher = std::make_unique<TRBoxComRefresher>(m_environment, m_client);
     m_refresher->refresh([this](TRBoxComRefresher::Outcome outcome, const QString& reason) {
+        // Dropped on a later turn: this runs inside it.
         m_refresher.release()->deleteLater();
         if (outcome == TRBoxComRefresher::Outcome::Refreshed)
             validStart();
@@ -100,13 +102,17 @@ void TRUploadBoxCom::validStart()
     QString folder = account->dir().value_or(QString());
     if (folder.isEmpty())
         folder = QStringLiteral("0");
+    const qint64 size = bodySize();
+    setProgress(0.0);
+    if (size > directUploadLimit) {
+        sessionStart(folder);
+        return;
+    }
     QIODevice* body = bodyDevice();
     if (!body) {
         failWithReason(QStringLiteral("The file could not be read: %1").arg(uploadObj()->filepath()));
         return;
     }
-    const qint64 size = bodySize();
-    setProgress(0.0);
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart attributes;
     attributes.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArrayLiteral("form-data; name=\"attributes\""));
@@ -135,22 +141,44 @@ void TRUploadBoxCom::validStart()
         const int status = TRCloudHTTP::status(reply);
         const QByteArray answer = reply->readAll();
         const QString fileId = status == 201 || status == 200 ? uploadedFileId(answer) : QString();
-        if (status != 0 && m_environment.analytics)
-            m_environment.analytics->uploadToService(8, uploadObj()->extension());
-        if (!fileId.isEmpty()) {
-            publish(fileId);
-            return;
-        }
-        if (status == 409) {
-            failWithReason(TRStrings::text(QStringLiteral("Server"), QStringLiteral("BoxcomConflictErrorString")));
-            return;
-        }
-        if (status == 201 || status == 200) {
-            failWithReason(TRBoxComTexts::uploadFailed(QStringLiteral("Box named no uploaded file")));
-            return;
-        }
-        failWithReason(TRBoxComTexts::uploadFailed(TRCloudHTTP::failureText(reply, answer)));
+        uploadAnswered(status != 0, status == 409, fileId,
+                       status == 201 || status == 200 ? QStringLiteral("Box named no uploaded file")
+                                                      : TRCloudHTTP::failureText(reply, answer));
     });
+}
+
+void TRUploadBoxCom::sessionStart(const QString& folder)
+{
+    m_environment.log->addActivity(QStringLiteral("Box.com: chunked upload"), TR_LOG_ORIGIN);
+    const QString token = m_environment.settings->accounts()->boxCom()->token().value_or(QString());
+    m_session = std::make_unique<TRBoxComUploadSession>(
+        m_environment, token,
+        [this](qint64 sent, qint64 total) {
+            if (total > 0)
+                setProgress(std::max(m_curProgress, std::min(1.0, double(sent) / double(total))));
+        },
+        [this](const TRBoxComUploadSession::Outcome& outcome) {
+            // Dropped on a later turn: this runs inside it.
+            m_session.release()->deleteLater();
+            uploadAnswered(outcome.answered, outcome.result == TRBoxComUploadSession::Result::NameTaken, outcome.fileId,
+                           outcome.reason);
+        });
+    m_session->start(*uploadObj(), m_name, folder);
+}
+
+void TRUploadBoxCom::uploadAnswered(bool answered, bool nameTaken, const QString& fileId, const QString& failure)
+{
+    if (answered && m_environment.analytics)
+        m_environment.analytics->uploadToService(8, uploadObj()->extension());
+    if (!fileId.isEmpty()) {
+        publish(fileId);
+        return;
+    }
+    if (nameTaken) {
+        failWithReason(TRStrings::text(QStringLiteral("Server"), QStringLiteral("BoxcomConflictErrorString")));
+        return;
+    }
+    failWithReason(TRBoxComTexts::uploadFailed(failure));
 }
 
 void TRUploadBoxCom::publish(const QString& fileId)
@@ -189,14 +217,16 @@ void TRUploadBoxCom::publish(const QString& fileId)
 
 void TRUploadBoxCom::stop()
 {
-    if (m_refresher)
-        m_refresher.release()->deleteLater();
+    // At once, so that its answer reaches this upload no more; the refresh itself runs to its
+    // end and Box's new tokens are stored.
+    m_refresher.reset();
+    m_session.reset();
     TRCloudUploadHandler::stop();
 }
 
 void TRUploadBoxCom::failWithReason(const QString& reason)
 {
-    if (m_refresher)
-        m_refresher.release()->deleteLater();
+    m_refresher.reset();
+    m_session.reset();
     fail(logName, reason);
 }

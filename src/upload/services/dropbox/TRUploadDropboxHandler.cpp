@@ -299,8 +299,7 @@ void TRUploadDropboxHandler::share()
             return m_client.rpc(QStringLiteral("sharing/create_shared_link_with_settings"),
                                 QJsonObject{{QStringLiteral("path"), m_pathLower},
                                             {QStringLiteral("settings"),
-                                             QJsonObject{{QStringLiteral("requested_visibility"),
-                                                          QStringLiteral("public")}}}},
+                                             QJsonObject{{QStringLiteral("audience"), QStringLiteral("public")}}}},
                                 m_token);
         },
         [this](QNetworkReply* reply, const QByteArray& body) {

@@ -4,6 +4,7 @@
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
 #include "upload/services/TRCloudHTTP.h"
+#include "upload/services/TRSendOnceBody.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
 #include <QJsonDocument>
@@ -93,7 +94,10 @@ void TRGoogleResumableUpload::sendChunk()
                                                   .arg(m_offset + length - 1)
                                                   .arg(m_total)
                                                   .toLatin1());
-    QNetworkReply* reply = m_environment.network->put(request, *bytes);
+    // Sent once: after a broken connection Google is asked what it holds, never guessed at.
+    auto* body = new TRSendOnceBody(std::move(*bytes));
+    QNetworkReply* reply = m_environment.network->put(request, body);
+    body->setParent(reply);
     track(reply);
     const qint64 base = m_offset;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, base](qint64 sent, qint64) {

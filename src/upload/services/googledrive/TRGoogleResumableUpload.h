@@ -12,7 +12,8 @@ class TRGoogleDriveSignIn;
 // A resumable media upload to a Google API (Drive, YouTube): a session is opened with the
 // item's metadata, type and length, then the bytes go in pieces with Content-Range; a piece
 // lost to a dropped connection or a server error is asked about ("bytes */N") and sent again
-// from the range Google reports, up to a few times without progress. A token Google refuses
+// from the range Google reports, up to a few times without progress. The request layer never
+// sends a piece again by itself (it would guess where Google stands). A token Google refuses
 // at the session's start is refreshed once. The service says where the session opens and what
 // the finished item's answer means.
 class TRGoogleResumableUpload : public TRCloudUploadHandler {

@@ -130,6 +130,10 @@ struct TRWebDAVTransfer::Job {
         lib->easySetopt(curl, CURLOPT_USERNAME, user.constData());
         lib->easySetopt(curl, CURLOPT_PASSWORD, password.constData());
         lib->easySetopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        // HTTP/1.1, as most WebDAV clients speak: over HTTP/2 some servers end the stream of a
+        // challenged request before the answer with credentials, and the user would read a
+        // framing error instead of the server's status.
+        lib->easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
         TRCurlPut::trustSystemAnd(curl, options.trustedPem);
         TRCurlPut::shareSessions(curl);
         lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -16,6 +16,7 @@
 // there is a body, its PUT, on the same connection. The user name and password answer the
 // server's challenge of the PROPFIND (Basic or Digest); the PUT then carries them at once
 // (Basic sent as the server asked, Digest with the server's nonce), so the body goes once.
+// Always HTTP/1.1, whatever else the server offers.
 // The body is read from its part in large reads as it goes out, never held whole. Over http
 // or https only, the certificate checked against the system's authorities and those given, no
 // redirect followed;

@@ -77,6 +77,8 @@ public:
     int requestsReceived() const override { return m_server.requestCount(); }
     QStringList problems() const override { return m_box.problems(); }
     QStringList secrets() const override { return {m_box.accessToken(), m_box.refreshToken(), FakeBox::clientSecret}; }
+    // Over Box's direct-upload limit: the chunked upload session.
+    qint64 largeFileSize() const override { return 60 * 1000 * 1000; }
     bool useFolder(const QString& relative) override
     {
         QString id = m_shots;

@@ -12,8 +12,10 @@
 #include "upload/UploadTestKit.h"
 #include "upload/services/box/TRBoxComAuth.h"
 #include "upload/services/box/TRBoxComLister.h"
+#include "upload/services/box/TRBoxComUploadSession.h"
 #include "upload/services/box/TRUploadBoxCom.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -312,6 +314,37 @@ TEST_F(BoxUploadTest, AnUploadLandsInTheSavedFolderWithTheLinkTheSettingsAskFor)
     }
 }
 
+TEST_F(BoxUploadTest, CancellingDuringATokenRefreshKeepsWhatBoxAnswered)
+{
+    // Box trades the refresh token as the request arrives: the answer that follows holds the
+    // only tokens that will work from now on, whether or not the upload is still there.
+    signInDirectly({}, -10);
+    box.setRefreshDelay(20000);
+    auto object = TRUploadObject::initWithFilepath(kit.writeFile("cancelled.png", "never sent"), kit.objects);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadBoxCom>(
+        object, pipeline->environment(), &pipeline->links(), client);
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return box.refreshes() == 1; }, 10000));
+    // The progress line's Cancel, and what the program's event loop deletes after that turn.
+    pipeline->manager().cancelProgress();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
+    server.release();
+    const auto account = kit.settings->accounts()->boxCom();
+    EXPECT_TRUE(waitUntil([&] { return account->refreshToken() == box.refreshToken(); }, 10000))
+        << "the refreshed tokens were thrown away";
+    EXPECT_EQ(account->token(), box.accessToken());
+    EXPECT_FALSE(account->isNull());
+    EXPECT_TRUE(box.files().isEmpty());
+    // The next upload goes with the stored tokens, and the user is still signed in.
+    box.setRefreshDelay(0);
+    upload("next.png", "box bytes");
+    EXPECT_EQ(box.refreshes(), 1);
+    ASSERT_EQ(box.files().size(), 1) << shownText().toStdString();
+    EXPECT_FALSE(account->isNull());
+}
+
 TEST_F(BoxUploadTest, EveryFailureEndsTheUploadAndIsShown)
 {
     struct Row {
@@ -361,6 +394,101 @@ TEST_F(BoxUploadTest, EveryFailureEndsTheUploadAndIsShown)
             stored = stored || (file.name == row.name && file.bytes == "second");
         EXPECT_EQ(stored, row.stored) << what;
     }
+}
+
+// Bytes of a large file, different at every offset of a part.
+QByteArray largeBytes(qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    char* at = data.data();
+    for (qint64 i = 0; i < size; ++i)
+        at[i] = char((i * 7 + (i >> 13)) & 0xFF);
+    return data;
+}
+
+TEST_F(BoxUploadTest, AFileOverTheDirectLimitGoesThroughAnUploadSessionAndIsCommitted)
+{
+    const QString photos = box.addFolder("0", "Photos");
+    signInDirectly(photos);
+    kit.settings->setAfterUploadCopyLink(2);
+    // Two parts meet a server error and go again; the first commit comes before Box is ready.
+    box.failParts(503, 2);
+    box.setCommitsNotReady(1);
+    const qint64 size = 60 * 1000 * 1000;
+    const QByteArray content = largeBytes(size);
+    upload("large movie.mp4", content);
+    ASSERT_EQ(box.files().size(), 1) << shownText().toStdString();
+    const auto file = box.files()[0];
+    EXPECT_TRUE(file.bytes == content) << "the bytes at Box differ from the file";
+    EXPECT_EQ(file.name, "large movie.mp4");
+    EXPECT_EQ(file.parentId, photos);
+    EXPECT_EQ(box.uploadRequests(), 0) << "the file went to the direct upload";
+    EXPECT_EQ(box.sessionsCreated(), 1);
+    EXPECT_EQ(box.partsTaken(), int((size + FakeBox::partSize - 1) / FakeBox::partSize));
+    EXPECT_EQ(box.commitRequests(), 2);
+    EXPECT_EQ(box.sessionsAborted(), 0);
+    EXPECT_TRUE(file.shared);
+    EXPECT_EQ(kit.copied, QStringList{FakeBox::downloadUrl(file.id)});
+}
+
+TEST_F(BoxUploadTest, AFileJustOverTheLimitAndOneJustUnderTakeTheirOwnWays)
+{
+    signInDirectly();
+    upload("at the limit.bin", largeBytes(FakeBox::directUploadLimit));
+    EXPECT_EQ(box.uploadRequests(), 1);
+    EXPECT_EQ(box.sessionsCreated(), 0);
+    upload("over the limit.bin", largeBytes(FakeBox::directUploadLimit + 1));
+    EXPECT_EQ(box.uploadRequests(), 1);
+    EXPECT_EQ(box.sessionsCreated(), 1);
+    ASSERT_EQ(box.files().size(), 2) << shownText().toStdString();
+    EXPECT_EQ(box.files()[1].bytes.size(), FakeBox::directUploadLimit + 1);
+}
+
+TEST_F(BoxUploadTest, AnUploadSessionThatFailsIsAbortedAtBoxAndShown)
+{
+    struct Row {
+        QString name;
+        std::function<void()> arrange;
+        QString shown;
+        int aborted; // sessions aborted at Box
+    };
+    const QByteArray content = largeBytes(FakeBox::directUploadLimit + 4096);
+    const QList<Row> rows{
+        {"refused part.bin", [&] { box.failParts(400, 1); }, "Bad request", 1},
+        {"failing parts.bin", [&] { box.failParts(503, TRBoxComUploadSession::maximumRetries + 1); }, "HTTP 503", 1},
+        {"taken.bin", [&] { upload("taken.bin", "first"); }, "already exists", 0},
+    };
+    signInDirectly();
+    for (const Row& row : rows) {
+        const std::string what = row.name.toStdString();
+        row.arrange();
+        const int aborted = box.sessionsAborted();
+        const int files = int(box.files().size());
+        kit.notices.shown.clear();
+        kit.copied.clear();
+        upload(row.name, content);
+        EXPECT_TRUE(kit.copied.isEmpty()) << what;
+        EXPECT_EQ(int(box.files().size()), files) << what;
+        EXPECT_TRUE(shownText().contains(row.shown)) << what << ": " << shownText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return box.sessionsAborted() - aborted == row.aborted; }, 10000)) << what;
+        box.failParts(503, 0);
+    }
+}
+
+TEST_F(BoxUploadTest, CancellingAnUploadSessionAbortsItAtBox)
+{
+    signInDirectly();
+    auto object = TRUploadObject::initWithFilepath(kit.writeFile("cancelled.bin", largeBytes(60 * 1000 * 1000)), kit.objects);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadBoxCom>(
+        object, pipeline->environment(), &pipeline->links(), client);
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return box.partsTaken() >= 1; }, 20000));
+    pipeline->manager().cancelProgress();
+    EXPECT_TRUE(waitUntil([&] { return box.sessionsAborted() == 1; }, 10000));
+    runEventsFor(500);
+    EXPECT_TRUE(box.files().isEmpty());
+    EXPECT_TRUE(kit.copied.isEmpty());
 }
 
 TEST_F(BoxTest, TheListerTellsAFolderFromAFailureAndSignsOutOnlyOnARefusedToken)

@@ -263,20 +263,45 @@ TEST_F(GoogleDriveTest, TheFileGoesIntoTheChosenFolderOrTheRoot)
 
 TEST_F(GoogleDriveTest, ADroppedConnectionResumesWhereDriveStopped)
 {
-    FaultProxy proxy(server.port());
-    drive.setUploadBase(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(proxy.port())));
-    // Each connection carries about two pieces, then is cut in the middle of the next.
-    proxy.setMode(FaultProxy::Mode::Drop, 700 * 1024);
+    // A piece is cut in its middle. Drive keeps what arrived of it (it then holds an offset
+    // inside the piece), or a server that dies keeps nothing of it. Either way the program
+    // asks before it goes on: the fake refuses a piece sent again unasked, or from anywhere but
+    // where its bytes end.
     signedIn.rememberSignIn();
     signedIn.make();
-    const QByteArray content = bytes(2 * 1024 * 1024 + 12345);
-    upload(content, 256 * 1024);
-    ASSERT_EQ(drive.uploads().size(), 1);
-    EXPECT_EQ(drive.uploads()[0].content, content);
-    EXPECT_GT(proxy.connections(), 1) << "no connection was cut";
-    // Resumed, not started over: what reached the server is little more than the file.
-    EXPECT_LT(drive.bytesReceived(), qint64(content.size()) * 3 / 2);
-    EXPECT_EQ(kit.copied.size(), 1);
+    constexpr qint64 piece = 1024 * 1024;
+    for (const bool keepCutPieces : {true, false}) {
+        SCOPED_TRACE(keepCutPieces ? "the cut piece kept" : "the cut piece lost");
+        drive.setKeepCutPieces(keepCutPieces);
+        FaultProxy proxy(server.port());
+        drive.setUploadBase(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(proxy.port())));
+        proxy.setMode(FaultProxy::Mode::DropOnce, 700 * 1024);
+        const int before = int(drive.uploads().size());
+        const int questions = drive.statusQuestions();
+        const int pieces = int(drive.pieceStarts().size());
+        const qint64 received = drive.bytesReceived();
+        kit.copied.clear();
+        const QByteArray content = bytes(2 * 1024 * 1024 + 12345);
+        upload(content, piece);
+        ASSERT_EQ(drive.uploads().size(), before + 1);
+        EXPECT_EQ(drive.uploads().last().content, content);
+        EXPECT_GT(proxy.connections(), 1) << "no connection was cut";
+        EXPECT_GT(drive.statusQuestions(), questions) << "Drive was never asked what it holds";
+        // The first piece was cut, and the next one starts where Drive said it stood.
+        const QList<qint64> starts = drive.pieceStarts().mid(pieces);
+        ASSERT_GE(starts.size(), 2);
+        EXPECT_EQ(starts[0], 0);
+        if (keepCutPieces) {
+            EXPECT_GT(starts[1], 0);
+            EXPECT_NE(starts[1] % piece, 0) << "resumed at a piece boundary, not where Drive stood";
+        } else {
+            EXPECT_EQ(starts[1], 0);
+        }
+        // Resumed, not started over: what reached the server is little more than the file.
+        EXPECT_LT(drive.bytesReceived() - received, qint64(content.size()) * 3 / 2);
+        EXPECT_EQ(kit.copied.size(), 1);
+        EXPECT_EQ(drive.problems(), QStringList());
+    }
 }
 
 TEST_F(GoogleDriveTest, ServerErrorsOnAPieceAreAskedAboutAndSentAgain)

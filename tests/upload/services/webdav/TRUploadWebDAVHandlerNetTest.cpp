@@ -1,4 +1,6 @@
-// The WebDAV upload against Apache's mod_dav with Basic and Digest authentication.
+// The WebDAV upload with Basic and Digest authentication against Apache's mod_dav over plain
+// HTTP, and against Apache and lighttpd over TLS where they offer HTTP/2: the challenge and its
+// answer, a wrong password and a refused PUT are told alike whatever the server speaks.
 #include "foundation/StringHelpers.h"
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
@@ -12,7 +14,11 @@
 #include "upload/services/webdav/TRUploadWebDAVHandler.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +43,49 @@ QByteArray davBytes(int size)
     return data;
 }
 
-class WebDAVUpload : public ::testing::Test {
+// Which server, and how it is reached: plain HTTP/1.1, or TLS where the server offers HTTP/2
+// as well (its port under the key).
+struct DavTransport {
+    const char* name;
+    const char* server;
+    const char* portKey;
+    bool tls;
+};
+
+void PrintTo(const DavTransport& transport, std::ostream* out)
+{
+    *out << transport.name;
+}
+
+const DavTransport davTransports[] = {
+    {"ApachePlainHTTP", "webdav", "port", false},
+    {"ApacheTLSWithHTTP2", "webdav", "tlsPort", true},
+    {"LighttpdTLSWithHTTP2", "lighttpd", "port", true},
+};
+
+// Makes the program trust the test servers' authority, as an endpoints file names one.
+void trustTestServers(UploadTestKit& kit)
+{
+    const QString folder = kit.home + QStringLiteral("/dav-endpoints");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/endpoints.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("entries"), QJsonObject{}},
+                                         {QStringLiteral("trust"), TestServers::caFile()}})
+                   .toJson());
+    file.close();
+    ASSERT_TRUE(kit.endpoints.applyOverrideFile(file.fileName()));
+    kit.endpoints.installTrust();
+}
+
+class WebDAVUpload : public ::testing::TestWithParam<DavTransport> {
 protected:
     void SetUp() override
     {
-        TR_REQUIRE_SERVER(QStringLiteral("webdav"), found);
+        TR_REQUIRE_SERVER(QString::fromLatin1(GetParam().server), found);
         server = found;
+        if (GetParam().tls)
+            trustTestServers(kit);
         SecretWatch::addSecret(server.value("password").toString());
         folder = std::make_unique<ServerFolder>(server.value("root").toString(), QStringLiteral("www-data"));
         account = kit.settings->accounts()->webDAV();
@@ -57,8 +100,10 @@ protected:
     }
     void useArea(const QString& area)
     {
-        account->setHost(QStringLiteral("http://127.0.0.1") + server.value(area).toString());
-        account->setPort(quint64(server.value("port").toInt()));
+        const bool tls = GetParam().tls;
+        account->setHost((tls ? QStringLiteral("https://127.0.0.1") : QStringLiteral("http://127.0.0.1"))
+                         + server.value(area).toString());
+        account->setPort(quint64(server.value(GetParam().portKey).toInt()));
     }
     // Runs the handler to its end through the queue (or alone, in test mode).
     void run(const std::shared_ptr<TRUploadObject>& object)
@@ -85,7 +130,7 @@ protected:
     DavListener listener;
 };
 
-TEST_F(WebDAVUpload, BasicAndDigestStoreTheFileByteForByteAndLinkIt)
+TEST_P(WebDAVUpload, BasicAndDigestStoreTheFileByteForByteAndLinkIt)
 {
     for (const QString& area : {QStringLiteral("basic"), QStringLiteral("digest")}) {
         SCOPED_TRACE(area.toStdString());
@@ -102,7 +147,7 @@ TEST_F(WebDAVUpload, BasicAndDigestStoreTheFileByteForByteAndLinkIt)
     }
 }
 
-TEST_F(WebDAVUpload, TheLinkHasOneSlashBetweenBaseAndName)
+TEST_P(WebDAVUpload, TheLinkHasOneSlashBetweenBaseAndName)
 {
     struct Case {
         QString base;
@@ -118,7 +163,7 @@ TEST_F(WebDAVUpload, TheLinkHasOneSlashBetweenBaseAndName)
     }
 }
 
-TEST_F(WebDAVUpload, AWrongPasswordIsShownAsSuchAndNothingIsStored)
+TEST_P(WebDAVUpload, AWrongPasswordIsShownAsSuchAndNothingIsStored)
 {
     for (const QString& area : {QStringLiteral("basic"), QStringLiteral("digest")}) {
         SCOPED_TRACE(area.toStdString());
@@ -136,7 +181,7 @@ TEST_F(WebDAVUpload, AWrongPasswordIsShownAsSuchAndNothingIsStored)
     }
 }
 
-TEST_F(WebDAVUpload, TheConnectionTestOnlyListsAndShowsNothing)
+TEST_P(WebDAVUpload, TheConnectionTestOnlyListsAndShowsNothing)
 {
     run(nullptr);
     EXPECT_EQ(listener.heard, QStringList{"connected"});
@@ -156,13 +201,38 @@ TEST_F(WebDAVUpload, TheConnectionTestOnlyListsAndShowsNothing)
     EXPECT_EQ(listener.heard, QStringList{"refused"});
 }
 
-TEST_F(WebDAVUpload, AMissingFolderIsReportedWithTheServersAnswer)
+TEST_P(WebDAVUpload, AMissingFolderIsReportedWithTheServersAnswer)
 {
     account->setDir(folder->name() + QStringLiteral("/not/there"));
     run(TRUploadObject::initWithFilepath(kit.writeFile("lost.txt", "x"), kit.objects));
     ASSERT_EQ(kit.notices.count("text"), 1);
     EXPECT_TRUE(kit.notices.shown.last().text.contains("409")) << kit.notices.shown.last().text.toStdString();
     EXPECT_EQ(listener.heard, (QStringList{"connected", "refused"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, WebDAVUpload, ::testing::ValuesIn(davTransports),
+                         [](const ::testing::TestParamInfo<DavTransport>& info) { return std::string(info.param.name); });
+
+// The TLS rows above mean something only when those servers do offer HTTP/2.
+TEST(WebDAVServersOverTLS, OfferHTTP2)
+{
+    for (const DavTransport& transport : davTransports) {
+        if (!transport.tls)
+            continue;
+        SCOPED_TRACE(transport.name);
+        TR_REQUIRE_SERVER(QString::fromLatin1(transport.server), server);
+        UploadTestKit kit;
+        trustTestServers(kit);
+        QNetworkRequest request(
+            QUrl(QStringLiteral("https://127.0.0.1:%1/basic/").arg(server.value(transport.portKey).toInt())));
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+        QNetworkReply* reply = kit.network.get(request);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 20000));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401)
+            << reply->errorString().toStdString();
+        EXPECT_TRUE(reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool());
+        reply->deleteLater();
+    }
 }
 
 TEST(WebDAVAddress, TheRootAndTheFileAddressAreBuiltPartByPart)

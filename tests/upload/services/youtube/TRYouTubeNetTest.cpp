@@ -198,8 +198,8 @@ TEST_F(YouTubeTest, ALargeMovieCutInTheMiddleOfPiecesResumesFromYouTubesRange)
 {
     FaultProxy proxy(server.port());
     google.setUploadBase(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(proxy.port())));
-    // Each connection carries a few pieces, then is cut in the middle of the next.
-    proxy.setMode(FaultProxy::Mode::Drop, 45 * 1024 * 1024);
+    // Each piece (8 MiB, on a connection of its own) is cut after 6 MiB.
+    proxy.setMode(FaultProxy::Mode::Drop, 6 * 1024 * 1024);
     rememberSignIn();
     const QByteArray content = movieBytes(200 * 1024 * 1024 + 4321);
     const QString path = kit.writeFile("long.mp4", content);
@@ -207,6 +207,7 @@ TEST_F(YouTubeTest, ALargeMovieCutInTheMiddleOfPiecesResumesFromYouTubesRange)
     ASSERT_EQ(google.uploads().size(), 1);
     EXPECT_TRUE(google.uploads()[0].content == content) << "the bytes at YouTube differ from the movie";
     EXPECT_GT(proxy.connections(), 3) << "no connection was cut";
+    EXPECT_GT(google.statusQuestions(), 3) << "YouTube was not asked what it holds";
     // Resumed from YouTube's range, not started over.
     EXPECT_LT(google.bytesReceived(), qint64(content.size()) * 5 / 4);
     EXPECT_EQ(kit.copied.size(), 1);
