@@ -37,6 +37,7 @@
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRWindowTitleField.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -182,10 +183,17 @@ void TRImageEditor::waitForLastImage()
 
 void TRImageEditor::show()
 {
-    // Opened before any image came (the first run's "Open Editor"): a blank page to draw or
-    // paste on, not an empty window. It does not take the place of the last session's image.
-    if (!m_image)
-        openImage(blankImage(), false);
+    // Opened before any image came: the last session's image when it waits to be taken back
+    // (right after start), else (the first run's "Open Editor") a blank page to draw or paste
+    // on, not an empty window. Neither is written back as the image for the next run.
+    if (!m_image) {
+        std::shared_ptr<TRImage> last;
+        if (!m_env.lastImagePath.isEmpty() && QFileInfo::exists(m_env.lastImagePath))
+            last = TRImage::initWithContentsOfFile(m_env.lastImagePath, false, nullptr);
+        if (last)
+            last->setFromLastSession(1);
+        openImage(last ? last : blankImage(), false);
+    }
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
     m_exportMenuStale = true;

@@ -924,7 +924,14 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
     QFile(home + "/blocker").open(QIODevice::WriteOnly);
     QDir().mkpath(QFileInfo(TRFolders::defaultSaveDir()).absolutePath());
     QFile(TRFolders::defaultSaveDir()).open(QIODevice::WriteOnly);
-    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(home + "/asked", false)});
+    // The maker's site answers (the menu asks it before sending the browser there); the browser fails.
+    tavrilen::test::HttpsFake site(tavrilen::test::HttpsFake::Scheme::PlainHttp);
+    ASSERT_TRUE(site.isRunning());
+    program.setExtraEnvironment(
+        {"BROWSER=" + fakeBrowser(home + "/asked", false),
+         "TAVRILEN_ENDPOINTS="
+             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", {{"maker.site", site.url()}},
+                                                             tavrilen::test::HttpsFake::Trust::None)});
     ASSERT_TRUE(
         TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
                                         {"Advanced", QJsonObject{{"Always Save", true}}},
@@ -939,8 +946,7 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
 
     ASSERT_EQ(program.runOnce({"--action", "Tavrilen Storage"}), 0);
     ASSERT_TRUE(notices.waitFor("The link did not open")) << notices.describe().toStdString();
-    EXPECT_TRUE(notices.contains("No program on this desktop opened "
-                                 + TREndpoints().url(TREndpoints::makerSite, "/list").toString()))
+    EXPECT_TRUE(notices.contains("No program on this desktop opened " + site.url("/list").toString()))
         << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 
