@@ -83,6 +83,7 @@
 #include "upload/services/youtube/TRYouTubeService.h"
 #include "upload/ui/TRAuthenticationWindow.h"
 
+
 #include <memory>
 
 class TRX11Connection;

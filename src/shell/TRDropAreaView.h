@@ -2,10 +2,10 @@
 
 #include "shell/TRDropAreaTarget.h"
 
-#include <QImage>
 #include <QJsonArray>
-#include <QList>
 #include <QPainterPath>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>

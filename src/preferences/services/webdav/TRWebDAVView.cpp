@@ -19,7 +19,8 @@ TRServerSettingsView::Variant webDAVVariant(TRAccountPageParts& parts)
                                             "http:// for a server without encryption.");
     TRSettingsManager* settings = &parts.settings;
     const TRUploadEnvironment* uploads = &parts.uploads;
-    variant.account = [settings] { return std::static_pointer_cast<TRServerAccount>(settings->accounts()->webDAV()); };
+    variant.account
+        = [settings] { return std::static_pointer_cast<TRServerAccount>(settings->accounts()->webDAV()); };
     variant.makeTestHandler = [uploads]() -> std::shared_ptr<TRUploadConnectionHandler> {
         return TRServerHandler::make<TRUploadWebDAVHandler>(nullptr, *uploads, nullptr);
     };

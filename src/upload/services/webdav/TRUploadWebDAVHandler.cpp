@@ -131,11 +131,12 @@ void TRUploadWebDAVHandler::establishConnection()
         options.contentType = object->mime().toUtf8();
     }
     m_transfer = std::make_unique<TRWebDAVTransfer>(
-        std::move(options), [this](const TRWebDAVTransfer::Answer& answer) { listed(answer.status, answer.error); },
+        std::move(options),
+        [this](const TRWebDAVTransfer::Answer& answer) { listed(answer.status, answer.error); },
         [this](qint64 written) {
             const auto object = uploadObj();
-            const std::uint64_t size
-                = object ? (object->data() ? std::uint64_t(object->data()->size()) : object->size()) : 0;
+            const std::uint64_t size = object ? (object->data() ? std::uint64_t(object->data()->size()) : object->size())
+                                              : 0;
             if (size == 0)
                 return;
             m_curProgress = std::min(1.0, double(written) / double(size));
