@@ -72,7 +72,6 @@ TRApplication::TRApplication()
           m_log,
           [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
-          [this] { m_delegate.imageEditorDidOpen(); },
       })
     , m_viewer(TRVideoViewerOnDemand::Environment{
           [this] {

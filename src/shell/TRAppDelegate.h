@@ -120,7 +120,6 @@ public:
     bool isAppInitialized() const { return m_isAppInitialized; }
     void registerHotKeys();
     void printHotkeys();
-    void imageEditorDidOpen();
     void showGlobalOpenFileDialog();
     void goAndRateUs();
     void rateUs();

@@ -664,11 +664,6 @@ void TRStatusMenu::quit()
     QCoreApplication::quit();
 }
 
-void TRStatusMenu::imageEditorDidOpen()
-{
-    m_showTavrilenItem->setVisible(true);
-}
-
 void TRStatusMenu::goAndRateUs()
 {
     record(QStringLiteral("leave_review"));
@@ -803,7 +798,7 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
     bind(settings.hotkeyShowTavrilen(), [this] {
         if (!m_env.roles.editor)
             commandNotAvailable(m_showTavrilenItem->text());
-        else if (m_showTavrilenItem->isVisible())
+        else
             openLast();
     });
     bind(settings.hotkeyAllScreens(), [this] { allMonitorsShot(nullptr); });

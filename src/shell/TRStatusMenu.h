@@ -112,7 +112,6 @@ public:
     // For other parts.
     void screenAction(const std::shared_ptr<TRImage>& image);
     void cancelForegroundActions();
-    void imageEditorDidOpen();
     void goAndRateUs();
     void userRatedApp() { }
     void reloadLastUploads() { }

@@ -166,7 +166,6 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
 
     // What was hidden comes when its moment comes.
     parts->notifications.post(QStringLiteral("after crop screen add menu"));
-    menu->imageEditorDidOpen();
     tavrilen::test::runEventsFor(150);
     QStringList later;
     for (const auto& entry : visibleEntries(service))
@@ -368,7 +367,6 @@ TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsRepo
     EXPECT_FALSE(messages[0].contains("Capture screencast"));
 
     // The other keys work; the editor key runs the editor's action, not the recorder's.
-    menu->imageEditorDidOpen();
     menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events().contains("analytics: statusMenuAction editor"); });
     EXPECT_TRUE(events().contains("analytics: statusMenuAction editor"));
     EXPECT_FALSE(events().contains("analytics: statusMenuAction screencast"));
