@@ -289,9 +289,21 @@ TEST_F(AccountPagesSmokeTest, TheWebDAVPageSaysHowAHostWithoutASchemeIsReachedAn
     const QString port = QString::number(plain.serverPort());
     startInTray();
     openAccounts();
-    // The WebDAV row: fourth from the top.
+    // The WebDAV row: fourth from the top; its page has come in place of the first row's once the
+    // pane looks otherwise and has settled.
+    const QRect page = QRect(TavrilenProgram::clientArea(prefs.id).topLeft() + pane, QSize(400, 300));
+    const auto look = [&page] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, page.x(), page.y(), page.width(), page.height()).toImage();
+    };
+    const QImage before = look();
     ASSERT_TRUE(click(serviceRow(3)));
-    tavrilen::test::runEventsFor(500);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = look();
+            return now != before && now == look();
+        },
+        10000))
+        << "the WebDAV page did not show";
     ASSERT_TRUE(fill(serverField(0), "127.0.0.1"));
     ASSERT_TRUE(fill(serverField(1), port));
     ASSERT_TRUE(fill(serverField(2), "someone"));
