@@ -2,7 +2,9 @@
 // keys are the desktop's own shortcuts through the portal's GlobalShortcuts, and a click in the
 // selection captures the window the desktop casts.
 #include "foundation/TRFolders.h"
+#include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
+#include "support/FailedCaseFiles.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -19,8 +21,6 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace wayland_hotkeys_smoke {
 
@@ -91,12 +91,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && !home.isEmpty())
-            std::cout << "captures kept in "
-                      << WaylandDesktop::keepForInspection(
-                             TRFolders::defaultSaveDir(),
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .toStdString()
-                      << std::endl;
+            tavrilen::test::keepFilesOfFailedCase(TRFolders::defaultSaveDir(), "captures");
         program.stop();
         desktop.hidePattern();
     }
@@ -110,13 +105,7 @@ protected:
         ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     }
 
-    static QString errors()
-    {
-        QStringList lines;
-        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
-            lines << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
-        return lines.join("; ");
-    }
+    static QString errors() { return tavrilen::test::errorLogText(); }
     static QStringList saved(int count)
     {
         return TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", count, 20000);
