@@ -19,6 +19,7 @@
 // Run from a Release build inside a headless desktop of that size:
 //   TAVRILEN_DESKTOP_SCREEN=1920x1080x24 tools/headless-desktop sh -c 'bench/busy-desktop.sh;
 //     build-release/bin/bench_recorder_screen'
+#include "RecorderBenchParts.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
 
@@ -43,33 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int seconds = 10;
 constexpr int framerate = 30;
-
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString probe(const QString& path, const QStringList& what)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + what
-                                                  + QStringList{QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    ffprobe.waitForFinished(120000);
-    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
-}
-
-int framesIn(const QString& path)
-{
-    return probe(path, {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                        QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames")})
-        .toInt();
-}
-
-double durationOf(const QString& path)
-{
-    return probe(path, {QStringLiteral("-show_entries"), QStringLiteral("format=duration")}).toDouble();
-}
 
 // The desktop as it is now, losslessly: the reference both movies are compared with.
 struct Reference {

@@ -20,6 +20,7 @@
 //
 // Run it from a Release build with bench/recorder_wayland.sh, which starts headless GNOME
 // sessions of 1280 × 720 and 1920 × 1080 and runs it in each (as root; tools/deps --bench).
+#include "RecorderBenchParts.h"
 #include "foundation/TRError.h"
 #include "platform/TRCastFrameReader.h"
 #include "platform/TRDesktopPortal.h"
@@ -54,31 +55,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int seconds = 10;
 constexpr int framerate = 30;
-
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString probe(const QString& path, const QStringList& what)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + what
-                                                  + QStringList{QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    ffprobe.waitForFinished(120000);
-    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
-}
-
-int framesIn(const QString& path)
-{
-    return probe(path, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames"}).toInt();
-}
-
-double durationOf(const QString& path)
-{
-    return probe(path, {"-show_entries", "format=duration"}).toDouble();
-}
 
 // The busy screen, shown once for the whole run.
 struct BusyScreen {
