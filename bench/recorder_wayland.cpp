@@ -188,16 +188,24 @@ bool ready(benchmark::State& state)
     return true;
 }
 
+// The desktop's monitor cast for one recording; none (and the benchmark skipped) when the
+// session is not ready or the desktop casts nothing.
+std::optional<Cast> readyCast(benchmark::State& state)
+{
+    if (!ready(state))
+        return std::nullopt;
+    std::optional<Cast> cast = openCast();
+    if (!cast)
+        state.SkipWithError("the desktop did not cast its monitor");
+    return cast;
+}
+
 void BM_TavrilenCastRecording(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!ready(state))
+        std::optional<Cast> cast = readyCast(state);
+        if (!cast)
             return;
-        std::optional<Cast> cast = openCast();
-        if (!cast) {
-            state.SkipWithError("the desktop did not cast its monitor");
-            return;
-        }
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("tavrilen.mp4"));
         double wall = 0;
@@ -224,13 +232,9 @@ BENCHMARK(BM_TavrilenCastRecording)->UseManualTime()->Unit(benchmark::kSecond)->
 void BM_GStreamerCastRecording(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!ready(state))
+        std::optional<Cast> cast = readyCast(state);
+        if (!cast)
             return;
-        std::optional<Cast> cast = openCast();
-        if (!cast) {
-            state.SkipWithError("the desktop did not cast its monitor");
-            return;
-        }
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("gstreamer.mp4"));
         // As the program's encoder: "veryfast", two threads, rate factor 21, three B-frames, a
