@@ -20,6 +20,7 @@
 //   TAVRILEN_DESKTOP_SCREEN=1920x1080x24 tools/headless-desktop sh -c 'bench/busy-desktop.sh;
 //     build-release/bin/bench_recorder_screen'
 #include "RecorderBenchParts.h"
+#include "RecordingJobRun.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
 
@@ -34,7 +35,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -123,23 +123,9 @@ int recordWithTavrilen(const QString& output)
     request.area = QRect(0, 0, 1920, 1080);
     request.framerate = framerate;
     request.output = output;
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec->record(request, events);
-    while (!started && !finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RecordingJobRun run(*codec, request);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    job->finish();
-    while (!finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    job.reset();
+    const bool ok = run.finish();
     return ok ? 0 : 1;
 }
 

@@ -21,6 +21,7 @@
 // Run it from a Release build with bench/recorder_wayland.sh, which starts headless GNOME
 // sessions of 1280 × 720 and 1920 × 1080 and runs it in each (as root; tools/deps --bench).
 #include "RecorderBenchParts.h"
+#include "RecordingJobRun.h"
 #include "foundation/TRError.h"
 #include "platform/TRCastFrameReader.h"
 #include "platform/TRDesktopPortal.h"
@@ -44,7 +45,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -297,25 +297,11 @@ int recordCast(int fd, quint32 node, const QSize& size, const QString& output)
     request.area = QRect(QPoint(0, 0), size);
     request.framerate = framerate;
     request.output = output;
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec->record(request, events);
-    while (!started && !finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RecordingJobRun run(*codec, request);
     const std::uint64_t before = pictures->count();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const std::uint64_t delivered = pictures->count() - before;
-    job->finish();
-    while (!finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    job.reset();
+    const bool ok = run.finish();
     reader.reset();
     QFile count(output + QStringLiteral(".frames"));
     if (count.open(QIODevice::WriteOnly))
