@@ -8,6 +8,8 @@
 #include "image/TRFileManager.h"
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
+#include "upload/TRQueueDelegate.h"
+#include "upload/TRUploadConnectionHandler.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
 #include "upload/TRUploadPipeline.h"
@@ -74,4 +76,14 @@ benchPipeline(const UploadBenchOutlets& outlets, TRUploadEnvironment& environmen
     objects.jpegQuality = [] { return 90u; };
     objects.shrinkRetina = [] { return false; };
     return std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+}
+
+// Queues an upload of object by a new handler of class Handler, which reports to delegate.
+template<class Handler>
+void queueUpload(TRUploadPipeline& pipeline, const std::shared_ptr<TRUploadObject>& object, TRQueueDelegate& delegate)
+{
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<Handler>(object, pipeline.environment(),
+                                                                                pipeline.links());
+    handler->setQueueDeleg(&delegate);
+    pipeline.manager().addHandlerToQueue(handler);
 }

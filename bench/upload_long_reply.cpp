@@ -126,10 +126,7 @@ void BM_UploadAnswer(benchmark::State& state)
         clock.start();
         QEventLoop loop;
         FinishingQueue finishing(b.pipeline->manager(), loop);
-        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenSimple>(
-            b.object, b.pipeline->environment(), b.pipeline->links());
-        handler->setQueueDeleg(&finishing);
-        b.pipeline->manager().addHandlerToQueue(handler);
+        queueUpload<TRUploadTavrilenSimple>(*b.pipeline, b.object, finishing);
         // Far longer than any sound answer takes: an upload still running then has not ended.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();

@@ -144,10 +144,7 @@ void BM_TavrilenSimpleUpload(benchmark::State& state)
         // The program's own event loop, as the tray runs it.
         QEventLoop loop;
         FinishingQueue finishing(b.pipeline->manager(), loop);
-        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenSimple>(
-            b.object, b.pipeline->environment(), b.pipeline->links());
-        handler->setQueueDeleg(&finishing);
-        b.pipeline->manager().addHandlerToQueue(handler);
+        queueUpload<TRUploadTavrilenSimple>(*b.pipeline, b.object, finishing);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
