@@ -40,6 +40,22 @@ QDBusMessage callComponent(const QString& method, const QVariantList& arguments 
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
 }
 
+// The names of the desktop's shortcuts of the program, once name is among them (as they last
+// were when it never comes).
+QStringList shortcutNamesOnceThere(const QString& name)
+{
+    QStringList names;
+    waitUntil(
+        [&] {
+            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
+            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
+                                                               : QStringList();
+            return names.contains(name);
+        },
+        20000);
+    return names;
+}
+
 // The program's connections to the session bus, by their unique names.
 QStringList busNamesOf(pid_t pid)
 {
@@ -124,15 +140,8 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
     ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
     start();
     // The program's hot keys reach the desktop's shortcuts with their preferred keys.
-    QStringList names;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
-            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                               : QStringList();
-            return names.contains(QStringLiteral("Capture Fullscreen"));
-        },
-        20000))
+    const QStringList names = shortcutNamesOnceThere(QStringLiteral("Capture Fullscreen"));
+    ASSERT_TRUE(names.contains(QStringLiteral("Capture Fullscreen")))
         << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Capture Area"))) << names.join(", ").toStdString();
     // The desktop remembers the names from before; this run's session is what it presses now.
@@ -237,15 +246,8 @@ TEST_F(KdeWaylandCapture, TheRecordersKeysAreTheDesktopsShortcutsWhileTheRecorde
     ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
     // While the frame is shown "Record/Pause" is one of the desktop's shortcuts, and it starts the
     // recording when pressed through the desktop's shortcut service.
-    QStringList names;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
-            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                               : QStringList();
-            return names.contains(QStringLiteral("Record/Pause"));
-        },
-        20000))
+    const QStringList names = shortcutNamesOnceThere(QStringLiteral("Record/Pause"));
+    ASSERT_TRUE(names.contains(QStringLiteral("Record/Pause")))
         << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
     ASSERT_TRUE(waitUntil([&] { return hasPortalSession(program.pid()); }, 20000));
     const QDBusMessage pressed = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Record/Pause")});
