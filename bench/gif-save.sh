@@ -6,7 +6,8 @@
 # Return, the GIF in the save folder. The sides take turns, ROUNDS times (3 by default); the
 # medians are reported with the machine's load.
 #   Tavrilen, from the program's own /proc figures: the CPU time from Ctrl+S until the program
-#   is quiet again (the estimate), its resident memory then (what it holds while the user
+#   is as quiet again as it was before (the estimate; the viewer's own use before Ctrl+S taken
+#   off), its resident memory then (what it holds while the user
 #   decides), and from Return to the GIF: wall time, CPU time and the peak resident memory
 #   (VmHWM, reset at Return) less what it held before (the export's own) and whole.
 #   ffmpeg: wall time, CPU time and peak memory of its two processes (/usr/bin/time).
@@ -69,25 +70,35 @@ ticks() { awk '{print $14 + $15}' "/proc/$running/stat"; }
 tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 status_kib() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$running/status"; }
 now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
+say() { [ -n "${TAVRILEN_BENCH_TRACE:-}" ] && echo "gif-save: $*" >&2; return 0; }
 window_of() { # NAME: waits for a window of ours with that name; its id
   for _ in $(seq 2000); do
-    id=$(xdotool search --onlyvisible --pid "$running" --name "^$1\$" 2>/dev/null | head -n1)
+    id=$(xdotool search --all --onlyvisible --pid "$running" --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     pause 0.01
   done
   return 1
 }
-# Waits until the program used at most a tick in half a second.
+# The program's ticks in half a second while nothing is asked of it (the viewer may be playing).
+baseline=0
+measure_baseline() {
+  local before
+  before=$(ticks)
+  pause 2
+  baseline=$(( ($(ticks) - before + 3) / 4 ))
+}
+# Waits until the program used no more than that, and a tick, in half a second.
 quiet() {
   local before after
   before=$(ticks)
   for _ in $(seq 600); do
     pause 0.5
     after=$(ticks)
-    [ $(( after - before )) -le 1 ] && return 0
+    [ $(( after - before )) -le $(( baseline + 1 )) ] && return 0
     before=$after
   done
-  return 1
+  echo "gif-save: the program never went quiet" >&2
+  exit 1
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 declare -A figures
@@ -99,23 +110,31 @@ for round in $(seq "$rounds"); do
   rm -f "$saves"/*.gif
   "$program" "$clip" > /dev/null 2>&1
   viewer=$(window_of scrolling) || { echo "gif-save: the viewer did not open" >&2; exit 1; }
-  quiet
+  say "viewer $viewer"
+  pause 2 # the viewer shows its first picture
+  measure_baseline
   before_panel=$(ticks)
+  panel_start=$(now_ms)
   xdotool windowactivate --sync "$viewer" key ctrl+s
   panel=$(window_of "Save As") || { echo "gif-save: no save panel" >&2; exit 1; }
+  say "panel $panel, baseline $baseline ticks"
   quiet
-  add estimate_cpu_ms $(( ($(ticks) - before_panel - 1) * tick_ms ))
+  say "estimate done"
+  # Less what the viewer would have spent meanwhile anyway.
+  spent=$(( $(ticks) - before_panel - baseline * ($(now_ms) - panel_start) / 500 ))
+  add estimate_cpu_ms $(( (spent > 0 ? spent : 0) * tick_ms ))
   held=$(status_kib VmRSS)
   add held_before_save_mib $(( held / 1024 ))
   echo 5 > "/proc/$running/clear_refs" # the peak from here on
   before_save=$(ticks)
   start=$(now_ms)
-  xdotool windowactivate --sync "$panel" key Return
+  xdotool windowactivate --sync "$panel" sleep 0.3 key Return
   for _ in $(seq 12000); do
     compgen -G "$saves/*.gif" > /dev/null && break
     pause 0.01
   done
   compgen -G "$saves/*.gif" > /dev/null || { echo "gif-save: no GIF came" >&2; exit 1; }
+  say "GIF written"
   add tavrilen_wall_ms $(( $(now_ms) - start ))
   quiet
   add tavrilen_cpu_ms $(( ($(ticks) - before_save) * tick_ms ))

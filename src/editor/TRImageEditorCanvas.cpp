@@ -2,6 +2,7 @@
 
 #include "editor/TRCanvasHost.h"
 #include "editor/TREngineImage.h"
+#include "editor/TREngineSurface.h"
 #include "editor/TRImageEditorColorBridge.h"
 #include "editor/TRImageEditorCursorBridge.h"
 #include "editor/TRImageEditorImageBridge.h"
@@ -27,6 +28,8 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QOpenGLContext>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -53,13 +56,13 @@ QSurfaceFormat compatibilityFormat()
 } // namespace
 
 TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
-    : QOpenGLWidget(parent)
+    : QWidget(parent)
     , m_env(std::move(env))
+    , m_surface(std::make_unique<TREngineSurface>(compatibilityFormat()))
 {
-    setFormat(compatibilityFormat());
-    // The framebuffer keeps the last frame: the engine draws again only what changed in it.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    connect(this, &QOpenGLWidget::resized, this, [this] { m_framebufferRecreated = true; });
+    // Every pixel is the engine's frame: nothing to clear under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     // The pointer follows what lies under it, also while no button is held.
     setMouseTracking(true);
@@ -70,6 +73,95 @@ TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
 TRImageEditorCanvas::~TRImageEditorCanvas()
 {
     releaseEngine();
+}
+
+QOpenGLContext* TRImageEditorCanvas::context() const
+{
+    return m_surface->isValid() ? m_surface->context() : nullptr;
+}
+
+void TRImageEditorCanvas::makeCurrent()
+{
+    m_surface->makeCurrent();
+}
+
+void TRImageEditorCanvas::doneCurrent()
+{
+    m_surface->doneCurrent();
+}
+
+unsigned TRImageEditorCanvas::defaultFramebufferObject() const
+{
+    return m_surface->framebuffer();
+}
+
+QSize TRImageEditorCanvas::pixelSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::max(1.0, std::floor(width() * ratio))), int(std::max(1.0, std::floor(height() * ratio))));
+}
+
+void TRImageEditorCanvas::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_glReady)
+        initializeGL();
+}
+
+void TRImageEditorCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The framebuffer is made anew at the next frame, at the new size.
+    m_framebufferRecreated = true;
+}
+
+bool TRImageEditorCanvas::renderFrame()
+{
+    if (!m_glReady || !m_surface->isValid() || !m_surface->makeCurrent())
+        return false;
+    if (m_surface->resize(pixelSize())) {
+        m_framebufferRecreated = true;
+        resizeGL(width(), height());
+    }
+    if (!m_editor)
+        return false;
+    // A move to a screen of another scale shows first in the frame drawn there.
+    applyBackingScale(devicePixelRatioF());
+    m_editor->Render();
+    m_framebufferRecreated = false;
+    m_surface->readBack(QRect(QPoint(0, 0), m_surface->size()));
+    if (m_needsCursorUpdate) {
+        m_needsCursorUpdate = false;
+        // After the frame: the pointer's question is another engine call with its own context use.
+        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void TRImageEditorCanvas::paintEvent(QPaintEvent* event)
+{
+    const bool drawn = renderFrame();
+    QPainter painter(this);
+    const QImage& frame = m_surface->frame();
+    if (frame.isNull() || !m_editor) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    // The frame is in device pixels, the painter's rectangles in the widget's points.
+    const qreal ratio = devicePixelRatioF();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : event->region()) {
+        const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+        painter.drawImage(QRectF(rect), frame, source);
+    }
+    if (drawn)
+        emit frameSwapped();
+}
+
+QImage TRImageEditorCanvas::grabFramebuffer()
+{
+    renderFrame();
+    return m_surface->frame().copy();
 }
 
 void TRImageEditorCanvas::releaseEngine()
@@ -97,7 +189,15 @@ void TRImageEditorCanvas::setImage(const QImage& image, double pixelsPerPoint)
 
 void TRImageEditorCanvas::initializeGL()
 {
+    if (!m_surface->create()) {
+        if (m_env.failed)
+            m_env.failed(QStringLiteral("Failed to create an OpenGL context"));
+        return;
+    }
     m_glReady = true;
+    m_surface->makeCurrent();
+    m_surface->resize(pixelSize());
+    m_framebufferRecreated = true;
     if (m_pending) {
         const QImage image = *m_pending;
         m_pending.reset();
@@ -224,24 +324,9 @@ void TRImageEditorCanvas::resizeGL(int w, int h)
                                          static_cast<std::uint32_t>(std::max(1.0, std::floor(h * ratio)))));
 }
 
-void TRImageEditorCanvas::paintGL()
-{
-    if (!m_editor)
-        return;
-    // A move to a screen of another scale shows first in the frame drawn there.
-    applyBackingScale(devicePixelRatioF());
-    m_editor->Render();
-    m_framebufferRecreated = false;
-    if (m_needsCursorUpdate) {
-        m_needsCursorUpdate = false;
-        // After the frame: the pointer's question is another engine call with its own context use.
-        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
-    }
-}
-
 bool TRImageEditorCanvas::keepsFrame() const
 {
-    return updateBehavior() == QOpenGLWidget::PartialUpdate && !m_framebufferRecreated;
+    return !m_framebufferRecreated;
 }
 
 void TRImageEditorCanvas::updateCursor()
@@ -330,7 +415,7 @@ std::optional<std::uint32_t> TRImageEditorCanvas::engineKey(int key)
 void TRImageEditorCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QOpenGLWidget::mousePressEvent(event);
+        return QWidget::mousePressEvent(event);
     m_pressAt = event->position();
     m_dragging = false;
     withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); });
@@ -342,7 +427,7 @@ void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) {
         if (event->buttons() == Qt::NoButton)
             updateCursor();
-        return QOpenGLWidget::mouseMoveEvent(event);
+        return QWidget::mouseMoveEvent(event);
     }
     const QPointF at = event->position();
     if (!m_dragging && (at - *m_pressAt).manhattanLength() < dragThreshold)
@@ -360,7 +445,7 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit mouseReleased();
     if (event->button() != Qt::LeftButton || !m_pressAt)
-        return QOpenGLWidget::mouseReleaseEvent(event);
+        return QWidget::mouseReleaseEvent(event);
     const QPointF at = event->position();
     withEngine([&](velmora::IEditor& editor) {
         if (m_dragging)
@@ -378,7 +463,7 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
 void TRImageEditorCanvas::leaveEvent(QEvent* event)
 {
     setCursor(Qt::ArrowCursor);
-    QOpenGLWidget::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 namespace {
@@ -435,13 +520,13 @@ void TRImageEditorCanvas::keyPressEvent(QKeyEvent* event)
             typeText(event->text());
     });
     if (!handled)
-        QOpenGLWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
 }
 
 void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
 {
     if (!m_editor)
-        return QOpenGLWidget::keyReleaseEvent(event);
+        return QWidget::keyReleaseEvent(event);
     modifiersChanged(modifiersAfter(*event));
 }
 
@@ -459,7 +544,7 @@ bool TRImageEditorCanvas::event(QEvent* event)
             return true;
         }
     }
-    return QOpenGLWidget::event(event);
+    return QWidget::event(event);
 }
 
 namespace {
@@ -555,7 +640,7 @@ void TRImageEditorCanvas::wheelEvent(QWheelEvent* event)
             editor.ScrollY(measures.y - static_cast<std::int32_t>(moved.y() * ratio));
     });
     if (!handled)
-        return QOpenGLWidget::wheelEvent(event);
+        return QWidget::wheelEvent(event);
     update();
     event->accept();
 }
@@ -573,7 +658,7 @@ QVariant TRImageEditorCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImEnabled)
         return m_capturingText;
-    return QOpenGLWidget::inputMethodQuery(query);
+    return QWidget::inputMethodQuery(query);
 }
 
 void TRImageEditorCanvas::typeText(const QString& text, bool withLines)
