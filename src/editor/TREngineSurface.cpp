@@ -92,6 +92,19 @@ unsigned TREngineSurface::framebuffer() const
     return m_framebuffer ? m_framebuffer->handle() : 0;
 }
 
+QImage TREngineSurface::readAll()
+{
+    if (!m_framebuffer || !m_context)
+        return {};
+    m_framebuffer->bind();
+    const QSize size = m_framebuffer->size();
+    QImage read(size, QImage::Format_RGBX8888);
+    QOpenGLFunctions* gl = m_context->functions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, read.bits());
+    return read.mirrored();
+}
+
 void TREngineSurface::readBack(const QRect& rect)
 {
     if (!m_framebuffer || !m_context)

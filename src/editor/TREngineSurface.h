@@ -41,6 +41,9 @@ public:
     void readBack(const QRect& rect);
     // What the framebuffer showed when last read back, top row first.
     const QImage& frame() const { return m_frame; }
+    // The whole framebuffer read afresh (not the frame kept from the reads before), top row
+    // first; needs the context current.
+    QImage readAll();
 
 private:
     QSurfaceFormat m_format;

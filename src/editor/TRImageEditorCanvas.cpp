@@ -115,32 +115,71 @@ void TRImageEditorCanvas::resizeEvent(QResizeEvent* event)
     m_framebufferRecreated = true;
 }
 
-bool TRImageEditorCanvas::renderFrame()
+void TRImageEditorCanvas::requestFrame()
+{
+    // The engine asks once a change is made; the frame comes on the next turn of the event
+    // loop, however many changes came before it.
+    if (m_frameRequested)
+        return;
+    m_frameRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_frameRequested = false;
+            if (!isVisible())
+                return update();
+            const std::optional<QRect> changed = renderFrame();
+            if (!changed)
+                return;
+            // Only what the frame changed goes to the window.
+            const qreal ratio = devicePixelRatioF();
+            const QRect points = QRectF(QPointF(changed->topLeft()) / ratio, QSizeF(changed->size()) / ratio)
+                                     .toAlignedRect();
+            if (!points.isEmpty()) {
+                // The frame is drawn already: the paint only shows it.
+                m_frameShown = false;
+                update(points);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<QRect> TRImageEditorCanvas::renderFrame()
 {
     if (!m_glReady || !m_surface->isValid() || !m_surface->makeCurrent())
-        return false;
+        return std::nullopt;
     if (m_surface->resize(pixelSize())) {
         m_framebufferRecreated = true;
         resizeGL(width(), height());
     }
     if (!m_editor)
-        return false;
+        return std::nullopt;
     // A move to a screen of another scale shows first in the frame drawn there.
     applyBackingScale(devicePixelRatioF());
     m_editor->Render();
     m_framebufferRecreated = false;
-    m_surface->readBack(QRect(QPoint(0, 0), m_surface->size()));
+    // What the frame changed, else all of it, is read back: rows from the top.
+    const QRect whole(QPoint(0, 0), m_surface->size());
+    QRect changed = whole;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    if (m_editor->GetLastFrameChange(&x, &y, &w, &h))
+        changed = w > 0 && h > 0 ? QRect(x, whole.height() - y - h, w, h).intersected(whole) : QRect();
+    if (!changed.isEmpty())
+        m_surface->readBack(changed);
     if (m_needsCursorUpdate) {
         m_needsCursorUpdate = false;
         // After the frame: the pointer's question is another engine call with its own context use.
         QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
     }
-    return true;
+    return changed;
 }
 
 void TRImageEditorCanvas::paintEvent(QPaintEvent* event)
 {
-    const bool drawn = renderFrame();
+    // A paint asked for by anything but the engine (a show, an expose, an update of the widget)
+    // draws what is due first; after the engine's own frame that is nothing.
+    const bool drawn = m_frameShown ? renderFrame().has_value() : true;
+    m_frameShown = true;
     QPainter painter(this);
     const QImage& frame = m_surface->frame();
     if (frame.isNull() || !m_editor) {
@@ -160,8 +199,9 @@ void TRImageEditorCanvas::paintEvent(QPaintEvent* event)
 
 QImage TRImageEditorCanvas::grabFramebuffer()
 {
-    renderFrame();
-    return m_surface->frame().copy();
+    if (!renderFrame())
+        return {};
+    return m_surface->readAll();
 }
 
 void TRImageEditorCanvas::releaseEngine()

@@ -96,6 +96,9 @@ public:
 
     // The engine's host reports here; listeners hear it on the next turn of the event loop.
     void reportEngineEvent(EngineEvent event);
+    // The engine has a new frame to draw: it is drawn, and what it changed shown, on the next
+    // turn of the event loop.
+    void requestFrame();
 
     // The engine's GL context (none before the canvas was first shown, or where the platform
     // has none), made current with the engine's framebuffer bound.
@@ -103,7 +106,7 @@ public:
     void makeCurrent();
     void doneCurrent();
     unsigned defaultFramebufferObject() const;
-    // The frame as shown, drawn first when a frame is due; device pixels.
+    // The engine's framebuffer, read whole and afresh, a due frame drawn first; device pixels.
     QImage grabFramebuffer();
 
 signals:
@@ -140,9 +143,10 @@ private:
     // The context and the framebuffer, made on the first show; then the pending image's engine.
     void initializeGL();
     void resizeGL(int w, int h);
-    // The engine's frame into the framebuffer, read back into the surface's frame; true when
-    // the framebuffer has the canvas's size.
-    bool renderFrame();
+    // The engine's frame into the framebuffer, and what it changed read back into the surface's
+    // frame: that rectangle (device pixels from the top left, empty when nothing changed), none
+    // without an engine or a context.
+    std::optional<QRect> renderFrame();
     QSize pixelSize() const;
     void buildEngine(const QImage& image);
     void releaseEngine();
@@ -164,6 +168,9 @@ private:
     qreal m_appliedRatio = 0;
     // Where the pointer was last seen over the canvas.
     QPointF m_lastMoved;
+    bool m_frameRequested = false;
+    // False while the engine's frame is drawn and waits for its paint.
+    bool m_frameShown = true;
     // The pointer is asked for again after the frame that follows a mouse-up.
     bool m_needsCursorUpdate = false;
     // Qt made a new framebuffer since the last frame: nothing of that frame is in it.
