@@ -58,7 +58,8 @@ windows=$(( windows + 2 ))
 
 # Wait until every window is on the screen and drawn.
 mapped=0
-for _ in $(seq 500); do
+# A minute at most: on a loaded machine the terminals take their time.
+for _ in $(seq 3000); do
   mapped=$(xwininfo -root -tree | grep -cE '"(xterm|ImageMagick|busyclock|Calculator)' || true)
   [ "$mapped" -ge "$windows" ] && break
   sleep 0.02
