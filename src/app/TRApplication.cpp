@@ -45,15 +45,15 @@ TRApplication::TRApplication()
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_scheduler, m_log)
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
-    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_windows, m_scheduler, m_settings, m_notifications,
-                                               m_titles, m_log, m_feedback})
+    , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_wayland.windows(m_windows), m_scheduler, m_settings,
+                                               m_notifications, m_titles, m_log, m_feedback})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
     , m_usage([this](const QString& category, const QString& action, const QString& label) {
         m_delegate.sendGAMessage(category, action, label, 0);
     })
-    , m_uploads(uploadEnvironment(), &m_tracker, TRUploadObject::Environment::shared())
+    , m_uploads(uploadEnvironment(), &m_tracker, uploadObjects())
     , m_analytics(analyticsEnvironment())
     , m_lastUploads(lastUploadsEnvironment())
     , m_urlSchemes(urlSchemesEnvironment())
@@ -71,6 +71,7 @@ TRApplication::TRApplication()
           m_log,
           [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+          [this] { m_delegate.imageEditorDidOpen(); },
       })
     , m_viewer(TRVideoViewerOnDemand::Environment{
           [this] {
@@ -110,6 +111,8 @@ TRApplication::TRApplication()
     m_dropZone.setDropzoneDelegate(&m_dropHandler);
     m_links.handleWebLinks();
     m_tracker.addItem(&m_uploads.manager());
+    m_progressJobs.setChanged([this] { m_tracker.progressChanged(); });
+    m_tracker.addItem(&m_progressJobs);
     // The upload services the program offers besides the maker's cloud.
     TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
@@ -142,7 +145,15 @@ TRApplication::TRApplication()
              return m_uploads.proxy().uploadObject(object, 0);
          }});
     m_feedback.setNotices(&m_captureMessages);
+    m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
+    m_wayland.startHotkeys(
+        m_hotkeys,
+        [this] {
+            m_delegate.printHotkeys();
+            m_delegate.registerHotKeys();
+        },
+        [this](const QString& text) { m_notificationWindow.showTextMessage(text); });
     // Hot keys changed in settings.json by another program are grabbed at once.
     m_notifications.addObserver(TRNotificationName::settingsWillBeTakenFromFile, &m_delegate,
                                 [this](const auto&...) { m_hotkeys.turnOff(); });
@@ -171,6 +182,8 @@ TRApplication::~TRApplication()
 {
     TRGoogleDriveAuth::setInstance(nullptr);
     TRDropboxSignIn::setInstance(nullptr);
+    m_progressJobs.setChanged({});
+    m_tracker.removeItem(&m_progressJobs);
 }
 
 QString TRApplication::cloudClient(const QString& key, const QString& buildValue) const
@@ -253,7 +266,11 @@ TRPreferencesEnvironment TRApplication::preferencesEnvironment()
          &m_uploads.manager(), &m_facebook, [this] { m_preferences.startFlushTimer(); }},
         // The Account pane's "Team" tab: the team-sharing accounts.
         {m_settings, &m_notifications, [this] { m_teamSharing.startSlackSignIn(); },
-         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); }},
+         [this](const QString& title, const QString& text) { m_notificationWindow.showMessageWithTitle(title, text); },
+         [this](const QString& title, const QString& text) {
+             m_notificationWindow.showTextMessage(title, text, QUrl(), QString(),
+                                                  TRNotificationWindow::openSettingsAction);
+         }},
     };
 }
 
@@ -271,7 +288,13 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
             [this] { m_preferences.startFlushTimer(); },
             &m_notifications,
             russian,
-            [this](const TRHotkey& hotkey) { return m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask()); }};
+            [this](const TRHotkey& hotkey) {
+                return m_wayland.isDesktopShortcut(hotkey.key())
+                       || m_hotkeyRegistrar.isRegistered(hotkey.code(), hotkey.mask());
+            },
+            m_wayland.hotkeysNote(),
+            m_wayland.isWayland() ? std::function<void()>([this] { askScreenshotPermission(); })
+                                  : std::function<void()>()};
     };
     environment.fonts = [this, russian] {
         return TRSettingsFontsView::Environment{
@@ -314,6 +337,18 @@ void TRApplication::reportDamagedDefaults()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
         Qt::QueuedConnection);
+}
+
+void TRApplication::askScreenshotPermission()
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    m_screenMaker.askPermission([this, russian](bool allowed, const QString& why) {
+        if (allowed)
+            m_notificationWindow.showTextMessage(russian ? QStringLiteral("Теперь Tavrilen может делать снимки экрана.")
+                                                         : QStringLiteral("Tavrilen may take screenshots now."));
+        else
+            m_notificationWindow.showTextMessage(why);
+    });
 }
 
 void TRApplication::registerHotkeyActions()
@@ -448,6 +483,7 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
 {
     TRUploadEnvironment environment;
     environment.network = &m_network;
+    environment.progressJobs = &m_progressJobs;
     environment.endpoints = &m_endpoints;
     environment.settings = &m_settings;
     environment.log = &m_log;
@@ -472,6 +508,10 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
             },
             Qt::QueuedConnection);
     };
+    environment.reopenVideoViewer = [this](const QString& path) {
+        QMetaObject::invokeMethod(
+            qApp, [this, path] { m_viewer.openVideo(path); }, Qt::QueuedConnection);
+    };
     environment.copyText = [](const QString& text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             TRPasteboard::forceInsertURLString(*clipboard, text);
@@ -481,12 +521,20 @@ TRUploadEnvironment TRApplication::uploadEnvironment()
     return environment;
 }
 
+TRUploadObject::Environment TRApplication::uploadObjects()
+{
+    TRUploadObject::Environment environment = TRUploadObject::Environment::shared();
+    // While the editor shows, its file type types the image files uploaded.
+    environment.visibleEditorFormat = TRUploadObject::Environment::visibleFormatOf(&m_editor);
+    return environment;
+}
+
 TRDownloader::Environment TRApplication::downloaderEnvironment()
 {
     TRDownloader::Environment environment;
     environment.uploads = &m_uploads.environment();
     environment.proxy = &m_uploads.proxy();
-    environment.objects = TRUploadObject::Environment::shared();
+    environment.objects = uploadObjects();
     environment.tracker = &m_tracker;
     environment.folder = TRFolders::tmpDir();
     environment.downloadsDir = [this] { return m_settings.downloadsDir(); };
@@ -496,9 +544,14 @@ TRDownloader::Environment TRApplication::downloaderEnvironment()
             TRPasteboard::insertImage(*clipboard, image);
     };
     environment.fileSaved = [this](const QString& path) {
+        // A saved download counts as source 0, as the after-capture save does.
         m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
-        m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
+        m_tooltip.setAction([this, path] {
+            m_workspace.selectFile(path);
+            m_usage.tagTooltipClickWithSource(0);
+        });
         m_tooltip.showAD();
+        m_usage.tagTooltipShowWithSource(0);
     };
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
         return TRDesktopApps::openFileWithApplication(entry, path, error);
@@ -530,11 +583,12 @@ TRDropHandler::Environment TRApplication::dropHandlerEnvironment()
     return TRDropHandler::Environment{
         m_log,
         m_titles,
-        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadImage(image, destination);
+        [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+               const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadImage(image, destination, retitle);
         },
-        [this](const QString& path, const TRUploadDestination& destination) {
-            m_uploads.uploader().uploadFile(path, destination);
+        [this](const QString& path, const TRUploadDestination& destination, const TRImageUploadLink::Retitle& retitle) {
+            m_uploads.uploader().uploadFile(path, destination, retitle);
         },
         m_roles.editor,
         [this] { return m_roles.downloads; },
@@ -556,8 +610,14 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     m_titles,
                                     [this] { return m_settings.tmpDir(); },
                                     {},
-                                    [this] { return m_teamExport.dropChannels(); }},
+                                    [this] { return m_teamExport.dropChannels(); },
+                                    // Tray icons take no drops here: the zone's top row stands in.
+                                    [this] {
+                                        return m_settings.accounts()->serviceName(
+                                            int(m_settings.defaultUploadService()));
+                                    }},
         &m_compositor,
+        &m_drags,
     };
 }
 
@@ -595,7 +655,7 @@ TRAboutAlert::Environment TRApplication::aboutEnvironment()
         supportMail(),
         m_endpoints.url(TREndpoints::makerFacebook),
         m_endpoints.url(TREndpoints::makerTwitter),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavrilen/Changelog.txt"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/tavrilen/CHANGELOG.md"),
     };
 }
 
@@ -669,7 +729,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     environment.delivery.log = &m_log;
     environment.delivery.alerts = &m_alerts;
     environment.delivery.tracker = &m_tracker;
-    environment.delivery.objects = TRUploadObject::Environment::shared();
+    environment.delivery.objects = uploadObjects();
     environment.delivery.moviesDir = [this] { return m_settings.moviesDir(); };
     environment.delivery.gifFPS = [this] { return int(m_settings.advanced()->gifFPS()); };
     environment.delivery.gifQuality = [this] { return int(m_settings.advanced()->gifQuality()); };
@@ -717,8 +777,10 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         m_log.addActivity(text, TR_LOG_ORIGIN);
         m_notificationWindow.showTextMessage(text, QString());
     };
-    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item) {
-        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); });
+    environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item,
+                                  std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent) {
+        return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); },
+                                 std::move(unsent));
     };
     return environment;
 }
@@ -831,6 +893,7 @@ TRAfterCaptureDispatch::Environment TRApplication::dispatchEnvironment()
             return TRDesktopApps::openFileWithApplication(entry, path, error);
         },
         [this](const QString& path) { m_workspace.selectFile(path); },
+        &m_usage,
     };
 }
 
@@ -902,6 +965,7 @@ TRCroppedController::Environment TRApplication::selectionEnvironment()
         m_roles.preferences,
         &m_recorder,
         [this](const std::shared_ptr<TRImage>& image) { m_dispatch.imageAction(image); },
+        m_wayland.windowCast(),
     };
 }
 
@@ -941,5 +1005,11 @@ TRAppDelegate::Environment TRApplication::delegateEnvironment()
                 qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },
         {},
+        [this](const QString& id) {
+            const QByteArray startup = id.toUtf8();
+            m_processType.setStartupId(startup);
+            // A start that opens no window (a capture, a command) is done all the same.
+            m_scheduler.singleShot(std::chrono::seconds(3), [this, startup] { m_processType.completeStartup(startup); });
+        },
     };
 }

@@ -14,6 +14,7 @@
 #include "app/TRTeamExport.h"
 #include "app/TRTeamSharing.h"
 #include "app/TRVideoViewerOnDemand.h"
+#include "app/TRWaylandCapture.h"
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCroppedController.h"
 #include "capture/TRCursorManager.h"
@@ -33,6 +34,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/ui/TRImageSaver.h"
 #include "platform/TRCompositorWatch.h"
+#include "platform/TRDisplaySession.h"
 #include "platform/TRDesktopWorkspace.h"
 #include "platform/TRFreedesktopNotifications.h"
 #include "platform/TRGlobalHotkeyRegistrar.h"
@@ -41,7 +43,9 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "platform/TRThemeSoundPlayer.h"
 #include "platform/TRX11CursorControl.h"
+#include "platform/TRX11DragWatch.h"
 #include "platform/TRX11ScreenSource.h"
+#include "platform/TRX11StartupNotification.h"
 #include "platform/TRX11WindowActivation.h"
 #include "platform/TRX11WindowSource.h"
 #include "settings/TRSettingsManager.h"
@@ -53,18 +57,23 @@
 #include "shell/TRAppDelegate.h"
 #include "shell/TRCaptureMessages.h"
 #include "shell/TRDropAreaWindow.h"
+#include "shell/TRDesktopProcessType.h"
 #include "shell/TRDropHandler.h"
+#include "shell/TRForegroundWindows.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
 #include "shell/TRRoles.h"
 #include "shell/TRServerNoticeChecks.h"
 #include "shell/TRTagTooltipWindow.h"
+#include "shell/TRTerminator.h"
 #include "shell/TRURLSchemeHandler.h"
+#include "shell/TRWindowCommands.h"
 #include "upload/TRDownloader.h"
 #include "upload/TRFacebookAuthHandler.h"
 #include "upload/TRHelperFetcher.h"
 #include "upload/TROAuthRedirects.h"
+#include "upload/TRProgressJobs.h"
 #include "upload/TRProgressTracker.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
@@ -108,6 +117,8 @@ private:
     // Box's registration: the client id as cloudClient() finds it, the secret from the defaults.
     TRBoxComClient boxClient() const;
     TRDownloader::Environment downloaderEnvironment();
+    // What upload items are made with: the shared settings and the editor's file type.
+    TRUploadObject::Environment uploadObjects();
     TRRoles roles();
     TRImageEditor::Environment editorEnvironment();
     TRVideoSaver::Environment videoSaverEnvironment();
@@ -133,6 +144,9 @@ private:
     // "tavrilen --action NAME" runs what the hot key of that name runs: the way to put the
     // program's commands on the desktop's own shortcuts.
     void registerHotkeyActions();
+    // The desktop is asked again whether the program may take screenshots (the Hot keys pane's
+    // button in a Wayland session); the user hears the answer.
+    void askScreenshotPermission();
     // What the preferences window's panes and the Account pane's pages are made over.
     TRPreferencesEnvironment preferencesEnvironment();
     // What the preferences' Hot keys, Fonts and Feedback panes edit and use.
@@ -180,12 +194,31 @@ private:
     // Capture, over the X display.
     TRX11Connection& m_display;
     TRX11ScreenSource m_screens;
+    // In a Wayland session the pixels come from the desktop portal, and no window is listed.
+    TRWaylandCapture m_wayland{TRDisplaySession::detect() == TRDisplaySession::Kind::Wayland, m_screens, m_defaults,
+                               m_titles, m_feedback};
     // What captures read: the display without the program's tool windows.
-    TRKeepOutScreenSource m_capturedScreens{m_screens};
+    TRKeepOutScreenSource m_capturedScreens{m_wayland.screens(m_screens), &m_display};
     TRCompositorWatch m_compositor;
+    // Drags between any windows of the display (the drop zone's strip at the screen's edge).
+    TRX11DragWatch m_drags;
     TRX11WindowSource m_windows{m_display};
     TRX11CursorControl m_cursorControl{m_display};
     TRX11WindowActivation m_activation{m_display};
+    // The program's ordinary windows bring it to the foreground: the first one shown is raised
+    // and takes the focus (with the launcher's startup id, where a start came with one), and
+    // each takes the application menu's keys.
+    TRX11StartupNotification m_startups{m_display};
+    TRDesktopProcessType m_processType{&m_startups};
+    TRTerminator m_terminator{m_scheduler, m_log, m_processType};
+    TRWindowCommands m_windowCommands{[this](const QString& command) { m_delegate.performAction(command); }};
+    TRForegroundWindows m_foregroundWindows{m_terminator, [this](QWidget* window) {
+                                                m_windowCommands.give(*window);
+                                                // A start's window comes forward with its id,
+                                                // also when others are open.
+                                                if (m_processType.hasStartupId())
+                                                    m_processType.activateIgnoringOtherApps(window);
+                                            }};
     TRGlobalHotkeyRegistrar m_hotkeyRegistrar;
     TRCaptureFeedback m_feedback{m_log};
     TRCursorManager m_cursor{m_cursorControl, m_scheduler};
@@ -194,6 +227,8 @@ private:
     TRSelectionSession m_selectionSession;
     // Uploads' progress and the shell.
     TRProgressTracker m_tracker{m_scheduler, m_notifications};
+    // The Account pane's sign-ins and listings on the progress line.
+    TRProgressJobs m_progressJobs;
     TRHotkeyManager m_hotkeys;
     TRNotificationWindow m_notificationWindow;
     // Capture's messages and sounds reach the user through the notification window and the

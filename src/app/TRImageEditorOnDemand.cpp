@@ -24,13 +24,22 @@ void TRImageEditorOnDemand::setImage(const std::shared_ptr<TRImage>& image)
 
 void TRImageEditorOnDemand::show()
 {
-    if (TRImageEditorLink* editor = this->editor())
-        editor->show();
+    TRImageEditorLink* editor = this->editor();
+    if (!editor)
+        return;
+    editor->show();
+    if (m_env.opened && editor->isVisible())
+        m_env.opened();
 }
 
 bool TRImageEditorOnDemand::isVisible() const
 {
     return m_editor.made() && m_editor.made()->isVisible();
+}
+
+std::optional<int> TRImageEditorOnDemand::visibleImageFileFormat() const
+{
+    return m_editor.made() ? m_editor.made()->visibleImageFileFormat() : std::nullopt;
 }
 
 void TRImageEditorOnDemand::hideALittle()

@@ -24,6 +24,8 @@ public:
         std::function<QStringList()> configuredFonts;
         // Tells the user the editor cannot be opened (its library is missing or broken).
         std::function<void(const QString&)> cannotOpen;
+        // The editor's window was shown (the tray menu then offers "Show Image Editor").
+        std::function<void()> opened = {};
     };
 
     explicit TRImageEditorOnDemand(Environment env);
@@ -32,6 +34,7 @@ public:
     void setImage(const std::shared_ptr<TRImage>& image) override;
     void show() override;
     bool isVisible() const override;
+    std::optional<int> visibleImageFileFormat() const override;
     void hideALittle() override;
     void showALittle() override;
     void _insertScreenshot(const std::shared_ptr<TRImage>& image) override;

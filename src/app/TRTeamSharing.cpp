@@ -2,7 +2,9 @@
 
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
+#include "platform/TRWorkspace.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
@@ -56,9 +58,11 @@ TRTeamSharing::~TRTeamSharing()
     m_server.reset();
 }
 
-void TRTeamSharing::startSlackSignIn()
+void TRTeamSharing::startSlackSignIn(std::function<void()> done)
 {
     auto handler = std::make_shared<TRSlackAuthHandler>(m_env);
+    if (done)
+        handler->setSuccess(std::move(done));
     m_server->queueHandler(handler);
 }
 
@@ -121,12 +125,35 @@ void TRTeamSharing::uploadFinished(const TRZemlaUploadRecord& record)
     entry.setPreviewSource(QStringLiteral("Slack"));
     m_parts.uploads.history().addItem(entry);
     const TRUploadEnvironment& uploads = m_parts.uploads.environment();
-    if (uploads.copyText)
-        uploads.copyText(record.pageLink.toString());
+    // The tray's "Latest Uploads" shows the new entry.
+    if (uploads.notifications)
+        uploads.notifications->post(TRNotificationName::newLastUpload);
     if (record.mime.contains(QLatin1String("mp4")) || record.mime.contains(QLatin1String("gif"))) {
         if (TRVideoUploadLink* viewer = uploads.videoViewer ? uploads.videoViewer() : nullptr)
             viewer->videoUploadFinish(record.filePath);
     }
+}
+
+void TRTeamSharing::copyText(const QString& text)
+{
+    const TRUploadEnvironment& uploads = m_parts.uploads.environment();
+    if (uploads.copyText)
+        uploads.copyText(text);
+}
+
+void TRTeamSharing::openURL(const QUrl& url)
+{
+    m_parts.workspace.openURL(url);
+}
+
+void TRTeamSharing::hideNotificationWindow()
+{
+    m_parts.notices.hide();
+}
+
+void TRTeamSharing::showSuccessMessage(const QString& title, const QUrl& link, const QUrl& button)
+{
+    m_parts.notices.showSuccessMessage(title, link, button);
 }
 
 TRProgress TRTeamSharing::currentProgress() const

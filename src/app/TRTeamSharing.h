@@ -26,7 +26,8 @@ class TRWorkspace;
 // Team sharing as the running program has it: the service's queue over the program's HTTPS
 // request, its progress in the tray, its messages in the notification window, its sign-in page
 // in the browser with the redirect caught through the URL scheme, and its finished uploads in
-// the history and on the clipboard.
+// the history (and the tray's "Latest Uploads"), on the clipboard, in the browser or in the
+// upload-success notification, as the after-upload settings say.
 class TRTeamSharing : public TRZemlaOutlets, public TRProgressItem {
 public:
     struct Parts {
@@ -46,8 +47,8 @@ public:
 
     TRZemlaServer& server() { return *m_server; }
     const TRZemlaEnvironment& environment() const { return m_env; }
-    // Adds a Slack account: the sign-in page opens in the browser.
-    void startSlackSignIn();
+    // Adds a Slack account: the sign-in page opens in the browser; done runs when it ends.
+    void startSlackSignIn(std::function<void()> done = {});
 
     // TRZemlaOutlets
     void lostInternetConnection() override;
@@ -59,6 +60,10 @@ public:
     void startLoadingAnimation() override;
     void showSignInPage(const QUrl& page, const QUrl& redirect, SignInDone done) override;
     void uploadFinished(const TRZemlaUploadRecord& record) override;
+    void copyText(const QString& text) override;
+    void openURL(const QUrl& url) override;
+    void hideNotificationWindow() override;
+    void showSuccessMessage(const QString& title, const QUrl& link, const QUrl& button) override;
 
     // TRProgressItem
     TRProgress currentProgress() const override;

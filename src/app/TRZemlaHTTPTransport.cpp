@@ -42,8 +42,12 @@ std::unique_ptr<TRZemlaTransport::Running> TRZemlaHTTPTransport::post(const TRZe
     }
     for (const auto& field : call.fields)
         request->setPostValue(field.second, field.first);
-    for (const auto& part : call.parts)
-        request->setPostData(part.data, part.name, part.mime, part.filename);
+    for (const auto& part : call.parts) {
+        if (part.filename.isEmpty() && part.filenameAlways)
+            request->setPostDataWithEmptyFilename(part.data, part.name, part.mime);
+        else
+            request->setPostData(part.data, part.name, part.mime, part.filename);
+    }
     if (call.file)
         request->setPostFilename(call.file->path, call.file->name, call.file->mime);
     request->setForceMultipartFormData(call.forceMultipart);

@@ -51,6 +51,18 @@ int main(int argc, char** argv)
     }
     const QString workingDirectory = QDir::currentPath();
     const TRLaunchArguments asked = TRLaunchArguments::parse(given, workingDirectory);
+    // The launcher's startup id goes with the arguments to whichever instance handles them (an
+    // XWayland session's launcher may give an activation token alone, which is the same kind of
+    // id there). The program handles it itself: the toolkit would spend it on the first window
+    // it makes, which waits hidden in the tray program.
+    QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    if (startupId.isEmpty())
+        startupId = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QStringList handedOver = given;
+    if (!startupId.isEmpty())
+        handedOver.prepend(TRLaunchArguments::startupIdOption + QLatin1Char('=') + startupId);
     if (asked.helpRequested || asked.versionRequested) {
         std::fputs(qPrintable(asked.helpRequested ? TRLaunchArguments::helpText(actionNames())
                                                   : TRLaunchArguments::versionText()),
@@ -71,7 +83,7 @@ int main(int argc, char** argv)
     for (const QString& file : asked.uploads)
         refused(file, TRFileRefusal::forUpload(file));
     TRInstanceChannel channel(TRInstanceChannel::defaultSocketPath());
-    const TRInstanceChannel::Role role = channel.claim(given, workingDirectory);
+    const TRInstanceChannel::Role role = channel.claim(handedOver, workingDirectory);
     switch (role) {
     case TRInstanceChannel::Role::Forwarded:
         return refusedFile ? 1 : 0;
@@ -120,7 +132,9 @@ int main(int argc, char** argv)
         QCoreApplication::exit(0);
     });
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (!startupId.isEmpty())
+        arguments.prepend(TRLaunchArguments::startupIdOption + QLatin1Char('=') + startupId);
     // Everything the program is made of, wired once.
     TRApplication application;
     TRAppDelegate& delegate = application.delegate();

@@ -8,6 +8,7 @@
 #include "capture/TRScreenMaker.h"
 #include "capture/TRSelectionGeometry.h"
 #include "capture/TRSelectionSession.h"
+#include "capture/TRWindowCast.h"
 #include "foundation/ColorHelpers.h"
 #include "foundation/TRGeometry.h"
 #include "foundation/TRStrings.h"
@@ -196,11 +197,24 @@ void TRCroppedController::finish(TRSelectionOutcome outcome)
 
 void TRCroppedController::deliver(const TRSelectionOutcome& outcome)
 {
-    const std::shared_ptr<TRImage> image = outcome.make ? outcome.make() : nullptr;
-    if (outcome.deliver)
-        outcome.deliver(image);
-    else
-        tellMade(image);
+    TRSelectionOutcome::Deliver to = outcome.deliver;
+    if (!to)
+        to = [self = keepAlive()](const std::shared_ptr<TRImage>& image) { self->tellMade(image); };
+    if (outcome.makeLater) {
+        outcome.makeLater(to);
+        return;
+    }
+    if (!outcome.make) {
+        to(nullptr);
+        return;
+    }
+    if (!outcome.readsScreens) {
+        to(outcome.make());
+        return;
+    }
+    // Where the desktop hands out its pixels on request, the picture is asked for first; a
+    // capture given up is delivered without a picture, as a failed one is.
+    m_env.screenMaker.whenScreensReady([make = outcome.make, to] { to(make()); }, [to] { to(nullptr); });
 }
 
 TRSelectionOutcome::Deliver TRCroppedController::closingMenus()
@@ -329,13 +343,32 @@ void TRCroppedController::startCrop(const TRCaptureRequest& request)
         return;
     m_cancelled = false;
     m_request = request;
+    // A desktop that hands out pictures on request shows no live screens: the selection works on
+    // the still picture it gives when the selection opens.
+    const bool snapshots = m_env.screenMaker.readsSnapshots();
+    if (snapshots)
+        m_request.frozen = true;
     if (m_request.frozen) {
         m_phase = Phase::Opening;
         later(
             frozenOpenDelay,
-            [this] {
-                if (m_phase == Phase::Opening)
+            [this, snapshots] {
+                if (m_phase != Phase::Opening)
+                    return;
+                if (!snapshots) {
                     initCroppedScreenShot2();
+                    return;
+                }
+                std::weak_ptr<TRCroppedController> weak = weak_from_this();
+                m_env.screenMaker.whenScreensReady(
+                    [weak] {
+                        if (auto self = weak.lock(); self && self->m_phase == Phase::Opening)
+                            self->initCroppedScreenShot2();
+                    },
+                    [weak] {
+                        if (auto self = weak.lock(); self && self->m_phase == Phase::Opening)
+                            self->finish(TRSelectionOutcome::cancelled());
+                    });
             },
             false);
         return;
@@ -653,6 +686,33 @@ TRSelectionOutcome TRCroppedController::previousArea(const QRectF& rect, bool an
 {
     const bool isWindow = m_env.settings.prevCropIsWindow();
     const quint32 windowID = quint32(m_env.settings.prevCropWindowID());
+    if (isWindow && m_env.windowCast) {
+        TRWindowCast* cast = m_env.windowCast;
+        auto deliverCast = [this, andAttach](const std::shared_ptr<TRImage>& image) {
+            if (!image) {
+                if (m_env.editor)
+                    m_env.editor->showALittle();
+                return;
+            }
+            if (andAttach) {
+                if (m_env.editor) {
+                    m_env.editor->_insertScreenshot(image);
+                    m_env.editor->showALittle();
+                }
+            } else if (m_env.imageAction) {
+                m_env.imageAction(image);
+            }
+        };
+        TRSelectionOutcome outcome = TRSelectionOutcome::imageLater(
+            delay,
+            [this, cast](TRSelectionOutcome::Deliver to) {
+                m_shots.playShutter();
+                cast->captureWindow(std::move(to));
+            },
+            deliverCast);
+        outcome.kind = TRSelectionOutcome::Kind::ImageAfterCancel;
+        return outcome;
+    }
     auto make = [this, rect, isWindow, windowID] {
         m_shots.playShutter();
         if (isWindow)
@@ -776,6 +836,12 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
         return;
     }
 
+    if (m_env.windowCast) {
+        if (!endCastWindowPick())
+            m_phase = Phase::Open;
+        return;
+    }
+
     // A click: the window under it.
     m_clickScreen = m_shots.screenAt(location);
     postCroppedArea(QStringLiteral("Window click"));
@@ -886,6 +952,22 @@ void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belo
     finish(TRSelectionOutcome::image(windowShotDelay, [this, n, screen] { return m_shots.window(n, false, screen); }));
 }
 
+bool TRCroppedController::endCastWindowPick()
+{
+    TRWindowCast* cast = m_env.windowCast;
+    if (!cast->castsWindows()) {
+        // The desktop gives no program one window: the user hears it and selects an area instead.
+        m_env.feedback.showError(QStringLiteral("Window capture unavailable"), TRWindowCast::unavailableText());
+        return false;
+    }
+    postCroppedArea(QStringLiteral("Window click"));
+    // The desktop's chooser names the window (once; then the same one while it lasts).
+    setPrevCropSettingsRect(QRectF(), true, false, 0);
+    finish(TRSelectionOutcome::imageLater(
+        windowShotDelay, [cast](TRSelectionOutcome::Deliver deliver) { cast->captureWindow(std::move(deliver)); }));
+    return true;
+}
+
 void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRect)
 {
     // What the leftmost and the lowest overlay reported, from the corner of all screens.
@@ -901,8 +983,9 @@ void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRe
         const auto image = m_env.screenMaker.makeCroppedScreensFromCache(area.translated(-corner));
         setPrevCropSettingsRect(area, false, false, 0);
         const QPointF release = m_releasePoint;
-        finish(TRSelectionOutcome::image(frozenShotDelay,
-                                         [this, image, release] { return m_shots.renamed(image, release); }));
+        finish(TRSelectionOutcome::image(frozenShotDelay, [this, image, release] {
+                   return m_shots.renamed(image, release);
+               }).fromStillPicture());
         return;
     }
     // A live area is named after the window under the middle of the press and the release.

@@ -39,6 +39,7 @@ class TRSelectionHotkeys;
 class TRSelectionSession;
 class TRSettingsManager;
 class TRSettingsWindowLink;
+class TRWindowCast;
 
 // One interactive selection over all screens: an overlay window per screen, the selection
 // rectangle, the highlighted window under the pointer, the magnifier, the in-selection keys
@@ -85,6 +86,9 @@ public:
         TRAreaRecorder* recorder = nullptr;
         // Where a previous-area capture without attach goes (the after-capture dispatch).
         std::function<void(const std::shared_ptr<TRImage>&)> imageAction;
+        // Where the display lists no windows (a Wayland session), a click captures the window the
+        // desktop casts; none: windows come from the window list.
+        TRWindowCast* windowCast = nullptr;
     };
 
     enum class Phase {
@@ -202,6 +206,9 @@ private:
     void startTimedWindowPick(quint32 n, bool nIsOverlay, quint32 belowN);
     void finishTimedWindowPick();
     void endArea(const QRectF& leftRect, const QRectF& bottomRect);
+    // A click where the desktop casts windows instead of listing them; false when it cannot
+    // (the user has been told and the selection stays).
+    bool endCastWindowPick();
     TRSelectionOutcome previousArea(const QRectF& rect, bool andAttach, std::chrono::milliseconds delay);
     void tellMade(const std::shared_ptr<TRImage>& image);
     void tellCancelled();

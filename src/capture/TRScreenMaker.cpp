@@ -5,7 +5,9 @@
 #include "capture/TRCaptureGeometry.h"
 #include "capture/TRCaptureNotifications.h"
 #include "capture/TRDelayedScreenDelegate.h"
+#include "capture/TRScreenPermission.h"
 #include "capture/TRScreenTimerViewWindow.h"
+#include "capture/TRWindowShadow.h"
 #include "foundation/TRError.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRGeometry.h"
@@ -225,6 +227,49 @@ QString TRScreenMaker::titleFor(const std::optional<QString>& itemName) const
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pictures handed out by the desktop
+
+bool TRScreenMaker::readsSnapshots() const
+{
+    return m_env.screens.readsSnapshots();
+}
+
+void TRScreenMaker::whenScreensReady(std::function<void()> capture, std::function<void()> failed)
+{
+    if (!m_env.screens.readsSnapshots()) {
+        capture();
+        return;
+    }
+    m_env.screens.takeSnapshot([this, capture, failed](const std::optional<TRError>& failure) {
+        if (!failure) {
+            capture();
+            m_env.screens.releaseSnapshot();
+            return;
+        }
+        if (m_permission && TRScreenPermission::isPermissionProblem(*failure)) {
+            // Told, and asked again from a window of ours; the capture waits until allowed.
+            m_permission->refused(
+                *failure, [this, capture, failed] { whenScreensReady(capture, failed); },
+                [failed] {
+                    if (failed)
+                        failed();
+                });
+            return;
+        }
+        reportFailure(*failure);
+        if (failed)
+            failed();
+    });
+}
+
+void TRScreenMaker::askPermission(std::function<void(bool allowed, const QString& why)> done)
+{
+    m_env.screens.askPermission([done = std::move(done)](const std::optional<TRError>& failure) {
+        done(!failure, failure ? failure->description : QString());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Captures
 
 std::shared_ptr<TRImage> TRScreenMaker::makeFullScreen()
@@ -299,13 +344,13 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
 {
     std::lock_guard lock(m_lock);
     const Desktop d = desktop();
-    // Window frames on X11 cast no shadow of their own, so the "Window Shadow" setting changes
-    // nothing here: the picture always covers the window's bounds.
-    const std::optional<TRWindowEntry> entry = windowInfoWithNumber(windowNumber);
-    if (!entry)
+    const bool withShadow = m_env.settings.appearanceWindowShadow();
+    const std::optional<TRWindowEntry> listed = m_env.windows.window(windowNumber);
+    if (!listed)
         return nullptr;
-    const QRectF bounds(entry->bounds);
-    if (entry->layer == TRWindowLayer::desktop && entry->hasName && entry->name.isEmpty()) {
+    const TRWindowEntry entry = inPoints(*listed, d);
+    const QRectF bounds(entry.bounds);
+    if (entry.layer == TRWindowLayer::desktop && entry.hasName && entry.name.isEmpty()) {
         // The desktop itself: the screen it covers.
         for (const TRScreenInfo& screen : d.screens)
             if (rectContains(bounds, screen.frame()))
@@ -317,27 +362,40 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
                               {}});
         return nullptr;
     }
-    // Only what lies on the screens can be read.
-    QRectF visible;
-    for (const TRScreenInfo& screen : d.screens)
-        visible = visible.united(bounds.intersected(screen.frame()));
-    if (visible.isEmpty())
-        return nullptr;
-    const QImage pixels = grabPoints(visible, d);
+    // The window alone: its own pixels where a compositing manager keeps them, whatever covers
+    // it; else what the screens show of it, which is all that can be read there.
+    QImage pixels;
+    QRectF covered;
+    if (const std::optional<QImage> own = m_env.windows.windowPixels(windowNumber, listed->bounds)) {
+        pixels = *own;
+        covered = bounds;
+    } else {
+        for (const TRScreenInfo& screen : d.screens)
+            covered = covered.united(bounds.intersected(screen.frame()));
+        if (covered.isEmpty())
+            return nullptr;
+        pixels = grabPoints(covered, d);
+    }
     if (pixels.isNull())
         return nullptr;
-    auto image = std::make_shared<TRImage>(pixels);
-    image->setTitle(titleFor(entry->hasName ? std::optional<QString>(entry->name) : std::nullopt));
-    image->setSource(entry->ownerName);
     // Only a picture taken at more than one pixel per point is brought to point size.
-    if (image->size().width() > (visible.width() - 1) * 2) {
+    const bool shrink = pixels.width() > (covered.width() - 1) * 2;
+    QPointF imageTopLeft = covered.topLeft();
+    if (withShadow) {
+        pixels = TRWindowShadow::withShadow(pixels, pixels.width() / covered.width());
+        imageTopLeft -= QPointF(TRWindowShadow::margins().left(), TRWindowShadow::margins().top());
+    }
+    auto image = std::make_shared<TRImage>(pixels);
+    image->setTitle(titleFor(entry.hasName ? std::optional<QString>(entry.name) : std::nullopt));
+    image->setSource(entry.ownerName);
+    if (shrink) {
         image = retinaShrink(image);
         if (!image)
             return nullptr;
     }
     image->setIsWindowScreen(true);
     if (andMouse)
-        image = withCursor(image, visible.topLeft(), d, false);
+        image = withCursor(image, imageTopLeft, d, false);
     return image;
 }
 
@@ -656,10 +714,14 @@ void TRScreenMaker::scheduleDelayed(int seconds, QObject* delegate, bool allScre
             std::lock_guard lock(m_lock);
             m_screenTimer = 0;
         }
-        if (allScreens)
-            makeMultipleScreenWithDelegate(target.data());
-        else
-            makeFullScreenWithDelegate(target.data());
+        whenScreensReady(
+            [this, target, allScreens] {
+                if (allScreens)
+                    makeMultipleScreenWithDelegate(target.data());
+                else
+                    makeFullScreenWithDelegate(target.data());
+            },
+            [this] { m_env.notifications.post(TRNotificationName::closeStatusBarMenus); });
     });
 }
 

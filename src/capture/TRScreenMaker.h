@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,7 @@ class TRFilenameTemplate;
 class TRImage;
 class TRLogManager;
 class TRNotificationCenter;
+class TRScreenPermission;
 class TRScreenSource;
 class TRScreenTimerViewWindow;
 class TRSettingsManager;
@@ -75,6 +77,22 @@ public:
     bool hasCompositor() const;
     // Why the screen cannot be captured in this session at all; empty when it can.
     QString captureRefusal() const;
+
+    // Runs `capture` once the screens can be read: at once where the display is read at every
+    // grab (X11); where the desktop hands out pictures on request (a Wayland session's portal),
+    // once it has given one of the whole desktop, which the capture's grabs read and which is let
+    // go after it. When no picture comes the user hears why and `failed` runs instead; when the
+    // desktop refused or did not answer, the permission asks again and the capture runs once
+    // allowed (so nothing asked for is lost), or `failed` once the user declines.
+    void whenScreensReady(std::function<void()> capture, std::function<void()> failed = {});
+    // Whether captures read a picture the desktop hands out rather than the live screens: area
+    // selections then work on that still picture.
+    bool readsSnapshots() const;
+    // Who asks the user again when the desktop refused a picture; none: the refusal is only told.
+    void setPermission(TRScreenPermission* permission) { m_permission = permission; }
+    // Asks the desktop's permission again, from a window of ours that has the focus; `done` hears
+    // whether it was given (the reason is in `why`).
+    void askPermission(std::function<void(bool allowed, const QString& why)> done);
 
     // Largest backing scale factor of all screens, at least 1.
     double largestBackingScaleFactor() const;
@@ -183,6 +201,7 @@ private:
     void deliverDelayed(const std::shared_ptr<TRImage>& image, QObject* delegate);
 
     Environment m_env;
+    TRScreenPermission* m_permission = nullptr;
     TRWindowStorage m_storage;
     mutable std::recursive_mutex m_lock;
 

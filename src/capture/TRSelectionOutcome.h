@@ -25,6 +25,8 @@ struct TRSelectionOutcome {
 
     using Make = std::function<std::shared_ptr<TRImage>()>;
     using Deliver = std::function<void(const std::shared_ptr<TRImage>&)>;
+    // A picture that comes later (a window cast's frame): handed to the delivery when it comes.
+    using MakeLater = std::function<void(Deliver)>;
 
     static TRSelectionOutcome cancelled() { return {}; }
     // Runs the work after the delay, with the screens free of overlays, then cancels.
@@ -37,13 +39,29 @@ struct TRSelectionOutcome {
     }
     static TRSelectionOutcome image(std::chrono::milliseconds delay, Make make, Deliver deliver = {})
     {
-        return {Kind::Image, delay, std::move(make), std::move(deliver), {}, {}};
+        return {Kind::Image, delay, std::move(make), std::move(deliver), {}, {}, {}, true};
     }
     static TRSelectionOutcome imageAfterCancel(std::chrono::milliseconds delay, Make make, Deliver deliver = {})
     {
-        return {Kind::ImageAfterCancel, delay, std::move(make), std::move(deliver), {}, {}};
+        return {Kind::ImageAfterCancel, delay, std::move(make), std::move(deliver), {}, {}, {}, true};
     }
-    static TRSelectionOutcome recording(const QRectF& area) { return {Kind::Recording, {}, {}, {}, {}, area}; }
+    static TRSelectionOutcome recording(const QRectF& area)
+    {
+        return {Kind::Recording, {}, {}, {}, {}, area, {}, true};
+    }
+    // A picture made from what the selection holds already (its still picture), not read from
+    // the screens.
+    TRSelectionOutcome& fromStillPicture()
+    {
+        readsScreens = false;
+        return *this;
+    }
+    static TRSelectionOutcome imageLater(std::chrono::milliseconds delay, MakeLater makeLater, Deliver deliver = {})
+    {
+        TRSelectionOutcome outcome{Kind::Image, delay, {}, std::move(deliver), {}, {}, {}, true};
+        outcome.makeLater = std::move(makeLater);
+        return outcome;
+    }
 
     Kind kind = Kind::Cancelled;
     std::chrono::milliseconds delay{0};
@@ -53,4 +71,8 @@ struct TRSelectionOutcome {
     std::function<void()> work;
     // The area to record, points on the desktop (bottom-left origin).
     QRectF area;
+    // Set instead of make for a picture that comes later.
+    MakeLater makeLater;
+    // Whether make reads the screens (where the desktop hands out pictures, one is asked first).
+    bool readsScreens = true;
 };

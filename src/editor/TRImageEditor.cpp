@@ -1,5 +1,7 @@
 #include "editor/TRImageEditor.h"
 
+#include "settings/TRSettingsWindowLink.h"
+
 #include "editor/TREditorPanelWidthShadowStroke.h"
 #include "editor/TRImageShadow.h"
 #include "editor/TREngineImage.h"
@@ -279,8 +281,27 @@ QStringList TRImageEditor::fontPaths(const QStringList& configured)
 
 void TRImageEditor::failed(const QString& reason)
 {
+    // None of the fonts the settings name could be read: they go back to the defaults, so that
+    // the next editor starts.
+    const bool fonts = reason == QLatin1String("Failed to load fonts");
     if (m_env.alerts)
-        m_env.alerts->showProblem(QStringLiteral("Image Editor"), reason, QString());
+        m_env.alerts->showProblem(
+            QStringLiteral("Image Editor"),
+            fonts ? reason + QLatin1Char('\n')
+                        + QStringLiteral("Contact support to report about this issue. We changed settings of editor "
+                                         "to default.")
+                  : reason,
+            QString());
+    if (fonts)
+        if (TRSettingsWindowLink* preferences = m_env.exports.preferences ? m_env.exports.preferences() : nullptr)
+            preferences->resetFonts();
+}
+
+std::optional<int> TRImageEditor::visibleImageFileFormat() const
+{
+    if (!isVisible())
+        return std::nullopt;
+    return imageFileFormat();
 }
 
 int TRImageEditor::imageFileFormat() const

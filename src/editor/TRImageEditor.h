@@ -89,6 +89,7 @@ public:
     void setImage(const std::shared_ptr<TRImage>& image) override;
     void show() override;
     bool isVisible() const override;
+    std::optional<int> visibleImageFileFormat() const override;
     void hideALittle() override;
     void showALittle() override;
     void _insertScreenshot(const std::shared_ptr<TRImage>& image) override;

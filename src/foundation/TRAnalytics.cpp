@@ -45,6 +45,8 @@ QString TRAnalytics::uploadServiceName(int service)
         return QStringLiteral("CloudApp");
     case 10:
         return QStringLiteral("Google Drive");
+    case 13:
+        return QStringLiteral("iCloud Drive");
     default:
         return QStringLiteral("Unknown service");
     }

@@ -20,4 +20,18 @@ inline bool isMarked(const QObject& window)
     return window.property(property).toBool();
 }
 
+// A window that shows on X11 what lies below it, so grabs there need not move it, but cannot
+// where the desktop hands out its pictures (a Wayland session): it steps aside for those.
+inline constexpr char snapshotProperty[] = "tavrilenKeptOutOfSnapshots";
+
+inline void markForSnapshots(QObject& window)
+{
+    window.setProperty(snapshotProperty, true);
+}
+
+inline bool isMarkedForSnapshots(const QObject& window)
+{
+    return isMarked(window) || window.property(snapshotProperty).toBool();
+}
+
 } // namespace TRCaptureKeepOut

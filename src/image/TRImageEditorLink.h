@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 class TRImage;
 
@@ -16,6 +17,9 @@ public:
     // Shows the editor window.
     virtual void show() = 0;
     virtual bool isVisible() const = 0;
+    // While its window is visible, the file type its bar has chosen (0 JPEG, 1 PNG, 2 the
+    // smaller of both): image files uploaded meanwhile are typed by it. None while it is not.
+    virtual std::optional<int> visibleImageFileFormat() const { return std::nullopt; }
     // Puts the editor window out of the way of a capture, and back to the front.
     virtual void hideALittle() = 0;
     virtual void showALittle() = 0;

@@ -23,6 +23,22 @@ public:
     // The same, its title made anew from its own title and MIME type (the file-name template).
     using Retitle = std::function<QString(const QString& title, const QString& mime)>;
     virtual void uploadFile(const QString& path, const Retitle& retitle) = 0;
+    virtual void uploadImage(const std::shared_ptr<TRImage>& image, const Retitle& retitle)
+    {
+        (void)retitle;
+        uploadImage(image);
+    }
+    // A file that cannot become an upload item goes as the image the fallback loads from it
+    // instead, when one loads (the fallback may run on a worker thread).
+    using ImageFallback = std::function<std::shared_ptr<TRImage>()>;
+    virtual void uploadFile(const QString& path, const Retitle& retitle, const ImageFallback& fallback)
+    {
+        (void)fallback;
+        if (retitle)
+            uploadFile(path, retitle);
+        else
+            uploadFile(path);
+    }
     // After wake: the head of the request queue starts again.
     virtual void reprofileQueue() = 0;
 };

@@ -17,13 +17,21 @@ Kind detect(const QProcessEnvironment& environment)
     return Kind::None;
 }
 
-QString captureRefusal(Kind kind)
+QString captureRefusal(Kind kind, Portal portal)
 {
     switch (kind) {
     case Kind::X11:
         return {};
     case Kind::Wayland:
-        return TRStrings::text(QStringLiteral("ScreenCapture"), QStringLiteral("WaylandRefusal"));
+        switch (portal) {
+        case Portal::WithScreenshot:
+            return {};
+        case Portal::WithoutScreenshot:
+            return TRStrings::text(QStringLiteral("ScreenCapture"), QStringLiteral("WaylandNoScreenshot"));
+        case Portal::None:
+            return TRStrings::text(QStringLiteral("ScreenCapture"), QStringLiteral("WaylandNoPortal"));
+        }
+        return {};
     case Kind::None:
         return TRStrings::text(QStringLiteral("ScreenCapture"), QStringLiteral("NoDisplay"));
     }

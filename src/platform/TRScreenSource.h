@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 // The pointer as the display shows it.
@@ -44,4 +45,18 @@ public:
     virtual bool hasCompositor() { return true; }
     // Why this session's screen cannot be captured at all, for the user; empty when it can.
     virtual QString refusal() { return {}; }
+
+    // Nothing on failure, else why (the user has not been told yet).
+    using SnapshotDone = std::function<void(const std::optional<TRError>& failure)>;
+    // Some desktops hand out their pixels only on request, one picture at a time (a Wayland
+    // session's portal): a capture then first asks for a picture of the whole desktop, and the
+    // grabs that follow read it until releaseSnapshot(). `done` runs on the main thread, once.
+    // A display that is read at every grab (X11) answers at once.
+    virtual void takeSnapshot(SnapshotDone done) { done(std::nullopt); }
+    // Asks the desktop's permission to take pictures again, from a window of ours that has the
+    // focus (a desktop shows its question only to the focused program); the picture is dropped.
+    virtual void askPermission(SnapshotDone done) { done(std::nullopt); }
+    virtual void releaseSnapshot() { }
+    // Whether grabs read the snapshot rather than the screens as they are now.
+    virtual bool readsSnapshots() const { return false; }
 };

@@ -1,12 +1,15 @@
 #include "platform/TRX11WindowSource.h"
 
+#include "platform/TRCompositorWatch.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11Reply.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -308,4 +311,87 @@ quint32 TRX11WindowSource::activeWindow()
     const xcb_atom_t active = m_x.atom("_NET_ACTIVE_WINDOW");
     const std::vector<quint32> value = propertyWords(takeProperty(c, askProperty(c, m_x.root(), active)));
     return value.empty() ? 0 : value.front();
+}
+
+quint32 TRX11WindowSource::topLevelOf(quint32 window) const
+{
+    xcb_connection_t* c = m_x.connection();
+    xcb_window_t current = window;
+    // Frames nest a few levels deep at most; a loop in a broken tree ends here too.
+    for (int depth = 0; depth < 16; ++depth) {
+        TRX11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == m_x.root())
+            return current;
+        if (tree->parent == XCB_NONE)
+            return 0;
+        current = tree->parent;
+    }
+    return 0;
+}
+
+std::optional<QImage> TRX11WindowSource::windowPixels(quint32 number, const QRect& bounds)
+{
+    if (!m_x.isOpen() || bounds.isEmpty() || !TRCompositorWatch::compositingManagerRuns(m_x))
+        return std::nullopt;
+    xcb_connection_t* c = m_x.connection();
+    const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
+    if (!composite || !composite->present)
+        return std::nullopt;
+    TRX11Reply<xcb_composite_query_version_reply_t> version(
+        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
+    if (!version || (version->major_version == 0 && version->minor_version < 2))
+        return std::nullopt;
+    const xcb_window_t top = topLevelOf(number);
+    if (!top)
+        return std::nullopt;
+    TRX11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+    TRX11Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr));
+    // Only a shown window has a picture of its own.
+    if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    // The picture covers the window and its border; the bounds are cut out of it.
+    const QRect picture(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                        geometry->height + 2 * geometry->border_width);
+    const QRect wanted = bounds.intersected(picture);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    TRX11Reply<xcb_generic_error_t> named(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, top, pixmap)));
+    if (named)
+        return std::nullopt; // not redirected after all
+    TRX11Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, qint16(wanted.x() - picture.x()),
+                                          qint16(wanted.y() - picture.y()), quint16(wanted.width()),
+                                          quint16(wanted.height()), ~0u),
+                            nullptr));
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    if (!image)
+        return std::nullopt;
+    // Rows of 32-bit pixels are all this reads: the depths of true-colour windows.
+    int bitsPerPixel = 0;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it))
+        if (it.data->depth == image->depth)
+            bitsPerPixel = it.data->bits_per_pixel;
+    const qsizetype stride = qsizetype(wanted.width()) * 4;
+    if (bitsPerPixel != 32 || (image->depth != 24 && image->depth != 32)
+        || xcb_get_image_data_length(image.get()) < stride * wanted.height())
+        return std::nullopt;
+    // Depth 32 carries the window's own alpha (premultiplied, as compositing managers take it).
+    const QImage::Format format = image->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage pixels(xcb_get_image_data(image.get()), wanted.width(), wanted.height(), stride, format);
+    QImage result(bounds.size(), format == QImage::Format_RGB32 ? QImage::Format_RGB32 : format);
+    // Parts of the bounds outside the window's picture (there are none normally) stay clear.
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(wanted.topLeft() - bounds.topLeft(), pixels);
+    }
+    return result;
 }

@@ -13,6 +13,8 @@ class TRX11Connection;
 // overlays), or, without a window manager, the client itself. Titles come from _NET_WM_NAME
 // (or WM_NAME), the owner from _NET_WM_PID, the layer from the EWMH window type and state. The
 // bounds of a window that draws its own frame leave out its shadow margin (_GTK_FRAME_EXTENTS).
+// With a compositing manager every top-level window draws into a picture of its own
+// (XComposite): a window's pixels are read from there, not from the screen.
 class TRX11WindowSource final : public TRWindowSource {
 public:
     explicit TRX11WindowSource(TRX11Connection& x);
@@ -20,11 +22,15 @@ public:
     QList<TRWindowEntry> onScreenWindows() override;
     std::optional<TRWindowEntry> window(quint32 number) override;
     quint32 activeWindow() override;
+    std::optional<QImage> windowPixels(quint32 number, const QRect& bounds) override;
 
     // The program's name for a process id (from /proc), empty when unknown.
     static QString processName(qint64 pid);
 
 private:
+    // The child of the root that holds the window (its frame, or itself); 0 when none.
+    quint32 topLevelOf(quint32 window) const;
+
     TRX11Connection& m_x;
     QByteArray m_hostName;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,11 +29,20 @@ public:
         bool readOnlyPath = false;
         // "Back" shows the parent with its trailing slash ("/a/b" gives "/a/").
         bool parentWithSlash = false;
+        // The picture of each row: "treeView_folder", or "treeView_notebook" for notebooks.
+        QString rowImage = QStringLiteral("treeView_folder");
+        // A click opens the row's folder; a one-level list (notebooks) only selects the row.
+        bool rowsOpen = true;
     };
+    // What a row without a name shows.
+    static QString unnamedFolderTitle();
 
     TRDirectoryChooserView(const QString& title, Environment environment, QWidget* parent = nullptr);
     ~TRDirectoryChooserView() override;
 
+    // Listings show on the progress line as loading the object ("folder list", "notebook list"),
+    // where Cancel ends them as cancelled.
+    void setProgressJobs(TRProgressJobs* jobs, const QString& object);
     // Shows the folder (view mode keeps it locked) and lists it.
     void setPath(const QString& path);
     QString path() const { return m_path; }
@@ -39,7 +50,8 @@ public:
     void edit();
     void save();
     bool isEditing() const { return m_editing; }
-    // The folder names listed, in order; the last listing's error, if any.
+    // The folder names listed, in order (as the service names them); the last listing's error,
+    // if any.
     QStringList folders() const;
     QString error() const { return m_error; }
     bool isListing() const { return m_listing; }
@@ -57,12 +69,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void list();
     void applyMode();
     void enter(QListWidgetItem* item);
     void layoutControls();
+    void saveClicked();
+    void applyLooks();
 
     Environment m_env;
     QLabel* m_title;
@@ -77,6 +92,14 @@ private:
     QString m_error;
     bool m_editing = false;
     bool m_listing = false;
+    // Save was pressed over a typed path: the path is kept once its listing succeeds.
+    bool m_saveWhenListed = false;
+    bool m_dark = false;
+    bool m_secondClick = false;
+    TRProgressJobs* m_jobs = nullptr;
+    // The running listing's place on the progress line.
+    std::shared_ptr<TRProgressJobs::Job> m_listingJob;
+    QString m_listingObject = QStringLiteral("folder list");
     // Answers of a listing that a later one replaced are dropped.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

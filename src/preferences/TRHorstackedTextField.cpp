@@ -3,6 +3,7 @@
 #include "foundation/TRDarkTheme.h"
 #include "preferences/TRTextFieldPadding.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -7,6 +7,8 @@
 #include "preferences/TRPendingPane.h"
 #include "preferences/TRSettingsWindow.h"
 #include "preferences/TRSettingsWindowHolder.h"
+#include "preferences/TRSettingsFontsView.h"
+#include "preferences/TRSettingsGeneralView.h"
 #include "preferences/TRTavrilenServiceController.h"
 #include "settings/TRSettingsFlushTimer.h"
 #include "settings/TRSettingsManager.h"
@@ -46,11 +48,22 @@ void TRPreferencesRole::showAtFeedback()
 void TRPreferencesRole::showAtGeneralSettings()
 {
     showAt(TRSettingsWindow::General);
+    if (TRSettingsWindow* window = m_holder->existing())
+        if (auto* general = dynamic_cast<TRSettingsGeneralView*>(window->viewForTag(TRSettingsWindow::General)))
+            general->highLightSelectedAcc();
 }
 
 void TRPreferencesRole::showAtAccounts()
 {
     showAt(TRSettingsWindow::Account);
+}
+
+void TRPreferencesRole::resetFonts()
+{
+    // The Fonts pane's own Reset, with the window made (not shown) when there is none yet.
+    if (TRSettingsWindow* window = m_holder->instance())
+        if (auto* fonts = dynamic_cast<TRSettingsFontsView*>(window->viewForTag(TRSettingsWindow::Fonts)))
+            fonts->onResetButtonClick();
 }
 
 void TRPreferencesRole::showAtAccountWithSelectedService(int service)

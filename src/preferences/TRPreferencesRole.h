@@ -48,6 +48,7 @@ public:
     // instead is the caller's to decide.
     void showAtAccounts() override;
     void showAtAccountWithSelectedService(int service) override;
+    void resetFonts() override;
 
     // A sign-in that came back through the URL scheme reaches its page even while the window is
     // hidden: the window is made, not shown, when there is none yet.

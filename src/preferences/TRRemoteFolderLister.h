@@ -15,4 +15,13 @@ public:
     virtual ~TRRemoteFolderLister() = default;
     // Lists the folders inside the path and answers once, on the main thread.
     virtual void listFolders(const QString& path, Reply reply) = 0;
+    // The user opens the folder at that row of the parent's last listing, which becomes the
+    // child path: a service whose folders are known by id (two may share a name) keeps which
+    // one it is.
+    virtual void willEnter(const QString& parent, int row, const QString& child)
+    {
+        (void)parent;
+        (void)row;
+        (void)child;
+    }
 };

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 const QString serviceFrameDefaultChanged = QStringLiteral("default service changed");
@@ -103,8 +104,13 @@ void TRServiceBackView::setInformativeView(QWidget* page)
         m_googleDriveButton->setVisible(checkBox == m_googleDriveButton);
     if (m_dropboxButton)
         m_dropboxButton->setVisible(checkBox == m_dropboxButton);
-    if (checkBox)
+    if (checkBox) {
+        // The stored state, which may have changed since the box was made.
+        const QSignalBlocker quiet(checkBox);
+        checkBox->setChecked(service == 5 ? m_env.settings.dropboxLinksArePublic()
+                                          : m_env.settings.googleDriveLinksArePublic());
         setIsDefault(int(m_env.settings.defaultUploadService()) == service);
+    }
     placeRow(checkBox);
     m_makeDefault->show();
     // The button row stays above the page.

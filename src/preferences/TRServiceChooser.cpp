@@ -1,10 +1,13 @@
 #include "preferences/TRServiceChooser.h"
 
+#include "foundation/TRStrings.h"
 #include "preferences/TRServiceLine.h"
 
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -12,12 +15,49 @@ namespace {
 struct Row {
     int service;
     const char* title;
+    const char* icon; // the image in resources/icons/services
 };
 // Bottom slot first: seen from the top the column reads Tavrilen, FTP, SFTP, WebDAV, Amazon S3,
-// Evernote, Dropbox, Yandex.disk, Box.com, CloudApp, Google Drive.
-constexpr Row rows[]
-    = {{10, "Google Drive"}, {9, "CloudApp"}, {8, "Box.com"}, {7, "Yandex.disk"}, {5, "Dropbox"}, {6, "Evernote"},
-       {4, "Amazon S3"},     {3, "WebDAV"},   {1, "SFTP"},    {2, "FTP"},         {0, "Tavrilen"}};
+// Evernote, Dropbox, Yandex.disk, Box.com, CloudApp, Google Drive, and under them the synced
+// folder (the stand-in for iCloud Drive), whose page is reached from here once it is chosen.
+constexpr Row rows[] = {{13, nullptr, "icloud"},
+                        {10, "Google Drive", "GoogleDrive_16x16"},
+                        {9, "CloudApp", "iconCloudApp_16x16"},
+                        {8, "Box.com", "iconBoxCom_16x16"},
+                        {7, "Yandex.disk", "iconYaDisk_16x16"},
+                        {5, "Dropbox", "iconDropbox_16x16"},
+                        {6, "Evernote", "iconEvernote_16x16"},
+                        {4, "Amazon S3", "iconS3"},
+                        {3, "WebDAV", "iconFTP"},
+                        {1, "SFTP", "iconFTP"},
+                        {2, "FTP", "iconFTP"},
+                        {0, "Tavrilen", "iconTavrilen_16x16"}};
+
+QString chooserRowTitle(const Row& row)
+{
+    if (row.title)
+        return QString::fromLatin1(row.title);
+    return TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Синхр. папка") : QStringLiteral("Synced Folder");
+}
+
+// The icon drawn sharp at its size on screens of one and of two pixels per point.
+QIcon chooserRowIcon(const char* name, QSize size)
+{
+    QSvgRenderer renderer(QStringLiteral(":/icons/services/%1.svg").arg(QString::fromLatin1(name)));
+    if (!renderer.isValid())
+        return QIcon();
+    QIcon icon;
+    for (const int ratio : {1, 2}) {
+        QPixmap pixmap(size * ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 } // namespace
 
 TRServiceChooser::TRServiceChooser(int width, std::function<int()> defaultService, std::function<void(int)> change,
@@ -36,8 +76,13 @@ TRServiceChooser::TRServiceChooser(int width, std::function<int()> defaultServic
             other->setSelected(false);
         row->setSelected(true);
     };
-    for (const Row& row : rows)
-        m_rows.push_back(new TRServiceLine(row.service, QString::fromLatin1(row.title), isDefault, click, this));
+    for (const Row& row : rows) {
+        // Google Drive's picture is drawn a little larger and further in.
+        const bool drive = row.service == 10;
+        const QSize iconSize = drive ? QSize(18, 18) : QSize(16, 16);
+        m_rows.push_back(new TRServiceLine(row.service, chooserRowTitle(row), chooserRowIcon(row.icon, iconSize),
+                                           iconSize, drive ? QPointF(3, 0) : QPointF(), isDefault, click, this));
+    }
     reorder();
     updateUI();
 }

@@ -7,13 +7,16 @@
 
 class TRServiceLine;
 
-// The column of upload services beside the accounts pane's pages: one row per service 0 to 10,
-// the row of the page shown marked, a dot on each configured service, and the default service's
-// row at the top with a caption under its title. Fixed dark colours in both appearances.
+// The column of upload services beside the accounts pane's pages: one row per service 0 to 10 and
+// one for the synced folder (13) under them, the row of the page shown marked, a dot on each
+// configured service, and the default service's row at the top with a caption under its title.
+// Fixed dark colours in both appearances.
 class TRServiceChooser : public QWidget {
 public:
     static constexpr int rowHeight = 37;
-    static constexpr int rowCount = 11;
+    static constexpr int rowCount = 12;
+    // The height of the rows of the numbered services 0 to 10, which the pages' frames match.
+    static constexpr int numberedRowsHeight = rowHeight * 11;
 
     // change: the service the user clicked (also the one already selected).
     TRServiceChooser(int width, std::function<int()> defaultService, std::function<void(int)> change,

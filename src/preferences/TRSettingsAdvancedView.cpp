@@ -74,6 +74,20 @@ TRSettingsAdvancedView::TRSettingsAdvancedView(Environment environment, QSize si
     resize(size);
     populateComponents();
     restore();
+    // Settings written elsewhere while the pane is shown (the recorder's question whether every
+    // movie is kept in Videos) show at once.
+    if (m_env.pane.notifications)
+        m_env.pane.notifications->addObserver(TRNotificationName::updateUploadServices, this,
+                                              [this](const QString&, const QObject*, const QVariantMap&) {
+                                                  if (isVisible())
+                                                      restore();
+                                              });
+}
+
+TRSettingsAdvancedView::~TRSettingsAdvancedView()
+{
+    if (m_env.pane.notifications)
+        m_env.pane.notifications->removeObserver(this);
 }
 
 QCheckBox* TRSettingsAdvancedView::copyTick(bool clipboard, int bit) const

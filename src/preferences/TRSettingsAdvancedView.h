@@ -36,6 +36,7 @@ public:
     static inline const QString refreshLogoutUi = QStringLiteral("refresh logout ui tavrilen");
 
     TRSettingsAdvancedView(Environment environment, QSize size, QWidget* parent = nullptr);
+    ~TRSettingsAdvancedView() override;
 
     void restore() override;
     bool isTemplateModified() const { return m_templateModified; }

@@ -1,5 +1,7 @@
 #include "preferences/TRSettingsGeneralView.h"
 
+#include "preferences/TRHightLighedPopupButton.h"
+
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QIcon>
@@ -81,7 +84,7 @@ void TRSettingsGeneralView::populateComponents()
     m_soundEffects = check(text(QStringLiteral("Sound effects")), 193, "soundEffectsButton");
 
     label(QStringLiteral("After upload"), 170.5);
-    m_afterUpload = new QComboBox(this);
+    m_afterUpload = new TRHightLighedPopupButton(this);
     m_afterUpload->setObjectName(QStringLiteral("afterUploadSelector"));
     m_afterUpload->addItems({text(QStringLiteral("Do not copy")), text(QStringLiteral("Copy site link")),
                              text(QStringLiteral("Copy direct image link")),
@@ -249,4 +252,16 @@ void TRSettingsGeneralView::editorSelectorSelectionChanged(int index)
         m_env.pane.notifications->post(updateExternalImage);
         m_env.pane.notifications->post(changeExternalEditor);
     }
+}
+
+void TRSettingsGeneralView::highLightSelectedAcc()
+{
+    // For a moment: the window opened here for the after-upload choice.
+    m_afterUpload->hightlight();
+    QTimer::singleShot(highlightMs, m_afterUpload, [this] { disableHighlight(); });
+}
+
+void TRSettingsGeneralView::disableHighlight()
+{
+    m_afterUpload->disableHightlight();
 }

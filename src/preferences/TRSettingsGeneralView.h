@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class TRHightLighedPopupButton;
 class QLabel;
 class QPushButton;
 class TRAnalytics;
@@ -43,7 +44,11 @@ public:
     void restore() override;
 
     QComboBox* afterScreenshotSelector() const { return m_afterShot; }
-    QComboBox* afterUploadSelector() const { return m_afterUpload; }
+    TRHightLighedPopupButton* afterUploadSelector() const { return m_afterUpload; }
+    // The after-upload choice highlighted for a moment (the window opens here for it), and back.
+    static constexpr int highlightMs = 1500;
+    void highLightSelectedAcc();
+    void disableHighlight();
     QCheckBox* openInBrowserCheck() const { return m_openInBrowser; }
     QCheckBox* shortLinksCheck() const { return m_shortLinks; }
     QCheckBox* soundEffectsButton() const { return m_soundEffects; }
@@ -64,7 +69,7 @@ private:
 
     Environment m_env;
     QComboBox* m_afterShot = nullptr;
-    QComboBox* m_afterUpload = nullptr;
+    TRHightLighedPopupButton* m_afterUpload = nullptr;
     QCheckBox* m_openInBrowser = nullptr;
     QCheckBox* m_shortLinks = nullptr;
     QCheckBox* m_soundEffects = nullptr;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <array>
 #include <cmath>
@@ -75,6 +76,8 @@ bool trIsModifierKey(int key)
 
 constexpr std::uint16_t trEscapeCode = 53;
 
+constexpr int noteHeight = 72;
+
 } // namespace
 
 QStringList TRSettingsHotkeysView::rowKeysFromTop()
@@ -88,10 +91,30 @@ QStringList TRSettingsHotkeysView::rowKeysFromTop()
 TRSettingsHotkeysView::TRSettingsHotkeysView(Environment environment, QSize size, QWidget* parent)
     : TRSettingsPane(parent)
     , m_env(std::move(environment))
-    , m_height(520)
+    // The desktop's note takes a band above the rows.
+    , m_height(520 + (m_env.desktopNote.isEmpty() ? 0 : noteHeight))
 {
     setObjectName(QStringLiteral("HotkeysPane"));
     populateComponents(size.width());
+    if (!m_env.desktopNote.isEmpty()) {
+        auto* note = new QLabel(m_env.desktopNote, this);
+        note->setObjectName(QStringLiteral("desktopShortcutsNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        int noteWidth = size.width() - 40;
+        if (m_env.askScreenshotPermission) {
+            // The desktop's question comes again, over this window, which has the focus.
+            auto* allow = new QPushButton(m_env.russian ? QStringLiteral("Разрешить снимки…")
+                                                        : QStringLiteral("Allow Screenshots…"),
+                                          this);
+            allow->setObjectName(QStringLiteral("allowScreenshots"));
+            allow->adjustSize();
+            noteWidth -= allow->width() + 12;
+            allow->move(size.width() - 20 - allow->width(), 8 + (noteHeight - 12 - allow->height()) / 2);
+            connect(allow, &QPushButton::clicked, this, [this] { m_env.askScreenshotPermission(); });
+        }
+        note->setGeometry(20, 8, noteWidth, noteHeight - 12);
+    }
     setFixedSize(size.width(), m_height);
     restore();
 }

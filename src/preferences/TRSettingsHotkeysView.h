@@ -37,6 +37,12 @@ public:
         // Whether the desktop gave the hot key's combination to this program (another program
         // may hold it); such a row says so.
         std::function<bool(const TRHotkey&)> isRegistered;
+        // Where the desktop keeps the program's hot keys, or how to bind them there (a Wayland
+        // session); empty: the program holds them itself.
+        QString desktopNote;
+        // Asks the desktop again whether the program may take screenshots (a Wayland session);
+        // none: the pane offers no such button.
+        std::function<void()> askScreenshotPermission;
     };
 
     TRSettingsHotkeysView(Environment environment, QSize size, QWidget* parent = nullptr);

@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QVariantAnimation>
 
 namespace {
@@ -170,8 +172,32 @@ void TRSettingsWindow::switchView(int tag)
     m_panes[std::size_t(m_currentTag)]->hide();
     m_currentTag = tag;
     next->show();
+    if (m_animateNextFit)
+        fadeIn(next);
     fitAroundCurrentPane();
     setTitle(labelForTag(tag, m_env.russian));
+}
+
+void TRSettingsWindow::fadeIn(QWidget* pane)
+{
+    // The new pane comes in as the window glides to its size; then it is drawn plainly again.
+    auto* effect = new QGraphicsOpacityEffect(pane);
+    effect->setOpacity(0.0);
+    pane->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(animationDuration());
+    connect(fade, &QPropertyAnimation::finished, pane, [pane, effect] {
+        if (pane->graphicsEffect() == effect)
+            pane->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int TRSettingsWindow::animationDuration()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier ? 1000 : 100;
 }
 
 bool TRSettingsWindow::eventFilter(QObject* watched, QEvent* event)
@@ -197,7 +223,7 @@ void TRSettingsWindow::fitAroundCurrentPane()
         m_resize = new QVariantAnimation(this);
         m_resize->setStartValue(start.size());
         m_resize->setEndValue(wanted);
-        m_resize->setDuration(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier ? 1000 : 100);
+        m_resize->setDuration(animationDuration());
         connect(m_resize, &QVariantAnimation::valueChanged, this, [this, start](const QVariant& value) {
             const QSize step = value.toSize();
             setFixedSize(step);

@@ -64,6 +64,9 @@ private:
     static QPalette darkPalette();
     void setTitle(const QString& text);
     void fitAroundCurrentPane();
+    void fadeIn(QWidget* pane);
+    // A tenth of a second, a second with Shift held.
+    static int animationDuration();
 
     Environment m_env;
     std::array<TRSettingsPane*, paneCount> m_panes{};

@@ -74,8 +74,9 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
         },
         this);
     m_chooser->move(0, 0);
-    // The pane is as high as the chooser's column; the frames sit at the bottom of the right side.
-    m_paneHeight = std::max(m_chooser->height(), storageHeight);
+    // The frames are as high as the numbered services' rows; the synced folder's row below them
+    // makes the pane as high as the whole column.
+    m_paneHeight = std::max(TRServiceChooser::numberedRowsHeight, storageHeight);
     m_container = new QWidget(this);
     m_container->setObjectName(QStringLiteral("accountsContainer"));
     m_container->setGeometry(chooser, 0, m_cloudWidth, m_paneHeight);
@@ -136,7 +137,7 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
     }
     for (TRBackSFTPView* frame : {m_sftpFrame, m_s3Frame, m_makerFrame})
         frame->raiseControls();
-    setFixedSize(chooser + m_cloudWidth, m_paneHeight);
+    setFixedSize(chooser + m_cloudWidth, paneHeight());
     if (m_env.notifications) {
         m_env.notifications->addObserver(accountsDefaultChanged, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) {
@@ -145,6 +146,10 @@ TRTavrilenServiceController::TRTavrilenServiceController(Environment environment
                                          });
         m_env.notifications->addObserver(accountsRefreshView, this,
                                          [this](const QString&, const QObject*, const QVariantMap&) { restore(); });
+        // A page's sign-in or sign-out (and any other change to an account) is written to the
+        // settings: the configured marks follow each write.
+        m_env.notifications->addObserver(TRNotificationName::updateUploadServices, this,
+                                         [this](const QString&, const QObject*, const QVariantMap&) { restoreTunes(); });
     }
     makeTeamTab();
     showCurrent();
@@ -190,7 +195,7 @@ void TRTavrilenServiceController::showTeamTab(bool team)
     m_teamPage->setVisible(team);
     if (team) {
         m_teamPage->setGeometry(m_chooser->width(), 0, m_cloudWidth, m_paneHeight - tabStripHeight - 4);
-        setFixedSize(m_chooser->width() + m_cloudWidth + (m_env.russian ? 10 : 0), m_paneHeight);
+        setFixedSize(m_chooser->width() + m_cloudWidth + (m_env.russian ? 10 : 0), paneHeight());
     } else {
         showCurrent();
     }
@@ -201,7 +206,8 @@ void TRTavrilenServiceController::placeTabStrip()
 {
     if (!m_tabStrip)
         return;
-    m_tabStrip->move(width() - m_tabStrip->width() - 8, m_paneHeight - tabStripHeight - 2);
+    // At the pane's bottom right, under the frames when the service column reaches below them.
+    m_tabStrip->move(width() - m_tabStrip->width() - 8, paneHeight() - tabStripHeight - 2);
     m_tabStrip->raise();
 }
 
@@ -304,7 +310,7 @@ void TRTavrilenServiceController::showCurrent()
     // width (ten points more in Russian) and the window fits itself around it.
     const int frameWidth = frame == m_serviceFrame ? m_cloudWidth : storageWidth;
     m_container->resize(frameWidth, m_paneHeight);
-    setFixedSize(m_chooser->width() + frameWidth + (m_env.russian ? 10 : 0), m_paneHeight);
+    setFixedSize(m_chooser->width() + frameWidth + (m_env.russian ? 10 : 0), paneHeight());
     if (service != 10 && service != 13)
         if (auto* credentials = dynamic_cast<TRCredentialsPage*>(page))
             credentials->reloadCredentials();
@@ -316,8 +322,13 @@ void TRTavrilenServiceController::showCurrent()
 
 void TRTavrilenServiceController::restoreTunes()
 {
-    for (int service = 0; service <= 10; ++service)
+    for (const int service : accountServices)
         m_chooser->setServiceInTune(service, m_env.settings.isServiceConfigured(unsigned(service)));
+}
+
+int TRTavrilenServiceController::paneHeight() const
+{
+    return std::max(m_paneHeight, m_chooser->height());
 }
 
 void TRTavrilenServiceController::paintEvent(QPaintEvent*)

@@ -86,6 +86,7 @@ private:
     void makeTeamTab();
     void placeTabStrip();
     int pageService() const;
+    int paneHeight() const;
     void leavePage(int service);
 
     Environment m_env;

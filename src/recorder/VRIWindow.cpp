@@ -1,6 +1,7 @@
 #include "recorder/VRIWindow.h"
 
 #include "capture/TRSelectionHotkeys.h"
+#include "foundation/TRForegroundWindow.h"
 #include "foundation/TRGeometry.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -60,6 +61,8 @@ VRIWindow::VRIWindow(Environment environment)
                       [this] { m_env.settings.flushSettings(); })
 {
     setObjectName(QStringLiteral("VRIWindow"));
+    // One of the program's ordinary windows, though a tool window.
+    TRForegroundWindow::mark(*this);
     setWindowTitle(VRIRecorderStrings::text("VRIRecordingString"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -20,6 +20,9 @@ public:
     // The accounts pane with the service's page selected (service numbers as the accounts
     // item has them).
     virtual void showAtAccountWithSelectedService(int service) = 0;
+    // The editor's fonts back to their defaults, as the Fonts pane's Reset does (the editor
+    // could load none of the fonts the settings name).
+    virtual void resetFonts() { }
     // A browser sign-in of the accounts pane continued with the answer that came back through the
     // URL scheme, handed to that service's page even while the window is hidden (it is made, not
     // shown, when there is none yet). False when no page takes it.

@@ -133,9 +133,10 @@ void TRAboutAlert::hide()
 
 void TRAboutAlert::closeEvent(QCloseEvent* event)
 {
-    // Kept for the next time it is shown.
-    event->ignore();
+    // Hidden, and kept for the next time it is shown. The close is taken: a quit asks every
+    // window to close, and one that refused would keep the program running.
     hide();
+    event->accept();
 }
 
 void TRAboutAlert::appLanding()

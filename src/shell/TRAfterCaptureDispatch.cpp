@@ -2,6 +2,7 @@
 
 #include "capture/TRCursorManager.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRError.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
@@ -193,16 +194,24 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
     const std::optional<QString> path = save(*image, name);
     if (!path)
         return;
+    // Source 0: the after-capture save.
+    constexpr int source = 0;
     if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip()) {
         m_env.tooltip->setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
         const QString saved = *path;
         auto reveal = m_env.revealFile;
-        m_env.tooltip->setAction([reveal, saved] {
+        const TRAnalytics* usage = m_env.usage;
+        m_env.tooltip->setAction([reveal, saved, usage] {
             if (reveal)
                 reveal(saved);
+            if (usage)
+                usage->tagTooltipClickWithSource(source);
         });
         m_env.tooltip->showAD();
     }
+    // Recorded whether or not the tooltip was shown.
+    if (m_env.usage)
+        m_env.usage->tagTooltipShowWithSource(source);
     if (activeWindow && m_env.activateWindow)
         m_env.activateWindow(activeWindow);
 }
@@ -277,12 +286,39 @@ void TRAfterCaptureDispatch::openImageWhenReady(const std::shared_ptr<TRImage>& 
     if (m_appInitialized) {
         openImageInEditor(image);
         m_queuedImage.reset();
+        m_queuedAction.reset();
     } else {
         m_queuedImage = image;
+        m_queuedAction.reset();
     }
+}
+
+void TRAfterCaptureDispatch::imageActionWhenReady(const std::shared_ptr<TRImage>& image, int action)
+{
+    if (m_appInitialized) {
+        m_queuedImage.reset();
+        m_queuedAction.reset();
+        imageAction(image, action);
+    } else {
+        m_queuedImage = image;
+        m_queuedAction = action;
+    }
+}
+
+void TRAfterCaptureDispatch::runQueuedImage()
+{
+    const std::optional<int> action = std::exchange(m_queuedAction, std::nullopt);
+    const std::shared_ptr<TRImage> image = takeQueuedImage();
+    if (!image)
+        return;
+    if (action)
+        imageAction(image, *action);
+    else
+        openImageInEditor(image);
 }
 
 std::shared_ptr<TRImage> TRAfterCaptureDispatch::takeQueuedImage()
 {
+    m_queuedAction.reset();
     return std::exchange(m_queuedImage, nullptr);
 }

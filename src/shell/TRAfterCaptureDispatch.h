@@ -7,6 +7,7 @@
 #include <optional>
 
 class QClipboard;
+class TRAnalytics;
 class TRCursorManager;
 class TRFileManager;
 class TRFilenameTemplate;
@@ -58,6 +59,8 @@ public:
         std::function<bool(const QString& desktopEntry, const QString& filePath, QString* error)> openWithApplication;
         // Shows the saved file in the file manager.
         std::function<void(const QString& filePath)> revealFile;
+        // The usage events of the "Image saved" tooltip; none records nothing.
+        const TRAnalytics* usage = nullptr;
     };
 
     explicit TRAfterCaptureDispatch(Environment environment);
@@ -80,6 +83,13 @@ public:
     bool openFile(const QString& path);
     // The same for an image already loaded.
     void openImageWhenReady(const std::shared_ptr<TRImage>& image);
+    // An image handed to the program to be dealt with as a capture (the "Open with" of the
+    // desktop): the action of the code at once, or, before start-up has finished, once it has
+    // (kept as the queued image is, the last one winning).
+    void imageActionWhenReady(const std::shared_ptr<TRImage>& image, int action);
+    // Start-up's step for the image kept before it finished: the action it was handed with, or
+    // the editor.
+    void runQueuedImage();
     void setAppInitialized(bool initialized) { m_appInitialized = initialized; }
     bool isAppInitialized() const { return m_appInitialized; }
     std::shared_ptr<TRImage> queuedImage() const { return m_queuedImage; }
@@ -112,4 +122,6 @@ private:
     int m_pending = 0;
     bool m_refusalShown = false;
     std::shared_ptr<TRImage> m_queuedImage;
+    // The code the queued image was handed with; none: it only opens in the editor.
+    std::optional<int> m_queuedAction;
 };

@@ -74,7 +74,8 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
                   [](const QString& itemName, const QString& type) {
                       return TRFilenameTemplate::instance().withItemName(itemName, type);
                   },
-                  [this](const std::shared_ptr<TRImage>& image) { m_env.dispatch.openImageWhenReady(image); },
+                  // As a capture is dealt with: code 0 (the clipboard, "Always Save", the editor).
+                  [this](const std::shared_ptr<TRImage>& image) { m_env.dispatch.imageActionWhenReady(image, 0); },
                   [this](const QString& text) { m_env.notificationWindow.showTextMessage(text); }})
 {
     TRNotificationRouter::Targets& targets = m_router.targets();
@@ -231,8 +232,7 @@ bool TRAppDelegate::applicationDidFinishLaunching()
         m_env.roles.dropZone->setStatusItemView(m_statusItemView.get());
 
     step(QStringLiteral("open the queued image"));
-    if (auto image = m_env.dispatch.takeQueuedImage())
-        m_env.dispatch.openImageInEditor(image);
+    m_env.dispatch.runQueuedImage();
 
     step(QStringLiteral("empty the temporary folder"));
     emptyTemporaryFolder();
@@ -572,17 +572,37 @@ bool TRAppDelegate::applicationOpenFile(const QString& path)
 void TRAppDelegate::handleLaunchArguments(const QStringList& arguments, const QString& workingDirectory)
 {
     const TRLaunchArguments launch = TRLaunchArguments::parse(arguments, workingDirectory);
+    // The window these arguments open goes with the start's id.
+    if (!launch.startupId.isEmpty() && m_env.startupId)
+        m_env.startupId(launch.startupId);
     TRLogManager& log = m_env.log;
     for (const QString& option : launch.unknownOptions)
         log.addError(QStringLiteral("Unknown option"),
                      QStringLiteral("\"%1\" is not an option of the program").arg(option), std::nullopt, TR_LOG_ORIGIN);
-    // Each file opens as the desktop's "Open with" asks: a movie in the viewer, an image in the
-    // editor; one that is neither is logged.
-    for (const QString& file : launch.files)
-        if (!openIfMovie(file))
-            m_services.openWithTavrilen(file);
+    // Files open as the desktop's "Open with" asks: each movie in the viewer; of the others the
+    // first only, as a capture is dealt with (the editor holds one image); one that is no image
+    // is logged.
+    bool opened = false;
+    for (const QString& file : launch.files) {
+        if (openIfMovie(file))
+            continue;
+        if (opened) {
+            log.addActivity(QStringLiteral("Not opened (only the first file is): %1").arg(file), TR_LOG_ORIGIN);
+            continue;
+        }
+        opened = true;
+        m_services.openWithTavrilen(file);
+    }
     m_services.uploadWithTavrilen(launch.uploads);
     for (const QUrl& url : launch.urls) {
+        // Image data handed over as a link.
+        if (const std::optional<QByteArray> data = TRServiceController::dataOfURL(url)) {
+            if (!m_services.openImageData(*data))
+                m_env.notificationWindow.showTextMessage(
+                    TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Переданные данные — не изображение.")
+                                                        : QStringLiteral("The data handed over is no image."));
+            continue;
+        }
         if (m_env.roles.urlSchemes)
             m_env.roles.urlSchemes->handleURL(url);
         else

@@ -77,6 +77,8 @@ public:
         std::function<void()> terminate;
         // Called with the name of each start-up step as it begins (tests follow the order).
         std::function<void(const QString& step)> trace;
+        // The launcher's startup id of the start whose arguments are handled (before they are).
+        std::function<void(const QString& id)> startupId = {};
     };
 
     explicit TRAppDelegate(Environment environment, QObject* parent = nullptr);

@@ -9,12 +9,13 @@
 
 class QPainter;
 
-// One row of the drop zone: the editor, an upload service (by number), a folder of the
+// One row of the drop zone: the default upload service (where a drop on the tray icon would
+// go: tray icons take none here), the editor, an upload service (by number), a folder of the
 // maker's cloud (its record, with its item count shown in a pill) or a channel of a team
 // (its team's icon beside it).
 class TRDropAreaTarget {
 public:
-    enum Kind { Editor, Service, Folder, Channel };
+    enum Kind { Editor, Service, Folder, Channel, DefaultService };
 
     TRDropAreaTarget(Kind kind, QString label, QRect frame);
 
@@ -42,7 +43,18 @@ public:
     QString attrString() const;
     void draw(QPainter& painter) const;
 
-private:
+protected:
+    // A team-sharing destination (TRZemlaDropAreaTarget): its team's name stands in for an
+    // empty label, its team's icon (or the upload cloud) fills the row's left square, and a
+    // small picture may sit in the corner.
+    bool m_zemla = false;
+    bool m_hasTeam = false;
+    QString m_teamName;
+    QImage m_cornerImage;
+    QString m_statusImage;
+
+    void drawZemla(QPainter& painter) const;
+
     Kind m_kind;
     QString m_label;
     QRect m_frame;

@@ -7,6 +7,8 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRTavrilenAccount.h"
 #include "shell/TRDropZoneProtocol.h"
+#include "shell/TRZemlaDropAreaTarget.h"
+#include "teamsharing/TRSlackChannel.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -92,9 +94,9 @@ void TRDropAreaView::reloadData()
         m_foldersHeader = trHeaderLine + (r > 0 ? qRound(float((r + 1) * 0.9f) * 23) : 0);
         for (int j = 0; j < n; ++j) {
             const QJsonObject folder = m_folders.at(j).toObject();
-            const int top = qRound(25 - 2.5 * r + 23 * (k + j + 1));
+            const int rowTop = qRound(25 - 2.5 * r + 23 * (k + j + 1));
             TRDropAreaTarget row(TRDropAreaTarget::Folder, folder.value(QStringLiteral("title")).toString(),
-                                 QRect(trSide, top, width, trRowHeight));
+                                 QRect(trSide, rowTop, width, trRowHeight));
             row.setFolder(folder);
             row.setCounter(quint64(std::max<qint64>(0, folder.value(QStringLiteral("items_count")).toInteger())));
             m_targets.push_back(row);
@@ -109,12 +111,31 @@ void TRDropAreaView::reloadData()
             bottom = std::max(bottom, target.frame().top() + target.frame().height());
         m_teamHeader = bottom + 11;
         for (int i = 0; i < int(channels.size()); ++i) {
-            TRDropAreaTarget row(TRDropAreaTarget::Channel, channels[i].title,
-                                 QRect(trSide, bottom + 20 + 22 * i, width, trRowHeight));
+            // A team-sharing row: "   name" beside its team's icon.
+            TRZemlaDropAreaTarget row(QRect(trSide, bottom + 20 + 22 * i, width, trRowHeight));
+            TRSlackChannel channel;
+            channel.name = channels[i].title;
+            channel.isMember = true;
+            row.targetInfoFromChannel(channel);
+            row.setTeam(channels[i].teamName, channels[i].teamIcon);
             row.setChannel(channels[i].teamID, channels[i].channelID, channels[i].teamIcon);
             m_targets.push_back(row);
         }
         height = std::max(height, bottom + 20 + 22 * int(channels.size()) + 31);
+    }
+    // Last, the default upload service's row: where a drop on the tray icon would go.
+    const QString defaultService = m_env.defaultServiceName ? m_env.defaultServiceName() : QString();
+    if (!defaultService.isEmpty()) {
+        int bottom = 0;
+        for (const TRDropAreaTarget& target : m_targets)
+            bottom = std::max(bottom, target.frame().top() + target.frame().height());
+        const int rowTop = bottom + defaultRowHeight - trRowHeight;
+        m_targets.emplace_back(TRDropAreaTarget::DefaultService,
+                               trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1"))
+                                   .arg(defaultService),
+                               QRect(trSide, rowTop, width, trRowHeight));
+        // The room below the last row, and the shadow's below the panel.
+        height = std::max(height, rowTop + trRowHeight + 31);
     }
     setFixedSize(panelWidth, height);
     update();
@@ -275,6 +296,9 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
 {
     if (!m_delegate)
         return false;
+    // A text the default service's reading leaves goes on as below, as a link or a file.
+    if (target.kind() == TRDropAreaTarget::DefaultService && dispatchToDefaultService(data))
+        return true;
     QList<QUrl> urls = data.urls();
     QStringList files;
     QUrl address;
@@ -300,7 +324,8 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
                 m_delegate->droppedImage(image, target.service());
                 break;
             case TRDropAreaTarget::Channel:
-                // A channel takes files only.
+            case TRDropAreaTarget::DefaultService:
+                // A channel takes files only; the default service reads drops its own way.
                 return false;
             }
             return true;
@@ -318,6 +343,7 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
             m_delegate->droppedImageURL(address, target.service());
             break;
         case TRDropAreaTarget::Channel:
+        case TRDropAreaTarget::DefaultService:
             return false;
         }
         return true;
@@ -371,6 +397,9 @@ void TRDropAreaView::dropFiles(const QStringList& paths, const TRDropAreaTarget&
     case TRDropAreaTarget::Channel:
         m_delegate->droppedFilenamesOnChannel(paths, target.teamID(), target.channelID());
         break;
+    case TRDropAreaTarget::DefaultService:
+        m_delegate->droppedFilenames(paths);
+        break;
     }
 }
 
@@ -389,5 +418,44 @@ void TRDropAreaView::dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target
     case TRDropAreaTarget::Channel:
         // A channel takes files only.
         break;
+    case TRDropAreaTarget::DefaultService:
+        m_delegate->droppedSiteURL(url);
+        break;
     }
+}
+
+bool TRDropAreaView::dispatchToDefaultService(const QMimeData& data)
+{
+    QStringList files;
+    QUrl address;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+        else if (address.isEmpty())
+            address = url;
+    }
+    if (data.hasImage() && files.isEmpty()) {
+        const QImage picture = qvariant_cast<QImage>(data.imageData());
+        if (!picture.isNull()) {
+            // As the tray icon takes a browser's picture: untitled, its source said.
+            auto image = TRImage::initWithSimpleImage(picture);
+            image->setSource(QStringLiteral("Browser TIFF image"));
+            m_delegate->droppedImage(image);
+            return true;
+        }
+        // The picture's data did not come: its address is fetched instead.
+        if (address.isEmpty())
+            return false;
+        m_delegate->droppedImageURL(address);
+        return true;
+    }
+    if (!files.isEmpty()) {
+        m_delegate->droppedFilenames(files);
+        return true;
+    }
+    if (!address.isEmpty()) {
+        m_delegate->droppedSiteURL(address);
+        return true;
+    }
+    return false;
 }

@@ -16,10 +16,12 @@ class TRDropZoneProtocol;
 class TRFilenameTemplate;
 class TRSettingsManager;
 
-// The drop zone's panel: the editor row, a row per configured upload service and, while the
-// user is signed in to the maker's cloud, a row per folder there. A drag highlights the row
-// under the pointer; a drop reads the dragged content (files, an image, a web address, or a
-// text, which goes as a text file) and hands it to the delegate for that row.
+// The drop zone's panel: the editor row, a row per configured upload service, while the user is
+// signed in to the maker's cloud a row per folder there, and last the default upload service's
+// row (where the program offers one). A drag highlights the row under the pointer; a drop
+// reads the dragged content (files, an image, a web address, or a text, which goes as a text
+// file) and hands it to the delegate for that row. The default service's row reads it as a drop
+// on the tray icon would be read: an image as the browser's picture, untitled.
 class TRDropAreaView : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ public:
         QString channelID;
         QString title;
         QImage teamIcon;
+        QString teamName = {};
     };
     struct Environment {
         TRSettingsManager& settings;
@@ -38,7 +41,12 @@ public:
         std::function<void()> hideIfNeeded;
         // The channels of a team that take dropped files, under the other rows; none: no such rows.
         std::function<QList<TeamChannel>()> teamChannels = {};
+        // The name of the default upload service, for the last row; none: no such row.
+        std::function<QString()> defaultServiceName = {};
     };
+
+    // The height of the default service's row with its gap above it.
+    static constexpr int defaultRowHeight = 25;
 
     static constexpr int panelWidth = 236;
 
@@ -79,6 +87,8 @@ private:
     void highlight(const QPoint& point);
     void dropFiles(const QStringList& paths, const TRDropAreaTarget& target);
     void dropSiteUrl(const QUrl& url, const TRDropAreaTarget& target);
+    // The default service's row: the tray icon's reading of a drop.
+    bool dispatchToDefaultService(const QMimeData& data);
 
     Environment m_env;
     TRDropZoneProtocol* m_delegate = nullptr;

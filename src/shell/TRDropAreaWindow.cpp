@@ -30,7 +30,7 @@ TRDropAreaWindow::TRDropAreaWindow(Environment environment)
     view.hideIfNeeded = [this] { m_hideTimer.start(); };
     m_view = new TRDropAreaView(view, this);
     layout->addWidget(m_view);
-    m_edge = std::make_unique<TRDropZoneEdge>(*this);
+    m_edge = std::make_unique<TRDropZoneEdge>(*this, m_env.drags);
     if (m_env.compositor)
         connect(m_env.compositor, &TRCompositorWatch::compositedChanged, this, &TRDropAreaWindow::shape);
 }

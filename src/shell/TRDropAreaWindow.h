@@ -13,6 +13,7 @@
 class TRCompositorWatch;
 class TRDropZoneEdge;
 class TRServerManager;
+class TRX11DragWatch;
 
 // The drop zone: a small panel without a frame that hangs under the tray icon (or in the top
 // right corner when the tray does not say where its icon is), opened from the tray menu. Tray
@@ -27,6 +28,9 @@ public:
         TRDropAreaView::Environment view;
         // Whether the desktop composites; none is taken as a compositing desktop.
         TRCompositorWatch* compositor = nullptr;
+        // When drags run on the display: the strip at the screen's edge is there only then; none
+        // leaves it away.
+        TRX11DragWatch* drags = nullptr;
     };
 
     static constexpr double hideAfterLeaveSeconds = 0.1;

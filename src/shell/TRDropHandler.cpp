@@ -40,6 +40,13 @@ void TRDropHandler::uploadFiles(const QStringList& paths, const TRUploadDestinat
         return;
     }
     const bool applyTemplate = m_env.applyTemplate && m_env.applyTemplate();
+    // Each item's title, from its own and its MIME type (a HEIC photo's thus passes the template
+    // twice: once as it loads, once as an item).
+    Environment::Retitle retitle;
+    if (applyTemplate)
+        retitle = [titles = &m_env.titles](const QString& title, const QString& mime) {
+            return titles->withItemName(title, mime);
+        };
     for (const QString& path : paths) {
         // A FIFO or a device would hold the program as soon as it is read.
         if (const std::optional<TRFileRefusal::Reason> refused = TRFileRefusal::forUpload(path)) {
@@ -49,9 +56,9 @@ void TRDropHandler::uploadFiles(const QStringList& paths, const TRUploadDestinat
         auto image = TRImage::initWithContentsOfFile(path, applyTemplate, &m_env.titles);
         // A HEIC photo (or, on a service row, any image) goes re-encoded in the settings' format.
         if (image && (everyImage || path.contains(QLatin1String("heic"))))
-            m_env.uploadImage(image, destination);
+            m_env.uploadImage(image, destination, retitle);
         else
-            m_env.uploadFile(path, destination);
+            m_env.uploadFile(path, destination, retitle);
     }
 }
 
@@ -63,7 +70,7 @@ void TRDropHandler::uploadImage(const std::shared_ptr<TRImage>& image, const TRU
                     QStringLiteral("Загрузка в этой версии недоступна."));
         return;
     }
-    m_env.uploadImage(image, destination);
+    m_env.uploadImage(image, destination, {});
 }
 
 void TRDropHandler::openInEditor(const std::shared_ptr<TRImage>& image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/TRImageUploadLink.h"
 #include "shell/TRDownloadLink.h"
 #include "shell/TRDropZoneProtocol.h"
 #include "shell/TRFileRefusal.h"
@@ -13,15 +14,22 @@ class TRLogManager;
 
 // The handlers behind the drop zone: files and images are uploaded to the chosen destination
 // or opened in the editor (a movie in the video viewer), addresses are fetched by the downloader
-// which then uploads or opens what it got. A part that is not built yet is told to the user.
+// which then uploads or opens what it got. With "Apply template to opened files" on, dropped
+// files go up under the file-name template's title. A part that is not built yet is told to
+// the user.
 class TRDropHandler : public TRDropZoneProtocol {
 public:
     struct Environment {
         TRLogManager& log;
         TRFilenameTemplate& titles;
-        // Uploads, where built: an image (encoded in the settings' format) or a file as it is.
-        std::function<void(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)> uploadImage;
-        std::function<void(const QString& path, const TRUploadDestination& destination)> uploadFile;
+        // Uploads, where built: an image (encoded in the settings' format) or a file as it is;
+        // with a retitle, the item's title is made anew from its own and its MIME type.
+        using Retitle = TRImageUploadLink::Retitle;
+        std::function<void(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+                           const Retitle& retitle)>
+            uploadImage;
+        std::function<void(const QString& path, const TRUploadDestination& destination, const Retitle& retitle)>
+            uploadFile;
         TRImageEditorLink* editor;
         std::function<TRDownloadLink*()> downloads;
         std::function<void(const QString& path)> openVideo;

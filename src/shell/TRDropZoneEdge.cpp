@@ -1,6 +1,8 @@
 #include "shell/TRDropZoneEdge.h"
 
+#include "foundation/TRCaptureKeepOut.h"
 #include "foundation/ui/TRUnmanagedWindowIcon.h"
+#include "platform/TRX11DragWatch.h"
 #include "shell/TRDropAreaWindow.h"
 #include "shell/TRStatusItemView.h"
 
@@ -9,12 +11,15 @@
 #include <QPainter>
 #include <QScreen>
 
-TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
+TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone, TRX11DragWatch* drags)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                            | Qt::X11BypassWindowManagerHint)
     , m_zone(zone)
+    , m_drags(drags)
 {
     setWindowTitle(QStringLiteral("Drop Zone Edge"));
+    // It paints the screen below it, which a Wayland session's X server cannot read.
+    TRCaptureKeepOut::markForSnapshots(*this);
     setAcceptDrops(true);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_openTimer.setSingleShot(true);
@@ -28,6 +33,8 @@ TRDropZoneEdge::TRDropZoneEdge(TRDropAreaWindow& zone)
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TRDropZoneEdge::place);
     // No window manager sees the strip: it carries no icon.
     TRUnmanagedWindowIcon::apply(*this);
+    if (m_drags)
+        connect(m_drags, &TRX11DragWatch::draggingChanged, this, &TRDropZoneEdge::dragging);
 }
 
 TRDropZoneEdge::~TRDropZoneEdge() = default;
@@ -42,6 +49,18 @@ QRect TRDropZoneEdge::edgeRect(const QRect& icon, const QRect& screen)
 void TRDropZoneEdge::follow(TRStatusItemView* view)
 {
     m_view = view;
+    m_following = true;
+    dragging(m_drags && m_drags->isDragging());
+}
+
+void TRDropZoneEdge::dragging(bool running)
+{
+    if (!running || !m_following) {
+        m_openTimer.stop();
+        QWidget::hide();
+        return;
+    }
+    // Over whatever came to the edge since the last drag, with what lies there now.
     place();
     show();
     raise();
@@ -57,8 +76,13 @@ void TRDropZoneEdge::place()
         return;
     connect(screen, &QScreen::geometryChanged, this, &TRDropZoneEdge::place, Qt::UniqueConnection);
     const QRect edge = edgeRect(icon, screen->geometry());
-    // What lies there without the strip.
     const bool shown = isVisible();
+    // Away between drags: the picture is taken when the next one starts.
+    if (!shown && !(m_drags && m_drags->isDragging())) {
+        setGeometry(edge);
+        return;
+    }
+    // What lies there without the strip.
     if (shown)
         QWidget::hide();
     const QPoint inScreen = edge.topLeft() - screen->geometry().topLeft();

@@ -1,6 +1,7 @@
 #include "shell/TRHotkeyManager.h"
 
 #include "platform/TRGlobalHotkeyRegistrar.h"
+#include "platform/TRPortalGlobalShortcuts.h"
 #include "settings/TRHotkey.h"
 
 #include <QLoggingCategory>
@@ -40,7 +41,15 @@ TRHotkeyManager::HotkeyList TRHotkeyManager::turnOn()
         if (!hotkey || isRecorderHotkey(*hotkey))
             continue;
         qCInfo(hotkeyLog) << hotkey->key();
-        if (hotkey->isActive() && !turnOnHotkey(*hotkey))
+        if (!hotkey->isActive())
+            continue;
+        if (m_desktopShortcuts) {
+            // The desktop binds them; a combination another program holds is the desktop's to settle.
+            m_desktopShortcuts->setShortcut(hotkey->key(), hotkey->key(), hotkey->code(), hotkey->mask(),
+                                            hotkey->action());
+            continue;
+        }
+        if (!turnOnHotkey(*hotkey))
             refused.push_back(hotkey);
     }
     return refused;
@@ -48,7 +57,12 @@ TRHotkeyManager::HotkeyList TRHotkeyManager::turnOn()
 
 void TRHotkeyManager::turnOff()
 {
-    for (const auto& hotkey : m_allHotkeys())
-        if (hotkey && hotkey->isActive())
+    for (const auto& hotkey : m_allHotkeys()) {
+        if (!hotkey || !hotkey->isActive())
+            continue;
+        if (m_desktopShortcuts && m_desktopShortcuts->hasShortcut(hotkey->key()))
+            m_desktopShortcuts->removeShortcut(hotkey->key());
+        else
             turnOffHotkey(*hotkey);
+    }
 }

@@ -8,6 +8,7 @@
 
 class TRGlobalHotkeyRegistrar;
 class TRHotkey;
+class TRPortalGlobalShortcuts;
 
 // Registers the settings' hot keys with the system. The recorder's four keys are registered
 // by the recorder itself while it records, never by turnOn().
@@ -29,7 +30,14 @@ public:
 
     static bool isRecorderHotkey(const TRHotkey& hotkey);
 
+    // Where the desktop keeps the program's shortcuts itself (a Wayland session's portal): the
+    // hot keys turnOn() registers go there instead, with their names and preferred triggers;
+    // the keys of a selection stay the program's own. None: the display's grabs.
+    void setDesktopShortcuts(TRPortalGlobalShortcuts* shortcuts) { m_desktopShortcuts = shortcuts; }
+    TRPortalGlobalShortcuts* desktopShortcuts() const { return m_desktopShortcuts; }
+
 private:
     TRGlobalHotkeyRegistrar& m_hotkeyCenter;
+    TRPortalGlobalShortcuts* m_desktopShortcuts = nullptr;
     std::function<HotkeyList()> m_allHotkeys;
 };

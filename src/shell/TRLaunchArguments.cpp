@@ -42,6 +42,8 @@ TRLaunchArguments TRLaunchArguments::parse(const QStringList& arguments, const Q
                 result.unknownOptions << argument;
         } else if (argument.startsWith(actionOption + QLatin1Char('='))) {
             result.actions << argument.mid(actionOption.size() + 1);
+        } else if (argument.startsWith(startupIdOption + QLatin1Char('='))) {
+            result.startupId = argument.mid(startupIdOption.size() + 1);
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             result.helpRequested = true;
         } else if (argument == QLatin1String("--version")) {
@@ -86,6 +88,9 @@ QString TRLaunchArguments::syntaxError(const QStringList& arguments)
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
     parser.addOption(QCommandLineOption(QStringLiteral("action"), QString(), QStringLiteral("NAME")));
     parser.addOption(QCommandLineOption(QStringLiteral("upload")));
+    QCommandLineOption startupId(startupIdOption.mid(2), QString(), QStringLiteral("ID"));
+    startupId.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(startupId);
     parser.addPositionalArgument(QStringLiteral("files"), QString(), QStringLiteral("[FILE | URL]..."));
     if (parser.parse(QStringList{QStringLiteral("tavrilen")} + arguments))
         return {};

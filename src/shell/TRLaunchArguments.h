@@ -10,12 +10,16 @@
 // name, taken relative to the folder the start was made in; after "--upload" the files are to be
 // uploaded instead of opened; after "--" every argument is a file or a URL. "--help" (or "-h") and
 // "--version" ask for a text and nothing else: no program starts and none is handed anything.
+// A start the desktop's launcher made carries its startup id ("--startup-id=ID", put in front
+// of the arguments handed over: the launcher gives it in the environment, which a later start
+// cannot hand on otherwise).
 struct TRLaunchArguments {
     QStringList actions;
     QList<QUrl> urls;
     QStringList files;
     QStringList uploads;
     QStringList unknownOptions;
+    QString startupId;
     bool helpRequested = false;
     bool versionRequested = false;
 
@@ -30,4 +34,5 @@ struct TRLaunchArguments {
     static QString helpText(const QStringList& actionNames);
     // What "--version" prints.
     static QString versionText();
+    static inline const QString startupIdOption = QStringLiteral("--startup-id");
 };

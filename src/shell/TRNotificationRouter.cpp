@@ -100,7 +100,11 @@ void TRNotificationRouter::didActivateNotification(const TRUserNotification& not
             const QString button = info.value(TRNotificationWindow::urlButtonKey).toString();
             if (!button.isEmpty()) {
                 qInfo().noquote() << QStringLiteral("Open slack : %1").arg(button);
-                openURL(QUrl(button));
+                const QUrl url(button, QUrl::StrictMode);
+                if (url.isValid() && url.scheme().compare(QLatin1String("slack"), Qt::CaseInsensitive) == 0)
+                    m_workspace.openURL(url);
+                else
+                    openURL(url);
             }
         } else {
             const QString type = info.value(TRNotificationWindow::typeKey).toString();

@@ -14,7 +14,8 @@ class TRWorkspace;
 // Routes a click on one of the program's notifications to what its user information names:
 // a link, a file, the editor, the preferences, the rate-us page. Links open only when they
 // are web addresses (http, https) or files in the program's own folders: a link in a
-// notification may come from a server.
+// notification may come from a server. An action button may also open a post in Slack's own
+// program (a "slack:" link).
 class TRNotificationRouter {
 public:
     // The windows a click can lead to; each is provided by the part that owns the window.

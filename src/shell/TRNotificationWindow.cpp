@@ -163,11 +163,28 @@ void TRNotificationWindow::showSuccessMessage(const QString& title, const QUrl& 
 
 void TRNotificationWindow::showSuccessMessage(const QString& title, const QUrl& link, QObject*)
 {
+    showSuccessMessage(title, link, QUrl());
+}
+
+void TRNotificationWindow::showSuccessMessage(const QString& destinationTitle, const QUrl& link, const QUrl& button)
+{
     hide();
-    const QString copied
-        = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
-    deliver(sharedTitle(title), title + QChar(u'\r') + copied,
-            {{typeKey, successMessage}, {linkKey, link.toString(QUrl::FullyEncoded)}});
+    // The text says what is on the clipboard: a team upload copies its link only when the
+    // after-upload setting asks for a link.
+    const auto copy = m_environment.afterUploadCopyLink ? m_environment.afterUploadCopyLink() : 1;
+    QString said;
+    if (copy == 1 || copy == 2)
+        said = russian() ? QStringLiteral("Ссылка в буфере обмена") : tableText(QStringLiteral("TRLinkCopiedString"));
+    else
+        said = russian() ? QStringLiteral("Нажмите, чтобы открыть ссылку в браузере")
+                         : tableText(QStringLiteral("TRLinkNotCopiedString"));
+    QVariantMap info{{typeKey, successMessage}, {linkKey, link.toString(QUrl::FullyEncoded)}};
+    QString buttonTitle;
+    if (!button.isEmpty() && button != link) {
+        info.insert(urlButtonKey, button.toString(QUrl::FullyEncoded));
+        buttonTitle = russian() ? QStringLiteral("Открыть в Slack") : QStringLiteral("Open in Slack");
+    }
+    deliver(sharedTitle(destinationTitle), destinationTitle + QChar(u'\r') + said, info, buttonTitle);
 }
 
 QString TRNotificationWindow::sharedTitle(const QString& destinationTitle) const

@@ -62,7 +62,7 @@ public:
     void showMessageWithTitle(const QString& title, const QString& desc);
     void showMessageWithTitle(const QString& title, const QString& desc, const QString& withUrl);
     void lostInternetConnection();
-    void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts);
+    void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts) override;
     void showTextMessage(const QString& text, const char*) = delete; // a literal would pick the flag form
     void showTextMessage(const QString& title, const QString& withInformaitveText, const QUrl& withUrl,
                          const QString& withPath, const QString& withActionName);
@@ -74,6 +74,9 @@ public:
     void showTextMessageToOpenEditorFromicloud(const QString& text, const QString& withFilePath);
     void showSuccessMessage(const QString& title, const QUrl& link) override;
     void showSuccessMessage(const QString& title, const QUrl& link, QObject* withButton);
+    // A share to a team's channel, person or cloud: titled by the destination; a click opens the
+    // link, and a button (when the button's link is another) opens that one, the post in Slack.
+    void showSuccessMessage(const QString& destinationTitle, const QUrl& link, const QUrl& button);
     void showRateUsMessage();
     // A problem a lower layer dealt with; a click shows the file in its folder.
     void showProblem(const QString& title, const QString& text, const QString& path) override;

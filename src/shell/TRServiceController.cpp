@@ -26,6 +26,39 @@ bool TRServiceController::openWithTavrilen(const QString& path)
     return true;
 }
 
+std::optional<QByteArray> TRServiceController::dataOfURL(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String("data"))
+        return std::nullopt;
+    // data:[<media type>][;base64],<data>
+    const QByteArray text = url.toString(QUrl::FullyEncoded).toLatin1().mid(int(qstrlen("data:")));
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return std::nullopt;
+    const QByteArray header = text.left(comma);
+    const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+    if (!header.endsWith(";base64"))
+        return payload;
+    const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+bool TRServiceController::openImageData(const QByteArray& data)
+{
+    auto image = TRImage::initWithData(data);
+    if (!image) {
+        m_env.log.addActivity(cantParseText, TR_LOG_ORIGIN);
+        return false;
+    }
+    if (m_env.titled)
+        image->setTitle(m_env.titled(QStringLiteral("Image"), QStringLiteral("image")));
+    if (m_env.openImage)
+        m_env.openImage(image);
+    return true;
+}
+
 void TRServiceController::uploadWithTavrilen(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -51,17 +84,21 @@ void TRServiceController::uploadWithTavrilen(const QStringList& paths)
                 m_env.tell(TRFileRefusal::text(path, *refused));
             continue;
         }
+        TRImageUploadLink::Retitle retitle;
+        if (m_env.applyTemplate && m_env.applyTemplate() && m_env.titled)
+            retitle = [titled = m_env.titled](const QString& title, const QString& mime) { return titled(title, mime); };
         if (path.contains(QLatin1String(".heic"))) {
             if (auto image = m_env.loadImage ? m_env.loadImage(path) : nullptr) {
-                uploads->uploadImage(image);
+                if (retitle)
+                    uploads->uploadImage(image, retitle);
+                else
+                    uploads->uploadImage(image);
                 continue;
             }
         }
-        if (m_env.applyTemplate && m_env.applyTemplate() && m_env.titled)
-            uploads->uploadFile(path, [titled = m_env.titled](const QString& title, const QString& mime) {
-                return titled(title, mime);
-            });
-        else
-            uploads->uploadFile(path);
+        // Read on the upload's worker, where the file is made an item: plain, without the template
+        // (the item gets its title here, from its own).
+        const auto fallback = [path] { return TRImage::initWithContentsOfFile(path, false, nullptr); };
+        uploads->uploadFile(path, retitle, fallback);
     }
 }

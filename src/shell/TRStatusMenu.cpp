@@ -384,8 +384,9 @@ void TRStatusMenu::allMonitorsShot(QObject* sender)
     record(QStringLiteral("status_menu"));
     auto shoot = [this] {
         m_forceAction = noForcedAction;
-        // A failed capture answers no image; the reason has been shown.
-        screenAction(m_env.screenMaker.makeMultipleScreen());
+        // A failed capture answers no image; the reason has been shown. Where the desktop hands
+        // out its pixels on request, the picture is asked for first.
+        m_env.screenMaker.whenScreensReady([this] { screenAction(m_env.screenMaker.makeMultipleScreen()); });
     };
     // From the menu, wait until it has closed, or it would be in the picture.
     if (sender)
@@ -515,19 +516,37 @@ void TRStatusMenu::loadFromClipboard(bool open)
         m_env.dispatch.openImageInEditor(image);
         return;
     }
-    // Upload: the file itself, unless it is a HEIC picture (uploaded decoded) or there is none.
+    // Upload: the file itself, unless it is a HEIC picture (uploaded decoded) or there is none;
+    // a file that cannot become an upload item goes as its picture, or the clipboard's.
+    const TRImageUploadLink::Retitle retitle = openedFilesRetitle();
     if (!file.isEmpty() && !file.contains(QLatin1String(".heic"))) {
-        m_env.roles.uploads->uploadFile(file);
+        const std::shared_ptr<TRImage> clipboardImage = statusMenuClipboardImage(data);
+        m_env.roles.uploads->uploadFile(file, retitle, [file, clipboardImage] {
+            auto image = TRImage::initWithContentsOfFile(file, false, nullptr);
+            return image ? image : clipboardImage;
+        });
         return;
     }
     std::shared_ptr<TRImage> image;
     if (!file.isEmpty())
         image = imageFromFile(file);
-    else
+    if (!image)
         image = statusMenuClipboardImage(data);
     if (!image)
         return noImage();
-    m_env.roles.uploads->uploadImage(image);
+    if (retitle)
+        m_env.roles.uploads->uploadImage(image, retitle);
+    else
+        m_env.roles.uploads->uploadImage(image);
+}
+
+TRImageUploadLink::Retitle TRStatusMenu::openedFilesRetitle() const
+{
+    if (!m_env.settings.advanced()->applyTemplateToOpenedFiles())
+        return {};
+    return [titles = &m_env.selection.titles](const QString& title, const QString& mime) {
+        return titles->withItemName(title, mime);
+    };
 }
 
 std::shared_ptr<TRImage> TRStatusMenu::imageFromFile(const QString& path) const
@@ -552,6 +571,8 @@ void TRStatusMenu::openFile()
                 m_env.dispatch.openImageInEditor(image);
         } else if (mime.startsWith(QLatin1String("video/"))) {
             m_env.roles.viewer->openVideo(path);
+        } else if (const TRImageUploadLink::Retitle retitle = openedFilesRetitle()) {
+            m_env.roles.uploads->uploadFile(path, retitle);
         } else {
             m_env.roles.uploads->uploadFile(path);
         }

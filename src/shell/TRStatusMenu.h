@@ -5,6 +5,7 @@
 #include "capture/TRCroppedControllerDelegate.h"
 #include "capture/TRDelayedScreenDelegate.h"
 #include "foundation/TRScheduler.h"
+#include "image/TRImageUploadLink.h"
 #include "shell/TRRoles.h"
 #include "upload/TRProgressDisplay.h"
 
@@ -189,6 +190,8 @@ private:
     void runItem(QAction* item);
     void openUrl(const QUrl& url);
     // An image file as the menu opens it: titled by the template when the settings ask so.
+    // With "Apply template to opened files": an item's title from its own and its MIME type.
+    TRImageUploadLink::Retitle openedFilesRetitle() const;
     std::shared_ptr<TRImage> imageFromFile(const QString& path) const;
     void tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey>>& refused);
 

@@ -1,5 +1,6 @@
 #include "teamsharing/TRSlackChannelLister.h"
 
+#include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
@@ -105,22 +106,36 @@ void TRSlackChannelLister::replied(const QByteArray& body)
     const auto zemla = env().settings->accounts()->zemla();
     const QJsonArray elements = reply->toObject().value(QStringLiteral("accounts")).toArray();
     QList<TRSlackTeam> teams;
-    bool refused = false;
+    bool marked = false;
+    QStringList unmatched;
     for (const QJsonValue& value : elements) {
         const QJsonObject element = value.toObject();
         if (element.value(QStringLiteral("is_valid")).toBool()) {
             teams.append(TRSlackTeam::teamFromDictionary(element.value(QStringLiteral("item")).toObject(), *zemla,
                                                          [this] { env().settings->flushSettings(); }));
+        } else if (refuseToken(element.value(QStringLiteral("token")).toString())) {
+            marked = true;
         } else {
-            refuseToken(element.value(QStringLiteral("token")).toString());
-            refused = true;
+            // Told without the token itself: a secret never reaches the log.
+            const QJsonValue token = element.value(QStringLiteral("token"));
+            unmatched << (!token.isString() ? QStringLiteral("no token")
+                          : token.toString().isEmpty() ? QStringLiteral("an empty token")
+                                                       : QStringLiteral("a token of no usable account"));
         }
     }
-    if (refused) {
-        // The kept teams stay; a new lister lists the accounts that remain usable.
+    if (marked) {
+        // The kept teams stay; a new lister lists the accounts that remain usable, which no
+        // longer send the refused token.
         listAgain();
         return;
     }
+    // An entry that names no usable account would come back the same way on every new listing:
+    // it is logged, and the valid teams are the answer.
+    if (!unmatched.isEmpty())
+        env().log->addError(QStringLiteral("Slack channels"),
+                            QStringLiteral("The listing refused entries that name no usable account (%1)")
+                                .arg(unmatched.join(QStringLiteral(", "))),
+                            std::nullopt, TR_LOG_ORIGIN);
     QString faveTeam;
     for (const auto& account : zemla->getAllAccounts()) {
         if (account->isFave() == QStringLiteral("YES")) {
@@ -152,8 +167,9 @@ void TRSlackChannelLister::replied(const QByteArray& body)
     finishHolding();
 }
 
-void TRSlackChannelLister::refuseToken(const QString& token)
+bool TRSlackChannelLister::refuseToken(const QString& token)
 {
+    bool marked = false;
     const auto zemla = env().settings->accounts()->zemla();
     for (const auto& account : zemla->getAccountsForService(QStringLiteral("slack"))) {
         const auto held = account->accessToken();
@@ -167,7 +183,9 @@ void TRSlackChannelLister::refuseToken(const QString& token)
         TRZemlaErrors::writeError(env(), record, true);
         account->setNeedsSignIn(true);
         env().notifications->post(changedAccount);
+        marked = true;
     }
+    return marked;
 }
 
 void TRSlackChannelLister::listAgain()

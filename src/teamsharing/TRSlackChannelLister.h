@@ -11,7 +11,8 @@
 // Lists the teams and conversations of every team-sharing account at once. A fresh kept list
 // (same accounts, younger than 300 seconds) answers without a request. A token the service no
 // longer accepts marks its account as needing a new sign-in, tells the user, and a new lister
-// lists the remaining accounts. While another lister works, this one tries again a second
+// lists the remaining accounts; a refused entry that names no usable account is logged and the
+// valid teams are the answer (listing again would only bring the same entry back). While another lister works, this one tries again a second
 // later on a timer; once stopped it does nothing more.
 class TRSlackChannelLister : public TRZemlaHandler {
 public:
@@ -35,8 +36,8 @@ public:
 private:
     void decide();
     void replied(const QByteArray& body);
-    // Marks the accounts holding a refused token; true when one was found.
-    void refuseToken(const QString& token);
+    // Marks the accounts holding a refused token; true when one was marked.
+    bool refuseToken(const QString& token);
     void listAgain();
     void finishHolding();
 

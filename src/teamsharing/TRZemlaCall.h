@@ -19,8 +19,9 @@ struct TRZemlaCall {
         QString name;
         QByteArray data;
         QString mime;
-        // Empty: the part carries no file name.
+        // Empty: the part carries no file name, unless filenameAlways asks for filename="".
         QString filename;
+        bool filenameAlways = false;
     };
     struct FilePart {
         QString name;

@@ -95,7 +95,8 @@ QStringList TRZemlaHandler::allTokens() const
 TRZemlaCall::Part TRZemlaHandler::tokensPart(const QStringList& tokens)
 {
     const QByteArray json = QJsonDocument(QJsonArray::fromStringList(tokens)).toJson(QJsonDocument::Indented);
-    return TRZemlaCall::Part{QStringLiteral("tokens"), json, QStringLiteral("application/json"), QString()};
+    // The service reads the tokens as a file: the part names an empty one.
+    return TRZemlaCall::Part{QStringLiteral("tokens"), json, QStringLiteral("application/json"), QString(), true};
 }
 
 void TRZemlaHandler::reportConnectionFailure(const TRZemlaTransport::Error& error) const

@@ -54,6 +54,12 @@ public:
     {
         done(std::nullopt);
     }
-    // An upload went through: history, clipboard, viewer.
+    // An upload went through: history, "Latest Uploads", viewer.
     virtual void uploadFinished(const TRZemlaUploadRecord& /*record*/) { }
+    // The after-upload step: a link on the clipboard, a page in the browser, the message window
+    // out of the way, the upload-success notification whose button opens the post.
+    virtual void copyText(const QString& /*text*/) { }
+    virtual void openURL(const QUrl& /*url*/) { }
+    virtual void hideNotificationWindow() { }
+    virtual void showSuccessMessage(const QString& /*title*/, const QUrl& /*link*/, const QUrl& /*button*/) { }
 };

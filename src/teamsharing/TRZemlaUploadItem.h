@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,11 @@ struct TRZemlaUploadItem {
     bool isImage = false;
     bool toCloud = false;
     bool isPublicUpload = false;
+    // Offer no "open in Slack" afterwards (an upload to the team's cloud).
+    bool dontShowOpenInSlack = false;
+    // Where it was captured (the application's name), and the tags the upload gives it.
+    QString source;
+    QStringList tags;
 
     // The content's length: the data's, else the file's.
     std::uint64_t size() const;

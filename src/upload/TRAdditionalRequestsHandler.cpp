@@ -1,5 +1,6 @@
 #include "upload/TRAdditionalRequestsHandler.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRLogManager.h"
 #include "upload/TRAuthentificationHandler.h"
 #include "upload/TRDeviceInfo.h"
@@ -82,7 +83,10 @@ void TRAdditionalRequestsHandler::replied(const QByteArray& body)
         return;
     }
     // Announced as a refused sign-in is.
-    TRAuthentificationHandler::postFormMessage(m_environment, TRAuthentificationHandler::messageForError(*answer));
+    const QString message = TRAuthentificationHandler::messageForError(*answer);
+    if (m_environment.analytics)
+        m_environment.analytics->tavrilenLoginFailed(message);
+    TRAuthentificationHandler::postFormMessage(m_environment, message);
     m_environment.log->addError(answer->value(QStringLiteral("error")).toVariant().toString(),
                                 answer->value(QStringLiteral("description")).toVariant().toString(), std::nullopt,
                                 TR_LOG_ORIGIN);

@@ -1,5 +1,6 @@
 #include "upload/TRAuthentificationHandler.h"
 
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -148,6 +149,9 @@ void TRAuthentificationHandler::replied(const QByteArray& body)
     if (TRTavrilenAPI::succeeded(*answer)) {
         const auto kept = fillAccount(m_environment, *answer);
         if (!kept.ok()) {
+            // Not signed in after all: the usage event says why.
+            if (m_environment.analytics)
+                m_environment.analytics->tavrilenLoginFailed(kept.message);
             m_environment.log->addError(QStringLiteral("Tavrilen Authentication not kept"), kept.message, std::nullopt,
                                         TR_LOG_ORIGIN);
             postFormMessage(m_environment, kept.message);
@@ -156,6 +160,8 @@ void TRAuthentificationHandler::replied(const QByteArray& body)
             finish();
             return;
         }
+        if (m_environment.analytics)
+            m_environment.analytics->tavrilenLoginSuccess();
         m_environment.log->addActivity(QStringLiteral("Tavrilen Authentication successful"), TR_LOG_ORIGIN);
         if (auto* delegate = authDelegate())
             delegate->authHandlerGrantedToken(this);
@@ -171,6 +177,8 @@ void TRAuthentificationHandler::replied(const QByteArray& body)
     }
 
     const QString message = messageForError(*answer);
+    if (m_environment.analytics)
+        m_environment.analytics->tavrilenLoginFailed(message);
     postFormMessage(m_environment, message);
     m_environment.log->addError(answer->value(QStringLiteral("error")).toVariant().toString(),
                                 answer->value(QStringLiteral("description")).toVariant().toString(), std::nullopt,

@@ -83,6 +83,12 @@ void TRHTTPRequest::setPostData(const QByteArray& data, const QString& forKey, c
     m_postData.append({data, forKey, withMime, filename, !m_postFiles.isEmpty()});
 }
 
+void TRHTTPRequest::setPostDataWithEmptyFilename(const QByteArray& data, const QString& forKey,
+                                                 const QString& withMime)
+{
+    m_postData.append({data, forKey, withMime, QString(), !m_postFiles.isEmpty(), true});
+}
+
 void TRHTTPRequest::setPostData(const QByteArray& data, const QString& forKey, const QString& filename)
 {
     setPostData(data, forKey, trHttpOctetStream, filename);

@@ -70,6 +70,8 @@ public:
     // The file name "image.png".
     void setPostData(const QByteArray& data, const QString& forKey);
     void setPostDataWithMime(const QByteArray& data, const QString& forKey, const QString& withMime);
+    // A part whose header names an empty file (filename=""), as some services expect.
+    void setPostDataWithEmptyFilename(const QByteArray& data, const QString& forKey, const QString& withMime);
     void setPostFilename(const QString& path, const QString& forKey, const QString& withMime);
     // The file read from disk, its part named as setPostDataWithMime names one.
     void setPostFileWithMime(const QString& path, const QString& forKey, const QString& withMime);

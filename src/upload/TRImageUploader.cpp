@@ -38,6 +38,15 @@ void TRImageUploader::makeObject(std::function<std::shared_ptr<TRUploadObject>()
     });
 }
 
+TRUploadObject::Environment TRImageUploader::objectsNow() const
+{
+    TRUploadObject::Environment objects = m_objects;
+    const std::optional<int> editorFormat
+        = objects.visibleEditorFormat ? objects.visibleEditorFormat() : std::optional<int>();
+    objects.visibleEditorFormat = [editorFormat] { return editorFormat; };
+    return objects;
+}
+
 void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure,
                             const TRUploadDestination& destination)
 {
@@ -63,7 +72,7 @@ void TRImageUploader::queue(const std::shared_ptr<TRUploadObject>& object, bool 
 
 void TRImageUploader::uploadImageAfterCapture(const std::shared_ptr<TRImage>& image)
 {
-    const auto objects = m_objects;
+    const auto objects = objectsNow();
     makeObject([image, objects] { return TRUploadObject::initWithImage(image, objects); },
                [this](const std::shared_ptr<TRUploadObject>& object) {
                    queue(object, true,
@@ -78,11 +87,19 @@ void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image)
     uploadImage(image, TRUploadDestination::defaultService());
 }
 
-void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination)
+void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image, const Retitle& retitle)
 {
-    const auto objects = m_objects;
+    uploadImage(image, TRUploadDestination::defaultService(), retitle);
+}
+
+void TRImageUploader::uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+                                  const Retitle& retitle)
+{
+    const auto objects = objectsNow();
     makeObject([image, objects] { return TRUploadObject::initWithImage(image, objects); },
-               [this, destination](const std::shared_ptr<TRUploadObject>& object) {
+               [this, destination, retitle](const std::shared_ptr<TRUploadObject>& object) {
+                   if (object && retitle)
+                       object->setTitle(retitle(object->storedTitle(), object->mime()));
                    queue(object, false,
                          TRStrings::getSystemLanguage() == 1
                              ? QStringLiteral("Картинку не удалось подготовить к загрузке")
@@ -101,20 +118,33 @@ void TRImageUploader::uploadFile(const QString& path, const Retitle& retitle)
     uploadFile(path, TRUploadDestination::defaultService(), retitle);
 }
 
-void TRImageUploader::uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle)
+void TRImageUploader::uploadFile(const QString& path, const Retitle& retitle, const ImageFallback& fallback)
 {
-    const auto objects = m_objects;
+    uploadFile(path, TRUploadDestination::defaultService(), retitle, fallback);
+}
+
+void TRImageUploader::uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle,
+                                 const ImageFallback& fallback)
+{
+    const auto objects = objectsNow();
     const QString name = QFileInfo(path).fileName();
-    makeObject([path, objects] { return TRUploadObject::initWithFilepath(path, objects); },
-               [this, name, destination, retitle](const std::shared_ptr<TRUploadObject>& object) {
-                   if (object && retitle)
-                       object->setTitle(retitle(object->storedTitle(), object->mime()));
-                   queue(object, false,
-                         TRStrings::getSystemLanguage() == 1
-                             ? QStringLiteral("Файл «%1» не удалось прочитать").arg(name)
-                             : QStringLiteral("The file \"%1\" could not be read").arg(name),
-                         destination);
-               });
+    makeObject(
+        [path, objects, fallback] {
+            std::shared_ptr<TRUploadObject> object = TRUploadObject::initWithFilepath(path, objects);
+            // A file that gives no item may still give its picture.
+            if (!object && fallback)
+                if (const std::shared_ptr<TRImage> image = fallback())
+                    object = TRUploadObject::initWithImage(image, objects);
+            return object;
+        },
+        [this, name, destination, retitle](const std::shared_ptr<TRUploadObject>& object) {
+            if (object && retitle)
+                object->setTitle(retitle(object->storedTitle(), object->mime()));
+            queue(object, false,
+                  TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Файл «%1» не удалось прочитать").arg(name)
+                                                      : QStringLiteral("The file \"%1\" could not be read").arg(name),
+                  destination);
+        });
 }
 
 void TRImageUploader::reprofileQueue()

@@ -31,10 +31,14 @@ public:
     void uploadImage(const std::shared_ptr<TRImage>& image) override;
     void uploadFile(const QString& path) override;
     void uploadFile(const QString& path, const Retitle& retitle) override;
+    void uploadImage(const std::shared_ptr<TRImage>& image, const Retitle& retitle) override;
+    void uploadFile(const QString& path, const Retitle& retitle, const ImageFallback& fallback) override;
     void reprofileQueue() override;
     // The same to a chosen destination.
-    void uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination);
-    void uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle = {});
+    void uploadImage(const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+                     const Retitle& retitle = {});
+    void uploadFile(const QString& path, const TRUploadDestination& destination, const Retitle& retitle = {},
+                    const ImageFallback& fallback = {});
 
     // Makes the item on a worker, then calls back on the main thread with it (none when it
     // could not be made); nothing is called once the uploader has gone.
@@ -42,6 +46,9 @@ public:
                     std::function<void(const std::shared_ptr<TRUploadObject>&)> then);
 
 private:
+    // What the worker makes the item with: the editor's format read here, on the main thread,
+    // where its window lives.
+    TRUploadObject::Environment objectsNow() const;
     void queue(const std::shared_ptr<TRUploadObject>& object, bool afterCapture, const QString& failure,
                const TRUploadDestination& destination = {});
 

@@ -71,7 +71,7 @@ std::optional<QByteArray> TRMultipartBody::build(const QByteArray& boundary, TRE
     const auto writePart = [&](const DataPart& part) {
         body += line;
         body += trMultipartDisposition(part.key);
-        if (!part.filename.isEmpty())
+        if (!part.filename.isEmpty() || part.filenameAlways)
             body += QByteArrayLiteral("; filename=\"") + partFilename(part.filename).toUtf8() + '"';
         body += trMultipartCrLf;
         if (!part.mime.isEmpty())

@@ -28,6 +28,9 @@ public:
         QString filename;
         // Written after the files (a part the caller added after a file).
         bool afterFiles = false;
+        // The header names a file even when the name is empty (filename=""), as some
+        // services expect of a part they read as a file.
+        bool filenameAlways = false;
     };
     struct FilePart {
         QString path;

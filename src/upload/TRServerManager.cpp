@@ -29,7 +29,6 @@ const QString trQueueProcessing = QStringLiteral("Processing");
 const QString trQueueRequest = QStringLiteral("request");
 const QString trRefreshTavrilenLogoutView = QStringLiteral("refresh tavrilen logout view");
 constexpr int trTavrilenService = 0;
-constexpr int trICloudDriveService = 13;
 } // namespace
 
 TRServerManager::TRServerManager(const TRUploadEnvironment& environment, TRProgressTracker* tracker)
@@ -275,10 +274,10 @@ bool TRServerManager::uploadObject(const std::shared_ptr<TRUploadObject>& object
             m_awaitingSignIn.push_back(object);
         return false;
     }
-    // iCloud Drive uploads run outside the queue, and are not built yet: rather than take the
-    // item and drop it, the user is told.
+    // Every service, the synced folder (13) included, goes through the queue: a service without a
+    // handler is told to the user rather than the item dropped.
     std::shared_ptr<TRUploadConnectionHandler> handler
-        = m_factory && toService != trICloudDriveService ? m_factory->handlerForService(toService, object) : nullptr;
+        = m_factory ? m_factory->handlerForService(toService, object) : nullptr;
     if (!handler) {
         const QString name = m_environment.settings->accounts()->serviceName(toService);
         m_environment.log->addError(QStringLiteral("Upload not started"),

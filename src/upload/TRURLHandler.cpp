@@ -64,7 +64,8 @@ void TRURLHandler::handleURL(const QString& link, std::shared_ptr<TRLastUpload> 
     *timer = m_environment.scheduler->singleShot(delay, [this, timer, link, item = std::move(item),
                                                          success = std::move(success)] {
         m_pending.erase(*timer);
-        if (!shouldShorten()) {
+        // A file's own address (the synced folder's copy) never goes to the shortener.
+        if (!shouldShorten() || urlForLink(link).isLocalFile()) {
             finishWithURL(link, item, success);
             return;
         }
@@ -99,7 +100,7 @@ void TRURLHandler::openOrNotify(const QUrl& url, const std::shared_ptr<TRLastUpl
 {
     TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr;
     const bool web = isWebLink(url);
-    if (!web)
+    if (!web && !url.isLocalFile())
         m_environment.log->addError(QStringLiteral("Link not opened"),
                                     QStringLiteral("The upload's link is not a web address"), std::nullopt,
                                     TR_LOG_ORIGIN);

@@ -14,6 +14,7 @@ class TREndpoints;
 class TRFileManager;
 class TRLogManager;
 class TRNotificationCenter;
+class TRProgressJobs;
 class TRScheduler;
 class TRSettingsManager;
 class TRSettingsWindowLink;
@@ -42,6 +43,11 @@ struct TRUploadEnvironment {
     // Brings the image editor back when an item it handed over cannot be uploaded (the editor
     // may have closed after handing it over); none leaves it.
     std::function<void()> reopenEditor;
+    // Shows the video viewer again with the movie whose upload could not go (none leaves it).
+    std::function<void(const QString& filePath)> reopenVideoViewer;
+    // Sign-ins and listings that run outside the queue show on the progress line through it;
+    // none shows nothing.
+    TRProgressJobs* progressJobs = nullptr;
     // The usage events of uploads and the request queue; none records nothing.
     const TRAnalytics* analytics = nullptr;
     // Puts a link on the clipboard as plain text.

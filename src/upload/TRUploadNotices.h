@@ -16,6 +16,12 @@ public:
 
     // A notification titled with the program's name.
     virtual void showTextMessage(const QString& text) = 0;
+    // The same, and a click opens the preferences on the Amazon S3 account's page.
+    virtual void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts)
+    {
+        (void)andOpenPreferencesWindowOnAccounts;
+        showTextMessage(text);
+    }
     // The upload-success notification; a click opens the link.
     virtual void showSuccessMessage(const QString& title, const QUrl& link) = 0;
     // An error reply of the maker's API: its code and description (none: not a JSON reply).

@@ -4,6 +4,8 @@
 #include "foundation/TRLogManager.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
+#include "image/TRImageEditorLink.h"
+#include "image/TRMovieExporter.h"
 #include "settings/TRSettingsManager.h"
 
 #include <QFile>
@@ -43,7 +45,21 @@ TRUploadObject::Environment TRUploadObject::Environment::shared()
     environment.jpegQuality = [] { return unsigned(TRSettingsManager::instance().advanced()->jpegQuality()); };
     environment.shrinkRetina = [] { return TRSettingsManager::instance().advanced()->shrinkRetina(); };
     environment.visibleEditorFormat = [] { return std::optional<int>(); };
+    environment.moviePicture = &TRUploadObject::movieFirstPicture;
     return environment;
+}
+
+std::function<std::optional<int>()> TRUploadObject::Environment::visibleFormatOf(const TRImageEditorLink* editor)
+{
+    return [editor] { return editor ? editor->visibleImageFileFormat() : std::nullopt; };
+}
+
+QImage TRUploadObject::movieFirstPicture(const QString& path, QString* why)
+{
+    const QImage picture = TRMovieExporter::firstPicture(path);
+    if (picture.isNull() && why)
+        *why = QStringLiteral("no picture could be read from %1").arg(path);
+    return picture;
 }
 
 // Makers ---------------------------------------------------------------------------------------
@@ -141,6 +157,7 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
             }
         }
     }
+    object->makeMoviePreview(environment);
     return object;
 }
 
@@ -156,6 +173,9 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithFilepath(const QString& 
     if (!object->isReadable())
         return nullptr;
     object->m_partNamedAsData = true;
+    object->makeMoviePreview(environment);
+    if (object->m_previewData)
+        return object;
     if (const std::optional<QByteArray> contents = object->previewSource()) {
         if (auto image = TRImage::initWithData(*contents)) {
             object->m_width = image->size().width();
@@ -273,6 +293,34 @@ void TRUploadObject::makePreview(const std::shared_ptr<TRImage>& image, int form
     auto bytes = dataFromPreviewImage(*preview, used, environment);
     if (bytes && !bytes->isEmpty())
         setPreview(*bytes, trUploadMimeForFormat(used));
+}
+
+void TRUploadObject::makeMoviePreview(const Environment& environment)
+{
+    // The movie extensions of the video format MPEG-4.
+    static const QStringList movieExtensions{QStringLiteral("mp4"), QStringLiteral("mpeg"), QStringLiteral("MP4"),
+                                             QStringLiteral("MPEG")};
+    if (!movieExtensions.contains(m_extension) || !environment.moviePicture)
+        return;
+    QString why;
+    const QImage frame = environment.moviePicture(m_filepath, &why);
+    if (frame.isNull()) {
+        trUploadLogError(environment, QStringLiteral("Movie preview not made"), why, TR_LOG_ORIGIN);
+        return;
+    }
+    // The shorter side becomes 200.
+    const double factor = std::max(double(trUploadPreviewSide) / frame.height(), double(trUploadPreviewSide) / frame.width());
+    auto picture = std::make_shared<TRImage>(frame);
+    const auto preview = picture->scale(factor, true);
+    if (!preview)
+        return;
+    int format = environment.imageFileFormat ? environment.imageFileFormat() : 1;
+    const auto bytes = dataFromPreviewImage(*preview, format, environment);
+    if (!bytes || bytes->isEmpty())
+        return;
+    setPreview(*bytes, trUploadMimeForFormat(format));
+    m_width = frame.width();
+    m_height = frame.height();
 }
 
 // Previews --------------------------------------------------------------------------------------

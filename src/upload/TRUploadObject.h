@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 
 class TRFileManager;
 class TRImage;
+class TRImageEditorLink;
 class TRLogManager;
 
 // One item to upload: a capture or edited image (encoded), a file from disk (its path: the
@@ -30,9 +32,14 @@ public:
         std::function<bool()> shrinkRetina;
         // The image editor's file format while its window is visible; none otherwise.
         std::function<std::optional<int>()> visibleEditorFormat;
+        // A movie's first picture, or a null image and the reason; none: movies get no preview.
+        std::function<QImage(const QString& path, QString* why)> moviePicture;
 
-        // The shared file manager, log and settings; no editor yet.
+        // The shared file manager, log and settings, movies read by the movie module; the
+        // editor's format is the composition root's to add.
         static Environment shared();
+        // The editor's format as the editor says it (none without an editor).
+        static std::function<std::optional<int>()> visibleFormatOf(const TRImageEditorLink* editor);
     };
 
     // Previews are at most this many bytes.
@@ -58,6 +65,8 @@ public:
     static std::shared_ptr<TRUploadObject> initWithFilepath(const QString& path, const QString& mime,
                                                             std::uint64_t size, const QString& titleForCapture,
                                                             const Environment& environment);
+    // A movie's first picture, read by the movie module; a null image, and why, when there is none.
+    static QImage movieFirstPicture(const QString& path, QString* why);
     // A new item of the source image as PNG; none when the image has gone.
     std::shared_ptr<TRUploadObject> copy(const Environment& environment) const;
 
@@ -148,6 +157,9 @@ private:
     std::optional<QByteArray> previewSource() const;
     // A preview from the image, as the makers make it.
     void makePreview(const std::shared_ptr<TRImage>& image, int format, const Environment& environment);
+    // A movie file's preview, its first picture, in place of any other; its size becomes the
+    // item's. Nothing for other files.
+    void makeMoviePreview(const Environment& environment);
 
     std::optional<QByteArray> m_data;
     bool m_partNamedAsData = false;

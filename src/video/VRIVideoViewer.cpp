@@ -73,8 +73,17 @@ VRIVideoViewer::VRIVideoViewer(Environment environment)
     m_exportController.setTeamRows([this] {
         if (!m_env.teamRows)
             return TRTeamExportRows();
+        // A movie sent to a channel is a delivery like any other: awaited until the service has it
+        // (videoUploadFinish), and given up when no channel is chosen after all.
         return m_env.teamRows(
-            [this](VRIVideoDelivery::Ready ready) { m_delivery.generateUploadObject(request(), std::move(ready)); });
+            [this](VRIVideoDelivery::Ready ready) {
+                m_delivery.generateUploadObject(request(),
+                                                [this, ready = std::move(ready)](const std::shared_ptr<TRUploadObject>& object) {
+                                                    m_delivery.awaitUpload(object);
+                                                    ready(object);
+                                                });
+            },
+            [this](const std::shared_ptr<TRUploadObject>& object) { m_delivery.uploadRefused(object); });
     });
     setObjectName(QStringLiteral("VRIVideoViewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -75,7 +75,10 @@ public:
         // Tells the user once that movies play without sound (no sound output); none: not told.
         std::function<void()> noSoundOutput;
         // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
-        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item)> teamRows;
+        // An item made for a channel that was never chosen comes back through unsent.
+        std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item,
+                                       std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent)>
+            teamRows;
         // YouTube's sign-in and uploads; none: YouTube is not offered.
         TRYouTubeService* youtube = nullptr;
     };

@@ -21,8 +21,10 @@
 #include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -353,6 +355,22 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     const QPoint email = makerPage + QPoint(207, 44 + 12);
     const QPoint password = makerPage + QPoint(207, 74 + 12);
     saveShot("maker-signed-out");
+    // The configured dot in the maker's row, at the top of the column (3 points in from its
+    // right and top edges), comes and goes with the sign-in.
+    const auto dotShown = [&] {
+        const auto window = program.waitForWindow("Tavrilen | Account");
+        if (!window)
+            return false;
+        // Around the row's top right corner, whatever frame the window manager draws.
+        const QPoint at = window->geometry.topLeft() + QPoint(118 - 24, 64 - 24);
+        const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 24, 40).toImage();
+        for (int y = 0; y < corner.height(); ++y)
+            for (int x = 0; x < corner.width(); ++x)
+                if (corner.pixelColor(x, y) == QColor(0x80, 0x80, 0x80))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(dotShown());
     ASSERT_TRUE(fill(email, mail));
     ASSERT_TRUE(click(password));
     ASSERT_TRUE(type("wrong-pass") && keys({"Return"}));
@@ -376,6 +394,7 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) == QColor(200, 0, 200); }, 10000))
         << pixelAt(avatarCentre).name().toStdString() << "; errors: " << errors().toStdString();
     EXPECT_FALSE(settingsFile().contains(tavrilen::test::FakeMakerSignIn::tokenFor(mail)));
+    EXPECT_TRUE(waitUntil(dotShown, 10000)) << "the maker's row has no configured dot";
     saveShot("maker-signed-in");
 
     // Log out: the token leaves the keyring and the default picture is back.
@@ -384,6 +403,7 @@ TEST_F(AccountPagesMakerTest, TheMakersPageSignsInShowsTheAvatarAndSignsOutOfThe
         [] { return tavrilen::test::secretTool({"lookup", "service", "Tavrilen", "account", "Ada"}).isEmpty(); },
         10000));
     EXPECT_TRUE(waitUntil([&] { return pixelAt(avatarCentre) != QColor(200, 0, 200); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !dotShown(); }, 10000)) << "the dot stays after the sign-out";
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_EQ(signIn.problems(), QStringList());
 }
@@ -462,6 +482,48 @@ TEST_F(AccountPagesSyncedFolderTest, AUserWithoutASyncedFolderChoosesOneInThePag
     ASSERT_EQ(files, QStringList{synced + "/Shots Here/Smoke synced.png"})
         << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_EQ(QImage(files[0], "PNG").size(), QSize(240, 160));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(AccountPagesSyncedFolderTest, MadeTheDefaultFromItsRowTheSyncedFolderTakesACaptureAndAHandedFile)
+{
+    if (QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "xclip is needed (tools/deps)";
+    const QString synced = home + "/Sync";
+    ASSERT_TRUE(QDir().mkpath(synced + "/Shots Here"));
+    // A synced folder and its sub-folder are chosen; captures are uploaded and their link copied.
+    QJsonObject settings = editorSettings("Smoke upload", {{"Synced folder", synced}, {"Path", "/Shots%20Here/"}});
+    settings.insert("General", QJsonObject{{"after screenshot", 2}, {"after upload", 1}, {"open in browser", false}});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(settings));
+    startInTray();
+    openAccounts();
+    // The synced folder's row is the last of the column; its page has "Make default".
+    ASSERT_TRUE(click(serviceRow(11)));
+    tavrilen::test::runEventsFor(500);
+    saveShot("synced-folder-row");
+    ASSERT_TRUE(click(QPoint(118 + 414 - 13 - 30, 64 + 30)));
+    const QRegularExpression syncedDefault("\"Default upload service\"\\s*:\\s*13\\b");
+    ASSERT_TRUE(waitUntil([&] { return settingsFile().contains(syncedDefault); }, 10000)) << settingsFile().toStdString();
+
+    // A capture goes there under its name, and its file link is on the clipboard.
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString shot = synced + "/Shots Here/Smoke upload.png";
+    ASSERT_EQ(TavrilenProgram::waitForFiles(synced + "/Shots Here", "*.png", 1, 20000), QStringList{shot})
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !QImage(shot, "PNG").isNull(); }, 10000));
+    const QString link = QUrl::fromLocalFile(shot).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(waitUntil([&] { return QString::fromUtf8(TavrilenProgram::clipboard("UTF8_STRING")) == link; }, 10000))
+        << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+
+    // A file handed to the program goes there too.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    EXPECT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return QImage(synced + "/Shots Here/handed.png", "PNG").size() == QSize(64, 48); },
+                          20000))
+        << filesBelow(synced).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    EXPECT_FALSE(errors().contains("not available")) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

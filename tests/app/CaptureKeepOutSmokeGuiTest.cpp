@@ -65,9 +65,11 @@ TEST_F(CaptureKeepOutSmokeTest, AFullScreenCaptureShowsWhatLiesBelowTheDropZoneA
         tools.append(centre);
     }
 
+    // The picture opened with "Always Save" on was kept as a capture is; the capture comes beside it.
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen"}), 0);
-    const QStringList saved = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
-    ASSERT_EQ(saved.size(), 1) << "errors: " << errors().toStdString();
+    QStringList saved = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2);
+    ASSERT_EQ(saved.size(), 2) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(saved.removeOne(TRFolders::defaultSaveDir() + "/Kept out.png")) << saved.join(", ").toStdString();
     const QImage captured(saved[0]);
     ASSERT_EQ(captured.size(), QGuiApplication::primaryScreen()->size());
     for (const QPoint& centre : tools)

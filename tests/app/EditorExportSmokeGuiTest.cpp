@@ -195,15 +195,30 @@ TEST_F(EditorExportSmokeTest, WithAlwaysSaveCtrlSOfAnUnchangedImageWritesItOnce)
     ASSERT_TRUE(TavrilenProgram::writeSettings(editorSettings("Smoke always", {{"Always Save", true}})));
     startInTray();
     // Opened unchanged, its title and file type as they came: its file is not in the save folder,
-    // so Save writes it rather than announce a file that is not there.
-    ASSERT_TRUE(openInEditor("Smoke always").has_value()) << "no editor; errors: " << errors().toStdString();
+    // so Save writes it rather than announce a file that is not there. Opened with the tray menu's
+    // "Open…", which hands an image to the editor straight ("tavrilen FILE" deals with it as a
+    // capture, and "Always Save" would keep it at once).
+    const auto fromDialog = [&](const QString& title) -> std::optional<TavrilenProgram::Window> {
+        const QString path = home + "/" + title + ".png";
+        if (!white().save(path, "PNG") || !program.clickMenuItem(QStringLiteral("Open…")))
+            return std::nullopt;
+        const auto dialog = program.waitForWindow(QStringLiteral("Choose file to open"));
+        if (!dialog
+            || QProcess::execute("xdotool", {"windowactivate", "--sync", dialog->id, "sleep", "0.3", "type", "--delay",
+                                             "10", path})
+                   != 0
+            || QProcess::execute("xdotool", {"sleep", "0.3", "key", "Return"}) != 0)
+            return std::nullopt;
+        return program.waitForWindow(title);
+    };
+    ASSERT_TRUE(fromDialog("Smoke always").has_value()) << "no editor; errors: " << errors().toStdString();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+s"));
     EXPECT_TRUE(program.waitForWindow("Image saved").has_value());
     EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1),
               QStringList{TRFolders::defaultSaveDir() + "/Smoke always.png"});
     EXPECT_TRUE(editorShown("Smoke always", false));
     // Opened and saved again unchanged: that file is the one, no second copy is written.
-    ASSERT_TRUE(openInEditor("Smoke always").has_value());
+    ASSERT_TRUE(fromDialog("Smoke always").has_value());
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+s"));
     EXPECT_TRUE(editorShown("Smoke always", false));
     tavrilen::test::runEventsFor(1000);

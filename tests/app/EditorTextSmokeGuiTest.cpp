@@ -144,9 +144,12 @@ TEST_F(EditorTextSmokeTest, ATextPastedWithCtrlVGoesIntoTheTextBeingTyped)
     EXPECT_TRUE(waitUntil([&] { return dark() > caret + 200; }, 10000))
         << "no text pasted; errors: " << errors().toStdString();
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+s"}), 0);
-    const QStringList files = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    // Beside the picture as it was opened (with "Always Save" on, an opened image is kept as a
+    // capture is), the one with the text.
+    QStringList files = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2);
     QGuiApplication::clipboard()->clear();
-    ASSERT_EQ(files.size(), 1) << errors().toStdString();
+    ASSERT_EQ(files.size(), 2) << errors().toStdString();
+    ASSERT_TRUE(files.removeOne(TRFolders::defaultSaveDir() + "/Smoke paste.png")) << files.join(", ").toStdString();
     const QImage saved = QImage(files[0]).convertToFormat(QImage::Format_RGB32);
     saved.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-editor-pasted-text.png");
     // The seven characters in the text's black, the drawing colour unchanged by the paste.

@@ -103,8 +103,12 @@ TEST_F(EditorTopbarSmokeTest, ATitleTypedInTheBarAndTheTypePickedBesideItNameThe
 #endif
 
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", renamed->id, "key", "--clearmodifiers", "ctrl+s"}));
-    const QStringList files = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.*", 1);
+    const QStringList files = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "Renamed shot.*", 1);
     ASSERT_EQ(files, QStringList{TRFolders::defaultSaveDir() + "/Renamed shot.jpg"}) << errors().toStdString();
+    // Besides it, the file as it was opened: with "Always Save" on an opened image is kept as a
+    // capture is.
+    EXPECT_EQ(QDir(TRFolders::defaultSaveDir()).entryList(QDir::Files),
+              (QStringList{"Renamed shot.jpg", "Smoke title.png"}));
     // JPEG data, the picture as it was opened.
     QFile saved(files[0]);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -33,7 +33,7 @@ using namespace tavrilen::test;
 
 // The Evernote page's place in the Account pane and its notebook list's rows.
 constexpr int pageWidth = 373;
-constexpr int rowHeight = 17;
+constexpr int rowHeight = 32; // each row with its notebook picture
 
 class EvernoteSmokeTest : public ProgramFixture {
 protected:

@@ -72,6 +72,11 @@ TEST_F(InstallSmokeTest, TheInstalledFilesPassTheDesktopsCheckersAndTheInstalled
         EXPECT_GT(icon.pixelColor(size / 2, size / 2).alpha(), 0) << "an empty icon at " << size;
     }
     EXPECT_TRUE(QFile::exists(installed("share/icons/hicolor/scalable/apps/tavrilen.svg")));
+    // The change log the About window opens, in the documentation folder.
+    QFile changes(installed("share/doc/tavrilen/CHANGELOG.md"));
+    QFile project(QStringLiteral(TAVRILEN_SOURCE_DIR "/CHANGELOG.md"));
+    ASSERT_TRUE(changes.open(QIODevice::ReadOnly) && project.open(QIODevice::ReadOnly)) << "no change log installed";
+    EXPECT_EQ(changes.readAll(), project.readAll());
 
     // The installed program, with the build tree out of its reach, starts into the tray and quits.
     const QString binary = installed("bin/tavrilen");

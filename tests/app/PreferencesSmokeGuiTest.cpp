@@ -20,7 +20,7 @@ using tavrilen::test::waitUntil;
 
 // The toolbar's buttons share the 532-point row evenly (8 points of margin, 2 between them).
 const QStringList toolbar{"General", "Advanced", "Interface", "Hotkeys", "Fonts", "Account", "Feedback"};
-const QMap<QString, int> paneHeights{{"Account", 11 * 37}, {"General", 248}, {"Interface", 244},
+const QMap<QString, int> paneHeights{{"Account", 12 * 37}, {"General", 248}, {"Interface", 244},
                                      {"Hotkeys", 520},      {"Fonts", 237},   {"Feedback", 304}};
 
 class PreferencesSmokeTest : public tavrilen::test::ProgramFixture {
@@ -75,7 +75,7 @@ TEST_F(PreferencesSmokeTest, TheTrayOpensTheOneWindowAndItsToolbarShowsEveryPane
         ASSERT_TRUE(clickAt(*window, buttonCentre(label)));
         const auto shown = program.waitForWindow("Tavrilen | " + label);
         ASSERT_TRUE(shown.has_value()) << label.toStdString() << ": " << windowNames().join(", ").toStdString();
-        // The accounts pane is as high as its column of eleven services, the others as their rows;
+        // The accounts pane is as high as its column of twelve services, the others as their rows;
         // the Advanced pane's height depends on how its tips wrap.
         if (label == "Advanced")
             EXPECT_GE(shown->geometry.height(), 500 + 64);

@@ -193,13 +193,13 @@ protected:
         const QStringList before = QDir(TRFolders::movieDir()).entryList({"*.mp4"}, QDir::Files);
         if (program.runOnce({"--action", "Record/Pause"}) != 0)
             return {};
-        if (!waitUntil([&] { return TestTrayHost::toolTipTitle(item) == "00:01"; }, 30000)) {
+        if (!waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 1; }, 30000)) {
             ADD_FAILURE() << "the recording did not start: " << errors().toStdString();
             return {};
         }
         if (meanwhile)
             meanwhile();
-        if (!waitUntil([&] { return TestTrayHost::toolTipTitle(item) == counter; }, 30000)) {
+        if (!waitUntil([&] { return TestTrayHost::counterSeconds(item) >= TestTrayHost::seconds(counter); }, 30000)) {
             ADD_FAILURE() << "counter: " << TestTrayHost::toolTipTitle(item).toStdString();
             return {};
         }

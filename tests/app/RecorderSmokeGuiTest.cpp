@@ -76,7 +76,7 @@ TEST_F(RecorderSmokeTest, RecordVideoRecordsTheFramedAreaWithBothSoundSourcesInt
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
     // A stop in the first five seconds is ignored, as the frame's start guard wants: the stop
     // comes once the item's counter, which runs from the recording's start, has passed them.
-    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::toolTipTitle(item) == "00:06"; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 6; }, 30000))
         << "counter: " << TestTrayHost::toolTipTitle(item).toStdString()
         << ", errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
@@ -201,7 +201,7 @@ TEST_F(RecorderSmokeTest, TheRecordersTrayItemCountsTheRecordingAndItsMenuShowsT
     EXPECT_EQ(entryOf(item, "Pause")->shortcut, QStringList({"Control", "Alt", "R"}));
     EXPECT_FALSE(entryOf(item, "Start Recording").has_value());
     // The counter runs in the item as the seconds pass.
-    ASSERT_TRUE(waitUntil([&] { return tavrilen::test::TestTrayHost::toolTipTitle(item) == "00:03"; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return tavrilen::test::TestTrayHost::counterSeconds(item) >= 3; }, 20000))
         << tavrilen::test::TestTrayHost::toolTipTitle(item).toStdString();
     // Paused, it stands still.
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+r"));

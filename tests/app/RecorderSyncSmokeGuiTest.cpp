@@ -44,13 +44,13 @@ TEST_P(RecorderSyncSmokeTest, TheMoviesSoundStartsAndEndsWithItsPicture)
     ASSERT_TRUE(program.waitForWindow("Record", 20000).has_value()) << "no recording frame";
     tavrilen::test::runEventsFor(1500);
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::toolTipTitle(item) == "00:03"; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 3; }, 30000))
         << "counter: " << TestTrayHost::toolTipTitle(item).toStdString();
     // Paused for a while, then on past the start guard's five seconds.
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
     tavrilen::test::runEventsFor(1500);
     ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::toolTipTitle(item) == "00:07"; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 7; }, 30000))
         << "counter: " << TestTrayHost::toolTipTitle(item).toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
     const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 30000);
@@ -62,6 +62,9 @@ TEST_P(RecorderSyncSmokeTest, TheMoviesSoundStartsAndEndsWithItsPicture)
             return movie && movie->audioSpans.size() == 1 && movie->videoSpan.duration > 5;
         },
         30000))
+        << (movie ? QStringLiteral("%1 sound tracks, %2 s of picture; ").arg(movie->audioSpans.size()).arg(movie->videoSpan.duration)
+                  : QStringLiteral("no movie; "))
+               .toStdString()
         << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
     const double audioFrame = 1024.0 / 48000.0;
     const MovieProbe::Span sound = movie->audioSpans[0];

@@ -25,7 +25,9 @@
 #include "support/QtPrinters.h"
 #include "support/ServerLog.h"
 #include "support/SignedInMakerCloud.h"
+#include "support/TestMovies.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -503,6 +505,37 @@ TEST_F(SmokeTest, HotKeysWithSuperShowTheirTextsAndWorkAndACrashIsLoggedAtTheNex
 
 TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
 {
+    // Every name "tavrilen --help" lists is run below, and what it does is checked; a name the
+    // help lists that this case does not know fails it.
+    QStringList listed;
+    {
+        QProcess help;
+        help.start(TAVRILEN_BINARY, {"--help"});
+        ASSERT_TRUE(help.waitForFinished(10000));
+        const QString text = QString::fromUtf8(help.readAllStandardOutput());
+        for (const QString& line : text.section("Commands for --action:\n", 1).split('\n', Qt::SkipEmptyParts))
+            listed << line.trimmed();
+    }
+    QSet<QString> checked;
+    const auto run = [&](const QString& name) {
+        checked << name.toCaseFolded();
+        return program.runOnce({"--action", name}) == 0;
+    };
+    const auto shows = [&](const QString& name, int timeoutMs = 20000) {
+        return program.waitForWindow(name, timeoutMs).has_value();
+    };
+    const auto gone = [&](const QString& name) {
+        return waitUntil([&] { return !program.waitForWindow(name, 200).has_value(); }, 10000);
+    };
+    // The keys of a window of the program, pressed there.
+    const auto keysIn = [&](const QString& name, const QString& keys) {
+        const auto window = program.waitForWindow(name, 10000);
+        return window
+               && QProcess::execute("xdotool", {"windowactivate", "--sync", window->id, "sleep", "0.3", "key",
+                                                "--clearmodifiers", keys})
+                      == 0;
+    };
+
     const QString opened = home + "/opened-links";
     program.setExtraEnvironment({"BROWSER=" + fakeBrowser(opened)});
     ASSERT_TRUE(TavrilenProgram::writeSettings(
@@ -513,18 +546,20 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     EXPECT_TRUE(pictures.endsWith("/Pictures/Tavrilen")) << pictures.toStdString();
 
     // The delayed capture counts ten seconds down: commands that capture nothing run meanwhile.
-    ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen Delayed"}), 0);
+    ASSERT_TRUE(run("Capture Fullscreen Delayed"));
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
-    // Commands whose part is not built: by the menu's names and the hot keys' names alike.
-    ASSERT_EQ(program.runOnce({"--action", "open from clipboard", "--action", "ImageFromClipBoard", "--action",
-                               "Open Editor", "--action", "Capture previous area with attach", "--action", "Stop",
-                               "--action", "No Such Command", "--action", "Tavrilen Storage"}),
-              0);
-    // (The preferences' commands open the window: the preferences smoke case shows them.)
-    for (const char* command : {"Stop"})
-        EXPECT_TRUE(notices.waitFor(notAvailable.arg(command))) << command << ": " << notices.describe().toStdString();
+    // The recorder's keys act on the recording frame only: without one they say so, by the
+    // hot keys' names.
+    const QStringList recorderKeys{"Record/Pause", "Stop", "Arrow", "Rectangle"};
+    for (const QString& name : recorderKeys)
+        ASSERT_TRUE(run(name));
+    for (const QString& name : recorderKeys)
+        EXPECT_TRUE(notices.waitFor(notAvailable.arg(name))) << name.toStdString() << ": "
+                                                             << notices.describe().toStdString();
+    ASSERT_EQ(program.runOnce({"--action", "No Such Command"}), 0);
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
+    ASSERT_TRUE(run("Tavrilen Storage"));
     ASSERT_TRUE(waitUntil([&] { return !readAll(opened).isEmpty(); }, 10000)) << "no browser was asked";
     EXPECT_EQ(readAll(opened).trimmed(), TREndpoints().url(TREndpoints::makerSite, "/list").toString());
     const QStringList delayed = saved(1, 15000);
@@ -532,16 +567,16 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     EXPECT_EQ(QImage(delayed[0]).size(), screen().size());
 
     // An area, by the menu's name; the same area again, by the menu's and the hot key's names.
-    ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
+    ASSERT_TRUE(run("Capture Area"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_TRUE(dragArea());
     ASSERT_EQ(saved(2).size(), 2) << "errors: " << errors().toStdString();
-    ASSERT_EQ(program.runOnce({"--action", "Capture Previous Area"}), 0);
+    ASSERT_TRUE(run("Capture Previous Area"));
     ASSERT_EQ(saved(3).size(), 3) << "errors: " << errors().toStdString();
     ASSERT_EQ(program.runOnce({"--action", "Capture previous area"}), 0);
     ASSERT_EQ(saved(4).size(), 4) << "errors: " << errors().toStdString();
     // The frozen selection, whose hot key is off by default.
-    ASSERT_EQ(program.runOnce({"--action", "Capture Frozen Area"}), 0);
+    ASSERT_TRUE(run("Capture Frozen Area"));
     ASSERT_TRUE(waitForOverlay());
     ASSERT_TRUE(dragArea());
     QStringList areas = saved(5);
@@ -555,7 +590,7 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     expectTooltipPlacement(*tooltip);
 
     // The full screen, at once.
-    ASSERT_EQ(program.runOnce({"--action", "capture fullscreen"}), 0);
+    ASSERT_TRUE(run("capture fullscreen"));
     const QStringList all = saved(6);
     ASSERT_EQ(all.size(), 6) << "errors: " << errors().toStdString();
     int screens = 0;
@@ -566,9 +601,155 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     EXPECT_EQ(screens, 2);
     EXPECT_EQ(QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").size(), screen().size());
 
-    EXPECT_EQ(program.runOnce({"--action", "Quit"}), 0);
+    // The clipboard's picture (the last capture) opens in the editor, by the menu's name and by
+    // the hot key's; the editor comes back by its commands once put away. It is shown with its
+    // handle, "Drag me"; Ctrl+H in it puts it away.
+    const auto editorComesWith = [&](const QString& name) {
+        // The editor: the largest of the program's windows (the overlays gone, the tooltips and
+        // the handle small).
+        const auto editor = [&]() -> std::optional<TavrilenProgram::Window> {
+            std::optional<TavrilenProgram::Window> largest;
+            for (const auto& window : program.windows()) {
+                const QSize size = window.geometry.size();
+                if (window.geometry != screen() && window.name != "Drag me"
+                    && (!largest || size.width() * size.height() > largest->geometry.width() * largest->geometry.height()))
+                    largest = window;
+            }
+            return largest;
+        };
+        if (const auto shown = editor(); shown && shows("Drag me", 500)) {
+            QProcess::execute("xdotool", {"windowactivate", "--sync", shown->id, "sleep", "0.3", "key",
+                                          "--clearmodifiers", "ctrl+h"});
+            if (!gone("Drag me"))
+                return false;
+        }
+        return run(name) && shows("Drag me");
+    };
+    EXPECT_TRUE(editorComesWith("Open from Clipboard")) << errors().toStdString();
+    EXPECT_TRUE(editorComesWith("ImageFromClipBoard")) << errors().toStdString();
+    EXPECT_TRUE(editorComesWith("Open Editor")) << errors().toStdString();
+    EXPECT_TRUE(editorComesWith("Show Image Editor")) << errors().toStdString();
+    // The previous area goes into the image the editor shows: its picture changes, nothing is
+    // saved.
+    {
+        std::optional<TavrilenProgram::Window> shown;
+        for (const auto& window : program.windows())
+            if (window.geometry != screen() && window.name != "Drag me"
+                && (!shown || window.geometry.width() > shown->geometry.width()))
+                shown = window;
+        ASSERT_TRUE(shown.has_value());
+        const QRect canvas = shown->geometry.adjusted(0, 40, 0, -40);
+        const auto picture = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, canvas.x(), canvas.y(), canvas.width(), canvas.height())
+                .toImage();
+        };
+        const QImage before = picture();
+        ASSERT_TRUE(run("Capture previous area with attach"));
+        EXPECT_TRUE(waitUntil([&] { return picture() != before; }, 10000)) << "nothing went into the editor";
+        EXPECT_TRUE(shows("Drag me"));
+        EXPECT_EQ(saved(6, 1000).size(), 6) << "an attached area was saved";
+    }
+
+    // Uploads: nobody is signed in, so each asks for the sign-in; closing the login window keeps
+    // the capture that waited.
+    ASSERT_TRUE(run("Capture Area And Upload"));
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(dragArea());
+    EXPECT_TRUE(shows("Tavrilen Login")) << errors().toStdString();
+    EXPECT_TRUE(keysIn("Tavrilen Login", "ctrl+w"));
+    EXPECT_TRUE(gone("Tavrilen Login"));
+    EXPECT_TRUE(notices.waitFor("Not signed in")) << notices.describe().toStdString();
+    EXPECT_GE(saved(7).size(), 7) << "the capture that waited for the sign-in was not kept";
+    ASSERT_TRUE(run("Upload from Clipboard"));
+    EXPECT_TRUE(shows("Tavrilen Login")) << errors().toStdString();
+    EXPECT_TRUE(keysIn("Tavrilen Login", "ctrl+w"));
+    EXPECT_TRUE(gone("Tavrilen Login"));
+
+    // The windows of the other commands.
+    struct Opens {
+        const char* name;
+        const char* window;
+        const char* closeKeys;
+    };
+    for (const Opens& command : {Opens{"Open", "Choose file to open", "Escape"}, Opens{"Drop Zone", "Drop Zone", "Escape"},
+                                 Opens{"Preferences", "Tavrilen | General", "ctrl+w"},
+                                 Opens{"Contact Support", "Tavrilen | Feedback", "ctrl+w"},
+                                 Opens{"About", "About Tavrilen", "ctrl+w"}}) {
+        SCOPED_TRACE(command.name);
+        ASSERT_TRUE(run(command.name));
+        EXPECT_TRUE(shows(command.window)) << errors().toStdString();
+        EXPECT_TRUE(keysIn(command.window, command.closeKeys));
+        EXPECT_TRUE(gone(command.window));
+    }
+    // The recording frame, by the menu's name and by the hot key's; once it has come to rest,
+    // its red light closes it.
+    ASSERT_TRUE(run("Record Video"));
+    QRect last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto frame = program.waitForWindow("Record", 1000);
+            const bool still = frame && frame->geometry == last;
+            last = frame ? frame->geometry : QRect();
+            return still;
+        },
+        20000))
+        << errors().toStdString();
+    const QPoint light = last.topLeft() + QPoint(15 + 7, 14 + 7);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(light.x()),
+                                            QString::number(light.y()), "click", "1"}),
+              0);
+    EXPECT_TRUE(gone("Record")) << "the red light left the frame";
+    ASSERT_TRUE(run("Capture screencast"));
+    EXPECT_TRUE(shows("Record")) << errors().toStdString(); // left open: the quit closes it
+    ASSERT_TRUE(run("Webcam"));
+    EXPECT_TRUE(shows("Webcamera")) << errors().toStdString();
+
+    ASSERT_TRUE(run("Quit"));
     const int status = program.waitForExit(10000);
     EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    QStringList unchecked;
+    for (const QString& name : listed)
+        if (!checked.contains(name.toCaseFolded()))
+            unchecked << name;
+    EXPECT_TRUE(unchecked.isEmpty()) << "listed by --help, not run here: " << unchecked.join(", ").toStdString();
+    EXPECT_GE(listed.size(), 26);
+}
+
+TEST_F(SmokeTest, AnImageOpenedWithTheProgramOrHandedOverAsDataIsDealtWithAsACapture)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 1}}},
+         {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "%W handed"}}}}));
+    startInTray();
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(home + "/opened.png", "PNG"));
+    // "Open with Tavrilen": on the clipboard, kept by "Always Save", and in the editor, whatever
+    // the after-capture setting says.
+    ASSERT_EQ(program.runOnce({home + "/opened.png"}), 0);
+    ASSERT_TRUE(program.waitForWindow("opened", 20000).has_value()) << "no editor; errors: " << errors().toStdString();
+    EXPECT_EQ(saved(1), QStringList{TRFolders::defaultSaveDir() + "/opened.png"});
+    EXPECT_TRUE(waitUntil(
+        [] { return QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").size() == QSize(80, 60); }));
+
+    // Image data handed over: titled as an image by the template.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage small(30, 20, QImage::Format_RGB32);
+        small.fill(Qt::darkRed);
+        small.save(&buffer, "PNG");
+    }
+    ASSERT_EQ(program.runOnce({"data:image/png;base64," + QString::fromLatin1(png.toBase64())}), 0);
+    ASSERT_TRUE(program.waitForWindow("Image handed", 20000).has_value()) << errors().toStdString();
+    EXPECT_EQ(saved(2), (QStringList{TRFolders::defaultSaveDir() + "/Image handed.png",
+                                     TRFolders::defaultSaveDir() + "/opened.png"}));
+    EXPECT_TRUE(waitUntil(
+        [] { return QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").size() == QSize(30, 20); }));
+    EXPECT_TRUE(program.quitFromMenu());
 }
 
 TEST_F(SmokeTest, AnAreaCaptureOpensInTheEditorWindowSizedForItAndIsKeptForTheNextRun)
@@ -712,17 +893,16 @@ TEST_F(SmokeTest, CaptureMessagesReachTheUser)
     EXPECT_EQ(captureErrors(), errorsBefore) << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 
-    // In a Wayland session capture refuses, and says why.
+    // In a Wayland session whose desktop portal gives no pictures (this desktop's answers nothing
+    // about the screen), capture refuses, and says what is missing.
     program.setExtraEnvironment({"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-smoke", "QT_QPA_PLATFORM=xcb"});
     notices.clear();
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Capture Fullscreen"}), 0);
-    ASSERT_TRUE(notices.waitFor("Screen capture does not work in a Wayland session"))
-        << notices.describe().toStdString();
+    ASSERT_TRUE(notices.waitFor("Screen capture in a Wayland session")) << notices.describe().toStdString();
     notices.clear();
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+5"));
-    ASSERT_TRUE(notices.waitFor("Screen capture does not work in a Wayland session"))
-        << notices.describe().toStdString();
+    ASSERT_TRUE(notices.waitFor("Screen capture in a Wayland session")) << notices.describe().toStdString();
     EXPECT_TRUE(overlayGone()) << "a selection opened over a screen that cannot be captured";
     EXPECT_TRUE(QDir(TRFolders::defaultSaveDir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(program.quitFromMenu());
@@ -1063,6 +1243,86 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
     EXPECT_TRUE(waitUntil([&] { return !errorEntries().filter("Host example.com not found").isEmpty(); }, 20000))
         << errors().toStdString();
     EXPECT_EQ(api.files().size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeUploadTest, AFileDroppedOnTheDefaultServicesRowIsUploadedThereUnderTheTemplatesTitle)
+{
+    ASSERT_TRUE(cloud.signIn(home, [](TRSettingsManager& signedIn) {
+        signedIn.setAfterUploadCopyLink(1);
+        signedIn.setAfterUploadOpenBrowser(false);
+        signedIn.advanced()->setFilenameTemplate(QStringLiteral("%W dropped"));
+        signedIn.advanced()->setApplyTemplateToOpenedFiles(true);
+    }));
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(home + "/tray.png", "PNG"));
+    startInTray();
+    DragSource file([&] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(home + "/tray.png")});
+        return data;
+    });
+    file.show();
+    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
+    // The panel with its rows for the editor and the two folders, and last the default service's.
+    std::optional<TavrilenProgram::Window> zone;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            zone = program.waitForWindow("Drop Zone", 500);
+            return zone && zone->geometry.height() == 155;
+        },
+        10000))
+        << (zone ? zone->geometry.height() : -1);
+    ASSERT_TRUE(dragOnto(file, zone->geometry.topLeft() + QPoint(60, 106)));
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 20000)) << errors().toStdString();
+    // The default service, the maker's cloud: no folder; the file as it is, under the template.
+    EXPECT_FALSE(api.files()[0].query.contains("folder_id"));
+    EXPECT_EQ(api.files()[0].query.value("title").toString(), "tray dropped.png");
+    EXPECT_EQ(QImage::fromData(api.files()[0].content).size(), QSize(50, 40));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeUploadTest, AMovieHandedOverForUploadGoesWithItsFirstPictureAsPreview)
+{
+    if (!tavrilen::test::TestMovies::available())
+        GTEST_SKIP() << "ffmpeg makes the test movie (tools/deps)";
+    signIn(5, true);
+    const QString movie = home + "/clip.mp4";
+    ASSERT_TRUE(tavrilen::test::TestMovies::make(movie, 1.0, 320, 240));
+    startInTray();
+    ASSERT_EQ(program.runOnce({"--upload", movie}), 0);
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 20000)) << errors().toStdString();
+    ASSERT_TRUE(api.files()[0].preview.has_value()) << "no preview went with the movie";
+    // The movie's first picture, its shorter side 200.
+    EXPECT_EQ(QImage::fromData(api.files()[0].preview->content).size(), QSize(267, 200));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(SmokeUploadTest, WhileTheEditorShowsInJpegModeAPngFileHandedOverIsTypedAsJpeg)
+{
+    ASSERT_TRUE(cloud.signIn(home, [](TRSettingsManager& signedIn) {
+        signedIn.setAfterUploadCopyLink(1);
+        signedIn.setAfterUploadOpenBrowser(false);
+        signedIn.advanced()->setImageFileFormat(0); // the editor's bar starts at JPEG
+    }));
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(home + "/in editor.png", "PNG"));
+    ASSERT_TRUE(picture.save(home + "/handed.png", "PNG"));
+    startInTray();
+    // Not while the editor is away: the file goes as it is.
+    ASSERT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 1; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[0].query.value("title").toString(), "handed.png");
+    // With the editor shown, its JPEG types the PNG file.
+    ASSERT_EQ(program.runOnce({home + "/in editor.png"}), 0);
+    ASSERT_TRUE(program.waitForWindow("in editor", 20000).has_value()) << errors().toStdString();
+    ASSERT_EQ(program.runOnce({"--upload", home + "/handed.png"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return api.files().size() == 2; }, 20000)) << errors().toStdString();
+    EXPECT_EQ(api.files()[1].query.value("title").toString(), "handed.jpeg");
+    EXPECT_EQ(api.files()[1].contentType, "image/jpeg");
     EXPECT_TRUE(program.quitFromMenu());
 }
 

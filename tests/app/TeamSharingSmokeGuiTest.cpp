@@ -101,6 +101,9 @@ TEST_F(TeamSharingSmokeTest, TheSignInShowsInTheTrayAndCancelThereEndsIt)
     // The team-sharing queue's progress is the tray menu's progress line.
     ASSERT_TRUE(waitUntil([&] { return menuLabels().value(0) == "Signing in"; }, 10000))
         << menuLabels().join(" | ").toStdString();
+    // The progress line shows as the request is made; Cancel comes once the service holds it, so
+    // what follows is a cancel of a request under way (before that, nothing would reach it).
+    ASSERT_TRUE(waitUntil([&] { return zemla.startRequests() == 1; }, 10000)) << zemla.startRequests();
     ASSERT_TRUE(program.clickMenuItem("Cancel"));
     ASSERT_TRUE(waitUntil([&] { return menuLabels().value(0) != "Signing in"; }, 10000));
     server.release();

@@ -6,11 +6,11 @@
 // one through the Slack sign-in in the browser.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
-#include "support/PointerDrag.h"
 #include "support/FakeDesktopPortal.h"
 #include "support/FakeZemla.h"
 #include "support/HttpsFake.h"
 #include "support/KeyringControl.h"
+#include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/TestMovies.h"
 
@@ -133,6 +133,15 @@ protected:
     {
         return TavrilenProgram::logNames("error.log").join(", ");
     }
+    // How many notifications the desktop's daemon (dunst) shows.
+    static int shownByTheDaemon()
+    {
+        QProcess count;
+        count.start("dunstctl", {"count", "displayed"});
+        if (!count.waitForFinished(5000))
+            return 0;
+        return count.readAllStandardOutput().trimmed().toInt();
+    }
     static bool xdotool(const QStringList& arguments)
     {
         return QProcess::execute("xdotool", arguments) == 0;
@@ -232,6 +241,15 @@ protected:
         runEventsFor(1500);
         return window;
     }
+    QString browserLog() const
+    {
+        QFile log(home + "/browser.log");
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+    bool browserVisited(const QString& address) const
+    {
+        return browserLog().split('\n').contains(address);
+    }
     QString siteLink(const QString& fileId) const
     {
         return zemla.endpoints().value("zemla.site").toString() + "/file/" + fileId;
@@ -320,7 +338,107 @@ TEST_F(TeamSharingWindowsSmokeTest, AChannelPickedFromTheEditorsExportMenuGetsTh
     ASSERT_TRUE(
         waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); }, 10000))
         << TavrilenProgram::clipboard("UTF8_STRING").toStdString();
+    // "Open in browser" is on by default: the file's page opens in the browser.
+    EXPECT_TRUE(waitUntil([&] { return browserVisited(siteLink(upload.fileId)); }, 10000))
+        << browserLog().toStdString();
     EXPECT_FALSE(program.waitForWindow("Share to team", 500).has_value()) << "the window stayed after the choice";
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+TEST_F(TeamSharingWindowsSmokeTest, AChannelUploadThatCopiesNothingLeavesTheClipboardAndShowsItsNotification)
+{
+    // "After upload": copy nothing; neither the browser nor Slack opens.
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after upload", 0}, {"open in browser", false}, {"open in slack", false}}}}));
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    const auto editor = openInEditor("Team quiet");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    // Something of the user's on the clipboard, which the upload must leave there.
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    xclip.write("the user's own text");
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([] { return TavrilenProgram::clipboard("UTF8_STRING") == "the user's own text"; }, 5000));
+    const auto menu = openExportMenu(*editor);
+    ASSERT_TRUE(menu.has_value()) << "no export menu";
+    const auto window = pickTeam(*menu);
+    ASSERT_TRUE(window.has_value()) << "no export-to-team window; errors: " << errors().toStdString();
+    const QRect area = TavrilenProgram::clientArea(window->id);
+    // The second row: "general".
+    ASSERT_TRUE(click(area.topLeft() + QPoint(100, 68 + 34 + 17)));
+    ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
+    EXPECT_TRUE(notices.waitFor("#general (Acme)", 10000)) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("Shared to")) << notices.describe().toStdString();
+    EXPECT_FALSE(notices.contains("The link is on the clipboard")) << notices.describe().toStdString();
+    EXPECT_EQ(TavrilenProgram::clipboard("UTF8_STRING"), "the user's own text");
+    EXPECT_FALSE(browserVisited(siteLink(zemla.uploads()[0].fileId))) << browserLog().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Under the team rows, the default destination: the default team's cloud.
+TEST_F(TeamSharingWindowsSmokeTest, TheDefaultDestinationOfTheExportMenuSendsToTheDefaultTeamsCloud)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"open in browser", false}}}}));
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    const auto editor = openInEditor("Team default");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    const auto menu = openExportMenu(*editor);
+    ASSERT_TRUE(menu.has_value()) << "no export menu";
+    const QRect area = TavrilenProgram::clientArea(menu->id);
+    keep(grab(area), "smoke-team-export-menu-default-light");
+    // The second row, 24 points under the team's.
+    ASSERT_TRUE(click(area.topLeft() + QPoint(area.width() / 2, 10 + 9 + 24)));
+    ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
+    const FakeZemla::Upload upload = zemla.uploads()[0];
+    EXPECT_EQ(upload.fields.value("destinations"), "{\"slack\":[\"T1\"]}") << "not the team's cloud";
+    EXPECT_EQ(QImage::fromData(upload.file).size(), QSize(240, 160));
+    EXPECT_TRUE(notices.waitFor("Acme team cloud", 10000)) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains("Uploaded to")) << notices.describe().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// The pop-up's team list leads to the team accounts: a click on an account asks before signing
+// it out there, and "Yes" takes it out of the settings and its token out of the keyring.
+TEST_F(TeamSharingWindowsSmokeTest, TheTeamAccountsFromThePopUpSignATeamOutAfterTheQuestion)
+{
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    const auto editor = openInEditor("Team accounts");
+    ASSERT_TRUE(editor.has_value()) << "no editor; errors: " << errors().toStdString();
+    const auto menu = openExportMenu(*editor);
+    ASSERT_TRUE(menu.has_value()) << "no export menu";
+    const auto window = pickTeam(*menu);
+    ASSERT_TRUE(window.has_value()) << "no export-to-team window; errors: " << errors().toStdString();
+    const QRect area = TavrilenProgram::clientArea(window->id);
+    // The back row, then the "Accounts…" button that slides in under the team list.
+    ASSERT_TRUE(click(area.topLeft() + QPoint(100, 17)));
+    // Both of its ends in place: the slide is over.
+    const QPoint button(112, 222 - 12 - 6);
+    const auto blue
+        = [&](const QImage& image, int x) { return QColor(image.pixel(x, button.y())) == QColor(0x4c, 0x81, 0xff); };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = grab(area);
+            return blue(now, 16) && blue(now, 225 - 16);
+        },
+        5000))
+        << "no accounts button under the team list";
+    keep(grab(area), "smoke-team-export-window-teams-light");
+    ASSERT_TRUE(click(area.topLeft() + button));
+    const auto accounts = program.waitForWindow("Team accounts", 10000);
+    ASSERT_TRUE(accounts.has_value()) << "no team accounts window; errors: " << errors().toStdString();
+    keep(shot(*accounts), "smoke-team-accounts-light");
+    ASSERT_EQ(writtenAccounts().size(), 1);
+    // The one account's button: the list stands right of the 150-point service column.
+    ASSERT_TRUE(clickIn(*accounts, QPoint(150 + 205, 16 + 20)));
+    const auto question = program.waitForWindow("Tavrilen");
+    ASSERT_TRUE(question.has_value()) << "no sign-out question";
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", question->id, "key", "y"}));
+    ASSERT_TRUE(waitUntil([&] { return writtenAccounts().isEmpty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return token("adaT1").isEmpty(); }, 5000)) << "the token stayed in the keyring";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -409,13 +527,21 @@ TEST_F(TeamSharingWindowsSmokeTest, SigningOutTheTeamOfUploadsAfterACaptureSaysS
     ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
     const auto window = openTeamTab();
     ASSERT_TRUE(window.has_value()) << "errors: " << errors().toStdString();
+    // The daemon shows nothing earlier: the notice is the one a click reaches.
+    QProcess::execute("dunstctl", {"close-all"});
     ASSERT_TRUE(clickIn(*window, crossOf(0)));
     const auto question = program.waitForWindow("Tavrilen");
     ASSERT_TRUE(question.has_value()) << "no sign-out question";
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", question->id, "key", "y"}));
-    EXPECT_TRUE(notices.waitFor("Default team removed", 10000));
+    ASSERT_TRUE(notices.waitFor("Default team removed", 10000));
     EXPECT_TRUE(waitUntil([&] { return writtenAccounts().isEmpty(); }, 5000));
     EXPECT_TRUE(token("adaT1").isEmpty());
+    // A click on the notification, in the desktop's notification daemon, leads to the General
+    // pane, where the after-capture destination is chosen again.
+    ASSERT_TRUE(waitUntil([] { return shownByTheDaemon() > 0; }, 5000)) << "the daemon shows no notification";
+    ASSERT_EQ(QProcess::execute("dunstctl", {"action", "0"}), 0);
+    EXPECT_TRUE(program.waitForWindow("Tavrilen | General", 10000).has_value())
+        << "the click did not open the General pane";
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -537,6 +663,42 @@ TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToTha
     EXPECT_EQ(upload.file, content);
     EXPECT_TRUE(waitUntil([&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(upload.fileId).toUtf8(); },
                           10000));
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A file of more than 10 MiB dropped on a channel goes up in parts, byte for byte.
+TEST_F(TeamSharingWindowsSmokeTest, ALargeFileDroppedOnAChannelGoesUpInPartsAndItsLinkIsCopied)
+{
+    QByteArray content(11 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 31 + i / 4093) & 0xff);
+    QFile file(home + "/recording.bin");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    startInTray();
+    ASSERT_TRUE(signIn(acmeTeam())) << "errors: " << errors().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !zemla.listings().isEmpty(); }, 20000));
+    runEventsFor(500);
+    FileDragSource source(home + "/recording.bin");
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
+    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
+    ASSERT_TRUE(waitUntil([&] { return zemla.multiparts().size() == 1 && zemla.multiparts()[0].confirmed; }, 60000))
+        << "errors: " << errors().toStdString();
+    EXPECT_TRUE(zemla.uploads().isEmpty()) << "a file of more than 10 MiB went in one request";
+    const FakeZemla::Multipart multipart = zemla.multiparts()[0];
+    EXPECT_TRUE(multipart.createFields.value("destinations").contains("C1"))
+        << multipart.createFields.value("destinations").toStdString();
+    EXPECT_EQ(multipart.createFields.value("size"), QString::number(content.size()));
+    EXPECT_EQ(multipart.partNumbers, QList<int>({0}));
+    EXPECT_TRUE(multipart.bytes() == content) << "the service holds other bytes";
+    EXPECT_TRUE(waitUntil(
+        [&] { return TavrilenProgram::clipboard("UTF8_STRING") == siteLink(multipart.fileId).toUtf8(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return browserVisited(siteLink(multipart.fileId)); }, 10000))
+        << browserLog().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -8,12 +8,40 @@ QList<TRScreenInfo> FakeScreenSource::screens()
     return m_screens;
 }
 
+void FakeScreenSource::takeSnapshot(SnapshotDone done)
+{
+    if (!m_snapshots) {
+        done(std::nullopt);
+        return;
+    }
+    m_waiting.append(std::move(done));
+}
+
+void FakeScreenSource::askPermission(SnapshotDone done)
+{
+    ++m_questions;
+    takeSnapshot(std::move(done));
+}
+
+void FakeScreenSource::answerSnapshot(const std::optional<TRError>& failure)
+{
+    if (m_waiting.isEmpty())
+        return;
+    SnapshotDone done = m_waiting.takeFirst();
+    m_snapshotHeld = !failure;
+    done(failure);
+}
+
 TRScreenSource::Grab FakeScreenSource::grab(const QRect& area)
 {
     m_grabs.append(area);
     Grab result;
     if (!m_failure.isEmpty()) {
         result.error.description = m_failure;
+        return result;
+    }
+    if (m_snapshots && !m_snapshotHeld) {
+        result.error.description = QStringLiteral("no snapshot");
         return result;
     }
     QImage image(area.size(), QImage::Format_RGB32);
@@ -48,6 +76,15 @@ std::optional<TRWindowEntry> FakeWindowSource::window(quint32 number)
         if (entry.number == number)
             return entry;
     return std::nullopt;
+}
+
+std::optional<QImage> FakeWindowSource::windowPixels(quint32 number, const QRect& bounds)
+{
+    m_ownAsked << bounds;
+    const auto it = m_own.constFind(number);
+    if (it == m_own.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 TRWindowEntry FakeWindowSource::entry(quint32 number, const QString& name, const QString& owner, const QRect& bounds,

@@ -3,6 +3,7 @@
 #include "platform/TRScreenSource.h"
 #include "platform/TRWindowSource.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 
@@ -26,11 +27,28 @@ public:
     int screenReads() const { return m_screenReads; }
     QList<QRect> grabs() const { return m_grabs; }
 
+    // A desktop that hands out pictures on request (as a Wayland portal does): grabs read only
+    // between a snapshot the test answered and its release. Requests wait until answered.
+    void handOutSnapshots(bool on) { m_snapshots = on; }
+    bool readsSnapshots() const override { return m_snapshots; }
+    void takeSnapshot(SnapshotDone done) override;
+    void askPermission(SnapshotDone done) override;
+    void releaseSnapshot() override { m_snapshotHeld = false; }
+    // Answers the oldest waiting request: nothing for a picture, else the failure.
+    void answerSnapshot(const std::optional<TRError>& failure = std::nullopt);
+    int waitingSnapshots() const { return int(m_waiting.size()); }
+    int permissionQuestions() const { return m_questions; }
+    bool holdsSnapshot() const { return m_snapshotHeld; }
+
     static TRScreenInfo screen(quint32 number, const QString& name, const QRect& geometry, qreal ratio = 1.0);
 
 private:
     QList<TRScreenInfo> m_screens;
     QImage m_desktop;
+    bool m_snapshots = false;
+    bool m_snapshotHeld = false;
+    QList<SnapshotDone> m_waiting;
+    int m_questions = 0;
     std::optional<TRCursorImage> m_cursor;
     QString m_failure;
     int m_screenReads = 0;
@@ -45,6 +63,10 @@ public:
 
     void setWindows(const QList<TRWindowEntry>& windows) { m_windows = windows; }
     void setActive(quint32 number) { m_active = number; }
+    // A window's own pixels, as a compositing manager would keep them; none: the screen is read.
+    std::optional<QImage> windowPixels(quint32 number, const QRect& bounds) override;
+    void setOwnPixels(quint32 number, const QImage& pixels) { m_own.insert(number, pixels); }
+    QList<QRect> ownPixelsAsked() const { return m_ownAsked; }
 
     static TRWindowEntry entry(quint32 number, const QString& name, const QString& owner, const QRect& bounds,
                                int layer = TRWindowLayer::normal);
@@ -52,6 +74,8 @@ public:
 private:
     QList<TRWindowEntry> m_windows;
     quint32 m_active = 0;
+    QHash<quint32, QImage> m_own;
+    QList<QRect> m_ownAsked;
 };
 
 // A picture whose every pixel tells its place: red = x mod 256, green = y mod 256,

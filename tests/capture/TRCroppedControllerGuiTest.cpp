@@ -6,6 +6,7 @@
 #include "capture/TRFullscreenWindow.h"
 #include "capture/TRMulSelectionView.h"
 #include "capture/TRSelectionSession.h"
+#include "capture/TRWindowCast.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
@@ -14,6 +15,7 @@
 #include "platform/TRX11CursorControl.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRSettingsWindowLink.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRHotkeyManager.h"
@@ -42,6 +44,25 @@ using tavrilen::test::waitUntil;
 namespace {
 
 // Hears what a selection reports.
+// The desktop's window cast of a Wayland session, answered by the test.
+class FakeWindowCast final : public TRWindowCast {
+public:
+    bool castsWindows() const override { return casts; }
+    void captureWindow(std::function<void(const std::shared_ptr<TRImage>&)> done) override
+    {
+        waiting.push_back(std::move(done));
+    }
+    void answer(const std::shared_ptr<TRImage>& image)
+    {
+        auto done = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        done(image);
+    }
+
+    bool casts = true;
+    std::vector<std::function<void(const std::shared_ptr<TRImage>&)>> waiting;
+};
+
 class RecordingSelectionDelegate final : public TRCroppedControllerDelegate {
 public:
     void croppedMade(const std::shared_ptr<TRImage>& image) override
@@ -113,6 +134,9 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool drives the pointer and the keys (tools/deps)";
         xdo({"mousemove", "1700", "900"});
+        // The window shots are the windows alone: the shadow "Window Shadow" adds is the capture
+        // service's own (its unit tests).
+        f.settings->appearance()->setWindowShadow(false);
     }
 
     void TearDown() override
@@ -140,7 +164,8 @@ protected:
             .editor = &editor,
             .settingsWindow = nullptr,
             .recorder = nullptr,
-            .imageAction = [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); }};
+            .imageAction = [this](const std::shared_ptr<TRImage>& image) { actions.push_back(image); },
+            .windowCast = windowCast};
     }
 
     std::shared_ptr<TRCroppedController> make()
@@ -211,6 +236,8 @@ protected:
     RecordingEditor editor;
     RecordingSelectionDelegate delegate;
     std::vector<std::shared_ptr<TRImage>> actions;
+    // Set where the display lists no windows and the desktop casts them instead.
+    TRWindowCast* windowCast = nullptr;
 };
 
 TEST_F(CroppedControllerGuiTest, ADragCapturesTheAreaWithBothCornersIncluded)
@@ -1035,4 +1062,66 @@ TEST_F(CroppedControllerGuiTest, AClickOnTheBareBackgroundGivesTheScreenUnderIt)
     ASSERT_EQ(delegate.events, (QStringList{"cancelled", "made"}));
     ASSERT_TRUE(delegate.images.front());
     EXPECT_EQ(delegate.images.front()->size(), QSizeF(1920, 1080));
+}
+
+TEST_F(CroppedControllerGuiTest, WhereTheDesktopCastsWindowsAClickTakesTheCastWindowAgainAndAgain)
+{
+    FakeWindowCast cast;
+    windowCast = &cast;
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 700, 400));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(release(*controller));
+    EXPECT_EQ(controller->windowsCount(), 0);
+    clock().advance(200ms);
+    // The desktop's chooser is the desktop's: the selection waits for the cast's frame.
+    ASSERT_EQ(cast.waiting.size(), 1u);
+    EXPECT_TRUE(delegate.events.isEmpty());
+    auto frame = std::make_shared<TRImage>(QImage(320, 200, QImage::Format_RGB32));
+    cast.answer(frame);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    EXPECT_EQ(delegate.images.front(), frame);
+    EXPECT_TRUE(f.settings->prevCropIsWindow());
+
+    // The previous area is that cast window again, and a cast that gives nothing delivers nothing.
+    auto again = make();
+    again->capturePrevRect(QRectF(), false);
+    clock().advance(200ms);
+    ASSERT_EQ(cast.waiting.size(), 1u);
+    cast.answer(frame);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.front(), frame);
+    auto failing = make();
+    failing->capturePrevRect(QRectF(), false);
+    clock().advance(200ms);
+    ASSERT_EQ(cast.waiting.size(), 1u);
+    cast.answer(nullptr);
+    EXPECT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(editor.calls.contains(QStringLiteral("showALittle")));
+}
+
+TEST_F(CroppedControllerGuiTest, WhereTheDesktopCastsNoWindowAClickSaysSoAndTheSelectionStays)
+{
+    FakeWindowCast cast;
+    cast.casts = false;
+    windowCast = &cast;
+    auto controller = make();
+    ASSERT_TRUE(open(*controller));
+    ASSERT_TRUE(moveTo(*controller, 650, 350));
+    ASSERT_TRUE(press(*controller));
+    xdo({"mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !controller->croppedStarted(); }));
+    EXPECT_EQ(controller->windowsCount(), 1);
+    EXPECT_EQ(f.messages, QStringList{TRWindowCast::unavailableText()});
+    EXPECT_TRUE(cast.waiting.empty());
+    // An area still can be had.
+    clock().advance(600ms);
+    ASSERT_TRUE(moveTo(*controller, 600, 300));
+    ASSERT_TRUE(press(*controller));
+    ASSERT_TRUE(moveTo(*controller, 699, 349));
+    ASSERT_TRUE(release(*controller));
+    clock().advance(200ms);
+    ASSERT_EQ(delegate.events, QStringList{"made"});
+    EXPECT_EQ(delegate.images.front()->bitmap().size(), QSize(100, 50));
 }

@@ -3,6 +3,7 @@
 #include "capture/TRSelectionSession.h"
 #include "foundation/TRGeometry.h"
 #include "image/TRImage.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "support/GuiTestWindow.h"
 #include "support/QtPrinters.h"
 
@@ -88,6 +89,8 @@ TEST_F(ScreenMakerGuiTest, AllScreensInOnePictureNamedAfterTheActiveWindow)
 
 TEST_F(ScreenMakerGuiTest, WindowShotIsTheWindowWithItsFrame)
 {
+    // The window alone: the shadow "Window Shadow" adds is the capture service's own (unit tests).
+    f.settings->appearance()->setWindowShadow(false);
     for (GuiTestWindow* window : {solid, gradient}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         const auto shot = f.maker().makeWindowScreen(window->number());

@@ -1,7 +1,9 @@
 #include "CaptureFixture.h"
 #include "capture/DSCaptureData.h"
+#include "capture/TRScreenPermission.h"
 #include "foundation/TRFolders.h"
 #include "image/TRImage.h"
+#include "settings/TRAppearanceSettingItem.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,8 @@ TEST_F(ScreenMakerTest, PointerIsDrawnIntoAnAreaOnlyWhenItFitsWholly)
 
 TEST_F(ScreenMakerTest, WindowShotsAndTheDesktopPick)
 {
+    // The window alone: the shadow "Window Shadow" adds is below.
+    f.settings->appearance()->setWindowShadow(false);
     f.windows.setWindows({
         FakeWindowSource::entry(2, QStringLiteral("Gradient"), QStringLiteral("viewer"), QRect(100, 100, 200, 150)),
         FakeWindowSource::entry(3, QStringLiteral("Half out"), QStringLiteral("viewer"), QRect(700, 500, 200, 200)),
@@ -171,6 +175,8 @@ TEST_F(ScreenMakerTest, WindowShotsAndTheDesktopPick)
 
 TEST_F(ScreenMakerTest, WindowShotsShrinkOnlyWhenTakenAtMoreThanOnePixelAPoint)
 {
+    // The window alone: the shadow "Window Shadow" adds is below.
+    f.settings->appearance()->setWindowShadow(false);
     useMonitors(2.0);
     f.windows.setWindows({
         FakeWindowSource::entry(2, QStringLiteral("Plain"), QStringLiteral("a"), QRect(100, 100, 200, 150)),
@@ -188,6 +194,8 @@ TEST_F(ScreenMakerTest, WindowShotsShrinkOnlyWhenTakenAtMoreThanOnePixelAPoint)
 
 TEST_F(ScreenMakerTest, WindowShotWithThePointer)
 {
+    // The window alone: the shadow "Window Shadow" adds is below.
+    f.settings->appearance()->setWindowShadow(false);
     QImage arrow(4, 4, QImage::Format_ARGB32_Premultiplied);
     arrow.fill(Qt::green);
     f.screens.setCursor(TRCursorImage{arrow, QPoint(2, 2), QPoint(152, 152)});
@@ -199,6 +207,72 @@ TEST_F(ScreenMakerTest, WindowShotWithThePointer)
     EXPECT_EQ(pixel(image, 54, 54), placeColor(154, 154));
     EXPECT_TRUE(image->isWindowScreen());
     EXPECT_EQ(*image->title(), CaptureFixture::title(QStringLiteral("W")));
+}
+
+TEST_F(ScreenMakerTest, WithAWindowsOwnPixelsTheShotHoldsThemWholeWhateverCoversItOrLiesOffTheScreens)
+{
+    f.settings->appearance()->setWindowShadow(false);
+    f.windows.setWindows({
+        FakeWindowSource::entry(2, QStringLiteral("Covered"), QStringLiteral("viewer"), QRect(100, 100, 200, 150)),
+        FakeWindowSource::entry(3, QStringLiteral("Half out"), QStringLiteral("viewer"), QRect(700, 500, 200, 200)),
+    });
+    QImage covered(200, 150, QImage::Format_RGB32);
+    covered.fill(Qt::darkCyan);
+    QImage halfOut(200, 200, QImage::Format_RGB32);
+    halfOut.fill(Qt::darkYellow);
+    f.windows.setOwnPixels(2, covered);
+    f.windows.setOwnPixels(3, halfOut);
+
+    const auto window = f.maker().makeWindowScreen(2);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(f.windows.ownPixelsAsked().last(), QRect(100, 100, 200, 150)); // in device pixels
+    EXPECT_EQ(window->size(), QSizeF(200, 150));
+    // Not what the screen shows there (another window may lie over it).
+    EXPECT_EQ(pixel(window, 0, 0), QColor(Qt::darkCyan));
+    EXPECT_EQ(pixel(window, 199, 149), QColor(Qt::darkCyan));
+    EXPECT_TRUE(window->isWindowScreen());
+    EXPECT_EQ(*window->title(), CaptureFixture::title(QStringLiteral("Covered")));
+
+    const auto whole = f.maker().makeWindowScreen(3);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), QSizeF(200, 200)); // the half off the screen too
+    EXPECT_EQ(pixel(whole, 150, 150), QColor(Qt::darkYellow));
+}
+
+TEST_F(ScreenMakerTest, WithWindowShadowTheWindowSitsOverItsShadowMoreBelowThanAbove)
+{
+    ASSERT_TRUE(f.settings->appearance()->windowShadow()); // on by default
+    QImage arrow(4, 4, QImage::Format_ARGB32_Premultiplied);
+    arrow.fill(Qt::green);
+    f.screens.setCursor(TRCursorImage{arrow, QPoint(2, 2), QPoint(152, 152)});
+    f.windows.setWindows(
+        {FakeWindowSource::entry(2, QStringLiteral("W"), QStringLiteral("a"), QRect(100, 100, 200, 150))});
+    const auto image = f.maker().makeWindowScreen(2);
+    ASSERT_TRUE(image);
+    // Grown by the same width left and right, and 35 to 80 above and below.
+    const QSizeF grown = image->size() - QSizeF(200, 150);
+    EXPECT_EQ(grown.width(), 46);
+    EXPECT_EQ(grown.height(), 46);
+    const int left = 23, top = 14;
+    EXPECT_DOUBLE_EQ(top / grown.height(), 35.0 / 115.0);
+    // The window's pixels as they were, at their place.
+    EXPECT_EQ(pixel(image, left, top), placeColor(100, 100));
+    EXPECT_EQ(pixel(image, left + 199, top + 149), placeColor(299, 249));
+    const QImage bitmap = image->bitmap();
+    const auto alpha = [&](int x, int y) { return qAlpha(bitmap.pixel(x, y)); };
+    EXPECT_EQ(alpha(0, 0), 0); // the corners stay clear
+    EXPECT_EQ(alpha(int(image->size().width()) - 1, int(image->size().height()) - 1), 0);
+    // Darker under the window than over it, and fading away from it.
+    const int middle = left + 100;
+    EXPECT_GT(alpha(middle, top + 150 + 8), alpha(middle, top - 8));
+    EXPECT_GT(alpha(middle, top + 150 + 8), alpha(middle, top + 150 + 28));
+    EXPECT_GT(alpha(middle, top + 150 + 8), 0);
+
+    // The pointer where it is on the window, past the shadow's room.
+    const auto withPointer = f.maker().makeWindowScreen(2, true);
+    ASSERT_TRUE(withPointer);
+    EXPECT_EQ(pixel(withPointer, left + 50, top + 50), QColor(Qt::green));
+    EXPECT_EQ(pixel(withPointer, left + 54, top + 54), placeColor(154, 154));
 }
 
 TEST_F(ScreenMakerTest, AllScreensAreTitledAfterTheActiveWindow)
@@ -351,4 +425,108 @@ TEST_F(ScreenMakerTest, ShrinkOfAnEmptyImageGivesNothing)
     const auto shrunk = f.maker().retinaShrink(std::make_shared<TRImage>(placePicture(QSize(40, 20))));
     ASSERT_TRUE(shrunk);
     EXPECT_EQ(shrunk->size(), QSizeF(20, 10));
+}
+
+// Where the desktop hands out its pictures on request (a Wayland session's portal).
+
+namespace {
+
+// Writes down what the permission was told and keeps the capture's ways on.
+class RecordingPermission final : public TRScreenPermission {
+public:
+    void refused(const TRError& why, std::function<void()> again, std::function<void()> drop) override
+    {
+        reasons << why.description;
+        retry = std::move(again);
+        giveUp = std::move(drop);
+    }
+    QStringList reasons;
+    std::function<void()> retry;
+    std::function<void()> giveUp;
+};
+
+TRError portalFailure(int code)
+{
+    return TRError{QStringLiteral("TRDesktopPortal"), code, QStringLiteral("The desktop refused the screenshot."), {}};
+}
+
+} // namespace
+
+TEST_F(ScreenMakerTest, OnX11ACaptureReadsTheScreensAtOnce)
+{
+    bool captured = false;
+    f.maker().whenScreensReady([&] { captured = f.maker().makeFullScreen() != nullptr; });
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(f.maker().readsSnapshots());
+}
+
+TEST_F(ScreenMakerTest, WhereTheDesktopHandsOutPicturesACaptureWaitsForOneAndLetsItGoAfter)
+{
+    f.screens.handOutSnapshots(true);
+    EXPECT_TRUE(f.maker().readsSnapshots());
+    std::shared_ptr<TRImage> image;
+    int failed = 0;
+    f.maker().whenScreensReady([&] { image = f.maker().makeFullScreen(); }, [&] { ++failed; });
+    // Nothing is read before the desktop answers.
+    EXPECT_EQ(f.screens.waitingSnapshots(), 1);
+    EXPECT_FALSE(image);
+    EXPECT_TRUE(f.screens.grabs().isEmpty());
+    f.screens.answerSnapshot();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmap().size(), QSize(800, 600));
+    EXPECT_EQ(pixel(image, 10, 20), placeColor(10, 20));
+    EXPECT_FALSE(f.screens.holdsSnapshot()) << "the picture is kept after the capture";
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
+TEST_F(ScreenMakerTest, ARefusedPictureIsAskedForAgainAndTheCaptureRunsOnceAllowed)
+{
+    f.screens.handOutSnapshots(true);
+    RecordingPermission permission;
+    f.maker().setPermission(&permission);
+    int captures = 0;
+    int failed = 0;
+    f.maker().whenScreensReady([&] { captures += f.maker().makeFullScreen() != nullptr; }, [&] { ++failed; });
+    f.screens.answerSnapshot(portalFailure(2));
+    ASSERT_EQ(permission.reasons, QStringList{"The desktop refused the screenshot."});
+    // The capture waits: it neither ran nor was given up.
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(failed, 0);
+    ASSERT_TRUE(permission.retry);
+    permission.retry();
+    f.screens.answerSnapshot();
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(failed, 0);
+    f.maker().setPermission(nullptr);
+}
+
+TEST_F(ScreenMakerTest, APictureTheUserDeclinesToAllowEndsTheCaptureAndABrokenPortalIsTold)
+{
+    f.screens.handOutSnapshots(true);
+    RecordingPermission permission;
+    f.maker().setPermission(&permission);
+    struct Case {
+        int code; // TRWaylandScreenSource's failure codes
+        bool asksAgain;
+    };
+    // Cancelled, refused and unanswered go to the permission; a failed call or no portal are told.
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
+        permission.reasons.clear();
+        f.messages.clear();
+        int captures = 0;
+        int failed = 0;
+        f.maker().whenScreensReady([&] { ++captures; }, [&] { ++failed; });
+        f.screens.answerSnapshot(portalFailure(c.code));
+        EXPECT_EQ(!permission.reasons.isEmpty(), c.asksAgain) << c.code;
+        if (c.asksAgain) {
+            EXPECT_EQ(failed, 0) << c.code;
+            permission.giveUp();
+        } else {
+            EXPECT_EQ(f.messages, QStringList{"The desktop refused the screenshot."}) << c.code;
+        }
+        EXPECT_EQ(failed, 1) << c.code;
+        EXPECT_EQ(captures, 0) << c.code;
+    }
+    f.maker().setPermission(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRUserAlerts.h"
 #include "image/TRImage.h"
+#include "settings/TRSettingsWindowLink.h"
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "velmora/editing/EditorContext.h"
@@ -265,6 +266,31 @@ TEST_F(ImageEditorTest, AnImageTooLargeForTheEngineIsRefusedAndTheDocumentStays)
     const std::shared_ptr<TRImage> result = editor.image();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->bitmap().size(), QSize(120, 80));
+}
+
+TEST_F(ImageEditorTest, WithoutAReadableFontTheUserIsToldAndTheFontsGoBackToTheirDefaults)
+{
+    struct Preferences : TRSettingsWindowLink {
+        int resets = 0;
+        void makeWindowFocus() override { }
+        void show() override { }
+        void showAtFeedback() override { }
+        void showAtGeneralSettings() override { }
+        void showAtAccounts() override { }
+        void showAtAccountWithSelectedService(int) override { }
+        void resetFonts() override { ++resets; }
+    } preferences;
+    TRImageEditor::Environment env = environment(std::make_shared<velmora::ViewingStatesMaker>());
+    env.fontPaths = [] { return QStringList{QStringLiteral("/nowhere/gone.ttf")}; };
+    env.exports.preferences = [&preferences]() -> TRSettingsWindowLink* { return &preferences; };
+    TRImageEditor editor(std::move(env));
+    editor.setImage(capture(quadrants(120, 80), "No fonts"));
+    editor.show();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(alerts.shown[0].startsWith("Image Editor: Failed to load fonts")) << alerts.shown[0].toStdString();
+    EXPECT_TRUE(alerts.shown[0].contains("We changed settings of editor to default.")) << alerts.shown[0].toStdString();
+    EXPECT_EQ(preferences.resets, 1);
+    EXPECT_FALSE(editor.window().canvas().hasEngine());
 }
 
 TEST_F(ImageEditorTest, AnImageFromTheLastRunIsNotWrittenBack)

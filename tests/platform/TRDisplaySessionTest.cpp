@@ -36,13 +36,24 @@ TEST(DisplaySession, KindFromTheEnvironment)
             << c.environment.toStringList().join(u' ').toStdString();
 }
 
-TEST(DisplaySession, OnlyX11CapturesAndTheRefusalSaysWhy)
+TEST(DisplaySession, WaylandCapturesThroughThePortalAndTheRefusalNamesWhatIsMissing)
 {
-    EXPECT_TRUE(TRDisplaySession::captureRefusal(TRDisplaySession::Kind::X11).isEmpty());
-    const QString wayland = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland);
-    EXPECT_TRUE(wayland.contains(QLatin1String("Wayland"))) << wayland.toStdString();
-    EXPECT_TRUE(wayland.contains(QLatin1String("X11"))) << wayland.toStdString();
-    EXPECT_FALSE(TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None).isEmpty());
+    using Kind = TRDisplaySession::Kind;
+    using Portal = TRDisplaySession::Portal;
+    EXPECT_TRUE(TRDisplaySession::captureRefusal(Kind::X11).isEmpty());
+    EXPECT_TRUE(TRDisplaySession::captureRefusal(Kind::Wayland, Portal::WithScreenshot).isEmpty());
+    struct Case {
+        Portal portal;
+        const char* names;
+    };
+    for (const Case& c : {Case{Portal::None, "xdg-desktop-portal"}, Case{Portal::WithoutScreenshot, "Screenshot"}}) {
+        const QString refusal = TRDisplaySession::captureRefusal(Kind::Wayland, c.portal);
+        EXPECT_TRUE(refusal.contains(QLatin1String("Wayland"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.names))) << refusal.toStdString();
+        // The way out is named too.
+        EXPECT_TRUE(refusal.contains(QLatin1String("X11"))) << refusal.toStdString();
+    }
+    EXPECT_FALSE(TRDisplaySession::captureRefusal(Kind::None).isEmpty());
 }
 
 TEST(DisplaySession, TheProgramRefusesToStartWithoutAnXServerAndSaysWhy)

@@ -247,7 +247,8 @@ TEST_F(X11ScreenSource, OneSegmentWaitsOnceThePicturesAreGoneAndPicturesOutliveT
 
 TEST_F(X11ScreenSource, RefusesWithTheReasonAndNoPixels)
 {
-    const QString refusal = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland);
+    const QString refusal
+        = TRDisplaySession::captureRefusal(TRDisplaySession::Kind::Wayland, TRDisplaySession::Portal::None);
     TRX11ScreenSource source(x, refusal);
     const TRScreenSource::Grab grab = source.grab(QRect(0, 0, 100, 100));
     EXPECT_FALSE(grab.ok());

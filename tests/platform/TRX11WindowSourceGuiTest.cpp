@@ -1,3 +1,4 @@
+#include "platform/TRCompositorWatch.h"
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11WindowSource.h"
 #include "support/GuiTestWindow.h"
@@ -6,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -179,3 +182,71 @@ TEST_F(X11WindowSource, NothingWithoutADisplay)
     EXPECT_TRUE(source.onScreenWindows().isEmpty());
     EXPECT_EQ(source.activeWindow(), 0u);
 }
+
+namespace {
+
+// The compositing manager a desktop runs, as a program of its own.
+class RunningCompositor {
+public:
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
+            return false;
+        m_process.start(QStringLiteral("xcompmgr"), {});
+        return m_process.waitForStarted(5000)
+               && tavrilen::test::waitUntil(
+                   [] { return TRCompositorWatch::compositingManagerRuns(TRX11Connection::shared()); }, 10000);
+    }
+    ~RunningCompositor()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+        tavrilen::test::waitUntil(
+            [] { return !TRCompositorWatch::compositingManagerRuns(TRX11Connection::shared()); }, 5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+QColor colourAt(const QImage& image, const QPoint& point)
+{
+    return image.pixelColor(point).toRgb();
+}
+
+TEST_F(X11WindowSource, WithACompositingManagerAWindowsOwnPixelsHoldNothingOfWhatCoversIt)
+{
+    GuiTestWindow back(QStringLiteral("Covered window"), Qt::red, QRect(200, 200, 300, 200));
+    GuiTestWindow front(QStringLiteral("Covering window"), Qt::blue, QRect(350, 150, 300, 300));
+    ASSERT_TRUE(back.showAndWait());
+    ASSERT_TRUE(front.showAndWait());
+    TRX11WindowSource source(x);
+    const auto entry = source.window(back.number());
+    ASSERT_TRUE(entry.has_value());
+    // Without a compositing manager no window keeps pixels of its own.
+    EXPECT_FALSE(source.windowPixels(back.number(), entry->bounds).has_value());
+
+    RunningCompositor compositor;
+    if (!compositor.start())
+        GTEST_SKIP() << "xcompmgr is needed (tools/deps)";
+    std::optional<QImage> pixels;
+    // The manager redirects the windows as it starts: their pictures fill once they repaint.
+    ASSERT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            pixels = source.windowPixels(back.number(), entry->bounds);
+            return pixels && colourAt(*pixels, back.clientRect().center() - entry->bounds.topLeft()) == QColor(Qt::red);
+        },
+        10000));
+    EXPECT_EQ(pixels->size(), entry->bounds.size());
+    // The right half of the client area lies under the other window: still the window's red.
+    const QPoint covered = QPoint(back.clientRect().right() - 10, back.clientRect().center().y());
+    ASSERT_TRUE(front.frameRect().contains(covered));
+    EXPECT_EQ(colourAt(*pixels, covered - entry->bounds.topLeft()), QColor(Qt::red));
+    // A window that is not shown has no picture.
+    back.hide();
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !source.windowPixels(back.number(), entry->bounds); }, 5000));
+}
+
+} // namespace

@@ -22,6 +22,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "upload/TRUploadEnvironment.h"
+#include "upload/TRUploadNotices.h"
 #include "widgets/TREditorTextButton.h"
 
 #include <QDateTime>
@@ -111,6 +112,30 @@ protected:
     int changes = 0;
     std::unique_ptr<TRBoxComSettingsView> page;
 };
+
+TEST_F(BoxPageTest, WithoutTheRegistrationNoSignInPageOpensAndTheUserLearnsTheSettings)
+{
+    struct Notices : TRUploadNotices {
+        QStringList texts;
+        void showTextMessage(const QString& text) override { texts << text; }
+        void showSuccessMessage(const QString&, const QUrl&) override { }
+        void showTavrilenErrorWithTitle(const QString&, const QJsonObject&) override { }
+        void hide() override { }
+    } notices;
+    uploads.notices = [&notices] { return &notices; };
+    page = std::make_unique<TRBoxComSettingsView>(
+        TRBoxComSettingsView::Environment{*settings, uploads, [] { return TRBoxComClient{}; },
+                                          [this] { return sheets.make(); }, {}, false},
+        QSize(372, 347));
+    show();
+    ASSERT_TRUE(page->unauthView()->isVisible());
+    ASSERT_TRUE(input::click(*page->unauthView()->authButton()));
+    ASSERT_TRUE(waitUntil([&] { return !notices.texts.isEmpty(); }));
+    EXPECT_TRUE(notices.texts[0].contains("\"BoxClientID\"")) << notices.texts[0].toStdString();
+    EXPECT_TRUE(notices.texts[0].contains("\"BoxClientSecret\"")) << notices.texts[0].toStdString();
+    EXPECT_EQ(sheets.made, 0) << "Box's page was opened without a client id";
+    EXPECT_TRUE(sheets.browser.visited().isEmpty());
+}
 
 TEST_F(BoxPageTest, SigningInFromThePageShowsTheUserAndTheRootFolders)
 {

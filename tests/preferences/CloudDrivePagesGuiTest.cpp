@@ -4,6 +4,8 @@
 // is forgotten with an alert, one that merely could not be read is kept; signing out clears
 // the account.
 #include "UserInput.h"
+#include "upload/TRUploadNotices.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
@@ -126,16 +128,58 @@ TEST_F(CloudPagesTest, GoogleDriveSignInFromThePageThenChoosingAFolderStoresIt)
     EXPECT_EQ(account->path(), "/Shots");
     EXPECT_TRUE(account->folderId().value_or("").startsWith("folder"));
 
-    // The public-links switch sets the general flag the upload reads.
-    ASSERT_TRUE(page.publicLinks()->isVisible());
-    EXPECT_FALSE(settings->googleDriveLinksArePublic());
-    ASSERT_TRUE(input::click(*page.publicLinks(), QPoint(8, page.publicLinks()->height() / 2)));
-    EXPECT_TRUE(settings->googleDriveLinksArePublic());
+    // The switch for public links is the frame's alone: the page has no second one that could
+    // show the other state.
+    EXPECT_TRUE(page.findChildren<QCheckBox*>().isEmpty());
 
     // Signing out keeps the folder for the next sign-in.
     ASSERT_TRUE(input::click(*line.logoutLabel()));
     EXPECT_FALSE(signIn->isSignedIn());
     EXPECT_TRUE(page.unauthView()->isVisible());
+    EXPECT_EQ(account->path(), "/Shots");
+}
+
+TEST_F(CloudPagesTest, TwoDriveFoldersOfOneNameAreToldApartByTheRowTheUserOpens)
+{
+    // Drive allows it, and the top list mixes the user's folders with shared ones.
+    const QString mine = drive.addFolder("Shots");
+    const QString shared = drive.addFolder("Shots", "root", true);
+    drive.addFolder("inside shared", shared);
+    drive.addFolder("inside mine", mine);
+    TRGoogleDriveSettingsView page({*settings, *signIn, uploads,
+                                    [this](QWidget*, const QString& text) { alerts << text; }, {}, false},
+                                   QSize(414, 407));
+    show(page);
+    ASSERT_TRUE(input::click(*page.unauthView()->authButton()));
+    ASSERT_TRUE(waitUntil([&] { return page.authView()->isVisible(); }, 15000));
+    TRDirectoryChooserView& chooser = *page.authView();
+    ASSERT_TRUE(input::click(*chooser.saveEditButton()));
+    const auto listed = [&](const QString& path) {
+        return waitUntil([&] { return chooser.path() == path && !chooser.isListing(); }, 10000);
+    };
+    ASSERT_TRUE(listed("/"));
+    ASSERT_TRUE(waitUntil([&] { return chooser.folders().count("Shots") == 2; }, 10000))
+        << chooser.folders().join(",").toStdString();
+    const auto open = [&](int nth) {
+        int row = -1;
+        for (int seen = -1; seen < nth;)
+            if (chooser.folders().value(++row) == "Shots")
+                ++seen;
+        QListWidget* table = chooser.tableView();
+        return input::click(*table->viewport(), table->visualItemRect(table->item(row)).center()) && listed("/Shots");
+    };
+    ASSERT_TRUE(open(0));
+    const QStringList first = chooser.folders();
+    ASSERT_TRUE(input::click(*chooser.backButton()));
+    ASSERT_TRUE(listed("/"));
+    ASSERT_TRUE(open(1));
+    const QStringList second = chooser.folders();
+    EXPECT_NE(first, second) << "both rows opened " << first.join(",").toStdString();
+    // Saved: the folder shown, by its id, which the upload puts files into.
+    ASSERT_TRUE(input::click(*chooser.saveEditButton()));
+    const auto account = settings->accounts()->googleDrive();
+    ASSERT_TRUE(waitUntil([&] { return account->folderId().has_value(); }));
+    EXPECT_EQ(*account->folderId(), second == QStringList{"inside shared"} ? shared : mine);
     EXPECT_EQ(account->path(), "/Shots");
 }
 
@@ -175,6 +219,11 @@ TEST_F(CloudPagesTest, GoogleDriveForgetsASavedFolderOnlyWhenDriveSaysItIsGone)
 
 TEST_F(CloudPagesTest, YandexDiskSignInFromThePageThenChoosingAFolderStoresIt)
 {
+    QStringList events;
+    const TRAnalytics analytics([&](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    });
+    uploads.analytics = &analytics;
     disk.addFolder("/Photos");
     disk.addFolder("/Photos/2024");
     TRYaDiskSettingsView page({*settings, uploads, [this] { return sheets.make(); },
@@ -199,6 +248,49 @@ TEST_F(CloudPagesTest, YandexDiskSignInFromThePageThenChoosingAFolderStoresIt)
     EXPECT_TRUE(account->isNull());
     EXPECT_FALSE(account->accessToken().has_value());
     EXPECT_TRUE(page.unauthView()->isVisible());
+    // The sign-in and the sign-out were counted, as the other services' are.
+    EXPECT_EQ(events, (QStringList{"preferences_account/Yandex disk/Login_success",
+                                   "preferences_account/Yandex disk/logout"}));
+}
+
+// A build without a service's registration opens no sign-in page (it would carry an empty
+// client id and wait for nothing): the user reads which setting of defaults.conf takes one.
+TEST_F(CloudPagesTest, WithoutTheRegistrationNoSignInPageOpensAndTheUserLearnsTheSetting)
+{
+    struct Notices : TRUploadNotices {
+        QStringList texts;
+        void showTextMessage(const QString& text) override { texts << text; }
+        void showSuccessMessage(const QString&, const QUrl&) override { }
+        void showTavrilenErrorWithTitle(const QString&, const QJsonObject&) override { }
+        void hide() override { }
+    } notices;
+    uploads.notices = [&notices] { return &notices; };
+    TRGoogleDriveSignIn unregistered(TRGoogleDriveSignIn::Environment{
+        uploads, &keychain, [this] { return sheets.make(); }, [] { return QString(); }, [] { return QString(); }});
+    TRGoogleDriveSettingsView drivePage({*settings, unregistered, uploads, {}, {}, false}, QSize(414, 407));
+    TRYaDiskSettingsView diskPage({*settings, uploads, [this] { return sheets.make(); }, [] { return QString(); }, {},
+                                   false},
+                                  QSize(414, 407));
+    const struct {
+        std::function<void()> show;
+        QWidget* page;
+        TRServiceOAuthView* signIn;
+        const char* setting;
+    } cases[] = {{[&] { show(drivePage); }, &drivePage, drivePage.unauthView(), "\"GoogleDriveClientID\""},
+                 {[&] { show(diskPage); }, &diskPage, diskPage.unauthView(), "\"YandexDiskClientID\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        notices.texts.clear();
+        c.show();
+        ASSERT_TRUE(c.signIn->isVisible());
+        ASSERT_TRUE(input::click(*c.signIn->authButton()));
+        ASSERT_TRUE(waitUntil([&] { return !notices.texts.isEmpty(); }));
+        EXPECT_TRUE(notices.texts[0].contains(c.setting)) << notices.texts[0].toStdString();
+        EXPECT_TRUE(notices.texts[0].contains("defaults.conf")) << notices.texts[0].toStdString();
+        EXPECT_EQ(sheets.made, 0) << "a sign-in page was opened";
+        EXPECT_TRUE(sheets.browser.visited().isEmpty());
+        c.page->hide();
+    }
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "preferences/services/ftp/TRFTPView.h"
 #include "preferences/services/icloud/TRiCloudSettingsView.h"
 #include "preferences/services/s3/TRS3SettingsView.h"
+#include "platform/TRWorkspace.h"
+#include "foundation/TREndpoints.h"
 #include "preferences/services/sftp/TRSFTPView.h"
 #include "preferences/services/tavrilen/TRTavrilenAccountView.h"
 #include "preferences/services/webdav/TRWebDAVView.h"
@@ -276,6 +278,33 @@ TEST_F(AccountPagesTest, TheS3FieldsKeepTheirRulesAndTheSecretStaysInTheKeyring)
     EXPECT_TRUE(page.secretKeyField()->text().isEmpty());
     EXPECT_FALSE(settings->isServiceConfigured(4));
     EXPECT_FALSE(keychain.allSecrets().contains("wJalr/K7MDENG"));
+}
+
+TEST_F(AccountPagesTest, TheS3PagesNeedHelpLinkOpensTheMakersArticleInTheBrowser)
+{
+    struct Browser : TRWorkspace {
+        QList<QUrl> opened;
+        bool openURL(const QUrl& url) override
+        {
+            opened << url;
+            return true;
+        }
+        void selectFile(const QString&) override { }
+    } browser;
+    TREndpoints endpoints;
+    uploads.endpoints = &endpoints;
+    uploads.workspace = &browser;
+    TRS3SettingsView page(parts(), QSize(374, 306));
+    show(page);
+    QLabel* link = page.helpLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_TRUE(link->text().contains("Need help?")) << link->text().toStdString();
+    EXPECT_TRUE(QRect(QPoint(), page.size()).contains(link->geometry())) << "on the page";
+    ASSERT_TRUE(input::click(*link, QPoint(link->width() - 20, link->height() / 2)));
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !browser.opened.isEmpty(); }));
+    EXPECT_EQ(browser.opened, QList<QUrl>{endpoints.url(TREndpoints::makerSite, "/help/amazon-s3")});
+    EXPECT_EQ(page.helpArticle().scheme(), "https");
 }
 
 TEST_F(AccountPagesTest, TheMakersSummaryCutsLongNamesAndAddresses)

@@ -4,6 +4,8 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "support/EventWaits.h"
+#include "upload/TRProgressJobs.h"
+#include "upload/TRProgressTracker.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,8 +25,14 @@ class TreeLister : public TRRemoteFolderLister {
 public:
     std::map<QString, QStringList> tree{{"/", {"Photos", "Work"}}, {"/Work", {"Shots", "Old"}}, {"/Work/Shots", {}}};
     QStringList asked;
+    // What the chooser said the user opened: parent, row, child.
+    QStringList entered;
     std::vector<std::pair<QString, Reply>> waiting;
 
+    void willEnter(const QString& parent, int row, const QString& child) override
+    {
+        entered << QStringLiteral("%1 %2 %3").arg(parent).arg(row).arg(child);
+    }
     void listFolders(const QString& path, Reply reply) override
     {
         asked << path;
@@ -150,6 +158,77 @@ TEST_F(DirectoryChooserTest, AnAnswerToAListingThatWasReplacedIsDropped)
     lister.answerAll();
     stale({"Shots", "Old"}, {});
     EXPECT_EQ(view.path(), "/");
+    EXPECT_EQ(view.folders(), (QStringList{"Photos", "Work"}));
+}
+
+TEST_F(DirectoryChooserTest, OneClickOpensTheRowsFolderANamelessOneShowsFolderNameAndRowsHaveTheirPicture)
+{
+    lister.tree["/Work"] = QStringList{"Shots", ""};
+    ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
+    const auto items = view.tableView()->findItems("Work", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(items[0]->icon().isNull());
+    ASSERT_TRUE(tavrilen::test::input::click(*view.tableView()->viewport(),
+                                             view.tableView()->visualItemRect(items[0]).center()));
+    ASSERT_TRUE(answerWhenAsked());
+    EXPECT_EQ(view.path(), "/Work");
+    EXPECT_EQ(lister.entered, QStringList{"/ 1 /Work"});
+    EXPECT_EQ(view.folders(), (QStringList{"Shots", ""}));
+    ASSERT_EQ(view.tableView()->count(), 2);
+    EXPECT_EQ(view.tableView()->item(1)->text(), "Folder name");
+    EXPECT_EQ(view.tableView()->visualItemRect(view.tableView()->item(0)).height(), 32);
+}
+
+TEST_F(DirectoryChooserTest, SaveKeepsThePathTheFieldShowsOnceItListsAndNothingWhenItDoesNot)
+{
+    ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
+    // Typed, then Save without Return.
+    const auto typeIntoField = [&](const QString& text) {
+        ASSERT_TRUE(tavrilen::test::input::click(*view.pathField(), QPoint(5, 5), 3));
+        ASSERT_TRUE(tavrilen::test::input::key("ctrl+a"));
+        ASSERT_TRUE(tavrilen::test::input::type(text));
+        ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    };
+    typeIntoField("/Missing");
+    ASSERT_TRUE(answerWhenAsked());
+    EXPECT_EQ(view.error(), "No folder /Missing");
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(view.isEditing()) << "still open on the error";
+    typeIntoField("/Work");
+    ASSERT_TRUE(answerWhenAsked());
+    ASSERT_TRUE(waitUntil([this] { return !saved.isEmpty(); }));
+    EXPECT_EQ(saved, QStringList{"/Work"});
+    EXPECT_EQ(view.path(), "/Work");
+    EXPECT_EQ(view.pathField()->text(), "/Work");
+    EXPECT_FALSE(view.isEditing());
+}
+
+TEST_F(DirectoryChooserTest, AListingShowsOnTheProgressLineAndItsCancelEndsIt)
+{
+    TRProgressJobs jobs;
+    view.setProgressJobs(&jobs, "folder list");
+    ASSERT_TRUE(tavrilen::test::input::click(*view.saveEditButton()));
+    ASSERT_TRUE(waitUntil([this] { return view.isEditing(); }));
+    ASSERT_TRUE(tavrilen::test::input::click(*view.refreshButton()));
+    ASSERT_TRUE(waitUntil([this] { return !lister.waiting.empty(); }));
+    ASSERT_EQ(jobs.count(), 1);
+    EXPECT_EQ(TRProgressTracker::textForSingleJob(jobs.currentProgress()), "Loading folder list");
+    EXPECT_TRUE(view.isListing());
+    // Cancel on the progress line: the chooser is free again and says why nothing is listed.
+    EXPECT_TRUE(jobs.cancelProgress());
+    EXPECT_FALSE(view.isListing());
+    EXPECT_EQ(view.error(), "Loading was cancelled.");
+    EXPECT_TRUE(view.refreshButton()->isEnabled());
+    // The service's late answer changes nothing.
+    lister.answerAll();
+    EXPECT_EQ(view.folders(), QStringList());
+    EXPECT_EQ(jobs.count(), 0);
+    // An answered listing leaves the line by itself.
+    ASSERT_TRUE(tavrilen::test::input::click(*view.refreshButton()));
+    ASSERT_TRUE(answerWhenAsked());
+    EXPECT_EQ(jobs.count(), 0);
     EXPECT_EQ(view.folders(), (QStringList{"Photos", "Work"}));
 }
 

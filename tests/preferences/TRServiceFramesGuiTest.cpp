@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -37,6 +38,9 @@
 #include <memory>
 
 namespace {
+
+// The service column: a row for each numbered service and one for the synced folder.
+constexpr int serviceColumn = TRServiceChooser::rowHeight * TRServiceChooser::rowCount;
 
 using tavrilen::test::runEventsFor;
 using tavrilen::test::waitUntil;
@@ -182,6 +186,17 @@ TEST_F(FramesTest, MakeDefaultOnGoogleDriveWritesTheSettingsPostsOnceAndHandsThe
     EXPECT_EQ(drive->linesReceived, 2);
     // The panel is the page's place without its top 40 points.
     EXPECT_EQ(frame.panelRect(), QRectF(drive->geometry()).adjusted(0, 40, 0, 0).adjusted(-0.5, -0.5, 0.5, 0.5));
+
+    // The one public-links switch sets the flag the upload reads, and shows the stored state
+    // when the page is shown again after the flag changed elsewhere.
+    QCheckBox* box = frame.googleDriveButton();
+    ASSERT_TRUE(input::click(*box, QPoint(8, box->height() / 2)));
+    ASSERT_TRUE(waitUntil([&] { return settings->googleDriveLinksArePublic(); }));
+    EXPECT_EQ(stored("Google drive links"), QJsonValue(true));
+    settings->setGoogleDriveLinksArePublic(false);
+    frame.setInformativeView(drive);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(settings->googleDriveLinksArePublic());
 }
 
 TEST_F(FramesTest, ClearShowsOnlyOnTheS3FrameAndOnlyAsksThePageToClear)
@@ -352,9 +367,9 @@ TEST_F(FramesTest, InRussianTheCloudPagesMakeThePaneAndTheWindowWiderThanTheOthe
         ASSERT_TRUE(input::click(*pane->chooser()->rowForService(c.service)));
         EXPECT_TRUE(waitUntil([&] { return window.width() == c.width; })) << c.service << ": " << window.width();
         EXPECT_EQ(pane->width(), c.width);
-        EXPECT_EQ(window.height(), 407 + 64) << "as high as the service column and the toolbar";
+        EXPECT_EQ(window.height(), serviceColumn + 64) << "as high as the service column and the toolbar";
     }
-    // Asked for by number (iCloud has no row): the same rule.
+    // Asked for by number: the same rule.
     window.showAtAccountWithSelectedService(13);
     EXPECT_TRUE(waitUntil([&] { return window.width() == 572; })) << window.width();
 }
@@ -432,20 +447,28 @@ TEST_F(FramesTest, AskedForAPaneTheOpenWindowGlidesToItsSizeButNotForFontsOrASer
     EXPECT_EQ(window.height(), 372 + 64);
     // A service's page: at once.
     window.showAtAccountWithSelectedService(2);
-    EXPECT_EQ(window.height(), 407 + 64);
+    EXPECT_EQ(window.height(), serviceColumn + 64);
     // Another pane: the window glides there, keeping its top edge.
     runEventsFor(100);
     const int top = window.geometry().top();
     window.showAt(TRSettingsWindow::General);
     EXPECT_EQ(window.currentTag(), int(TRSettingsWindow::General));
-    EXPECT_EQ(window.height(), 407 + 64) << "not yet";
+    EXPECT_EQ(window.height(), serviceColumn + 64) << "not yet";
+    // The pane's content fades in as the window glides, and is then drawn plainly.
+    QWidget* general = window.viewForTag(TRSettingsWindow::General);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(general->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
     EXPECT_TRUE(waitUntil([&] { return window.height() == 372 + 64; }, 3000)) << window.height();
+    EXPECT_TRUE(waitUntil([&] { return general->graphicsEffect() == nullptr; }, 3000));
     EXPECT_EQ(window.geometry().top(), top);
-    // Fonts: at once.
+    // Fonts: at once, and without a fade.
     window.showAtAccountWithSelectedService(0);
-    EXPECT_EQ(window.height(), 407 + 64);
+    EXPECT_EQ(window.height(), serviceColumn + 64);
+    EXPECT_EQ(window.viewForTag(TRSettingsWindow::Account)->graphicsEffect(), nullptr);
     window.showAt(TRSettingsWindow::Fonts);
     EXPECT_EQ(window.height(), 372 + 64);
+    EXPECT_EQ(window.viewForTag(TRSettingsWindow::Fonts)->graphicsEffect(), nullptr);
 }
 
 } // namespace

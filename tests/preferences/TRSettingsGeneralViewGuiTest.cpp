@@ -6,7 +6,9 @@
 #include "foundation/TRAnalytics.h"
 #include "platform/TRExternalEditorList.h"
 #include "platform/TRLoginItem.h"
+#include "preferences/TRHightLighedPopupButton.h"
 #include "preferences/TRSettingsGeneralView.h"
+#include "support/EventWaits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +79,25 @@ struct GeneralPaneTest : PaneFixture {
     }
     int editorIndex(const QString& name) const { return pane->externalEditorSelector()->findText(name); }
 };
+
+TEST_F(GeneralPaneTest, OpenedForTheAfterUploadChoiceItsPopUpIsHighlightedForAMoment)
+{
+    make();
+    TRHightLighedPopupButton* popUp = pane->afterUploadSelector();
+    const auto blueness = [&] {
+        const QImage shot = popUp->grab().toImage();
+        const QColor at = shot.pixelColor(shot.width() - 4, shot.height() / 2);
+        return at.blue() - (at.red() + at.green()) / 2;
+    };
+    const int plain = blueness();
+    EXPECT_FALSE(popUp->highLighted());
+    pane->highLightSelectedAcc();
+    EXPECT_TRUE(popUp->highLighted());
+    EXPECT_GT(blueness(), plain + 10) << "a blue veil lies over the pop-up";
+    // It goes by itself.
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !popUp->highLighted(); }, TRSettingsGeneralView::highlightMs * 4));
+    EXPECT_EQ(blueness(), plain);
+}
 
 TEST_F(GeneralPaneTest, EachChoiceOfThePopUpsIsStoredAndATeamUploadShowsAsTheLastItem)
 {

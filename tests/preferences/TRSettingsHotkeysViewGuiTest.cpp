@@ -16,6 +16,8 @@
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QTemporaryDir>
 
@@ -59,7 +61,8 @@ struct HotkeysPaneTest : ::testing::Test {
                                                [this] { ++prints; }, [this] { ++changes; }, &center, false,
                                                [this](const TRHotkey& h) {
                                                    return registrar.isRegistered(h.code(), h.mask());
-                                               }},
+                                               },
+                                               {}, {}},
             QSize(532, 372));
         pane->show();
         ASSERT_TRUE(input::exposed(*pane));
@@ -258,3 +261,41 @@ TEST_F(HotkeysPaneTest, TheClipboardModeIsStoredAndAnnounced)
 }
 
 } // namespace
+
+TEST_F(HotkeysPaneTest, WhereTheDesktopKeepsTheHotKeysThePaneSaysHowAboveTheRows)
+{
+    const QString note = QStringLiteral("Bind a shortcut in the desktop's keyboard settings to the command\n"
+                                        "tavrilen --action \"Capture Area\"");
+    TRSettingsHotkeysView noted(
+        TRSettingsHotkeysView::Environment{settings, [] {}, [] {}, [](const TRHotkey&) {}, [] {}, [] {}, &center,
+                                           false, [](const TRHotkey&) { return true; }, note, {}},
+        QSize(532, 372));
+    noted.show();
+    ASSERT_TRUE(input::exposed(noted));
+    auto* label = noted.findChild<QLabel*>(QStringLiteral("desktopShortcutsNote"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), note);
+    EXPECT_TRUE(label->isVisible());
+    // The rows keep their order below it, none under the note.
+    EXPECT_GT(noted.height(), pane->height());
+    EXPECT_GE(noted.buttonForKey("Capture Area")->y(), label->geometry().bottom());
+    EXPECT_EQ(noted.buttonForKey("Capture Area")->y() - pane->buttonForKey("Capture Area")->y(),
+              noted.height() - pane->height());
+    // Without a note, none.
+    EXPECT_FALSE(pane->findChild<QLabel*>(QStringLiteral("desktopShortcutsNote")));
+    EXPECT_FALSE(noted.findChild<QPushButton*>(QStringLiteral("allowScreenshots")));
+
+    // Where the desktop asks before the program may take screenshots, the pane asks it again.
+    int asked = 0;
+    TRSettingsHotkeysView asking(
+        TRSettingsHotkeysView::Environment{settings, [] {}, [] {}, [](const TRHotkey&) {}, [] {}, [] {}, &center,
+                                           false, [](const TRHotkey&) { return true; }, note, [&] { ++asked; }},
+        QSize(532, 372));
+    asking.show();
+    ASSERT_TRUE(input::exposed(asking));
+    auto* allow = asking.findChild<QPushButton*>(QStringLiteral("allowScreenshots"));
+    ASSERT_TRUE(allow);
+    EXPECT_FALSE(allow->geometry().intersects(asking.findChild<QLabel*>("desktopShortcutsNote")->geometry()));
+    ASSERT_TRUE(input::click(*allow));
+    EXPECT_EQ(asked, 1);
+}

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -88,15 +89,17 @@ TEST_F(AccountsPaneTest, TheDefaultServiceIsOnTopWithItsPageShownAndItsButtonDis
         {0,
          "Tavrilen",
          {"Tavrilen", "FTP", "SFTP", "WebDAV", "Amazon S3", "Evernote", "Dropbox", "Yandex.disk", "Box.com", "CloudApp",
-          "Google Drive"}},
+          "Google Drive", "Synced Folder"}},
         {5,
          "Dropbox",
          {"Dropbox", "Tavrilen", "FTP", "SFTP", "WebDAV", "Amazon S3", "Evernote", "Yandex.disk", "Box.com", "CloudApp",
-          "Google Drive"}},
+          "Google Drive", "Synced Folder"}},
+        // The synced folder (iCloud Drive's stand-in) has its row under the others, so that its
+        // page can be reached again; as the default it goes on top like any other.
         {13,
          "iCloud",
-         {"Tavrilen", "FTP", "SFTP", "WebDAV", "Amazon S3", "Evernote", "Dropbox", "Yandex.disk", "Box.com", "CloudApp",
-          "Google Drive"}},
+         {"Synced Folder", "Tavrilen", "FTP", "SFTP", "WebDAV", "Amazon S3", "Evernote", "Dropbox", "Yandex.disk",
+          "Box.com", "CloudApp", "Google Drive"}},
     };
     for (const auto& c : cases) {
         make(c.service);
@@ -144,12 +147,85 @@ TEST_F(AccountsPaneTest, AServiceWithoutAPageShowsTheMakersAndConfiguredServices
     for (int service = 0; service <= 10; ++service)
         EXPECT_EQ(pane->chooser()->rowForService(service)->inTune(), settings->isServiceConfigured(unsigned(service)))
             << service;
-    auto account = settings->accounts()->ftp();
-    ASSERT_TRUE(account->setHost(QStringLiteral("127.0.0.1")).ok());
-    ASSERT_TRUE(account->setUserName(QStringLiteral("me")).ok());
-    account->setIsNull(false);
-    pane->restoreTunes();
-    EXPECT_EQ(pane->chooser()->rowForService(2)->inTune(), settings->isServiceConfigured(2u));
+}
+
+TEST_F(AccountsPaneTest, SigningInAndOutOnAPageMovesItsDotWithoutTheChooserBeingShownAgain)
+{
+    settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
+        dir.path() + "/settings", &center, &log, nullptr, {}, {}, {}, &keychain, QString(), nullptr, nullptr});
+    settings->setDefaultUploadService(2);
+    // The FTP page as far as its account goes: "Sign in" stores a usable account and writes the
+    // settings, "Sign out" clears it and writes them, as the service pages do.
+    const auto makePage = [this](int service, QSize size, QWidget* parent) -> QWidget* {
+        if (service != 2)
+            return nullptr;
+        auto* page = new QWidget(parent);
+        page->resize(size);
+        auto* signIn = new QPushButton(QStringLiteral("Sign in"), page);
+        signIn->setGeometry(10, 10, 100, 30);
+        auto* signOut = new QPushButton(QStringLiteral("Sign out"), page);
+        signOut->setGeometry(10, 50, 100, 30);
+        QObject::connect(signIn, &QPushButton::clicked, page, [this] {
+            auto account = settings->accounts()->ftp();
+            ASSERT_TRUE(account->setHost(QStringLiteral("127.0.0.1")).ok());
+            ASSERT_TRUE(account->setUserName(QStringLiteral("me")).ok());
+            account->setIsNull(false);
+            settings->flushSettings();
+        });
+        QObject::connect(signOut, &QPushButton::clicked, page, [this] {
+            settings->accounts()->ftp()->clearAccount();
+            settings->flushSettings();
+        });
+        return page;
+    };
+    pane = std::make_unique<TRTavrilenServiceController>(
+        TRTavrilenServiceController::Environment{*settings, &center, makePage, false}, QSize(532, 372));
+    pane->show();
+    ASSERT_TRUE(tavrilen::test::input::exposed(*pane.get()));
+    TRServiceLine* ftp = pane->chooser()->rowForService(2);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return pane->pageForService(2)->isVisible(); }));
+    EXPECT_FALSE(ftp->inTune());
+    const auto button = [&](const QString& text) {
+        for (QPushButton* found : pane->pageForService(2)->findChildren<QPushButton*>())
+            if (found->text() == text)
+                return found;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    ASSERT_TRUE(tavrilen::test::input::click(*button("Sign in")));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return ftp->inTune(); }));
+    ASSERT_TRUE(tavrilen::test::input::click(*button("Sign out")));
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !ftp->inTune(); }));
+}
+
+TEST_F(AccountsPaneTest, EachRowShowsItsIconAndTitleAtTheirPlacesAndTheDefaultItsCaption)
+{
+    make(10);
+    EXPECT_EQ(TRServiceLine::defaultCaption(), "default") << "the string table's TRDefaultStr";
+    for (int service : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13}) {
+        TRServiceLine* row = pane->chooser()->rowForService(service);
+        ASSERT_NE(row, nullptr) << service;
+        EXPECT_FALSE(row->icon().isNull()) << service;
+        // Google Drive's icon is 18 points and starts 8 in; the maker's starts 7 in, the others 5.
+        const QRect icon = row->iconRect();
+        EXPECT_EQ(icon.size(), service == 10 ? QSize(18, 18) : QSize(16, 16)) << service;
+        EXPECT_EQ(icon.left(), service == 10 ? 8 : service == 0 ? 7 : 5) << service;
+        EXPECT_NEAR(icon.center().y(), TRServiceChooser::rowHeight / 2, 1) << service;
+        // The title starts 30 points in; the default's is raised 5 points over its caption.
+        const QRect title = row->titleRect();
+        EXPECT_EQ(title.left(), 30) << service;
+        const int centred = (TRServiceChooser::rowHeight - title.height() + 1) / 2;
+        EXPECT_EQ(title.top(), service == 10 ? centred - 5 : centred) << service;
+    }
+    // The icon is drawn where it is said to be: the row's picture differs there from its ground.
+    TRServiceLine* drive = pane->chooser()->rowForService(10);
+    const QImage shot = drive->grab().toImage();
+    const QRect icon = drive->iconRect();
+    int drawn = 0;
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            drawn += shot.pixelColor(x * shot.width() / drive->width(), y * shot.height() / drive->height())
+                     != QColor(0x2c, 0x2c, 0x2c);
+    EXPECT_GT(drawn, 20);
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
     for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
         if (!block.text().isEmpty())
             paragraphs << block.text();
-    ASSERT_EQ(paragraphs.size(), 23) << paragraphs.join('\n').toStdString();
+    ASSERT_EQ(paragraphs.size(), 24) << paragraphs.join('\n').toStdString();
     EXPECT_EQ(paragraphs.first(), "Third-party components");
     // What the program loads, each with its licence as Debian builds it.
     for (const char* expected : {"FFmpeg © 2000-2023 the FFmpeg developers (GPL 2 or later (built with its GPL parts))",
@@ -183,7 +183,7 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
                                  "OpenSSL © 1998-2023 The OpenSSL Project Authors (Apache License 2.0)",
                                  "Apache Thrift © 2006-2022 The Apache Software Foundation (Apache License 2.0)"})
         EXPECT_TRUE(paragraphs.contains(QString::fromUtf8(expected))) << expected;
-    for (const char* name : {"libcanberra © ", "GLib © ", "xcb © ", "FreeType 2 © ", "libcurl © ", "DejaVu fonts © "})
+    for (const char* name : {"libcanberra © ", "PipeWire © ", "GLib © ", "xcb © ", "FreeType 2 © ", "libcurl © ", "DejaVu fonts © "})
         EXPECT_EQ(paragraphs.filter(QString::fromUtf8(name)).size(), 1) << name;
     EXPECT_TRUE(paragraphs.filter("LGPL").filter("FFmpeg").isEmpty());
     EXPECT_TRUE(paragraphs.last().startsWith("Droid fonts © ")) << paragraphs.last().toStdString();

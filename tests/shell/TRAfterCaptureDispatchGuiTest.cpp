@@ -1,3 +1,4 @@
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "image/TRFileManager.h"
@@ -297,6 +298,67 @@ TEST_F(AfterCaptureDispatchGuiTest, SaveAsksThePanelOrSavesShowsTheTooltipAndGiv
     EXPECT_TRUE(tooltip->isVisible());
     EXPECT_EQ(activated, QList<quint32>{4242});
     tooltip->hide();
+}
+
+TEST_F(AfterCaptureDispatchGuiTest, TheSavesTooltipIsCountedShownOrNotAndItsClickToo)
+{
+    QStringList events;
+    const TRAnalytics usage([&](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    });
+    QStringList revealed;
+    settings->advanced()->setAlwaysSave(true);
+    for (const bool tooltipShown : {false, true}) {
+        SCOPED_TRACE(tooltipShown);
+        settings->appearance()->setShowStartupTooltip(tooltipShown);
+        TRAfterCaptureDispatch::Environment env = environment();
+        env.usage = &usage;
+        env.revealFile = [&](const QString& path) { revealed << QFileInfo(path).fileName(); };
+        tooltip->setAction({});
+        events.clear();
+        TRAfterCaptureDispatch dispatch(env);
+        dispatch.imageAction(image, 1);
+        clock.advance(0ms);
+        // Source 0, the after-capture save: counted whether or not the tooltip showed.
+        EXPECT_EQ(events, QStringList{"yarlik/show/save image default"});
+        if (!tooltipShown) {
+            EXPECT_FALSE(tooltip->action());
+            continue;
+        }
+        ASSERT_TRUE(tooltip->action());
+        tooltip->action()();
+        EXPECT_EQ(events, (QStringList{"yarlik/show/save image default", "yarlik/click/save image default"}));
+        EXPECT_EQ(revealed.size(), 1);
+        tooltip->hide();
+    }
+}
+
+TEST_F(AfterCaptureDispatchGuiTest, AnImageHandedToTheProgramTakesItsCodesWayOnceStartUpHasFinished)
+{
+    settings->advanced()->setAlwaysSave(true);
+    TRAfterCaptureDispatch dispatch(environment());
+    auto first = std::make_shared<TRImage>(pattern());
+    first->setTitle("First");
+    // Before start-up has finished: kept (the last one wins), nothing done yet.
+    dispatch.imageActionWhenReady(first, 0);
+    dispatch.imageActionWhenReady(image, 0);
+    EXPECT_TRUE(editor.calls.empty());
+    EXPECT_TRUE(filesUnder(saveDir).isEmpty());
+    EXPECT_EQ(dispatch.queuedImage(), image);
+    // Start-up's step deals with it as code 0: the clipboard, "Always Save", the editor.
+    dispatch.runQueuedImage();
+    EXPECT_EQ(filesUnder(saveDir), QStringList{saveDir + "/Shot.png"});
+    ASSERT_FALSE(editor.calls.empty());
+    EXPECT_EQ(editor.calls.back().call, "show");
+    EXPECT_FALSE(clipboardImage().isNull());
+    EXPECT_FALSE(dispatch.queuedImage());
+    const auto handled = editor.calls.size();
+    dispatch.runQueuedImage(); // once
+    EXPECT_EQ(editor.calls.size(), handled);
+    // Afterwards at once.
+    dispatch.setAppInitialized(true);
+    dispatch.imageActionWhenReady(first, 0);
+    EXPECT_EQ(filesUnder(saveDir), (QStringList{saveDir + "/First.png", saveDir + "/Shot.png"}));
 }
 
 TEST_F(AfterCaptureDispatchGuiTest, WindowTitlesNeverLeadFilesOutOfTheirFolders)

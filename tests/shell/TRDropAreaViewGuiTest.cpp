@@ -176,6 +176,81 @@ TEST_F(DropAreaViewTest, EachKindOfContentGoesToItsHandlerForTheRow)
     EXPECT_TRUE(drops.calls.isEmpty());
 }
 
+TEST_F(DropAreaViewTest, TheDefaultServicesRowComesLastAndTakesDropsAsTheTrayIconWould)
+{
+    parts.settings->accounts()->tavrilen()->setEmail(QString("user@example.com"));
+    TRDropAreaView::Environment environment{*parts.settings, *parts.titles, [&] { return tmp.path(); }, {}};
+    environment.defaultServiceName = [] { return QStringLiteral("Tavrilen"); };
+    TRDropAreaView view(environment);
+    view.setDropzoneDelegate(&drops);
+    view.setFolders(QJsonArray{QJsonObject{{"id", "d1"}, {"title", "Work"}}});
+    ASSERT_EQ(view.targets().size(), 3u);
+    const TRDropAreaTarget& row = view.targets().back();
+    EXPECT_EQ(row.kind(), TRDropAreaTarget::DefaultService);
+    EXPECT_EQ(row.stringValue(), "Upload to Tavrilen");
+    // Below every other row, inside the panel, and found where it is.
+    EXPECT_GT(row.frame().top(), view.targets()[1].frame().bottom());
+    EXPECT_TRUE(view.panelPath().contains(QPointF(row.frame().bottomLeft()) + QPointF(1, 1)));
+    EXPECT_EQ(view.targetAt(row.frame().center()), &row);
+
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    struct Case {
+        std::function<void(QMimeData&)> fill;
+        QString expected;
+    };
+    const Case cases[] = {
+        {[&](QMimeData& d) { d.setImageData(picture); }, "image default: 30x20"},
+        {[&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(tmp.filePath("a.png"))}); }, "files default: a.png"},
+        {[](QMimeData& d) { d.setUrls({QUrl("https://example.com/page")}); }, "site default: https://example.com/page"},
+        {[](QMimeData& d) { d.setText("two words"); }, "files default: text \"two words\""},
+    };
+    for (const Case& c : cases) {
+        drops.calls.clear();
+        QMimeData data;
+        c.fill(data);
+        EXPECT_TRUE(view.dispatch(data, row));
+        EXPECT_EQ(drops.calls, QStringList{c.expected});
+    }
+}
+
+TEST_F(DropAreaViewTest, AnImageOnTheDefaultServicesRowGoesUntitledAsTheBrowsersPicture)
+{
+    TRDropAreaView::Environment environment{*parts.settings, *parts.titles, [&] { return tmp.path(); }, {}};
+    environment.defaultServiceName = [] { return QStringLiteral("Dropbox"); };
+    TRDropAreaView view(environment);
+    struct Keep final : TRDropZoneProtocol {
+        void droppedImageURL(const QUrl&) override { }
+        void droppedImageURL(const QUrl&, const QJsonObject&) override { }
+        void droppedImageURLOnEditor(const QUrl&) override { }
+        void droppedImageURL(const QUrl&, int) override { }
+        void droppedSiteURL(const QUrl&) override { }
+        void droppedSiteURL(const QUrl&, const QJsonObject&) override { }
+        void droppedSiteURLOnEditor(const QUrl&) override { }
+        void droppedSiteURL(const QUrl&, int) override { }
+        void droppedImage(const std::shared_ptr<TRImage>& i) override { kept = i; }
+        void droppedImage(const std::shared_ptr<TRImage>&, const QJsonObject&) override { }
+        void droppedImageOnEditor(const std::shared_ptr<TRImage>&) override { }
+        void droppedImage(const std::shared_ptr<TRImage>&, int) override { }
+        void droppedFilenames(const QStringList&) override { }
+        void droppedFilenames(const QStringList&, const QJsonObject&) override { }
+        void droppedFilenamesOnEditor(const QStringList&) override { }
+        void droppedFilenames(const QStringList&, int) override { }
+        std::shared_ptr<TRImage> kept;
+    } keep;
+    view.setDropzoneDelegate(&keep);
+    EXPECT_EQ(view.targets().back().stringValue(), "Upload to Dropbox");
+    QMimeData data;
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    data.setImageData(picture);
+    ASSERT_TRUE(view.dispatch(data, view.targets().back()));
+    ASSERT_TRUE(keep.kept);
+    EXPECT_EQ(keep.kept->source(), "Browser TIFF image");
+    // Its title is the upload's to give (a row of the zone would have titled it by the template).
+    EXPECT_FALSE(keep.kept->title().has_value() && !keep.kept->title()->isEmpty());
+}
+
 TEST_F(DropAreaViewTest, ImagesDroppedOnARowAreTitledByTheTemplate)
 {
     TRDropAreaView view({*parts.settings, *parts.titles, [&] { return tmp.path(); }, {}});

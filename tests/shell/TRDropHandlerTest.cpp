@@ -5,6 +5,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
+#include "support/ManualScheduler.h"
 
 #include <QFile>
 #include <QImage>
@@ -74,14 +75,20 @@ protected:
                                        [this](const QString& text) { messages << text; },
                                        [] { return 4; }};
         if (withParts) {
-            env.uploadImage = [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination) {
+            // An item that is retitled says under what title, as the upload would make it from
+            // its own title and its type.
+            env.uploadImage = [this](const std::shared_ptr<TRImage>& image, const TRUploadDestination& destination,
+                                     const TRDropHandler::Environment::Retitle& retitle) {
                 uploads << QString("image %1x%2 to %3")
-                               .arg(image->size().width())
-                               .arg(image->size().height())
-                               .arg(describe(destination));
+                                   .arg(image->size().width())
+                                   .arg(image->size().height())
+                                   .arg(describe(destination))
+                               + (retitle ? " as " + retitle(image->title().value_or(QString()), "image/png") : "");
             };
-            env.uploadFile = [this](const QString& path, const TRUploadDestination& destination) {
-                uploads << QString("file %1 to %2").arg(QFileInfo(path).fileName(), describe(destination));
+            env.uploadFile = [this](const QString& path, const TRUploadDestination& destination,
+                                    const TRDropHandler::Environment::Retitle& retitle) {
+                uploads << QString("file %1 to %2").arg(QFileInfo(path).fileName(), describe(destination))
+                               + (retitle ? " as " + retitle(QFileInfo(path).completeBaseName(), "text/plain") : "");
             };
             env.editor = &editor;
             env.downloads = [this] { return &downloads; };
@@ -120,6 +127,29 @@ TEST_F(DropHandlerTest, FilesAreUploadedInOrderAsFilesExceptHeicPhotosAndAnyImag
                            "image 40x30 to service 4",
                            "image 40x30 to service 4",
                            "file notes.txt to service 4",
+                       }));
+}
+
+TEST_F(DropHandlerTest, WithTheTemplateForOpenedFilesEveryDroppedFileGoesUnderItsTemplateTitle)
+{
+    // A template without the time: the titles made here and by the handler are the same.
+    tavrilen::test::ManualScheduler clock;
+    TRFilenameTemplate titles([] { return QStringLiteral("%W kept"); }, clock, TRLogManager::instance());
+    const TRDropHandler::Environment base = environment();
+    TRDropHandler handler({TRLogManager::instance(), titles, base.uploadImage, base.uploadFile, base.editor,
+                           base.downloads, base.openVideo, [] { return true; }, base.showTextMessage,
+                           base.defaultService});
+    handler.droppedFilenames(files({"notes.txt", "photo.heic"}));
+    handler.droppedFilenames(files({"shot.png"}), work);
+    handler.droppedFilenames(files({"shot.png"}), 3);
+    // The HEIC photo's title passes the template twice: once as it loads, once as an item.
+    const QString photo = titles.withItemName(titles.withItemName("photo", "image"), "image/png");
+    const QString shot = titles.withItemName("shot", "image");
+    EXPECT_EQ(uploads, (QStringList{
+                           "file notes.txt to default as " + titles.withItemName("notes", "text/plain"),
+                           "image 40x30 to default as " + photo,
+                           "file shot.png to folder d1 as " + titles.withItemName("shot", "text/plain"),
+                           "image 40x30 to service 3 as " + titles.withItemName(shot, "image/png"),
                        }));
 }
 

@@ -1,13 +1,16 @@
 // The strip at the screen's edge that opens the drop zone while a drag rests on it.
+#include "platform/TRX11DragWatch.h"
 #include "shell/TRDropAreaWindow.h"
 #include "shell/TRDropZoneEdge.h"
 #include "support/EventWaits.h"
+#include "support/GuiDisplayDrag.h"
 #include "support/GuiShellParts.h"
 #include "support/ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -40,15 +43,38 @@ protected:
     tavrilen::test::ManualScheduler clock;
     tavrilen::test::ShellParts parts{clock};
     QTemporaryDir tmp;
-    TRDropAreaWindow zone{{nullptr, {*parts.settings, *parts.titles, [this] { return tmp.path(); }, {}}}};
+    TRX11DragWatch drags;
+    TRDropAreaWindow zone{{nullptr, {*parts.settings, *parts.titles, [this] { return tmp.path(); }, {}}, nullptr, &drags}};
     QMimeData data;
 };
+
+TEST_F(DropZoneEdgeTest, TheStripIsThereOnlyWhileADragRunsOnTheDisplay)
+{
+    ASSERT_TRUE(drags.isWatching());
+    zone.setStatusItemView(nullptr);
+    // No drag: nothing lies over the screen's edge, so clicks there reach what is below.
+    EXPECT_FALSE(zone.edge()->isVisible());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tavrilen::test::DisplayDrag drag;
+        ASSERT_TRUE(drag.begin());
+        ASSERT_TRUE(tavrilen::test::waitUntil([&] { return zone.edge()->isVisible(); }, 5000))
+            << "the strip did not come with the drag";
+        EXPECT_EQ(zone.edge()->geometry(), TRDropZoneEdge::edgeRect(QRect(), QGuiApplication::primaryScreen()->geometry()));
+        // The drop ends the drag (the source keeps the selection, as toolkits do).
+        drag.end();
+        ASSERT_TRUE(tavrilen::test::waitUntil([&] { return !zone.edge()->isVisible(); }, 5000))
+            << "the strip stayed after the drag";
+    }
+}
 
 TEST_F(DropZoneEdgeTest, ADragRestingOnTheStripOpensTheZoneAndOneThatLeavesSoonerOpensNothing)
 {
     data.setText("dragged");
     zone.setStatusItemView(nullptr);
-    ASSERT_TRUE(zone.edge()->isVisible());
+    tavrilen::test::DisplayDrag drag;
+    ASSERT_TRUE(drag.begin());
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return zone.edge()->isVisible(); }, 5000));
     EXPECT_EQ(zone.edge()->height(), 1);
     EXPECT_TRUE(zone.edge()->acceptDrops());
 

@@ -123,3 +123,16 @@ TEST(LaunchArguments, TheCommandLineIsCheckedAndAnOptionItDoesNotHaveIsNamed)
     // After "--" a name that starts like an option is a file.
     EXPECT_EQ(TRLaunchArguments::parse({"--", "-shot.png"}, "/work").files, QStringList{"/work/-shot.png"});
 }
+
+TEST(LaunchArguments, ALaunchersStartupIdGoesWithTheArgumentsAndIsNoFileNorAnError)
+{
+    const TRLaunchArguments parsed = TRLaunchArguments::parse(
+        {TRLaunchArguments::startupIdOption + "=launcher/tavrilen-3_TIME77", "--action", "About", "/abs/x.png"}, "/tmp");
+    EXPECT_EQ(parsed.startupId, "launcher/tavrilen-3_TIME77");
+    EXPECT_EQ(parsed.actions, QStringList{"About"});
+    EXPECT_EQ(parsed.files, QStringList{"/abs/x.png"});
+    EXPECT_TRUE(parsed.unknownOptions.isEmpty());
+    EXPECT_TRUE(TRLaunchArguments::syntaxError({TRLaunchArguments::startupIdOption + "=x_TIME1"}).isEmpty());
+    // Not offered to the user.
+    EXPECT_FALSE(TRLaunchArguments::helpText({}).contains("startup"));
+}

@@ -5,10 +5,12 @@
 #include "image/TRImage.h"
 #include "image/TRImageUploadLink.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,85 @@ TEST(ServiceController, AnOpenedImageGoesToTheEditorAndAFileThatIsNoImageIsLogge
     EXPECT_EQ(opened, QStringList{"12"});
     EXPECT_TRUE(activityLogged(TRServiceController::cantParseText));
     EXPECT_TRUE(TRServiceController::cantParseText.startsWith("Zemla cant parse this type of file as image."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServiceController, ImageDataHandedOverGoesAsAnImageTitledByTheTemplateAndOtherDataIsLogged)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(14, 9, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        picture.save(&buffer, "PNG");
+    }
+    QList<std::shared_ptr<TRImage>> handed;
+    TRServiceController services({TRLogManager::instance(),
+                                  [] { return nullptr; },
+                                  {},
+                                  {},
+                                  [](const QString& itemName, const QString& type) { return itemName + " by " + type; },
+                                  [&](const std::shared_ptr<TRImage>& image) { handed << image; }});
+    EXPECT_TRUE(services.openImageData(png));
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0]->size(), QSizeF(14, 9));
+    EXPECT_EQ(handed[0]->title(), "Image by image");
+    EXPECT_FALSE(services.openImageData("not a picture"));
+    EXPECT_EQ(handed.size(), 1);
+    EXPECT_TRUE(activityLogged(TRServiceController::cantParseText));
+}
+
+TEST(ServiceController, TheDataOfADataLinkIsReadAndNoOtherLinkHasAny)
+{
+    struct Case {
+        const char* link;
+        std::optional<QByteArray> data;
+    };
+    const Case cases[] = {
+        {"data:image/png;base64,aGVsbG8=", QByteArray("hello")},
+        {"data:text/plain,a%20b%2Cc", QByteArray("a b,c")},
+        {"data:,", QByteArray()},
+        {"data:image/png;base64,***", std::nullopt}, // not Base64
+        {"data:image/png;base64", std::nullopt}, // no comma
+        {"https://example.com/x.png", std::nullopt},
+        {"tvrln://open_tavrilen_feedback", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(TRServiceController::dataOfURL(QUrl(QString::fromLatin1(c.link))), c.data);
+    }
+}
+
+TEST(ServiceController, AFileIsUploadedWithThePictureItWouldGoAsShouldItGiveNoItem)
+{
+    QTemporaryDir dir;
+    QImage picture(21, 13, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(dir.filePath("shot.png"), "PNG"));
+    struct Fallbacks final : TRImageUploadLink {
+        void uploadImageAfterCapture(const std::shared_ptr<TRImage>&) override { }
+        void uploadImage(const std::shared_ptr<TRImage>&) override { }
+        void uploadFile(const QString&) override { }
+        void uploadFile(const QString&, const Retitle&) override { }
+        void uploadFile(const QString& path, const Retitle&, const ImageFallback& fallback) override
+        {
+            paths << QFileInfo(path).fileName();
+            pictures << (fallback ? fallback() : nullptr);
+        }
+        void reprofileQueue() override { }
+        QStringList paths;
+        QList<std::shared_ptr<TRImage>> pictures;
+    } uploads;
+    TRServiceController services({TRLogManager::instance(), [&] { return &uploads; },
+                                  [](const QString& path) { return TRImage::initWithContentsOfFile(path); }});
+    services.uploadWithTavrilen({dir.filePath("shot.png")});
+    ASSERT_EQ(uploads.paths, QStringList{"shot.png"});
+    ASSERT_TRUE(uploads.pictures[0]);
+    EXPECT_EQ(uploads.pictures[0]->size(), QSizeF(21, 13));
 }
 
 } // namespace

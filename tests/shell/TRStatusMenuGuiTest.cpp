@@ -25,10 +25,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +411,44 @@ TEST_F(StatusMenuTest, TheCommandsOfPartsNotBuiltYetAreShownDisabled)
     EXPECT_TRUE(parts->desktop.delivered.isEmpty());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QFileDialog*>(window) && window->isVisible()) << "an open panel was shown";
+}
+
+TEST_F(StatusMenuTest, TheClipboardsUploadTakesTheTemplateAndFallsBackToThePictureCopiedWithTheFile)
+{
+    TRSettingsManager& settings = *parts->settings;
+    settings.advanced()->setOpenFromClipboard(false);
+    QTemporaryDir dir;
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("notes");
+    notes.close();
+    makeMenu();
+    struct Case {
+        bool applyTemplate;
+        QString expected;
+    };
+    for (const Case& c : {Case{false, "uploads: uploadFile notes.txt"},
+                          Case{true, "uploads: uploadFile notes.txt as " + parts->titles->withItemName("title", "mime")}}) {
+        SCOPED_TRACE(c.applyTemplate);
+        settings.advanced()->setApplyTemplateToOpenedFiles(c.applyTemplate);
+        // A browser's copy: the file and its picture.
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(notes.fileName())});
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::cyan);
+        data->setImageData(picture);
+        QApplication::clipboard()->setMimeData(data);
+        parts->trace.clear();
+        parts->fakes.uploads.fallback = {};
+        menu->loadFromClipboard();
+        scheduler.advance(1ms);
+        EXPECT_EQ(parts->trace.filter("uploads:"), QStringList{c.expected});
+        // Should the file give no item, the picture copied with it goes instead.
+        ASSERT_TRUE(parts->fakes.uploads.fallback);
+        const auto instead = parts->fakes.uploads.fallback();
+        ASSERT_TRUE(instead);
+        EXPECT_EQ(instead->bitmap().size(), QSize(20, 10));
+    }
 }
 
 TEST_F(StatusMenuTest, TheClipboardCommandNeedsThePartItHandsTo)

@@ -2,10 +2,12 @@
 // the drop zone's edge strip) ask nothing of the application's icon and carry none; a window
 // with a title does both.
 #include "foundation/ui/TRUnmanagedWindowIcon.h"
+#include "platform/TRX11DragWatch.h"
 #include "shell/TRDropAreaWindow.h"
 #include "shell/TRDropZoneEdge.h"
 #include "shell/TRTagTooltipWindow.h"
 #include "support/EventWaits.h"
+#include "support/GuiDisplayDrag.h"
 #include "support/GuiShellParts.h"
 #include "support/ManualScheduler.h"
 
@@ -84,8 +86,12 @@ TEST_F(UnmanagedWindowIconsTest, TheTagTooltipAndTheDropZoneEdgeAskNoIconAndCarr
     tavrilen::test::ManualScheduler clock;
     tavrilen::test::ShellParts parts{clock};
     QTemporaryDir tmp;
-    TRDropAreaWindow zone{{nullptr, {*parts.settings, *parts.titles, [&tmp] { return tmp.path(); }, {}}}};
+    // The strip at the screen's edge is there while a drag runs.
+    TRX11DragWatch drags;
+    TRDropAreaWindow zone{{nullptr, {*parts.settings, *parts.titles, [&tmp] { return tmp.path(); }, {}}, nullptr, &drags}};
     zone.setStatusItemView(nullptr);
+    tavrilen::test::DisplayDrag drag;
+    ASSERT_TRUE(drag.begin());
     TRTagTooltipWindow tooltip(clock);
     tooltip.setText(QStringLiteral("Drop here"));
     tooltip.show();

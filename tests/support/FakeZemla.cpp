@@ -187,6 +187,8 @@ HttpsFakeReply FakeZemla::channels(const HttpsFakeRequest& request)
                                     {"item", QJsonObject{{"team", QJsonObject{{"id", team.id}, {"name", team.name}}},
                                                          {"channels", team.channels}}}});
     }
+    for (const QJsonObject& element : m_extraElements)
+        accounts.append(element);
     m_listings << sent;
     return ok({{"accounts", accounts}});
 }

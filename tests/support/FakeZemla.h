@@ -66,6 +66,8 @@ public:
     // Tokens the service knows, each for a team; a token not known is refused in listings.
     void addToken(const QString& token, const Team& team);
     void refuseToken(const QString& token);
+    // An element every listing's "accounts" ends with (a refused entry of the service's own).
+    void addListingElement(const QJsonObject& element) { std::lock_guard lock(m_mutex); m_extraElements << element; }
 
     // Faults: drop the reply of the part with this number that many times; answer confirm 500.
     void dropPart(int number, int times);
@@ -105,6 +107,7 @@ private:
     QString m_returnedState;
     QMap<QString, Team> m_tokens;
     QSet<QString> m_refused;
+    QList<QJsonObject> m_extraElements;
     QMap<int, int> m_drops;
     bool m_confirm500 = false;
     int m_startDelay = 0;

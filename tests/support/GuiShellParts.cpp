@@ -45,6 +45,21 @@ void FakeUploads::uploadFile(const QString& path, const Retitle& retitle)
     record("uploads: uploadFile " + QFileInfo(path).fileName() + " as " + retitle("title", "mime"));
 }
 
+void FakeUploads::uploadFile(const QString& path, const Retitle& retitle, const ImageFallback& picture)
+{
+    fallback = picture;
+    if (retitle)
+        uploadFile(path, retitle);
+    else
+        uploadFile(path);
+}
+
+void FakeUploads::uploadImage(const std::shared_ptr<TRImage>& image, const Retitle& retitle)
+{
+    images.push_back(image);
+    record("uploads: uploadImage " + shellTitle(image) + " as " + retitle("title", "mime"));
+}
+
 void FakeViewer::openVideo(const QString& path)
 {
     record("viewer: openVideo " + QFileInfo(path).fileName());

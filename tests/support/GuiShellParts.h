@@ -92,8 +92,13 @@ public:
     void uploadFile(const QString& path) override;
     // Records the title the file would get from "title" and "mime".
     void uploadFile(const QString& path, const Retitle& retitle) override;
+    // The same, as the plain forms record; the picture the file would go as is kept in fallback.
+    void uploadFile(const QString& path, const Retitle& retitle, const ImageFallback& fallback) override;
+    // Records the title the image's item would get from "title" and "mime".
+    void uploadImage(const std::shared_ptr<TRImage>& image, const Retitle& retitle) override;
     void reprofileQueue() override { record("uploads: reprofileQueue"); }
     std::vector<std::shared_ptr<TRImage>> images;
+    ImageFallback fallback;
 };
 
 class FakeRecorder final : public TRRecorderLink, TraceRecorder {

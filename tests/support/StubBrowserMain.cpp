@@ -1,7 +1,9 @@
 // A stand-in for the desktop's browser (installed as "xdg-open" on the PATH of a program under
 // test): it follows the address it is given through every redirect and hands an address of
-// another scheme to the program named by TAVRILEN_STUB_SCHEME_HANDLER, as the desktop would
-// through the program's desktop entry. Each address it visits is appended to the file named
+// one of the program's own schemes (those its desktop entry claims: "tavrilen",
+// "tavrilenaction", "tvrln" and the sign-in redirects "fb…" and "db-…") to the program named by
+// TAVRILEN_STUB_SCHEME_HANDLER, as the desktop would through the program's desktop entry; an
+// address of another program's scheme ("slack:") goes to no one here. Each address it visits is appended to the file named
 // by TAVRILEN_STUB_BROWSER_LOG. It trusts the certificate authority of TAVRILEN_ENDPOINTS.
 #include "foundation/TREndpoints.h"
 #include "support/StubBrowser.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -18,8 +21,12 @@ int main(int argc, char** argv)
         return 2;
     TREndpoints::fromEnvironment().installTrust();
     tavrilen::test::StubBrowser browser([](const QUrl& address) {
+        const QString scheme = address.scheme().toLower();
+        const bool programs = scheme == QLatin1String("tavrilen") || scheme == QLatin1String("tavrilenaction")
+                              || scheme == QLatin1String("tvrln") || scheme.startsWith(QLatin1String("fb"))
+                              || scheme.startsWith(QLatin1String("db-"));
         const QString handler = qEnvironmentVariable("TAVRILEN_STUB_SCHEME_HANDLER");
-        if (!handler.isEmpty())
+        if (programs && !handler.isEmpty())
             QProcess::execute(handler, {address.toString(QUrl::FullyEncoded)});
     });
     QObject::connect(&browser, &tavrilen::test::StubBrowser::visitEnded, &app, [&] {
@@ -30,6 +37,9 @@ int main(int argc, char** argv)
             log.write(address.toString(QUrl::FullyEncoded).toUtf8() + '\n');
         QCoreApplication::exit(0);
     });
-    browser.open(QUrl::fromEncoded(arguments[1].toUtf8()));
+    // Opened once the event loop runs: an address that ends at once (another program's scheme)
+    // then ends the stub too.
+    const QUrl address = QUrl::fromEncoded(arguments[1].toUtf8());
+    QTimer::singleShot(0, &browser, [&browser, address] { browser.open(address); });
     return app.exec();
 }

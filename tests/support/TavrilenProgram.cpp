@@ -5,14 +5,12 @@
 #include "support/XclipClipboard.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMap>
 #include <QProcess>
-#include <QThread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -84,15 +82,10 @@ pid_t TavrilenProgram::spawn(const QString& binary, const QStringList& arguments
 
 int TavrilenProgram::waitForProcess(pid_t pid, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    do {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    } while (!deadline.hasExpired());
-    return -1;
+    int status = 0;
+    bool ended = false;
+    waitUntil([&] { return ended || (ended = ::waitpid(pid, &status, WNOHANG) == pid); }, timeoutMs);
+    return ended ? status : -1;
 }
 
 TavrilenProgram::TavrilenProgram(QString binary)

@@ -1,5 +1,7 @@
 #include "support/TestTrayHost.h"
 
+#include "support/EventWaits.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -9,8 +11,6 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QUuid>
 
 #include <time.h>
@@ -117,15 +117,10 @@ QList<TestTrayHost::Registration> TestTrayHost::registrations() const
 
 TestTrayHost::Registration TestTrayHost::waitForItem(int timeoutMs, int alreadySeen) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QList<Registration> seen = registrations();
-        if (seen.size() > alreadySeen)
-            return seen.last();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return {};
+    QList<Registration> seen;
+    if (!waitUntil([&] { return (seen = registrations()).size() > alreadySeen; }, timeoutMs))
+        return {};
+    return seen.last();
 }
 
 namespace {
@@ -133,10 +128,7 @@ namespace {
 QDBusMessage callAndWait(const QDBusMessage& call)
 {
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 5000);
-    QElapsedTimer clock;
-    clock.start();
-    while (!pending.isFinished() && clock.elapsed() < 6000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitUntil([&] { return pending.isFinished(); }, 6000);
     pending.waitForFinished();
     return pending.reply();
 }
@@ -217,6 +209,22 @@ QList<QImage> TestTrayHost::iconPixmaps(const QString& service)
     }
     array.endArray();
     return pictures;
+}
+
+int TestTrayHost::seconds(const QString& counter)
+{
+    const QStringList parts = counter.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return -1;
+    int total = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || value < 0)
+            return -1;
+        total = total * 60 + value;
+    }
+    return total;
 }
 
 QString TestTrayHost::toolTipTitle(const QString& service)

@@ -64,6 +64,11 @@ public:
     static bool clickMenuItem(const QString& service, const QString& label);
     // The title of the item's tooltip, as a panel shows it on hover.
     static QString toolTipTitle(const QString& service);
+    // The seconds a recording counter ("MM:SS" or "H:MM:SS") shows; -1 for any other text.
+    static int seconds(const QString& counter);
+    // The seconds the item's tooltip counter shows. A test waits for a count reached, never for
+    // one exact count: on a busy machine a poll may come after the second it shows has passed.
+    static int counterSeconds(const QString& service) { return seconds(toolTipTitle(service)); }
     // The theme icon the item names (its IconName), as a panel reads it.
     static QString iconName(const QString& service);
     // The pictures the item offers for its icon (its IconPixmap), ARGB32, as a panel reads them.

@@ -1,7 +1,7 @@
 #include "support/XclipClipboard.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "support/EventWaits.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -12,10 +12,7 @@ QByteArray readClipboardWithXclip(const QStringList& arguments)
 {
     QProcess process;
     process.start("xclip", QStringList{"-selection", "clipboard"} + arguments);
-    QElapsedTimer guard;
-    guard.start();
-    while (!process.waitForFinished(10) && guard.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000);
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip got no answer";
     return process.readAllStandardOutput();
 }

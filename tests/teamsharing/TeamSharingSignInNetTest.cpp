@@ -248,6 +248,59 @@ TEST_F(ChannelListerTest, ARefusedTokenMarksItsAccountForANewSignInTellsTheUserA
     EXPECT_TRUE(kit.outlets.shown[0].title.endsWith(" Acme")) << kit.outlets.shown[0].title.toStdString();
 }
 
+// A refused entry that names no usable account would come back with every new listing: the
+// listing ends with the valid teams instead of asking again and again.
+TEST(ChannelListerEntriesTest, ARefusedEntryOfNoUsableAccountCostsAtMostOneListingMore)
+{
+    const std::vector<std::pair<std::string, QJsonObject>> entries{
+        {"no token", QJsonObject{{"is_valid", false}}},
+        {"an empty token", QJsonObject{{"is_valid", false}, {"token", ""}}},
+        {"a token of no account", QJsonObject{{"is_valid", false}, {"token", "tok/of-nobody"}}},
+        {"a token that is no text", QJsonObject{{"is_valid", false}, {"token", 7}}},
+    };
+    for (const auto& [label, entry] : entries) {
+        SCOPED_TRACE(label);
+        ZemlaTestKit fresh;
+        fresh.addAccount(acme, true);
+        fresh.zemla.addListingElement(entry);
+        QList<QList<TRSlackTeam>> got;
+        auto lister = std::make_shared<TRSlackChannelLister>(fresh.environment);
+        lister->setSuccess([&](const QList<TRSlackTeam>& teams, bool) { got << teams; });
+        fresh.queue->queueHandler(lister);
+        ASSERT_TRUE(fresh.waitFor([&] {
+            fresh.clock.advance(0ms);
+            return fresh.queue->count() == 0 || fresh.zemla.listings().size() > 2;
+        })) << "the listing never ended";
+        fresh.clock.advance(2s);
+        QCoreApplication::processEvents();
+        EXPECT_LE(fresh.zemla.listings().size(), 2) << "the listing was asked for again and again";
+        EXPECT_EQ(fresh.queue->count(), 0);
+        ASSERT_EQ(got.size(), 1) << "the valid team was not delivered";
+        ASSERT_EQ(got[0].size(), 1);
+        EXPECT_EQ(got[0][0].ID, "T1");
+        EXPECT_FALSE(fresh.settings->accounts()->zemla()->getAllAccounts()[0]->needsSignIn());
+        EXPECT_TRUE(fresh.log->errorLog().size() >= 1) << "the refused entry was not logged";
+        EXPECT_FALSE(QJsonDocument(fresh.log->errorLog()).toJson().contains("tok/of-nobody"))
+            << "a token reached the log";
+        EXPECT_EQ(fresh.zemla.problems(), QStringList());
+    }
+}
+
+TEST_F(ChannelListerTest, TheTokensGoAsAJsonPartThatNamesAnEmptyFile)
+{
+    kit.addAccount(acme, true);
+    list();
+    ASSERT_TRUE(settle());
+    QByteArray body;
+    for (const auto& [path, sent] : kit.network.sent)
+        if (path.endsWith("/slack/channels/get"))
+            body = sent;
+    ASSERT_FALSE(body.isEmpty()) << "no listing went out";
+    EXPECT_TRUE(body.contains("Content-Disposition: form-data; name=\"tokens\"; filename=\"\"\r\n"
+                              "Content-Type: application/json\r\n\r\n"))
+        << body.toStdString();
+}
+
 TEST_F(ChannelListerTest, ASecondListerWaitsOnATimerAndAStoppedOneNeverRunsAgain)
 {
     kit.addAccount(acme, true);

@@ -165,6 +165,39 @@ TEST_F(TeamUploadTest, ALargeItemGoesUpInThreePartsNumberedFromZeroThenIsConfirm
     EXPECT_EQ(kit.events, QStringList({"Uploads/Tavrilen complex/png"}));
 }
 
+// The service has the file: what follows is the user's after-upload settings' (the defaults
+// copy the page's link and open the page and the post; "copy nothing" with both off leaves the
+// clipboard alone and shows the notification), for both kinds of upload.
+TEST_F(TeamUploadTest, AFinishedUploadCopiesOpensOrNotifiesAsTheAfterUploadSettingsSay)
+{
+    const QString page = kit.server.url("/site/file/F1").toString();
+    send(itemOf(bytesOf(2000)));
+    ASSERT_TRUE(queueEmpties());
+    EXPECT_EQ(kit.outlets.afterUpload,
+              QStringList({"copy " + page, "open " + page, "hide", "open slack://file?id=F1", "hide"}));
+    EXPECT_TRUE(kit.outlets.finished.size() == 1 && kit.outlets.finished[0].pageLink.toString() == page);
+
+    kit.outlets.afterUpload.clear();
+    kit.settings->setAfterUploadCopyLink(0);
+    kit.settings->setAfterUploadOpenBrowser(false);
+    kit.settings->general()->setOpenInSlack(false);
+    send(itemOf(bytesOf(2000)));
+    ASSERT_TRUE(queueEmpties());
+    const QString second = kit.server.url("/site/file/F2").toString();
+    EXPECT_EQ(kit.outlets.afterUpload, QStringList({"notice #general (Acme)|" + second + "|slack://file?id=F2"}));
+
+    kit.outlets.afterUpload.clear();
+    auto item = itemOf(bytesOf(10485760));
+    send(item);
+    ASSERT_TRUE(queueEmpties());
+    ASSERT_EQ(kit.zemla.multiparts().size(), 1);
+    const QString large = kit.server.url("/site/file/" + kit.zemla.multiparts()[0].fileId).toString();
+    EXPECT_EQ(kit.outlets.afterUpload, QStringList({"notice #general|" + large + "|"}));
+    // The upload gave its item the conversation's and the team's tags.
+    EXPECT_TRUE(item->tags.contains("Public channel") && item->tags.contains("general") && item->tags.contains("Acme"))
+        << item->tags.join(", ").toStdString();
+}
+
 TEST_F(TeamUploadTest, AFileOnDiskGoesUpInPartsWithItsRealSize)
 {
     const QByteArray data = bytesOf(12000005);

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,30 @@ struct RecordingZemlaOutlets : TRZemlaOutlets {
             done(std::nullopt);
     }
     void uploadFinished(const TRZemlaUploadRecord& record) override { finished << record; }
+    // The after-upload step, in the order it came: "copy X", "open X", "hide", "notice T|L|B".
+    QStringList afterUpload;
+    void copyText(const QString& text) override { afterUpload << "copy " + text; }
+    void openURL(const QUrl& url) override { afterUpload << "open " + url.toString(); }
+    void hideNotificationWindow() override { afterUpload << "hide"; }
+    void showSuccessMessage(const QString& title, const QUrl& link, const QUrl& button) override
+    {
+        afterUpload << "notice " + title + "|" + link.toString() + "|" + button.toString();
+    }
+};
+
+// The network access manager of the kit: it keeps the bodies of the small requests it sends
+// (a listing, a sign-in step), as they go on the wire, by the address's path.
+class RecordingNetwork : public QNetworkAccessManager {
+public:
+    QList<QPair<QString, QByteArray>> sent;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override
+    {
+        if (outgoingData && outgoingData->size() < 64 * 1024)
+            sent.append({request.url().path(), outgoingData->peek(outgoingData->size())});
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
 };
 
 // The team-sharing requests over a fresh home, its settings with secrets in a fake keyring, the
@@ -84,7 +110,7 @@ public:
     std::unique_ptr<TRLoginItem> loginItem;
     std::unique_ptr<TRSettingsManager> settings;
     std::unique_ptr<TRUserDefaults> defaults;
-    QNetworkAccessManager network;
+    RecordingNetwork network;
     TRUploadEnvironment uploads;
     std::unique_ptr<TRZemlaHTTPTransport> transport;
     TRSlackChannelCache channels;

@@ -47,6 +47,14 @@ TEST(MultipartBody, APartWithoutATypeStillEndsItsHeaders)
                                                   "DATA\r\n--B--\r\n"));
 }
 
+TEST(MultipartBody, APartMayNameAnEmptyFile)
+{
+    TRMultipartBody body({}, {{"[\"t\"]", "tokens", "application/json", {}, false, true}}, {});
+    EXPECT_EQ(body.build("B").value(),
+              QByteArray("\r\n--B\r\nContent-Disposition: form-data; name=\"tokens\"; filename=\"\"\r\n"
+                         "Content-Type: application/json\r\n\r\n[\"t\"]\r\n--B--\r\n"));
+}
+
 TEST(MultipartBody, EveryBodyHasANewBoundaryThatItsContentDoesNotHold)
 {
     // The boundary the program once used for every request, inside the content.

@@ -355,15 +355,15 @@ TEST_F(ServerManagerTest, UploadsGoOnlyToServicesThatAreSetUpAndExist)
     // its page, where one is chosen.
     EXPECT_FALSE(manager.uploadObject(item, 13));
     EXPECT_EQ(kit.preferences.services, QList<int>({0, 13}));
-    // Chosen, it still runs outside the queue: the user is told rather than the item taken and
-    // dropped. A service this version cannot upload to says so too.
+    // Chosen, it goes through the queue like every service: its handler is asked for. A service
+    // without a handler is told to the user rather than the item taken and dropped.
     const QString synced = kit.home + "/synced";
     ASSERT_TRUE(QDir().mkpath(synced));
     kit.settings->accounts()->iCloudDrive()->setSyncedFolder(synced);
     EXPECT_FALSE(manager.uploadObject(item, 13));
     kit.settings->accounts()->dropbox()->setIsNull(false);
     EXPECT_FALSE(manager.uploadObject(item, 5));
-    EXPECT_EQ(factory.asked, QList<int>({0, 5}));
+    EXPECT_EQ(factory.asked, QList<int>({0, 13, 5}));
     EXPECT_EQ(kit.preferences.services, QList<int>({0, 13}));
     ASSERT_EQ(kit.notices.count("text"), 2);
     EXPECT_EQ(kit.notices.shown[0].text,

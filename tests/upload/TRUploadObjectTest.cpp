@@ -2,7 +2,9 @@
 
 #include "UploadTestKit.h"
 #include "image/TRImage.h"
+#include "image/TRImageEditorLink.h"
 #include "support/QtPrinters.h"
+#include "support/TestMovies.h"
 
 #include <QFile>
 #include <QBuffer>
@@ -210,21 +212,83 @@ TEST_F(UploadObjectTest, CaptionedAndDownloadedFilesTakeTheirNamesAsGiven)
     EXPECT_EQ(downloaded->storedTitle(), "final_movie");
 }
 
+// The editor as the upload items ask it: its window shown or not, the file type its bar chose.
+class ShownEditor final : public TRImageEditorLink {
+public:
+    void setImage(const std::shared_ptr<TRImage>&) override { }
+    void show() override { shown = true; }
+    bool isVisible() const override { return shown; }
+    void hideALittle() override { }
+    void showALittle() override { }
+    void _insertScreenshot(const std::shared_ptr<TRImage>&) override { }
+    std::optional<int> visibleImageFileFormat() const override
+    {
+        return shown ? std::optional<int>(fileType) : std::nullopt;
+    }
+    bool shown = false;
+    int fileType = 1;
+};
+
 TEST_F(UploadObjectTest, TheEditorsFormatDecidesTheTypeOfImageFilesWhileItIsShown)
 {
-    std::optional<int> editor;
-    kit.objects.visibleEditorFormat = [&editor] { return editor; };
+    // The items ask the editor as the program's items do.
+    ShownEditor editor;
+    kit.objects.visibleEditorFormat = TRUploadObject::Environment::visibleFormatOf(&editor);
     const QString path = kit.writeFile("shot.png.png", objectPng(objectNoise(10, 10)));
-    editor = 0;
-    auto object = TRUploadObject::initWithFilepath(path, kit.objects);
-    ASSERT_TRUE(object);
-    EXPECT_EQ(object->mime(), "image/jpeg");
-    EXPECT_EQ(object->extension(), "jpeg");
-    EXPECT_EQ(object->storedTitle(), "shot.jpeg");
-    editor.reset();
-    object = TRUploadObject::initWithFilepath(path, kit.objects);
-    EXPECT_EQ(object->mime(), "image/png");
-    EXPECT_EQ(object->storedTitle(), "shot.png");
+    const QString jpeg = kit.writeFile("photo.jpg.jpg", objectPng(objectNoise(10, 10)));
+    const QString notes = kit.writeFile("notes.txt", "text");
+    struct Case {
+        bool shown;
+        int fileType;
+        QString file, mime, extension, title;
+    } cases[] = {
+        {true, 0, path, "image/jpeg", "jpeg", "shot.jpeg"},
+        {true, 1, jpeg, "image/png", "png", "photo.png"},
+        {true, 2, path, "image/png", "png", "shot.png"}, // the smaller of both: left as it is
+        {true, 0, notes, "text/plain", "txt", "notes"}, // no image: left as it is
+        {false, 0, path, "image/png", "png", "shot.png"}, // hidden: its bar says nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 shown %2 type %3").arg(c.file).arg(c.shown).arg(c.fileType).toStdString());
+        editor.shown = c.shown;
+        editor.fileType = c.fileType;
+        const auto object = TRUploadObject::initWithFilepath(c.file, kit.objects);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->mime(), c.mime);
+        EXPECT_EQ(object->extension(), c.extension);
+        EXPECT_EQ(object->storedTitle(), c.title);
+    }
+    // Without an editor nothing is typed by it.
+    EXPECT_FALSE(TRUploadObject::Environment::visibleFormatOf(nullptr)());
+}
+
+TEST_F(UploadObjectTest, AMovieFileGetsItsFirstPictureAsPreviewAndItsSize)
+{
+    if (!TestMovies::available())
+        GTEST_SKIP() << "ffmpeg makes the test movie (tools/deps)";
+    const QString movie = kit.home + "/clip.mp4";
+    ASSERT_TRUE(TestMovies::make(movie, 1.0, 320, 240));
+    // Handed over as a file, and from the viewer under a title of its own.
+    for (const auto& object : {TRUploadObject::initWithFilepath(movie, kit.objects),
+                               TRUploadObject::initWithFilepath(movie, QStringLiteral("Trip.mp4"), kit.objects)}) {
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(object->previewData()) << "no preview";
+        const QImage preview = QImage::fromData(*object->previewData());
+        // The shorter side becomes 200.
+        EXPECT_EQ(preview.size(), QSize(267, 200));
+        EXPECT_EQ(object->previewMime(), "image/png");
+        EXPECT_EQ(object->width(), 320);
+        EXPECT_EQ(object->height(), 240);
+        // Its picture is the movie's (testsrc has no grey): not an empty or uniform one.
+        EXPECT_NE(preview.pixelColor(20, 20), preview.pixelColor(preview.width() - 20, 20));
+    }
+
+    // A file named as a movie that holds none: no preview, and the error log says why.
+    const QString fake = kit.writeFile("broken.mp4", "not really a movie");
+    const auto broken = TRUploadObject::initWithFilepath(fake, kit.objects);
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->previewData());
+    EXPECT_TRUE(kit.logText().contains("Movie preview not made"));
 }
 
 TEST_F(UploadObjectTest, ReleasingKeepsWhatEachServiceStillNeeds)

@@ -7,6 +7,7 @@
 #include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/TestMovies.h"
 #include "upload/TRLastImagesInfo.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRURLHandler.h"
@@ -14,6 +15,7 @@
 #include "upload/TRUploadPipeline.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -511,16 +513,26 @@ TEST_F(UploadTavrilenComplexTest, AResumeAfterEveryPartWasConfirmedConfirmsTheUp
 
 TEST_F(UploadTavrilenComplexTest, APreviewIsSentForAMovieAndNotForADocument)
 {
+    if (!TestMovies::available())
+        GTEST_SKIP() << "ffmpeg makes the test movie (tools/deps)";
+    // A real movie, made large enough to go in parts; the document is no picture at all. Each is
+    // made an item as a file handed over is: the item makes its own preview, or none.
+    const QString movie = kit.home + "/clip.mp4";
+    ASSERT_TRUE(TestMovies::make(movie, 1.0, 320, 240));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(pattern(8000000 - file.size()));
+    }
+    const QString paper = kit.writeFile("paper.pdf", pattern(8000000));
     struct Case {
-        QString name, mime;
+        QString path;
         bool preview;
     };
-    for (const Case& c : {Case{"clip.mp4", "video/mp4", true}, Case{"paper.pdf", "application/pdf", false}}) {
-        SCOPED_TRACE(c.mime.toStdString());
-        content = pattern(8000000);
-        path = kit.writeFile(c.name, content);
-        object = TRUploadObject::initWithFilepath(path, c.mime, 8000000, kit.objects);
-        object->setPreview(QByteArray("png-preview"), "image/png");
+    for (const Case& c : {Case{movie, true}, Case{paper, false}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        object = TRUploadObject::initWithFilepath(c.path, kit.objects);
+        ASSERT_TRUE(object);
         queue();
         transport->reply(address(0));
         storeParts(0, 2);
@@ -529,10 +541,14 @@ TEST_F(UploadTavrilenComplexTest, APreviewIsSentForAMovieAndNotForADocument)
             ASSERT_EQ(transport->paths().last(), "add");
             EXPECT_EQ(transport->steps.last().parameters.value("file_id").toString(), "F9");
             ASSERT_TRUE(transport->steps.last().preview);
-            EXPECT_EQ(transport->steps.last().preview->data, "png-preview");
+            // The movie's first picture, its shorter side 200.
+            const QImage preview = QImage::fromData(transport->steps.last().preview->data);
+            EXPECT_EQ(preview.size(), QSize(267, 200));
             EXPECT_EQ(transport->steps.last().preview->mime, "image/png");
             EXPECT_EQ(listener.successes, 0);
             transport->reply({{"result", true}});
+        } else {
+            EXPECT_NE(transport->paths().last(), "add");
         }
         EXPECT_EQ(listener.successes, 1);
         listener = {};

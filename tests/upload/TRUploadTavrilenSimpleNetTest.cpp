@@ -7,8 +7,11 @@
 #include "upload/TRUploadTavrilenSimple.h"
 #include "upload/TRVideoUploadLink.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +302,46 @@ TEST_F(UploadTavrilenSimpleNetTest, CapturesAndFilesEnterThroughTheUploaderOrAre
     EXPECT_EQ(texts,
               QStringList({"The file \"gone.png\" could not be read", "The image could not be prepared for upload"}));
     EXPECT_EQ(api.files().size(), 2);
+}
+
+TEST_F(UploadTavrilenSimpleNetTest, AFileThatGivesNoItemGoesAsItsFallbacksPictureUnderItsNewTitle)
+{
+    // ("/" is no part of a title.)
+    const auto retitle = [](const QString& title, const QString& mime) { return title + " as " + mime.section('/', 1); };
+    auto picture = std::make_shared<TRImage>(simpleNoise(90, 60));
+    picture->setTitle(QStringLiteral("Fallback"));
+    // The file has gone (a browser's temporary copy): the picture copied with it is uploaded.
+    pipeline->uploader().uploadFile(kit.home + "/gone.png", retitle, [picture] { return picture; });
+    ASSERT_TRUE(waitUntil([this] { return api.files().size() == 1; }));
+    EXPECT_EQ(api.files()[0].query.value("title").toString(), "Fallback as png.png");
+    EXPECT_EQ(QImage::fromData(api.files()[0].content).size(), QSize(90, 60));
+    // Without a picture either, the user is told the file could not be read.
+    pipeline->uploader().uploadFile(kit.home + "/gone.png", retitle, [] { return std::shared_ptr<TRImage>(); });
+    ASSERT_TRUE(waitUntil([this] { return kit.notices.count("text") == 1; }));
+    EXPECT_EQ(kit.notices.shown.last().text, "The file \"gone.png\" could not be read");
+    ASSERT_TRUE(waitForQueue());
+    EXPECT_EQ(api.files().size(), 1);
+}
+
+TEST_F(UploadTavrilenSimpleNetTest, TheEditorsFileTypeIsAskedOnTheMainThreadWhereItsWindowLives)
+{
+    // The items are made on a worker; the editor's window is asked before, where it lives.
+    QList<bool> onMainThread;
+    kit.objects.visibleEditorFormat = [&onMainThread] {
+        onMainThread << (QThread::currentThread() == QCoreApplication::instance()->thread());
+        return std::optional<int>(0);
+    };
+    pipeline = kit.makePipeline();
+    QImage pixels = simpleNoise(40, 30);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixels.save(&buffer, "PNG");
+    pipeline->uploader().uploadFile(kit.writeFile("typed.png", png));
+    ASSERT_TRUE(waitUntil([this] { return api.files().size() == 1; }));
+    EXPECT_EQ(api.files()[0].query.value("title").toString(), "typed.jpeg");
+    ASSERT_FALSE(onMainThread.isEmpty());
+    EXPECT_FALSE(onMainThread.contains(false));
 }
 
 } // namespace

@@ -89,6 +89,8 @@ void UploadTestKit::makeSettings()
     objects.jpegQuality = [tree] { return unsigned(tree->advanced()->jpegQuality()); };
     objects.shrinkRetina = [tree] { return tree->advanced()->shrinkRetina(); };
     objects.visibleEditorFormat = [] { return std::optional<int>(); };
+    // Movies are read as the program reads them.
+    objects.moviePicture = &TRUploadObject::movieFirstPicture;
 }
 
 void UploadTestKit::reloadSettings()

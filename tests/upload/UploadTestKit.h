@@ -35,11 +35,17 @@ struct RecordingNotices : TRUploadNotices {
         QString text;
         QUrl link;
         QJsonObject json;
+        // A click opens the preferences on the Amazon S3 page.
+        bool opensAccounts = false;
     };
     QList<Shown> shown;
     int hides = 0;
 
     void showTextMessage(const QString& text) override { shown.append({"text", {}, text, {}, {}}); }
+    void showTextMessage(const QString& text, bool andOpenPreferencesWindowOnAccounts) override
+    {
+        shown.append({"text", {}, text, {}, {}, andOpenPreferencesWindowOnAccounts});
+    }
     void showSuccessMessage(const QString& title, const QUrl& link) override
     {
         shown.append({"success", title, {}, link, {}});

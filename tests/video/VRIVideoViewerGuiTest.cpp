@@ -4,6 +4,7 @@
 #include "image/TRFileManager.h"
 #include "support/EventWaits.h"
 #include "support/TestMovies.h"
+#include "upload/TRUploadObject.h"
 #include "video/TRVideoSaver.h"
 #include "video/TRVideoSaverPanel.h"
 #include "video/VRIMoviePlayer.h"
@@ -60,6 +61,13 @@ protected:
         environment.delivery.alwaysSaveMovie = [] { return false; };
         environment.saver = &saver;
         environment.videoFileFormat = [] { return 0; };
+        // The export menu's team rows: the test keeps what the viewer hands them.
+        environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item,
+                                      std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent) {
+            teamItem = std::move(item);
+            teamUnsent = std::move(unsent);
+            return TRTeamExportRows();
+        };
         viewer = std::make_unique<VRIVideoViewer>(environment);
         viewer->setVideoFilePath(movie);
         viewer->show();
@@ -114,6 +122,8 @@ protected:
                                       return TRFileManager::estimateGifSize(movie, start, end, quality, fps);
                                   }}};
     std::unique_ptr<VRIVideoViewer> viewer;
+    std::function<void(VRIVideoDelivery::Ready)> teamItem;
+    std::function<void(const std::shared_ptr<TRUploadObject>&)> teamUnsent;
 };
 
 TEST_F(VRIVideoViewerGuiTest, ATenSecondMovieTrimmedToTwoToSevenSecondsSavesFiveSecondsAsMp4AndGif)
@@ -152,6 +162,36 @@ TEST_F(VRIVideoViewerGuiTest, ATenSecondMovieTrimmedToTwoToSevenSecondsSavesFive
     EXPECT_EQ(TestMovies::probe(*gif, "stream=height").toInt(), 120);
     EXPECT_NEAR(TestMovies::frameCount(*gif), 25, 1);
     EXPECT_TRUE(QFileInfo::exists(movie)) << "a movie that is no fresh recording stays";
+}
+
+// A GIF sent to a team's channel is a delivery like any other: its working file stays until the
+// service has it, and goes when the upload finished, or when no channel was chosen after all.
+TEST_F(VRIVideoViewerGuiTest, AMovieForATeamsChannelIsAwaitedUntilItsUploadFinishesOrIsGivenBack)
+{
+    viewer->topPanel()->filetypeSelector()->setCurrentIndex(1);
+    viewer->exportController().populateExport();
+    viewer->exportController().hide();
+    ASSERT_TRUE(teamItem && teamUnsent) << "the export menu asked for no team rows";
+    const auto make = [&] {
+        std::shared_ptr<TRUploadObject> made;
+        teamItem([&](const std::shared_ptr<TRUploadObject>& object) { made = object; });
+        waitUntil([&] { return made != nullptr || !alerts.shown.isEmpty(); }, 60000);
+        return made;
+    };
+    const auto sent = make();
+    ASSERT_TRUE(sent) << alerts.shown.join("; ").toStdString();
+    ASSERT_TRUE(QFileInfo::exists(sent->filepath()));
+    EXPECT_FALSE(viewer->delivery().deliveryFinished());
+    viewer->videoUploadFinish(sent->filepath());
+    EXPECT_FALSE(QFileInfo::exists(sent->filepath())) << "the GIF stayed after the service had it";
+    EXPECT_TRUE(viewer->delivery().deliveryFinished());
+
+    const auto dropped = make();
+    ASSERT_TRUE(dropped) << alerts.shown.join("; ").toStdString();
+    ASSERT_TRUE(QFileInfo::exists(dropped->filepath()));
+    teamUnsent(dropped);
+    EXPECT_FALSE(QFileInfo::exists(dropped->filepath())) << "a GIF that went nowhere stayed";
+    EXPECT_TRUE(QFileInfo::exists(movie));
 }
 
 TEST_F(VRIVideoViewerGuiTest, PlaybackOfTheMovieStopsAtTheEndHandleAndGoesBackToTheStart)

@@ -3,6 +3,10 @@
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
 #include "preferences/TRServiceOAuthView.h"
+#include "foundation/TRLogManager.h"
+#include "upload/TROAuthRegistration.h"
+#include "upload/TRUploadEnvironment.h"
+#include "upload/TRUploadNotices.h"
 #include "widgets/TREditorTextButton.h"
 
 #include <QAbstractButton>
@@ -41,6 +45,23 @@ void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, T
         line->setLogged(true);
         line->show();
     }
+}
+
+TRProgressJobs::Job signInJob(const TRUploadEnvironment& uploads, std::function<void()> cancel)
+{
+    if (!uploads.progressJobs)
+        return nullptr;
+    return uploads.progressJobs->begin(QStringLiteral("Authenticating"), QString(), std::move(cancel));
+}
+
+void tellNoRegistration(const TRUploadEnvironment& uploads, const QString& service, const QStringList& settings,
+                        bool russian)
+{
+    const QString text = TROAuthRegistration::missingText(service, settings, russian);
+    if (uploads.log)
+        uploads.log->addError(service + QStringLiteral(" sign-in"), text, std::nullopt, TR_LOG_ORIGIN);
+    if (TRUploadNotices* notices = uploads.notices ? uploads.notices() : nullptr)
+        notices->showTextMessage(text);
 }
 
 } // namespace TRCloudPageFaces

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QSize>
+#include "upload/TRProgressJobs.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,6 +12,7 @@ class QWidget;
 class TRDirectoryChooserView;
 class TRServiceLogoutLine;
 class TRServiceOAuthView;
+struct TRUploadEnvironment;
 
 // The two faces every cloud service's page in the Account pane shows: the browser sign-in block
 // while signed out; the remote folder chooser while signed in, with the frame's sign-out line
@@ -22,5 +26,12 @@ TRServiceOAuthView* signInBlock(QWidget& page, QSize size, const QString& title,
 void showSignedOut(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line);
 void showSignedIn(TRServiceOAuthView& signIn, TRDirectoryChooserView& chooser, TRServiceLogoutLine* line,
                   const QString& account);
+// The sign-in on the progress line ("Authenticating") while the handle lives; Cancel there runs
+// cancel. None without a progress line.
+TRProgressJobs::Job signInJob(const TRUploadEnvironment& uploads, std::function<void()> cancel);
+// A sign-in asked for in a build without the service's registration: the user reads which
+// settings take one (and the log keeps it); nothing is opened.
+void tellNoRegistration(const TRUploadEnvironment& uploads, const QString& service, const QStringList& settings,
+                        bool russian);
 
 } // namespace TRCloudPageFaces

@@ -203,9 +203,13 @@ void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>
         }
     }
     if (m_env.settings.afterShot() == 2 && m_env.settings.AfterShotUploadTeamID().value_or(QString()) == team
-        && !team.isEmpty() && m_env.showMessage)
-        m_env.showMessage(teamPageText(QStringLiteral("Deleted default account after screen")),
-                          teamPageText(QStringLiteral("Select new default account after screen")));
+        && !team.isEmpty()) {
+        // A click leads to the General pane, where the after-capture destination is chosen.
+        const auto& show = m_env.showSettingsMessage ? m_env.showSettingsMessage : m_env.showMessage;
+        if (show)
+            show(teamPageText(QStringLiteral("Deleted default account after screen")),
+                 teamPageText(QStringLiteral("Select new default account after screen")));
+    }
     // Signing out takes the token out of the keyring as well; a keyring that refuses is said.
     if (!removed->clearAccount().ok() && m_env.showMessage)
         m_env.showMessage(QStringLiteral("Tavrilen"),

@@ -35,6 +35,8 @@ public:
         std::function<void()> addAccount;
         // A message of the notification window (title, text).
         std::function<void(const QString&, const QString&)> showMessage;
+        // A message whose click opens the General pane (title, text); none: an ordinary message.
+        std::function<void(const QString&, const QString&)> showSettingsMessage = {};
     };
 
     TRZemlaAccountView_new(Environment environment, QSize size, QWidget* parent);

@@ -44,7 +44,10 @@ void TRZemlaExportFilterField::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         return call(m_delegate.keyEnter);
     case Qt::Key_Escape:
-        // Escape empties the filter; every conversation comes back.
+        // Escape empties the filter; every conversation comes back. Once it is empty, Escape
+        // goes on to the pop-up, which closes on any key that reaches it.
+        if (text().isEmpty())
+            return event->ignore();
         clear();
         if (m_delegate.filterChanged)
             m_delegate.filterChanged(QString());

@@ -1,6 +1,7 @@
 #include "teamsharing/ui/TRZemlaExportItem.h"
 
 #include "foundation/TRDarkTheme.h"
+#include "foundation/TRStrings.h"
 #include "settings/accounts/TRZemlaAccount.h"
 #include "teamsharing/TRZemlaExportTitle.h"
 
@@ -29,6 +30,20 @@ TRZemlaExportItem::TRZemlaExportItem(Kind kind, const QRect& frame, QWidget* par
     setGeometry(frame);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+}
+
+QString TRZemlaExportItem::localized(const QString& key)
+{
+    const QString text = TRStrings::text(QStringLiteral("TRZemlaExport"), key);
+    // A key the table lacks shows nothing rather than the key.
+    return text == key ? QString() : text;
+}
+
+TRZemlaExportItem* TRZemlaExportItem::defaultItemWithFrame(const QRect& frame, QWidget* parent)
+{
+    auto* row = new TRZemlaExportItem(Default, frame, parent);
+    row->m_title = localized(QStringLiteral("Default item title"));
+    return row;
 }
 
 TRZemlaExportItem* TRZemlaExportItem::channelWithFrame(const QRect& frame, const QString& name, bool starred,

@@ -19,6 +19,8 @@ public:
 
     static constexpr int itemHeight = 34;
 
+    // The default destination: the default team's cloud.
+    static TRZemlaExportItem* defaultItemWithFrame(const QRect& frame, QWidget* parent);
     static TRZemlaExportItem* channelWithFrame(const QRect& frame, const QString& name, bool starred, QWidget* parent);
     static TRZemlaExportItem* groupWithFrame(const QRect& frame, const QString& name, bool starred, QWidget* parent);
     static TRZemlaExportItem* imWithFrame(const QRect& frame, const QString& name, bool online, bool starred,
@@ -50,6 +52,8 @@ public:
     Action action() const { return m_action; }
     void setAction(Action action) { m_action = std::move(action); }
     void setOnSelect(std::function<void()> onSelect) { m_onSelect = std::move(onSelect); }
+    // A text of the string table "TRZemlaExport" (empty when it has none).
+    static QString localized(const QString& key);
     // The list scrolled under the pointer: the highlight goes.
     void didScroll() { setSelected(false); }
 

@@ -1,9 +1,11 @@
 #include "teamsharing/ui/TRZemlaExportWindow.h"
 
 #include "foundation/TRDarkTheme.h"
+#include "foundation/TRStrings.h"
 #include "settings/accounts/TRZemlaAccount.h"
 #include "teamsharing/ui/TRZemlaExportFilterField.h"
 #include "teamsharing/ui/TRZemlaExportTeamsView.h"
+#include "teamsharing/ui/ZMOutlineButton.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -29,8 +31,20 @@ TRZemlaExportWindow::TRZemlaExportWindow(TRZemlaExportChannelsView::Accounts acc
             m_teamsView->renderTeams();
         }
     });
-    m_teamsView = new TRZemlaExportTeamsView(full, m_accounts, m_content);
+    // The team list leaves room for the accounts button under it (more teams scroll).
+    m_teamsView = new TRZemlaExportTeamsView(QRect(0, 0, windowWidth, windowHeight - 56), m_accounts, m_content);
     m_teamsView->setOnSelectTeam([this](const QString& teamId) { selectTeam(teamId); });
+    // Under the team list, sliding with it: the accounts, to add or sign out a team.
+    auto* manage = new ZMOutlineButton(TRStrings::text(QStringLiteral("SettingsWindow"), QStringLiteral("Manage accounts")),
+                                       m_content);
+    manage->setIsSharebutton(true);
+    manage->setGeometry(12, windowHeight - 12 - 32, windowWidth - 24, 32);
+    connect(manage, &QPushButton::clicked, this, [this] {
+        hide();
+        if (m_onManageAccounts)
+            m_onManageAccounts();
+    });
+    m_accountsButton = manage;
 }
 
 TRZemlaExportWindow::~TRZemlaExportWindow() = default;
@@ -84,7 +98,9 @@ void TRZemlaExportWindow::slide(int by)
     // Each pane ends exactly in one of its two places, whatever an interrupted slide left.
     const int channelsTo = by < 0 ? 0 : windowWidth;
     const int teamsTo = by < 0 ? -windowWidth : 0;
-    for (const auto& [pane, to] : {std::pair<QWidget*, int>{m_channelsView, channelsTo}, {m_teamsView, teamsTo}}) {
+    for (const auto& [pane, to] : {std::pair<QWidget*, int>{m_channelsView, channelsTo},
+                                   {m_teamsView, teamsTo},
+                                   {m_accountsButton, teamsTo + 12}}) {
         auto* move = new QPropertyAnimation(pane, "pos", group);
         move->setDuration(300);
         move->setEndValue(QPoint(to, pane->y()));
@@ -115,7 +131,6 @@ void TRZemlaExportWindow::accountsChanged()
 
 void TRZemlaExportWindow::showBelow(const QPoint& below)
 {
-    m_teamsView->renderTeams();
     QPoint origin = below;
     const QScreen* screen = QGuiApplication::screenAt(below);
     if (screen) {
@@ -125,6 +140,12 @@ void TRZemlaExportWindow::showBelow(const QPoint& below)
         if (origin.y() + height() > area.bottom() + 1)
             origin.ry() = area.bottom() + 1 - height();
     }
+    showAt(origin);
+}
+
+void TRZemlaExportWindow::showAt(const QPoint& origin)
+{
+    m_teamsView->renderTeams();
     move(origin);
     show();
     raise();
@@ -133,13 +154,17 @@ void TRZemlaExportWindow::showBelow(const QPoint& below)
         m_channelsView->activateFilter();
 }
 
-void TRZemlaExportWindow::keyPressEvent(QKeyEvent* event)
+void TRZemlaExportWindow::keyPressEvent(QKeyEvent*)
 {
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // A key no part of the pop-up read closes it (the filter reads what it filters by).
+    hide();
+}
+
+void TRZemlaExportWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_onHidden)
+        m_onHidden();
 }
 
 void TRZemlaExportWindow::paintEvent(QPaintEvent*)

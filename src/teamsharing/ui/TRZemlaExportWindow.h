@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QParallelAnimationGroup;
@@ -14,7 +15,8 @@ class TRZemlaExportTeamsView;
 
 // The export-to-team pop-up: the team list and one team's channel pane side by side, the
 // window sliding between them. Picking a team shows its channel pane; the back row returns to
-// the teams. Shown under a point of another window and hidden when it loses the keyboard.
+// the teams, under which a button opens the accounts. Shown under a point of another window
+// and hidden when it loses the keyboard or a key reaches it that the filter does not read.
 class TRZemlaExportWindow : public QWidget {
 public:
     static constexpr int windowWidth = 225;
@@ -30,6 +32,8 @@ public:
     std::optional<TRSlackTeam> findTeamByID(const QString& teamId) const;
     QString lastSelectedTeamID() const { return m_lastSelectedTeamID; }
     void setOnChoose(TRZemlaExportChannelsView::Choose choose) { m_channelsView->setOnChoose(std::move(choose)); }
+    // Told each time the window closes, whatever closed it.
+    void setOnHidden(std::function<void()> hidden) { m_onHidden = std::move(hidden); }
 
     // A sign-in or sign-out: the team list again; no account left closes the window.
     void accountsChanged();
@@ -39,12 +43,18 @@ public:
 
     // Shown with its top-left corner at the point (kept on that screen), with the keyboard.
     void showBelow(const QPoint& below);
+    // Shown with its top-left corner exactly there, with the keyboard.
+    void showAt(const QPoint& origin);
+    // What the "Accounts…" button under the team list opens.
+    void setOnManageAccounts(std::function<void()> manage) { m_onManageAccounts = std::move(manage); }
+    QWidget* accountsButton() const { return m_accountsButton; }
     TRZemlaExportChannelsView* channelsView() const { return m_channelsView; }
     TRZemlaExportTeamsView* teamsView() const { return m_teamsView; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void slide(int by);
@@ -56,4 +66,7 @@ private:
     QList<TRSlackTeam> m_teams;
     QString m_lastSelectedTeamID;
     QPointer<QParallelAnimationGroup> m_animation;
+    std::function<void()> m_onHidden;
+    std::function<void()> m_onManageAccounts;
+    QWidget* m_accountsButton;
 };

@@ -34,6 +34,7 @@ TRBoxComSettingsView::TRBoxComSettingsView(Environment environment, QSize size, 
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
     m_ids.insert(QStringLiteral("/"), TRBoxComLister::root);
 }
@@ -96,12 +97,25 @@ bool TRBoxComSettingsView::boxComContinueAuthWithState(const QString& state, con
 
 void TRBoxComSettingsView::login()
 {
+    // Box's page would open with an empty client id and wait for nothing.
+    if (!m_env.client || m_env.client().id.isEmpty() || m_env.client().secret.isEmpty()) {
+        TRCloudPageFaces::tellNoRegistration(m_env.uploads, QStringLiteral("Box"),
+                                             {QStringLiteral("BoxClientID"), QStringLiteral("BoxClientSecret")},
+                                             m_env.russian);
+        return;
+    }
     m_authHandler = std::make_unique<TRBoxComAuth>(m_env.uploads, m_env.client, m_env.makeSheet);
+    // Cancel on the progress line lets the sign-in go.
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
+        if (m_authHandler)
+            m_authHandler.release()->deleteLater();
+    });
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRBoxComSettingsView> self(this);
     m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
         if (!self)
             return;
+        self->m_signInJob.reset();
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();

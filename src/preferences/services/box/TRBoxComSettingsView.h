@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TROAuthContinuation.h"
 #include "preferences/TRRemoteFolderLister.h"
@@ -80,4 +82,6 @@ private:
     // The folder ids of the paths met so far ("/" is "0").
     QMap<QString, QString> m_ids;
     int m_treeGeneration = 0;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

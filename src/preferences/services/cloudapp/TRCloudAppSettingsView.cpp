@@ -1,5 +1,7 @@
 #include "preferences/services/cloudapp/TRCloudAppSettingsView.h"
 
+#include "foundation/TRDarkTheme.h"
+
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRStrings.h"
 #include "foundation/ui/TRLabel.h"
@@ -12,6 +14,7 @@
 #include "widgets/TREditorTextButton.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QTextEdit>
@@ -40,7 +43,7 @@ TRCloudAppSettingsView::TRCloudAppSettingsView(Environment environment, QSize si
     QFont font = heading->font();
     font.setPixelSize(24);
     heading->setFont(font);
-    heading->setStyleSheet(QStringLiteral("color: #52A6F3;"));
+    m_heading = heading;
     heading->setGeometry(3, 6, W - 16, 30);
     heading->sizeToFit();
     m_featureView = new QTextEdit(m_authView);
@@ -48,8 +51,25 @@ TRCloudAppSettingsView::TRCloudAppSettingsView(Environment environment, QSize si
     m_featureView->setFrameStyle(QFrame::NoFrame);
     m_featureView->setGeometry(8, 46, W - 16, 35);
     m_featureView->setPlainText(TRStrings::text(QStringLiteral("SettingsWindow"), QStringLiteral("AuthCloudApp")));
-    m_featureView->setStyleSheet(QStringLiteral("color: #4a4a4a; background: transparent; font-size: 13px;"));
+    applyColours();
     m_authView->hide();
+}
+
+void TRCloudAppSettingsView::applyColours()
+{
+    // The signed-in block's title and text in the desktop's appearance.
+    const bool dark = TRDarkTheme::isDarkMode();
+    m_heading->setStyleSheet(dark ? QStringLiteral("color: #E2E1E1;") : QStringLiteral("color: #52A6F3;"));
+    m_featureView->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; font-size: 13px;")
+            .arg(dark ? QStringLiteral("#E1E1E1") : QStringLiteral("#4a4a4a")));
+}
+
+void TRCloudAppSettingsView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+    QWidget::changeEvent(event);
 }
 
 TRCloudAppSettingsView::~TRCloudAppSettingsView() = default;

@@ -46,7 +46,12 @@ public:
     // Why the last sign-in did not go through; empty otherwise.
     QLabel* problemLine() const { return m_problem; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyColours();
+
     void login();
     void signedIn();
     void refused();
@@ -54,6 +59,7 @@ private:
     Environment m_env;
     TRServicePasswordAuthView* m_unauthView = nullptr;
     QWidget* m_authView = nullptr;
+    TRLabel* m_heading = nullptr;
     QTextEdit* m_featureView = nullptr;
     QLabel* m_problem = nullptr;
     QPointer<TRServiceLogoutLine> m_line;

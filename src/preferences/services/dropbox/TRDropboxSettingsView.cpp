@@ -34,6 +34,7 @@ TRDropboxSettingsView::TRDropboxSettingsView(Environment environment, QSize size
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false, true},
         this);
     m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
 }
 
@@ -97,11 +98,17 @@ void TRDropboxSettingsView::login()
 {
     m_authFlow = std::make_unique<TRDropboxAuthFlow>(m_env.uploads, m_env.client,
                                                      m_env.makeSheet ? m_env.makeSheet() : nullptr);
+    // Cancel on the progress line lets the sign-in go.
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
+        if (m_authFlow)
+            m_authFlow.release()->deleteLater();
+    });
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRDropboxSettingsView> self(this);
     m_authFlow->start(handle, [self](bool signedIn, const QString& error) {
         if (!self)
             return;
+        self->m_signInJob.reset();
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authFlow)
             self->m_authFlow.release()->deleteLater();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "preferences/TRServiceViewProtocol.h"
@@ -68,4 +70,6 @@ private:
     QPointer<TRServiceLogoutLine> m_line;
     std::unique_ptr<TRDropboxAuthFlow> m_authFlow;
     std::vector<std::unique_ptr<TRDropboxFolderLister>> m_listers;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

@@ -33,8 +33,11 @@ TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size
                                        "a notebook of yours and get links to them."),
         [this] { login(); });
     m_authView = new TRDirectoryChooserView(
-        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
+        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true, false,
+                                                  QStringLiteral("treeView_notebook"), false},
+        this);
     m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("notebook list"));
     m_authView->hide();
     // A click on a notebook in edit mode picks it; the list has no deeper level.
     QObject::connect(m_authView->tableView(), &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -113,11 +116,17 @@ void TREvernoteSettingView::login()
     const auto done = [self] {
         if (!self)
             return;
+        self->m_signInJob.reset();
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();
         self->reloadCredentials();
     };
+    // Cancel on the progress line lets the sign-in go.
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
+        if (m_authHandler)
+            m_authHandler.release()->deleteLater();
+    });
     m_authHandler = std::make_unique<TREvernoteAuth>(
         TREvernoteAuth::Environment{m_env.uploads, m_env.makeSheet, m_env.consumerKey, m_env.consumerSecret},
         [self, done] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "preferences/TRServiceViewProtocol.h"
@@ -72,4 +74,6 @@ private:
     QList<TREvernote::Notebook> m_notebooks;
     // The notebook row the user clicked in edit mode; none when no row was picked.
     std::optional<int> m_selectedRow;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

@@ -10,7 +10,6 @@
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 #include "widgets/TREditorTextButton.h"
 
-#include <QCheckBox>
 #include <QJsonArray>
 #include <QTextEdit>
 #include <QWindow>
@@ -31,22 +30,17 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
 
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
-    m_authView->setGeometry(0, 0, size.width(), size.height() - 28);
+    // The switch for public links is the frame's, beside "Make default".
+    m_authView->setGeometry(0, 0, size.width(), size.height());
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
 
-    // Public links: anyone with the link may open the file.
-    m_publicLinks
-        = new QCheckBox(m_env.russian ? QStringLiteral("Общедоступные ссылки") : QStringLiteral("Public links"), this);
-    m_publicLinks->setGeometry(8, size.height() - 26, size.width() - 16, 22);
-    m_publicLinks->setChecked(m_env.settings.googleDriveLinksArePublic());
-    QObject::connect(m_publicLinks, &QCheckBox::toggled, this, [this](bool on) {
-        m_env.settings.setGoogleDriveLinksArePublic(on);
+    QObject::connect(&m_env.signIn, &TRGoogleDriveSignIn::signedInChanged, this, [this] {
+        reloadCredentials();
+        // Written, so that the Account pane's marks follow the sign-in.
         if (m_env.changed)
             m_env.changed();
     });
-    m_publicLinks->hide();
-
-    QObject::connect(&m_env.signIn, &TRGoogleDriveSignIn::signedInChanged, this, [this] { reloadCredentials(); });
 }
 
 TRGoogleDriveSettingsView::~TRGoogleDriveSettingsView() = default;
@@ -80,7 +74,6 @@ void TRGoogleDriveSettingsView::updateLine()
 void TRGoogleDriveSettingsView::showUnauth()
 {
     m_authView->hide();
-    m_publicLinks->hide();
     m_unauthView->show();
     updateLine();
 }
@@ -89,8 +82,6 @@ void TRGoogleDriveSettingsView::showAuth()
 {
     m_unauthView->hide();
     m_authView->show();
-    m_publicLinks->setChecked(m_env.settings.googleDriveLinksArePublic());
-    m_publicLinks->show();
     if (m_authView->isEditing())
         m_authView->save();
     updateLine();
@@ -143,11 +134,21 @@ void TRGoogleDriveSettingsView::flushCredentials()
 
 void TRGoogleDriveSettingsView::login()
 {
+    // Google's page would open with an empty client id and wait for nothing.
+    if (!m_env.signIn.hasRegistration()) {
+        TRCloudPageFaces::tellNoRegistration(
+            m_env.uploads, title, {QStringLiteral("GoogleDriveClientID"), QStringLiteral("GoogleDriveClientSecret")},
+            m_env.russian);
+        return;
+    }
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRGoogleDriveSettingsView> self(this);
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] { m_env.signIn.cancelSignIn(); });
     m_env.signIn.showSignIn(handle, [self](bool, const QString&) {
-        if (self)
-            self->reloadCredentials();
+        if (!self)
+            return;
+        self->m_signInJob.reset();
+        self->reloadCredentials();
     });
 }
 
@@ -162,13 +163,17 @@ void TRGoogleDriveSettingsView::listFolders(const QString& path, Reply reply)
                   reply({}, error.isEmpty() ? QStringLiteral("Google Drive did not answer") : error);
                   return;
               }
+              // Drive allows two folders of one name (and the top list mixes the user's folders
+              // with shared ones): each row keeps its own id, and the folder opened is the one
+              // whose row the user chose.
               QStringList names;
+              QStringList ids;
               for (const QJsonValue& value : files) {
                   const QJsonObject file = value.toObject();
-                  const QString name = file.value("name").toString();
-                  names << name;
-                  self->m_ids.insert(TRDirectoryChooserView::childPath(path, name), file.value("id").toString());
+                  names << file.value("name").toString();
+                  ids << file.value("id").toString();
               }
+              self->m_rows.insert(path, ids);
               reply(names, QString());
           };
     if (path == QLatin1String("/") || path.isEmpty()) {
@@ -181,6 +186,13 @@ void TRGoogleDriveSettingsView::listFolders(const QString& path, Reply reply)
         return;
     }
     m_folders->listChildren(id, answer);
+}
+
+void TRGoogleDriveSettingsView::willEnter(const QString& parent, int row, const QString& child)
+{
+    const QStringList ids = m_rows.value(parent);
+    if (row >= 0 && row < ids.size())
+        m_ids.insert(child, ids[row]);
 }
 
 void TRGoogleDriveSettingsView::saved(const QString& path)

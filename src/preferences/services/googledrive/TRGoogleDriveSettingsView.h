@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "preferences/TRServiceViewProtocol.h"
@@ -10,7 +12,6 @@
 
 #include <functional>
 
-class QCheckBox;
 class TRDirectoryChooserView;
 class TRGoogleDriveFolders;
 class TRGoogleDriveSignIn;
@@ -21,7 +22,8 @@ struct TRUploadEnvironment;
 
 // The Google Drive page of the Account pane. Signed out: the browser sign-in block. Signed in:
 // the user's e-mail on the sign-out line, the remote folder chooser over the user's Drive
-// folders (the top list, then each folder's subfolders), and the switch for public links.
+// folders (the top list, then each folder's subfolders); the switch for public links is the
+// frame's.
 // Saving keeps the folder's id and its path; saving at the top forgets the folder (uploads land
 // in the Drive's root). A saved folder that Drive says is gone or trashed is forgotten, with
 // an alert; a folder that merely could not be read now is kept.
@@ -52,10 +54,10 @@ public:
 
     TRServiceOAuthView* unauthView() const { return m_unauthView; }
     TRDirectoryChooserView* authView() const { return m_authView; }
-    QCheckBox* publicLinks() const { return m_publicLinks; }
 
 private:
     void listFolders(const QString& path, Reply reply) override;
+    void willEnter(const QString& parent, int row, const QString& child) override;
     void login();
     void showAuth();
     void showUnauth();
@@ -65,9 +67,12 @@ private:
     Environment m_env;
     TRServiceOAuthView* m_unauthView;
     TRDirectoryChooserView* m_authView;
-    QCheckBox* m_publicLinks;
     QPointer<TRServiceLogoutLine> m_line;
     TRGoogleDriveFolders* m_folders;
-    // The Drive id of each path the chooser has shown ("/" is the top list).
+    // The Drive id of each path the user opened or saved (the folder of the row chosen), and
+    // the ids of each path's last listing, row by row.
     QMap<QString, QString> m_ids;
+    QMap<QString, QStringList> m_rows;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

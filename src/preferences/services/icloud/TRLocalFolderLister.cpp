@@ -1,10 +1,9 @@
 #include "preferences/services/icloud/TRLocalFolderLister.h"
 
+#include "foundation/TRWorkerTask.h"
 #include "upload/services/icloud/TRSyncedFolder.h"
 
 #include <QDir>
-#include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 
 std::optional<QString> TRLocalFolderLister::storedPath(const QString& shown)
@@ -32,25 +31,27 @@ std::optional<QString> TRLocalFolderLister::shownPath(const QString& stored)
 void TRLocalFolderLister::listFolders(const QString& path, Reply reply)
 {
     const QString base = m_base ? m_base() : QString();
-    QPointer<QObject> self(this);
-    QThreadPool::globalInstance()->start([self, base, path, reply = std::move(reply)]() {
+    struct Listing {
         QStringList folders;
         QString error;
-        const std::optional<QString> stored = storedPath(path);
-        const TRSyncedFolder::Location location
-            = TRSyncedFolder::locate(base, stored.value_or(QStringLiteral("/..")), false);
-        if (location.folder.isEmpty()) {
-            error = location.error;
-        } else {
-            QDir dir(location.folder);
-            if (!dir.exists())
-                error = QStringLiteral("The folder %1 does not exist.").arg(path);
+    };
+    // The synced folder may be large or on a slow disk; the answer comes back only while the
+    // lister lives.
+    TRWorkerTask::run<Listing>(
+        this,
+        [base, path] {
+            Listing listing;
+            const std::optional<QString> stored = storedPath(path);
+            const TRSyncedFolder::Location location
+                = TRSyncedFolder::locate(base, stored.value_or(QStringLiteral("/..")), false);
+            if (location.folder.isEmpty())
+                listing.error = location.error;
+            else if (QDir dir(location.folder); !dir.exists())
+                listing.error = QStringLiteral("The folder %1 does not exist.").arg(path);
             else
-                folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-        }
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(), [reply, folders, error] { reply(folders, error); }, Qt::QueuedConnection);
-    });
+                listing.folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                QDir::Name | QDir::IgnoreCase);
+            return listing;
+        },
+        [reply = std::move(reply)](const Listing& listing) { reply(listing.folders, listing.error); });
 }

@@ -55,7 +55,8 @@ TRiCloudSettingsView::TRiCloudSettingsView(TRAccountPageParts parts, QSize size,
     m_chooser = new TRDirectoryChooserView(
         QStringLiteral("iCloud"), {*m_lister, [this](const QString& path) { saved(path); }, false}, this);
     m_chooser->setGeometry(0, syncedFolderStrip, width(), height() - syncedFolderStrip);
-    showState();
+    // The Account pane does not reload this page when it shows it: it opens on the stored folder.
+    reloadCredentials();
 }
 
 bool TRiCloudSettingsView::isAvailable() const

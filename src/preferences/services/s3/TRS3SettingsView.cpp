@@ -1,10 +1,13 @@
 #include "preferences/services/s3/TRS3SettingsView.h"
 
+#include "foundation/TRDarkTheme.h"
+#include "foundation/TREndpoints.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRCryptoModule.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRUserDefaults.h"
 #include "foundation/ui/TRLabel.h"
+#include "platform/TRWorkspace.h"
 #include "settings/TRAccountsSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRServerHandler.h"
@@ -15,6 +18,7 @@
 #include "upload/services/s3/ui/TRS3SettingsFileDialogs.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,8 +154,21 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
     m_warning = new QLabel(ru ? QStringLiteral("Используйте латинские символы!") : QStringLiteral("Type only Latin characters!"),
                            this);
     m_warning->setStyleSheet(QStringLiteral("color: #d0342c"));
-    m_warning->setGeometry(x, buttons + 36, w, s3FieldHeight);
+    m_warning->setGeometry(x, buttons + 36, w - 90, s3FieldHeight);
     m_warning->hide();
+    // "Need help?": the maker's article on making an Amazon S3 account and connecting it.
+    m_help = new QLabel(this);
+    m_help->setObjectName(QStringLiteral("needHelpLink"));
+    m_help->setTextFormat(Qt::RichText);
+    m_help->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_help->setGeometry(x + w - 90, buttons + 36, 90, s3FieldHeight);
+    m_help->setCursor(Qt::PointingHandCursor);
+    m_help->setToolTip(helpArticle().toString());
+    connect(m_help, &QLabel::linkActivated, this, [this] {
+        if (m_parts.uploads.workspace)
+            m_parts.uploads.workspace->openURL(helpArticle());
+    });
+    updateHelpLink();
     m_warningTimer = new QTimer(this);
     m_warningTimer->setSingleShot(true);
     connect(m_warningTimer, &QTimer::timeout, m_warning, &QWidget::hide);
@@ -166,6 +183,28 @@ TRS3SettingsView::TRS3SettingsView(TRAccountPageParts parts, QSize size, QWidget
     if (m_parts.uploads.notifications)
         m_updateObserver = m_parts.uploads.notifications->addObserver(
             s3UpdateS3, this, [this](const QString&, const QObject*, const QVariantMap&) { reloadCredentials(); });
+}
+
+QUrl TRS3SettingsView::helpArticle() const
+{
+    return m_parts.uploads.endpoints
+               ? m_parts.uploads.endpoints->url(TREndpoints::makerSite, QStringLiteral("/help/amazon-s3"))
+               : QUrl();
+}
+
+void TRS3SettingsView::updateHelpLink()
+{
+    const QString colour = TRDarkTheme::isDarkMode() ? QStringLiteral("#4282cb")
+                                                     : palette().color(QPalette::Link).name();
+    m_help->setText(QStringLiteral("<a href=\"help\" style=\"color: %1; text-decoration: underline;\">%2</a>")
+                        .arg(colour, m_parts.russian ? QStringLiteral("Нужна помощь?") : QStringLiteral("Need help?")));
+}
+
+void TRS3SettingsView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_help)
+        updateHelpLink();
+    TRServicePage::changeEvent(event);
 }
 
 TRS3SettingsView::~TRS3SettingsView()

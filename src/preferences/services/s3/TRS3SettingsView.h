@@ -3,6 +3,7 @@
 #include "preferences/TRServicePage.h"
 #include "preferences/services/TRAccountPageParts.h"
 
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -47,6 +48,9 @@ public:
     QPushButton* testConnectionButton() const { return m_test; }
     QPushButton* clearButton() const { return m_clear; }
     QLabel* warningLabel() const { return m_warning; }
+    // "Need help?" and the article it opens.
+    QLabel* helpLink() const { return m_help; }
+    QUrl helpArticle() const;
     QString lastResult() const { return m_lastResult; }
 
     // The field rules: the characters a key field keeps while typing, and the path with its "/".
@@ -54,7 +58,12 @@ public:
     static QString pathWhileTyping(const QString& text);
     static QString message(Outcome outcome, const QString& bucket, bool russian);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void updateHelpLink();
+
     void storeAccount();
     void showMessage(Outcome outcome);
     void fillBuckets(const QList<QVariantMap>& buckets);
@@ -76,6 +85,7 @@ private:
     QPushButton* m_save;
     QPushButton* m_clear;
     QLabel* m_warning;
+    QLabel* m_help = nullptr;
     QTimer* m_fadeTimer;
     QTimer* m_warningTimer;
     std::shared_ptr<S3BucketList> m_handler;

@@ -1,5 +1,7 @@
 #include "preferences/services/yandexdisk/TRYaDiskSettingsView.h"
 
+#include "foundation/TRAnalytics.h"
+
 #include "foundation/ui/TRLabel.h"
 #include "preferences/TRDirectoryChooserView.h"
 #include "preferences/TRServiceLogoutLine.h"
@@ -7,6 +9,7 @@
 #include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TROAuthSheet.h"
+#include "upload/TRUploadEnvironment.h"
 #include "upload/services/yandexdisk/TRYandexDiskLister.h"
 #include "upload/services/yandexdisk/TRYandexDiskSignIn.h"
 #include "widgets/TREditorTextButton.h"
@@ -29,6 +32,7 @@ TRYaDiskSettingsView::TRYaDiskSettingsView(Environment environment, QSize size, 
     m_authView = new TRDirectoryChooserView(
         title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, false}, this);
     m_authView->setGeometry(QRect(QPoint(), size));
+    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
     m_authView->hide();
 }
 
@@ -47,6 +51,8 @@ void TRYaDiskSettingsView::setLogoutLine(TRServiceLogoutLine* line)
             if (m_env.changed)
                 m_env.changed();
             showUnauth();
+            if (m_env.uploads.analytics)
+                m_env.uploads.analytics->preferencesAccountYandexDiskLogout();
         });
     reloadCredentials();
 }
@@ -77,16 +83,32 @@ void TRYaDiskSettingsView::reloadCredentials()
 
 void TRYaDiskSettingsView::login()
 {
+    // Yandex's page would open with an empty client id and wait for nothing.
+    if (!m_env.clientId || m_env.clientId().isEmpty()) {
+        TRCloudPageFaces::tellNoRegistration(m_env.uploads, QStringLiteral("Yandex Disk"),
+                                             {QStringLiteral("YandexDiskClientID")}, m_env.russian);
+        return;
+    }
     m_authHandler = std::make_unique<TRYandexDiskSignIn>(m_env.uploads, m_env.makeSheet ? m_env.makeSheet() : nullptr,
                                                          m_env.clientId ? m_env.clientId() : QString());
+    // Cancel on the progress line lets the sign-in go.
+    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
+        if (m_authHandler)
+            m_authHandler.release()->deleteLater();
+    });
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
     QPointer<TRYaDiskSettingsView> self(this);
-    m_authHandler->start(handle, [self](bool signedIn, const QString&) {
+    m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
         if (!self)
             return;
+        self->m_signInJob.reset();
         // Dropped on a later turn: this runs inside the sign-in.
         if (self->m_authHandler)
             self->m_authHandler.release()->deleteLater();
+        // A cancelled sign-in (no reason) is no failed one.
+        if (self->m_env.uploads.analytics && (signedIn || !error.isEmpty()))
+            self->m_env.uploads.analytics->preferencesAccountYandexDiskLogin(signedIn ? std::nullopt
+                                                                                      : std::optional<QString>(error));
         self->reloadCredentials();
         if (signedIn && self->m_env.changed)
             self->m_env.changed();

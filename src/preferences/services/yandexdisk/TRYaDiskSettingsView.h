@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload/TRProgressJobs.h"
+
 #include "preferences/TRCredentialsPage.h"
 #include "preferences/TRRemoteFolderLister.h"
 #include "preferences/TRServiceViewProtocol.h"
@@ -62,4 +64,6 @@ private:
     QPointer<TRServiceLogoutLine> m_line;
     std::unique_ptr<TRYandexDiskSignIn> m_authHandler;
     std::vector<std::unique_ptr<TRYandexDiskLister>> m_listers;
+    // The sign-in on the progress line while it runs.
+    TRProgressJobs::Job m_signInJob;
 };

@@ -162,6 +162,10 @@ void TRGoogleDriveSignIn::showSignIn(QWindow* window, SignInDone done)
         m_signInReply->abort();
     }
     m_done = std::move(done);
+    if (!hasRegistration()) {
+        failSignIn(QStringLiteral("This build has no registration with %1").arg(serviceName()));
+        return;
+    }
     m_sheet = m_env.makeSheet ? m_env.makeSheet() : nullptr;
     if (!m_sheet) {
         failSignIn(QStringLiteral("No sign-in window"));
@@ -304,6 +308,24 @@ void TRGoogleDriveSignIn::readEmail()
         finishSignIn(true, QString());
         emit signedInChanged();
     });
+}
+
+void TRGoogleDriveSignIn::cancelSignIn()
+{
+    ++m_attempt;
+    dropSheet();
+    if (QNetworkReply* reply = m_signInReply.data()) {
+        m_signInReply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    finishSignIn(false, QString());
+}
+
+bool TRGoogleDriveSignIn::hasRegistration() const
+{
+    return m_env.clientId && !m_env.clientId().isEmpty();
 }
 
 void TRGoogleDriveSignIn::failSignIn(const QString& reason)

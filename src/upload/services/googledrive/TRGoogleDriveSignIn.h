@@ -58,6 +58,12 @@ public:
     ~TRGoogleDriveSignIn() override;
 
     bool isSignedIn() const override;
+    // The build or the user's defaults give the program's client id; without one no sign-in
+    // page is opened.
+    bool hasRegistration() const;
+    // Ends a sign-in under way as a cancel: its page is let go, its request dropped, and it
+    // answers as the user's cancel does.
+    void cancelSignIn();
     void signOut() override;
     std::optional<QString> userEmail() const;
 

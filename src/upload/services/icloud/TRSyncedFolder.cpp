@@ -98,9 +98,10 @@ Location locate(const TRiCloudDriveAccount& account, bool russian)
 {
     const QString base = account.syncedFolder();
     const QString path = account.path().value_or(QString());
-    if (base.isEmpty() && path.size() > 1 && QDir::isAbsolutePath(path) && QFileInfo(path).isDir()
-        && !path.contains(QLatin1String("..")))
-        return Location{QDir::cleanPath(path), QString(), false};
+    // An older setting named the folder itself as its absolute path: that folder is the base,
+    // and it goes through the same checks as every other destination.
+    if (base.isEmpty() && path.size() > 1 && QDir::isAbsolutePath(path))
+        return locate(path, QStringLiteral("/"), russian);
     return locate(base, path, russian);
 }
 

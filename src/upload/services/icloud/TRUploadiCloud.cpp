@@ -2,13 +2,12 @@
 
 #include "foundation/TRError.h"
 #include "foundation/TRSafeFile.h"
+#include "foundation/TRWorkerTask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTemporaryFile>
-#include <QThreadPool>
 
 #include <cstdio>
 
@@ -23,18 +22,10 @@ void TRUploadiCloud::upload(const TRSyncedFolder::Location& location, Item item,
             done(refused);
         return;
     }
-    QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([folder = location.folder, item = std::move(item), guard, done]() {
-        const Result result = put(folder, item);
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(), [result, done] {
-                if (done)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
+    // The copy may be large: it runs on a worker, and the outcome comes back only while the
+    // context lives.
+    TRWorkerTask::run<Result>(
+        context, [folder = location.folder, item = std::move(item)] { return put(folder, item); }, std::move(done));
 }
 
 TRUploadiCloud::Result TRUploadiCloud::put(const QString& folder, const Item& item)

@@ -1,6 +1,7 @@
 #include "upload/services/s3/TRUploadS3Handler.h"
 
 #include "foundation/DataHelpers.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/TRCryptoModule.h"
 #include "foundation/TREndpoints.h"
@@ -53,10 +54,25 @@ bool TRUploadS3Handler::russian() const
     return TRStrings::getSystemLanguage() == 1;
 }
 
-void TRUploadS3Handler::showText(const QString& text)
+void TRUploadS3Handler::showText(const QString& text, bool openAccounts)
 {
-    if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr)
-        notices->showTextMessage(text);
+    if (TRUploadNotices* notices = m_environment.notices ? m_environment.notices() : nullptr) {
+        if (openAccounts)
+            notices->showTextMessage(text, true);
+        else
+            notices->showTextMessage(text);
+    }
+}
+
+void TRUploadS3Handler::openEditorAgain()
+{
+    const auto object = uploadObj();
+    if (!object)
+        return;
+    if (object->fromImageEditor() && m_environment.reopenEditor)
+        m_environment.reopenEditor();
+    else if (object->fromVideoEditor() && m_environment.reopenVideoViewer)
+        m_environment.reopenVideoViewer(object->filepath());
 }
 
 void TRUploadS3Handler::start()
@@ -71,7 +87,9 @@ void TRUploadS3Handler::start()
         || account->secretKey().value_or(QString()).isEmpty()) {
         showText(russian()
                      ? QStringLiteral("S3 bucket пуст, или неверно указаны S3 Ключи\nКликните, чтобы открыть настройки")
-                     : QStringLiteral("S3 bucket is empty, or wrong S3 Keys\nClick to set up preferences"));
+                     : QStringLiteral("S3 bucket is empty, or wrong S3 Keys\nClick to set up preferences"),
+                 true);
+        openEditorAgain();
         if (TRUploadConnectionDelegate* listener = delegate())
             listener->uploadFailed();
         stop();
@@ -262,6 +280,8 @@ void TRUploadS3Handler::succeeded()
     auto record = TRLastUpload::instanceWithUploadObject(*object, now, m_environment.thumbsDir);
     record->setPreviewSource(QStringLiteral("Amazon S3"));
     m_links.handleURL(link, record, {});
+    if (m_environment.analytics)
+        m_environment.analytics->uploadToService(4, object->extension());
     if (object->mime().contains(QLatin1String("mp4")) || object->mime().contains(QLatin1String("gif"))) {
         if (TRVideoUploadLink* viewer = m_environment.videoViewer ? m_environment.videoViewer() : nullptr)
             viewer->videoUploadFinish(object->filepath());
@@ -323,14 +343,18 @@ void TRUploadS3Handler::failedWithText(const QString& text)
 {
     m_environment.log->addError(trS3Upload, text.isEmpty() ? QStringLiteral("The server refused the upload") : text,
                                 std::nullopt, TR_LOG_ORIGIN);
-    if (TRS3ErrorReply::isSignatureMismatch(text) || TRS3ErrorReply::isBucketNotValid(text))
+    if (TRS3ErrorReply::isSignatureMismatch(text) || TRS3ErrorReply::isBucketNotValid(text)) {
         showText(russian() ? QStringLiteral("Пожалуйста, проверьте данные AWS S3.\nНажмите, чтобы открыть.")
-                           : QStringLiteral("Please, check your AWS S3 credentials.\nClick here to open."));
-    else if (TRS3ErrorReply::isUnknownAccessKey(text))
+                           : QStringLiteral("Please, check your AWS S3 credentials.\nClick here to open."),
+                 true);
+        openEditorAgain();
+    } else if (TRS3ErrorReply::isUnknownAccessKey(text)) {
         showText(russian() ? QStringLiteral("Amazon S3: неправильный Secret Access Key\nПроверьте настройки Amazon S3")
-                           : QStringLiteral("Amazon S3: wrong Secret Access Key\nPlease check Amazon S3 settings"));
-    else
-        showText(TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")));
+                           : QStringLiteral("Amazon S3: wrong Secret Access Key\nPlease check Amazon S3 settings"),
+                 true);
+    } else {
+        showText(TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")), true);
+    }
     if (TRUploadConnectionDelegate* listener = delegate())
         listener->uploadFailed();
     TRUploadConnectionHandler::stop();

@@ -49,12 +49,16 @@ private:
     void send();
     void replied(const std::optional<TRCurlPut::Response>& response, const TRError& error);
     void succeeded();
+    // Brings back the editor or the viewer the item came from, for the user to fix the account
+    // and try again.
+    void openEditorAgain();
     // True when the reply corrected the account and the upload goes again.
     bool corrected(const QString& text);
     void storeRegion(const QString& region);
     void failedWithText(const QString& text);
     void transportFailed(const TRError& error);
-    void showText(const QString& text);
+    // With openAccounts a click on the notification opens the S3 page of the preferences.
+    void showText(const QString& text, bool openAccounts = false);
     void dropReply();
     bool russian() const;
 

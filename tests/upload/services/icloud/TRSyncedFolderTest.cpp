@@ -1,12 +1,14 @@
 // Where the synced folder's items go: the stored relative path in its one form, refused when it
 // would lead out of the chosen folder (by "..", an encoded "..", or a link), and the copy that
 // puts an item there, made off the main thread.
+#include "settings/accounts/TRiCloudDriveAccount.h"
 #include "support/EventWaits.h"
 #include "upload/services/icloud/TRSyncedFolder.h"
 #include "upload/services/icloud/TRUploadiCloud.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -140,6 +142,59 @@ TEST_F(SyncedFolderTest, AnItemIsCopiedOffTheMainThreadIntoTheChosenFolderReplac
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(refused->ok);
     EXPECT_TRUE(refused->error.contains("leads out")) << refused->error.toStdString();
+}
+
+TEST_F(SyncedFolderTest, AnOlderSettingNamingTheFolderItselfGoesThroughTheSameChecks)
+{
+    ASSERT_TRUE(QFile::link(dir.path() + "/outside", base + "/Linked"));
+    TRiCloudDriveAccount account(QStringLiteral("iCloud Drive"));
+    account.initilize();
+    const struct {
+        QString path;
+        QString folder; // empty: refused
+    } cases[] = {
+        // The folder itself, as older versions stored it: it is the place, with links followed.
+        {base + "/Work", base + "/Work"},
+        {base + "/Work/../Work/2019 Q1", base + "/Work/2019 Q1"},
+        {base + "/Linked", QDir(dir.path()).canonicalPath() + "/outside"},
+        // A folder that is not there is not a place at all.
+        {base + "/Gone", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        account.setPath(c.path);
+        const TRSyncedFolder::Location location = TRSyncedFolder::locate(account);
+        EXPECT_EQ(location.folder, c.folder);
+        if (c.folder.isEmpty()) {
+            EXPECT_FALSE(location.error.isEmpty());
+        } else {
+            EXPECT_TRUE(location.error.isEmpty()) << location.error.toStdString();
+            EXPECT_EQ(QFileInfo(location.folder).canonicalFilePath(), location.folder);
+        }
+    }
+}
+
+TEST_F(SyncedFolderTest, ACopyWhoseAskerWentAwayAnswersNobody)
+{
+    const QString source = dir.path() + "/big.bin";
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8 * 1024 * 1024, 'b'));
+    file.close();
+    bool answered = false;
+    auto context = std::make_unique<QObject>();
+    TRUploadiCloud::upload(TRSyncedFolder::locate(base, "/"), {source, {}, "big.bin"}, context.get(),
+                           [&](const TRUploadiCloud::Result&) { answered = true; });
+    context.reset();
+    // The copy itself still ends; its answer has nobody to go to.
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return QFileInfo(base + "/big.bin").size() == 8 * 1024 * 1024; },
+                                          10000));
+    QObject later;
+    bool second = false;
+    TRUploadiCloud::upload(TRSyncedFolder::locate(base, "/"), {{}, "x", "small.bin"}, &later,
+                           [&](const TRUploadiCloud::Result&) { second = true; });
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return second; }, 10000));
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

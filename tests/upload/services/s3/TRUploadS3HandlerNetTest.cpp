@@ -1,6 +1,7 @@
 // The S3 upload against radosgw, which checks signatures of version 2 and 4, path and virtual
 // host style, and access rights.
 #include "S3TestServer.h"
+#include "foundation/TRAnalytics.h"
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "upload/TRServerManager.h"
@@ -36,6 +37,9 @@ protected:
         kit.settings->setAfterUploadOpenBrowser(false);
         kit.settings->setAfterUploadCopyLink(1);
         kit.settings->setShortLinks(false);
+        kit.environment.analytics = &analytics;
+        kit.environment.reopenEditor = [this] { ++editorsReopened; };
+        kit.environment.reopenVideoViewer = [this](const QString& path) { viewersReopened << path; };
         pipeline = kit.makePipeline();
     }
     void run(const std::shared_ptr<TRUploadObject>& object)
@@ -49,6 +53,12 @@ protected:
     }
 
     UploadTestKit kit;
+    QStringList events;
+    const TRAnalytics analytics{[this](const QString& category, const QString& action, const QString& label) {
+        events << category + "/" + action + "/" + label;
+    }};
+    int editorsReopened = 0;
+    QStringList viewersReopened;
     std::unique_ptr<S3TestServer> server;
     std::unique_ptr<TRUploadPipeline> pipeline;
 };
@@ -101,6 +111,7 @@ TEST_F(S3Upload, ABucketWithDotsKeepsHttpsByGoingPathStyle)
     server->configure(bucket, true, false);
     run(TRUploadObject::initWithFilepath(kit.writeFile("dotted.txt", "dots"), kit.objects));
     ASSERT_EQ(kit.copied.size(), 1);
+    EXPECT_EQ(events, QStringList{"Uploads/S3/txt"}) << "the usage event of the upload";
     EXPECT_EQ(kit.copied[0], QStringLiteral("https://s3.localhost/%1/dotted.txt").arg(bucket));
     EXPECT_EQ(server->object(bucket, "dotted.txt"), QByteArray("dots"));
 }
@@ -113,10 +124,23 @@ TEST_F(S3Upload, AWrongSecretOrAMissingBucketIsShownAndNothingIsStored)
         server->configure(bucket, true, v4);
         kit.settings->accounts()->s3()->setSecretKey(QStringLiteral("not-the-secret-key-of-this-user"));
         kit.notices.shown.clear();
-        run(TRUploadObject::initWithFilepath(kit.writeFile("refused.txt", "no"), kit.objects));
+        // From the editor (or the viewer): it comes back for the user to fix the account and try
+        // again.
+        const auto item = TRUploadObject::initWithFilepath(kit.writeFile(v4 ? "refused.mp4" : "refused.txt", "no"),
+                                                           kit.objects);
+        if (v4)
+            item->setFromVideoEditor(true);
+        else
+            item->setFromImageEditor(true);
+        const int reopened = editorsReopened;
+        viewersReopened.clear();
+        run(item);
         ASSERT_EQ(kit.notices.count("text"), 1);
         EXPECT_TRUE(kit.notices.shown.last().text.contains("check your AWS S3 credentials"))
             << kit.notices.shown.last().text.toStdString();
+        EXPECT_TRUE(kit.notices.shown.last().opensAccounts) << "a click opens the S3 page";
+        EXPECT_EQ(editorsReopened, reopened + (v4 ? 0 : 1));
+        EXPECT_EQ(viewersReopened, v4 ? QStringList{item->filepath()} : QStringList());
         EXPECT_TRUE(server->keys(bucket).isEmpty());
         EXPECT_TRUE(kit.copied.isEmpty());
     }
@@ -124,8 +148,29 @@ TEST_F(S3Upload, AWrongSecretOrAMissingBucketIsShownAndNothingIsStored)
     kit.notices.shown.clear();
     run(TRUploadObject::initWithFilepath(kit.writeFile("lost.txt", "no"), kit.objects));
     ASSERT_EQ(kit.notices.count("text"), 1);
+    EXPECT_TRUE(kit.notices.shown.last().opensAccounts);
+    EXPECT_EQ(events, QStringList()) << "no upload, no usage event";
     EXPECT_EQ(kit.notices.count("success"), 0);
     EXPECT_TRUE(kit.copied.isEmpty());
+}
+
+TEST(S3UploadAccount, AnIncompleteAccountSaysSoWithAClickToItsPageAndBringsTheEditorBack)
+{
+    UploadTestKit kit;
+    int reopened = 0;
+    kit.environment.reopenEditor = [&reopened] { ++reopened; };
+    auto pipeline = kit.makePipeline();
+    const auto item = TRUploadObject::initWithFilepath(kit.writeFile("nowhere.png", "png"), kit.objects);
+    item->setFromImageEditor(true);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(
+        item, pipeline->environment(), pipeline->links());
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return pipeline->manager().getQueue().empty(); }));
+    ASSERT_EQ(kit.notices.count("text"), 1);
+    EXPECT_EQ(kit.notices.shown[0].text, "S3 bucket is empty, or wrong S3 Keys\nClick to set up preferences");
+    EXPECT_TRUE(kit.notices.shown[0].opensAccounts);
+    EXPECT_EQ(reopened, 1);
 }
 
 TEST_F(S3Upload, ABaseURLMakesTheLinkWithoutTheFolder)

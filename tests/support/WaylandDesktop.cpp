@@ -1,0 +1,177 @@
+#include "support/WaylandDesktop.h"
+
+#include "foundation/TRFolders.h"
+#include "support/EventWaits.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QPainter>
+#include <QSettings>
+
+#include <cstdlib>
+
+namespace tavrilen::test {
+
+WaylandDesktop::WaylandDesktop() = default;
+
+WaylandDesktop::~WaylandDesktop()
+{
+    hidePattern();
+}
+
+QString WaylandDesktop::compositor()
+{
+    return qEnvironmentVariable("WL_COMPOSITOR");
+}
+
+QString WaylandDesktop::program()
+{
+    return qEnvironmentVariable("TAVRILEN_WAYLAND_PROGRAM");
+}
+
+bool WaylandDesktop::showPattern(const QSize& size)
+{
+    hidePattern();
+    m_pattern = std::make_unique<QProcess>();
+    m_pattern->setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList arguments{qEnvironmentVariable("TAVRILEN_WAYLAND_PATTERN")};
+    if (!size.isEmpty())
+        arguments << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    m_pattern->start(QStringLiteral("/usr/bin/python3"), arguments);
+    QByteArray said;
+    return waitUntil(
+               [&] {
+                   said += m_pattern->readAllStandardOutput();
+                   return said.contains("drawn") || m_pattern->state() == QProcess::NotRunning;
+               },
+               20000)
+           && said.contains("drawn");
+}
+
+void WaylandDesktop::hidePattern()
+{
+    if (!m_pattern)
+        return;
+    m_pattern->kill();
+    m_pattern->waitForFinished(5000);
+    m_pattern.reset();
+}
+
+QImage WaylandDesktop::expectedPattern(const QSize& screen)
+{
+    // What draw_pattern.py draws: four quadrants and a white square a quarter of the height wide.
+    const double w = screen.width();
+    const double h = screen.height();
+    QImage image(screen, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(0, 0, w / 2, h / 2), QColor(255, 0, 0));
+    painter.fillRect(QRectF(w / 2, 0, w / 2, h / 2), QColor(0, 255, 0));
+    painter.fillRect(QRectF(0, h / 2, w / 2, h / 2), QColor(0, 0, 255));
+    painter.fillRect(QRectF(w / 2, h / 2, w / 2, h / 2), QColor(255, 255, 0));
+    const double side = h / 4;
+    painter.fillRect(QRectF(w / 2 - side / 2, h / 2 - side / 2, side, side), Qt::white);
+    painter.end();
+    return image;
+}
+
+qsizetype WaylandDesktop::differingPixels(const QImage& capture, const QImage& expected, const QPoint& topLeft,
+                                          const QRect& leftOut)
+{
+    if (capture.size() != expected.size())
+        return -1;
+    const QImage a = capture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (blinkingCorner().contains(topLeft + QPoint(x, y)) || leftOut.contains(topLeft + QPoint(x, y)))
+                continue;
+            if (std::abs(qRed(ra[x]) - qRed(rb[x])) > 24 || std::abs(qGreen(ra[x]) - qGreen(rb[x])) > 24
+                || std::abs(qBlue(ra[x]) - qBlue(rb[x])) > 24)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+qsizetype WaylandDesktop::differingPixelsBesidesAPointer(const QImage& capture, const QImage& expected)
+{
+    if (capture.size() != expected.size())
+        return -1;
+    const QImage a = capture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    QRect differing;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (blinkingCorner().contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24
+                || std::abs(qBlue(p) - qBlue(q)) > 24) {
+                differing |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    // A pointer image is at most 32 x 40 pixels here.
+    return differing.width() <= 32 && differing.height() <= 40 ? 0 : count;
+}
+
+QStringList WaylandDesktop::patternMismatches(const QImage& picture)
+{
+    const struct {
+        double x, y;
+        QColor colour;
+    } points[] = {
+        {0.03, 0.10, QColor(255, 0, 0)},   {0.97, 0.03, QColor(0, 255, 0)},   {0.03, 0.97, QColor(0, 0, 255)},
+        {0.97, 0.97, QColor(255, 255, 0)}, {0.25, 0.25, QColor(255, 0, 0)},   {0.75, 0.25, QColor(0, 255, 0)},
+        {0.25, 0.75, QColor(0, 0, 255)},   {0.75, 0.75, QColor(255, 255, 0)}, {0.47, 0.45, QColor(255, 255, 255)},
+    };
+    QStringList mismatches;
+    for (const auto& p : points) {
+        const QPoint at(int(p.x * picture.width()), int(p.y * picture.height()));
+        const QColor got = picture.pixelColor(at);
+        if (std::abs(got.red() - p.colour.red()) > 40 || std::abs(got.green() - p.colour.green()) > 40
+            || std::abs(got.blue() - p.colour.blue()) > 40)
+            mismatches << QStringLiteral("(%1,%2)=%3").arg(at.x()).arg(at.y()).arg(got.name());
+    }
+    return mismatches;
+}
+
+bool WaylandDesktop::setScreenshotPermission(const QString& answer)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                                      QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+                                                      QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                                      QStringLiteral("SetPermission"));
+    // Application id "": every program that runs outside a sandbox.
+    set << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString() << QStringList{answer};
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(set, QDBus::Block, 10000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void WaylandDesktop::toldAboutShortcutsBefore()
+{
+    QSettings defaults(TRFolders::defaultsFile(), QSettings::IniFormat);
+    defaults.setValue(QStringLiteral("WaylandShortcutHintShown"), true);
+}
+
+QString WaylandDesktop::keepForInspection(const QString& folder, const QString& caseName)
+{
+    const QString kept = QStringLiteral("/tmp/tavrilen-wayland-failures/") + caseName;
+    QDir().mkpath(kept);
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
+    // With what the program kept between runs and its logs.
+    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
+                                TRFolders::stateDir() + QStringLiteral("/error.log"),
+                                TRFolders::stateDir() + QStringLiteral("/activity.log")})
+        QFile::copy(file, kept + QLatin1Char('/') + QFileInfo(file).fileName());
+    return kept;
+}
+
+} // namespace tavrilen::test
