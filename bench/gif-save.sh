@@ -15,7 +15,7 @@
 # ffmpeg's; the estimate's CPU <= 10 % of the export's.
 # Uses an optimised build: TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release \
 #   tools/build --target tavrilen --target tavrilen_test_tray_host
-# Needs ffmpeg, xdotool and /usr/bin/time (tools/deps; time: apt-get install time). Runs inside
+# Needs ffmpeg, xdotool and GNU time (tools/deps, tools/deps --bench). Runs inside
 # its own headless desktop.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
