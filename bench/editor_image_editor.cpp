@@ -82,7 +82,7 @@ void BM_CaptureToFirstFrameOfANewEditor(benchmark::State& state)
         auto capture = std::make_shared<TRImage>(busyScreenshot());
         TRImageEditor editor(editorEnvironment(folder.path()));
         int frames = 0;
-        QObject::connect(&editor.window().canvas(), &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+        QObject::connect(&editor.window().canvas(), &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
         editor.setImage(capture);
         editor.show();
         if (!waitForFrame(editor.window().canvas(), frames, 0)) {
@@ -102,7 +102,7 @@ void BM_CaptureToFirstFrameOfAnOpenEditor(benchmark::State& state)
     QTemporaryDir folder;
     TRImageEditor editor(editorEnvironment(folder.path()));
     int frames = 0;
-    QObject::connect(&editor.window().canvas(), &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    QObject::connect(&editor.window().canvas(), &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
     editor.setImage(std::make_shared<TRImage>(busyScreenshot()));
     editor.show();
     if (!waitForFrame(editor.window().canvas(), frames, 0)) {
@@ -179,7 +179,7 @@ void BM_Export4K(benchmark::State& state)
     editor.show();
     int frames = 0;
     TRImageEditorCanvas& canvas = editor.window().canvas();
-    QObject::connect(&canvas, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    QObject::connect(&canvas, &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
     if (!waitForFrame(canvas, frames, 0)) {
         state.SkipWithError("no frame");
         return;

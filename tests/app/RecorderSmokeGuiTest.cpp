@@ -266,7 +266,11 @@ TEST_F(RecorderSmokeTest, TheControlsBarsButtonsPauseAndFinishTheRecordingUnderT
 // and the tray menu offers full-screen mode again (not "Window Mode", where the frame already is).
 TEST_F(RecorderSmokeTest, AfterAFullScreenRecordingTheNextFrameOffersFullScreenModeAgain)
 {
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"Video", QJsonObject{{"Framerate", 15}}}}));
+    // A sound source, so that no question about recording without sound stands in the way.
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
     startInTray();
     const QString firstItem = recordVideo();
     ASSERT_FALSE(firstItem.isEmpty()) << "no recorder tray item";
