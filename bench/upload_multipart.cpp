@@ -64,7 +64,6 @@ struct Bench {
                                                                            log.get(),
                                                                            &clock,
                                                                            {},
-                                                                           nullptr,
                                                                            {}});
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();

@@ -80,7 +80,6 @@ struct Bench {
                                                                            log.get(),
                                                                            &clock,
                                                                            {},
-                                                                           nullptr,
                                                                            {}});
         settings->setAfterUploadOpenBrowser(false);
         settings->setShortLinks(false);

@@ -34,7 +34,7 @@ struct FuzzWorld::Objects {
                                                   nullptr})
         , files(TRFileManager::Environment{[this] { return settings.advanced(); }, TRFolders::defaultSaveDir(),
                                            TRFolders::tmpDir(), TRFolders::movieDir(), &log, &clock,
-                                           [this] { return settings.saveDir(); }, nullptr, TRFolders::handedOutDir()})
+                                           TRFolders::handedOutDir(), {}})
     {
     }
 

@@ -95,6 +95,11 @@ TRApplication::TRApplication()
           },
           m_log,
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
+          // On a Wayland desktop without GlobalShortcuts the recorder's keys are the user's to bind.
+          [this] {
+              m_wayland.tellRecorderShortcutsOnce(
+                  [this](const QString& text) { m_notificationWindow.showTextMessage(text); });
+          },
       })
     , m_serverNotices(serverNoticesEnvironment())
     , m_noticeChecks(m_scheduler, m_notifications, [this] { m_serverNotices.checkForOTN(); })
@@ -460,9 +465,8 @@ TRFileManager::Environment TRApplication::filesEnvironment()
         TRFolders::movieDir(),
         &m_log,
         &m_scheduler,
-        [this] { return m_settings.saveDir(); },
-        &m_alerts,
         TRFolders::handedOutDir(),
+        TRFolders::unfinishedDir(),
     };
 }
 
@@ -868,6 +872,7 @@ TRImageSaver& TRApplication::imageSaver()
                     ratio = std::max(ratio, screen->devicePixelRatio());
                 return ratio;
             },
+            &m_alerts,
         });
     return *m_imageSaver;
 }
@@ -927,6 +932,8 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
             if (m_settings.appearance()->showStartupTooltip())
                 showTooltip(text);
         },
+        // In a Wayland session the screen is recorded through the desktop portal's screen cast.
+        m_wayland.isWayland() ? &m_wayland.portal() : nullptr,
     };
 }
 

@@ -16,6 +16,8 @@ TRRecorderLibrary* TRRecorderOnDemand::recorder()
 
 void TRRecorderOnDemand::showRecordWindow()
 {
+    if (m_env.showing)
+        m_env.showing();
     if (TRRecorderLibrary* recorder = this->recorder())
         recorder->showRecordWindow();
 }

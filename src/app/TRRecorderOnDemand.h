@@ -23,6 +23,8 @@ public:
         TRLogManager& log;
         // Tells the user the recorder cannot be opened (its library is missing or broken).
         std::function<void(const QString&)> cannotOpen;
+        // Each time the recording frame is asked for, before it shows.
+        std::function<void()> showing = {};
     };
 
     explicit TRRecorderOnDemand(Environment env);

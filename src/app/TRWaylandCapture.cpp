@@ -79,6 +79,32 @@ void TRWaylandCapture::startHotkeys(TRHotkeyManager& hotkeys, std::function<void
     });
 }
 
+QString TRWaylandCapture::recorderBindingText()
+{
+    return waylandInRussian()
+               ? QStringLiteral("Клавиши записи экрана в этом сеансе Wayland тоже задаёт рабочий стол. Назначьте "
+                                "сочетания в его настройках клавиатуры командам\n"
+                                "tavrilen --action \"Record/Pause\"\ntavrilen --action Stop\n(и \"Arrow\", "
+                                "\"Rectangle\" для рисования на экране во время записи).")
+               : QStringLiteral("In this Wayland session the recorder's hot keys are the desktop's shortcuts too. Bind "
+                                "shortcuts in the desktop's keyboard settings to the commands\n"
+                                "tavrilen --action \"Record/Pause\"\ntavrilen --action Stop\n(and \"Arrow\", "
+                                "\"Rectangle\" for drawing on the screen while recording).");
+}
+
+void TRWaylandCapture::tellRecorderShortcutsOnce(std::function<void(QString)> tell)
+{
+    if (!m_wayland)
+        return;
+    m_portal.whenProbed(&m_portal, [this, tell](const TRDesktopPortal::Offer& offer) {
+        // With GlobalShortcuts the recorder's keys go to the desktop as it holds them.
+        if (offer.globalShortcuts || m_defaults.value(recorderShortcutHintKey).toBool())
+            return;
+        m_defaults.setValue(recorderShortcutHintKey, true);
+        tell(recorderBindingText());
+    });
+}
+
 bool TRWaylandCapture::isDesktopShortcut(const QString& key) const
 {
     return m_shortcuts.hasShortcut(key);

@@ -45,12 +45,19 @@ public:
     // has GlobalShortcuts (`reregister` then hands the keys over again); else the user is told,
     // once ever (`tell`), how to bind the desktop's shortcuts to the program's commands.
     void startHotkeys(TRHotkeyManager& hotkeys, std::function<void()> reregister, std::function<void(QString)> tell);
+    // Where the desktop has no GlobalShortcuts: the user is told, once ever (`tell`), how to bind
+    // the recorder's keys to desktop shortcuts; the recording frame's first show asks for it.
+    void tellRecorderShortcutsOnce(std::function<void(QString)> tell);
     // What the Hot keys pane says about them; empty outside a Wayland session.
     QString hotkeysNote() const;
     // The hot key is in the desktop's shortcuts (a Wayland session with GlobalShortcuts).
     bool isDesktopShortcut(const QString& key) const;
     // The user defaults' flag: the user was told how to bind the desktop's shortcuts.
     static inline const QString shortcutHintKey = QStringLiteral("WaylandShortcutHintShown");
+    // The user defaults' flag: the user was told how to bind the recorder's keys.
+    static inline const QString recorderShortcutHintKey = QStringLiteral("WaylandRecorderShortcutHintShown");
+    // The text of that hint.
+    static QString recorderBindingText();
 
 private:
     const bool m_wayland;

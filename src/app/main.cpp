@@ -1,7 +1,9 @@
 // The tavrilen program.
 #include "app/TRApplication.h"
 #include "foundation/TRFolders.h"
+#include "foundation/TRNativePath.h"
 #include "foundation/TRSafeFile.h"
+#include "image/TRFileManager.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRInstanceChannel.h"
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
@@ -42,9 +44,10 @@ int main(int argc, char** argv)
     TRCrashLog::ignoreBrokenPipes();
     // The help, the version and handing arguments to the running program need neither a
     // display nor an application object.
+    // A file name that is not UTF-8 is kept as the bytes given (reached through a link).
     QStringList given;
     for (int i = 1; i < argc; ++i)
-        given << QString::fromLocal8Bit(argv[i]);
+        given << TRNativePath::fromNative(QByteArray(argv[i]));
     if (const QString error = TRLaunchArguments::syntaxError(given); !error.isEmpty()) {
         std::fprintf(stderr, "tavrilen: %s\nTry \"tavrilen --help\" for more information.\n", qPrintable(error));
         return 2;
@@ -120,9 +123,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavrilen: cannot listen on %s; later starts will not reach this one\n",
                      qPrintable(channel.socketPath()));
     // A write killed halfway leaves its hidden temporary behind; none is being written now.
-    if (role == TRInstanceChannel::Role::Primary)
+    if (role == TRInstanceChannel::Role::Primary) {
         for (const QString& folder : {TRFolders::stateDir(), TRFolders::settingsDir(), TRFolders::defaultSaveDir()})
             TRSafeFile::removeStaleTemporaries(folder);
+        // And those of movie exports, wherever the user saved them.
+        TRFileManager::removeUnfinishedExports(TRFolders::unfinishedDir());
+    }
     // SIGTERM, SIGINT and SIGHUP end the program through its Quit, which writes what waits. Every
     // event loop is left, a modal window's too, and no window is asked: one that refuses its close
     // (kept for later, or taken as a Cancel) must not keep the program running.
@@ -132,7 +138,7 @@ int main(int argc, char** argv)
         QCoreApplication::exit(0);
     });
 
-    QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = argc - 1 == given.size() ? given : QApplication::arguments().mid(1);
     if (!startupId.isEmpty())
         arguments.prepend(TRLaunchArguments::startupIdOption + QLatin1Char('=') + startupId);
     // Everything the program is made of, wired once.

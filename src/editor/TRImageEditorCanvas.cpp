@@ -6,6 +6,7 @@
 #include "editor/TRImageEditorColorBridge.h"
 #include "editor/TRImageEditorCursorBridge.h"
 #include "editor/TRImageEditorImageBridge.h"
+#include "foundation/TRNativePath.h"
 #include "foundation/TRRegularFile.h"
 #include "velmora/KeyCode.h"
 #include "velmora/Log.h"
@@ -641,7 +642,8 @@ void TRImageEditorCanvas::dropEvent(QDropEvent* event)
             if (!isImageFile(url))
                 continue;
             // Only a regular file is read: a FIFO would hold the window until someone writes to it.
-            const std::unique_ptr<QFile> file = TRRegularFile::open(url.toLocalFile());
+            const QString path = TRNativePath::localFile(url);
+            const std::unique_ptr<QFile> file = TRRegularFile::open(path);
             QImage image;
             if (file) {
                 QImageReader reader(file.get());
@@ -651,7 +653,7 @@ void TRImageEditorCanvas::dropEvent(QDropEvent* event)
             if (insertScreenshot(image))
                 inserted = true;
             else
-                unreadable << QFileInfo(url.toLocalFile()).fileName();
+                unreadable << QFileInfo(path).fileName();
         }
     }
     if (!unreadable.isEmpty() && m_env.failed)

@@ -80,6 +80,11 @@ QString handedOutDir()
            + QStringLiteral("/handed-out");
 }
 
+QString unfinishedDir()
+{
+    return stateDir() + QStringLiteral("/unfinished");
+}
+
 QString defaultSaveDir()
 {
     return userFolder(QStandardPaths::PicturesLocation, QStringLiteral("Pictures"));

@@ -23,6 +23,9 @@ QString tmpDir();
 // the clipboard), which may still hold them after the program ends: not emptied at start, only
 // rid of files that have not changed for a week.
 QString handedOutDir();
+// $XDG_STATE_HOME/Tavrilen/unfinished: notes of the movie exports being written, so that a start
+// after the program was killed removes the temporary files they left wherever they were.
+QString unfinishedDir();
 // The Tavrilen folders inside the user's Pictures, Videos and Downloads folders.
 QString defaultSaveDir();
 QString movieDir();

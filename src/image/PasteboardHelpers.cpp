@@ -1,6 +1,7 @@
 #include "image/PasteboardHelpers.h"
 
 #include "foundation/ColorHelpers.h"
+#include "foundation/TRNativePath.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -239,7 +240,7 @@ QStringList readFiles(const QMimeData* data)
         return files;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            files << url.toLocalFile();
+            files << TRNativePath::localFile(url);
     return files;
 }
 

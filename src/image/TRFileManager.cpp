@@ -6,8 +6,6 @@
 #include "foundation/TRProcessWide.h"
 #include "foundation/TRSafeFile.h"
 #include "foundation/TRScheduler.h"
-#include "foundation/TRStrings.h"
-#include "foundation/TRUserAlerts.h"
 #include "image/BitmapHelpers.h"
 #include "image/TRImage.h"
 #include "image/TRMovieExporter.h"
@@ -487,12 +485,6 @@ std::optional<QString> TRFileManager::writeImageData(const TRImageData& encoded,
     return path;
 }
 
-QString TRFileManager::chosenSaveDir() const
-{
-    const QString chosen = m_environment.saveDir ? m_environment.saveDir() : QString();
-    return chosen.isEmpty() ? m_environment.defaultSaveDir : QDir::cleanPath(chosen);
-}
-
 std::optional<QString> TRFileManager::saveImageAtPath(const TRImage& image, const QString& path, int format,
                                                       unsigned quality, bool shrinkRetina, TRError* error) const
 {
@@ -521,61 +513,9 @@ std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QStr
 std::optional<QString> TRFileManager::saveImage(const TRImage& image, const QString& name, int format,
                                                 TRError* error) const
 {
-    const QString chosen = chosenSaveDir();
-    if (chosen == QDir::cleanPath(m_environment.defaultSaveDir))
-        return saveNewImage(image, m_environment.defaultSaveDir, QString(), name, format, true, error);
-
-    TRError failure;
-    const TRImageData encoded = dataFromImage(image, format, jpegQuality(), shrinkRetina(), &failure);
-    if (!encoded.data) {
-        if (error)
-            *error = failure;
-        return std::nullopt;
-    }
-    std::optional<QString> path;
-    if (QDir::isAbsolutePath(chosen))
-        path = writeImageData(encoded, chosen, QString(), name, true, &failure);
-    else
-        failure = TRError{errorDomain, FolderFailed, QStringLiteral("it is not a full folder path"), {}};
-    if (path)
-        return path;
-
-    // The chosen folder cannot be made or written: the image goes to the default folder, and
-    // the user hears where it went and why.
-    const QString cause = failure.description;
-    TRError fallbackFailure;
-    path = writeImageData(encoded, m_environment.defaultSaveDir, QString(), name, true, &fallbackFailure);
-    if (!path) {
-        failure = TRError{errorDomain,
-                          WriteFailed,
-                          QStringLiteral("The image was not saved: the save folder %1 cannot be used (%2), nor can "
-                                         "the default folder %3 (%4)")
-                              .arg(chosen, cause, m_environment.defaultSaveDir, fallbackFailure.description),
-                          {}};
-        logError(errorDomain, failure, TR_LOG_ORIGIN);
-        if (error)
-            *error = failure;
-        return std::nullopt;
-    }
-    logError(errorDomain,
-             TRError{errorDomain,
-                     FolderFailed,
-                     QStringLiteral("The save folder %1 cannot be used (%2); the image was saved as %3")
-                         .arg(chosen, cause, *path),
-                     {}},
-             TR_LOG_ORIGIN);
-    if (TRUserAlerts* alerts = m_environment.alerts) {
-        const bool russian = TRStrings::getSystemLanguage() == 1;
-        const QString title = russian ? QStringLiteral("Сохранено в папку по умолчанию")
-                                      : QStringLiteral("Saved in the default folder");
-        const QString text = russian
-                                 ? QStringLiteral("Папку %1 нельзя использовать: %2. Изображение сохранено в %3.")
-                                 : QStringLiteral("The save folder %1 cannot be used: %2. The image was saved in %3.");
-        deliver([alerts, title, text = text.arg(chosen, cause, m_environment.defaultSaveDir), saved = *path] {
-            alerts->showProblem(title, text, saved);
-        });
-    }
-    return path;
+    // Saves without a panel always go to the default folder: the folder a save panel chose
+    // ("Save Directory") is only where the next panel opens.
+    return saveNewImage(image, m_environment.defaultSaveDir, QString(), name, format, true, error);
 }
 
 std::optional<QString> TRFileManager::saveImageForPath(const TRImage& image, const QString& name, int format,
@@ -605,6 +545,22 @@ std::optional<QString> TRFileManager::saveSystemTmpImage(const TRImage& image, c
                                                          TRError* error) const
 {
     return saveNewImage(image, QString(), handedOutDir(), name, fileFormat, false, error);
+}
+
+int TRFileManager::removeUnfinishedExports(const QString& unfinishedDir)
+{
+    int removed = 0;
+    const QDir notes(unfinishedDir);
+    for (const QString& name : notes.entryList(QDir::Files | QDir::Hidden)) {
+        QFile note(notes.filePath(name));
+        const QByteArray temporary = note.open(QIODevice::ReadOnly) ? note.read(64 * 1024) : QByteArray();
+        note.close();
+        // Only the writer's own temporaries of that folder go: the note may be old or damaged.
+        if (!temporary.isEmpty())
+            removed += TRSafeFile::removeStaleTemporaries(QFileInfo(QFile::decodeName(temporary)).absolutePath());
+        note.remove();
+    }
+    return removed;
 }
 
 int TRFileManager::removeOldHandedOutFiles() const
@@ -657,11 +613,7 @@ int TRFileManager::removeOldHandedOutFiles() const
 
 QString TRFileManager::getPathForPrevImageWithName(const QString& name, int format) const
 {
-    // Where saves go now: the chosen folder while it can be written, else the default one.
-    const QString chosen = chosenSaveDir();
-    const QFileInfo folder(chosen);
-    const bool usable = QDir::isAbsolutePath(chosen) && folder.isDir() && folder.isWritable();
-    return (usable ? chosen : m_environment.defaultSaveDir) + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.')
+    return m_environment.defaultSaveDir + QLatin1Char('/') + safeFileName(name) + QLatin1Char('.')
            + imageExtension(format);
 }
 
@@ -755,6 +707,17 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
         TRError error;
         std::optional<QString> path;
         const auto temporary = TRSafeFile::makeTemporaryFile(folder, &error);
+        // Noted while it is written: killed now, the program would leave it where the user saves.
+        std::optional<QString> note;
+        if (temporary && !m_environment.unfinishedDir.isEmpty()
+            && TRFolders::ensureDir(m_environment.unfinishedDir, 0700))
+            note = TRSafeFile::writeNew(
+                m_environment.unfinishedDir,
+                [](int attempt) -> std::optional<QString> {
+                    return attempt < 8 ? std::optional(QStringLiteral("export-") + TRString::randomStringOfLength(12))
+                                       : std::nullopt;
+                },
+                QFile::encodeName(*temporary));
         if (temporary) {
             const TRMovieExporter::Progress report = [this, progress](double fraction) {
                 if (progress)
@@ -780,6 +743,8 @@ void TRFileManager::startMovieExport(const QString& source, double start, double
             if (!path)
                 ::unlink(QFile::encodeName(*temporary).constData());
         }
+        if (note)
+            QFile::remove(*note);
         std::optional<TRError> failure;
         if (!path) {
             const bool canceled

@@ -18,10 +18,10 @@ class TRAdvancedSettingsItem;
 class TRImage;
 class TRLogManager;
 class TRScheduler;
-class TRUserAlerts;
 
 // Where images become bytes and files: encodes an image as PNG, JPEG or the smaller of both
-// with the user's quality, writes saved images under unique names in the chosen save folder and
+// with the user's quality, writes images saved without a panel (the after-capture save,
+// "Always Save", the editor's default save) under unique names in the default save folder and
 // temporary ones in the private temporary folder, writes data and text files, exports a part
 // of a movie as MPEG-4, empties folders, and answers MIME questions about file paths.
 //
@@ -39,17 +39,17 @@ public:
     struct Environment {
         // The Advanced settings (formats, quality, Retina shrink), read on every call.
         std::function<std::shared_ptr<TRAdvancedSettingsItem>()> advanced;
-        QString defaultSaveDir; // where saves go when the chosen folder cannot be used
+        QString defaultSaveDir; // where images saved without a panel go
         QString tmpDir; // private (0700): temporary images and movies, emptied at start
         QString moviesDir; // exported movies
         TRLogManager* log = nullptr;
         TRScheduler* clock = nullptr; // time stamps of names past the numbered ones
-        // The "Save Directory" setting, read on every save; empty: the default save folder.
-        std::function<QString()> saveDir;
-        TRUserAlerts* alerts = nullptr; // hears of a save that had to go to the default folder
         // Private (0700): files handed to other programs, kept until they are old. Empty: the
         // temporary folder.
         QString handedOutDir;
+        // Notes of the movie exports being written (where each one's temporary file lies), so
+        // that a start after the program was killed removes what they left; empty: none kept.
+        QString unfinishedDir;
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
@@ -121,10 +121,9 @@ public:
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format,
                                            unsigned quality) const;
     std::optional<QString> saveImageAtPath(const TRImage& image, const QString& path, int format) const;
-    // Saves into the save folder the settings name under the sanitised name, made unique; the
-    // extension is that of the encoding produced (format 2 names the file by the one it kept).
-    // When that folder cannot be made or written (or is no full path), the image goes to the
-    // default save folder, the error log says why and the user is told where it went.
+    // Saves into the default save folder under the sanitised name, made unique; the extension
+    // is that of the encoding produced (format 2 names the file by the one it kept). The folder
+    // a save panel chose is not used: it is only where the next panel opens.
     std::optional<QString> saveImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveImage(const TRImage& image, const QString& name, int format,
                                      TRError* error = nullptr) const;
@@ -139,15 +138,18 @@ public:
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name) const;
     std::optional<QString> saveSystemTmpImage(const TRImage& image, const QString& name, int fileFormat,
                                               TRError* error = nullptr) const;
+    // For the start, while no export runs: removes the temporary files that exports noted in the
+    // folder left (a kill mid-export), wherever they lie, and the notes. The count removed.
+    static int removeUnfinishedExports(const QString& unfinishedDir);
+
     // Removes what the handed-out folder holds that has not changed for handedOutKeepDays (a
     // program may still have a file open that long; an editor that saves it keeps it). The
     // count removed; each removal and failure is logged.
     int removeOldHandedOutFiles() const;
     static constexpr int handedOutKeepDays = 7;
 
-    // Where a save of the name and format would go without numbering: in the chosen save folder
-    // while it can be written, else in the default one; nothing is written. Format 2 gives the
-    // ".png" path.
+    // Where a save of the name and format would go without numbering, in the default save
+    // folder; nothing is written. Format 2 gives the ".png" path.
     QString getPathForPrevImageWithName(const QString& name, int format) const;
 
     // Exports the part from start to end (fractions of the duration) of the movie file to the
@@ -205,8 +207,6 @@ private:
     std::optional<QString> writeImageData(const TRImageData& encoded, const QString& folder,
                                           const QString& privateParent, const QString& name, bool numbered,
                                           TRError* failure) const;
-    // The "Save Directory" setting, or the default save folder when it is empty.
-    QString chosenSaveDir() const;
     std::optional<QString> privateFolder(const QString& parent, TRError* error) const;
     QString handedOutDir() const;
     // Creates the folder with its parents; a failure is logged and, when asked, handed back.

@@ -1,6 +1,7 @@
 #include "image/TRImage.h"
 
 #include "foundation/TRGeometry.h"
+#include "foundation/TRNativePath.h"
 #include "foundation/TRRegularFile.h"
 #include "foundation/TRSafeFile.h"
 #include "image/BitmapHelpers.h"
@@ -115,7 +116,7 @@ std::shared_ptr<TRImage> TRImage::initWithContentsOfURL(const QUrl& url)
 {
     if (!url.isLocalFile())
         return nullptr;
-    auto image = loadFile(url.toLocalFile());
+    auto image = loadFile(TRNativePath::localFile(url));
     if (!image)
         return nullptr;
     image->m_source = url.toString(QUrl::FullyEncoded);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // A decoded picture of a movie: rows of RGBA bytes, 4 × width each.
 struct TRMoviePicture {
@@ -49,6 +50,9 @@ public:
         = 0;
     // The movie's first picture; nothing when the file holds none.
     virtual std::optional<TRMoviePicture> firstPicture(const QString& path) = 0;
+    // The width and height of the movie's pictures as its file states them, read without
+    // decoding any; nothing when the file is no movie or does not say.
+    virtual std::optional<std::pair<int, int>> pictureSize(const QString& path) = 0;
 };
 
 // The one function the module exports: its codec, which lives as long as the process.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSize>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +63,15 @@ QImage TRMovieExporter::firstPicture(const QString& path)
     return QImage(reinterpret_cast<const uchar*>(picture->rgba.constData()), picture->width, picture->height,
                   picture->width * 4, QImage::Format_RGBA8888)
         .copy();
+}
+
+std::optional<QSize> TRMovieExporter::pictureSize(const QString& path)
+{
+    TRMovieCodec* codec = TRMovieModule::codec();
+    const auto size = codec ? codec->pictureSize(path) : std::nullopt;
+    if (!size)
+        return std::nullopt;
+    return QSize(size->first, size->second);
 }
 
 bool TRMovieExporter::copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

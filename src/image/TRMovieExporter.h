@@ -10,6 +10,7 @@
 #include <optional>
 
 class QImage;
+class QSize;
 
 // Writes movies with the FFmpeg libraries: a part of a movie file as a new MPEG-4 file, or a
 // whole file copied. Both run on the calling thread (a worker), report their progress and stop
@@ -40,6 +41,9 @@ public:
 
     // The movie's first picture; a null image when the file holds none.
     static QImage firstPicture(const QString& path);
+    // The size of the movie's pictures as its file states them (nothing decoded); nothing when
+    // the file is no movie or does not say, or the movie module cannot be loaded.
+    static std::optional<QSize> pictureSize(const QString& path);
 
     // Copies the whole file into the output file, flushed to disk.
     static bool copyFile(const QString& source, const QString& output, const std::atomic<bool>& cancelled,

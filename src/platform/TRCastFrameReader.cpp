@@ -4,7 +4,8 @@
 
 #include <unistd.h>
 
-std::unique_ptr<TRCastFrameReader> TRCastFrameReader::open(int remoteFd, quint32 node, Handlers handlers, QString* why)
+std::unique_ptr<TRCastFrameReader> TRCastFrameReader::open(int remoteFd, quint32 node, Handlers handlers, QString* why,
+                                                          int maxFramerate)
 {
     // libpipewire and its plug-ins are mapped only once a cast is read.
     static TRModule<const TRPipeWireEntry> module(QStringLiteral(TAVRILEN_PIPEWIRE_MODULE), trPipeWireEntryName);
@@ -17,5 +18,5 @@ std::unique_ptr<TRCastFrameReader> TRCastFrameReader::open(int remoteFd, quint32
             ::close(remoteFd);
         return nullptr;
     }
-    return std::unique_ptr<TRCastFrameReader>(entry->open(remoteFd, node, std::move(handlers), why));
+    return std::unique_ptr<TRCastFrameReader>(entry->open(remoteFd, node, std::move(handlers), why, maxFramerate));
 }

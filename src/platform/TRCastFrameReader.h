@@ -24,12 +24,15 @@ public:
 
     // Reads the node through the remote's descriptor, which the reader takes over (and closes).
     // None, with the reason in `why`, when PipeWire cannot be loaded or the stream not made.
-    static std::unique_ptr<TRCastFrameReader> open(int remoteFd, quint32 node, Handlers handlers, QString* why);
+    // A frame rate above 0 asks the desktop for at most that many frames a second.
+    static std::unique_ptr<TRCastFrameReader> open(int remoteFd, quint32 node, Handlers handlers, QString* why,
+                                                   int maxFramerate = 0);
 };
 
 // What the PipeWire module hands over from its one exported function: the reader's maker (a new
 // reader, or nullptr with the reason).
 struct TRPipeWireEntry {
-    TRCastFrameReader* (*open)(int remoteFd, quint32 node, TRCastFrameReader::Handlers handlers, QString* why);
+    TRCastFrameReader* (*open)(int remoteFd, quint32 node, TRCastFrameReader::Handlers handlers, QString* why,
+                               int maxFramerate);
 };
 inline constexpr char trPipeWireEntryName[] = "tavrilenPipeWire";

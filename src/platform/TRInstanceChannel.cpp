@@ -4,6 +4,7 @@
 #include "platform/TRInstanceMessage.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -140,6 +141,13 @@ public:
         m_idle.setSingleShot(true);
         connect(&m_idle, &QTimer::timeout, this, [this] { idleTimedOut(); });
         m_idle.start(idleTimeoutMs(timeoutMs));
+        // However it trickles, a peer has this long for its whole message: a later start sends
+        // it at once, so a slow peer cannot hold a place for the whole answer time.
+        m_message.setSingleShot(true);
+        connect(&m_message, &QTimer::timeout, this, [this] { messageTimedOut(); });
+        m_message.start(messageTimeoutMs(timeoutMs));
+        m_age.start();
+        m_idleMs = idleTimeoutMs(timeoutMs);
         read();
     }
 
@@ -151,6 +159,8 @@ public:
 
     // Nothing has come from the peer yet: the first to make room for a newcomer.
     bool silent() const { return !m_ended && !m_heard; }
+    // Longer than a later start takes without its whole message having come: the next to make room.
+    bool lagging() const { return !m_ended && !m_received && m_age.elapsed() >= m_idleMs; }
 
     // Hangs up; whatever was not confirmed is dropped.
     void end()
@@ -160,6 +170,7 @@ public:
         m_ended = true;
         m_deadline.stop();
         m_idle.stop();
+        m_message.stop();
         m_body = QByteArray();
         m_arguments.clear();
         m_socket->abort();
@@ -205,6 +216,7 @@ private:
                 return;
             }
             m_received = true;
+            m_message.stop();
             m_socket->putChar(trChannelReceived);
             m_socket->flush();
         }
@@ -224,6 +236,17 @@ private:
     }
 
     static int idleTimeoutMs(int timeoutMs) { return qBound(100, timeoutMs / 12, 500); }
+    static int messageTimeoutMs(int timeoutMs) { return qBound(500, timeoutMs / 4, 1500); }
+
+    void messageTimedOut()
+    {
+        if (m_ended || m_received)
+            return;
+        // What the kernel holds for this busy program is read first: it may complete the message.
+        read();
+        if (!m_received)
+            end();
+    }
 
     void idleTimedOut()
     {
@@ -244,6 +267,9 @@ private:
     QLocalSocket* m_socket;
     QTimer m_deadline;
     QTimer m_idle;
+    QTimer m_message;
+    QElapsedTimer m_age;
+    int m_idleMs = 0;
     bool m_heard = false;
     QByteArray m_body;
     qint64 m_expected = -1; // -1: the length has not arrived yet
@@ -365,10 +391,14 @@ void TRInstanceChannel::onNewConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         const bool ours = trPeerUid(socket->socketDescriptor()) == static_cast<long>(::getuid());
         if (ours && m_connections >= maxConnections) {
-            // Full: a peer that has not said a word yet, the longest served, makes room.
-            const auto quiet = std::find_if(m_open.cbegin(), m_open.cend(), [](const Connection* connection) {
+            // Full: a peer that has not said a word yet, the longest served, makes room; else
+            // the longest served whose message is overdue (it trickles).
+            auto quiet = std::find_if(m_open.cbegin(), m_open.cend(), [](const Connection* connection) {
                 return connection->silent();
             });
+            if (quiet == m_open.cend())
+                quiet = std::find_if(m_open.cbegin(), m_open.cend(),
+                                     [](const Connection* connection) { return connection->lagging(); });
             if (quiet != m_open.cend())
                 (*quiet)->end();
         }

@@ -26,9 +26,10 @@ class QLocalSocket;
 //
 // The running program reads each message as it arrives, refuses one longer than
 // maxMessageBytes at its first bytes, serves at most maxConnections at once (when full, a peer
-// that has sent nothing yet makes room for the newcomer), hangs up on a peer that stays quiet
-// for a small part of the answer time and on a connection that has not finished its exchange
-// in twice the answer time.
+// that has sent nothing yet makes room for the newcomer, else one whose message is overdue),
+// hangs up on a peer that stays quiet for a small part of the answer time, on one that has not
+// sent its whole message within half the answer time however it trickles, and on a connection
+// that has not finished its exchange in twice the answer time.
 class TRInstanceChannel : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 namespace {
@@ -121,9 +122,36 @@ void TRPortalGlobalShortcuts::update()
                                              TRDesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"),
                                              this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
-    // The set is the session's: a changed set makes the session anew, under the same token.
-    closeSession();
+    // One change at a time: a session made under the token while the last one is still being
+    // made or closed is refused by the desktop (KDE), so a change that comes meanwhile waits.
+    if (m_changing) {
+        m_changeAgain = true;
+        return;
+    }
     m_bound.clear();
+    // The set is the session's: a changed set makes the session anew, under the same token,
+    // once the desktop has closed the old one.
+    if (!m_session.isEmpty()) {
+        m_changing = true;
+        QDBusMessage close = QDBusMessage::createMethodCall(TRPortalRequest::service, m_session,
+                                                            QStringLiteral("org.freedesktop.portal.Session"),
+                                                            QStringLiteral("Close"));
+        m_session.clear();
+        auto* watcher = new QDBusPendingCallWatcher(m_portal.bus().asyncCall(close, 10000), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            m_changing = false;
+            createSession();
+        });
+        return;
+    }
+    createSession();
+}
+
+void TRPortalGlobalShortcuts::createSession()
+{
+    // A change that came while the old session closed is in the set now.
+    m_changeAgain = false;
     if (m_shortcuts.isEmpty())
         return;
     QList<ShortcutEntry> entries;
@@ -139,15 +167,22 @@ void TRPortalGlobalShortcuts::update()
     // KDE takes the shortcuts with the session; desktops that follow the portal's later versions
     // take them through BindShortcuts, asked below when the session lists none.
     options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(entries));
+    m_changing = true;
     TRPortalRequest::call(m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("CreateSession"),
-                          {}, options, shortcutsSessionTimeout, this, [this, entries](const TRPortalAnswer& answer) {
-                              if (!answer.granted())
+                          {}, options, shortcutsSessionTimeout, this, [this](const TRPortalAnswer& answer) {
+                              m_changing = false;
+                              if (answer.granted()) {
+                                  const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
+                                  m_session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
+                                                  ? handle.value<QDBusObjectPath>().path()
+                                                  : handle.toString();
+                              }
+                              if (std::exchange(m_changeAgain, false)) {
+                                  update();
                                   return;
-                              const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
-                              m_session = handle.userType() == qMetaTypeId<QDBusObjectPath>()
-                                              ? handle.value<QDBusObjectPath>().path()
-                                              : handle.toString();
-                              list();
+                              }
+                              if (answer.granted())
+                                  list();
                           });
 }
 

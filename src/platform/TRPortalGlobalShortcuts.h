@@ -59,11 +59,15 @@ private:
     void update();
     void list();
     void closeSession();
+    void createSession();
 
     TRDesktopPortal& m_portal;
     QMap<QString, Shortcut> m_shortcuts;
     QMap<QString, QString> m_bound;
     QString m_session;
     bool m_updateScheduled = false;
+    // A session is being made or closed; a change came meanwhile.
+    bool m_changing = false;
+    bool m_changeAgain = false;
     bool m_listening = false;
 };

@@ -137,6 +137,9 @@ void TRPortalScreenCast::openRemote()
                          reply.isError() ? reply.error().message() : QStringLiteral("no PipeWire remote")});
         // The reply's descriptor closes with the reply: the cast keeps a copy of its own.
         m_started.remoteFd = ::dup(reply.value().fileDescriptor());
+        // From now on the desktop may end the cast by closing the session.
+        m_watchingClose = m_portal.bus().connect(TRPortalRequest::service, m_session, castSessionInterface,
+                                                 QStringLiteral("Closed"), this, SLOT(sessionClosed(QVariantMap)));
         m_started.outcome
             = m_started.remoteFd >= 0 ? TRPortalAnswer::Outcome::Granted : TRPortalAnswer::Outcome::Failed;
         finish();
@@ -163,10 +166,27 @@ void TRPortalScreenCast::finish()
         ::close(started.remoteFd);
 }
 
+void TRPortalScreenCast::sessionClosed(const QVariantMap&)
+{
+    if (m_session.isEmpty())
+        return;
+    // Closed already: nothing to close any more.
+    if (m_watchingClose)
+        m_portal.bus().disconnect(TRPortalRequest::service, m_session, castSessionInterface, QStringLiteral("Closed"),
+                                  this, SLOT(sessionClosed(QVariantMap)));
+    m_watchingClose = false;
+    m_session.clear();
+    emit closedByDesktop();
+}
+
 void TRPortalScreenCast::close()
 {
     if (m_session.isEmpty())
         return;
+    if (m_watchingClose)
+        m_portal.bus().disconnect(TRPortalRequest::service, m_session, castSessionInterface, QStringLiteral("Closed"),
+                                  this, SLOT(sessionClosed(QVariantMap)));
+    m_watchingClose = false;
     QDBusMessage close = QDBusMessage::createMethodCall(TRPortalRequest::service, m_session, castSessionInterface,
                                                         QStringLiteral("Close"));
     m_portal.bus().asyncCall(close);

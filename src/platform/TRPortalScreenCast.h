@@ -69,6 +69,13 @@ public:
     // The streams of Start's results (a(ua{sv})).
     static QList<Stream> streamsIn(const QVariant& streams);
 
+signals:
+    // The desktop closed the session of a cast that had started (the user stopped sharing).
+    void closedByDesktop();
+
+private slots:
+    void sessionClosed(const QVariantMap& details);
+
 private:
     void selectSources(const Options& options);
     void startCast(const Options& options);
@@ -78,6 +85,7 @@ private:
 
     TRDesktopPortal& m_portal;
     QString m_session;
+    bool m_watchingClose = false;
     Started m_started;
     std::function<void(const Started&)> m_done;
 };

@@ -3,6 +3,7 @@
 #include "foundation/TRError.h"
 #include "recorder/TRCameraStream.h"
 #include "recorder/TRCaptureDevice.h"
+#include "recorder/TRCastPictures.h"
 #include "recorder/TRClipWriter.h"
 
 #include <QRect>
@@ -21,7 +22,14 @@ enum class TRRecordingQuality { Low, Medium, High, Photo };
 // One recording as the recording module takes it.
 struct TRRecordingRequest {
     QString display; // the X display, as in DISPLAY
-    QRect area; // device pixels of the root window; even width and height
+    // Device pixels of the root window, even width and height; with a cast, the area of the
+    // cast monitor in the desktop's units, from the monitor's top-left corner.
+    QRect area;
+    // A Wayland desktop's monitor cast in place of the X display: its pictures, and the size of
+    // the monitor in the desktop's units (the frames may have more pixels). The recording ends
+    // when the cast ends, keeping what was recorded.
+    std::shared_ptr<TRCastPictures> cast;
+    QSize castMonitor;
     int framerate = 60;
     bool drawCursor = true;
     // Each press of a mouse button is marked in the pictures where it happened.
@@ -59,7 +67,7 @@ struct TRMovieFacts {
 };
 
 // What the recording module does with the FFmpeg libraries (libavdevice's x11grab and pulse
-// inputs, libx264, the AAC encoder, libavfilter). The recorder loads the module
+// inputs, or a desktop's screen cast; libx264, the AAC encoder, libavfilter). The recorder loads the module
 // (TRRecordingModule) only when it records, so the tray program never maps FFmpeg at start.
 class TRRecordingCodec {
 public:

@@ -156,6 +156,20 @@ void TRRecordingLifecycle::stopRecording()
     hideRecordWindow();
 }
 
+void TRRecordingLifecycle::recordingSourceEnded(const TRScreenRecorder* recorder)
+{
+    if (!recorder || recorder != m_recorder.get() || !isRecording())
+        return;
+    m_env.scheduler.cancel(m_guardTimer);
+    m_env.scheduler.cancel(m_spaceTimer);
+    m_guardTimer = 0;
+    m_is5secStart = false;
+    m_state = State::Shown;
+    m_env.frame.showLook(TRRecordingFrame::Look::Idle);
+    m_recorder->recordingFinish();
+    hideRecordWindow();
+}
+
 void TRRecordingLifecycle::hideRecordWindow()
 {
     m_env.scheduler.cancel(m_guardTimer);

@@ -80,6 +80,9 @@ public:
     // The recorder could not record (the user has been told why): when it is the running
     // recording's, the frame goes back to waiting for a start.
     void recordingFailed(const TRScreenRecorder* recorder);
+    // The running recording's screen source ended (the desktop stopped sharing the screen): the
+    // recording stops as at the user's stop, whatever the start guard, and its movie is kept.
+    void recordingSourceEnded(const TRScreenRecorder* recorder);
 
     // The movie path: the template's name in the movie folder, "_1", "_2"… on a clash.
     QString getFilePathForNewMovie() const;

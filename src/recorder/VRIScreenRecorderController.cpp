@@ -55,6 +55,7 @@ VRIScreenRecorderController::~VRIScreenRecorderController()
         m_job.reset(); // waits for the writer
         QFile::remove(m_filePath);
     }
+    m_cast.reset();
     if (m_worker.joinable())
         m_worker.join();
     if (m_tracked)
@@ -97,6 +98,23 @@ TRRecordingQuality VRIScreenRecorderController::qualityOf(const std::optional<QS
     return TRRecordingQuality::High;
 }
 
+QRect VRIScreenRecorderController::castArea(const QRect& crop, const QRect& monitor)
+{
+    const QRect shown = crop.intersected(monitor);
+    if (shown.isEmpty())
+        return {};
+    return shown.translated(-monitor.topLeft());
+}
+
+QString VRIScreenRecorderController::otherMonitorText()
+{
+    return VRIRecorderStrings::russian()
+               ? QStringLiteral("Рабочий стол передаёт другой экран, не тот, где рамка записи: ничего не записано. "
+                                "При следующей записи рабочий стол снова спросит, какой экран передавать.")
+               : QStringLiteral("The desktop shares another screen than the one the recording frame is on: nothing "
+                                "was recorded. At the next recording the desktop asks again which screen to share.");
+}
+
 QString VRIScreenRecorderController::processingTooltipText()
 {
     return VRIRecorderStrings::russian() ? QStringLiteral(" Видео обрабатывается")
@@ -112,7 +130,9 @@ void VRIScreenRecorderController::initControllerWithRecordingScreen(const Record
     m_handedOver = false;
     m_filePath = recording.filePath;
     m_request.display = recording.display;
+    m_screen = recording.screen;
     m_request.area = cropRect(recording.area, recording.screen);
+    m_request.cast.reset();
     m_request.framerate = std::clamp(recording.framerate, 5, 60);
     m_request.drawCursor = recording.captureCursor;
     m_request.drawClicks = recording.captureClicks;
@@ -128,7 +148,7 @@ void VRIScreenRecorderController::initControllerWithRecordingScreen(const Record
 void VRIScreenRecorderController::recordingStart()
 {
     m_startTimer = 0;
-    if (m_job || m_cancelling)
+    if (m_job || m_cancelling || m_cast)
         return;
     TRError error;
     TRRecordingCodec* codec = m_env.codec(&error);
@@ -139,6 +159,15 @@ void VRIScreenRecorderController::recordingStart()
         emit recordingFailed(error.description);
         return;
     }
+    if (m_env.monitorCast) {
+        startCast(codec);
+        return;
+    }
+    m_job = codec->record(m_request, jobEvents());
+}
+
+TRRecordingJob::Events VRIScreenRecorderController::jobEvents()
+{
     TRRecordingJob::Events events;
     events.started = [this] {
         QMetaObject::invokeMethod(
@@ -148,7 +177,71 @@ void VRIScreenRecorderController::recordingStart()
         QMetaObject::invokeMethod(
             this, [this, ok, error] { finished(ok, error); }, Qt::QueuedConnection);
     };
-    m_job = codec->record(m_request, std::move(events));
+    return events;
+}
+
+void VRIScreenRecorderController::startCast(TRRecordingCodec* codec)
+{
+    m_cast = m_env.monitorCast();
+    m_castStarting = true;
+    m_cast->start(
+        m_request.drawCursor, m_request.framerate,
+        [this, codec](const TRMonitorCast::Started& started) { castStarted(codec, started); },
+        [this](const QString& reason) {
+            m_env.log.addActivity(QStringLiteral("The desktop ended the screen cast: %1").arg(reason), TR_LOG_ORIGIN);
+            // What was recorded is kept: the recording is completed as at a stop.
+            if (m_job && !m_cancelling)
+                emit sourceEnded();
+        });
+}
+
+void VRIScreenRecorderController::castStarted(TRRecordingCodec* codec, const TRMonitorCast::Started& started)
+{
+    m_castStarting = false;
+    if (m_cancelling)
+        return dropCast();
+    const QString title = VRIRecorderStrings::russian() ? QStringLiteral("Сбой при записи видео")
+                                                        : QStringLiteral("Video recording failed");
+    if (!started.pictures) {
+        // Nothing was recorded and no file was made; the user hears why.
+        if (started.cancelled)
+            m_env.log.addActivity(started.refusal, TR_LOG_ORIGIN);
+        else
+            m_env.log.addError(QStringLiteral("VRIScreenRecorderController"), started.refusal, std::nullopt,
+                               TR_LOG_ORIGIN);
+        dropCast();
+        reportFailure(title, started.refusal, {});
+        emit recordingFailed(started.refusal);
+        return;
+    }
+    // A desktop that names no size casts the monitor the frame is on at its size.
+    const QRect monitor = started.monitor.size().isEmpty() ? QRect(started.monitor.topLeft(), m_screen.size())
+                                                           : started.monitor;
+    const QRect area = castArea(m_request.area, monitor);
+    if (area.isEmpty()) {
+        m_env.log.addError(QStringLiteral("VRIScreenRecorderController"),
+                           QStringLiteral("The cast monitor (%1,%2 %3x%4) does not show the recorded area")
+                               .arg(monitor.x())
+                               .arg(monitor.y())
+                               .arg(monitor.width())
+                               .arg(monitor.height()),
+                           std::nullopt, TR_LOG_ORIGIN);
+        m_cast->forgetChoice();
+        dropCast();
+        reportFailure(title, otherMonitorText(), {});
+        emit recordingFailed(otherMonitorText());
+        return;
+    }
+    m_request.cast = started.pictures;
+    m_request.castMonitor = monitor.size();
+    m_request.area = area;
+    m_job = codec->record(m_request, jobEvents());
+}
+
+void VRIScreenRecorderController::dropCast()
+{
+    m_castStarting = false;
+    m_cast.reset();
 }
 
 void VRIScreenRecorderController::recordingPause()
@@ -167,6 +260,9 @@ void VRIScreenRecorderController::recordingFinish()
 {
     m_env.scheduler.cancel(m_startTimer);
     m_startTimer = 0;
+    // A cast the desktop has not started yet is given up: nothing was recorded.
+    if (m_castStarting)
+        dropCast();
     if (m_job)
         m_job->finish();
 }
@@ -176,6 +272,8 @@ void VRIScreenRecorderController::recordingCancel()
     m_cancelling = true;
     m_env.scheduler.cancel(m_startTimer);
     m_startTimer = 0;
+    if (m_castStarting)
+        dropCast();
     if (m_job)
         m_job->finish(); // the file goes once the writer is done with it (finished())
 }
@@ -183,6 +281,8 @@ void VRIScreenRecorderController::recordingCancel()
 void VRIScreenRecorderController::finished(bool ok, const TRError& error)
 {
     m_job.reset();
+    // The desktop stops sharing the screen once the movie is complete.
+    m_cast.reset();
     if (m_cancelling) {
         QFile::remove(m_filePath);
         return;
@@ -322,5 +422,5 @@ bool VRIScreenRecorderController::cancelProgress()
 
 bool VRIScreenRecorderController::isDone() const
 {
-    return !m_startTimer && !m_job && !m_processing;
+    return !m_startTimer && !m_job && !m_processing && !m_castStarting;
 }

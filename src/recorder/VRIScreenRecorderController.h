@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "recorder/TRMonitorCast.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRScreenRecorder.h"
 #include "upload/TRProgressItem.h"
@@ -46,6 +47,9 @@ public:
         // The appearance setting "Show animation progress": while it is on the processing is
         // no item of the status menu's progress line and starts no loading animation.
         std::function<bool()> showAnimationProgress = {};
+        // On a Wayland desktop: the monitor cast each recording takes its pictures from (the
+        // desktop's portal); none records the X display.
+        std::function<std::unique_ptr<TRMonitorCast>()> monitorCast = {};
     };
     // The movie is complete at the path; called at most once, on the main thread.
     using ReadyToShow = std::function<void(const QString& path)>;
@@ -84,6 +88,11 @@ public:
     static TRRecordingQuality qualityOf(const std::optional<QString>& preset);
     // The tooltip's text while a movie is processed (with its leading space).
     static QString processingTooltipText();
+    // The crop (desktop coordinates) in the cast monitor, from the monitor's top-left corner;
+    // empty when the monitor does not show it.
+    static QRect castArea(const QRect& crop, const QRect& monitor);
+    // What the user is told when the desktop casts a monitor without the recorded area.
+    static QString otherMonitorText();
 
     bool isRecording() const { return m_job != nullptr; }
     bool isCancelingRecording() const { return m_cancelling; }
@@ -93,8 +102,15 @@ public:
 signals:
     // The recording ended without a movie (a failure, already reported to the user).
     void recordingFailed(const QString& description);
+    // The screen's source ended while recording (the desktop stopped its cast): what was
+    // recorded is being completed, and the recording should stop.
+    void sourceEnded();
 
 private:
+    TRRecordingJob::Events jobEvents();
+    void startCast(TRRecordingCodec* codec);
+    void castStarted(TRRecordingCodec* codec, const TRMonitorCast::Started& started);
+    void dropCast();
     void finished(bool ok, const TRError& error);
     void volumeUp(const QString& path);
     void postProcessed(bool ok, const QString& path, const QString& description);
@@ -106,6 +122,10 @@ private:
     TRRecordingRequest m_request;
     bool m_systemAudio = false;
     std::unique_ptr<TRRecordingJob> m_job;
+    // The recorded display (device pixels of the root window) and, on Wayland, the cast.
+    QRect m_screen;
+    std::unique_ptr<TRMonitorCast> m_cast;
+    bool m_castStarting = false;
     std::uint64_t m_startTimer = 0;
     bool m_cancelling = false;
     bool m_videoRecorded = false;

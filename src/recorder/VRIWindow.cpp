@@ -10,6 +10,7 @@
 #include "foundation/TRUserDefaults.h"
 #include "image/TRFilenameTemplate.h"
 #include "platform/TRCompositorWatch.h"
+#include "recorder/TRPortalMonitorCast.h"
 #include "recorder/TRRecordingModule.h"
 #include "recorder/VRIAutosaveQuestion.h"
 #include "recorder/VRICompositeButton.h"
@@ -253,15 +254,22 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
             return VRISoundSourceCheck(m_env.devices).anyPresent(video->audioInput1(), video->audioInput2());
         },
         [this]() -> std::unique_ptr<TRScreenRecorder> {
+            VRIScreenRecorderController::Environment environment{
+                m_env.scheduler, m_env.log, m_env.alerts, m_env.tracker, m_env.notifications,
+                m_env.settings.tmpDir(), [](TRError* error) { return TRRecordingModule::codec(error); },
+                m_env.showTooltip, [this] { return m_env.settings.appearanceShowAnimationProgress(); }};
+            if (TRDesktopPortal* portal = m_env.castPortal)
+                environment.monitorCast = [this, portal]() -> std::unique_ptr<TRMonitorCast> {
+                    return std::make_unique<TRPortalMonitorCast>(*portal, m_env.defaults);
+                };
             auto recorder = std::make_unique<VRIScreenRecorderController>(
-                VRIScreenRecorderController::Environment{
-                    m_env.scheduler, m_env.log, m_env.alerts, m_env.tracker, m_env.notifications,
-                    m_env.settings.tmpDir(), [](TRError* error) { return TRRecordingModule::codec(error); },
-                    m_env.showTooltip, [this] { return m_env.settings.appearanceShowAnimationProgress(); }},
-                [this](const QString& path) { m_cycle.screenCastReadyToShowWithFilePath(path); });
+                std::move(environment), [this](const QString& path) { m_cycle.screenCastReadyToShowWithFilePath(path); });
             // A recording that could not be made: the frame waits for the next start.
             connect(recorder.get(), &VRIScreenRecorderController::recordingFailed, this,
                     [this, failed = recorder.get()] { m_cycle.recordingFailed(failed); });
+            // The desktop stopped sharing the screen: the recording stops, keeping its movie.
+            connect(recorder.get(), &VRIScreenRecorderController::sourceEnded, this,
+                    [this, ended = recorder.get()] { m_cycle.recordingSourceEnded(ended); });
             return recorder;
         },
         [this](std::function<void()> action) { bindHotkey(m_env.settings.hotkeyRecordPause(), std::move(action)); },
@@ -360,7 +368,9 @@ void VRIWindow::fullScreenAction()
                 QPoint(display.right() + 1 - 125, display.top() + 40 - m_windowSizeButton->height()), frameAnimationMs);
             animateFrameTo(display, [this, display] {
                 hide();
-                m_fullScreenWindow->setIsRecording(false);
+                // A recording may have started while the frame grew: the border then takes the
+                // recording's look, not the waiting one.
+                m_fullScreenWindow->setIsRecording(m_look != Look::Idle);
                 m_fullScreenWindow->showOnScreen(display);
                 m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIWindowMode"));
                 m_webcam->setBounds(display, true);

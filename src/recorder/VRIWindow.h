@@ -24,6 +24,7 @@ class QPropertyAnimation;
 class TRCameras;
 class TRCompositorWatch;
 class TRCaptureDevices;
+class TRDesktopPortal;
 class TRFilenameTemplate;
 class TRHotkey;
 class TRLogManager;
@@ -74,6 +75,9 @@ public:
         // A tooltip under the tray icon ("Processing a screencast"), shown when the appearance
         // settings show such tooltips; none leaves it out.
         std::function<void(const QString& text)> showTooltip = {};
+        // The desktop portal of a Wayland session: recordings take their pictures from its screen
+        // cast. None: the X display.
+        TRDesktopPortal* castPortal = nullptr;
     };
 
     explicit VRIWindow(Environment environment);

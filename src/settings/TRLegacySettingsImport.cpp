@@ -36,7 +36,11 @@ TRLegacySettingsImport::TRLegacySettingsImport(TRSettingsManager& settings, TRUs
 void TRLegacySettingsImport::restoreLegacyFromString(const std::optional<QString>& text)
 {
     if (text) {
-        for (const QString& line : text->split(QLatin1Char('\n'))) {
+        // A byte-order mark inside the file (files joined by an editor) is part of no value, and
+        // settings.json could not keep one at the start of a text (its reader drops it there):
+        // what is imported is what the next start reads back.
+        const QString cleaned = QString(*text).remove(QChar(0xFEFF));
+        for (const QString& line : cleaned.split(QLatin1Char('\n'))) {
             const QStringList parts = line.split(QStringLiteral("::"));
             if (parts.size() != 2)
                 continue; // no separator, or more than one

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 TRSettingsFileWatcher::TRSettingsFileWatcher(const QString& filePath, std::function<void()> changed)
     : m_filePath(filePath)
     , m_changed(std::move(changed))
@@ -12,10 +14,20 @@ TRSettingsFileWatcher::TRSettingsFileWatcher(const QString& filePath, std::funct
         watch(); // a replaced file is a new file: its watch went with the old one
         m_changed();
     });
+    m_again.setSingleShot(true);
+    connect(&m_again, &QTimer::timeout, this, [this] {
+        watch();
+        m_changed();
+    });
     auto changedOnDisk = [this](const QString&) { m_settle.start(); };
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changedOnDisk);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changedOnDisk);
     watch();
+}
+
+void TRSettingsFileWatcher::tellAgainIn(std::chrono::milliseconds wait)
+{
+    m_again.start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 void TRSettingsFileWatcher::watch()

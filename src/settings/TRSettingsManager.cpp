@@ -252,12 +252,33 @@ bool TRSettingsManager::takeOutsideEdit()
 {
     const QString path = settingsFilePath();
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        m_unreadFile.reset();
         return false; // removed: the next save writes it again
+    }
     const QByteArray data = file.readAll();
     file.close();
-    if (m_knownFile && *m_knownFile == data)
+    if (m_knownFile && *m_knownFile == data) {
+        m_unreadFile.reset();
         return false;
+    }
+    // Another program may still be writing it (in parts, or after emptying it): what does not
+    // read yet is read again once it has stayed the same for a while, and nothing is saved
+    // over it meanwhile.
+    QJsonParseError parseError{};
+    if (!QJsonDocument::fromJson(data, &parseError).isObject()) {
+        if (!m_unreadFile || *m_unreadFile != data) {
+            m_unreadFile = data;
+            m_unreadSince.start();
+        }
+        const auto waited = std::chrono::milliseconds(m_unreadSince.elapsed());
+        if (waited < quietTime) {
+            if (m_fileWatcher)
+                m_fileWatcher->tellAgainIn(quietTime - waited);
+            return false;
+        }
+    }
+    m_unreadFile.reset();
     m_knownFile = data;
     // Those that act on values (the system-wide hot keys) let go of the ones in force first.
     if (m_environment.notifications)
@@ -377,7 +398,9 @@ bool TRSettingsManager::saveSettings()
     // An edit made outside since the last read is taken first, never written over.
     if (!m_saveBlocked)
         takeOutsideEdit();
-    const bool written = !m_saveBlocked && writeSettingsFile();
+    // A file another program is still writing is not written over (read again, it is taken or
+    // set aside; the values in force are written then).
+    const bool written = !m_saveBlocked && !m_unreadFile && writeSettingsFile();
     if (m_environment.notifications) {
         m_environment.notifications->post(TRNotificationName::checkForShortLinks);
         m_environment.notifications->post(TRNotificationName::updateUploadServices);

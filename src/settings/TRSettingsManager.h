@@ -14,8 +14,10 @@
 #include "settings/TRTavrilenHotkeysSettingsItem.h"
 #include "settings/TRVideoSettingItem.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -75,7 +77,11 @@ public:
     // Another program (an editor) changed settings.json since it was last read or written:
     // the tree takes it through the checks of a start, and the file is not written over.
     // Called by the file watcher and before every save; true when such a change was found.
+    // A changed file that does not read yet is only called damaged once it has stayed as it is
+    // for quietTime (its writer may still be at it): it is read again then, and until then
+    // nothing is saved over it.
     bool takeOutsideEdit();
+    static constexpr std::chrono::milliseconds quietTime{3000};
 
     // A fresh tree with every default, replacing all children.
     void initDefaults();
@@ -279,5 +285,9 @@ private:
     bool m_firstInstallation = false;
     // What settings.json held when it was last read or written; none: no file seen yet.
     std::optional<QByteArray> m_knownFile;
+    // A changed settings.json that does not read, and since when it has been as it is: it is
+    // called damaged once it stays so for quietTime.
+    std::optional<QByteArray> m_unreadFile;
+    QElapsedTimer m_unreadSince;
     std::unique_ptr<TRSettingsFileWatcher> m_fileWatcher;
 };

@@ -1,5 +1,6 @@
 #include "shell/TRDropAreaView.h"
 
+#include "foundation/TRNativePath.h"
 #include "foundation/TRStrings.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
@@ -304,7 +305,7 @@ bool TRDropAreaView::dispatch(const QMimeData& data, const TRDropAreaTarget& tar
     QUrl address;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
-            files << url.toLocalFile();
+            files << TRNativePath::localFile(url);
         else if (address.isEmpty())
             address = url;
     }

@@ -26,11 +26,29 @@ bool TRHotkeyManager::isRecorderHotkey(const TRHotkey& hotkey)
 
 bool TRHotkeyManager::turnOnHotkey(const TRHotkey& hotkey)
 {
+    if (isRecorderHotkey(hotkey))
+        m_heldByRecorder.insert(hotkey.key());
+    // The recorder's keys work over every window, as its frame lets clicks through: where the
+    // desktop keeps the shortcuts, they are the desktop's while the recorder holds them.
+    if (m_desktopShortcuts && isRecorderHotkey(hotkey)) {
+        m_desktopShortcuts->setShortcut(hotkey.key(), hotkey.key(), hotkey.code(), hotkey.mask(), hotkey.action());
+        return true;
+    }
     return m_hotkeyCenter.registerHotkey(hotkey.code(), hotkey.mask(), hotkey.action());
 }
 
 void TRHotkeyManager::turnOffHotkey(const TRHotkey& hotkey)
 {
+    m_heldByRecorder.erase(hotkey.key());
+    unregister(hotkey);
+}
+
+void TRHotkeyManager::unregister(const TRHotkey& hotkey)
+{
+    if (m_desktopShortcuts && m_desktopShortcuts->hasShortcut(hotkey.key())) {
+        m_desktopShortcuts->removeShortcut(hotkey.key());
+        return;
+    }
     m_hotkeyCenter.unregisterHotkey(hotkey.code(), hotkey.mask());
 }
 
@@ -38,8 +56,16 @@ TRHotkeyManager::HotkeyList TRHotkeyManager::turnOn()
 {
     HotkeyList refused;
     for (const auto& hotkey : m_allHotkeys()) {
-        if (!hotkey || isRecorderHotkey(*hotkey))
+        if (!hotkey)
             continue;
+        // The recorder's keys are the recorder's to bind; those it holds now are held again, so
+        // a new registration (the desktop's shortcuts coming, the settings file read anew) does
+        // not take them from a shown or recording frame.
+        if (isRecorderHotkey(*hotkey)) {
+            if (m_heldByRecorder.count(hotkey->key()) && hotkey->action() && !hotkey->characters().isEmpty())
+                turnOnHotkey(*hotkey);
+            continue;
+        }
         qCInfo(hotkeyLog) << hotkey->key();
         if (!hotkey->isActive())
             continue;
@@ -60,9 +86,7 @@ void TRHotkeyManager::turnOff()
     for (const auto& hotkey : m_allHotkeys()) {
         if (!hotkey || !hotkey->isActive())
             continue;
-        if (m_desktopShortcuts && m_desktopShortcuts->hasShortcut(hotkey->key()))
-            m_desktopShortcuts->removeShortcut(hotkey->key());
-        else
-            turnOffHotkey(*hotkey);
+        // What the recorder holds stays its own to give back; the next turnOn() holds it again.
+        unregister(*hotkey);
     }
 }

@@ -2,8 +2,11 @@
 
 #include "capture/TRSelectionHotkeys.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TRGlobalHotkeyRegistrar;
@@ -31,13 +34,18 @@ public:
     static bool isRecorderHotkey(const TRHotkey& hotkey);
 
     // Where the desktop keeps the program's shortcuts itself (a Wayland session's portal): the
-    // hot keys turnOn() registers go there instead, with their names and preferred triggers;
-    // the keys of a selection stay the program's own. None: the display's grabs.
+    // hot keys turnOn() registers, and the recorder's while it holds them, go there instead, with
+    // their names and preferred triggers; the keys of a selection stay the program's own. None:
+    // the display's grabs.
     void setDesktopShortcuts(TRPortalGlobalShortcuts* shortcuts) { m_desktopShortcuts = shortcuts; }
     TRPortalGlobalShortcuts* desktopShortcuts() const { return m_desktopShortcuts; }
 
 private:
+    void unregister(const TRHotkey& hotkey);
+
     TRGlobalHotkeyRegistrar& m_hotkeyCenter;
+    // The recorder's keys it has turned on and not off (by their names).
+    std::set<QString> m_heldByRecorder;
     TRPortalGlobalShortcuts* m_desktopShortcuts = nullptr;
     std::function<HotkeyList()> m_allHotkeys;
 };

@@ -15,7 +15,8 @@ class TRWorkspace;
 // items only, so a row is a submenu titled with the upload's title and thumbnail that shows the
 // date and destination and offers the row's two clicks: open the link in the browser, or copy
 // it (with "Link copied" under the tray icon when the start-up tooltip is on). A line that
-// cannot be read is left out; the others still show.
+// cannot be read is left out; the others still show. The rows are made once and reused, so
+// opening the submenu again and again costs nothing more each time.
 class TRLastUploadsMenu : public QMenu {
     Q_OBJECT
 public:
@@ -46,13 +47,19 @@ public:
     void openLink(const TRLastUploadEntry& entry);
     void copyLink(const TRLastUploadEntry& entry);
 
-    // The title cut at its end to fit the width, "…" appended where it was cut.
+    // The title cut at its end to fit the width, "…" appended where it was cut. Only its first
+    // longestTitle characters are measured: no row can show more.
     static QString truncatedTitle(const QString& title, const QFont& font, int width);
     static QFont titleFont();
+    // More than a row of titleWidth points can show in any font.
+    static constexpr int longestTitle = 300;
 
 private:
     QIcon iconFor(const TRLastUploadEntry& entry) const;
+    // The row at the index, made the first time and reused by every later opening.
+    QMenu* rowAt(int index);
 
     Environment m_env;
     QList<TRLastUploadEntry> m_entries;
+    QList<QMenu*> m_rows;
 };

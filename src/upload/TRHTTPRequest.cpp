@@ -22,6 +22,7 @@ const QString trHttpDefaultPartName = QStringLiteral("image.png");
 const QString trHttpOctetStream = QStringLiteral("application/octet-stream");
 const QByteArray trHttpFormType = QByteArrayLiteral("application/x-www-form-urlencoded");
 constexpr auto trHttpConflictDelay = std::chrono::seconds(5);
+constexpr qint64 trHttpReadBuffer = 256 * 1024;
 
 bool trHttpIsAsciiDigit(QChar c)
 {
@@ -227,6 +228,31 @@ void TRHTTPRequest::send(const QByteArray& body, const QByteArray& contentType)
 void TRHTTPRequest::connectReply(QNetworkReply* reply)
 {
     m_reply = reply;
+    // Without a bound Qt's network thread reads all the server sends into memory, telling of it
+    // only once the server pauses: the reply is read in steps, so its length is checked as it
+    // grows. A request with a body starts only after this event, and a bound set before it starts
+    // would be counted wrong: it is set then.
+    if (kind() == Kind::Get)
+        reply->setReadBufferSize(trHttpReadBuffer);
+    else
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(trHttpReadBuffer); }, Qt::QueuedConnection);
+    // A reply whose content Qt gives up on (a compressed answer that unpacks to far more than it
+    // holds) is told as an error while the server may go on sending: it ends here. HTTP error
+    // statuses stay answers.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
+        // Content errors only: a broken or timed-out connection ends the reply itself.
+        if (m_done || !m_reply || !m_reply->isRunning() || code < QNetworkReply::ContentAccessDenied
+            || code > QNetworkReply::UnknownContentError)
+            return;
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || status.toInt() >= 400)
+            return;
+        const QString why = withoutSecrets(m_reply->errorString(), m_url);
+        abandonReply();
+        fail(TRError{QStringLiteral("QNetworkReply"), static_cast<int>(code),
+                     QStringLiteral("The server's answer could not be read: %1").arg(why), {}});
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         if (total <= 0 || m_allSent)
             return;
@@ -238,6 +264,13 @@ void TRHTTPRequest::connectReply(QNetworkReply* reply)
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { responseArrived(); });
     connect(reply, &QNetworkReply::readyRead, this, [this] {
+        if (m_done || !m_reply)
+            return;
+        const qint64 received = qint64(m_data.size()) + m_reply->bytesAvailable();
+        if (received > maxReplyBytes) {
+            refuseLongReply(received);
+            return;
+        }
         m_data += m_reply->readAll();
         reportProgress(false, m_responseLength > 0 ? 100.0 * double(m_data.size()) / double(m_responseLength) : 0.0);
     });
@@ -253,10 +286,18 @@ void TRHTTPRequest::reportProgress(bool uploading, double percent)
 
 void TRHTTPRequest::responseArrived()
 {
+    if (m_done || !m_reply)
+        return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return;
     m_statusCode = status.toInt();
+    // Refused as soon as it is announced: nothing of it is read.
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > maxReplyBytes) {
+        refuseLongReply(announced);
+        return;
+    }
     if (m_statusCode == 200) {
         m_responseLength = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (m_reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0)
@@ -283,8 +324,13 @@ void TRHTTPRequest::finished()
     if (m_done || !m_reply)
         return;
     QNetworkReply* reply = m_reply;
-    if (reply->isOpen())
+    if (reply->isOpen()) {
+        if (const qint64 received = qint64(m_data.size()) + reply->bytesAvailable(); received > maxReplyBytes) {
+            refuseLongReply(received);
+            return;
+        }
         m_data += reply->readAll();
+    }
     const QNetworkReply::NetworkError code = reply->error();
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->deleteLater();
@@ -321,6 +367,29 @@ void TRHTTPRequest::fail(const TRError& error)
     m_progress = {};
     if (failure)
         failure(*this, m_data, error);
+}
+
+void TRHTTPRequest::abandonReply()
+{
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    // What came of it is given back at once, not handed on.
+    m_data = QByteArray();
+}
+
+void TRHTTPRequest::refuseLongReply(qint64 length)
+{
+    abandonReply();
+    fail(TRError{errorDomain,
+                 ReplyTooLarge,
+                 QStringLiteral("The server's answer (%1) is larger than any answer of the service (%2); it was not "
+                                "taken")
+                     .arg(TRString::prettyVolume(std::uint64_t(length)), TRString::prettyVolume(std::uint64_t(maxReplyBytes))),
+                 {}});
 }
 
 void TRHTTPRequest::cancel()

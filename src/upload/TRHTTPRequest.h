@@ -38,8 +38,9 @@ using TRHTTPRequestPtr = std::unique_ptr<TRHTTPRequest, TRHTTPRequestDeleter>;
 // User-Agent, sends and keeps no cookies, and fails when it moves no byte for the
 // environment's time-out. A 4xx or 5xx reply reaches the success block like any other (HTTP
 // 409 also shows the conflict message five seconds later); only a connection that fails
-// reaches the error block. Blocks run on the main thread, at most one of success and error,
-// and none after cancel().
+// reaches the error block, and so does a reply longer than maxReplyBytes (announced or
+// received), which is cut off at once so that it never fills the memory. Blocks run on the
+// main thread, at most one of success and error, and none after cancel().
 class TRHTTPRequest : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +53,10 @@ public:
     using Failure = std::function<void(TRHTTPRequest& request, const QByteArray& received, const TRError& error)>;
 
     static inline const QString errorDomain = QStringLiteral("TRHTTPRequest");
-    enum ErrorCode { TimedOut = 1, BodyUnavailable = 2 };
+    enum ErrorCode { TimedOut = 1, BodyUnavailable = 2, ReplyTooLarge = 3 };
+    // Far more than any answer of the services the program talks to (their largest, a folder
+    // listing, is a few hundred kilobytes); files come down through the downloader instead.
+    static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 
     TRHTTPRequest(const TRUploadEnvironment& environment, const QUrl& url, QObject* parent = nullptr);
     static TRHTTPRequestPtr make(const TRUploadEnvironment& environment, const QUrl& url);
@@ -115,6 +119,10 @@ private:
     void reportProgress(bool uploading, double percent);
     void finished();
     void fail(const TRError& error);
+    // Stops the reply and drops what came of it (no block is called).
+    void abandonReply();
+    // Ends a reply that is longer than maxReplyBytes; the announced or received length.
+    void refuseLongReply(qint64 length);
     QByteArray formBody() const;
 
     const TRUploadEnvironment& m_environment;

@@ -108,5 +108,10 @@ std::int32_t TRLastImagesInfo::amountOfSavedObjects() const
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return std::int32_t(file.readAll().count('\n'));
+    // Counted a block at a time: the history may hold long titles.
+    qsizetype lines = 0;
+    QByteArray block;
+    while (!(block = file.read(64 * 1024)).isEmpty())
+        lines += block.count('\n');
+    return std::int32_t(lines);
 }

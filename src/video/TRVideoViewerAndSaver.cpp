@@ -11,16 +11,16 @@ TRVideoViewerAndSaver::~TRVideoViewerAndSaver() = default;
 void TRVideoViewerAndSaver::openVideo(const QString& path)
 {
     VRIVideoViewer& viewer = this->viewer();
-    viewer.setVideoFilePath(path);
-    viewer.show();
+    if (viewer.setVideoFilePath(path))
+        viewer.show();
 }
 
 void TRVideoViewerAndSaver::openRecording(const QString& path, QSize size)
 {
     VRIVideoViewer& viewer = this->viewer();
     viewer.setSizeDimensionOfMovie(size);
-    viewer.setVideoFilePathFromRecorder(path);
-    viewer.show();
+    if (viewer.setVideoFilePathFromRecorder(path))
+        viewer.show();
 }
 
 TRVideoUploadLink* TRVideoViewerAndSaver::uploads() const

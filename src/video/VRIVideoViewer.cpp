@@ -41,9 +41,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
+
+#include <malloc.h>
 
 namespace {
 bool viewerInRussian()
@@ -173,18 +176,40 @@ VRIVideoViewer::~VRIVideoViewer()
     m_player.reset();
 }
 
-void VRIVideoViewer::setVideoFilePath(const QString& path)
+std::optional<QString> VRIVideoViewer::refusalOf(const QString& path)
 {
-    openMovie(path, false);
+    const std::optional<QSize> size = TRMovieExporter::pictureSize(path);
+    if (!size || (qint64(size->width()) * size->height() <= largestMoviePixels
+                  && std::max(size->width(), size->height()) <= largestMovieSide))
+        return std::nullopt;
+    return (viewerInRussian()
+                ? QStringLiteral("Видео %1×%2 слишком велико для просмотра (не больше %3 мегапикселей и %4 точек по "
+                                 "стороне).")
+                : QStringLiteral("The movie is too large for the viewer: %1×%2 pixels (at most %3 megapixels and %4 "
+                                 "pixels a side)."))
+        .arg(size->width())
+        .arg(size->height())
+        .arg(double(largestMoviePixels) / 1e6, 0, 'f', 1)
+        .arg(largestMovieSide);
 }
 
-void VRIVideoViewer::setVideoFilePathFromRecorder(const QString& path)
+bool VRIVideoViewer::setVideoFilePath(const QString& path)
 {
-    openMovie(path, true);
+    return openMovie(path, false);
 }
 
-void VRIVideoViewer::openMovie(const QString& path, bool fresh)
+bool VRIVideoViewer::setVideoFilePathFromRecorder(const QString& path)
 {
+    return openMovie(path, true);
+}
+
+bool VRIVideoViewer::openMovie(const QString& path, bool fresh)
+{
+    // Refused before anything of it is decoded, as the editor refuses an image too large for it.
+    if (const std::optional<QString> refusal = refusalOf(path)) {
+        tell(QFileInfo(path).fileName(), *refusal);
+        return false;
+    }
     m_localVideoPath = path;
     m_delivery.movieOpened(path, fresh);
     m_bottomPanel->movieLoaded(nullptr);
@@ -220,6 +245,7 @@ void VRIVideoViewer::openMovie(const QString& path, bool fresh)
     title.remove(QStringLiteral(".mp4"));
     m_tbTop->nameField()->setText(title);
     setWindowTitle(title);
+    return true;
 }
 
 void VRIVideoViewer::show()
@@ -244,7 +270,13 @@ void VRIVideoViewer::hide()
     QWidget::hide();
     m_bottomPanel->movieLoaded(nullptr);
     m_player.reset();
+    // The picture shown goes too: a large movie's frame is hundreds of megabytes. The next show
+    // reads the movie's first picture again.
+    m_movieView->clear();
     m_delivery.viewerHidden();
+    // What the player's threads freed goes back to the system, not only to the allocator's
+    // lists (the decoder of a large movie held hundreds of megabytes), once they have ended.
+    QTimer::singleShot(0, [] { ::malloc_trim(0); });
 }
 
 void VRIVideoViewer::closeEvent(QCloseEvent* event)

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPropertyAnimation;
 
@@ -91,10 +92,20 @@ public:
     explicit VRIVideoViewer(Environment environment);
     ~VRIVideoViewer() override;
 
-    // Opens a movie; it is not a fresh recording.
-    void setVideoFilePath(const QString& path);
+    // The largest movies the viewer shows: the picture of H.264's highest level (8192 × 4320)
+    // in pixels, and no side longer than the largest GL texture commonly allowed. A picture
+    // larger than that would take gigabytes to decode and show.
+    static constexpr qint64 largestMoviePixels = 8192LL * 4320;
+    static constexpr int largestMovieSide = 16384;
+    // Why the viewer cannot show the movie (its pictures are larger than it shows); nothing when
+    // it can, or when the file does not say (the player then tells what it finds).
+    static std::optional<QString> refusalOf(const QString& path);
+
+    // Opens a movie; it is not a fresh recording. False (the user told, the movie shown before
+    // left as it was) when the viewer cannot show it.
+    bool setVideoFilePath(const QString& path);
     // Opens a recording the recorder just finished: it may be removed once delivered.
-    void setVideoFilePathFromRecorder(const QString& path);
+    bool setVideoFilePathFromRecorder(const QString& path);
     void setSizeDimensionOfMovie(QSize size) { m_sizeDimensionOfMovie = size; }
     QSize sizeDimensionOfMovie() const { return m_sizeDimensionOfMovie; }
     QString videoFilePath() const { return m_localVideoPath; }
@@ -167,7 +178,7 @@ protected:
 
 private:
     VRIVideoDelivery::Request request() const;
-    void openMovie(const QString& path, bool fresh);
+    bool openMovie(const QString& path, bool fresh);
     // Builds the item, hands it to the upload and hides after an accepted one when asked to.
     // service: where it goes (a refusal opens the preferences there); YouTube (12) takes movies
     // only, so it gets an MP4 of the kept part whatever the file-type selector shows.

@@ -910,8 +910,8 @@ TEST_F(SmokeTest, CaptureMessagesReachTheUser)
 
 TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheClipboard)
 {
-    // No folder can be written: a file where the chosen folder should be, and one where the
-    // default folder should be.
+    // The default folder cannot be written: a file stands where it should be (the folder a save
+    // panel chose, here one that cannot be written either, is not where saves without a panel go).
     QFile(home + "/blocker").open(QIODevice::WriteOnly);
     QDir().mkpath(QFileInfo(TRFolders::defaultSaveDir()).absolutePath());
     QFile(TRFolders::defaultSaveDir()).open(QIODevice::WriteOnly);
@@ -924,7 +924,8 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
     ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
     ASSERT_TRUE(notices.waitFor("The image was not saved")) << notices.describe().toStdString();
     EXPECT_TRUE(notices.contains("The capture is still on the clipboard.")) << notices.describe().toStdString();
-    EXPECT_TRUE(notices.contains(home + "/blocker/shots")) << notices.describe().toStdString();
+    EXPECT_TRUE(notices.contains(TRFolders::defaultSaveDir())) << notices.describe().toStdString();
+    EXPECT_FALSE(notices.contains(home + "/blocker/shots")) << notices.describe().toStdString();
     EXPECT_EQ(QImage::fromData(TavrilenProgram::clipboard("image/png"), "PNG").size(), screen().size());
     EXPECT_FALSE(program.waitForWindow("Image saved", 1000).has_value());
 

@@ -225,4 +225,51 @@ TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
     EXPECT_EQ(WaylandDesktop::differingPixelsBesidesAPointer(second, WaylandDesktop::expectedPattern(window)), 0);
 }
 
+TEST_F(KdeWaylandCapture, TheRecordersKeysAreTheDesktopsShortcutsWhileTheRecorderHoldsThem)
+{
+    {
+        // As after an earlier run: the question about recording without sound was answered.
+        QSettings defaults(TRFolders::defaultsFile(), QSettings::IniFormat);
+        defaults.setValue("run video without sound", 0);
+        defaults.setValue("video_first_show", 1);
+    }
+    // "Record/Pause" on Ctrl+Alt+R and "Stop" on Ctrl+Alt+S (the stored key codes of r and s).
+    const qint64 ctrlAlt = 1572864;
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Appearance", QJsonObject{{"Show Startup Tooltip", false}}},
+         {"Tavrilen Hotkeys",
+          QJsonObject{
+              {"Record/Pause", QJsonObject{{"Code", 15}, {"Mask", ctrlAlt}, {"Characters", "r"}, {"Active", true}}},
+              {"Stop", QJsonObject{{"Code", 1}, {"Mask", ctrlAlt}, {"Characters", "s"}, {"Active", true}}}}}}));
+    start();
+    const int seen = int(tray.registrations().size());
+    ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
+    const QString item = tray.waitForItem(20000, seen).service;
+    ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
+    // While the frame is shown "Record/Pause" is one of the desktop's shortcuts, and it starts the
+    // recording when pressed through the desktop's shortcut service.
+    QStringList names;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
+            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
+                                                               : QStringList();
+            return names.contains(QStringLiteral("Record/Pause"));
+        },
+        20000))
+        << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return hasPortalSession(program.pid()); }, 20000));
+    const QDBusMessage pressed = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Record/Pause")});
+    ASSERT_EQ(pressed.type(), QDBusMessage::ReplyMessage) << pressed.errorMessage().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return TestTrayHost::menuLabels(item).contains("Finish Recording"); }, 20000))
+        << TestTrayHost::menuLabels(item).join(", ").toStdString() << "; errors: " << errors().toStdString();
+    // While recording, "Stop" is the desktop's too.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
+            return reply.arguments().value(0).toStringList().contains(QStringLiteral("Stop"));
+        },
+        20000));
+}
+
 } // namespace wayland_hotkeys_smoke

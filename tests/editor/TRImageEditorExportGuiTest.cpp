@@ -167,6 +167,8 @@ protected:
         settings().advanced()->setShrinkRetina(false);
         settings().appearance()->setShowStartupTooltip(true);
         QDir().mkpath(folder.path() + "/saves");
+        // Saves without a panel go to the default folder, whatever folder a panel chose.
+        QDir(defaultSaves()).removeRecursively();
     }
     static TRSettingsManager& settings() { return TRSettingsManager::instance(); }
     static TRFileManager& files() { return TRFileManager::instance(); }
@@ -198,7 +200,8 @@ protected:
     {
         if (!m_saver)
             m_saver = std::make_unique<TRImageSaver>(TRImageSaver::Environment{
-                settings(), files(), [this](const QString& path) { saved << path; }, nullptr, [] { return 1.0; }});
+                settings(), files(), [this](const QString& path) { saved << path; }, nullptr, [] { return 1.0; },
+                &alerts});
         return *m_saver;
     }
     std::unique_ptr<TRImageEditor> makeEditor()
@@ -241,7 +244,10 @@ protected:
             engine.EndDrag({cx + 60, cy + 40});
         });
     }
+    // The folder a save panel chose last: where the panel opens.
     QString saves() const { return folder.path() + "/saves"; }
+    // Where saves without a panel go.
+    static QString defaultSaves() { return settings().defaultSaveDir(); }
 
     QTemporaryDir folder;
     TRNotificationCenter center;
@@ -272,7 +278,8 @@ TEST_F(ImageEditorExportTest, AlwaysSaveWritesAnUnchangedCaptureWhoseFileIsMissi
     editor->toolbarSave();
     ASSERT_EQ(saved.size(), 2);
     EXPECT_EQ(saved[1], saved[0]);
-    EXPECT_EQ(filesIn(saves()), QStringList{"Unchanged capture.png"});
+    EXPECT_EQ(filesIn(defaultSaves()), QStringList{"Unchanged capture.png"});
+    EXPECT_TRUE(filesIn(saves()).isEmpty());
 
     // A change that can be undone makes a new file beside it.
     open(*editor, "Unchanged capture");
@@ -281,7 +288,7 @@ TEST_F(ImageEditorExportTest, AlwaysSaveWritesAnUnchangedCaptureWhoseFileIsMissi
     editor->toolbarSave();
     ASSERT_EQ(saved.size(), 3);
     EXPECT_NE(saved[2], saved[0]);
-    EXPECT_EQ(filesIn(saves()).size(), 2) << filesIn(saves()).join(", ").toStdString();
+    EXPECT_EQ(filesIn(defaultSaves()).size(), 2) << filesIn(defaultSaves()).join(", ").toStdString();
     EXPECT_NE(QImage(saved[2]), QImage(saved[0]));
 
     // Another file type is a change too.
@@ -308,7 +315,7 @@ TEST_F(ImageEditorExportTest, AlwaysSaveNamesAHiddenTitleWithDotAndKeepsAnUnsafe
         saved.clear();
         editor->toolbarSave();
         ASSERT_EQ(saved.size(), 1) << c.title.toStdString();
-        EXPECT_EQ(QFileInfo(saved[0]).absolutePath(), saves()) << saved[0].toStdString();
+        EXPECT_EQ(QFileInfo(saved[0]).absolutePath(), defaultSaves()) << saved[0].toStdString();
         if (!c.file.isEmpty()) {
             EXPECT_EQ(QFileInfo(saved[0]).fileName(), c.file);
         }
@@ -364,6 +371,51 @@ TEST_F(ImageEditorExportTest, TheSavePanelProposesACutCleanNameAndItsSizeIsThatO
     // The folder chosen is the save folder from now on; the format and quality were for this save.
     EXPECT_EQ(settings().saveDir(), folder.path() + "/elsewhere");
     EXPECT_EQ(settings().advanced()->jpegQuality(), 90u);
+}
+
+// A save the folder does not take (here a file stands where the folder should be: so for root
+// too) is told; the panel opens again with the name and the choices made, the editor keeps the
+// image, and the folder is not remembered for the next panel.
+TEST_F(ImageEditorExportTest, APanelSaveThatCannotBeWrittenIsToldAndThePanelOpensAgainWithTheImage)
+{
+    auto editor = makeEditor();
+    open(*editor, "Kept");
+    draw(*editor);
+    editor->toolbarSave();
+    QFileDialog& panel = saver().savePanel();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }, 5000));
+    TRImageSaverPanel& choices = saver().panel();
+    choices.formatSelector().setCurrentIndex(0);
+    emit choices.formatSelector().activated(0);
+    choices.qualitySlider().setValue(70);
+    {
+        QFile blocker(folder.path() + "/blocker");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(folder.path() + "/blocker/Kept");
+    static_cast<QDialog&>(panel).accept();
+
+    ASSERT_TRUE(waitUntil([&] { return !alerts.shown.isEmpty(); }, 5000)) << "the failed save was not told";
+    EXPECT_TRUE(alerts.shown[0].startsWith("Image not saved: ")) << alerts.shown[0].toStdString();
+    EXPECT_TRUE(alerts.shown[0].contains(folder.path() + "/blocker/Kept.jpg")) << alerts.shown[0].toStdString();
+    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }, 5000)) << "the panel did not open again";
+    EXPECT_EQ(name->text(), "Kept.jpg");
+    EXPECT_EQ(choices.fileFormat(), 0);
+    EXPECT_EQ(choices.jpegQuality(), 70u);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(settings().saveDir(), saves());
+
+    // Another folder takes it: the edited image is written, the editor goes.
+    name->setText(saves() + "/Kept");
+    static_cast<QDialog&>(panel).accept();
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 5000));
+    EXPECT_EQ(saved, QStringList{saves() + "/Kept.jpg"});
+    EXPECT_EQ(QImage(saved[0]).size(), QSize(300, 200));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(alerts.shown.size(), 1);
 }
 
 TEST_F(ImageEditorExportTest, AutoFormatShowsTheSmallerEncodingAndPNGHasNoQuality)

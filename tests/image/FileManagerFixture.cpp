@@ -13,6 +13,7 @@ FileManagerFixture::FileManagerFixture()
     , tmpDir(home + "/.cache/Tavrilen/tmp")
     , handedOutDir(home + "/.cache/Tavrilen/handed-out")
     , moviesDir(home + "/Videos/Tavrilen")
+    , unfinishedDir(home + "/.local/state/Tavrilen/unfinished")
     , log(std::make_unique<TRLogManager>(home + "/.local/state/Tavrilen", clock))
     , advanced(std::make_shared<TRAdvancedSettingsItem>(QStringLiteral("Advanced")))
 {
@@ -23,9 +24,8 @@ FileManagerFixture::FileManagerFixture()
     environment.moviesDir = moviesDir;
     environment.log = log.get();
     environment.clock = &clock;
-    environment.saveDir = [this] { return chosenSaveDir; };
-    environment.alerts = &alerts;
     environment.handedOutDir = handedOutDir;
+    environment.unfinishedDir = unfinishedDir;
     files = std::make_unique<TRFileManager>(environment);
 }
 

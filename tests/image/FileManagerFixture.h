@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/TRLogManager.h"
-#include "foundation/TRUserAlerts.h"
 #include "image/TRFileManager.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "support/ManualScheduler.h"
@@ -10,23 +9,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
-// What the file manager told the user.
-class FileManagerAlerts final : public TRUserAlerts {
-public:
-    struct Shown {
-        QString title, text, path;
-    };
-    void showProblem(const QString& title, const QString& text, const QString& path) override
-    {
-        shown.push_back({title, text, path});
-    }
-    std::vector<Shown> shown;
-};
-
-// A file manager over folders of a fresh home, with its own settings, logs and clock. The
-// "Save Directory" setting is chosenSaveDir (empty: the default save folder).
+// A file manager over folders of a fresh home, with its own settings, logs and clock.
 class FileManagerFixture {
 public:
     FileManagerFixture();
@@ -49,10 +33,9 @@ public:
     QString tmpDir;
     QString handedOutDir;
     QString moviesDir;
+    QString unfinishedDir;
     tavrilen::test::ManualScheduler clock;
     std::unique_ptr<TRLogManager> log;
     std::shared_ptr<TRAdvancedSettingsItem> advanced;
-    QString chosenSaveDir;
-    FileManagerAlerts alerts;
     std::unique_ptr<TRFileManager> files;
 };

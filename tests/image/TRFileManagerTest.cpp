@@ -238,71 +238,15 @@ TEST_F(TRFileManagerTest, PastTheNumberedNamesATimeStampIsUsed)
         ASSERT_EQ(readAll(saveDir + QString("/Shot(%1).png").arg(n)), QByteArray::number(n));
 }
 
-TEST_F(TRFileManagerTest, SavesGoToTheSaveDirectoryOrToTheDefaultFolderWithAClearError)
+TEST_F(TRFileManagerTest, WhenTheDefaultFolderCannotBeWrittenTheSaveFailsAndSaysWhy)
 {
-    writeFile(home + "/plain-file", "x");
-    QDir().mkpath(home + "/read-only");
-    QFile::setPermissions(home + "/read-only", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    struct Case {
-        const char* label;
-        QString chosen;
-        QString expectedFolder;
-        bool told;
-    };
-    const std::vector<Case> cases = {
-        {"an existing folder", home + "/Shots", home + "/Shots", false},
-        {"a folder still to make", home + "/a/b/Shots/", home + "/a/b/Shots", false},
-        {"the default folder itself", saveDir, saveDir, false},
-        {"nothing chosen", QString(), saveDir, false},
-        {"a file in the way", home + "/plain-file/Shots", saveDir, true},
-        {"no full path", QStringLiteral("Shots"), saveDir, true},
-        {"a read-only folder", home + "/read-only", ::geteuid() == 0 ? home + "/read-only" : saveDir, ::geteuid() != 0},
-    };
-    QDir().mkpath(home + "/Shots");
-    const TRImage image(flatImage(8, 8));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        chosenSaveDir = c.chosen;
-        alerts.shown.clear();
-        const int errorsBefore = log->errorLog().size();
-
-        const auto path = files->saveImage(image, QString::fromLatin1(c.label));
-        ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(QFileInfo(*path).absolutePath(), c.expectedFolder);
-        EXPECT_TRUE(QImageReader(*path).canRead());
-        EXPECT_EQ(files->getPathForPrevImageWithName(QString::fromLatin1(c.label), 1), *path);
-
-        EXPECT_TRUE(alerts.shown.empty()) << "told only once the event loop runs";
-        QCoreApplication::processEvents();
-        if (!c.told) {
-            EXPECT_TRUE(alerts.shown.empty());
-            EXPECT_EQ(log->errorLog().size(), errorsBefore);
-            continue;
-        }
-        ASSERT_EQ(alerts.shown.size(), 1u);
-        EXPECT_TRUE(alerts.shown[0].text.contains(c.chosen)) << alerts.shown[0].text.toStdString();
-        EXPECT_TRUE(alerts.shown[0].text.contains(saveDir)) << alerts.shown[0].text.toStdString();
-        EXPECT_EQ(alerts.shown[0].path, *path);
-        ASSERT_GT(log->errorLog().size(), errorsBefore);
-        EXPECT_TRUE(errorReasons().first().startsWith("The save folder " + c.chosen + " cannot be used ("))
-            << errorReasons().first().toStdString();
-    }
-    QFile::setPermissions(home + "/read-only",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-TEST_F(TRFileManagerTest, WhenNoFolderCanBeWrittenTheSaveFailsAndSaysWhy)
-{
-    writeFile(home + "/plain-file", "x");
     writeFile(home + "/Pictures", "a file where the default folder's parent belongs");
-    chosenSaveDir = home + "/plain-file/Shots";
     TRError error;
     EXPECT_FALSE(files->saveImage(TRImage(flatImage(8, 8)), "Shot", 1, &error).has_value());
     EXPECT_EQ(error.code, TRFileManager::WriteFailed);
-    EXPECT_TRUE(error.description.contains(chosenSaveDir)) << error.description.toStdString();
     EXPECT_TRUE(error.description.contains(saveDir)) << error.description.toStdString();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(alerts.shown.empty()) << "the caller reports a failed save";
+    ASSERT_FALSE(errorReasons().isEmpty());
+    EXPECT_TRUE(errorReasons().first().startsWith("The image was not saved")) << errorReasons().first().toStdString();
 }
 
 TEST_F(TRFileManagerTest, ALinkInTheWayIsNeitherFollowedNorReplaced)
@@ -553,16 +497,31 @@ TEST_F(TRFileManagerTest, CleaningRemovesEveryEntryAndReportsWhatStayed)
     EXPECT_TRUE(activities().contains("Attempt to clean directory " + folder));
 }
 
-TEST(FileManagerShared, SavesWhereTheUsersSettingSays)
+// The folder a save panel chose ("Save Directory") is where the next panel opens; it never
+// moves the saves made without a panel, whatever it holds.
+TEST(FileManagerShared, SavesWithoutAPanelGoToTheDefaultFolderWhateverFolderAPanelChose)
 {
     const QString home = tavrilen::test::useFreshHome();
     TRSettingsManager& settings = TRSettingsManager::instance();
     const QString before = settings.saveDir();
-    settings.setSaveDir(home + "/Chosen");
-    const auto path = TRFileManager::instance().saveImage(TRImage(FileManagerFixture::flatImage(8, 8)), "Shared");
+    // The default folder of the program's file manager, made before this test's home.
+    const QString defaultFolder = settings.defaultSaveDir();
+    FileManagerFixture::writeFile(home + "/plain-file", "x");
+    QDir().mkpath(home + "/Desktop");
+    const QStringList chosen{home + "/Desktop", home + "/a/b/Shots/", home + "/plain-file/Shots", "Shots", QString()};
+    const TRImage image(FileManagerFixture::flatImage(8, 8));
+    for (const QString& folder : chosen) {
+        SCOPED_TRACE(folder.toStdString());
+        settings.setSaveDir(folder);
+        const auto path = TRFileManager::instance().saveImage(image, "Shared");
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(QFileInfo(*path).absolutePath(), defaultFolder);
+        EXPECT_EQ(TRFileManager::instance().getPathForPrevImageWithName("Shared", 1), defaultFolder + "/Shared.png");
+        QFile::remove(*path);
+    }
     settings.setSaveDir(before);
-    ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(*path, home + "/Chosen/Shared.png");
+    EXPECT_TRUE(FileManagerFixture::namesIn(home + "/Desktop").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home + "/a"));
 }
 
 namespace {

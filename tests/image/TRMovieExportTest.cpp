@@ -187,6 +187,37 @@ TEST_F(TRMovieExportTest, TheWholeMovieIsCopied)
     EXPECT_EQ(readAll(target), readAll(movie));
 }
 
+// An export notes its temporary file while it writes it; killed then, the program leaves the
+// temporary (hidden) where the user saves, and the next start removes it there, and nothing
+// else, whatever folder it is in.
+TEST_F(TRMovieExportTest, AStartRemovesWhatAKilledExportLeftAndNothingElse)
+{
+    ASSERT_TRUE(QDir().mkpath(home + "/Shots"));
+    MovieOutcome outcome;
+    files->saveMovie(movie, 0.25, 0.75, home + "/Shots/part.mp4", 0, 100, 10, outcome.completion());
+    outcome.wait();
+    ASSERT_TRUE(outcome.path.has_value());
+    EXPECT_TRUE(namesIn(unfinishedDir).isEmpty()) << "a finished export keeps its note";
+
+    // What a kill in the middle of an export leaves: its note and its temporary.
+    const QString stale = home + "/Shots/.tavrilen-a1B2c3D4e5F6.part";
+    const QStringList kept{home + "/Shots/part.mp4", home + "/Shots/.tavrilen-short.part",
+                           home + "/Shots/tavrilen-a1B2c3D4e5F6.part"};
+    writeFile(stale, "half a movie");
+    for (const QString& path : kept.mid(1))
+        writeFile(path, "the user's");
+    writeFile(unfinishedDir + "/export-0123456789ab", QFile::encodeName(stale));
+    EXPECT_EQ(TRFileManager::removeUnfinishedExports(unfinishedDir), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(namesIn(unfinishedDir).isEmpty());
+    // A note that names nothing (or no folder) costs nothing.
+    writeFile(unfinishedDir + "/export-ba9876543210", "/nowhere/.tavrilen-a1B2c3D4e5F6.part");
+    EXPECT_EQ(TRFileManager::removeUnfinishedExports(unfinishedDir), 0);
+    EXPECT_TRUE(namesIn(unfinishedDir).isEmpty());
+}
+
 TEST_F(TRMovieExportTest, AFailedExportKeepsTheFileItWouldHaveReplaced)
 {
     const QString target = home + "/kept/movie.mp4";

@@ -21,7 +21,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -220,6 +222,73 @@ TEST(InstanceChannel, AMessageTheProgramConfirmsTooLateIsDroppedNotCarriedOut)
     EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received == 1; }));
     tavrilen::test::runEventsFor(100);
     EXPECT_EQ(received, 1);
+}
+
+// Peers that trickle (a byte every 0.2 s, each one counting as "heard" and keeping their idle
+// time from running out) hold more places than the program serves; some hang up and come
+// back at once. A later start still gets its arguments through within its time, and every
+// trickler is hung up on, however it trickles.
+TEST(InstanceChannel, TricklingPeersAreDroppedAndALaterStartStillGetsThrough)
+{
+    const QString path = tavrilen::test::useFreshHome() + "/run/Tavrilen/instance";
+    TRInstanceChannel running(path);
+    ASSERT_EQ(running.start({}, "/"), Role::Primary);
+    QStringList received;
+    QObject::connect(&running, &TRInstanceChannel::argumentsReceived,
+                     [&](const QStringList& arguments) { received << arguments; });
+
+    struct Trickler {
+        int fd = -1;
+        bool comesBack = false;
+        int hungUp = 0;
+        int sent = 0; // of its current connection
+    };
+    // A message of 4 KiB: its frame, then its body, one byte at a time.
+    const QByteArray frame = channelFrame(4096);
+    std::vector<Trickler> tricklers(40);
+    for (std::size_t i = 0; i < tricklers.size(); ++i)
+        tricklers[i].comesBack = i % 2 == 1;
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (Trickler& peer : tricklers) {
+                if (peer.fd < 0 && (peer.hungUp == 0 || peer.comesBack)) {
+                    peer.fd = channelRawConnect(path);
+                    peer.sent = 0;
+                }
+                if (peer.fd < 0)
+                    continue;
+                const char byte = peer.sent < frame.size() ? frame.at(peer.sent) : 'a';
+                if (::send(peer.fd, &byte, 1, MSG_NOSIGNAL) == 1) {
+                    ++peer.sent;
+                } else {
+                    ::close(peer.fd);
+                    peer.fd = -1;
+                    ++peer.hungUp;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    // The places are taken before the later starts come.
+    tavrilen::test::waitUntil([&] { return running.connectionCount() == TRInstanceChannel::maxConnections; }, 3000);
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        const QStringList arguments{"--action", QString("Trickled %1").arg(start)};
+        EXPECT_EQ(channelStartElsewhere(path, arguments, "/"), Role::Forwarded);
+        EXPECT_TRUE(tavrilen::test::waitUntil([&] { return received.size() == 2 * (start + 1); }, 5000));
+    }
+    // Every trickler that did not come back was hung up on, by now some several times.
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            return std::all_of(tricklers.begin(), tricklers.end(), [](const Trickler& peer) { return peer.hungUp > 0; });
+        },
+        10000));
+    stop = true;
+    trickle.join();
+    for (const Trickler& peer : tricklers)
+        if (peer.fd >= 0)
+            ::close(peer.fd);
 }
 
 TEST(InstanceChannel, OversizedAndIdleConnectionsAreCutOffAndOthersStillGetThrough)

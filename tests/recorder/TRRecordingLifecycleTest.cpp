@@ -422,3 +422,37 @@ TEST_F(RecordingLifecycleTest, AnEarlierRecordersFailureLeavesTheRunningRecordin
     EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting);
     EXPECT_TRUE(m_frame.events.isEmpty());
 }
+
+TEST_F(RecordingLifecycleTest, TheEndOfTheScreensSourceStopsTheRecordingKeepingItEvenInTheStartGuard)
+{
+    const struct Case {
+        const char* name;
+        std::chrono::milliseconds after;
+    } cases[] = {{"within the start guard", 1000ms}, {"after it", 7000ms}};
+    for (const Case& c : cases) {
+        m_cycle.hideRecordWindow();
+        m_recorder.calls.clear();
+        startRecording();
+        m_scheduler.advance(c.after);
+        m_cycle.recordingSourceEnded(m_cycle.recorder());
+        // Finished, not cancelled: the movie is completed and handed over as at a stop.
+        EXPECT_EQ(m_recorder.calls, (QStringList{"init", "finish"})) << c.name;
+        EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Hidden) << c.name;
+        EXPECT_EQ(m_frame.events.last(), QStringLiteral("hidden")) << c.name;
+        EXPECT_FALSE(m_cycle.isInStartGuard()) << c.name;
+    }
+}
+
+TEST_F(RecordingLifecycleTest, TheEndOfAnEarlierRecordersSourceLeavesTheRunningRecordingAlone)
+{
+    m_recorder.doneAtCreation = false;
+    startRecording();
+    m_scheduler.advance(6000ms);
+    m_cycle.stopRecording();
+    const TRScreenRecorder* first = m_recorder.alive.at(0);
+    startRecording();
+    m_recorder.calls.clear();
+    m_cycle.recordingSourceEnded(first);
+    EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting);
+    EXPECT_TRUE(m_recorder.calls.isEmpty());
+}

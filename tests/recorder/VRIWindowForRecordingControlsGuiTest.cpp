@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the suite is compiled in batches, beside other files with helpers of these names.
+namespace recording_controls_bar {
 
 void send(QWidget* widget, QEvent::Type type, const QPoint& at)
 {
@@ -174,4 +175,4 @@ TEST(CompositeButtonTest, EachTypeTakesItsPicturesAndSizes)
     EXPECT_NE(normal, record.cacheImage(TREditorButton::Down));
 }
 
-} // namespace
+} // namespace recording_controls_bar

@@ -8,6 +8,7 @@
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
+#include "support/EventWaits.h"
 #include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -267,6 +268,53 @@ TEST_F(SettingsManagerTest, TheUserIsToldOnceOfADamagedFileAndWhereItWasKept)
     manager = makeManager();
     QCoreApplication::processEvents();
     EXPECT_EQ(alerts.shown.size(), 1u);
+}
+
+// Another program writes settings.json in two parts a second apart: the first part is no
+// settings file yet, but it is not called damaged; once the file is whole its values are in
+// force. A save asked for meanwhile does not write over it. A file that stays damaged is set
+// aside and told once it has been quiet for a while, and the values in force are written back.
+TEST_F(SettingsManagerTest, AFileWrittenInPartsIsTakenOnceWholeAndOnlyOneThatStaysDamagedIsSetAside)
+{
+    auto manager = makeManager();
+    manager->flushSettings();
+    QJsonObject root = savedObject();
+    ASSERT_FALSE(root.isEmpty());
+    QJsonObject advanced = root[QStringLiteral("Advanced")].toObject();
+    advanced[QStringLiteral("Filename Template")] = QStringLiteral("Edited");
+    root[QStringLiteral("Advanced")] = advanced;
+    const QByteArray whole = QJsonDocument(root).toJson();
+    const auto write = [&](const QByteArray& bytes, QIODevice::OpenMode mode) {
+        QFile file(settingsFile()); // in place, as a plain writer does
+        ASSERT_TRUE(file.open(mode));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto setAside = [&] {
+        return QDir(settingsDir).entryList({QStringLiteral("settings.json.bad-*")}, QDir::Files);
+    };
+
+    write(whole.left(whole.size() / 2), QIODevice::WriteOnly | QIODevice::Truncate);
+    tavrilen::test::runEventsFor(1000); // the writer pauses
+    EXPECT_TRUE(setAside().isEmpty());
+    manager->flushSettings();
+    EXPECT_EQ(managerRead(settingsFile()), whole.left(whole.size() / 2)) << "a save wrote over the file being written";
+    write(whole.mid(whole.size() / 2), QIODevice::WriteOnly | QIODevice::Append);
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] { return manager->advanced()->filenameTemplate() == QStringLiteral("Edited"); }, 10000));
+    EXPECT_TRUE(setAside().isEmpty()) << setAside().join(", ").toStdString();
+    EXPECT_TRUE(alerts.shown.empty());
+
+    // Damaged for good: set aside once quiet, told, the values in force written back.
+    write("{\"Advanced\": ", QIODevice::WriteOnly | QIODevice::Truncate);
+    ASSERT_TRUE(tavrilen::test::waitUntil([&] { return setAside().size() == 1; }, 20000));
+    EXPECT_EQ(managerRead(settingsDir + "/" + setAside().first()), "{\"Advanced\": ");
+    EXPECT_TRUE(tavrilen::test::waitUntil([&] { return !alerts.shown.empty(); }, 5000));
+    EXPECT_TRUE(tavrilen::test::waitUntil(
+        [&] {
+            return savedObject()[QStringLiteral("Advanced")].toObject()[QStringLiteral("Filename Template")]
+                   == QStringLiteral("Edited");
+        },
+        5000));
 }
 
 TEST_F(SettingsManagerTest, ValuesRefusedOnLoadLeaveALineInTheActivityLog)

@@ -74,3 +74,25 @@ TEST(HotkeyManager, TurnOffAlsoRemovesTheRecordersOwnRegistrations)
     press("ctrl+alt+5");
     EXPECT_EQ(recordPause, 1);
 }
+
+TEST(HotkeyManager, ARegistrationAnewHoldsTheRecordersKeysOnlyWhileTheRecorderHoldsThem)
+{
+    TRGlobalHotkeyRegistrar registrar;
+    int recordPause = 0;
+    TRHotkeyManager::HotkeyList list{record("Record/Pause", key5, true, &recordPause)};
+    TRHotkeyManager manager(registrar, [&] { return list; });
+    ASSERT_TRUE(manager.turnOnHotkey(*list[0])); // the frame is shown
+    // The hot keys are registered anew (the settings file was read again, or the desktop's
+    // shortcuts came): the frame's key goes on working.
+    manager.turnOff();
+    manager.turnOn();
+    press("ctrl+alt+5", &recordPause, 1);
+    EXPECT_EQ(recordPause, 1);
+    // Once the recorder gave it up, a registration anew leaves it off.
+    manager.turnOffHotkey(*list[0]);
+    manager.turnOff();
+    manager.turnOn();
+    EXPECT_FALSE(registrar.isRegistered(key5, commandOption));
+    press("ctrl+alt+5");
+    EXPECT_EQ(recordPause, 1);
+}

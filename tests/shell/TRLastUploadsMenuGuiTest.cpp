@@ -6,6 +6,7 @@
 #include "support/ManualScheduler.h"
 #include "upload/TRLastImagesInfo.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -134,6 +135,71 @@ TEST_F(LastUploadsMenuTest, ALongTitleIsCutToFitWithAnEllipsis)
     // One more character would not fit.
     EXPECT_GT(metrics.horizontalAdvance(longTitle.left(cut.size()) + QChar(u'…')), 221);
     EXPECT_EQ(TRLastUploadsMenu::truncatedTitle("Short", font, 221), "Short");
+}
+
+// A title of megabytes is cut before it is measured; the row shows what fits with "…", a
+// surrogate pair is never split, and what the entry keeps of it is bounded.
+TEST_F(LastUploadsMenuTest, ATitleOfMegabytesShowsWhatFitsWithAnEllipsis)
+{
+    const QFont font = TRLastUploadsMenu::titleFont();
+    const QFontMetrics metrics(font);
+    struct Case {
+        const char* label;
+        QString title;
+    };
+    const Case cases[] = {
+        {"two megabytes", QString(2 * 1024 * 1024, QChar('W'))},
+        {"narrow characters", QString(1024 * 1024, QChar('i'))},
+        // Nothing of it takes room: only the ellipsis says it was cut.
+        {"marks without width", QString(1024 * 1024, QChar(0x200B))},
+        {"a pair at the cut", QString(TRLastUploadsMenu::longestTitle - 1, QChar('i')) + QString::fromUtf8("😀😀😀")},
+        // Two bytes a letter, one byte off: the bytes are cut between letters, never inside one.
+        {"two-byte letters", QStringLiteral("a") + QString(1024 * 1024, QChar(0xE9))},
+    };
+    QStringList lines;
+    for (const Case& c : cases)
+        lines << QStringList{"(null)", "1700000000", c.title, "https://tavrilen.com/x", "image"}.join("::::");
+    writeHistory(lines);
+    menu.reloadLastUploads();
+    ASSERT_EQ(menu.actions().size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const QString shown = rowTitles().at(i);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.left(40).toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), TRLastUploadsMenu::titleWidth);
+        EXPECT_FALSE(shown.chopped(1).back().isHighSurrogate());
+        EXPECT_FALSE(shown.contains(QChar(0xFFFD))) << "a letter was cut in two";
+        EXPECT_TRUE(cases[i].title.startsWith(shown.chopped(1)));
+        EXPECT_LE(menu.entries().at(i).title.size(), TRLastUploadsMenu::longestTitle + 1);
+    }
+}
+
+// Opened again and again, the submenu reuses its rows: it holds no more menus and items after a
+// hundred openings than after the first, and fewer lines leave fewer rows.
+TEST_F(LastUploadsMenuTest, OpeningItAgainAndAgainReusesItsRows)
+{
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << line(i, QStringLiteral("https://tavrilen.com/%1").arg(i));
+    writeHistory(lines);
+    emit menu.aboutToShow();
+    const auto menus = menu.findChildren<QMenu*>().size();
+    const auto items = menu.findChildren<QAction*>().size();
+    EXPECT_EQ(menus, TRLastUploadsMenu::maxRows);
+    for (int open = 0; open < 100; ++open)
+        emit menu.aboutToShow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menu.findChildren<QMenu*>().size(), menus);
+    EXPECT_EQ(menu.findChildren<QAction*>().size(), items);
+    EXPECT_EQ(rowTitles().size(), TRLastUploadsMenu::maxRows);
+
+    writeHistory(lines.mid(3, 2));
+    emit menu.aboutToShow();
+    EXPECT_EQ(rowTitles(), QStringList({"Upload 3", "Upload 4"}));
+    // A reused row acts on its new line.
+    rowItem(1, 3)->trigger();
+    EXPECT_EQ(copied, QStringList{"https://tavrilen.com/4"});
+    EXPECT_LE(menu.findChildren<QMenu*>().size(), menus);
 }
 
 TEST_F(LastUploadsMenuTest, ARowOpensItsLinkOrCopiesItAndSaysSo)

@@ -60,7 +60,10 @@ bool FakeDesktopPortal::start()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    if (!bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals))
+    // With the portals a test made on it (FakeScreenCastPortal).
+    if (!bus.registerObject(portalPath, this,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
+                                | QDBusConnection::ExportAdaptors))
         return false;
     if (!bus.registerService(portalName) && !(takeOverFromTheRealPortal(bus) && bus.registerService(portalName))) {
         bus.unregisterObject(portalPath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -19,6 +20,9 @@ public:
     // False when the portal's name is taken or there is no session bus.
     bool start();
     void setColorScheme(uint colorScheme);
+    // The bus name of the caller of the method being answered (of this object or of the portals
+    // made on it); empty outside a call.
+    QString callerName() const { return calledFromDBus() ? message().service() : QString(); }
 
 public slots:
     QDBusVariant Read(const QString& nameSpace, const QString& key);

@@ -100,9 +100,8 @@ ShellParts::ShellParts(ManualScheduler& clock)
                                                                        TRFolders::movieDir(),
                                                                        log.get(),
                                                                        &clock,
-                                                                       {},
-                                                                       nullptr,
-                                                                       TRFolders::handedOutDir()});
+                                                                       TRFolders::handedOutDir(),
+                                                                       {}});
     titles = std::make_unique<TRFilenameTemplate>([&tree] { return tree.advanced()->filenameTemplate(); }, clock, *log);
     feedback = std::make_unique<TRCaptureFeedback>(*log);
     cursor = std::make_unique<TRCursorManager>(cursorControl, clock);

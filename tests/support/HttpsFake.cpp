@@ -69,6 +69,7 @@ struct HttpsFake::State {
     QList<QPair<QPair<QString, QString>, Handler>> prefixHandlers;
     QList<HttpsFakeRequest> requests;
     std::atomic<bool> released{false};
+    std::atomic<qint64> paddingSent{0};
     std::atomic<bool> stopping{false};
 
     void serve(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader* reader)
@@ -129,6 +130,34 @@ struct HttpsFake::State {
         for (const auto& [name, value] : reply.headers)
             response.set_header(name.toStdString(), value.toStdString());
         const std::string body = reply.body.toStdString();
+        if (reply.paddedTo > 0) {
+            const auto total = size_t(std::max<qint64>(reply.paddedTo, qint64(body.size())));
+            const auto provide = [this, body, total](size_t offset, httplib::DataSink& sink) {
+                static const std::string spaces(64 * 1024, ' ');
+                if (offset >= total || stopping)
+                    return false;
+                const size_t piece = std::min(offset < body.size() ? body.size() - offset : spaces.size(), total - offset);
+                if (!sink.write(offset < body.size() ? body.data() + offset : spaces.data(), piece))
+                    return false;
+                paddingSent += qint64(piece);
+                return true;
+            };
+            if (reply.chunked)
+                response.set_chunked_content_provider(
+                    reply.contentType.toStdString(), [provide, total](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= total) {
+                            sink.done();
+                            return true;
+                        }
+                        return provide(offset, sink);
+                    });
+            else
+                response.set_content_provider(total, reply.contentType.toStdString(),
+                                              [provide](size_t offset, size_t, httplib::DataSink& sink) {
+                                                  return provide(offset, sink);
+                                              });
+            return;
+        }
         if (reply.chunked) {
             response.set_chunked_content_provider(
                 reply.contentType.toStdString(), [body](size_t offset, httplib::DataSink& sink) {
@@ -252,6 +281,11 @@ void HttpsFake::clearRequests()
 void HttpsFake::release()
 {
     m_state->released = true;
+}
+
+qint64 HttpsFake::paddingSent() const
+{
+    return m_state->paddingSent;
 }
 
 QString HttpsFake::writeEndpointsFile(const QString& folder, const QMap<QString, QUrl>& entries, Trust trust)

@@ -59,6 +59,11 @@ struct HttpsFakeReply {
     int cutAfter = -1;
     // Sends the body in chunks, without Content-Length.
     bool chunked = false;
+    // Above 0: the body followed by spaces up to this many bytes, made as the client takes them
+    // (never held whole: ten gigabytes cost the fake nothing); with Content-Length of that many,
+    // or without one when chunked. The fake compresses it (gzip) when the client accepts that
+    // and the content type is text or JSON.
+    qint64 paddedTo = 0;
 
     static HttpsFakeReply json(const QByteArray& body, int status = 200)
     {
@@ -99,6 +104,8 @@ public:
     void clearRequests();
     // Delayed replies go at once.
     void release();
+    // The bytes of padded bodies sent so far (the client may hang up long before their end).
+    qint64 paddingSent() const;
 
     // Writes an endpoints file that points the entries at the given addresses and trusts the
     // test certificate authority (unless told not to: a trust set up at start loads TLS in the

@@ -11,7 +11,7 @@ ProcessWideObjects::ProcessWideObjects()
           TRFolders::settingsDir(), &m_notifications, &m_log, nullptr, {}, {}, {}, nullptr, {}, nullptr})
     , m_files(TRFileManager::Environment{[this] { return m_settings.advanced(); }, TRFolders::defaultSaveDir(),
                                          TRFolders::tmpDir(), TRFolders::movieDir(), &m_log, &m_clock,
-                                         [this] { return m_settings.saveDir(); }, nullptr, TRFolders::handedOutDir()})
+                                         TRFolders::handedOutDir(), {}})
     , m_titles([this] { return m_settings.advanced()->filenameTemplate(); }, m_clock, m_log)
 {
 }

@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <cstdlib>
@@ -152,6 +154,60 @@ bool WaylandDesktop::setScreenshotPermission(const QString& answer)
     set << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString() << QStringList{answer};
     const QDBusMessage reply = QDBusConnection::sessionBus().call(set, QDBus::Block, 10000);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+QString WaylandDesktop::rememberMonitorCast()
+{
+    QProcess seed;
+    seed.start(QStringLiteral("/usr/bin/python3"),
+               {qEnvironmentVariable("TAVRILEN_WAYLAND_SEED"), QStringLiteral("monitor-cast")});
+    if (!seed.waitForFinished(20000) || seed.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(seed.readAllStandardOutput()).trimmed();
+}
+
+namespace {
+// The objects below the path on the service that implement the interface.
+QStringList objectsWith(const QString& service, const QString& path, const QString& interface)
+{
+    QDBusMessage introspect = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                             QStringLiteral("Introspect"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(introspect, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QString xml = reply.arguments().first().toString();
+    QStringList found;
+    if (xml.contains(QStringLiteral("<interface name=\"%1\"").arg(interface)))
+        found << path;
+    static const QRegularExpression node(QStringLiteral("<node name=\"([^\"]+)\""));
+    for (auto it = node.globalMatch(xml); it.hasNext();) {
+        const QString child = it.next().captured(1);
+        found += objectsWith(service, path == QLatin1String("/") ? "/" + child : path + "/" + child, interface);
+    }
+    return found;
+}
+} // namespace
+
+void WaylandDesktop::closeNotifications()
+{
+    // The sessions' notifications are dunst's (gnome-shell's headless mode shows none of its own).
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.dunstproject.cmd0"), QStringLiteral("NotificationCloseAll"));
+    QDBusConnection::sessionBus().call(close, QDBus::Block, 5000);
+}
+
+int WaylandDesktop::stopScreenCasts()
+{
+    const QString backEnd = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
+    const QString session = QStringLiteral("org.freedesktop.impl.portal.Session");
+    int closed = 0;
+    for (const QString& path : objectsWith(backEnd, QStringLiteral("/org/freedesktop/portal/desktop/session"), session)) {
+        QDBusMessage close = QDBusMessage::createMethodCall(backEnd, path, session, QStringLiteral("Close"));
+        if (QDBusConnection::sessionBus().call(close, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage)
+            ++closed;
+    }
+    return closed;
 }
 
 void WaylandDesktop::toldAboutShortcutsBefore()

@@ -49,6 +49,16 @@ public:
     // The user was told once before how to bind the desktop's shortcuts (the defaults' flag), so
     // no such notification covers the screen the case captures.
     static void toldAboutShortcutsBefore();
+    // The desktop's choice of its monitor for screen casts, kept as after the user chose it in the
+    // desktop's chooser and let the desktop remember it (GNOME); the restore token a program
+    // passes to get it without the chooser, empty when it could not be stored.
+    static QString rememberMonitorCast();
+    // Closes the notifications the desktop shows (an earlier case's may still cover the screen).
+    static void closeNotifications();
+    // Ends every screen cast of the desktop from outside, as the desktop's own "Stop sharing"
+    // does: the portal back-end's cast sessions are closed. How many were.
+    static int stopScreenCasts();
+
     // Keeps the captures of a failed case below /tmp/tavrilen-wayland-failures/CASE, and says
     // where.
     static QString keepForInspection(const QString& folder, const QString& caseName);

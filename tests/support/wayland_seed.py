@@ -7,6 +7,11 @@ wayland label (the desktop's dialogs need a person at the screen).
         restore token, as the desktop keeps it after the user chose the window and allowed it to be
         remembered; prints the token (a program passes it with its next SelectSources).
 
+    wayland_seed.py monitor-cast
+        GNOME only: the choice of the session's monitor for a screen cast, kept under a fresh restore
+        token, as the desktop keeps it after the user chose the monitor in its chooser and allowed it to
+        be remembered; prints the token.
+
 Run as the session's user with its environment (Debian's /usr/bin/python3: it needs gi).
 """
 import os
@@ -72,9 +77,38 @@ def window_cast(caption):
     print(token)
 
 
+def keep_choice(bus, data):
+    """Stores the back-end's restore data under a fresh token, for programs outside a sandbox."""
+    token = str(uuid.uuid4())
+    store = ("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+             "org.freedesktop.impl.portal.PermissionStore")
+    bus.call_sync(*store, "SetPermission", GLib.Variant("(sbssas)", ("screencast", True, token, "", ["yes"])),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
+    bus.call_sync(*store, "SetValue", GLib.Variant("(sbsv)", ("screencast", True, token, data)),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
+    return token
+
+
+def monitor_cast():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    state = bus.call_sync("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                          "org.gnome.Mutter.DisplayConfig", "GetCurrentState", None, None,
+                          Gio.DBusCallFlags.NONE, -1, None)
+    _serial, monitors, _logical, _properties = state.unpack()
+    _connector, vendor, product, serial = monitors[0][0]
+    # xdg-desktop-portal-gnome keeps ("GNOME", 1, <(created, last used, [(stream id, source type, <data>)])>),
+    # a monitor's data being its "vendor:product:serial".
+    now = GLib.get_real_time()
+    streams = [(0, 1, GLib.Variant("s", f"{vendor}:{product}:{serial}"))]
+    data = GLib.Variant("(suv)", ("GNOME", 1, GLib.Variant("(xxa(uuv))", (now, now, streams))))
+    print(keep_choice(bus, data))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "window-cast":
         window_cast(sys.argv[2])
+    elif len(sys.argv) == 2 and sys.argv[1] == "monitor-cast":
+        monitor_cast()
     else:
         print(__doc__.strip(), file=sys.stderr)
         sys.exit(2)

@@ -261,6 +261,64 @@ TEST_F(HTTPRequestNetTest, AConnectionThatBreaksOrStallsReachesTheErrorBlock)
     EXPECT_EQ(outcome.errors, 1);
 }
 
+// A reply longer than any answer of a service (a hostile or broken server) ends the request
+// at once with a message; the program takes no more of it than its limit, whether the length
+// is announced or the bytes simply keep coming. A reply of the limit itself is still an answer.
+TEST_F(HTTPRequestNetTest, AReplyLongerThanAnyAnswerEndsTheRequestWithAMessage)
+{
+    const QByteArray answer = "{\"result\": true}";
+    struct Case {
+        const char* label;
+        qint64 length;
+        bool chunked;
+        bool taken;
+        QByteArray contentType = "application/octet-stream"; // not compressed by the fake
+    };
+    constexpr qint64 tenGigabytes = 10LL * 1024 * 1024 * 1024;
+    const Case cases[] = {
+        {"ten gigabytes announced", tenGigabytes, false, false},
+        {"endless chunks", tenGigabytes, true, false},
+        {"one byte over, announced", TRHTTPRequest::maxReplyBytes + 1, false, false},
+        {"one byte over, in chunks", TRHTTPRequest::maxReplyBytes + 1, true, false},
+        {"the limit itself", TRHTTPRequest::maxReplyBytes, true, true},
+        // Compressed: what it unpacks to is what counts.
+        {"endless compressed chunks", tenGigabytes, true, false, "application/json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.on("POST", "/long", [&](const HttpsFakeRequest&) {
+            auto reply = HttpsFakeReply::json(answer);
+            reply.paddedTo = c.length;
+            reply.chunked = c.chunked;
+            reply.contentType = c.contentType;
+            return reply;
+        });
+        const qint64 sentBefore = server.paddingSent();
+        TRHTTPRequest request(kit.environment, server.url("/long"));
+        request.setPostValue("1", "a");
+        const Outcome outcome = run(request);
+        if (c.taken) {
+            EXPECT_EQ(outcome.successes, 1);
+            EXPECT_EQ(outcome.body.size(), c.length);
+            EXPECT_TRUE(outcome.body.startsWith(answer));
+            continue;
+        }
+        EXPECT_EQ(outcome.successes, 0);
+        ASSERT_EQ(outcome.errors, 1);
+        // Qt itself refuses a compressed answer that unpacks to a multiple of the bytes sent.
+        const bool unpacked = c.contentType == "application/json";
+        EXPECT_TRUE(outcome.error.description.contains(unpacked ? "could not be read"
+                                                                : "larger than any answer of the service"))
+            << outcome.error.description.toStdString();
+        if (!unpacked) {
+            EXPECT_EQ(outcome.error.domain, TRHTTPRequest::errorDomain);
+            EXPECT_EQ(outcome.error.code, TRHTTPRequest::ReplyTooLarge);
+        }
+        // The request hung up long before the end: not much more than its limit was sent.
+        EXPECT_LT(server.paddingSent() - sentBefore, 4 * TRHTTPRequest::maxReplyBytes);
+    }
+}
+
 TEST_F(HTTPRequestNetTest, ACancelledRequestCallsNothing)
 {
     server.on("POST", "/slow", [](const HttpsFakeRequest&) {

@@ -80,7 +80,7 @@ void UploadTestKit::makeSettings()
     TRSettingsManager* tree = settings.get();
     files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
                                                                        TRFolders::defaultSaveDir(), TRFolders::tmpDir(),
-                                                                       TRFolders::movieDir(), log.get(), m_clock, {}, nullptr, {}});
+                                                                       TRFolders::movieDir(), log.get(), m_clock, {}, {}});
     environment.settings = tree;
     environment.files = files.get();
     objects.files = files.get();

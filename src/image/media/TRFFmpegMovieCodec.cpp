@@ -454,6 +454,23 @@ std::optional<TRMoviePicture> TRFFmpegMovieCodec::firstPicture(const QString& pa
     return picture;
 }
 
+std::optional<std::pair<int, int>> TRFFmpegMovieCodec::pictureSize(const QString& path)
+{
+    // The container's header only: finding the stream's details would decode a picture, and a
+    // picture of a hostile size is what the caller wants to know about before that.
+    AVFormatContext* raw = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    if (avformat_open_input(&raw, native.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    const MovieInput input(raw);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* stream = input->streams[i]->codecpar;
+        if (stream->codec_type == AVMEDIA_TYPE_VIDEO && stream->width > 0 && stream->height > 0)
+            return std::pair{stream->width, stream->height};
+    }
+    return std::nullopt;
+}
+
 // What the program looks up once it has loaded the module.
 extern "C" Q_DECL_EXPORT TRMovieCodec* tavrilenMovieCodec()
 {

@@ -14,6 +14,7 @@ public:
     std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                  int quality) override;
     std::optional<TRMoviePicture> firstPicture(const QString& path) override;
+    std::optional<std::pair<int, int>> pictureSize(const QString& path) override;
 
 private:
     static void givePicturesBack();

@@ -3,6 +3,8 @@
 #include "image/ui/TRImageSaverPanel.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/TRAnalytics.h"
+#include "foundation/TRStrings.h"
+#include "foundation/TRUserAlerts.h"
 #include "image/TRFileManager.h"
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -55,11 +57,14 @@ void TRImageSaver::saveImage(const std::shared_ptr<TRImage>& image, const QStrin
                              Completion completion)
 {
     QFileDialog& dialog = savePanel();
-    // A save started while another runs takes its place; the earlier one ends as cancelled.
-    if (dialog.isVisible()) {
+    // A save started while another runs (or waits for its panel to open again after a failed
+    // write) takes its place; the earlier one ends as cancelled.
+    if (dialog.isVisible() || m_handler) {
         Completion earlier = std::move(m_handler);
         m_handler = {};
-        dialog.reject();
+        m_image.reset();
+        if (dialog.isVisible())
+            dialog.reject();
         if (earlier)
             earlier(QString());
     }
@@ -98,11 +103,7 @@ void TRImageSaver::preparePanel(const QString& name, int format)
 {
     QFileDialog& dialog = savePanel();
     const std::shared_ptr<TRAdvancedSettingsItem> advanced = m_env.settings.advanced();
-    // Where saves go now (the default folder while the chosen one cannot be used), made when
-    // it is not there yet: the dialog would otherwise open wherever the program was started.
-    const QString folder = QFileInfo(m_env.files.getPathForPrevImageWithName(QStringLiteral("x"), 1)).absolutePath();
-    QDir().mkpath(folder);
-    dialog.setDirectory(QFileInfo(folder).isDir() ? folder : QDir::homePath());
+    dialog.setDirectory(panelFolder());
     setAllowedFormat(format);
     dialog.selectFile(proposedName(name));
     m_panel->setFileFormat(format);
@@ -111,6 +112,17 @@ void TRImageSaver::preparePanel(const QString& name, int format)
     m_volumeDirty = true;
     m_volumePause.stop();
     calculateVolume();
+}
+
+QString TRImageSaver::panelFolder() const
+{
+    const QString chosen = m_env.settings.saveDir();
+    if (QDir::isAbsolutePath(chosen) && QFileInfo(chosen).isDir())
+        return chosen;
+    // Made when it is not there yet: the dialog would otherwise open wherever the program was started.
+    const QString folder = m_env.settings.defaultSaveDir();
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void TRImageSaver::setAllowedFormat(int format)
@@ -165,35 +177,78 @@ void TRImageSaver::calculateVolume()
 void TRImageSaver::finished(int result)
 {
     QFileDialog& dialog = savePanel();
-    std::shared_ptr<TRImage> image = std::move(m_image);
-    Completion handler = std::move(m_handler);
-    m_image.reset();
-    m_handler = {};
     m_volumePause.stop();
-    if (!handler && !image)
+    if (!m_handler && !m_image)
         return;
-    QString written;
     const QStringList chosen = dialog.selectedFiles();
-    if (result == QDialog::Accepted && image && !chosen.isEmpty()) {
-        QString path = chosen.first();
-        const int format = m_panel->fileFormat();
-        // The name typed may end in another format's extension: the file is named by what it holds.
-        const TRImageData encoded = m_env.files.dataFromImage(
-            *image, format, static_cast<unsigned>(m_panel->jpegQuality()), m_panel->shrinkRetina());
-        const QStringList extensions = TRAdvancedSettingsItem::imageFileExtensionsForType(encoded.format);
-        if (!extensions.isEmpty() && !extensions.contains(QFileInfo(path).suffix()))
-            path += QLatin1Char('.') + extensions.first();
-        m_env.settings.setSaveDir(QFileInfo(path).absolutePath());
-        m_env.settings.flushSettings();
-        if (const std::optional<QString> saved = m_env.files.saveImageAtPath(
-                *image, path, encoded.format, static_cast<unsigned>(m_panel->jpegQuality()), m_panel->shrinkRetina())) {
-            written = *saved;
-            if (m_env.settings.appearance()->showStartupTooltip() && m_env.imageSaved)
-                m_env.imageSaved(written);
-            if (m_env.usage)
-                m_env.usage->tagTooltipShowWithSource(1);
-        }
+    if (result != QDialog::Accepted || !m_image || chosen.isEmpty()) {
+        m_image.reset();
+        if (Completion handler = std::exchange(m_handler, {}))
+            handler(QString());
+        return;
     }
-    if (handler)
-        handler(written);
+    QString path = chosen.first();
+    const int format = m_panel->fileFormat();
+    const auto quality = static_cast<unsigned>(m_panel->jpegQuality());
+    const bool shrink = m_panel->shrinkRetina();
+    // The name typed may end in another format's extension: the file is named by what it holds.
+    const TRImageData encoded = m_env.files.dataFromImage(*m_image, format, quality, shrink);
+    const QStringList extensions = TRAdvancedSettingsItem::imageFileExtensionsForType(encoded.format);
+    if (!extensions.isEmpty() && !extensions.contains(QFileInfo(path).suffix()))
+        path += QLatin1Char('.') + extensions.first();
+    TRError error;
+    const std::optional<QString> saved
+        = m_env.files.saveImageAtPath(*m_image, path, encoded.format, quality, shrink, &error);
+    if (!saved) {
+        // The image and the completion stay with the panel, which opens again.
+        saveFailed(path, error.description);
+        return;
+    }
+    // Only a folder that took the file is remembered for the next panel.
+    m_env.settings.setSaveDir(QFileInfo(*saved).absolutePath());
+    m_env.settings.flushSettings();
+    if (m_env.settings.appearance()->showStartupTooltip() && m_env.imageSaved)
+        m_env.imageSaved(*saved);
+    if (m_env.usage)
+        m_env.usage->tagTooltipShowWithSource(1);
+    m_image.reset();
+    if (Completion handler = std::exchange(m_handler, {}))
+        handler(*saved);
+}
+
+void TRImageSaver::saveFailed(const QString& path, const QString& why)
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    QString cause = why.isEmpty() ? (russian ? QStringLiteral("файл не записан") : QStringLiteral("it could not be written"))
+                                  : why;
+    while (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    if (m_env.alerts)
+        m_env.alerts->showProblem(
+            russian ? QStringLiteral("Изображение не сохранено") : QStringLiteral("Image not saved"),
+            russian ? QStringLiteral("Не удалось сохранить %1: %2. Выберите другую папку или имя.").arg(path, cause)
+                    : QStringLiteral("%1 could not be saved: %2. Choose another folder or name.").arg(path, cause),
+            QString());
+    // Opened again once the dialog has finished closing, with what the user chose.
+    const QFileInfo file(path);
+    const int format = m_panel->fileFormat();
+    const std::uint64_t quality = m_panel->jpegQuality();
+    const bool shrink = m_panel->shrinkRetina();
+    QMetaObject::invokeMethod(
+        this,
+        [this, folder = file.absolutePath(), name = file.fileName(), format, quality, shrink] {
+            QFileDialog& dialog = savePanel();
+            if (!m_image || dialog.isVisible())
+                return;
+            dialog.setDirectory(QFileInfo(folder).isDir() ? folder : panelFolder());
+            m_panel->setFileFormat(format);
+            setAllowedFormat(format);
+            m_panel->setJpegQuality(quality);
+            m_panel->setShrinkRetina(shrink);
+            dialog.selectFile(name);
+            m_volumeDirty = true;
+            calculateVolume();
+            dialog.open();
+        },
+        Qt::QueuedConnection);
 }

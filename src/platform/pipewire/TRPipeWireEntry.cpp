@@ -11,6 +11,7 @@
 #include <spa/pod/builder.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -52,6 +53,8 @@ public:
             pw_thread_loop_stop(m_loop);
         if (m_stream)
             pw_stream_destroy(m_stream);
+        if (m_registry)
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(m_registry));
         if (m_core)
             pw_core_disconnect(m_core);
         if (m_context)
@@ -60,7 +63,7 @@ public:
             pw_thread_loop_destroy(m_loop);
     }
 
-    bool open(int fd, uint32_t node, QString* why)
+    bool open(int fd, uint32_t node, QString* why, int maxFramerate)
     {
         static std::once_flag initialised;
         std::call_once(initialised, [] { pw_init(nullptr, nullptr); });
@@ -96,6 +99,19 @@ public:
             return e;
         }();
         pw_stream_add_listener(m_stream, &m_listener, &events, this);
+        // When the desktop stops a cast it removes the stream's node; the stream itself is only
+        // left without a peer, so the node's going is what tells the cast has ended.
+        m_node = node;
+        m_registry = pw_core_get_registry(m_core, PW_VERSION_REGISTRY, 0);
+        if (m_registry) {
+            static const pw_registry_events registryEvents = [] {
+                pw_registry_events e{};
+                e.version = PW_VERSION_REGISTRY_EVENTS;
+                e.global_remove = &PipeWireReader::globalRemoved;
+                return e;
+            }();
+            pw_registry_add_listener(m_registry, &m_registryListener, &registryEvents, this);
+        }
 
         uint8_t buffer[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
@@ -105,16 +121,25 @@ public:
         const spa_fraction defaultRate{30, 1};
         const spa_fraction minRate{0, 1};
         const spa_fraction maxRate{240, 1};
+        // A recording asks for no more frames than it records: the desktop then renders and
+        // copies no frame that would be left out.
+        const spa_fraction maxFrames{uint32_t(std::max(maxFramerate, 1)), 1};
+        const spa_fraction fewestFrames{0, 1};
+        spa_pod_frame frame{};
+        spa_pod_builder_push_object(&builder, &frame, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+        spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+                            SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+                            SPA_POD_CHOICE_ENUM_Id(7, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_RGB,
+                                                   SPA_VIDEO_FORMAT_BGR),
+                            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+                            SPA_FORMAT_VIDEO_framerate,
+                            SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate), 0);
+        if (maxFramerate > 0)
+            spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_maxFramerate,
+                                SPA_POD_CHOICE_RANGE_Fraction(&maxFrames, &fewestFrames, &maxFrames), 0);
         const spa_pod* params[1];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-            SPA_FORMAT_VIDEO_format,
-            SPA_POD_CHOICE_ENUM_Id(7, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
-                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA, SPA_VIDEO_FORMAT_RGB,
-                                   SPA_VIDEO_FORMAT_BGR),
-            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+        params[0] = static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &frame));
         const int connected = pw_stream_connect(
             m_stream, PW_DIRECTION_INPUT, node,
             static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
@@ -148,6 +173,13 @@ private:
         if (state == PW_STREAM_STATE_ERROR)
             self->end(QStringLiteral("the cast's stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
         else if (state == PW_STREAM_STATE_UNCONNECTED)
+            self->end(QStringLiteral("the desktop ended the cast"));
+    }
+
+    static void globalRemoved(void* data, uint32_t id)
+    {
+        auto* self = static_cast<PipeWireReader*>(data);
+        if (id == self->m_node)
             self->end(QStringLiteral("the desktop ended the cast"));
     }
 
@@ -215,15 +247,19 @@ private:
     pw_core* m_core = nullptr;
     pw_stream* m_stream = nullptr;
     spa_hook m_listener{};
+    pw_registry* m_registry = nullptr;
+    spa_hook m_registryListener{};
+    uint32_t m_node = 0;
     QImage::Format m_format = QImage::Format_Invalid;
     QSize m_size;
     std::atomic<bool> m_ended{false};
 };
 
-TRCastFrameReader* openReader(int fd, quint32 node, TRCastFrameReader::Handlers handlers, QString* why)
+TRCastFrameReader* openReader(int fd, quint32 node, TRCastFrameReader::Handlers handlers, QString* why,
+                              int maxFramerate)
 {
     auto reader = std::make_unique<PipeWireReader>(std::move(handlers));
-    if (!reader->open(fd, node, why))
+    if (!reader->open(fd, node, why, maxFramerate))
         return nullptr;
     return reader.release();
 }

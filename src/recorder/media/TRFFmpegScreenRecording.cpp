@@ -1,9 +1,11 @@
 #include "recorder/media/TRFFmpegScreenRecording.h"
 
+#include "recorder/media/TRCastScreenGrabber.h"
 #include "recorder/media/TRClickMarks.h"
 #include "recorder/media/TRFFmpegMuxer.h"
 #include "recorder/media/TRFFmpegScreenTrack.h"
 #include "recorder/media/TRFFmpegSoundTrack.h"
+#include "recorder/media/TRX11ScreenGrabber.h"
 #include "recorder/media/TRXcbClickWatch.h"
 
 #include <algorithm>
@@ -63,18 +65,29 @@ void TRFFmpegScreenRecording::run()
     TRFFmpegMuxer muxer;
     TRFFmpegScreenTrack screen;
     screen.setQuality(m_request.quality);
-    // The clicks are watched from the first picture on; without XInput the movie has none.
+    // The pictures: a Wayland desktop's cast, opened once its first frame came, or the X display.
+    std::unique_ptr<TRScreenGrabber> grabber;
+    bool ready = false;
     TRClickMarks clicks;
     std::unique_ptr<TRXcbClickWatch> clickWatch;
-    if (m_request.drawClicks) {
-        clickWatch = std::make_unique<TRXcbClickWatch>(m_request.display, m_request.area, clicks);
-        if (clickWatch->isWatching())
-            screen.setClickMarks(&clicks);
+    if (m_request.cast) {
+        auto cast = std::make_unique<TRCastScreenGrabber>(m_request.cast, m_request.framerate);
+        ready = cast->open(m_request.area, m_request.castMonitor, m_stop, &why);
+        grabber = std::move(cast);
+    } else {
+        auto x11 = std::make_unique<TRX11ScreenGrabber>();
+        ready = x11->open(m_request.display, m_request.area, m_request.framerate, m_request.drawCursor, &why);
+        grabber = std::move(x11);
+        // The clicks are watched from the first picture on; without XInput the movie has none.
+        if (ready && m_request.drawClicks) {
+            clickWatch = std::make_unique<TRXcbClickWatch>(m_request.display, m_request.area, clicks);
+            if (clickWatch->isWatching())
+                screen.setClickMarks(&clicks);
+        }
     }
     std::vector<std::unique_ptr<TRFFmpegSoundTrack>> sounds;
-    bool ready
-        = muxer.open(m_request.output, &why)
-          && screen.open(m_request.display, m_request.area, m_request.framerate, m_request.drawCursor, muxer, &why);
+    ready = ready && muxer.open(m_request.output, &why)
+            && screen.open(*grabber, m_request.framerate, muxer, &why);
     for (const QString& source : m_request.audioSources) {
         if (!ready)
             break;
@@ -106,6 +119,8 @@ void TRFFmpegScreenRecording::run()
     if (m_events.started)
         m_events.started();
     picture.join();
+    // The pictures ended on their own (the desktop ended its cast): the sound ends with them.
+    finish();
     for (std::thread& track : soundThreads)
         track.join();
     const bool complete = muxer.finish(&why);

@@ -3,30 +3,15 @@
 #include "recorder/media/TRClickMarks.h"
 #include "recorder/media/TRFFmpegFrameQueue.h"
 #include "recorder/media/TRFFmpegMuxer.h"
+#include "recorder/media/TRScreenGrabber.h"
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 
 extern "C" {
-#include <libavdevice/avdevice.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
-
-#include <libyuv/convert.h>
-
-namespace {
-// Threads of swscale's conversion of screens that are not 32 bits deep.
-constexpr int scalerThreads = 4;
-
-// The 32-bit screens X servers run at: libyuv converts them on one thread in a fraction of the
-// time swscale takes on four (the conversion is a third of a recording's CPU otherwise).
-bool convertsWithLibyuv(AVPixelFormat format)
-{
-    return format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_BGRA;
-}
-} // namespace
 
 int TRFFmpegScreenTrack::rateFactor(TRRecordingQuality quality)
 {
@@ -45,37 +30,12 @@ int TRFFmpegScreenTrack::rateFactor(TRRecordingQuality quality)
     return 21;
 }
 
-bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int framerate, bool drawCursor,
-                               TRFFmpegMuxer& muxer, QString* why)
+bool TRFFmpegScreenTrack::open(TRScreenGrabber& grabber, int framerate, TRFFmpegMuxer& muxer, QString* why)
 {
+    m_grabber = &grabber;
     m_framerate = framerate;
-    m_width = area.width();
-    m_height = area.height();
-    const AVInputFormat* grabber = av_find_input_format("x11grab");
-    if (!grabber) {
-        *why = QStringLiteral("The screen grabber of FFmpeg is missing");
-        return false;
-    }
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "video_size", QStringLiteral("%1x%2").arg(m_width).arg(m_height).toUtf8().constData(), 0);
-    av_dict_set_int(&options, "framerate", framerate, 0);
-    av_dict_set_int(&options, "draw_mouse", drawCursor ? 1 : 0, 0);
-    const QByteArray url = QStringLiteral("%1+%2,%3").arg(display).arg(area.x()).arg(area.y()).toUtf8();
-    AVFormatContext* input = nullptr;
-    int result = avformat_open_input(&input, url.constData(), grabber, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        *why = QStringLiteral("The screen cannot be recorded: %1").arg(trff::errorText(result));
-        return false;
-    }
-    m_input.reset(input);
-    if (m_input->nb_streams < 1) {
-        *why = QStringLiteral("The screen grabber gave no picture");
-        return false;
-    }
-    const AVStream* source = m_input->streams[0];
-    m_sourceFormat = AVPixelFormat(source->codecpar->format);
-    m_inputTimeBase = source->time_base;
+    m_width = grabber.size().width();
+    m_height = grabber.size().height();
 
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {
@@ -101,29 +61,9 @@ bool TRFFmpegScreenTrack::open(const QString& display, const QRect& area, int fr
     m_encoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
     if (muxer.wantsGlobalHeader())
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(m_encoder.get(), codec, nullptr);
+    const int result = avcodec_open2(m_encoder.get(), codec, nullptr);
     if (result < 0) {
         *why = QStringLiteral("The H.264 encoder cannot be opened: %1").arg(trff::errorText(result));
-        return false;
-    }
-    // Other depths: the conversion of a large screen takes as long as its encoding, so it runs in
-    // slices on several threads.
-    if (!convertsWithLibyuv(m_sourceFormat))
-        m_scaler.reset(sws_alloc_context());
-    if (m_scaler) {
-        av_opt_set_int(m_scaler.get(), "srcw", m_width, 0);
-        av_opt_set_int(m_scaler.get(), "srch", m_height, 0);
-        av_opt_set_int(m_scaler.get(), "src_format", m_sourceFormat, 0);
-        av_opt_set_int(m_scaler.get(), "dstw", m_width, 0);
-        av_opt_set_int(m_scaler.get(), "dsth", m_height, 0);
-        av_opt_set_int(m_scaler.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
-        av_opt_set_int(m_scaler.get(), "sws_flags", SWS_BILINEAR, 0);
-        av_opt_set_int(m_scaler.get(), "threads", scalerThreads, 0);
-        if (sws_init_context(m_scaler.get(), nullptr, nullptr) < 0)
-            m_scaler.reset();
-    }
-    if (!m_scaler && !convertsWithLibyuv(m_sourceFormat)) {
-        *why = QStringLiteral("The screen's pixel format cannot be converted");
         return false;
     }
     m_stream = muxer.addStream(*m_encoder);
@@ -142,12 +82,9 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
     TRFFmpegFrameQueue queue(std::size_t(std::max(3, m_framerate / 5)));
     std::atomic<bool> failed{false};
     std::thread encoder([&] { encodeFrom(queue, muxer, failed); });
-    trff::Packet packet(av_packet_alloc());
     std::int64_t lastIndex = -1;
-    while (!stop.load() && !failed.load() && !muxer.failed()) {
-        if (av_read_frame(m_input.get(), packet.get()) < 0)
-            break;
-        const std::int64_t at = av_rescale_q(packet->pts, m_inputTimeBase, AVRational{1, 1000000});
+    std::int64_t at = 0;
+    while (!failed.load() && !muxer.failed() && m_grabber->grab(stop, &at)) {
         const std::optional<std::int64_t> movieTime = timeline.movieTime(at);
         // The grabber keeps its own frame clock: after a late grab it grabs at once until it has
         // caught up, so each grab takes the next place. Only when the grabs fall behind the
@@ -161,7 +98,7 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
         else if (movieTime && exact >= double(lastIndex) + 0.5)
             index = lastIndex + 1;
         if (index > lastIndex && !queue.full()) {
-            trff::Frame picture = convert(*packet);
+            trff::Frame picture = m_grabber->picture();
             if (picture && m_clicks)
                 m_clicks->drawOn(*picture, at);
             if (!picture)
@@ -169,43 +106,11 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
             else if (queue.push(std::move(picture), index))
                 lastIndex = index;
         }
-        av_packet_unref(packet.get());
     }
     queue.close();
     encoder.join();
     // Every picture lasts one frame.
     return av_rescale(lastIndex + 1, 1000000, m_framerate);
-}
-
-trff::Frame TRFFmpegScreenTrack::convert(const AVPacket& grabbed)
-{
-    trff::Frame frame(av_frame_alloc());
-    trff::Frame source(av_frame_alloc());
-    if (!frame || !source)
-        return {};
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = m_width;
-    frame->height = m_height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return {};
-    if (convertsWithLibyuv(m_sourceFormat)) {
-        // libyuv's "ARGB" is FFmpeg's BGRA: blue first in memory. Limited-range BT.601, as swscale.
-        const int converted = libyuv::ARGBToI420(grabbed.data, m_width * 4, frame->data[0], frame->linesize[0],
-                                                 frame->data[1], frame->linesize[1], frame->data[2],
-                                                 frame->linesize[2], m_width, m_height);
-        return converted == 0 ? std::move(frame) : trff::Frame{};
-    }
-    // The grabbed picture as a frame that holds the grabber's buffer (no copy).
-    source->format = m_sourceFormat;
-    source->width = m_width;
-    source->height = m_height;
-    source->buf[0] = av_buffer_ref(grabbed.buf);
-    if (!source->buf[0])
-        return {};
-    av_image_fill_arrays(source->data, source->linesize, grabbed.data, m_sourceFormat, m_width, m_height, 1);
-    if (sws_scale_frame(m_scaler.get(), frame.get(), source.get()) < 0)
-        return {};
-    return frame;
 }
 
 void TRFFmpegScreenTrack::encodeFrom(TRFFmpegFrameQueue& queue, TRFFmpegMuxer& muxer, std::atomic<bool>& failed)
