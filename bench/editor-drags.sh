@@ -6,9 +6,12 @@
 # places of the screen on both sides. Tavrilen's editor shows the busy-desktop screenshot
 # (1920x1080) full size; Flameshot its capture of the same screen (the busy desktop behind it).
 # Reported for each: the CPU time of the program's process over the drags (every thread: Mesa's
-# llvmpipe threads too) and the wall time, with Mesa's default thread count and again with one
-# llvmpipe thread (LP_NUM_THREADS=1); the sides take turns. Target: Tavrilen's CPU <= 2x
-# Flameshot's with the default threads.
+# llvmpipe threads too), the wall time, and the frame interval while dragging (the times the X
+# server saw the editor's window change, bench/support/frame-times.py), with nothing set (the
+# program gives llvmpipe one thread of its own accord) and again with one llvmpipe thread
+# (LP_NUM_THREADS=1); the sides take turns. Targets: Tavrilen's CPU <= 2x Flameshot's with
+# nothing set; frame interval median <= 16 ms, p99 <= 33 ms with one thread (the pointer moves
+# every 16 ms plus xdotool's own time, so the interval cannot be shorter than that).
 # Uses an optimised build (TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release
 # tools/build --target tavrilen --target tavrilen_test_tray_host) and tools/deps --bench
 # (Flameshot, the busy desktop's programs); runs inside its own headless desktop.
@@ -64,20 +67,29 @@ window_of() { # PID NAME
 window_named() { # NAME: its window needs no process id (this desktop has no other)
   timeout 20 xdotool search --sync --name "$1" 2>/dev/null | head -n1 | grep .
 }
-# The drags, on the screen's middle where both editors draw: sets cpu_ms and wall_ms for PID.
+# The drags, on the screen's middle where both editors draw: sets cpu_ms, wall_ms and frames
+# (the frame interval while dragging, from what reached WINDOW on the screen) for PID.
 draw() {
-  local pid=$1 before start i x y cmd s
+  local pid=$1 window=$2 before start begin i x y cmd s watcher
+  /usr/bin/python3 "$root/bench/support/frame-times.py" "$window" "$work/changes" &
+  watcher=$!
+  : > "$work/drags"
+  pause 0.5 # the watcher's connection
   before=$(ticks "$pid")
   start=$(now_ms)
   for i in $(seq "$drags"); do
     x=$(( 300 + (i * 37) % 900 )); y=$(( 260 + (i * 53) % 420 ))
     cmd="mousemove $x $y mousedown 1"
     for s in $(seq 20); do cmd="$cmd sleep 0.016 mousemove $(( x + s * 8 )) $(( y + s * 5 ))"; done
+    begin=$(now_ms)
     xdotool $cmd mouseup 1
+    echo "$begin $(now_ms)" >> "$work/drags"
   done
   pause 1 # the last frames
   cpu_ms=$(( ($(ticks "$pid") - before) * tick_ms ))
   wall_ms=$(( $(now_ms) - start ))
+  kill -TERM "$watcher"; wait "$watcher"
+  frames=$(/usr/bin/python3 "$root/bench/support/frame-times.py" --report "$work/changes" "$work/drags")
 }
 
 coproc TRAY { exec "$host" 2>&1; }
@@ -86,7 +98,7 @@ read -r -t 10 line <&"${TRAY[0]}" && [ "$line" = "tray: ready" ] ||
   { echo "editor-drags: the test tray did not start: $line" >&2; exit 1; }
 
 results=()
-for threads in default 1; do
+for threads in "not set" 1; do
   if [ "$threads" = 1 ]; then export LP_NUM_THREADS=1; else unset LP_NUM_THREADS; fi
   # Tavrilen: the editor over the screenshot, its default tool (the arrow).
   "$program" > "$work/program.out" 2>&1 &
@@ -96,8 +108,8 @@ for threads in default 1; do
   editor=$(window_of "$running" '^busy') || { echo "editor-drags: the editor did not open" >&2; exit 1; }
   xdotool windowactivate --sync "$editor"
   pause 2
-  draw "$running"
-  results+=("Tavrilen ($threads llvmpipe threads): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms")
+  draw "$running" "$editor"
+  results+=("Tavrilen (LP_NUM_THREADS $threads): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
   kill "$running"; wait "$running" 2>/dev/null; running=
   read -r -t 5 line <&"${TRAY[0]}" # the item going
   # Flameshot: its editor over the screen; a selection of the whole screen, then its arrow.
@@ -107,12 +119,17 @@ for threads in default 1; do
     overlay=$(window_named "^flameshot$") || { echo "editor-drags: no Flameshot window" >&2; cat "$work/peer.out" >&2; xwininfo -root -tree >&2; exit 1; }
     pause 1
     read -r sw sh < <(xdotool getdisplaygeometry)
+    # Of its windows of that name, the one over the whole screen is the one it draws in.
+    for id in $(xdotool search --class "^flameshot$"); do
+      [ "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = "${sw}x${sh}" ] &&
+        overlay=$id
+    done
     xdotool mousemove 5 5 mousedown 1 mousemove $(( sw / 2 )) $(( sh / 2 )) mousemove $(( sw - 5 )) $(( sh - 5 )) mouseup 1
     pause 0.5
     xdotool key a
     pause 0.5
-    draw "$running"
-    results+=("Flameshot ($threads llvmpipe threads, which it does not use): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms")
+    draw "$running" "$overlay"
+    results+=("Flameshot (LP_NUM_THREADS $threads, which it does not use): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
     xdotool key Escape
     pause 1
     kill "$running" 2>/dev/null; wait "$running" 2>/dev/null; running=
