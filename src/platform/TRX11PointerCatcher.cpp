@@ -66,9 +66,13 @@ TRX11PointerCatcher::TRX11PointerCatcher(const QRect& area, const QList<QRect>& 
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, m_connection->atom("_NET_WM_PID"),
                             XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_map_window(connection, window);
-        const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
     }
+    raiseWindows();
+    // A window the desktop raises or maps later (a window manager raising a window the pointer
+    // entered or clicked) would lie over these and take the presses meant for the area: every
+    // change of the stacking is heard, and these windows go back on top.
+    const std::uint32_t rootEvents[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(connection, m_connection->root(), XCB_CW_EVENT_MASK, rootEvents);
     xcb_flush(connection);
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TRX11PointerCatcher::readEvents);
@@ -88,16 +92,33 @@ TRX11PointerCatcher::~TRX11PointerCatcher()
     xcb_flush(connection);
 }
 
+void TRX11PointerCatcher::raiseWindows()
+{
+    xcb_connection_t* connection = m_connection->connection();
+    const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    for (const quint32 window : m_windows)
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, above);
+}
+
 void TRX11PointerCatcher::readEvents()
 {
     xcb_connection_t* connection = m_connection->connection();
     // XCB may have read several events off the socket at once: all are taken here. A receiver
     // may end this catcher (with deleteLater, as it is the sender).
+    bool restack = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
         const std::uint8_t type = event->response_type & 0x7f;
         std::optional<QPoint> position;
         int kind = 0;
-        if (type == XCB_BUTTON_PRESS) {
+        if (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY) {
+            // Another window moved in the stack or came: these go back over it. Their own
+            // restacking is told too, and needs nothing.
+            const xcb_window_t changed = type == XCB_CONFIGURE_NOTIFY
+                                             ? reinterpret_cast<xcb_configure_notify_event_t*>(event)->window
+                                             : reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (!m_windows.contains(changed))
+                restack = true;
+        } else if (type == XCB_BUTTON_PRESS) {
             const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
             if (press->detail == XCB_BUTTON_INDEX_1 && !m_pressed) {
                 m_pressed = true;
@@ -130,5 +151,9 @@ void TRX11PointerCatcher::readEvents()
             emit released(*position);
         if (!self)
             return;
+    }
+    if (restack) {
+        raiseWindows();
+        xcb_flush(connection);
     }
 }

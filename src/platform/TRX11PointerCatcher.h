@@ -34,6 +34,7 @@ signals:
     void released(const QPoint& position);
 
 private:
+    void raiseWindows();
     void readEvents();
 
     std::unique_ptr<TRX11Connection> m_connection;

@@ -223,9 +223,12 @@ protected:
         if (!TestTrayHost::clickMenuItem(item, "Show Settings"))
             return std::nullopt;
         const auto panel = program.waitForWindow("Settings", 10000);
-        if (!panel || !xdotool({"windowactivate", "--sync", panel->id}))
+        // The user's keys go to the panel once it has the keyboard: the pointer rests on it (the
+        // test desktop's focus follows the pointer) and the window manager has activated it.
+        if (!panel || !xdotool({"mousemove", "--sync", QString::number(panel->geometry.center().x()),
+                                QString::number(panel->geometry.center().y()), "windowactivate", "--sync", panel->id})
+            || !waitUntil([&] { return TavrilenProgram::hasKeyboardFocus(panel->id); }, 10000))
             return std::nullopt;
-        tavrilen::test::runEventsFor(300);
         return panel;
     }
 
@@ -421,13 +424,18 @@ TEST_F(RecorderOptionsSmokeTest, TheArrowAndRectangleHotKeysDrawOnTheRecordingWh
         ASSERT_TRUE(waitUntil([&] { return other.presses == 1; })) << "the click did not reach the other window";
         ASSERT_TRUE(armed()) << "the press outside the area took the arrow away";
         ASSERT_TRUE(tavrilen::test::dragWithPointer({arrowFrom, arrowFrom + QPoint(40, 20), arrowTo}, 0.1));
-        ASSERT_TRUE(disarmed()) << "the drag drew no arrow";
+        ASSERT_TRUE(disarmed()) << "the drag drew no arrow (presses on the page below it: " << page.presses << ")";
         ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+x"));
         ASSERT_TRUE(armed()) << "the rectangle's hot key armed nothing";
         ASSERT_TRUE(tavrilen::test::dragWithPointer({boxFrom, boxFrom + QPoint(40, 30), boxTo}, 0.1));
-        ASSERT_TRUE(disarmed()) << "the drag drew no rectangle";
+        ASSERT_TRUE(disarmed()) << "the drag drew no rectangle (presses on the page below it: " << page.presses
+                                << ")";
         // Neither drag reached the page below: the shapes took them.
         EXPECT_EQ(page.presses, 0);
+        // A shape lives three seconds: the movie goes on until the last one is gone (the drags
+        // take longer on a busy machine).
+        const int drawnAt = TestTrayHost::counterSeconds(item);
+        ASSERT_TRUE(waitUntil([&] { return TestTrayHost::counterSeconds(item) >= drawnAt + 5; }, 30000));
     });
     ASSERT_FALSE(movie.isEmpty()) << "errors: " << errors().toStdString();
 

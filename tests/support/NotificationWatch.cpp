@@ -2,6 +2,9 @@
 
 #include "support/EventWaits.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QStringList>
 
 namespace tavrilen::test {
@@ -135,6 +138,19 @@ void NotificationWatch::clear()
 {
     read();
     m_received.clear();
+}
+
+void NotificationWatch::closeShown()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString daemon = QStringLiteral("org.freedesktop.Notifications");
+    // Asked only when a daemon runs: a call would start one.
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(daemon).value())
+        return;
+    bus.call(QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/Notifications"),
+                                            QStringLiteral("org.dunstproject.cmd0"),
+                                            QStringLiteral("NotificationCloseAll")),
+             QDBus::Block, 5000);
 }
 
 } // namespace tavrilen::test

@@ -36,6 +36,9 @@ public:
     QString describe();
     // Forgets what was seen.
     void clear();
+    // Closes the notifications the desktop's daemon (dunst) shows now, when it runs: the cases of
+    // a run share the desktop, and a notice an earlier case left on screen would cover this one's.
+    static void closeShown();
 
 private:
     void read();

@@ -31,6 +31,7 @@ protected:
         if (offerTray) {
             ASSERT_TRUE(tray.start()) << "no tray could be offered on the test's bus";
         }
+        NotificationWatch::closeShown();
         ASSERT_TRUE(notices.start()) << "the notification daemon's calls cannot be watched (dbus-monitor)";
     }
 

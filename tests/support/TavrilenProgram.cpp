@@ -216,6 +216,14 @@ QList<TavrilenProgram::Window> TavrilenProgram::windows() const
     return found;
 }
 
+bool TavrilenProgram::hasKeyboardFocus(const QString& id)
+{
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focus.waitForFinished(5000) && focus.exitCode() == 0
+           && QString::fromUtf8(focus.readAllStandardOutput()).trimmed() == id;
+}
+
 std::optional<TavrilenProgram::Window> TavrilenProgram::waitForWindow(const QString& name, int timeoutMs) const
 {
     std::optional<Window> shown;

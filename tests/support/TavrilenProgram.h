@@ -66,6 +66,8 @@ public:
     // A window's client area on the screen as the X server has it (xwininfo's absolute corner:
     // under a reparenting window manager xdotool's geometry counts the frame in).
     static QRect clientArea(const QString& id);
+    // Whether the X server sends the keyboard to that window now (what the user's keys reach).
+    static bool hasKeyboardFocus(const QString& id);
     // Waits (running the caller's events) until a window of that name shows; none when it did
     // not in time.
     std::optional<Window> waitForWindow(const QString& name, int timeoutMs = 10000) const;
