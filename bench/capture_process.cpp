@@ -1,6 +1,7 @@
 // A full-screen capture as the step a user takes: from the key press (or the command a desktop
-// shortcut runs) to the PNG file on disk, against scrot, maim and ImageMagick's import run as
-// their users run them, one after the other on one busy desktop (bench/busy-desktop.sh).
+// shortcut runs) to the PNG file on disk, against scrot, maim, Flameshot ("flameshot full -p
+// DIR") and ImageMagick's import run as their users run them, one after the other on one busy
+// desktop (bench/busy-desktop.sh, which fails when its windows do not come).
 //
 // Each benchmark reports the wall time per capture (manual time) and, per capture:
 //   cpu_ms     every process of the step: for Tavrilen the running program's share and the
@@ -9,6 +10,8 @@
 //   x_cpu_ms   the X server's share (reading the screen), beside it, for all alike;
 //   bytes      the size of the last file; threads: the encoder threads Tavrilen uses (the peers
 //              encode on one).
+// The headline is wall and CPU together: Tavrilen's encoder spreads over every core, so its wall
+// time alone says nothing of the work (compare cpu_ms, and x_cpu_ms, beside the time).
 // A peer that exits with a status other than 0 fails its benchmark. The first capture after a
 // start (the program started anew each time, the capture 2 s after its tray item) and the
 // resident memory after the first and after 20 captures are measured too.
@@ -39,6 +42,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -279,6 +283,12 @@ struct Desktop {
     Desktop()
         : pictures(fresh(home))
     {
+        // Flameshot as it runs once its user has seen the welcome: no messages, no update check.
+        QDir().mkpath(home.path() + QStringLiteral("/.config/flameshot"));
+        QFile flameshot(home.path() + QStringLiteral("/.config/flameshot/flameshot.ini"));
+        if (flameshot.open(QIODevice::WriteOnly))
+            flameshot.write("[General]\nshowStartupLaunchMessage=false\nshowHelp=false\nstartupLaunch=false\n"
+                            "checkForUpdates=false\nshowDesktopNotification=false\n");
         if (run({QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/busy-desktop.sh")}).status != 0) {
             problem = QStringLiteral("bench/busy-desktop.sh failed (tools/deps --bench)");
             return;
@@ -367,8 +377,10 @@ void BM_TavrilenAction(benchmark::State& state)
                     {RunningTavrilen::binary(), QStringLiteral("--action"), QStringLiteral("Capture Fullscreen")});
 }
 
-// A peer writing the file itself; the file is complete when it exits.
-void measurePeer(benchmark::State& state, const QStringList& command, const QString& output)
+// A peer writing the file itself; the file is complete when it exits. prepare runs before each
+// capture, made answers the file it wrote (empty when none).
+void measurePeer(benchmark::State& state, const QStringList& command, const std::function<void()>& prepare,
+                 const std::function<QString()>& made)
 {
     Desktop& d = desktop();
     if (!d.ready) {
@@ -381,10 +393,12 @@ void measurePeer(benchmark::State& state, const QStringList& command, const QStr
     }
     const double xBefore = processCpuMs(d.xServer);
     double cpu = 0;
+    QString file;
     for (auto _ : state) {
-        QFile::remove(output);
+        prepare();
         const Finished finished = run(command);
-        if (finished.status != 0 || !QFileInfo(output).isFile()) {
+        file = made();
+        if (finished.status != 0 || file.isEmpty()) {
             state.SkipWithError(qPrintable(command.first()
                                            + QStringLiteral(" failed with status %1")
                                                  .arg(WIFEXITED(finished.status) ? WEXITSTATUS(finished.status) : -1)));
@@ -396,8 +410,15 @@ void measurePeer(benchmark::State& state, const QStringList& command, const QStr
         QThread::msleep(300);
         state.ResumeTiming();
     }
-    reportCommon(state, cpu, processCpuMs(d.xServer) - xBefore, QFileInfo(output).size());
+    reportCommon(state, cpu, processCpuMs(d.xServer) - xBefore, QFileInfo(file).size());
     state.counters["threads"] = 1;
+}
+
+void measurePeer(benchmark::State& state, const QStringList& command, const QString& output)
+{
+    measurePeer(
+        state, command, [output] { QFile::remove(output); },
+        [output] { return QFileInfo(output).isFile() ? output : QString(); });
 }
 
 QString peerOutput(const QString& name)
@@ -421,6 +442,24 @@ void BM_Import(benchmark::State& state)
 {
     const QString out = peerOutput(QStringLiteral("import.png"));
     measurePeer(state, {QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), out}, out);
+}
+
+// Flameshot's full-screen capture to a folder, as its users bind it to a key (its own names for
+// the files; no window of it stays).
+void BM_Flameshot(benchmark::State& state)
+{
+    const QString folder = peerOutput(QStringLiteral("flameshot"));
+    QDir().mkpath(folder);
+    const auto empty = [folder] {
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + QLatin1Char('/') + name);
+    };
+    const auto written = [folder] {
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+        return files.isEmpty() ? QString() : folder + QLatin1Char('/') + files.first();
+    };
+    measurePeer(state, {QStringLiteral("flameshot"), QStringLiteral("full"), QStringLiteral("-p"), folder}, empty,
+                written);
 }
 
 // The first capture after a start: the program started anew for each, the key pressed 2 s after
@@ -503,6 +542,7 @@ BENCHMARK(BM_TavrilenHotKey)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK(BM_TavrilenAction)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Scrot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Maim)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Flameshot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_TavrilenFirstCaptureAfterStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_TavrilenResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,8 +1,9 @@
 // The image editor's speed as the user meets it: from a capture in memory to the editor's first
 // frame on screen (a fresh editor and window, and the next image in an open editor), beside the
 // full-screen capture written to a PNG file in the same run (the editor's first frame has to come
-// sooner); and the export of a 4K document with shapes on it. Run inside a headless desktop from
-// a Release build (Mesa's llvmpipe draws):
+// sooner: the capture is of the busy desktop, bench/busy-desktop.sh, which fills the screen
+// first, with its CPU time beside), and the export of a 4K document with shapes on it. Run inside
+// a headless desktop from a Release build (Mesa's llvmpipe draws), with tools/deps --bench:
 //   tools/headless-desktop build-release/bin/bench_editor_image_editor
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRScreenMaker.h"
@@ -29,9 +30,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -77,7 +82,7 @@ void BM_CaptureToFirstFrameOfANewEditor(benchmark::State& state)
         auto capture = std::make_shared<TRImage>(busyScreenshot());
         TRImageEditor editor(editorEnvironment(folder.path()));
         int frames = 0;
-        QObject::connect(&editor.window().canvas(), &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+        QObject::connect(&editor.window().canvas(), &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
         editor.setImage(capture);
         editor.show();
         if (!waitForFrame(editor.window().canvas(), frames, 0)) {
@@ -97,7 +102,7 @@ void BM_CaptureToFirstFrameOfAnOpenEditor(benchmark::State& state)
     QTemporaryDir folder;
     TRImageEditor editor(editorEnvironment(folder.path()));
     int frames = 0;
-    QObject::connect(&editor.window().canvas(), &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    QObject::connect(&editor.window().canvas(), &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
     editor.setImage(std::make_shared<TRImage>(busyScreenshot()));
     editor.show();
     if (!waitForFrame(editor.window().canvas(), frames, 0)) {
@@ -144,6 +149,7 @@ void BM_FullScreenCaptureToPngFile(benchmark::State& state)
     CaptureToFile service;
     const QString path = service.folder.path() + QStringLiteral("/capture.png");
     QSize size;
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state) {
         const std::shared_ptr<TRImage> image = service.maker.makeFullScreen();
         if (!image || !service.files.saveImageAtPath(*image, path, TRAdvancedSettingsItem::PNG, 90, false)) {
@@ -152,6 +158,9 @@ void BM_FullScreenCaptureToPngFile(benchmark::State& state)
         }
         size = image->bitmap().size();
     }
+    // The CPU time of every thread of the process (the encoder's among them), per capture.
+    state.counters["cpu_ms"] = double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC
+                               / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.SetLabel(QStringLiteral("%1x%2, %3 bytes")
                        .arg(size.width())
                        .arg(size.height())
@@ -170,7 +179,7 @@ void BM_Export4K(benchmark::State& state)
     editor.show();
     int frames = 0;
     TRImageEditorCanvas& canvas = editor.window().canvas();
-    QObject::connect(&canvas, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    QObject::connect(&canvas, &TRImageEditorCanvas::frameSwapped, [&frames] { ++frames; });
     if (!waitForFrame(canvas, frames, 0)) {
         state.SkipWithError("no frame");
         return;
@@ -212,6 +221,12 @@ int main(int argc, char** argv)
     // The editor's controls read the appearance and the settings through the process-wide objects.
     tavrilen::test::useFreshHome();
     tavrilen::test::ProcessWideObjects processWide;
+    // The capture's figure comes from a screen with something on it, as a user's has (an empty
+    // one encodes in a fraction of the time): the busy desktop, or no figures at all.
+    if (QProcess::execute(QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/busy-desktop.sh"), {}) != 0) {
+        std::fprintf(stderr, "bench/busy-desktop.sh failed (tools/deps --bench)\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,127 +1,249 @@
-// A 10-s 1920x1080 screen clip (the busy-desktop screenshot scrolling, every frame moved) to a 10-fps GIF: the
-// viewer's converter (two passes over the movie through libavfilter, streaming) beside the
-// ffmpeg command line in one pass (palette and mapping in one graph, which holds the frames)
-// and in two passes (palette to a file, then mapping). Each runs in a process of its own, so
-// that its wall time, CPU time, peak resident memory (max_rss_mib) and bytes are its own.
-// Run from a Release build: build-release/bin/bench_image_gif
+// A 10-s 1920x1080 screen clip to a 10-fps GIF: the viewer's converter (two passes over the movie
+// through libavfilter, streaming) beside the ffmpeg command line in two passes (palette to a
+// file, then mapping, the same filters) and in one pass (palette and mapping in one graph, which
+// holds the frames); and the save panel's size estimate of the same GIF, against the GIF written.
+// Two clips: the busy-desktop screenshot scrolling (every frame moved), and a screen recording's
+// kind of motion (a window of it scrolling for 3 s, still for 4 s, scrolling again).
+//
+// Each conversion and each estimate runs in a process of its own, started afresh (not forked
+// from this one), so that its wall time, CPU time and peak resident memory are its own; the
+// sides take turns, round after round (the machine's load moves while they run), and the
+// figures are the medians over the rounds: wall_ms, cpu_ms, max_rss_mib and bytes per side,
+// and for the estimate its CPU as a share of the conversion's and its error against the GIF.
+// The program's own memory while the user saves (the estimate, then the GIF, in the running
+// program) is measured by bench/gif-save.sh.
+// Targets: conversion wall <= 0.8x ffmpeg's two passes, peak memory <= 1.2x theirs; the
+// estimate within 15 % of the GIF at <= 10 % of the conversion's CPU.
+// Run from a Release build: build-release/bin/bench_image_gif [--benchmark_filter=...]
+// (TAVRILEN_GIF_ROUNDS sets the rounds, 3 by default.)
 #include "image/TRMovieExporter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <functional>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+extern char** environ;
 
 namespace {
-struct GifFixture {
-    QTemporaryDir dir;
+QString gifSelf;
+
+struct GifClip {
     QString movie;
     bool ready = false;
 };
 
-GifFixture& gifFixture()
-{
-    static GifFixture fixture = [] {
-        GifFixture made;
-        made.movie = made.dir.path() + QStringLiteral("/screen.mp4");
-        // The screenshot scrolling up by four pixels a frame at 30 fps, as a screen recording of
-        // a scrolled page would: the picture stacked on itself, a window of it moving down.
-        const int status = QProcess::execute(
-            QStringLiteral("ffmpeg"),
-            {"-v", "error", "-y", "-loop", "1", "-framerate", "30", "-i",
-             QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/fixtures/busy-desktop-1920x1080.png"), "-filter_complex",
-             "[0:v]split[a][b];[a][b]vstack,crop=1920:1080:0:'mod(4*n,1080)',format=yuv420p", "-t", "10", "-c:v",
-             "libx264", "-preset", "veryfast", made.movie});
-        made.ready = status == 0;
-        return made;
-    }();
-    return fixture;
-}
-
-// Runs the work in a child process; the child's wall and CPU time and peak memory are reported.
-void gifRunChild(benchmark::State& state, const std::function<bool()>& work, const QString& output)
-{
-    if (!gifFixture().ready) {
-        state.SkipWithError("ffmpeg could not make the clip (tools/deps)");
-        return;
-    }
-    double cpu = 0;
-    long rss = 0;
-    for (auto _ : state) {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(work() ? 0 : 1);
-        int status = 0;
-        struct rusage usage { };
-        ::wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the conversion failed");
-            return;
-        }
-        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-        rss = std::max(rss, usage.ru_maxrss);
-    }
-    state.counters["cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["max_rss_mib"] = double(rss) / 1024.0;
-    state.counters["bytes"] = double(QFile(output).size());
-}
+struct GifFixture {
+    QTemporaryDir dir;
+    GifClip scrolling;
+    GifClip recording;
+};
 
 bool gifFfmpeg(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments) == 0;
 }
 
-void BM_GifTavrilen(benchmark::State& state)
+GifFixture& gifFixture()
 {
-    const QString out = gifFixture().dir.path() + QStringLiteral("/tavrilen.gif");
-    gifRunChild(
-        state,
-        [out] {
-            const std::atomic<bool> never{false};
-            return TRMovieExporter::exportGif(gifFixture().movie, 0, 1, 10, 100, out, never, {}, nullptr);
-        },
-        out);
+    static GifFixture fixture = [] {
+        GifFixture made;
+        const QString still = QStringLiteral(TAVRILEN_SOURCE_DIR "/bench/fixtures/busy-desktop-1920x1080.png");
+        // The screenshot scrolling up by four pixels a frame at 30 fps, as a screen recording of
+        // a scrolled page would: the picture stacked on itself, a window of it moving down.
+        made.scrolling.movie = made.dir.path() + QStringLiteral("/scrolling.mp4");
+        made.scrolling.ready = gifFfmpeg(
+            {"-loop", "1", "-framerate", "30", "-i", still, "-filter_complex",
+             "[0:v]split[a][b];[a][b]vstack,crop=1920:1080:0:'mod(4*n,1080)',format=yuv420p", "-t", "10", "-c:v",
+             "libx264", "-preset", "veryfast", made.scrolling.movie});
+        // The desktop still, with a 900x700 window of it scrolling for the first and last 3 s.
+        made.recording.movie = made.dir.path() + QStringLiteral("/recording.mp4");
+        made.recording.ready = gifFfmpeg(
+            {"-loop", "1", "-framerate", "30", "-i", still, "-filter_complex",
+             "[0:v]split=3[bg][a][b];[a][b]vstack,crop=900:700:200:'if(lt(n,90),4*n,if(lt(n,210),360,360+4*(n-210)))'"
+             "[w];[bg][w]overlay=500:200,format=yuv420p",
+             "-t", "10", "-c:v", "libx264", "-preset", "veryfast", made.recording.movie});
+        return made;
+    }();
+    return fixture;
 }
 
-void BM_GifFfmpegOnePass(benchmark::State& state)
+struct ChildRun {
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double rssMiB = 0;
+};
+
+// Starts the command afresh and waits for it: its own wall and CPU time and peak memory.
+ChildRun gifRun(const QStringList& command)
 {
-    const QString out = gifFixture().dir.path() + QStringLiteral("/one-pass.gif");
-    gifRunChild(
-        state,
-        [out] {
-            return gifFfmpeg({"-i", gifFixture().movie, "-vf",
-                              "fps=10,split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:"
-                              "bayer_scale=5:diff_mode=rectangle",
-                              out});
-        },
-        out);
+    std::vector<QByteArray> storage;
+    for (const QString& part : command)
+        storage.push_back(QFile::encodeName(part));
+    std::vector<char*> argv;
+    for (QByteArray& part : storage)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+    const QString program = QStandardPaths::findExecutable(command.first());
+    const QByteArray path = QFile::encodeName(program.isEmpty() ? command.first() : program);
+    ChildRun run;
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    struct rusage usage { };
+    ::wait4(pid, &status, 0, &usage);
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    run.rssMiB = double(usage.ru_maxrss) / 1024.0;
+    return run;
 }
 
-void BM_GifFfmpegTwoPass(benchmark::State& state)
+double median(std::vector<double> values)
 {
-    const QString out = gifFixture().dir.path() + QStringLiteral("/two-pass.gif");
-    const QString palette = gifFixture().dir.path() + QStringLiteral("/palette.png");
-    gifRunChild(
-        state,
-        [out, palette] {
-            return gifFfmpeg({"-i", gifFixture().movie, "-vf", "fps=10,palettegen=stats_mode=diff", palette})
-                   && gifFfmpeg({"-i", gifFixture().movie, "-i", palette, "-lavfi",
-                                 "fps=10[x];[x][1:v]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle", out});
-        },
-        out);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool sameBytes(const QString& one, const QString& other)
+{
+    QFile a(one);
+    QFile b(other);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
+// The rounds: each side in turn, then again. Counters: the medians of each side.
+void gifInterleaved(benchmark::State& state, const GifClip& clip)
+{
+    if (!clip.ready) {
+        state.SkipWithError("ffmpeg could not make the clip (tools/deps)");
+        return;
+    }
+    const QString dir = gifFixture().dir.path();
+    const QString ours = dir + QStringLiteral("/tavrilen.gif");
+    const QString twoPass = dir + QStringLiteral("/two-pass.gif");
+    const QString onePass = dir + QStringLiteral("/one-pass.gif");
+    const QString palette = dir + QStringLiteral("/palette.png");
+    const QString estimateFile = dir + QStringLiteral("/estimate.txt");
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("TAVRILEN_GIF_ROUNDS") ?: 3);
+    std::map<std::string, std::vector<double>> figures;
+    const auto add = [&figures](const std::string& side, const ChildRun& run) {
+        figures[side + "_wall_ms"].push_back(run.wallMs);
+        figures[side + "_cpu_ms"].push_back(run.cpuMs);
+        figures[side + "_rss_mib"].push_back(run.rssMiB);
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const ChildRun converted = gifRun({gifSelf, QStringLiteral("--gif-child=convert"), clip.movie, ours});
+            const ChildRun gathered
+                = gifRun({QStringLiteral("ffmpeg"), "-v", "error", "-y", "-i", clip.movie, "-vf",
+                          "fps=10,palettegen=stats_mode=diff", palette});
+            const ChildRun mapped = gifRun(
+                {QStringLiteral("ffmpeg"), "-v", "error", "-y", "-i", clip.movie, "-i", palette, "-lavfi",
+                 "fps=10[x];[x][1:v]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle", twoPass});
+            const ChildRun single = gifRun(
+                {QStringLiteral("ffmpeg"), "-v", "error", "-y", "-i", clip.movie, "-vf",
+                 "fps=10,split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=5:"
+                 "diff_mode=rectangle",
+                 onePass});
+            const ChildRun estimated
+                = gifRun({gifSelf, QStringLiteral("--gif-child=estimate"), clip.movie, estimateFile});
+            if (!converted.ok || !gathered.ok || !mapped.ok || !single.ok || !estimated.ok) {
+                state.SkipWithError("a conversion or the estimate failed");
+                return;
+            }
+            add("tavrilen", converted);
+            add("ffmpeg2", ChildRun{true, gathered.wallMs + mapped.wallMs, gathered.cpuMs + mapped.cpuMs,
+                                    std::max(gathered.rssMiB, mapped.rssMiB)});
+            add("ffmpeg1", single);
+            add("estimate", estimated);
+            QFile result(estimateFile);
+            result.open(QIODevice::ReadOnly);
+            const double guessed = result.readAll().trimmed().toDouble();
+            const double written = double(QFile(ours).size());
+            figures["estimate_error_pct"].push_back(written > 0 ? (guessed - written) * 100.0 / written : 0);
+            figures["estimate_cpu_share_pct"].push_back(converted.cpuMs > 0 ? estimated.cpuMs * 100.0 / converted.cpuMs
+                                                                            : 0);
+        }
+    }
+    for (const auto& [name, values] : figures)
+        state.counters[name] = median(values);
+    state.counters["bytes_tavrilen"] = double(QFile(ours).size());
+    state.counters["bytes_ffmpeg2"] = double(QFile(twoPass).size());
+    state.counters["same_file"] = sameBytes(ours, twoPass) ? 1 : 0;
+    state.counters["rounds"] = rounds;
+}
+
+void BM_GifScrollingScreen(benchmark::State& state)
+{
+    gifInterleaved(state, gifFixture().scrolling);
+}
+
+void BM_GifScreenRecording(benchmark::State& state)
+{
+    gifInterleaved(state, gifFixture().recording);
+}
+
+// The child's work: the program's conversion or its estimate, in a process of its own.
+// (By hand: --gif-child=convert|estimate MOVIE OUTPUT [START END FPS QUALITY].)
+int gifChild(const char* what, const char* movie, const char* output, const QStringList& more)
+{
+    const std::atomic<bool> never{false};
+    const double start = more.value(0, QStringLiteral("0")).toDouble();
+    const double end = more.value(1, QStringLiteral("1")).toDouble();
+    const int fps = more.value(2, QStringLiteral("10")).toInt();
+    const int quality = more.value(3, QStringLiteral("100")).toInt();
+    if (std::strcmp(what, "convert") == 0)
+        return TRMovieExporter::exportGif(QString::fromLocal8Bit(movie), start, end, fps, quality,
+                                          QString::fromLocal8Bit(output), never, {}, nullptr)
+                   ? 0
+                   : 1;
+    const auto bytes = TRMovieExporter::estimateGifSize(QString::fromLocal8Bit(movie), start, end, fps, quality);
+    if (!bytes)
+        return 1;
+    QFile file(QString::fromLocal8Bit(output));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    file.write(QByteArray::number(qulonglong(*bytes)));
+    return 0;
 }
 } // namespace
 
-BENCHMARK(BM_GifTavrilen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_GifFfmpegOnePass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_GifFfmpegTwoPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GifScrollingScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GifScreenRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::strncmp(argv[1], "--gif-child=", 12) == 0) {
+        QCoreApplication application(argc, argv);
+        return gifChild(argv[1] + 12, argv[2], argv[3], application.arguments().mid(4));
+    }
+    QCoreApplication application(argc, argv);
+    gifSelf = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

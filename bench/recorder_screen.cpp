@@ -19,6 +19,8 @@
 // Run from a Release build inside a headless desktop of that size:
 //   TAVRILEN_DESKTOP_SCREEN=1920x1080x24 tools/headless-desktop sh -c 'bench/busy-desktop.sh;
 //     build-release/bin/bench_recorder_screen'
+#include "RecorderBenchParts.h"
+#include "RecordingJobRun.h"
 #include "recorder/TRRecordingCodec.h"
 #include "recorder/TRRecordingModule.h"
 
@@ -33,7 +35,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -43,33 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int seconds = 10;
 constexpr int framerate = 30;
-
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString probe(const QString& path, const QStringList& what)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + what
-                                                  + QStringList{QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    ffprobe.waitForFinished(120000);
-    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
-}
-
-int framesIn(const QString& path)
-{
-    return probe(path, {QStringLiteral("-count_frames"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                        QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames")})
-        .toInt();
-}
-
-double durationOf(const QString& path)
-{
-    return probe(path, {QStringLiteral("-show_entries"), QStringLiteral("format=duration")}).toDouble();
-}
 
 // The desktop as it is now, losslessly: the reference both movies are compared with.
 struct Reference {
@@ -149,23 +123,9 @@ int recordWithTavrilen(const QString& output)
     request.area = QRect(0, 0, 1920, 1080);
     request.framerate = framerate;
     request.output = output;
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec->record(request, events);
-    while (!started && !finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RecordingJobRun run(*codec, request);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    job->finish();
-    while (!finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    job.reset();
+    const bool ok = run.finish();
     return ok ? 0 : 1;
 }
 

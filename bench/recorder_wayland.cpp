@@ -20,6 +20,8 @@
 //
 // Run it from a Release build with bench/recorder_wayland.sh, which starts headless GNOME
 // sessions of 1280 × 720 and 1920 × 1080 and runs it in each (as root; tools/deps --bench).
+#include "RecorderBenchParts.h"
+#include "RecordingJobRun.h"
 #include "foundation/TRError.h"
 #include "platform/TRCastFrameReader.h"
 #include "platform/TRDesktopPortal.h"
@@ -43,7 +45,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -54,31 +55,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int seconds = 10;
 constexpr int framerate = 30;
-
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString probe(const QString& path, const QStringList& what)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + what
-                                                  + QStringList{QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    ffprobe.waitForFinished(120000);
-    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
-}
-
-int framesIn(const QString& path)
-{
-    return probe(path, {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames"}).toInt();
-}
-
-double durationOf(const QString& path)
-{
-    return probe(path, {"-show_entries", "format=duration"}).toDouble();
-}
 
 // The busy screen, shown once for the whole run.
 struct BusyScreen {
@@ -212,16 +188,24 @@ bool ready(benchmark::State& state)
     return true;
 }
 
+// The desktop's monitor cast for one recording; none (and the benchmark skipped) when the
+// session is not ready or the desktop casts nothing.
+std::optional<Cast> readyCast(benchmark::State& state)
+{
+    if (!ready(state))
+        return std::nullopt;
+    std::optional<Cast> cast = openCast();
+    if (!cast)
+        state.SkipWithError("the desktop did not cast its monitor");
+    return cast;
+}
+
 void BM_TavrilenCastRecording(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!ready(state))
+        std::optional<Cast> cast = readyCast(state);
+        if (!cast)
             return;
-        std::optional<Cast> cast = openCast();
-        if (!cast) {
-            state.SkipWithError("the desktop did not cast its monitor");
-            return;
-        }
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("tavrilen.mp4"));
         double wall = 0;
@@ -248,13 +232,9 @@ BENCHMARK(BM_TavrilenCastRecording)->UseManualTime()->Unit(benchmark::kSecond)->
 void BM_GStreamerCastRecording(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!ready(state))
+        std::optional<Cast> cast = readyCast(state);
+        if (!cast)
             return;
-        std::optional<Cast> cast = openCast();
-        if (!cast) {
-            state.SkipWithError("the desktop did not cast its monitor");
-            return;
-        }
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("gstreamer.mp4"));
         // As the program's encoder: "veryfast", two threads, rate factor 21, three B-frames, a
@@ -317,25 +297,11 @@ int recordCast(int fd, quint32 node, const QSize& size, const QString& output)
     request.area = QRect(QPoint(0, 0), size);
     request.framerate = framerate;
     request.output = output;
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec->record(request, events);
-    while (!started && !finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RecordingJobRun run(*codec, request);
     const std::uint64_t before = pictures->count();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const std::uint64_t delivered = pictures->count() - before;
-    job->finish();
-    while (!finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    job.reset();
+    const bool ok = run.finish();
     reader.reset();
     QFile count(output + QStringLiteral(".frames"));
     if (count.open(QIODevice::WriteOnly))

@@ -142,5 +142,7 @@ first_median=$(tr ' ' '\n' <<< "$firsts" | grep . | median)
 steady_median=$(tr ' ' '\n' <<< "$steadies" | grep . | median)
 echo "Tavrilen: full-screen capture, hot key to file: first after start median $first_median ms ($firsts); steady median $steady_median ms; ratio $(awk -v a="$first_median" -v b="$steady_median" 'BEGIN {printf "%.2f", a / b}')"
 for i in "${!commands[@]}"; do
-  [ -f "$work/mappings.$i" ] && { echo; echo "${names[$i]}: idle memory by mapping (KiB)"; cat "$work/mappings.$i"; }
+  if [ -f "$work/mappings.$i" ]; then
+    echo; echo "${names[$i]}: idle memory by mapping (KiB)"; cat "$work/mappings.$i"
+  fi
 done

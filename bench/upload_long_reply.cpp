@@ -9,6 +9,7 @@
 // 64 MiB of the yardstick's. Run by hand:
 //   build-release/bin/bench_upload_long_reply
 #include "UploadBenchParts.h"
+#include "UploadBenchPipeline.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -48,17 +49,8 @@ struct LongReplyBench {
     {
         home = useFreshHome();
         log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr});
-        TRSettingsManager* tree = settings.get();
-        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
-                                                                           TRFolders::defaultSaveDir(),
-                                                                           TRFolders::tmpDir(),
-                                                                           TRFolders::movieDir(),
-                                                                           log.get(),
-                                                                           &clock,
-                                                                           {},
-                                                                           {}});
+        settings = benchSettings(center, log.get(), keychain);
+        files = benchFiles(settings.get(), log.get(), clock);
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();
@@ -69,25 +61,9 @@ struct LongReplyBench {
         settings->setShortLinks(false);
 
         TRUploadEnvironment environment;
-        environment.network = &network;
-        environment.endpoints = &endpoints;
-        environment.settings = settings.get();
-        environment.log = log.get();
-        environment.scheduler = &clock;
-        environment.notifications = &center;
-        environment.files = files.get();
-        environment.workspace = &workspace;
-        environment.notices = [] { return static_cast<TRUploadNotices*>(nullptr); };
-        environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
-        environment.copyText = [](const QString&) {};
-        environment.thumbsDir = TRFolders::thumbsDir();
         TRUploadObject::Environment objects;
-        objects.files = files.get();
-        objects.log = log.get();
-        objects.imageFileFormat = [] { return 1; };
-        objects.jpegQuality = [] { return 90u; };
-        objects.shrinkRetina = [] { return false; };
-        pipeline = std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+        pipeline = benchPipeline({network, endpoints, settings.get(), log.get(), clock, center, files.get(), workspace},
+                                 environment, objects);
 
         QImage picture(320, 240, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
@@ -150,10 +126,7 @@ void BM_UploadAnswer(benchmark::State& state)
         clock.start();
         QEventLoop loop;
         FinishingQueue finishing(b.pipeline->manager(), loop);
-        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenSimple>(
-            b.object, b.pipeline->environment(), b.pipeline->links());
-        handler->setQueueDeleg(&finishing);
-        b.pipeline->manager().addHandlerToQueue(handler);
+        queueUpload<TRUploadTavrilenSimple>(*b.pipeline, b.object, finishing);
         // Far longer than any sound answer takes: an upload still running then has not ended.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();

@@ -9,6 +9,7 @@
 // above the figure before, which stays near the part size whatever the file's size. Run by hand:
 //   build-release/bin/bench_upload_multipart
 #include "UploadBenchParts.h"
+#include "UploadBenchPipeline.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -54,17 +55,8 @@ struct Bench {
         home = useFreshHome();
         api.setObjectStore(&store);
         log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr, nullptr});
-        TRSettingsManager* tree = settings.get();
-        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
-                                                                           TRFolders::defaultSaveDir(),
-                                                                           TRFolders::tmpDir(),
-                                                                           TRFolders::movieDir(),
-                                                                           log.get(),
-                                                                           &clock,
-                                                                           {},
-                                                                           {}});
+        settings = benchSettings(center, log.get(), keychain);
+        files = benchFiles(settings.get(), log.get(), clock);
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();
@@ -76,24 +68,8 @@ struct Bench {
         settings->setShortLinks(false);
 
         TRUploadEnvironment environment;
-        environment.network = &network;
-        environment.endpoints = &endpoints;
-        environment.settings = settings.get();
-        environment.log = log.get();
-        environment.scheduler = &clock;
-        environment.notifications = &center;
-        environment.files = files.get();
-        environment.workspace = &workspace;
-        environment.notices = [] { return static_cast<TRUploadNotices*>(nullptr); };
-        environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
-        environment.copyText = [](const QString&) {};
-        environment.thumbsDir = TRFolders::thumbsDir();
-        objects.files = files.get();
-        objects.log = log.get();
-        objects.imageFileFormat = [] { return 1; };
-        objects.jpegQuality = [] { return 90u; };
-        objects.shrinkRetina = [] { return false; };
-        pipeline = std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+        pipeline = benchPipeline({network, endpoints, settings.get(), log.get(), clock, center, files.get(), workspace},
+                                 environment, objects);
 
         // Noise, written in pieces: the file is never whole in memory.
         path = home + "/archive.bin";
@@ -155,10 +131,7 @@ void BM_TavrilenMultipartUpload(benchmark::State& state)
         clock.start();
         QEventLoop loop;
         FinishingQueue finishing(b.pipeline->manager(), loop);
-        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenComplex>(
-            b.object, b.pipeline->environment(), b.pipeline->links());
-        handler->setQueueDeleg(&finishing);
-        b.pipeline->manager().addHandlerToQueue(handler);
+        queueUpload<TRUploadTavrilenComplex>(*b.pipeline, b.object, finishing);
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

@@ -21,6 +21,7 @@
 // Run with the servers up (bench/upload_servers.md has the set-up and the figures):
 //   bench/upload_servers.sh build-rel/bin/bench_upload_servers
 #include "UploadBenchParts.h"
+#include "UploadBenchPipeline.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -70,37 +71,12 @@ struct Bench {
             servers = QJsonDocument::fromJson(description.readAll()).object();
         home = useFreshHome();
         log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr});
-        TRSettingsManager* tree = settings.get();
-        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
-                                                                           TRFolders::defaultSaveDir(),
-                                                                           TRFolders::tmpDir(),
-                                                                           TRFolders::movieDir(),
-                                                                           log.get(),
-                                                                           &clock,
-                                                                           {},
-                                                                           {}});
+        settings = benchSettings(center, log.get(), keychain);
+        files = benchFiles(settings.get(), log.get(), clock);
         settings->setAfterUploadOpenBrowser(false);
         settings->setShortLinks(false);
-        environment.network = &network;
-        environment.endpoints = &endpoints;
-        environment.settings = settings.get();
-        environment.log = log.get();
-        environment.scheduler = &clock;
-        environment.notifications = &center;
-        environment.files = files.get();
-        environment.workspace = &workspace;
-        environment.notices = [] { return static_cast<TRUploadNotices*>(nullptr); };
-        environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
-        environment.copyText = [](const QString&) {};
-        environment.thumbsDir = TRFolders::thumbsDir();
-        objects.files = files.get();
-        objects.log = log.get();
-        objects.imageFileFormat = [] { return 1; };
-        objects.jpegQuality = [] { return 90u; };
-        objects.shrinkRetina = [] { return false; };
-        pipeline = std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+        pipeline = benchPipeline({network, endpoints, settings.get(), log.get(), clock, center, files.get(), workspace},
+                                 environment, objects);
         // The servers' certificate authority, for S3 over HTTPS.
         QFile endpointsFile(home + "/endpoints.json");
         endpointsFile.open(QIODevice::WriteOnly);

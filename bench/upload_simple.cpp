@@ -5,6 +5,7 @@
 // same timer's gaps with nothing to do, the machine's own share). Run by hand:
 //   build-release/bin/bench_upload_simple
 #include "UploadBenchParts.h"
+#include "UploadBenchPipeline.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
@@ -67,17 +68,8 @@ struct Bench {
     {
         home = useFreshHome();
         log = std::make_unique<TRLogManager>(TRFolders::stateDir(), clock);
-        settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
-            TRFolders::settingsDir(), &center, log.get(), nullptr, {}, {}, {}, &keychain, {}, nullptr});
-        TRSettingsManager* tree = settings.get();
-        files = std::make_unique<TRFileManager>(TRFileManager::Environment{[tree] { return tree->advanced(); },
-                                                                           TRFolders::defaultSaveDir(),
-                                                                           TRFolders::tmpDir(),
-                                                                           TRFolders::movieDir(),
-                                                                           log.get(),
-                                                                           &clock,
-                                                                           {},
-                                                                           {}});
+        settings = benchSettings(center, log.get(), keychain);
+        files = benchFiles(settings.get(), log.get(), clock);
         endpoints.applyOverrideFile(HttpsFake::writeEndpointsFile(home + "/endpoints", api.endpoints()));
         endpoints.installTrust();
         auto account = settings->accounts()->tavrilen();
@@ -87,25 +79,9 @@ struct Bench {
         settings->setAfterUploadOpenBrowser(false);
 
         TRUploadEnvironment environment;
-        environment.network = &network;
-        environment.endpoints = &endpoints;
-        environment.settings = settings.get();
-        environment.log = log.get();
-        environment.scheduler = &clock;
-        environment.notifications = &center;
-        environment.files = files.get();
-        environment.workspace = &workspace;
-        environment.notices = [] { return static_cast<TRUploadNotices*>(nullptr); };
-        environment.preferences = [] { return static_cast<TRSettingsWindowLink*>(nullptr); };
-        environment.copyText = [](const QString&) {};
-        environment.thumbsDir = TRFolders::thumbsDir();
         TRUploadObject::Environment objects;
-        objects.files = files.get();
-        objects.log = log.get();
-        objects.imageFileFormat = [] { return 1; };
-        objects.jpegQuality = [] { return 90u; };
-        objects.shrinkRetina = [] { return false; };
-        pipeline = std::make_unique<TRUploadPipeline>(environment, nullptr, objects);
+        pipeline = benchPipeline({network, endpoints, settings.get(), log.get(), clock, center, files.get(), workspace},
+                                 environment, objects);
 
         capture = capturePng();
         capturePath = home + "/capture.png";
@@ -168,10 +144,7 @@ void BM_TavrilenSimpleUpload(benchmark::State& state)
         // The program's own event loop, as the tray runs it.
         QEventLoop loop;
         FinishingQueue finishing(b.pipeline->manager(), loop);
-        auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadTavrilenSimple>(
-            b.object, b.pipeline->environment(), b.pipeline->links());
-        handler->setQueueDeleg(&finishing);
-        b.pipeline->manager().addHandlerToQueue(handler);
+        queueUpload<TRUploadTavrilenSimple>(*b.pipeline, b.object, finishing);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

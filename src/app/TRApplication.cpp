@@ -46,7 +46,8 @@ TRApplication::TRApplication()
     , m_display(TRX11Connection::shared())
     , m_screens(m_display, TRDisplaySession::captureRefusal(TRDisplaySession::detect()))
     , m_screenMaker(TRScreenMaker::Environment{m_capturedScreens, m_wayland.windows(m_windows), m_scheduler, m_settings,
-                                               m_notifications, m_titles, m_log, m_feedback})
+                                               m_notifications, m_titles, m_log, m_feedback,
+                                               QCoreApplication::applicationPid()})
     , m_hotkeys(m_hotkeyRegistrar, [this] { return m_settings.allHotkeys(); })
     , m_notificationWindow(notificationWindowEnvironment())
     , m_sounds(TRFolders::productName())
@@ -71,7 +72,6 @@ TRApplication::TRApplication()
           m_log,
           [this] { return m_settings.fontsSettings()->getCurrentPathes(); },
           [this](const QString& reason) { m_notificationWindow.showTextMessage(reason); },
-          [this] { m_delegate.imageEditorDidOpen(); },
       })
     , m_viewer(TRVideoViewerOnDemand::Environment{
           [this] {
@@ -370,7 +370,18 @@ void TRApplication::registerHotkeyActions()
                     return;
                 }
             }
-            // The recorder's keys have an action only while the recording frame is shown.
+            // The recorder's keys have an action only while the recording frame is shown: with
+            // nothing recorded there is nothing for them to do, and the user hears that.
+            for (const auto& recorderKey : {m_settings.hotkeyRecordPause(), m_settings.hotkeyStop(),
+                                            m_settings.hotkeyArrow(), m_settings.hotkeyRectangle()}) {
+                if (recorderKey && recorderKey->key() == name) {
+                    m_log.addActivity(QStringLiteral("\"%1\": nothing is being recorded").arg(name), TR_LOG_ORIGIN);
+                    m_notificationWindow.showTextMessage(TRStrings::getSystemLanguage() == 1
+                                                             ? QStringLiteral("Сейчас ничего не записывается.")
+                                                             : QStringLiteral("Nothing is being recorded."));
+                    return;
+                }
+            }
             if (TRStatusMenu* menu = m_delegate.statusMenu())
                 menu->commandNotAvailable(name);
         });
@@ -619,6 +630,12 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     [this] {
                                         return m_settings.accounts()->serviceName(
                                             int(m_settings.defaultUploadService()));
+                                    },
+                                    // The panel closes under the drop: the tooltip under the icon
+                                    // tells that it was taken.
+                                    [this] {
+                                        showTooltip(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Принято")
+                                                                                        : QStringLiteral("Drop taken"));
                                     }},
         &m_compositor,
         &m_drags,
@@ -1017,6 +1034,9 @@ TRAppDelegate::Environment TRApplication::delegateEnvironment()
             m_processType.setStartupId(startup);
             // A start that opens no window (a capture, a command) is done all the same.
             m_scheduler.singleShot(std::chrono::seconds(3), [this, startup] { m_processType.completeStartup(startup); });
+        },
+        [this](const QUrl& site, std::function<void(const QString&)> answered) {
+            m_siteCheck.check(site, std::move(answered));
         },
     };
 }

@@ -75,6 +75,7 @@
 #include "upload/TROAuthRedirects.h"
 #include "upload/TRProgressJobs.h"
 #include "upload/TRProgressTracker.h"
+#include "upload/TRSiteCheck.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/box/TRBoxComClient.h"
 #include "upload/services/dropbox/TRDropboxClient.h"
@@ -184,6 +185,7 @@ private:
     TRSecretServiceKeychain m_keychain;
     // Made by the first request; trusts the endpoints file's authorities from then on.
     TRNetworkOnFirstUse m_network;
+    TRSiteCheck m_siteCheck{&m_network};
     TRTeamIconLoader m_teamIcons{&m_network};
     TRSettingsManager m_settings;
     TRProcessWideRegistration<TRSettingsManager> m_settingsRegistration{m_settings};

@@ -24,12 +24,8 @@ void TRImageEditorOnDemand::setImage(const std::shared_ptr<TRImage>& image)
 
 void TRImageEditorOnDemand::show()
 {
-    TRImageEditorLink* editor = this->editor();
-    if (!editor)
-        return;
-    editor->show();
-    if (m_env.opened && editor->isVisible())
-        m_env.opened();
+    if (TRImageEditorLink* editor = this->editor())
+        editor->show();
 }
 
 bool TRImageEditorOnDemand::isVisible() const

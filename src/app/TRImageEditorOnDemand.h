@@ -24,8 +24,6 @@ public:
         std::function<QStringList()> configuredFonts;
         // Tells the user the editor cannot be opened (its library is missing or broken).
         std::function<void(const QString&)> cannotOpen;
-        // The editor's window was shown (the tray menu then offers "Show Image Editor").
-        std::function<void()> opened = {};
     };
 
     explicit TRImageEditorOnDemand(Environment env);

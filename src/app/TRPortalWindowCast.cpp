@@ -6,6 +6,7 @@
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
 #include "platform/TRCastFrameReader.h"
+#include "platform/TRCastRestoreToken.h"
 #include "platform/TRDesktopPortal.h"
 #include "platform/TRPortalScreenCast.h"
 
@@ -83,15 +84,7 @@ void TRPortalWindowCast::captureWindow(std::function<void(const std::shared_ptr<
         const std::shared_ptr<Capture> capture = weak.lock();
         if (!capture)
             return;
-        // A token is used up by its session: the one the desktop gave now is the one to keep.
-        if (started.outcome == TRPortalAnswer::Outcome::Granted) {
-            if (started.restoreToken.isEmpty())
-                m_defaults.remove(restoreTokenKey);
-            else
-                m_defaults.setValue(restoreTokenKey, started.restoreToken);
-            // The old token is spent: the new one is kept at once, whatever happens next.
-            m_defaults.sync();
-        }
+        keepCastRestoreToken(m_defaults, restoreTokenKey, started);
         if (!started.ok()) {
             end(capture, {}, castRefusedText(started.outcome, started.problem));
             return;

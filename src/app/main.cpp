@@ -109,6 +109,13 @@ int main(int argc, char** argv)
     // would abort the program (or is not installed at all).
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // On Mesa's software rasteriser (llvmpipe, desktops without a GPU driver) the editor's frames
+    // redraw the small rectangle a drag changed; with a worker thread per core llvmpipe spends
+    // most of a frame waking and joining them (two thirds of a drag's CPU, measured), and one
+    // worker draws a drag with less CPU and steadier frames than two or more. Only llvmpipe
+    // reads this, and a value the user set stays.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(TRFolders::productName());

@@ -194,8 +194,11 @@ void TRMulSelectionView::paintEvent(QPaintEvent*)
         if (pointerInside) {
             if (showMagnifier) {
                 drawMagni(painter, magnifier, frame);
+                // A position, as Linux screens count it: the pixel from the overlay's top-left
+                // corner (the pointer's y counts rows up from the bottom one, which is 0).
                 drawCoordsAndColorBelowMagni(
-                    painter, QStringLiteral("%1 x %2").arg(int(m_x + m_coordFix.x())).arg(int(m_y + m_coordFix.y())),
+                    painter,
+                    QStringLiteral("%1, %2").arg(int(m_x + m_coordFix.x())).arg(int(H - 1 - m_y - m_coordFix.y())),
                     frame.topLeft());
             }
             const bool nearCorner = std::min<double>(m_x, W - m_x) <= 140 && (m_y <= 140 || H - m_y <= 60);
@@ -439,8 +442,8 @@ QString TRMulSelectionView::tipText() const
 void TRMulSelectionView::drawTip(QPainter& painter) const
 {
     const QFont font = overlayFont(QStringLiteral("Helvetica"), 12);
-    const QString text = tipText();
-    const QSizeF size = QFontMetricsF(font).size(0, text);
+    const QString tip = tipText();
+    const QSizeF size = QFontMetricsF(font).size(0, tip);
     const double sw = size.width();
     const double sh = size.height();
     const bool russian = TRStrings::getSystemLanguage() == 1;
@@ -461,7 +464,9 @@ void TRMulSelectionView::drawTip(QPainter& painter) const
     }
     if (limit > height() - m_y)
         y0 -= drop;
-    QRectF box(x0, y0 - sh, sw, sh);
+    // The text stands where it would; its box leaves room round it.
+    const QRectF text(x0, y0 - sh, sw, sh);
+    QRectF box = text.adjusted(-tipPadding.width(), -tipPadding.height(), tipPadding.width(), tipPadding.height());
     // Out of sight when it would cover the magnifier.
     const QRectF magnifier = m_env.session.views().lastMagnifierFrame;
     const double tx = 25 + x0;
@@ -469,11 +474,11 @@ void TRMulSelectionView::drawTip(QPainter& painter) const
     const bool cornerInside = tx > magnifier.x() && tx < magnifier.x() + magnifier.width() && ty > magnifier.y()
                               && ty < magnifier.y() + magnifier.height();
     if (cornerInside || touches(box, magnifier))
-        box.translate(0, 100000);
+        return; // out of sight
     fill(painter, box, TRCaptureColors::tipBackgroundColor());
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(toWidget(box), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(toWidget(text), Qt::AlignLeft | Qt::AlignTop, tip);
 }
 
 void TRMulSelectionView::drawTimer(QPainter& painter) const

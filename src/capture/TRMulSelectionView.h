@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QWidget>
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
     void setOffersRecording(bool offers) { m_offersRecording = offers; }
     // The tip's text for the settings now.
     QString tipText() const;
+    // Room between the hint's text and the edges of its box, across and down.
+    static constexpr QSizeF tipPadding{7, 5};
 
     bool isSelected() const { return m_selected; }
     QRectF selectedRect() const { return m_rect; }

@@ -865,18 +865,33 @@ std::optional<TRWindowEntry> TRScreenMaker::windowInfoWithNumber(quint32 windowN
     return entry;
 }
 
+bool TRScreenMaker::isOwnWindow(const TRWindowEntry& entry) const
+{
+    return m_env.ownPid != 0 && entry.ownerPid == m_env.ownPid;
+}
+
 std::optional<TRWindowEntry> TRScreenMaker::activeWindow() const
 {
     const QList<TRWindowEntry> list = onScreenWindowList();
     auto counts = [](const TRWindowEntry& e) { return e.alpha != 0.0 && e.layer < 4; };
     // The window manager knows which window has the focus; without one, the front-most window.
+    // The program's own window in front names nothing (the preferences, the webcam…).
     if (const quint32 active = m_env.windows.activeWindow()) {
         for (const TRWindowEntry& entry : list)
             if (entry.number == active && counts(entry))
-                return entry;
+                return isOwnWindow(entry) ? std::nullopt : std::optional<TRWindowEntry>(entry);
     }
     for (const TRWindowEntry& entry : list)
         if (counts(entry))
+            return isOwnWindow(entry) ? std::nullopt : std::optional<TRWindowEntry>(entry);
+    return std::nullopt;
+}
+
+std::optional<TRWindowEntry> TRScreenMaker::namingWindowAtPoint(const QPointF& point) const
+{
+    const QPointF topLeft = TRGeometry::flipped(point, flipHeight());
+    for (const TRWindowEntry& entry : onScreenWindowList())
+        if (QRectF(entry.bounds).contains(topLeft) && entry.name != overlayMarkerTitle && !isOwnWindow(entry))
             return entry;
     return std::nullopt;
 }
@@ -914,7 +929,7 @@ quint32 TRScreenMaker::windowNumberAtPoint(const QPointF& point, quint32 belowWi
 
 std::optional<QString> TRScreenMaker::windowTitleAtPoint(const QPointF& point) const
 {
-    const auto entry = windowInfoWithNumber(windowNumberAtPoint(point, 0));
+    const auto entry = namingWindowAtPoint(point);
     if (!entry || !entry->hasName)
         return std::nullopt;
     return entry->name;
@@ -922,7 +937,7 @@ std::optional<QString> TRScreenMaker::windowTitleAtPoint(const QPointF& point) c
 
 std::optional<QString> TRScreenMaker::windowOwnerAtPoint(const QPointF& point) const
 {
-    const auto entry = windowInfoWithNumber(windowNumberAtPoint(point, 0));
+    const auto entry = namingWindowAtPoint(point);
     if (!entry)
         return std::nullopt;
     return entry->ownerName;

@@ -54,10 +54,16 @@ public:
         TRFilenameTemplate& titles;
         TRLogManager& log;
         TRCaptureFeedback& feedback;
+        // The process whose windows are the program's own (0: none is): they never name a
+        // capture of the screen or of an area.
+        qint64 ownPid = 0;
     };
 
     // The title every selection overlay carries, so that the look-ups leave overlays out.
     static const QString overlayMarkerTitle;
+    // A window of this program (preferences, webcam, editor, overlays): never what names a
+    // capture of the screen or of an area.
+    bool isOwnWindow(const TRWindowEntry& entry) const;
 
     explicit TRScreenMaker(Environment environment);
     ~TRScreenMaker();
@@ -141,10 +147,10 @@ public:
 
     // Window look-ups. Entries have their bounds in points (top-left origin).
     std::optional<TRWindowEntry> windowInfoWithNumber(quint32 windowNumber) const;
-    // Nothing when there is no such window or it has no title.
+    // Nothing when there is no such window, it has no title or it is one of this program's.
     std::optional<QString> activeWindowTitle() const;
     std::optional<QString> activeWindowOwner() const;
-    // Point: bottom-left origin.
+    // The top window at the point that is not this program's. Point: bottom-left origin.
     std::optional<QString> windowTitleAtPoint(const QPointF& point) const;
     std::optional<QString> windowOwnerAtPoint(const QPointF& point) const;
     // Which list the look-ups by point ask: the windows on screen now, or the stored list (a
@@ -193,7 +199,11 @@ private:
     std::shared_ptr<TRImage> withCursor(const std::shared_ptr<TRImage>& image, const QPointF& imageTopLeft,
                                         const Desktop& desktop, bool onlyWhenInside);
     QString titleFor(const std::optional<QString>& itemName) const;
+    // The active window, for a name: none when it is this program's.
     std::optional<TRWindowEntry> activeWindow() const;
+    // The top window at a point (bottom-left origin) that may name a capture: overlays and this
+    // program's windows passed over.
+    std::optional<TRWindowEntry> namingWindowAtPoint(const QPointF& point) const;
     // The top window of the live list at a point (top-left), overlays and docks passed over.
     std::optional<TRWindowEntry> liveWindowAtPoint(const QPointF& point) const;
     void reportFailure(const TRError& error);

@@ -24,9 +24,9 @@ void TRSelectionShots::playShutter() const
 
 QString TRSelectionShots::titleAt(const QPointF& point) const
 {
-    const quint32 number = m_env.screenMaker.windowNumberAtPoint(point, 0);
-    const auto entry = m_env.screenMaker.windowInfoWithNumber(number);
-    return m_env.titles.withItemName(entry && entry->hasName ? entry->name : QString(), QStringLiteral("image"));
+    // The program's own windows there (the preferences, the webcam…) name nothing.
+    return m_env.titles.withItemName(m_env.screenMaker.windowTitleAtPoint(point).value_or(QString()),
+                                     QStringLiteral("image"));
 }
 
 std::shared_ptr<TRImage> TRSelectionShots::area(const QRectF& area, const QPointF& corner, bool withPointer,
@@ -42,11 +42,11 @@ std::shared_ptr<TRImage> TRSelectionShots::renamed(const std::shared_ptr<TRImage
 {
     if (!image)
         return image;
-    const quint32 number = m_env.screenMaker.windowNumberAtPoint(point, 0);
-    if (const auto entry = m_env.screenMaker.windowInfoWithNumber(number)) {
-        if (entry->hasName && !entry->name.isEmpty())
-            image->setTitle(m_env.titles.withItemName(entry->name, QStringLiteral("image")));
-        image->setSource(entry->ownerName);
+    if (const auto owner = m_env.screenMaker.windowOwnerAtPoint(point)) {
+        const std::optional<QString> name = m_env.screenMaker.windowTitleAtPoint(point);
+        if (name && !name->isEmpty())
+            image->setTitle(m_env.titles.withItemName(*name, QStringLiteral("image")));
+        image->setSource(*owner);
     }
     return image;
 }

@@ -19,10 +19,14 @@ public:
     void setOwner(const QString& owner) { m_owner = owner; }
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF& frame) { m_frame = frame; }
+    // One of this program's windows: it may be captured, it never names a capture.
+    bool isOwn() const { return m_own; }
+    void setOwn(bool own) { m_own = own; }
 
 private:
     qint32 m_num = 0;
     std::shared_ptr<TRImage> m_image;
     QString m_owner;
     QRectF m_frame;
+    bool m_own = false;
 };

@@ -44,6 +44,7 @@ std::shared_ptr<TRWindowInfo> TRWindowStorage::getWindow(const TRWindowEntry& en
     info->setNum(qint32(entry.number));
     info->setOwner(entry.ownerName);
     info->setFrame(QRectF(entry.bounds));
+    info->setOwn(m_screenMaker.isOwnWindow(entry));
     std::shared_ptr<TRImage> image = m_screenMaker.windowImageWithWindowsBelow(entry);
     if (image) {
         image->setTitle(entry.hasName ? std::optional<QString>(entry.name) : std::nullopt);
@@ -53,10 +54,10 @@ std::shared_ptr<TRWindowInfo> TRWindowStorage::getWindow(const TRWindowEntry& en
     return info;
 }
 
-std::shared_ptr<TRWindowInfo> TRWindowStorage::windowAt(const QPointF& point) const
+std::shared_ptr<TRWindowInfo> TRWindowStorage::windowAt(const QPointF& point, bool naming) const
 {
     for (const auto& window : m_windows)
-        if (TRPointInRect(point, window->frame()))
+        if (TRPointInRect(point, window->frame()) && !(naming && window->isOwn()))
             return window;
     return nullptr;
 }
@@ -75,7 +76,7 @@ qint64 TRWindowStorage::windowNumberByPixel(const QPointF& point) const
 
 QString TRWindowStorage::windowTitleByPixel(const QPointF& point) const
 {
-    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()));
+    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
     if (!window || !window->image() || !window->image()->title())
         return {};
     return *window->image()->title();
@@ -83,7 +84,7 @@ QString TRWindowStorage::windowTitleByPixel(const QPointF& point) const
 
 QString TRWindowStorage::windowOwnerByPixel(const QPointF& point) const
 {
-    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()));
+    const auto window = windowAt(QPointF(point.x() + m_origin.x(), m_rect.height() - point.y() + m_origin.y()), true);
     if (!window || !window->image() || !window->image()->source())
         return {};
     return *window->image()->source();

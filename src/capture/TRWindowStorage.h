@@ -29,7 +29,8 @@ public:
     // Points with the top-left origin of the window list.
     QRectF windowRectByPixel(const QPointF& point) const;
     qint64 windowNumberByPixel(const QPointF& point) const;
-    // Points with the bottom-left origin, within the stored rectangle. A null text for none.
+    // Points with the bottom-left origin, within the stored rectangle. A null text for none; the
+    // program's own windows are passed over (they never name a capture).
     QString windowTitleByPixel(const QPointF& point) const;
     QString windowOwnerByPixel(const QPointF& point) const;
     std::shared_ptr<TRImage> windowScreenshotByPixel(const QPointF& point);
@@ -40,7 +41,8 @@ public:
     QRectF rect() const { return m_rect; }
 
 private:
-    std::shared_ptr<TRWindowInfo> windowAt(const QPointF& point) const;
+    // The top window at the point; with `naming`, the top one that is not the program's own.
+    std::shared_ptr<TRWindowInfo> windowAt(const QPointF& point, bool naming = false) const;
 
     TRScreenMaker& m_screenMaker;
     std::mutex m_mutex;

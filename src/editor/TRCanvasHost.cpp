@@ -13,7 +13,7 @@ TRCanvasHost::TRCanvasHost(TRImageEditorCanvas* canvas)
 void TRCanvasHost::Rerender()
 {
     if (m_canvas)
-        m_canvas->update();
+        m_canvas->requestFrame();
 }
 
 namespace {

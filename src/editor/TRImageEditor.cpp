@@ -37,6 +37,7 @@
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRWindowTitleField.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -139,12 +140,17 @@ TRImageEditorResizePanel& TRImageEditor::resizePanel()
 
 void TRImageEditor::setImage(const std::shared_ptr<TRImage>& image)
 {
+    openImage(image, true);
+}
+
+void TRImageEditor::openImage(const std::shared_ptr<TRImage>& image, bool keepForNextRun)
+{
     if (!image)
         return;
     const QImage bitmap = image->bitmap();
     // Kept for the next run as it arrived, off the way to the first frame; an image that came
     // from that file is not written back.
-    if (!image->fromLastSession() && m_lastImage)
+    if (keepForNextRun && !image->fromLastSession() && m_lastImage)
         m_lastImage->write(bitmap);
     TRImageEditorWindow& editorWindow = window();
     if (!TREngineImage::fromImage(bitmap)) {
@@ -177,6 +183,17 @@ void TRImageEditor::waitForLastImage()
 
 void TRImageEditor::show()
 {
+    // Opened before any image came: the last session's image when it waits to be taken back
+    // (right after start), else (the first run's "Open Editor") a blank page to draw or paste
+    // on, not an empty window. Neither is written back as the image for the next run.
+    if (!m_image) {
+        std::shared_ptr<TRImage> last;
+        if (!m_env.lastImagePath.isEmpty() && QFileInfo::exists(m_env.lastImagePath))
+            last = TRImage::initWithContentsOfFile(m_env.lastImagePath, false, nullptr);
+        if (last)
+            last->setFromLastSession(1);
+        openImage(last ? last : blankImage(), false);
+    }
     TRImageEditorWindow& editorWindow = window();
     m_hiddenALittle = false;
     m_exportMenuStale = true;

@@ -253,6 +253,11 @@ private:
     void pasteIntoText(TRImageEditorCanvas& canvas);
     // False when there was no image to copy (the user has been told why).
     bool copyImage();
+    // setImage; the image goes to "last image.png" for the next run when asked.
+    void openImage(const std::shared_ptr<TRImage>& image, bool keepForNextRun);
+    // A white page of 640 × 480 named by the template ("Untitled"), for New and an editor shown
+    // before any image came.
+    static std::shared_ptr<TRImage> blankImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.
     velmora::EditorProperties startProperties() const;
     std::uint32_t startTool() const;

@@ -2,6 +2,7 @@
 
 #include "editor/TRCanvasHost.h"
 #include "editor/TREngineImage.h"
+#include "editor/TREngineSurface.h"
 #include "editor/TRImageEditorColorBridge.h"
 #include "editor/TRImageEditorCursorBridge.h"
 #include "editor/TRImageEditorImageBridge.h"
@@ -28,6 +29,8 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QOpenGLContext>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -54,13 +57,13 @@ QSurfaceFormat compatibilityFormat()
 } // namespace
 
 TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
-    : QOpenGLWidget(parent)
+    : QWidget(parent)
     , m_env(std::move(env))
+    , m_surface(std::make_unique<TREngineSurface>(compatibilityFormat()))
 {
-    setFormat(compatibilityFormat());
-    // The framebuffer keeps the last frame: the engine draws again only what changed in it.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    connect(this, &QOpenGLWidget::resized, this, [this] { m_framebufferRecreated = true; });
+    // Every pixel is the engine's frame: nothing to clear under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     // The pointer follows what lies under it, also while no button is held.
     setMouseTracking(true);
@@ -71,6 +74,135 @@ TRImageEditorCanvas::TRImageEditorCanvas(Environment env, QWidget* parent)
 TRImageEditorCanvas::~TRImageEditorCanvas()
 {
     releaseEngine();
+}
+
+QOpenGLContext* TRImageEditorCanvas::context() const
+{
+    return m_surface->isValid() ? m_surface->context() : nullptr;
+}
+
+void TRImageEditorCanvas::makeCurrent()
+{
+    m_surface->makeCurrent();
+}
+
+void TRImageEditorCanvas::doneCurrent()
+{
+    m_surface->doneCurrent();
+}
+
+unsigned TRImageEditorCanvas::defaultFramebufferObject() const
+{
+    return m_surface->framebuffer();
+}
+
+QSize TRImageEditorCanvas::pixelSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::max(1.0, std::floor(width() * ratio))), int(std::max(1.0, std::floor(height() * ratio))));
+}
+
+void TRImageEditorCanvas::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_glReady)
+        initializeGL();
+}
+
+void TRImageEditorCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The framebuffer is made anew at the next frame, at the new size.
+    m_framebufferRecreated = true;
+}
+
+void TRImageEditorCanvas::requestFrame()
+{
+    // The engine asks once a change is made; the frame comes on the next turn of the event
+    // loop, however many changes came before it.
+    if (m_frameRequested)
+        return;
+    m_frameRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_frameRequested = false;
+            if (!isVisible())
+                return update();
+            const std::optional<QRect> changed = renderFrame();
+            if (!changed)
+                return;
+            // Only what the frame changed goes to the window.
+            const qreal ratio = devicePixelRatioF();
+            const QRect points = QRectF(QPointF(changed->topLeft()) / ratio, QSizeF(changed->size()) / ratio)
+                                     .toAlignedRect();
+            if (!points.isEmpty()) {
+                // The frame is drawn already: the paint only shows it.
+                m_frameShown = false;
+                update(points);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<QRect> TRImageEditorCanvas::renderFrame()
+{
+    if (!m_glReady || !m_surface->isValid() || !m_surface->makeCurrent())
+        return std::nullopt;
+    if (m_surface->resize(pixelSize())) {
+        m_framebufferRecreated = true;
+        resizeGL(width(), height());
+    }
+    if (!m_editor)
+        return std::nullopt;
+    // A move to a screen of another scale shows first in the frame drawn there.
+    applyBackingScale(devicePixelRatioF());
+    m_editor->Render();
+    m_framebufferRecreated = false;
+    // What the frame changed, else all of it, is read back: rows from the top.
+    const QRect whole(QPoint(0, 0), m_surface->size());
+    QRect changed = whole;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    if (m_editor->GetLastFrameChange(&x, &y, &w, &h))
+        changed = w > 0 && h > 0 ? QRect(x, whole.height() - y - h, w, h).intersected(whole) : QRect();
+    if (!changed.isEmpty())
+        m_surface->readBack(changed);
+    if (m_needsCursorUpdate) {
+        m_needsCursorUpdate = false;
+        // After the frame: the pointer's question is another engine call with its own context use.
+        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
+    }
+    return changed;
+}
+
+void TRImageEditorCanvas::paintEvent(QPaintEvent* event)
+{
+    // A paint asked for by anything but the engine (a show, an expose, an update of the widget)
+    // draws what is due first; after the engine's own frame that is nothing.
+    const bool drawn = m_frameShown ? renderFrame().has_value() : true;
+    m_frameShown = true;
+    QPainter painter(this);
+    const QImage& frame = m_surface->frame();
+    if (frame.isNull() || !m_editor) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    // The frame is in device pixels, the painter's rectangles in the widget's points.
+    const qreal ratio = devicePixelRatioF();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : event->region()) {
+        const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+        painter.drawImage(QRectF(rect), frame, source);
+    }
+    if (drawn)
+        emit frameSwapped();
+}
+
+QImage TRImageEditorCanvas::grabFramebuffer()
+{
+    if (!renderFrame())
+        return {};
+    return m_surface->readAll();
 }
 
 void TRImageEditorCanvas::releaseEngine()
@@ -98,7 +230,15 @@ void TRImageEditorCanvas::setImage(const QImage& image, double pixelsPerPoint)
 
 void TRImageEditorCanvas::initializeGL()
 {
+    if (!m_surface->create()) {
+        if (m_env.failed)
+            m_env.failed(QStringLiteral("Failed to create an OpenGL context"));
+        return;
+    }
     m_glReady = true;
+    m_surface->makeCurrent();
+    m_surface->resize(pixelSize());
+    m_framebufferRecreated = true;
     if (m_pending) {
         const QImage image = *m_pending;
         m_pending.reset();
@@ -225,24 +365,9 @@ void TRImageEditorCanvas::resizeGL(int w, int h)
                                          static_cast<std::uint32_t>(std::max(1.0, std::floor(h * ratio)))));
 }
 
-void TRImageEditorCanvas::paintGL()
-{
-    if (!m_editor)
-        return;
-    // A move to a screen of another scale shows first in the frame drawn there.
-    applyBackingScale(devicePixelRatioF());
-    m_editor->Render();
-    m_framebufferRecreated = false;
-    if (m_needsCursorUpdate) {
-        m_needsCursorUpdate = false;
-        // After the frame: the pointer's question is another engine call with its own context use.
-        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::updateCursor, Qt::QueuedConnection);
-    }
-}
-
 bool TRImageEditorCanvas::keepsFrame() const
 {
-    return updateBehavior() == QOpenGLWidget::PartialUpdate && !m_framebufferRecreated;
+    return !m_framebufferRecreated;
 }
 
 void TRImageEditorCanvas::updateCursor()
@@ -331,7 +456,7 @@ std::optional<std::uint32_t> TRImageEditorCanvas::engineKey(int key)
 void TRImageEditorCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QOpenGLWidget::mousePressEvent(event);
+        return QWidget::mousePressEvent(event);
     m_pressAt = event->position();
     m_dragging = false;
     withEngine([event](velmora::IEditor& editor) { editor.SetModifiers(engineModifiers(event->modifiers())); });
@@ -343,7 +468,7 @@ void TRImageEditorCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) {
         if (event->buttons() == Qt::NoButton)
             updateCursor();
-        return QOpenGLWidget::mouseMoveEvent(event);
+        return QWidget::mouseMoveEvent(event);
     }
     const QPointF at = event->position();
     if (!m_dragging && (at - *m_pressAt).manhattanLength() < dragThreshold)
@@ -361,7 +486,7 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit mouseReleased();
     if (event->button() != Qt::LeftButton || !m_pressAt)
-        return QOpenGLWidget::mouseReleaseEvent(event);
+        return QWidget::mouseReleaseEvent(event);
     const QPointF at = event->position();
     withEngine([&](velmora::IEditor& editor) {
         if (m_dragging)
@@ -379,7 +504,7 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
 void TRImageEditorCanvas::leaveEvent(QEvent* event)
 {
     setCursor(Qt::ArrowCursor);
-    QOpenGLWidget::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 namespace {
@@ -436,13 +561,13 @@ void TRImageEditorCanvas::keyPressEvent(QKeyEvent* event)
             typeText(event->text());
     });
     if (!handled)
-        QOpenGLWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
 }
 
 void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
 {
     if (!m_editor)
-        return QOpenGLWidget::keyReleaseEvent(event);
+        return QWidget::keyReleaseEvent(event);
     modifiersChanged(modifiersAfter(*event));
 }
 
@@ -460,7 +585,7 @@ bool TRImageEditorCanvas::event(QEvent* event)
             return true;
         }
     }
-    return QOpenGLWidget::event(event);
+    return QWidget::event(event);
 }
 
 namespace {
@@ -557,7 +682,7 @@ void TRImageEditorCanvas::wheelEvent(QWheelEvent* event)
             editor.ScrollY(measures.y - static_cast<std::int32_t>(moved.y() * ratio));
     });
     if (!handled)
-        return QOpenGLWidget::wheelEvent(event);
+        return QWidget::wheelEvent(event);
     update();
     event->accept();
 }
@@ -575,7 +700,7 @@ QVariant TRImageEditorCanvas::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImEnabled)
         return m_capturingText;
-    return QOpenGLWidget::inputMethodQuery(query);
+    return QWidget::inputMethodQuery(query);
 }
 
 void TRImageEditorCanvas::typeText(const QString& text, bool withLines)

@@ -6,12 +6,15 @@
 
 #include <QImage>
 #include <QMimeData>
-#include <QOpenGLWidget>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QOpenGLContext;
+class TREngineSurface;
 
 namespace velmora {
 class IEditorStatesMaker;
@@ -22,8 +25,10 @@ class ITelemetry;
 // The view that hosts the editing engine: an engine is built for every image it is given, over
 // a compatibility GL context (never core), and every call into it is made with that context
 // current. Mouse and keyboard go to the engine in its own terms: y-up device pixels, the
-// modifier bits, editing keys and typed code points.
-class TRImageEditorCanvas : public QOpenGLWidget {
+// modifier bits, editing keys and typed code points. The engine draws into a framebuffer of
+// its own (TREngineSurface) that keeps its pixels; each frame is read back and painted as the
+// widget's content, so the window presents what changed like any other widget.
+class TRImageEditorCanvas : public QWidget {
     Q_OBJECT
 public:
     struct Environment {
@@ -91,18 +96,32 @@ public:
 
     // The engine's host reports here; listeners hear it on the next turn of the event loop.
     void reportEngineEvent(EngineEvent event);
+    // The engine has a new frame to draw: it is drawn, and what it changed shown, on the next
+    // turn of the event loop.
+    void requestFrame();
+
+    // The engine's GL context (none before the canvas was first shown, or where the platform
+    // has none), made current with the engine's framebuffer bound.
+    QOpenGLContext* context() const;
+    void makeCurrent();
+    void doneCurrent();
+    unsigned defaultFramebufferObject() const;
+    // The engine's framebuffer, read whole and afresh, a due frame drawn first; device pixels.
+    QImage grabFramebuffer();
 
 signals:
     void engineReported(TRImageEditorCanvas::EngineEvent event);
+    // A frame was drawn and handed to the window.
+    void frameSwapped();
     // The left button came up over the canvas (a click or the end of a drag), with or without an
     // engine; sent before the engine hears it.
     void mouseReleased();
 
 protected:
     bool event(QEvent* event) override;
-    void initializeGL() override;
-    void resizeGL(int w, int h) override;
-    void paintGL() override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -121,6 +140,14 @@ public:
     bool keepsFrame() const;
 
 private:
+    // The context and the framebuffer, made on the first show; then the pending image's engine.
+    void initializeGL();
+    void resizeGL(int w, int h);
+    // The engine's frame into the framebuffer, and what it changed read back into the surface's
+    // frame: that rectangle (device pixels from the top left, empty when nothing changed), none
+    // without an engine or a context.
+    std::optional<QRect> renderFrame();
+    QSize pixelSize() const;
     void buildEngine(const QImage& image);
     void releaseEngine();
     velmora::ScreenPoint toEngine(const QPointF& point) const;
@@ -128,6 +155,7 @@ private:
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     Environment m_env;
+    std::unique_ptr<TREngineSurface> m_surface;
     std::shared_ptr<velmora::IEditor> m_editor;
     std::optional<QImage> m_pending;
     bool m_glReady = false;
@@ -140,6 +168,9 @@ private:
     qreal m_appliedRatio = 0;
     // Where the pointer was last seen over the canvas.
     QPointF m_lastMoved;
+    bool m_frameRequested = false;
+    // False while the engine's frame is drawn and waits for its paint.
+    bool m_frameShown = true;
     // The pointer is asked for again after the frame that follows a mouse-up.
     bool m_needsCursorUpdate = false;
     // Qt made a new framebuffer since the last frame: nothing of that frame is in it.

@@ -104,15 +104,20 @@ void TRImageEditor::toolbarOpen()
     dialog->open();
 }
 
-void TRImageEditor::toolbarNew()
+std::shared_ptr<TRImage> TRImageEditor::blankImage()
 {
-    hide();
     QImage white(640, 480, QImage::Format_ARGB32);
     white.fill(Qt::white);
     auto image = std::make_shared<TRImage>(white, QSizeF(640, 480));
     image->setTitle(TRFilenameTemplate::instance().withItemName(QStringLiteral("Untitled"), QStringLiteral("image")));
     image->setSource(QStringLiteral("Velmora — Tavrilen Crossplatform Image Editor"));
-    setImage(image);
+    return image;
+}
+
+void TRImageEditor::toolbarNew()
+{
+    hide();
+    setImage(blankImage());
     show();
 }
 

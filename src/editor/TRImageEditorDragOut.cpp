@@ -46,9 +46,18 @@ QRect TRImageEditorDragOut::dragMeFrame(const QRect& window)
 
 bool TRImageEditorDragOut::eventFilter(QObject* watched, QEvent* event)
 {
+    // The handle shows once the window is on the screen: shown before, it stood beside a window
+    // not yet mapped, and a minimising then met the window's own first activation, which restored it.
+    if (m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, [this] { place(); });
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            if (QWindow* handle = m_window->windowHandle())
+                handle->installEventFilter(this);
+            [[fallthrough]];
         case QEvent::Move:
         case QEvent::Resize:
             // After the window manager has framed the window.
@@ -68,7 +77,8 @@ bool TRImageEditorDragOut::eventFilter(QObject* watched, QEvent* event)
 
 void TRImageEditorDragOut::place()
 {
-    if (!m_window || !m_window->isVisible())
+    // A minimised window is still visible to Qt, but not exposed.
+    if (!m_window || !m_window->isVisible() || !m_window->windowHandle() || !m_window->windowHandle()->isExposed())
         return;
     TRImageEditorDragMe& dragMe = handle();
     dragMe.move(dragMeFrame(m_window->frameGeometry()).topLeft());

@@ -266,14 +266,17 @@ void TRImageEditorWindow::resizeEvent(QResizeEvent* event)
     TRCustomTopbarWindow::resizeEvent(event);
     if (m_topbar)
         m_topbar->resize(titleBarView()->width(), m_topbar->height());
-    if (m_delegate)
-        m_delegate->imageEditorWindowResized(*this);
 }
 
 bool TRImageEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_canvas && event->type() == QEvent::Resize)
+    // The view's size is the canvas's: told when the canvas itself has it. A window resized while
+    // hidden passes its size on to the canvas only when it shows, after its own resize event.
+    if (watched == m_canvas && event->type() == QEvent::Resize) {
         placeScrollers();
+        if (m_delegate)
+            m_delegate->imageEditorWindowResized(*this);
+    }
     return TRCustomTopbarWindow::eventFilter(watched, event);
 }
 

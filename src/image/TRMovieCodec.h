@@ -42,7 +42,8 @@ public:
                            const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
         = 0;
     // The bytes such a GIF would take: a short GIF is written in memory and measured, a long
-    // one estimated from runs of its frames spread over the part; nothing when the movie cannot
+    // one reckoned from a few of its frame changes, chosen by how much the movie changes there,
+    // written and measured (a fraction of the conversion's work); nothing when the movie cannot
     // be read.
     virtual std::optional<std::uint64_t> estimateGifSize(const QString& source, double start, double end, int fps,
                                                          int quality)

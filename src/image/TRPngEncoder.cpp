@@ -31,11 +31,13 @@ constexpr int deflateMemoryLevel = 9;
 // The default effort: level 7 with lazy matching as long as matches go and a short search. On
 // real screenshots this gives smaller files than level 8 (and ImageMagick's) for the work of
 // level 7: screens repeat long runs, which lazy matching finds, and rarely reward long searches.
+// A chain of 32 (not 128) does 11 % less work on the busy-desktop screenshot for 0.2 % more bytes,
+// still below libpng at zlib's strongest level.
 constexpr int defaultLevel = 7;
 constexpr int tunedGoodLength = 8;
 constexpr int tunedLazyMatch = 258;
 constexpr int tunedNiceLength = 258;
-constexpr int tunedChain = 128;
+constexpr int tunedChain = 32;
 // Rows filtered at a time before deflate takes them: the buffers stay small and in the cache.
 constexpr int rowsPerChunk = 8;
 constexpr int outputChunkSize = 64 * 1024;

@@ -1,6 +1,7 @@
 #include "platform/TRCompositorWatch.h"
 
 #include "platform/TRX11Reply.h"
+#include "platform/TRX11SelectionOwnerEvents.h"
 
 #include <QSocketNotifier>
 
@@ -18,19 +19,10 @@ TRCompositorWatch::TRCompositorWatch(const QByteArray& displayName, QObject* par
     xcb_connection_t* c = m_x.connection();
     m_composited = compositingManagerRuns(m_x);
 
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present)
+    const std::optional<quint8> xfixesEvent = watchSelectionOwner(m_x, selectionAtom(m_x));
+    if (!xfixesEvent)
         return;
-    TRX11Reply<xcb_xfixes_query_version_reply_t> version(
-        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 1, 0), nullptr));
-    if (!version)
-        return;
-    m_xfixesEvent = xfixes->first_event;
-    xcb_xfixes_select_selection_input(c, m_x.root(), selectionAtom(m_x),
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(c);
+    m_xfixesEvent = *xfixesEvent;
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TRCompositorWatch::readEvents);
     // An owner that changed between the first question and the subscription is caught here.

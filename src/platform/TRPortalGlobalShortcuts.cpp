@@ -36,6 +36,22 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutEntry& en
 
 constexpr std::chrono::milliseconds shortcutsSessionTimeout{30000};
 
+// The shortcuts as the portal takes them: an id, the description, and the trigger asked for
+// when there is one.
+template <class Shortcuts>
+QList<ShortcutEntry> portalEntries(const Shortcuts& shortcuts)
+{
+    QList<ShortcutEntry> entries;
+    for (auto it = shortcuts.cbegin(); it != shortcuts.cend(); ++it) {
+        QVariantMap properties;
+        properties.insert(QStringLiteral("description"), it->description);
+        if (!it->trigger.isEmpty())
+            properties.insert(QStringLiteral("preferred_trigger"), it->trigger);
+        entries.append({it.key(), properties});
+    }
+    return entries;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ShortcutEntry)
@@ -154,14 +170,7 @@ void TRPortalGlobalShortcuts::createSession()
     m_changeAgain = false;
     if (m_shortcuts.isEmpty())
         return;
-    QList<ShortcutEntry> entries;
-    for (auto it = m_shortcuts.cbegin(); it != m_shortcuts.cend(); ++it) {
-        QVariantMap properties;
-        properties.insert(QStringLiteral("description"), it->description);
-        if (!it->trigger.isEmpty())
-            properties.insert(QStringLiteral("preferred_trigger"), it->trigger);
-        entries.append({it.key(), properties});
-    }
+    const QList<ShortcutEntry> entries = portalEntries(m_shortcuts);
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"), sessionToken);
     // KDE takes the shortcuts with the session; desktops that follow the portal's later versions
@@ -198,14 +207,7 @@ void TRPortalGlobalShortcuts::list()
                 value.value<QDBusArgument>() >> listed;
             if (answer.granted() && listed.isEmpty() && !m_shortcuts.isEmpty()) {
                 // The desktop wants them bound through its own dialog.
-                QList<ShortcutEntry> entries;
-                for (auto it = m_shortcuts.cbegin(); it != m_shortcuts.cend(); ++it) {
-                    QVariantMap properties;
-                    properties.insert(QStringLiteral("description"), it->description);
-                    if (!it->trigger.isEmpty())
-                        properties.insert(QStringLiteral("preferred_trigger"), it->trigger);
-                    entries.append({it.key(), properties});
-                }
+                const QList<ShortcutEntry> entries = portalEntries(m_shortcuts);
                 TRPortalRequest::call(
                     m_portal.bus(), TRDesktopPortal::globalShortcutsInterface, QStringLiteral("BindShortcuts"),
                     {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(entries),

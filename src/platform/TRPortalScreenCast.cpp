@@ -166,15 +166,20 @@ void TRPortalScreenCast::finish()
         ::close(started.remoteFd);
 }
 
+void TRPortalScreenCast::stopWatchingClose()
+{
+    if (m_watchingClose)
+        m_portal.bus().disconnect(TRPortalRequest::service, m_session, castSessionInterface, QStringLiteral("Closed"),
+                                  this, SLOT(sessionClosed(QVariantMap)));
+    m_watchingClose = false;
+}
+
 void TRPortalScreenCast::sessionClosed(const QVariantMap&)
 {
     if (m_session.isEmpty())
         return;
     // Closed already: nothing to close any more.
-    if (m_watchingClose)
-        m_portal.bus().disconnect(TRPortalRequest::service, m_session, castSessionInterface, QStringLiteral("Closed"),
-                                  this, SLOT(sessionClosed(QVariantMap)));
-    m_watchingClose = false;
+    stopWatchingClose();
     m_session.clear();
     emit closedByDesktop();
 }
@@ -183,10 +188,7 @@ void TRPortalScreenCast::close()
 {
     if (m_session.isEmpty())
         return;
-    if (m_watchingClose)
-        m_portal.bus().disconnect(TRPortalRequest::service, m_session, castSessionInterface, QStringLiteral("Closed"),
-                                  this, SLOT(sessionClosed(QVariantMap)));
-    m_watchingClose = false;
+    stopWatchingClose();
     QDBusMessage close = QDBusMessage::createMethodCall(TRPortalRequest::service, m_session, castSessionInterface,
                                                         QStringLiteral("Close"));
     m_portal.bus().asyncCall(close);

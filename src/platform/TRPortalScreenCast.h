@@ -77,6 +77,8 @@ private slots:
     void sessionClosed(const QVariantMap& details);
 
 private:
+    // The session's "Closed" signal is no longer listened to.
+    void stopWatchingClose();
     void selectSources(const Options& options);
     void startCast(const Options& options);
     void openRemote();

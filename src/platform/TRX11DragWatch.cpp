@@ -1,6 +1,7 @@
 #include "platform/TRX11DragWatch.h"
 
 #include "platform/TRX11Reply.h"
+#include "platform/TRX11SelectionOwnerEvents.h"
 
 #include <QSocketNotifier>
 
@@ -17,21 +18,12 @@ TRX11DragWatch::TRX11DragWatch(const QByteArray& displayName, QObject* parent)
     connect(&m_buttons, &QTimer::timeout, this, &TRX11DragWatch::checkButtons);
     if (!m_x.isOpen())
         return;
-    xcb_connection_t* c = m_x.connection();
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present)
-        return;
-    TRX11Reply<xcb_xfixes_query_version_reply_t> version(
-        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 1, 0), nullptr));
-    if (!version)
-        return;
-    m_xfixesEvent = xfixes->first_event;
     m_selection = m_x.atom("XdndSelection");
-    xcb_xfixes_select_selection_input(c, m_x.root(), m_selection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(c);
+    const std::optional<quint8> xfixesEvent = watchSelectionOwner(m_x, m_selection);
+    if (!xfixesEvent)
+        return;
+    m_xfixesEvent = *xfixesEvent;
+    xcb_connection_t* c = m_x.connection();
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TRX11DragWatch::readEvents);
 }

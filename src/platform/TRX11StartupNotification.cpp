@@ -1,6 +1,7 @@
 #include "platform/TRX11StartupNotification.h"
 
 #include "platform/TRX11Connection.h"
+#include "platform/TRX11WindowActivation.h"
 
 #include <QRegularExpression>
 
@@ -91,16 +92,7 @@ bool TRX11StartupNotification::activate(quint32 window, const QByteArray& id)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, m_x.atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32,
                             1, &value);
     }
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = m_x.atom("_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 1; // from an application, with the time of the user's request
-    event.data.data32[1] = time ? *time : XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, m_x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // From an application, with the time of the user's request.
+    TRX11WindowActivation::requestActivation(m_x, window, 1, time ? *time : XCB_CURRENT_TIME);
     return true;
 }

@@ -21,16 +21,22 @@ bool TRX11WindowActivation::activate(quint32 window)
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!attributes)
         return false;
+    requestActivation(m_x, window, 2, XCB_CURRENT_TIME); // from a pager
+    return true;
+}
+
+void TRX11WindowActivation::requestActivation(TRX11Connection& x, quint32 window, quint32 source, quint32 time)
+{
+    xcb_connection_t* c = x.connection();
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = m_x.atom("_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 2; // from a pager
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, m_x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    event.type = x.atom("_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = source;
+    event.data.data32[1] = time;
+    xcb_send_event(c, 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
-    return true;
 }

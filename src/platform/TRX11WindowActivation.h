@@ -14,6 +14,10 @@ public:
     // False when there is no display or no such window.
     bool activate(quint32 window);
 
+    // Sends the window manager the _NET_ACTIVE_WINDOW request for window: source 1 from an
+    // application, 2 from a pager; time that of the user's request (0: now).
+    static void requestActivation(TRX11Connection& x, quint32 window, quint32 source, quint32 time);
+
 private:
     TRX11Connection& m_x;
 };

@@ -1,6 +1,7 @@
 #include "preferences/TRPreferencesRole.h"
 
 #include "foundation/TRFolders.h"
+#include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "preferences/TRAdminSettingsWindow.h"
 #include "preferences/TROAuthContinuation.h"
@@ -119,6 +120,13 @@ std::unique_ptr<TRSettingsWindow> TRPreferencesRole::makeWindow()
         return new TRPendingPane(TRSettingsWindow::labelForTag(tag, russian), size, parent);
     };
     auto window = std::make_unique<TRSettingsWindow>(std::move(env));
+    // settings.json edited by another program while the window is open: the pane shows what is
+    // now in force, not what it read before.
+    TRSettingsWindow* shown = window.get();
+    m_notifications.addObserver(TRNotificationName::settingsTakenFromFile, shown, [shown](const auto&...) {
+        if (shown->isVisible())
+            shown->restore();
+    });
     // Ctrl+Shift+I in the window opens the settings inspector.
     auto* inspector = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+I")), window.get());
     QObject::connect(inspector, &QShortcut::activated, [this] { showSettingsInspector(); });

@@ -221,7 +221,11 @@ void TRSettingsAdvancedView::populateComponents()
     m_alwaysSaveMovie = check(text("Always save to Movie"), row11, cw, 18, "alwaysSaveToMoviesCheck");
 
     layout.place(TRSettingsPaneLayout::separator(this), 12, sep12, w - 24, 2);
-    const QStringList imageTypes{QStringLiteral("TIFF"), QStringLiteral("PNG"), QStringLiteral("JPEG")};
+    // What each form puts there: the picture itself as PNG (what this desktop's programs read;
+    // the name TIFF said what it never was), or a file of it.
+    const QStringList imageTypes
+        = russian ? QStringList{QStringLiteral("PNG"), QStringLiteral("Файл PNG"), QStringLiteral("Файл JPEG")}
+                  : QStringList{QStringLiteral("PNG"), QStringLiteral("PNG file"), QStringLiteral("JPEG file")};
     label(text("Drag and Drop Copy"), row13, 22);
     label(text("Copy to Clipboard"), row14, 22);
     for (int i = 0; i < 3; ++i) {

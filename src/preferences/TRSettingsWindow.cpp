@@ -105,9 +105,12 @@ TRSettingsWindow::TRSettingsWindow(Environment environment)
     m_panes[General]->show();
     m_buttons[General]->setChecked(true);
     setTitle(labelForTag(General, m_env.russian));
-    // Ctrl+W hides the window like its close button.
-    auto* closeKey = new QShortcut(QKeySequence::Close, this);
-    connect(closeKey, &QShortcut::activated, this, [this] { close(); });
+    // Ctrl+W and Escape hide the window like its close button (a hot key being recorded takes
+    // its keys first, Escape among them).
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)}) {
+        auto* closeKey = new QShortcut(keys, this);
+        connect(closeKey, &QShortcut::activated, this, [this] { close(); });
+    }
     applyAppearance();
     fitAroundCurrentPane();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -218,25 +221,31 @@ void TRSettingsWindow::fitAroundCurrentPane()
     }
     if (size() == wanted)
         return;
+    // move() places the frame, whose left edge lies left of the client area by the window
+    // manager's border: the frame's own corner is the one to move from, else every change
+    // creeps right by the border's width.
     if (m_animateNextFit) {
-        const QRect start = geometry();
+        const QSize startSize = size();
+        const QPoint startCorner = pos();
         m_resize = new QVariantAnimation(this);
-        m_resize->setStartValue(start.size());
+        m_resize->setStartValue(startSize);
         m_resize->setEndValue(wanted);
         m_resize->setDuration(animationDuration());
-        connect(m_resize, &QVariantAnimation::valueChanged, this, [this, start](const QVariant& value) {
-            const QSize step = value.toSize();
-            setFixedSize(step);
-            move(start.x() - (step.width() - start.width()) / 2, pos().y());
-        });
+        connect(m_resize, &QVariantAnimation::valueChanged, this,
+                [this, startSize, startCorner](const QVariant& value) {
+                    const QSize step = value.toSize();
+                    setFixedSize(step);
+                    move(startCorner.x() - (step.width() - startSize.width()) / 2, startCorner.y());
+                });
         m_resize->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
     // The top edge stays and the window stays centred horizontally.
-    const QRect old = geometry();
+    const QSize oldSize = size();
+    const QPoint corner = pos();
     setFixedSize(wanted);
-    if (isVisible())
-        move(old.x() - (wanted.width() - old.width()) / 2, pos().y());
+    if (isVisible() && wanted.width() != oldSize.width())
+        move(corner.x() - (wanted.width() - oldSize.width()) / 2, corner.y());
 }
 
 QPalette TRSettingsWindow::darkPalette()

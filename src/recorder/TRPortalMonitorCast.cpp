@@ -2,6 +2,7 @@
 
 #include "foundation/TRUserDefaults.h"
 #include "platform/TRCastFrameReader.h"
+#include "platform/TRCastRestoreToken.h"
 #include "platform/TRDesktopPortal.h"
 #include "platform/TRPortalScreenCast.h"
 #include "recorder/VRIRecorderStrings.h"
@@ -112,14 +113,7 @@ void TRPortalMonitorCast::start(bool cursor, int framerate, std::function<void(c
             }
         });
         m_cast->start(options, [this, framerate](const TRPortalScreenCast::Started& started) {
-            // A token is used up by its session: the one the desktop gave now is the one to keep.
-            if (started.outcome == TRPortalAnswer::Outcome::Granted) {
-                if (started.restoreToken.isEmpty())
-                    m_defaults.remove(restoreTokenKey);
-                else
-                    m_defaults.setValue(restoreTokenKey, started.restoreToken);
-                m_defaults.sync();
-            }
+            keepCastRestoreToken(m_defaults, restoreTokenKey, started);
             auto done = std::exchange(m_done, nullptr);
             if (!done) {
                 if (started.remoteFd >= 0)

@@ -156,16 +156,23 @@ void TRRecordingLifecycle::stopRecording()
     hideRecordWindow();
 }
 
-void TRRecordingLifecycle::recordingSourceEnded(const TRScreenRecorder* recorder)
+bool TRRecordingLifecycle::endedRecording(const TRScreenRecorder* recorder)
 {
     if (!recorder || recorder != m_recorder.get() || !isRecording())
-        return;
+        return false;
     m_env.scheduler.cancel(m_guardTimer);
     m_env.scheduler.cancel(m_spaceTimer);
     m_guardTimer = 0;
     m_is5secStart = false;
     m_state = State::Shown;
     m_env.frame.showLook(TRRecordingFrame::Look::Idle);
+    return true;
+}
+
+void TRRecordingLifecycle::recordingSourceEnded(const TRScreenRecorder* recorder)
+{
+    if (!endedRecording(recorder))
+        return;
     m_recorder->recordingFinish();
     hideRecordWindow();
 }
@@ -195,14 +202,8 @@ void TRRecordingLifecycle::screenCastReadyToShowWithFilePath(const QString& path
 
 void TRRecordingLifecycle::recordingFailed(const TRScreenRecorder* recorder)
 {
-    if (!recorder || recorder != m_recorder.get() || !isRecording())
+    if (!endedRecording(recorder))
         return;
-    m_env.scheduler.cancel(m_guardTimer);
-    m_env.scheduler.cancel(m_spaceTimer);
-    m_guardTimer = 0;
-    m_is5secStart = false;
-    m_state = State::Shown;
-    m_env.frame.showLook(TRRecordingFrame::Look::Idle);
     m_env.frame.waitForStart();
     m_env.frame.setFinishActive(true);
     // The recording's hot keys go; "Record/Pause" starts again.

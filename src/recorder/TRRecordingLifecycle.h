@@ -91,6 +91,9 @@ public:
     int finishingRecorders() const { return int(m_finishing.size()); }
 
 private:
+    // When recorder is the one recording: its timers stop and the frame shows idle again (true).
+    // A report of another recorder, or of none running, changes nothing (false).
+    bool endedRecording(const TRScreenRecorder* recorder);
     void actualStartRecording();
     void prepareToRecord();
     void startRecord_();

@@ -276,8 +276,20 @@ TRRecordingLifecycle::Environment VRIWindow::lifecycleEnvironment()
         [this] { deactivateHotkeys(); },
         [this](const QString& path) { m_env.movieSaved(path); },
         [this](const QString& path) { m_env.showMovie(path); },
-        [this] { VRIAutosaveQuestion::ask(this, m_env.settings); },
+        [this] { askAutosave(); },
     };
+}
+
+void VRIWindow::askAutosave()
+{
+    // The question never stands in a recording: one that runs already hears it once it ends.
+    if (m_look != Look::Idle) {
+        m_autosaveAfterRecording = true;
+        return;
+    }
+    m_autosaveAfterRecording = false;
+    const QRect area = m_isFullScreen ? screenAt(geometry().center()) : geometry();
+    VRIAutosaveQuestion::ask(this, m_env.settings, area);
 }
 
 void VRIWindow::showRecordWindow()
@@ -637,6 +649,8 @@ void VRIWindow::showLook(Look look)
         cancelDrawing();
         if (!wasIdle)
             m_statusItem.stopRecordingFinish();
+        if (m_autosaveAfterRecording)
+            askAutosave();
     }
     if (m_controls)
         m_controls->setPaused(look == Look::Paused);
@@ -671,11 +685,16 @@ void VRIWindow::hideFrame()
     saveWindowRectToUserdef();
     cancelFullScreenSwitch();
     m_isFullScreen = false;
-    // The frame comes back where it was before it grew over the display.
+    // The frame comes back where it was before it grew over the display, and the tray menu
+    // offers full-screen mode again.
     if (wasFullScreen && m_preFullScreenRect.isValid())
         setGeometry(m_preFullScreenRect);
+    if (wasFullScreen)
+        m_statusItem.setFullScreenTitle(VRIRecorderStrings::text("VRIFullscreenMode"));
     setWindowFlag(Qt::WindowTransparentForInput, false);
     m_look = Look::Idle;
+    if (m_autosaveAfterRecording)
+        askAutosave();
     shapeIdleFrame();
     m_webcam->turnWebcamOff();
     m_webcam->setIsRecordingMode(false);

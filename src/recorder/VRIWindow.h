@@ -130,6 +130,8 @@ private:
     void hideFrame() override;
     void waitForStart() override;
     void tellUser(const QString& title, const QString& text) override;
+    // The first show's autosave question, beside the frame and never during a recording.
+    void askAutosave();
 
     // VRICompositeButtonProtocol: no drag of the frame while one of its buttons is held.
     void lockMouseActions() override { m_buttonHoldsMouse = true; }
@@ -184,6 +186,8 @@ private:
     // The recorded area's size, typed or shown while dragging.
     VRIWIndowSizeView* m_windowSizeButton = nullptr;
     Look m_look = Look::Idle;
+    // The first show's question came while a recording ran: it is asked when that ends.
+    bool m_autosaveAfterRecording = false;
     VRIFrameGeometry::Hit m_hit;
     QPoint m_startMouse;
     QRect m_startFrame;

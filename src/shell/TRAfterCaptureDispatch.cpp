@@ -116,8 +116,7 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         openInExternalEditor(image);
         return;
     case 4:
-        if (m_env.editor)
-            m_env.editor->setImage(image);
+        // Only copied: the editor keeps what it shows, drawings and all (and none is made for it).
         ++m_pending;
         m_env.scheduler.singleShot(std::chrono::milliseconds(0), [this, image] {
             copyImageInMainThread(image);

@@ -385,6 +385,7 @@ void TRAppDelegate::createStatusMenu()
     m_statusMenu = menu.get();
     m_trayMenu = std::move(menu);
     m_statusMenu->setStatusItemView(m_statusItemView.get());
+    m_statusMenu->setSiteCheck(m_env.siteCheck);
     m_env.notificationWindow.setCancelProgress([this] { m_statusMenu->cancelProgress(); });
     printHotkeys();
     registerHotKeys();
@@ -440,7 +441,6 @@ void TRAppDelegate::checkForLastImage()
     // An editor already showing an image the user opened since the start keeps it.
     if (!m_env.roles.editor || m_env.roles.editor->isVisible() || !QFileInfo::exists(path))
         return;
-    imageEditorDidOpen();
     // A file that does not decode leaves the editor as it is.
     auto image = TRImage::initWithContentsOfFile(path, false, nullptr);
     if (!image)
@@ -504,12 +504,6 @@ void TRAppDelegate::printHotkeys()
 {
     if (m_statusMenu)
         m_statusMenu->printHotkeys();
-}
-
-void TRAppDelegate::imageEditorDidOpen()
-{
-    if (m_statusMenu)
-        m_statusMenu->imageEditorDidOpen();
 }
 
 void TRAppDelegate::showGlobalOpenFileDialog()

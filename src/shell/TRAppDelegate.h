@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -79,6 +80,9 @@ public:
         std::function<void(const QString& step)> trace;
         // The launcher's startup id of the start whose arguments are handled (before they are).
         std::function<void(const QString& id)> startupId = {};
+        // Asks whether the maker's site answers before the menu sends the user there (none: the
+        // menu goes ahead unasked).
+        std::function<void(const QUrl& site, std::function<void(const QString& failure)> answered)> siteCheck = {};
     };
 
     explicit TRAppDelegate(Environment environment, QObject* parent = nullptr);
@@ -116,7 +120,6 @@ public:
     bool isAppInitialized() const { return m_isAppInitialized; }
     void registerHotKeys();
     void printHotkeys();
-    void imageEditorDidOpen();
     void showGlobalOpenFileDialog();
     void goAndRateUs();
     void rateUs();

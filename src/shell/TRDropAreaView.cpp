@@ -280,7 +280,8 @@ void TRDropAreaView::dropEvent(QDropEvent* event)
     const TRDropAreaTarget chosen = *target;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    dispatch(*event->mimeData(), chosen);
+    if (dispatch(*event->mimeData(), chosen) && m_env.taken)
+        m_env.taken();
     highlight(QPoint(-1, -1));
     if (m_env.hideIfNeeded)
         m_env.hideIfNeeded();

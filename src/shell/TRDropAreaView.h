@@ -43,6 +43,8 @@ public:
         std::function<QList<TeamChannel>()> teamChannels = {};
         // The name of the default upload service, for the last row; none: no such row.
         std::function<QString()> defaultServiceName = {};
+        // A drop was handed on: the user sees a sign of it (the panel itself goes at once).
+        std::function<void()> taken = {};
     };
 
     // The height of the default service's row with its gap above it.

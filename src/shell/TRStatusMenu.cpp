@@ -40,6 +40,7 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -109,7 +110,9 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     m_processActionsSeparator = addSeparatorItem();
 
     m_showTavrilenItem = addMItemWithTitleKey(QStringLiteral("Show Image Editor"), &TRStatusMenu::openLast);
-    m_showTavrilenItem->setVisible(false);
+    // From the first run on: the editor is made when first shown, and opens on a blank image
+    // when it holds none yet.
+    m_showTavrilenItem->setVisible(m_env.roles.editor != nullptr);
     m_storageMenuItem = addMItemWithTitle(
         TRStrings::fillPlaceholders(localized(QStringLiteral("App Storage")), {TRFolders::productName()}),
         &TRStatusMenu::openRemoteStorage);
@@ -290,9 +293,10 @@ void TRStatusMenu::commandNotAvailable(const QString& name)
 {
     QString command = name;
     command.remove(QChar(u'…'));
-    m_env.selection.log.addError(QStringLiteral("Action not available"),
-                                 QStringLiteral("\"%1\" belongs to a part that is not built yet").arg(command),
-                                 std::nullopt, TR_LOG_ORIGIN);
+    m_env.selection.log.addError(
+        QStringLiteral("Action not available"),
+        QStringLiteral("\"%1\" cannot run: the part of the program it needs is missing").arg(command), std::nullopt,
+        TR_LOG_ORIGIN);
     // Told once the current event is handled: a command asked for many times at once (a
     // script's long list of actions) is told once.
     if (m_notAvailable.contains(command))
@@ -598,7 +602,36 @@ void TRStatusMenu::openLast()
 
 void TRStatusMenu::openRemoteStorage()
 {
-    openUrl(m_env.endpoints.url(TREndpoints::makerSite, QStringLiteral("/list")));
+    const QUrl storage = m_env.endpoints.url(TREndpoints::makerSite, QStringLiteral("/list"));
+    if (!m_siteCheck)
+        return openUrl(storage);
+    // A browser sent to a site that does not answer shows the user nothing of use.
+    QPointer<TRStatusMenu> self(this);
+    m_siteCheck(storage, [self, storage](const QString& failure) {
+        if (!self)
+            return;
+        if (failure.isEmpty())
+            return self->openUrl(storage);
+        self->tellSiteUnreachable(storage, failure, false);
+    });
+}
+
+void TRStatusMenu::tellSiteUnreachable(const QUrl& site, const QString& failure, bool feedback)
+{
+    const QString shown = site.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    m_env.selection.log.addError(QStringLiteral("Site not reached"), QStringLiteral("%1: %2").arg(shown, failure),
+                                 std::nullopt, TR_LOG_ORIGIN);
+    const QString product = TRFolders::productName();
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    QString text = russian ? QStringLiteral("Сайт %1 недоступен (%2: %3)").arg(product, shown, failure)
+                           : QStringLiteral("The %1 site cannot be reached (%2: %3)").arg(product, shown, failure);
+    if (feedback)
+        text += russian ? QStringLiteral(": письмо отсюда не уйдёт, пока он недоступен.")
+                        : QStringLiteral(": a message written here cannot be sent until it can.");
+    else
+        text += russian ? QStringLiteral("; ничего не открыто, попробуйте, когда связь вернётся.")
+                        : QStringLiteral("; nothing was opened, try again once it answers.");
+    m_env.notificationWindow.showTextMessage(text);
 }
 
 void TRStatusMenu::openPreferences()
@@ -615,16 +648,20 @@ void TRStatusMenu::sendFeedback()
         return;
     m_env.roles.preferences->showAtFeedback();
     record(QStringLiteral("send_feedback"));
+    // The form opens in any case (the message can be written); whether it can go is told now.
+    if (!m_siteCheck)
+        return;
+    const QUrl service = m_env.endpoints.url(TREndpoints::makerApi);
+    QPointer<TRStatusMenu> self(this);
+    m_siteCheck(service, [self, service](const QString& failure) {
+        if (self && !failure.isEmpty())
+            self->tellSiteUnreachable(service, failure, true);
+    });
 }
 
 void TRStatusMenu::quit()
 {
     QCoreApplication::quit();
-}
-
-void TRStatusMenu::imageEditorDidOpen()
-{
-    m_showTavrilenItem->setVisible(true);
 }
 
 void TRStatusMenu::goAndRateUs()
@@ -761,7 +798,7 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
     bind(settings.hotkeyShowTavrilen(), [this] {
         if (!m_env.roles.editor)
             commandNotAvailable(m_showTavrilenItem->text());
-        else if (m_showTavrilenItem->isVisible())
+        else
             openLast();
     });
     bind(settings.hotkeyAllScreens(), [this] { allMonitorsShot(nullptr); });

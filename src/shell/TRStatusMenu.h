@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QRectF>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -69,6 +70,10 @@ public:
 
     // The tray icon whose animation shows that jobs run.
     void setStatusItemView(TRStatusItemView* view) { m_statusItemView = view; }
+    // Asks whether a site answers, and says what failed when it does not (empty: it answered).
+    using SiteCheck = std::function<void(const QUrl& site, std::function<void(const QString& failure)> answered)>;
+    // "Tavrilen Storage" and "Contact Support" ask it first; without one they go ahead unasked.
+    void setSiteCheck(SiteCheck check) { m_siteCheck = std::move(check); }
 
     QString localized(const QString& key);
 
@@ -87,6 +92,9 @@ public:
     void openAbout();
     void openLast();
     void openRemoteStorage();
+    // The maker's site did not answer: what the user is told (and for the feedback form, that a
+    // message cannot go yet).
+    void tellSiteUnreachable(const QUrl& site, const QString& failure, bool feedback);
     void openPreferences();
     void sendFeedback();
     void quit();
@@ -104,7 +112,6 @@ public:
     // For other parts.
     void screenAction(const std::shared_ptr<TRImage>& image);
     void cancelForegroundActions();
-    void imageEditorDidOpen();
     void goAndRateUs();
     void userRatedApp() { }
     void reloadLastUploads() { }
@@ -197,6 +204,7 @@ private:
 
     Environment m_env;
     TRStatusItemView* m_statusItemView = nullptr;
+    SiteCheck m_siteCheck;
     std::shared_ptr<TRCroppedController> m_croppedController;
     int m_forceAction = noForcedAction;
     bool m_clipboardObserved = false;

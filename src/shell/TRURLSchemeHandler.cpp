@@ -300,7 +300,7 @@ void TRURLSchemeHandler::shortCommand(const QUrl& url)
         return;
     if (!preferences) {
         unavailable(QStringLiteral("Preferences not available"),
-                    QStringLiteral("\"%1\" needs the preferences window, which is not built yet").arg(rest),
+                    QStringLiteral("\"%1\" needs the preferences window, which is missing").arg(rest),
                     QStringLiteral("The preferences are not available in this version."),
                     QStringLiteral("Настройки в этой версии недоступны."));
         return;

@@ -70,6 +70,17 @@ class IEditor {
   virtual ResultCode RotateClockwise() = 0;
   // Draw the document into the host's framebuffer.
   virtual ResultCode Render() = 0;
+  // What the last Render changed in the host's framebuffer, in window pixels from the bottom
+  // left (width or height 0 when nothing changed); false when it is not known, and the whole
+  // framebuffer counts.
+  virtual bool GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                  std::int32_t* height) {
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    return false;
+  }
   // Writes the visual kind of the element under the point, 0 when there is none.
   virtual ResultCode QueryVisualAt(const ScreenPoint& point, std::uint32_t* kind) = 0;
   // Writes the cursor kind; for the brush cursor also its width in pixels and the zoom.

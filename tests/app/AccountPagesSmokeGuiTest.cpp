@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 namespace {
@@ -262,6 +264,57 @@ TEST_F(AccountPagesServerTest, TheFTPAndWebDAVPagesTellARightAccountAWrongPasswo
         EXPECT_TRUE(testShows(serverTest, c.name + ": connected, the settings work."))
             << notices.describe().toStdString();
     }
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// A WebDAV host typed without a scheme is reached over https, as the page says under its buttons;
+// a test against a server of plain http tells that it answered without TLS and names the address
+// it tried (it said "the server cannot be reached, check the host and port"), and one over http
+// names what the server answered.
+TEST_F(AccountPagesSmokeTest, TheWebDAVPageSaysHowAHostWithoutASchemeIsReachedAndTheTestNamesWhatFailedWhere)
+{
+    // A server of plain http: whatever comes, it answers 400 and closes.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    const QString port = QString::number(plain.serverPort());
+    startInTray();
+    openAccounts();
+    // The WebDAV row: fourth from the top; its page has come in place of the first row's once the
+    // pane looks otherwise and has settled.
+    const QRect page = QRect(TavrilenProgram::clientArea(prefs.id).topLeft() + pane, QSize(400, 300));
+    const auto look = [&page] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, page.x(), page.y(), page.width(), page.height()).toImage();
+    };
+    const QImage before = look();
+    ASSERT_TRUE(click(serviceRow(3)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = look();
+            return now != before && now == look();
+        },
+        10000))
+        << "the WebDAV page did not show";
+    ASSERT_TRUE(fill(serverField(0), "127.0.0.1"));
+    ASSERT_TRUE(fill(serverField(1), port));
+    ASSERT_TRUE(fill(serverField(2), "someone"));
+    saveShot("webdav-host-without-a-scheme");
+    EXPECT_TRUE(testShows(serverTest, "WebDAV: connection failed: https://127.0.0.1:" + port
+                                          + "/ answered without TLS: it is a plain http server, type http:// "
+                                            "before the host"))
+        << notices.describe().toStdString();
+    ASSERT_TRUE(fill(serverField(0), "http://127.0.0.1"));
+    EXPECT_TRUE(testShows(serverTest, "WebDAV: connection failed: http://127.0.0.1:" + port + "/ answered HTTP 400"))
+        << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -8,6 +8,7 @@
 #include "settings/TRGeneralSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRDropboxAccount.h"
+#include "support/EditorMakerCloudFixture.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/PointerDrag.h"
@@ -312,33 +313,14 @@ TEST_F(EditorExportSmokeTest, TheDragHandleDragsTheAnnotatedImageOntoAnotherWind
 }
 
 // The maker's cloud as an HTTPS fake in this process, the token in the desktop's keyring.
-class EditorUploadSmokeTest : public EditorExportSmokeTest {
+class EditorUploadSmokeTest : public tavrilen::test::EditorMakerCloudFixture<EditorExportSmokeTest> {
 protected:
     static inline const QString token = QStringLiteral("editor-smoke-token-Zq8+/=");
 
-    void SetUp() override
+    EditorUploadSmokeTest()
+        : EditorMakerCloudFixture(token)
     {
-        EditorExportSmokeTest::SetUp();
-        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
-            GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(cloud.prepare(home, program));
     }
-    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
-    // Signed in to the maker's account, the editor opening captures, as the preferences write it.
-    void signIn(const QString& title)
-    {
-        ASSERT_TRUE(cloud.signIn(home, [&](TRSettingsManager& settings) {
-            settings.setAfterShot(0);
-            settings.setAfterUploadCopyLink(1);
-            settings.setAfterUploadOpenBrowser(false);
-            settings.setCloseAfterUpload(true);
-            settings.advanced()->setImageFileFormat(1);
-            settings.advanced()->setFilenameTemplate(title);
-        })) << "the token is not in the keyring";
-    }
-
-    tavrilen::test::SignedInMakerCloud cloud{token};
-    tavrilen::test::FakeMakerApi& api = cloud.api;
 };
 
 TEST_F(EditorUploadSmokeTest, CtrlUUploadsTheAnnotatedImageAndItsLinkReachesTheClipboard)

@@ -4,6 +4,7 @@
 // button showing the editor picked in the preferences.
 #include "foundation/TRFolders.h"
 #include "settings/TRSettingsManager.h"
+#include "support/EditorMakerCloudFixture.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/ProgramFixture.h"
@@ -174,33 +175,14 @@ TEST_F(EditorHandOutSmokeTest, CtrlPPrintsTheImageOntoOnePageOfAPDFFile)
 }
 
 // The maker's cloud as an HTTPS fake in this process, the token in the desktop's keyring.
-class EditorExportMenuSmokeTest : public EditorHandOutSmokeTest {
+class EditorExportMenuSmokeTest : public tavrilen::test::EditorMakerCloudFixture<EditorHandOutSmokeTest> {
 protected:
     static inline const QString token = QStringLiteral("export-menu-smoke-token-Qw7+/=");
 
-    void SetUp() override
+    EditorExportMenuSmokeTest()
+        : EditorMakerCloudFixture(token)
     {
-        EditorHandOutSmokeTest::SetUp();
-        if (!tavrilen::test::SignedInMakerCloud::keyringToolAvailable())
-            GTEST_SKIP() << "secret-tool is needed to read the keyring (tools/deps)";
-        ASSERT_TRUE(cloud.prepare(home, program));
     }
-    void TearDown() override { EXPECT_EQ(api.problems(), QStringList()); }
-    // Signed in to the maker's account, "close after upload" on, the editor opening captures.
-    void signIn(const QString& title)
-    {
-        ASSERT_TRUE(cloud.signIn(home, [&](TRSettingsManager& settings) {
-            settings.setAfterShot(0);
-            settings.setAfterUploadCopyLink(1);
-            settings.setAfterUploadOpenBrowser(false);
-            settings.setCloseAfterUpload(true);
-            settings.advanced()->setImageFileFormat(1);
-            settings.advanced()->setFilenameTemplate(title);
-        })) << "the token is not in the keyring";
-    }
-
-    tavrilen::test::SignedInMakerCloud cloud{token};
-    tavrilen::test::FakeMakerApi& api = cloud.api;
 };
 
 TEST_F(EditorExportMenuSmokeTest, TheMakersCloudRowUploadsTheImageClosesTheEditorAndTheMenuServesAgain)

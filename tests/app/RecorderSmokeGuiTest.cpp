@@ -262,6 +262,36 @@ TEST_F(RecorderSmokeTest, TheControlsBarsButtonsPauseAndFinishTheRecordingUnderT
     EXPECT_TRUE(program.quitFromMenu());
 }
 
+// After a recording in full-screen mode the next "Record Video" shows the frame in window mode,
+// and the tray menu offers full-screen mode again (not "Window Mode", where the frame already is).
+TEST_F(RecorderSmokeTest, AfterAFullScreenRecordingTheNextFrameOffersFullScreenModeAgain)
+{
+    // A sound source, so that no question about recording without sound stands in the way.
+    ASSERT_TRUE(sound.running()) << sound.failure().toStdString();
+    program.setExtraEnvironment({"PULSE_SERVER=" + sound.serverAddress()});
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"Video", QJsonObject{{"Audio Input 1", PulseSoundServer::microphone}, {"Framerate", 15}}}}));
+    startInTray();
+    const QString firstItem = recordVideo();
+    ASSERT_FALSE(firstItem.isEmpty()) << "no recorder tray item";
+    ASSERT_TRUE(TestTrayHost::clickMenuItem(firstItem, "Full Screen Mode"));
+    ASSERT_TRUE(waitUntil([&] { return entryOf(firstItem, "Window Mode").has_value(); }, 20000))
+        << "the menu never offered to leave full-screen mode";
+    ASSERT_EQ(program.runOnce({"--action", "Record/Pause"}), 0);
+    const QStringList written = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 20000);
+    ASSERT_EQ(written.size(), 1) << "errors: " << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return TestTrayHost::toolTipTitle(firstItem) == "00:06"; }, 30000));
+    ASSERT_EQ(program.runOnce({"--action", "Stop"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !program.waitForWindow("Record", 200).has_value(); }, 30000));
+
+    const QString secondItem = recordVideo();
+    ASSERT_FALSE(secondItem.isEmpty()) << "no recorder tray item the second time";
+    ASSERT_TRUE(settledWindow(program, "Record").has_value()) << "no recording frame the second time";
+    EXPECT_TRUE(entryOf(secondItem, "Full Screen Mode").has_value());
+    EXPECT_FALSE(entryOf(secondItem, "Window Mode").has_value());
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Always Save Movie", false}}}}));
@@ -277,6 +307,14 @@ TEST_F(RecorderSmokeTest, TheFirstShowAsksWhetherEveryMovieIsSaved)
         },
         10000))
         << "no autosave question";
+    // It stands beside the recording frame, not over the area a recording would show.
+    const std::optional<TavrilenProgram::Window> frame = program.waitForWindow("Record", 10000);
+    ASSERT_TRUE(frame.has_value());
+    const QRect asked = TavrilenProgram::clientArea(question->id);
+    const QRect framed = TavrilenProgram::clientArea(frame->id);
+    EXPECT_FALSE(asked.intersects(framed)) << "question at " << asked.x() << "," << asked.y() << " "
+                                           << asked.width() << "x" << asked.height() << ", frame at " << framed.x()
+                                           << "," << framed.y() << " " << framed.width() << "x" << framed.height();
     // "Yes" is the question's default button.
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", question->id, "key", "Return"}), 0);
     const auto alwaysSaveMovie = [] {

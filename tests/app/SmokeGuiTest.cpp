@@ -60,8 +60,6 @@ using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
 using tavrilen::test::waitUntil;
 
-const QString notAvailable = QStringLiteral("The command \"%1\" is not available in this version.");
-
 class SmokeTest : public tavrilen::test::ProgramFixture {
 protected:
     static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
@@ -136,8 +134,8 @@ TEST_F(SmokeTest, TheTrayMenuOffersEveryCommandAndDisablesThoseWhosePartIsNotBui
 {
     startInTray();
     EXPECT_EQ(menuLabels(), (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
-                                         "-", "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
-                                         "About Tavrilen", "Contact Support", "Quit"}));
+                                         "-", "Open…", "Drop Zone…", "-", "Show Image Editor", "Tavrilen Storage",
+                                         "Preferences…", "-", "About Tavrilen", "Contact Support", "Quit"}));
     EXPECT_EQ(disabledMenuLabels(), QStringList());
     EXPECT_EQ(menuEntry("Capture Area").shortcut, (QStringList{"Control", "Alt", "5"}));
     EXPECT_EQ(menuEntry("Capture Fullscreen").shortcut, (QStringList{"Control", "Alt", "6"}));
@@ -331,9 +329,7 @@ TEST_F(SmokeTest, ALaterStartsActionRunsTheCommandOfTheHotKeyOfThatName)
 
     // The recording controls wait for the recorder, and say so.
     EXPECT_EQ(program.runOnce({"--action", "Stop"}), 0);
-    ASSERT_TRUE(tavrilen::test::waitUntil(
-        [] { return TavrilenProgram::logNames("error.log").contains("Action not available"); }, 10000))
-        << TavrilenProgram::logNames("error.log").join(", ").toStdString();
+    EXPECT_TRUE(notices.waitFor("Nothing is being recorded.")) << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 
@@ -537,7 +533,14 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     };
 
     const QString opened = home + "/opened-links";
-    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(opened)});
+    // The maker's site answers (the menu asks it before sending the browser there).
+    tavrilen::test::HttpsFake site(tavrilen::test::HttpsFake::Scheme::PlainHttp);
+    ASSERT_TRUE(site.isRunning());
+    program.setExtraEnvironment(
+        {"BROWSER=" + fakeBrowser(opened),
+         "TAVRILEN_ENDPOINTS="
+             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", {{"maker.site", site.url()}},
+                                                             tavrilen::test::HttpsFake::Trust::None)});
     ASSERT_TRUE(TavrilenProgram::writeSettings(
         {{"General", QJsonObject{{"after screenshot", 1}}},
          {"Advanced", QJsonObject{{"Always Save", true}, {"Filename Template", "Smoke %Y"}}}}));
@@ -548,20 +551,26 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
     // The delayed capture counts ten seconds down: commands that capture nothing run meanwhile.
     ASSERT_TRUE(run("Capture Fullscreen Delayed"));
     EXPECT_TRUE(saved(1, 1000).isEmpty()) << "the delayed capture did not wait";
-    // The recorder's keys act on the recording frame only: without one they say so, by the
-    // hot keys' names.
+    // The recorder's keys act on the recording frame only: without one they say that nothing is
+    // being recorded, by the hot keys' names.
     const QStringList recorderKeys{"Record/Pause", "Stop", "Arrow", "Rectangle"};
+    notices.clear();
     for (const QString& name : recorderKeys)
         ASSERT_TRUE(run(name));
-    for (const QString& name : recorderKeys)
-        EXPECT_TRUE(notices.waitFor(notAvailable.arg(name))) << name.toStdString() << ": "
-                                                             << notices.describe().toStdString();
+    const auto toldNothingRecorded = [&] {
+        int told = 0;
+        for (const auto& notice : notices.received())
+            told += notice.body.contains("Nothing is being recorded.") ? 1 : 0;
+        return told;
+    };
+    EXPECT_TRUE(waitUntil([&] { return toldNothingRecorded() >= int(recorderKeys.size()); }, 10000))
+        << notices.describe().toStdString();
     ASSERT_EQ(program.runOnce({"--action", "No Such Command"}), 0);
     EXPECT_TRUE(notices.waitFor("There is no command named \"No Such Command\".")) << notices.describe().toStdString();
     // The maker's list of uploads, in the browser.
     ASSERT_TRUE(run("Tavrilen Storage"));
     ASSERT_TRUE(waitUntil([&] { return !readAll(opened).isEmpty(); }, 10000)) << "no browser was asked";
-    EXPECT_EQ(readAll(opened).trimmed(), TREndpoints().url(TREndpoints::makerSite, "/list").toString());
+    EXPECT_EQ(readAll(opened).trimmed(), site.url("/list").toString());
     const QStringList delayed = saved(1, 15000);
     ASSERT_EQ(delayed.size(), 1) << "errors: " << errors().toStdString();
     EXPECT_EQ(QImage(delayed[0]).size(), screen().size());
@@ -915,7 +924,14 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
     QFile(home + "/blocker").open(QIODevice::WriteOnly);
     QDir().mkpath(QFileInfo(TRFolders::defaultSaveDir()).absolutePath());
     QFile(TRFolders::defaultSaveDir()).open(QIODevice::WriteOnly);
-    program.setExtraEnvironment({"BROWSER=" + fakeBrowser(home + "/asked", false)});
+    // The maker's site answers (the menu asks it before sending the browser there); the browser fails.
+    tavrilen::test::HttpsFake site(tavrilen::test::HttpsFake::Scheme::PlainHttp);
+    ASSERT_TRUE(site.isRunning());
+    program.setExtraEnvironment(
+        {"BROWSER=" + fakeBrowser(home + "/asked", false),
+         "TAVRILEN_ENDPOINTS="
+             + tavrilen::test::HttpsFake::writeEndpointsFile(home + "/endpoints", {{"maker.site", site.url()}},
+                                                             tavrilen::test::HttpsFake::Trust::None)});
     ASSERT_TRUE(
         TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 1}}},
                                         {"Advanced", QJsonObject{{"Always Save", true}}},
@@ -931,8 +947,7 @@ TEST_F(SmokeTest, AFailedSaveAndALinkNothingOpensAreToldAndTheCaptureStaysOnTheC
 
     ASSERT_EQ(program.runOnce({"--action", "Tavrilen Storage"}), 0);
     ASSERT_TRUE(notices.waitFor("The link did not open")) << notices.describe().toStdString();
-    EXPECT_TRUE(notices.contains("No program on this desktop opened "
-                                 + TREndpoints().url(TREndpoints::makerSite, "/list").toString()))
+    EXPECT_TRUE(notices.contains("No program on this desktop opened " + site.url("/list").toString()))
         << notices.describe().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 

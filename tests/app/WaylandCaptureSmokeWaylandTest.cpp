@@ -2,7 +2,9 @@
 // the screen's pixels come through the portal's Screenshot, an area is dragged over the still
 // picture, and a refused screenshot is told and asked for again.
 #include "foundation/TRFolders.h"
+#include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
+#include "support/FailedCaseFiles.h"
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
 #include "support/TavrilenProgram.h"
@@ -18,8 +20,6 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace wayland_capture_smoke {
 
@@ -53,24 +53,13 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && !home.isEmpty())
-            std::cout << "captures kept in "
-                      << WaylandDesktop::keepForInspection(
-                             TRFolders::defaultSaveDir(),
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .toStdString()
-                      << std::endl;
+            tavrilen::test::keepFilesOfFailedCase(TRFolders::defaultSaveDir(), "captures");
         program.stop();
         desktop.hidePattern();
         WaylandDesktop::setScreenshotPermission("yes");
     }
 
-    static QString errors()
-    {
-        QStringList lines;
-        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
-            lines << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
-        return lines.join("; ");
-    }
+    static QString errors() { return tavrilen::test::errorLogText(); }
     static QStringList saved(int count, int timeoutMs = 20000)
     {
         return TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", count, timeoutMs);

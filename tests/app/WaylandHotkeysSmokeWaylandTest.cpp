@@ -2,7 +2,9 @@
 // keys are the desktop's own shortcuts through the portal's GlobalShortcuts, and a click in the
 // selection captures the window the desktop casts.
 #include "foundation/TRFolders.h"
+#include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
+#include "support/FailedCaseFiles.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -20,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace wayland_hotkeys_smoke {
 
 using tavrilen::test::TavrilenProgram;
@@ -38,6 +38,22 @@ QDBusMessage callComponent(const QString& method, const QVariantList& arguments 
                                                        QStringLiteral("org.kde.kglobalaccel.Component"), method);
     call.setArguments(arguments);
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+}
+
+// The names of the desktop's shortcuts of the program, once name is among them (as they last
+// were when it never comes).
+QStringList shortcutNamesOnceThere(const QString& name)
+{
+    QStringList names;
+    waitUntil(
+        [&] {
+            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
+            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
+                                                               : QStringList();
+            return names.contains(name);
+        },
+        20000);
+    return names;
 }
 
 // The program's connections to the session bus, by their unique names.
@@ -91,12 +107,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && !home.isEmpty())
-            std::cout << "captures kept in "
-                      << WaylandDesktop::keepForInspection(
-                             TRFolders::defaultSaveDir(),
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .toStdString()
-                      << std::endl;
+            tavrilen::test::keepFilesOfFailedCase(TRFolders::defaultSaveDir(), "captures");
         program.stop();
         desktop.hidePattern();
     }
@@ -110,13 +121,7 @@ protected:
         ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     }
 
-    static QString errors()
-    {
-        QStringList lines;
-        for (const QJsonValue& entry : TavrilenProgram::log("error.log"))
-            lines << entry.toObject().value("Name").toString() + ": " + entry.toObject().value("Reason").toString();
-        return lines.join("; ");
-    }
+    static QString errors() { return tavrilen::test::errorLogText(); }
     static QStringList saved(int count)
     {
         return TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", count, 20000);
@@ -135,15 +140,8 @@ TEST_F(KdeWaylandCapture, TheFullScreenHotKeyIsTheDesktopsShortcutAndCaptures)
     ASSERT_TRUE(desktop.showPattern()) << "the pattern window did not show";
     start();
     // The program's hot keys reach the desktop's shortcuts with their preferred keys.
-    QStringList names;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
-            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                               : QStringList();
-            return names.contains(QStringLiteral("Capture Fullscreen"));
-        },
-        20000))
+    const QStringList names = shortcutNamesOnceThere(QStringLiteral("Capture Fullscreen"));
+    ASSERT_TRUE(names.contains(QStringLiteral("Capture Fullscreen")))
         << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Capture Area"))) << names.join(", ").toStdString();
     // The desktop remembers the names from before; this run's session is what it presses now.
@@ -248,15 +246,8 @@ TEST_F(KdeWaylandCapture, TheRecordersKeysAreTheDesktopsShortcutsWhileTheRecorde
     ASSERT_FALSE(item.isEmpty()) << "no recorder tray item; errors: " << errors().toStdString();
     // While the frame is shown "Record/Pause" is one of the desktop's shortcuts, and it starts the
     // recording when pressed through the desktop's shortcut service.
-    QStringList names;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QDBusMessage reply = callComponent(QStringLiteral("shortcutNames"));
-            names = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList()
-                                                               : QStringList();
-            return names.contains(QStringLiteral("Record/Pause"));
-        },
-        20000))
+    const QStringList names = shortcutNamesOnceThere(QStringLiteral("Record/Pause"));
+    ASSERT_TRUE(names.contains(QStringLiteral("Record/Pause")))
         << "shortcuts at the desktop: " << names.join(", ").toStdString() << "; errors: " << errors().toStdString();
     ASSERT_TRUE(waitUntil([&] { return hasPortalSession(program.pid()); }, 20000));
     const QDBusMessage pressed = callComponent(QStringLiteral("invokeShortcut"), {QStringLiteral("Record/Pause")});

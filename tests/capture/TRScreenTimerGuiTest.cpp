@@ -45,7 +45,7 @@ TEST_F(ScreenTimerGuiTest, CountsDownNineToOneAndCapturesHalfASecondBeforeTheEnd
 {
     f.maker().makeMultipleScreenAfter(10, &delegate);
     ASSERT_TRUE(shown());
-    EXPECT_EQ(f.maker().counterWindow()->geometry(), QRect(10, 10, 55, 50));
+    EXPECT_EQ(f.maker().counterWindow()->geometry(), QRect(10, 10, 55, 54));
     for (std::uint64_t second = 9; second >= 1; --second) {
         EXPECT_EQ(view()->timingFull(), second);
         EXPECT_TRUE(shown());

@@ -14,6 +14,7 @@
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "velmora/editing/EditorContext.h"
+#include "velmora/editing/EditorStatesMaker.h"
 #include "velmora/editing/IEventsCollector.h"
 #include "velmora/editing/ViewingState.h"
 #include "velmora/editing/ViewingStatesMaker.h"
@@ -472,3 +473,55 @@ TEST_F(ImageEditorTest, WhileATextIsTypedCtrlVAndEditPastePutTheClipboardsTextIn
 }
 
 } // namespace
+
+// The canvas shows only what each frame of a drag changed: while arrows are drawn by drags with
+// the real pointer, crossing each other and the picture, what the window shows after each step
+// is what the engine's framebuffer holds, read whole.
+TEST_F(ImageEditorTest, WhatTheWindowShowsDuringDragsIsTheWholeFrame)
+{
+    TRImageEditor editor(environment(std::make_shared<velmora::EditorStatesMaker>()));
+    editor.setImage(capture(quadrants(600, 400), "Drags"));
+    editor.show();
+    ASSERT_TRUE(shownWithEngine(editor)) << alerts.shown.join("; ").toStdString();
+    TRImageEditorCanvas& canvas = editor.window().canvas();
+    ASSERT_TRUE(waitUntil([&] { return canvas.isActiveWindow(); }, 5000));
+    ASSERT_EQ(canvas.devicePixelRatioF(), 1.0) << "the comparison below is in device pixels";
+    QImage shown;
+    QImage framebuffer;
+    // Waits for a frame other than last, then for the window to show it.
+    const auto shownAfter = [&](const QImage& last) {
+        return waitUntil(
+            [&] {
+                framebuffer = canvas.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                if (framebuffer.isNull() || framebuffer == last)
+                    return false;
+                const QPoint origin = canvas.mapToGlobal(QPoint(0, 0));
+                shown = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), canvas.width(), canvas.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+                return shown == framebuffer;
+            },
+            10000);
+    };
+    const auto xdotool = [](const QStringList& steps) { return QProcess::execute("xdotool", steps) == 0; };
+    const auto at = [&](const QPoint& point) {
+        const QPoint global = canvas.mapToGlobal(point);
+        return QStringList{QString::number(global.x()), QString::number(global.y())};
+    };
+    const struct {
+        QPoint from, to;
+    } drags[] = {{{60, 60}, {420, 300}}, {{420, 60}, {80, 330}}, {{250, 40}, {260, 360}}, {{500, 200}, {30, 180}}};
+    for (const auto& drag : drags) {
+        ASSERT_TRUE(xdotool(QStringList{"mousemove"} + at(drag.from) + QStringList{"mousedown", "1"}));
+        for (int step = 1; step <= 6; ++step) {
+            const QImage last = canvas.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            ASSERT_TRUE(xdotool(QStringList{"mousemove"} + at(drag.from + (drag.to - drag.from) * step / 6)));
+            ASSERT_TRUE(shownAfter(last)) << "step " << step << ": the window shows " << shown.width() << "x"
+                                          << shown.height() << " other than the framebuffer's "
+                                          << framebuffer.width() << "x" << framebuffer.height();
+        }
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(shownAfter(QImage())) << "after the drag";
+    }
+}

@@ -14,6 +14,8 @@
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
+#include "support/MessageBoxAnswer.h"
+#include "support/SlackTestAccount.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -58,16 +60,7 @@ protected:
     std::shared_ptr<TRSlackAccount> addAccount(const QString& team, const QString& teamName, const QString& user,
                                                bool fave)
     {
-        auto account = std::make_shared<TRSlackAccount>(QStringLiteral("slack"), &keychain, nullptr);
-        account->setUsername(user);
-        account->setEmail(user + "@example.test");
-        account->setUserSlackID("U-" + user);
-        account->setTeamID(team);
-        account->setTeamName(teamName);
-        account->setIsFave(fave ? QStringLiteral("YES") : QStringLiteral("NO"));
-        account->preapareCredentinals();
-        account->setAccessToken("tok-" + team);
-        account->setIsNull(false);
+        auto account = tavrilen::test::makeSlackTestAccount(&keychain, team, teamName, user, fave);
         settings->accounts()->zemla()->addAccountToLast(account, QStringLiteral("slack"));
         return account;
     }
@@ -87,25 +80,8 @@ protected:
         return settings->accounts()->zemla()->getAccountsForService(QStringLiteral("slack"));
     }
     // The sign-out question that the cross opens, once it is there.
-    QMessageBox* question()
-    {
-        QMessageBox* shown = nullptr;
-        waitUntil(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
-                        shown = box;
-                return shown != nullptr;
-            },
-            5000);
-        return shown;
-    }
-    static void answer(QMessageBox* box, const QString& text)
-    {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove('&') == text)
-                button->click();
-    }
+    QMessageBox* question() { return tavrilen::test::waitForMessageBox(); }
+    static void answer(QMessageBox* box, const QString& text) { tavrilen::test::answerMessageBox(box, text); }
 
     QTemporaryDir dir;
     QObject owner;

@@ -255,17 +255,18 @@ TEST_F(AfterCaptureDispatchGuiTest, WithoutAlwaysSaveNothingIsWrittenAndCopyOnly
     }
     EXPECT_TRUE(filesUnder(saveDir).isEmpty());
 
-    // Copy only: into the editor without showing it, copied again with a notice; never saved.
+    // Copy only: copied again with a notice; never saved, and the editor is left as it is (its
+    // picture and drawings stay).
     settings->advanced()->setAlwaysSave(true);
     editor.calls.clear();
     TRAfterCaptureDispatch dispatch(environment());
     dispatch.imageAction(image, 4);
-    ASSERT_EQ(editor.calls.size(), 1u);
-    EXPECT_EQ(editor.calls.front().call, "setImage");
+    EXPECT_TRUE(editor.calls.empty());
     EXPECT_TRUE(messages.isEmpty());
     clock.advance(0ms);
     EXPECT_EQ(messages, QStringList{"Screenshot added to clipboard"});
     EXPECT_TRUE(filesUnder(saveDir).isEmpty());
+    EXPECT_TRUE(editor.calls.empty());
     // Other programs paste it.
     EXPECT_EQ(QImage::fromData(tavrilen::test::readClipboardWithXclip({"-t", "image/png", "-o"}), "PNG")
                   .convertToFormat(QImage::Format_RGB32),

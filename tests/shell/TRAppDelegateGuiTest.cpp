@@ -87,6 +87,7 @@ public:
             },
             [this] { trace << "terminate"; },
             [this](const QString& step) { trace << step; },
+            {},
         });
     }
 
@@ -205,10 +206,10 @@ TEST_F(AppDelegateTest, StartUpRunsEveryStepInItsOrderWithEachPartInItsPlace)
     EXPECT_TRUE(launch.parts.tooltip->isVisible());
     EXPECT_EQ(launch.parts.tooltip->text(), "Drop here");
 
-    // One second later the last session's image goes to the editor, unshown, and the menu
-    // offers the editor.
+    // The menu offers the editor from the start; one second later the last session's image
+    // goes to it, unshown.
     trace.clear();
-    EXPECT_FALSE(menu->showTavrilenItem()->isVisible());
+    EXPECT_TRUE(menu->showTavrilenItem()->isVisible());
     scheduler.advance(1s);
     ASSERT_EQ(trace.size(), 1);
     EXPECT_TRUE(trace[0].startsWith("editor: setImage ")) << trace[0].toStdString();
@@ -278,8 +279,8 @@ TEST_F(AppDelegateTest, WithoutATrayTheProgramSaysSoAndShowsItsCommandsInAWindow
     }
     // The status menu's commands, without the progress line and what is not offered yet.
     EXPECT_EQ(buttons, QStringList({"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard",
-                                    "Open…", "Drop Zone…", "Tavrilen Storage", "Preferences…", "About Tavrilen",
-                                    "Contact Support", "Quit"}));
+                                    "Open…", "Drop Zone…", "Show Image Editor", "Tavrilen Storage", "Preferences…",
+                                    "About Tavrilen", "Contact Support", "Quit"}));
 }
 
 TEST_F(AppDelegateTest, TheFirstLaunchPassesTheDefaultsCheckAndAnUnwritableFileEndsStartUp)

@@ -148,10 +148,11 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
     QStringList labels;
     for (const auto& entry : entries)
         labels << (entry.separator ? QStringLiteral("-") : entry.label);
-    // The previous area and the editor appear only once used; the history once it has uploads.
+    // The previous area appears only once used, the history once it has uploads; the editor is
+    // offered from the first run on.
     EXPECT_EQ(labels, (QStringList{"Capture Area", "Capture Fullscreen", "Record Video", "Open from Clipboard", "-",
-                                   "Open…", "Drop Zone…", "-", "Tavrilen Storage", "Preferences…", "-",
-                                   "About Tavrilen", "Contact Support", "Quit"}));
+                                   "Open…", "Drop Zone…", "-", "Show Image Editor", "Tavrilen Storage", "Preferences…",
+                                   "-", "About Tavrilen", "Contact Support", "Quit"}));
     const auto shortcutOf = [&](const QString& label) {
         for (const auto& entry : entries)
             if (entry.label == label)
@@ -165,7 +166,6 @@ TEST_F(StatusMenuTest, TrayMenuListsTheCommandsInOrderWithTheirHotkeys)
 
     // What was hidden comes when its moment comes.
     parts->notifications.post(QStringLiteral("after crop screen add menu"));
-    menu->imageEditorDidOpen();
     tavrilen::test::runEventsFor(150);
     QStringList later;
     for (const auto& entry : visibleEntries(service))
@@ -340,10 +340,8 @@ TEST_F(StatusMenuTest, HotkeysStartTheSelectionAndCaptureTheFullScreen)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(edited[1]->bitmap().size(), screen);
 
-    // "Open Editor" does nothing until the editor has been opened once.
-    menuPress(QStringLiteral("ctrl+alt+0"));
-    EXPECT_FALSE(events().contains("analytics: statusMenuAction editor"));
-    menu->imageEditorDidOpen();
+    // "Open Editor" opens the editor also before it was ever opened (the editor shows a blank
+    // page then).
     const int shows = traced("editor: show").size();
     menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events().contains("analytics: statusMenuAction editor"); });
     EXPECT_TRUE(events().contains("analytics: statusMenuAction editor"));
@@ -369,7 +367,6 @@ TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsRepo
     EXPECT_FALSE(messages[0].contains("Capture screencast"));
 
     // The other keys work; the editor key runs the editor's action, not the recorder's.
-    menu->imageEditorDidOpen();
     menuPress(QStringLiteral("ctrl+alt+0"), [&] { return events().contains("analytics: statusMenuAction editor"); });
     EXPECT_TRUE(events().contains("analytics: statusMenuAction editor"));
     EXPECT_FALSE(events().contains("analytics: statusMenuAction screencast"));

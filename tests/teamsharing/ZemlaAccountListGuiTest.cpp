@@ -10,6 +10,8 @@
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "support/EventWaits.h"
 #include "support/FakeKeychain.h"
+#include "support/MessageBoxAnswer.h"
+#include "support/SlackTestAccount.h"
 #include "teamsharing/ui/TRZemlaAccountButton.h"
 #include "teamsharing/ui/TRZemlaServiceButton.h"
 #include "teamsharing/ui/TRZemlaServiceView.h"
@@ -65,15 +67,7 @@ protected:
     }
     std::shared_ptr<TRSlackAccount> addAccount(const QString& team, const QString& teamName, const QString& user)
     {
-        auto account = std::make_shared<TRSlackAccount>(QStringLiteral("slack"), &keychain, nullptr);
-        account->setUsername(user);
-        account->setEmail(user + "@example.test");
-        account->setUserSlackID("U-" + user);
-        account->setTeamID(team);
-        account->setTeamName(teamName);
-        account->preapareCredentinals();
-        account->setAccessToken("tok-" + team);
-        account->setIsNull(false);
+        auto account = tavrilen::test::makeSlackTestAccount(&keychain, team, teamName, user);
         settings->accounts()->zemla()->addAccountToLast(account, QStringLiteral("slack"));
         return account;
     }
@@ -94,25 +88,8 @@ protected:
         list->show();
         ASSERT_TRUE(waitUntil([this] { return list->isVisible(); }, 5000));
     }
-    QMessageBox* question()
-    {
-        QMessageBox* shown = nullptr;
-        waitUntil(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
-                        shown = box;
-                return shown != nullptr;
-            },
-            5000);
-        return shown;
-    }
-    static void answer(QMessageBox* box, const QString& text)
-    {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove('&') == text)
-                button->click();
-    }
+    QMessageBox* question() { return tavrilen::test::waitForMessageBox(); }
+    static void answer(QMessageBox* box, const QString& text) { tavrilen::test::answerMessageBox(box, text); }
     std::size_t held() const { return settings->accounts()->zemla()->getAccountsForService("slack").size(); }
 
     QTemporaryDir dir;

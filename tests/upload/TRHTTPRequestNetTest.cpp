@@ -51,7 +51,9 @@ protected:
                 ++outcome->errors;
                 outcome->error = error;
             });
-        EXPECT_TRUE(waitUntil([outcome] { return outcome->successes + outcome->errors > 0; }, 20000));
+        // A ceiling, not a wait: a compressed reply of tens of megabytes is made and unpacked on
+        // the spot, which a busy two-core machine takes its time over.
+        EXPECT_TRUE(waitUntil([outcome] { return outcome->successes + outcome->errors > 0; }, 60000));
         runEventsFor(50); // a second call would come now
         return *outcome;
     }

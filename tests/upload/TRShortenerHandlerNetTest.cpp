@@ -120,7 +120,9 @@ TEST_F(ShortenerNetTest, TheLinkStepUsesTheShortLinkOrFallsBackToTheLongOne)
 {
     kit.settings->setShortLinks(true);
     pipeline->links().handleURL("https://tavrilen.test/file/f5", nullptr, {});
-    ASSERT_TRUE(waitUntil([this] { return !kit.copied.isEmpty(); }));
+    // As long as the program waits for the service (its time-out is 10 s): on a busy machine the
+    // first TLS connection alone may take seconds.
+    ASSERT_TRUE(waitUntil([this] { return !kit.copied.isEmpty(); }, 15000));
     EXPECT_EQ(kit.copied, QStringList{"https://tvrln.test/u1"});
 
     kit.environment.shortenerTimeout = std::chrono::milliseconds(300);
@@ -131,7 +133,7 @@ TEST_F(ShortenerNetTest, TheLinkStepUsesTheShortLinkOrFallsBackToTheLongOne)
         return reply;
     });
     pipeline->links().handleURL("https://tavrilen.test/file/f6", nullptr, {});
-    ASSERT_TRUE(waitUntil([this] { return kit.copied.size() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return kit.copied.size() == 2; }, 15000));
     runEventsFor(1500);
     EXPECT_EQ(kit.copied, QStringList({"https://tvrln.test/u1", "https://tavrilen.test/file/f6"}));
 }

@@ -203,10 +203,10 @@ TEST(SelectedState, EditingASelectedTextIsOneStepAndACancelPutsTheOldTextBack) {
   };
   ASSERT_EQ(steps(), 1);
 
-  // Cancelled: the old text is back and nothing is recorded.
+  // Cancelled by a reset: the old text is back and nothing is recorded.
   open();
   f.Type("!!");
-  f.editor->KeyPressed(SelectedKey(KeyCode::kEscape));
+  f.editor->ResetToPrimary();
   EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_EQ(text->GetText().text, Utf32("Hi"));
   EXPECT_EQ(steps(), 1);
@@ -216,7 +216,7 @@ TEST(SelectedState, EditingASelectedTextIsOneStepAndACancelPutsTheOldTextBack) {
   f.editor->Click(ScreenPoint{5, 5});
   EXPECT_EQ(steps(), 1);
 
-  // Committed changed: one step, undone to the old text.
+  // Committed changed, by a click beside it or by Esc: one step each, undone to the text before.
   open();
   f.Type("!");
   f.editor->Click(ScreenPoint{5, 5});
@@ -224,6 +224,15 @@ TEST(SelectedState, EditingASelectedTextIsOneStepAndACancelPutsTheOldTextBack) {
   EXPECT_EQ(steps(), 2);
   f.editor->Undo();
   EXPECT_EQ(text->GetText().text, Utf32("Hi"));
+  f.editor->Redo();
+  open();
+  f.Type("?");
+  f.editor->KeyPressed(SelectedKey(KeyCode::kEscape));
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
+  EXPECT_EQ(text->GetText().text, Utf32("?!Hi"));
+  EXPECT_EQ(steps(), 3);
+  f.editor->Undo();
+  EXPECT_EQ(text->GetText().text, Utf32("!Hi"));
   f.editor->Redo();
 
   // A colour while editing an existing text is a step of its own; the same colour again is none.
@@ -233,7 +242,7 @@ TEST(SelectedState, EditingASelectedTextIsOneStepAndACancelPutsTheOldTextBack) {
   f.editor->SetColor(blue);
   f.editor->KeyPressed(SelectedKey(KeyCode::kEscape));
   EXPECT_EQ(text->GetColor(), blue);
-  EXPECT_EQ(steps(), 3);
+  EXPECT_EQ(steps(), 4);
 }
 
 TEST(SelectedState, ATextEditedToNothingLeavesTheDocumentInOneStep) {

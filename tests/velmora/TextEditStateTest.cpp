@@ -91,9 +91,29 @@ TEST(TextEditState, EnterBreaksTheLineAndTheTextTriggerWithEnterCommits) {
   EXPECT_EQ(f.text->GetText().text, Utf32("Hello\n"));
 }
 
-TEST(TextEditState, EscOrARedoDropsANewTextAndAnEmptyOneIsNeverAdded) {
+// What was typed is never lost to a key: Esc ends the typing and keeps the text, one undo step.
+TEST(TextEditState, EscEndsTheTypingAndKeepsTheTextAsOneUndoStep) {
+  Typing f;
+  EXPECT_EQ(f.editor->KeyPressed(EditKey(KeyCode::kEscape)), result::kDone);
+  EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
+  EXPECT_EQ(f.context->cursor, nullptr);
+  ASSERT_EQ(f.Document().size(), 1u);
+  EXPECT_EQ(f.text->GetText().text, Utf32("Hello"));
+  EXPECT_EQ(f.editor->Undo(), result::kDone);
+  EXPECT_TRUE(f.Document().empty());
+  EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
+  EXPECT_EQ(f.editor->Redo(), result::kDone);
+  ASSERT_EQ(f.Document().size(), 1u);
+  EXPECT_EQ(f.text->GetText().text, Utf32("Hello"));
+}
+
+TEST(TextEditState, ARedoOrAResetDropsANewTextAndAnEmptyOneIsNeverAdded) {
   const std::function<void(Typing&)> ends[] = {
-      [](Typing& f) { f.editor->KeyPressed(EditKey(KeyCode::kEscape)); },
+      [](Typing& f) {
+        // Emptied, then Esc.
+        for (int i = 0; i < 5; ++i) f.editor->KeyPressed(EditKey(KeyCode::kBackspace));
+        f.editor->KeyPressed(EditKey(KeyCode::kEscape));
+      },
       [](Typing& f) { f.editor->Redo(); },
       [](Typing& f) { f.editor->ResetToPrimary(); },
       [](Typing& f) {

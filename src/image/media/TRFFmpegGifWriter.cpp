@@ -167,7 +167,7 @@ void TRFFmpegGifWriter::report(double fraction)
     }
 }
 
-bool TRFFmpegGifWriter::openSource(const QString& source, TRError* error)
+bool TRFFmpegGifWriter::openSource(const QString& source, TRError* error, int decoderThreads)
 {
     QString reason;
     m_input = movieOpen(source, &reason);
@@ -183,7 +183,7 @@ bool TRFFmpegGifWriter::openSource(const QString& source, TRError* error)
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), m_video->codecpar) < 0)
         return movieFail(error, TRMovieExporter::EncodingFailed, QStringLiteral("The movie's video cannot be decoded"));
     m_decoder->pkt_timebase = m_video->time_base;
-    m_decoder->thread_count = 0;
+    m_decoder->thread_count = decoderThreads;
     const int result = avcodec_open2(m_decoder.get(), decoder, nullptr);
     if (result < 0)
         return movieFail(error, TRMovieExporter::EncodingFailed,
@@ -194,37 +194,34 @@ bool TRFFmpegGifWriter::openSource(const QString& source, TRError* error)
     return true;
 }
 
-bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* palette, double progressFrom,
-                             double progressTo, const std::function<bool(AVFrame*, AVRational)>& take, TRError* error)
+bool TRFFmpegGifWriter::makeGraph(const QString& chain, const FrameShape& shape, const AVFrame* palette,
+                                  Graph* made, TRError* error)
 {
     const auto graphFailed = [error](int result) {
         return movieFail(error, TRMovieExporter::EncodingFailed,
                          QStringLiteral("The GIF filters could not be set up: %1").arg(movieAvError(result)));
     };
-    MovieGraph graph(avfilter_graph_alloc());
-    if (!graph)
+    made->graph.reset(avfilter_graph_alloc());
+    if (!made->graph)
         return graphFailed(AVERROR(ENOMEM));
+    AVFilterGraph* graph = made->graph.get();
     graph->nb_threads = 0;
-    const AVRational timeBase = m_video->time_base;
-    const AVRational aspect = m_decoder->sample_aspect_ratio.num ? m_decoder->sample_aspect_ratio : AVRational{1, 1};
     const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
-                                      .arg(m_decoder->width)
-                                      .arg(m_decoder->height)
-                                      .arg(int(m_decoder->pix_fmt))
-                                      .arg(timeBase.num)
-                                      .arg(timeBase.den)
-                                      .arg(aspect.num)
-                                      .arg(aspect.den)
+                                      .arg(shape.width)
+                                      .arg(shape.height)
+                                      .arg(shape.format)
+                                      .arg(shape.timeBase.num)
+                                      .arg(shape.timeBase.den)
+                                      .arg(shape.aspect.num)
+                                      .arg(shape.aspect.den)
                                       .toLatin1();
-    AVFilterContext* in = nullptr;
     AVFilterContext* pal = nullptr;
-    AVFilterContext* out = nullptr;
-    int result = avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(),
-                                              nullptr, graph.get());
+    int result = avfilter_graph_create_filter(&made->in, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(),
+                                              nullptr, graph);
     if (result < 0)
         return graphFailed(result);
-    result
-        = avfilter_graph_create_filter(&out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph.get());
+    result = avfilter_graph_create_filter(&made->out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                          graph);
     if (result < 0)
         return graphFailed(result);
     FilterInOut outputs(avfilter_inout_alloc());
@@ -232,9 +229,9 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
     if (!outputs || !inputs)
         return graphFailed(AVERROR(ENOMEM));
     outputs->name = av_strdup("in");
-    outputs->filter_ctx = in;
+    outputs->filter_ctx = made->in;
     inputs->name = av_strdup("out");
-    inputs->filter_ctx = out;
+    inputs->filter_ctx = made->out;
     if (palette) {
         const QByteArray paletteArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/1:pixel_aspect=1/1")
                                            .arg(palette->width)
@@ -242,7 +239,7 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
                                            .arg(palette->format)
                                            .toLatin1();
         result = avfilter_graph_create_filter(&pal, avfilter_get_by_name("buffer"), "pal", paletteArgs.constData(),
-                                              nullptr, graph.get());
+                                              nullptr, graph);
         if (result < 0)
             return graphFailed(result);
         AVFilterInOut* second = avfilter_inout_alloc();
@@ -254,12 +251,12 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
     }
     AVFilterInOut* rawInputs = inputs.release();
     AVFilterInOut* rawOutputs = outputs.release();
-    result = avfilter_graph_parse_ptr(graph.get(), chain.toLatin1().constData(), &rawInputs, &rawOutputs, nullptr);
+    result = avfilter_graph_parse_ptr(graph, chain.toLatin1().constData(), &rawInputs, &rawOutputs, nullptr);
     avfilter_inout_free(&rawInputs);
     avfilter_inout_free(&rawOutputs);
     if (result < 0)
         return graphFailed(result);
-    result = avfilter_graph_config(graph.get(), nullptr);
+    result = avfilter_graph_config(graph, nullptr);
     if (result < 0)
         return graphFailed(result);
     if (palette) {
@@ -271,26 +268,50 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
             || (result = av_buffersrc_add_frame(pal, nullptr)) < 0)
             return graphFailed(result);
     }
-    const AVRational sinkBase = av_buffersink_get_time_base(out);
+    made->outBase = av_buffersink_get_time_base(made->out);
+    return true;
+}
+
+bool TRFFmpegGifWriter::drain(Graph& graph, AVFrame* filtered, const std::function<bool(AVFrame*, AVRational)>& take,
+                              TRError* error)
+{
+    for (;;) {
+        const int got = av_buffersink_get_frame(graph.out, filtered);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return true;
+        if (got < 0)
+            return movieFail(error, TRMovieExporter::EncodingFailed,
+                             QStringLiteral("The GIF filters failed: %1").arg(movieAvError(got)));
+        const bool ok = take(filtered, graph.outBase);
+        av_frame_unref(filtered);
+        if (!ok)
+            return false;
+    }
+}
+
+bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* palette, double progressFrom,
+                             double progressTo, const std::function<bool(AVFrame*, AVRational)>& take, TRError* error,
+                             const std::function<bool()>& enough, const std::function<bool(double)>& wantedNear)
+{
+    const auto graphFailed = [error](int result) {
+        return movieFail(error, TRMovieExporter::EncodingFailed,
+                         QStringLiteral("The GIF filters could not be set up: %1").arg(movieAvError(result)));
+    };
+    FrameShape shape;
+    shape.width = m_decoder->width;
+    shape.height = m_decoder->height;
+    shape.format = int(m_decoder->pix_fmt);
+    shape.timeBase = m_video->time_base;
+    shape.aspect = m_decoder->sample_aspect_ratio.num ? m_decoder->sample_aspect_ratio : AVRational{1, 1};
+    Graph graph;
+    if (!makeGraph(chain, shape, palette, &graph, error))
+        return false;
 
     MovieFrame decoded(av_frame_alloc());
     MovieFrame filtered(av_frame_alloc());
     MoviePacket packet(av_packet_alloc());
     if (!decoded || !filtered || !packet)
         return graphFailed(AVERROR(ENOMEM));
-    const auto drain = [&]() -> bool {
-        for (;;) {
-            const int got = av_buffersink_get_frame(out, filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0)
-                return graphFailed(got);
-            const bool ok = take(filtered.get(), sinkBase);
-            av_frame_unref(filtered.get());
-            if (!ok)
-                return false;
-        }
-    };
     const int64_t first = movieStreamTime(m_video, range.from);
     const int64_t last = movieStreamTime(m_video, range.to);
     bool done = false;
@@ -314,12 +335,16 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
             decoded->pts = pts - first; // the GIF starts at the range's start
             report(progressFrom
                    + (progressTo - progressFrom) * double(pts - first) / double(std::max<int64_t>(1, last - first)));
-            const int added = av_buffersrc_add_frame_flags(in, decoded.get(), AV_BUFFERSRC_FLAG_KEEP_REF);
+            const int added = av_buffersrc_add_frame_flags(graph.in, decoded.get(), AV_BUFFERSRC_FLAG_KEEP_REF);
             av_frame_unref(decoded.get());
             if (added < 0)
                 return graphFailed(added);
-            if (!drain())
+            if (!drain(graph, filtered.get(), take, error))
                 return false;
+            if (enough && enough()) {
+                done = true;
+                return true;
+            }
         }
     };
 
@@ -334,18 +359,26 @@ bool TRFFmpegGifWriter::pass(Range range, const QString& chain, const AVFrame* p
         if (av_read_frame(m_input.get(), packet.get()) < 0)
             break;
         bool ok = true;
-        if (packet->stream_index == m_video->index)
+        if (packet->stream_index == m_video->index) {
+            if (wantedNear && packet->pts != AV_NOPTS_VALUE) {
+                const int64_t origin = m_video->start_time != AV_NOPTS_VALUE ? m_video->start_time : 0;
+                const double at = double(packet->pts - origin) * av_q2d(m_video->time_base);
+                m_decoder->skip_frame = wantedNear(at) ? AVDISCARD_DEFAULT : AVDISCARD_NONREF;
+            }
             ok = decode(packet.get());
+        }
         av_packet_unref(packet.get());
         if (!ok)
             return false;
     }
+    if (enough && enough())
+        return true;
     if (!done && !decode(nullptr))
         return false;
-    result = av_buffersrc_add_frame(in, nullptr);
+    const int result = av_buffersrc_add_frame(graph.in, nullptr);
     if (result < 0)
         return graphFailed(result);
-    return drain();
+    return drain(graph, filtered.get(), take, error);
 }
 
 bool TRFFmpegGifWriter::convert(Range range, int fps, int quality, const QString& output, Written* written,
@@ -414,44 +447,264 @@ bool TRFFmpegGifWriter::write(const QString& source, double start, double end, i
 std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, double start, double end, int fps,
                                                          int quality)
 {
-    if (!openSource(source, nullptr))
+    // Few pictures are decoded while the panel waits: a thread of frames of its own each would cost
+    // more in their pictures' memory than it saves.
+    if (!openSource(source, nullptr, estimateDecoderThreads))
         return std::nullopt;
     start = std::clamp(start, 0.0, 1.0);
     end = std::clamp(end, 0.0, 1.0);
     fps = std::clamp(fps, 1, 50);
     if (!(end > start))
         return 0;
-    const double from = start * m_duration;
-    const double to = end * m_duration;
-    const double total = std::max(1.0, std::round((to - from) * fps));
     quality = std::clamp(quality, 1, 100);
-    Written written;
-    if (total <= exactFrames) {
-        if (!convert({from, to}, fps, quality, QString(), &written, nullptr))
+    const Range range{start * m_duration, end * m_duration};
+    const int total = int(std::max(1.0, std::round((range.to - range.from) * fps)));
+
+    // How much the movie changes about each GIF frame, read from the sizes of its compressed
+    // pictures near that frame's time: demuxing alone, nothing decoded. A picture's size says as
+    // much about its kind (a B-frame is small however much moves) as about the change, so the
+    // sizes are summed over a few pictures about the frame.
+    std::vector<double> activity(std::size_t(total), 0.0);
+    std::vector<bool> changed(std::size_t(total), false);
+    {
+        MoviePacket packet(av_packet_alloc());
+        if (!packet)
             return std::nullopt;
-        return written.bytes;
-    }
-    // Runs of frames from the start to the end of the part stand for the rest: the GIF's first
-    // frame is written whole, every later one only where it changed, and how much changes
-    // differs along a recording. The first run starts with the part, so its first frame is the
-    // GIF's.
-    const double run = double(estimateFrames) / fps;
-    std::uint64_t fixedAndFirst = 0;
-    std::uint64_t laterBytes = 0;
-    std::uint64_t laterFrames = 0;
-    for (int index = 0; index < estimateRuns; ++index) {
-        const double at = from + (to - from - run) * index / (estimateRuns - 1);
-        Written sample;
-        if (!convert({at, std::min(to, at + run)}, fps, quality, QString(), &sample, nullptr) || sample.frames.empty())
-            return std::nullopt;
-        const std::uint64_t frameBytes = std::accumulate(sample.frames.begin(), sample.frames.end(), std::uint64_t{0});
-        if (index == 0) {
-            const std::uint64_t fixed = sample.bytes > frameBytes ? sample.bytes - frameBytes : 0;
-            fixedAndFirst = fixed + sample.frames.front();
+        const AVRational rate = m_video->avg_frame_rate.num > 0 ? m_video->avg_frame_rate : m_video->r_frame_rate;
+        const double pictureSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
+        const double reach = std::max(0.5 / fps, activityPictures * pictureSeconds);
+        const int64_t origin = m_video->start_time != AV_NOPTS_VALUE ? m_video->start_time : 0;
+        av_seek_frame(m_input.get(), m_video->index, movieStreamTime(m_video, std::max(0.0, range.from - reach)),
+                      AVSEEK_FLAG_BACKWARD);
+        while (av_read_frame(m_input.get(), packet.get()) >= 0) {
+            if (packet->stream_index == m_video->index && packet->pts != AV_NOPTS_VALUE) {
+                const double at = double(packet->pts - origin) * av_q2d(m_video->time_base) - range.from;
+                const int first = std::max(1, int(std::ceil((at - reach) * fps)));
+                const int last = std::min(total - 1, int(std::floor((at + reach) * fps)));
+                for (int slot = first; slot <= last; ++slot)
+                    activity[std::size_t(slot)] += packet->size;
+                // The frame rate takes each picture into the GIF frame nearest to its time. A
+                // frame whose pictures are all of the smallest kind (nothing but "as before")
+                // repeats the one before, and so does a frame that gets no picture at all.
+                const long nearest = std::lround(at * fps);
+                if (nearest >= 1 && nearest < total && packet->size > unchangedPictureBytes)
+                    changed[std::size_t(nearest)] = true;
+                if (at > range.to - range.from + reach)
+                    break;
+            }
+            av_packet_unref(packet.get());
         }
-        laterBytes += frameBytes - sample.frames.front();
-        laterFrames += sample.frames.size() - 1;
+        av_packet_unref(packet.get());
     }
-    const double later = laterFrames > 0 ? double(laterBytes) / double(laterFrames) : 0;
-    return std::uint64_t(double(fixedAndFirst) + later * (total - 1));
+    // The GIF's first frame is written whole, every later one only where it changed from the one
+    // before. A short GIF is made of all its frames. Of a longer one, a few changes are measured
+    // on their two frames: a repeated frame, when there are any, and changes to a new picture
+    // taken by that activity, the middle one in time of each of as many groups of as many
+    // changes, from the stillest to the busiest. The others are reckoned from the measured ones
+    // of the nearest activity (repeated frames as the repeated one).
+    struct Sample {
+        int change = 0; // frame change-1 to frame change
+        double activity = 0;
+        bool repeat = false;
+        double bytes = 0;
+    };
+    std::vector<Sample> samples;
+    std::vector<int> changes;
+    std::vector<int> repeats;
+    for (int change = 1; change < total; ++change)
+        (changed[std::size_t(change)] ? changes : repeats).push_back(change);
+    const bool whole = total <= 2 * samplePairs + 1;
+    if (!whole) {
+        const auto middleOf = [](std::vector<int> members) {
+            std::nth_element(members.begin(), members.begin() + std::ptrdiff_t(members.size() / 2), members.end());
+            return members[members.size() / 2];
+        };
+        if (!repeats.empty())
+            samples.push_back({middleOf(repeats), 0, true});
+        std::stable_sort(changes.begin(), changes.end(), [&activity](int a, int b) {
+            return activity[std::size_t(a)] < activity[std::size_t(b)];
+        });
+        const std::size_t groups = std::size_t(samplePairs) - samples.size();
+        const std::size_t count = changes.size();
+        for (std::size_t group = 0; group < groups; ++group) {
+            const std::size_t from = count * group / groups;
+            const std::size_t to = count * (group + 1) / groups;
+            if (to <= from)
+                continue;
+            const int change
+                = middleOf(std::vector<int>(changes.begin() + std::ptrdiff_t(from), changes.begin() + std::ptrdiff_t(to)));
+            samples.push_back({change, activity[std::size_t(change)], false});
+        }
+    }
+    // The frames fed to the encoder, in turn: the first, then each sample's two.
+    std::vector<int> wanted;
+    if (whole) {
+        for (int index = 0; index < total; ++index)
+            wanted.push_back(index);
+    } else {
+        wanted.push_back(0);
+        for (const Sample& sample : samples) {
+            wanted.push_back(sample.change - 1);
+            wanted.push_back(sample.change);
+        }
+    }
+    const int lastWanted = *std::max_element(wanted.begin(), wanted.end());
+    // One pass picks those frames as the GIF's frame rate takes them; the decoding stops after
+    // the last, pictures no other picture refers to are skipped while no wanted frame is near,
+    // and nothing else is filtered, mapped or encoded.
+    // The frame rate's output is counted in its frames (the first may be the second slot when
+    // the part starts between two pictures): a frame's slot is its time in frames.
+    std::vector<MovieFrame> frames(wanted.size());
+    std::vector<MovieFrame> all;
+    MovieFrame firstOut;
+    int64_t lastSlot = -1;
+    const auto keep = [&](AVFrame* frame, AVRational base) {
+        const int64_t slot = av_rescale_q(frame->pts, base, AVRational{1, fps});
+        lastSlot = slot;
+        MovieFrame* into = nullptr;
+        if (whole) {
+            all.emplace_back();
+            into = &all.back();
+        } else if (!firstOut) {
+            into = &firstOut;
+        }
+        if (into && !(*into = MovieFrame(av_frame_clone(frame))))
+            return false;
+        for (std::size_t i = 1; !whole && i < wanted.size(); ++i) {
+            if (wanted[i] == slot && !frames[i] && !(frames[i] = MovieFrame(av_frame_clone(frame))))
+                return false;
+        }
+        return true;
+    };
+    const auto enough = [&] { return !whole && lastSlot >= lastWanted; };
+    std::vector<double> wantedTimes;
+    for (const int frame : wanted)
+        wantedTimes.push_back(range.from + double(frame) / fps);
+    std::sort(wantedTimes.begin(), wantedTimes.end());
+    const auto near = [&wantedTimes](double seconds) {
+        const auto next = std::lower_bound(wantedTimes.begin(), wantedTimes.end(), seconds - nearSeconds);
+        return next != wantedTimes.end() && *next <= seconds + nearSeconds;
+    };
+    const bool passed
+        = pass(range, QStringLiteral("[in]fps=%1[out]").arg(fps), nullptr, 0, 0, keep, nullptr, enough, near);
+    m_decoder->skip_frame = AVDISCARD_DEFAULT;
+    if (!passed)
+        return std::nullopt;
+    // What the encoder is fed: the GIF's first frame, then each sample's two frames (a sample
+    // whose frames did not come, the part being shorter than said, is left out).
+    std::vector<AVFrame*> sampled;
+    std::vector<std::size_t> secondAt(samples.size(), 0);
+    if (whole) {
+        for (MovieFrame& frame : all)
+            sampled.push_back(frame.get());
+    } else if (firstOut) {
+        sampled.push_back(firstOut.get());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            MovieFrame& before = frames[1 + 2 * i];
+            MovieFrame& after = frames[2 + 2 * i];
+            if (!before || !after)
+                continue;
+            sampled.push_back(before.get());
+            sampled.push_back(after.get());
+            secondAt[i] = sampled.size() - 1;
+        }
+    }
+    for (std::size_t i = 0; i < sampled.size(); ++i)
+        sampled[i]->pts = int64_t(i);
+    if (sampled.empty())
+        return std::nullopt;
+
+    // The palette of the samples, then the samples mapped and encoded as the conversion does it.
+    FrameShape shape;
+    shape.width = sampled.front()->width;
+    shape.height = sampled.front()->height;
+    shape.format = sampled.front()->format;
+    shape.timeBase = AVRational{1, fps};
+    shape.aspect = sampled.front()->sample_aspect_ratio.num ? sampled.front()->sample_aspect_ratio : AVRational{1, 1};
+    const QString scale = gifScale(shape.width, shape.height, quality);
+    const QString scaled = scale.isEmpty() ? QStringLiteral("null") : scale.mid(1);
+    MovieFrame palette;
+    MovieFrame filtered(av_frame_alloc());
+    if (!filtered)
+        return std::nullopt;
+    const auto feed = [&](Graph& graph, const std::function<bool(AVFrame*, AVRational)>& take) {
+        for (AVFrame* frame : sampled) {
+            if (av_buffersrc_add_frame_flags(graph.in, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0
+                || !drain(graph, filtered.get(), take, nullptr))
+                return false;
+        }
+        return av_buffersrc_add_frame(graph.in, nullptr) >= 0 && drain(graph, filtered.get(), take, nullptr);
+    };
+    Graph gathering;
+    if (!makeGraph(QStringLiteral("[in]%1,palettegen=stats_mode=diff[out]").arg(scaled), shape, nullptr, &gathering,
+                   nullptr)
+        || !feed(gathering, [&palette](AVFrame* frame, AVRational) {
+               palette.reset(av_frame_clone(frame));
+               return true;
+           })
+        || !palette)
+        return std::nullopt;
+    Graph mapping;
+    GifOutput gif;
+    Written written;
+    if (!makeGraph(QStringLiteral("[in]%1[x];[x][pal]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle[out]")
+                       .arg(scaled),
+                   shape, palette.get(), &mapping, nullptr)
+        || !feed(mapping,
+                 [&](AVFrame* frame, AVRational base) {
+                     if (!gif.isOpen() && !gif.open(QString(), frame, base, nullptr))
+                         return false;
+                     frame->pict_type = AV_PICTURE_TYPE_NONE;
+                     return gif.encode(frame, &written.frames, nullptr);
+                 })
+        || !gif.isOpen() || !gif.encode(nullptr, &written.frames, nullptr))
+        return std::nullopt;
+    const auto bytes = gif.finish(nullptr);
+    if (!bytes || written.frames.empty())
+        return std::nullopt;
+    if (whole)
+        return *bytes;
+    const std::uint64_t frameBytes = std::accumulate(written.frames.begin(), written.frames.end(), std::uint64_t{0});
+    const std::uint64_t fixed = *bytes > frameBytes ? *bytes - frameBytes : 0;
+    // The second frame of each sample followed its neighbour; the first followed a frame far away.
+    std::vector<Sample> measured;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::size_t second = secondAt[i];
+        if (second == 0 || second >= written.frames.size())
+            continue;
+        samples[i].bytes = double(written.frames[second]);
+        measured.push_back(samples[i]);
+    }
+    std::vector<Sample> byActivity;
+    std::optional<double> repeated;
+    for (const Sample& sample : measured) {
+        if (sample.repeat)
+            repeated = sample.bytes;
+        else
+            byActivity.push_back(sample);
+    }
+    std::sort(byActivity.begin(), byActivity.end(),
+              [](const Sample& a, const Sample& b) { return a.activity < b.activity; });
+    // A change's bytes: between the two measured changes of the activities next to its own, in
+    // proportion; beyond the stillest or the busiest, as that one.
+    const auto reckoned = [&byActivity](double level) {
+        if (byActivity.empty())
+            return 0.0;
+        const auto above = std::lower_bound(byActivity.begin(), byActivity.end(), level,
+                                            [](const Sample& sample, double value) { return sample.activity < value; });
+        if (above == byActivity.begin())
+            return above->bytes;
+        if (above == byActivity.end())
+            return byActivity.back().bytes;
+        const Sample& below = *(above - 1);
+        const double span = above->activity - below.activity;
+        const double share = span > 0 ? (level - below.activity) / span : 0.5;
+        return below.bytes + (above->bytes - below.bytes) * share;
+    };
+    double later = 0;
+    for (const int change : changes)
+        later += reckoned(activity[std::size_t(change)]);
+    for (std::size_t i = 0; i < repeats.size(); ++i)
+        later += repeated ? *repeated : (byActivity.empty() ? 0.0 : byActivity.front().bytes);
+    return std::uint64_t(double(fixed + written.frames.front()) + later);
 }

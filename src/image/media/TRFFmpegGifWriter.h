@@ -19,12 +19,19 @@ public:
                TRError* error);
     std::optional<std::uint64_t> estimate(const QString& source, double start, double end, int fps, int quality);
 
-    // A GIF of up to this many frames is estimated by writing it (its bytes counted, not kept):
-    // its size is known.
-    static constexpr int exactFrames = 300;
-    // A longer one from runs of frames spread over the part: this many runs of so many frames.
-    static constexpr int estimateRuns = 4;
-    static constexpr int estimateFrames = 12;
+    // The estimate measures this many pairs of neighbouring frames, chosen by how much the movie
+    // changes between them (a GIF of no more frames than that is measured whole): one pass that
+    // decodes the part up to the last pair, and only those frames mapped and encoded.
+    static constexpr int samplePairs = 8;
+    // Pictures this close to a wanted frame's time are all decoded (the reordering of B-frames
+    // and the frame rate's choice of picture stay exact).
+    static constexpr double nearSeconds = 0.5;
+    static constexpr int estimateDecoderThreads = 1;
+    // The movie's pictures on either side of a GIF frame whose sizes tell how much changes there.
+    static constexpr double activityPictures = 4.5;
+    // A compressed picture this small says only that nothing changed (a still screen's pictures
+    // take some 20 bytes at any size); a change of a few pixels takes more.
+    static constexpr int unchangedPictureBytes = 64;
 
 private:
     struct Range {
@@ -37,13 +44,38 @@ private:
         std::vector<std::uint64_t> frames;
     };
 
-    bool openSource(const QString& source, TRError* error);
+    // What a filter graph's input takes.
+    struct FrameShape {
+        int width = 0;
+        int height = 0;
+        int format = 0;
+        AVRational timeBase{1, 1};
+        AVRational aspect{1, 1};
+    };
+    struct Graph {
+        MovieGraph graph;
+        AVFilterContext* in = nullptr;
+        AVFilterContext* out = nullptr;
+        AVRational outBase{1, 1};
+    };
+
+    // decoderThreads: 0 for the decoder's own choice.
+    bool openSource(const QString& source, TRError* error, int decoderThreads = 0);
+    // The chain between "in" and "out" (and "pal", fed the palette, when one is given).
+    static bool makeGraph(const QString& chain, const FrameShape& shape, const AVFrame* palette, Graph* made,
+                          TRError* error);
+    // Every frame that leaves the graph so far goes to take.
+    static bool drain(Graph& graph, AVFrame* filtered, const std::function<bool(AVFrame*, AVRational)>& take,
+                      TRError* error);
     // Both passes over the range into the output (a file, or memory when the path is empty).
     bool convert(Range range, int fps, int quality, const QString& output, Written* written, TRError* error);
     // Decodes the range once, sending each frame through the filter chain; every frame that
     // leaves the chain goes to take. The palette, when given, feeds the chain's "pal" input.
+    // The decoding stops early once enough says so; where wantedNear says no frame is wanted
+    // near a picture's time (seconds of the movie), pictures nothing refers to are not decoded.
     bool pass(Range range, const QString& chain, const AVFrame* palette, double progressFrom, double progressTo,
-              const std::function<bool(AVFrame*, AVRational)>& take, TRError* error);
+              const std::function<bool(AVFrame*, AVRational)>& take, TRError* error,
+              const std::function<bool()>& enough = {}, const std::function<bool(double)>& wantedNear = {});
     void report(double fraction);
 
     const std::atomic<bool>& m_cancelled;

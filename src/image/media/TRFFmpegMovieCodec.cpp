@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <memory>
 
@@ -373,25 +375,39 @@ std::optional<double> TRFFmpegMovieCodec::durationOf(const QString& path)
     return movieDuration(input.get());
 }
 
+// A conversion's pictures were freed on the worker and its decoder's threads, into the
+// allocator's pools of those threads, which keep their pages: they go back to the system now, or
+// the program would hold a conversion's worth of memory while the user goes on.
+void TRFFmpegMovieCodec::givePicturesBack()
+{
+    malloc_trim(0);
+}
+
 bool TRFFmpegMovieCodec::exportRange(const QString& source, double start, double end, const QString& output,
                                      const std::atomic<bool>& cancelled, const Progress& progress, TRError* error)
 {
     MovieTrim trim(cancelled, progress, error);
-    return trim.run(source, start, end, output);
+    const bool written = trim.run(source, start, end, output);
+    givePicturesBack();
+    return written;
 }
 
 bool TRFFmpegMovieCodec::exportGif(const QString& source, double start, double end, int fps, int quality,
                                    const QString& output, const std::atomic<bool>& cancelled, const Progress& progress,
                                    TRError* error)
 {
-    return TRFFmpegGifWriter(cancelled, progress).write(source, start, end, fps, quality, output, error);
+    const bool written = TRFFmpegGifWriter(cancelled, progress).write(source, start, end, fps, quality, output, error);
+    givePicturesBack();
+    return written;
 }
 
 std::optional<std::uint64_t> TRFFmpegMovieCodec::estimateGifSize(const QString& source, double start, double end,
                                                                  int fps, int quality)
 {
     const std::atomic<bool> never{false};
-    return TRFFmpegGifWriter(never, {}).estimate(source, start, end, fps, quality);
+    const auto bytes = TRFFmpegGifWriter(never, {}).estimate(source, start, end, fps, quality);
+    givePicturesBack();
+    return bytes;
 }
 
 std::optional<TRMoviePicture> TRFFmpegMovieCodec::firstPicture(const QString& path)

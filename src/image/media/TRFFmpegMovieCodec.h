@@ -15,4 +15,7 @@ public:
                                                  int quality) override;
     std::optional<TRMoviePicture> firstPicture(const QString& path) override;
     std::optional<std::pair<int, int>> pictureSize(const QString& path) override;
+
+private:
+    static void givePicturesBack();
 };

@@ -9,6 +9,7 @@
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -61,6 +62,18 @@ TRServerSettingsView::TRServerSettingsView(TRAccountPageParts parts, Variant var
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setGeometry(testX + 180 - 5 + 10, testY, ru ? 84 : 77, 33);
     connect(m_clear, &QPushButton::clicked, this, [this] { clearAction(); });
+    if (!m_variant.hostNote.isEmpty()) {
+        m_hostNote = new QLabel(m_variant.hostNote, this);
+        m_hostNote->setObjectName(QStringLiteral("hostNote"));
+        m_hostNote->setWordWrap(true);
+        m_hostNote->setForegroundRole(QPalette::PlaceholderText);
+        QFont small = m_hostNote->font();
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        m_hostNote->setFont(small);
+        const QRect field = fieldRect(0);
+        m_hostNote->setGeometry(26, testY + 33 + 6, field.right() - 26, 30);
+        m_hostNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     m_fadeTimer = new QTimer(this);
     m_fadeTimer->setSingleShot(true);
@@ -251,12 +264,17 @@ void TRServerSettingsView::uploadConnectionRefused()
     showMessage(Outcome::Unreachable);
 }
 
+void TRServerSettingsView::uploadConnectionFailed(const QString& reason)
+{
+    showMessage(Outcome::Unreachable, QString(), reason);
+}
+
 void TRServerSettingsView::uploadHostKeyChanged(const QString& detail)
 {
     showMessage(Outcome::HostKeyChanged, detail);
 }
 
-void TRServerSettingsView::showMessage(Outcome outcome, const QString& detail)
+void TRServerSettingsView::showMessage(Outcome outcome, const QString& detail, const QString& reason)
 {
     // The handler is done: it is released once its call returns.
     if (m_handler)
@@ -267,7 +285,10 @@ void TRServerSettingsView::showMessage(Outcome outcome, const QString& detail)
     if (m_parts.uploads.analytics)
         m_parts.uploads.analytics->preferencesAccountService(m_variant.name, buttonTitle(outcome, false));
     m_test->setEnabled(false);
-    m_lastResult = message(outcome, m_variant.name, m_parts.russian);
+    m_lastResult = reason.isEmpty() ? message(outcome, m_variant.name, m_parts.russian)
+                                    : (m_parts.russian ? QStringLiteral("%1: ошибка: %2")
+                                                       : QStringLiteral("%1: connection failed: %2"))
+                                          .arg(m_variant.name, reason);
     if (!detail.isEmpty())
         m_lastResult += QLatin1Char('\n') + detail;
     if (TRUploadNotices* notices = m_parts.notices ? m_parts.notices() : nullptr)

@@ -33,6 +33,8 @@ public:
         std::function<std::shared_ptr<TRServerAccount>()> account;
         // A handler of the service made without an item: a connection test.
         std::function<std::shared_ptr<TRUploadConnectionHandler>()> makeTestHandler;
+        // A line under the buttons on how the host is read (empty: none).
+        QString hostNote;
     };
 
     TRServerSettingsView(TRAccountPageParts parts, Variant variant, QSize size, QWidget* parent = nullptr);
@@ -53,6 +55,7 @@ public:
     QLineEdit* baseURLField() const { return m_baseURL; }
     QPushButton* testConnectionButton() const { return m_test; }
     QPushButton* clearButton() const { return m_clear; }
+    QLabel* hostNote() const { return m_hostNote; }
     // The last test's outcome as the user was told it; empty before the first.
     QString lastResult() const { return m_lastResult; }
 
@@ -65,6 +68,7 @@ public:
     void uploadConnectionSuccessful() override;
     void uploadWrongCredentials() override;
     void uploadConnectionRefused() override;
+    void uploadConnectionFailed(const QString& reason) override;
     void uploadHostKeyChanged(const QString& detail) override;
 
 protected:
@@ -81,7 +85,8 @@ protected:
     void checkKeyring(bool ok, const QString& why);
 
 private:
-    void showMessage(Outcome outcome, const QString& detail = {});
+    // With a reason, the message is "NAME: connection failed: REASON".
+    void showMessage(Outcome outcome, const QString& detail = {}, const QString& reason = {});
     void restoreTestButton();
     QLineEdit* addRow(int row, const QString& label, const QString& placeholder, bool secure = false);
 
@@ -95,6 +100,7 @@ private:
     QLineEdit* m_baseURL = nullptr;
     QPushButton* m_test = nullptr;
     QPushButton* m_clear = nullptr;
+    QLabel* m_hostNote = nullptr;
     QTimer* m_fadeTimer = nullptr;
     std::shared_ptr<TRUploadConnectionHandler> m_handler;
     QString m_lastResult;

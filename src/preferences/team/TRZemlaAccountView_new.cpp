@@ -9,11 +9,10 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "teamsharing/TRSlackAuthHandler.h"
+#include "teamsharing/ui/TRZemlaSignOut.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -148,27 +147,7 @@ void TRZemlaAccountView_new::makeDefault(const std::shared_ptr<TRZemlaAccount>& 
 
 void TRZemlaAccountView_new::askToSignOut(const std::shared_ptr<TRZemlaAccount>& account)
 {
-    auto* question = new QMessageBox(window());
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setIcon(QMessageBox::Question);
-    question->setWindowTitle(QStringLiteral("Tavrilen"));
-    question->setText(teamPageText(QStringLiteral("SignOutAlert"))
-                          .replace(QStringLiteral("%@"), account->teamName().value_or(QString())));
-    question->setInformativeText(teamPageText(QStringLiteral("SignOutAlertInf")));
-    QPushButton* no
-        = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("No")), QMessageBox::RejectRole);
-    QPushButton* yes
-        = question->addButton(QStringLiteral("&") + teamPageText(QStringLiteral("Yes")), QMessageBox::AcceptRole);
-    // The safe answer is the one Return gives.
-    question->setDefaultButton(no);
-    question->setEscapeButton(no);
-    question->setWindowModality(Qt::WindowModal);
-    const QPointer<QPushButton> confirm = yes;
-    connect(question, &QMessageBox::buttonClicked, this, [this, account, confirm](QAbstractButton* clicked) {
-        if (clicked == confirm)
-            deleteAccount(account);
-    });
-    question->open();
+    TRZemlaSignOut::ask(this, QStringLiteral("TRZemlaSettings"), account, [this, account] { deleteAccount(account); });
 }
 
 void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>& account)
@@ -184,14 +163,7 @@ void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>
     const std::shared_ptr<TRZemlaAccount> removed = *found;
     const bool wasFave = removed->isFave().value_or(QString()) == QLatin1String("YES");
     auto zemla = m_env.settings.accounts()->zemla();
-    auto items = zemla->items();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const auto& item) {
-                                   auto held = std::dynamic_pointer_cast<TRZemlaAccount>(item);
-                                   return held && (held == removed || held->isEqual(*removed));
-                               }),
-                items.end());
-    zemla->setItems(items);
+    TRZemlaSignOut::removeAccount(*zemla, removed);
     if (m_env.notifications)
         m_env.notifications->post(teamPageRemovedAccount);
     if (wasFave) {
@@ -210,12 +182,7 @@ void TRZemlaAccountView_new::deleteAccount(const std::shared_ptr<TRZemlaAccount>
             show(teamPageText(QStringLiteral("Deleted default account after screen")),
                  teamPageText(QStringLiteral("Select new default account after screen")));
     }
-    // Signing out takes the token out of the keyring as well; a keyring that refuses is said.
-    if (!removed->clearAccount().ok() && m_env.showMessage)
-        m_env.showMessage(QStringLiteral("Tavrilen"),
-                          TRStrings::getSystemLanguage() == 1
-                              ? QStringLiteral("Ключ доступа команды не удалось удалить из связки ключей.")
-                              : QStringLiteral("The team's access token could not be removed from the keyring."));
+    TRZemlaSignOut::clearToken(*removed, m_env.showMessage);
     m_env.settings.flushSettings();
     restore();
     if (m_env.notifications)

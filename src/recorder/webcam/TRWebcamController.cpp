@@ -25,7 +25,12 @@ TRWebcamController::TRWebcamController(Environment environment)
         if (m_mainWindow)
             m_mainWindow->preview().setLive(m_feed.latest());
     });
-    connect(&m_feed, &TRCameraFeed::stoppedByItself, this, [this](const QString& why) { m_env.tellUser(why); });
+    connect(&m_feed, &TRCameraFeed::stoppedByItself, this, [this](const QString& why) {
+        m_env.tellUser(why);
+        // Before any picture came (a camera that cannot be read): the window says so, not a spinner.
+        if (m_mainWindow && !m_mainWindow->preview().hasPicture())
+            m_mainWindow->showProblem(why);
+    });
     // The clip is written on the camera's thread, each picture at its place in 25ths of a
     // second counted from the clip's start, whatever rate the camera keeps.
     m_feed.setTap([this](const TRCameraPicture& picture) {
@@ -82,8 +87,12 @@ void TRWebcamController::turnWebcameraOnWithWebcamera(const QString& uniqueId)
     if (!uniqueId.isEmpty())
         m_cameraId = uniqueId;
     TRError error;
-    if (!m_feed.start(m_cameraId, &error))
-        m_env.tellUser(error.description);
+    if (m_feed.start(m_cameraId, &error))
+        return;
+    m_env.tellUser(error.description);
+    if (m_mainWindow)
+        m_mainWindow->showProblem(error.description.isEmpty() ? QStringLiteral("The camera cannot be opened")
+                                                              : error.description);
 }
 
 void TRWebcamController::changeWebcameraPrefs(const std::optional<TRCaptureDevice>& camera,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 // The webcam window's picture: the camera live, or the photo taken, over black; the picture
@@ -14,6 +15,10 @@ public:
     // A photo stands instead of the live picture until it is cleared.
     void setPhoto(const QImage& photo);
     void clearPhoto();
+    // Why there is no picture ("No camera is connected"), told in its place until a picture
+    // comes; empty: none.
+    void setMessage(const QString& message);
+    QString message() const { return m_message; }
     bool showsPhoto() const { return !m_photo.isNull(); }
     bool hasPicture() const { return !m_live.isNull(); }
     QImage livePicture() const { return m_live; }
@@ -28,4 +33,5 @@ protected:
 private:
     QImage m_live;
     QImage m_photo;
+    QString m_message;
 };

@@ -38,6 +38,13 @@ void webcamMain::showWindow()
     activateWindow();
 }
 
+void webcamMain::showProblem(const QString& reason)
+{
+    if (m_spinner)
+        m_spinner->hide();
+    m_preview->setMessage(reason);
+}
+
 void webcamMain::closeEvent(QCloseEvent* event)
 {
     // Hidden, not deleted: the controller lets it go once it has torn the webcam down.

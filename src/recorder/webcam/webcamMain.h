@@ -18,6 +18,9 @@ public:
     void setControls(TRWebcamUIWindow* controls);
     // Key and in front.
     void showWindow();
+    // No picture can come (no camera, or it cannot be opened): the reason stands in its place
+    // and nothing spins.
+    void showProblem(const QString& reason);
 
 signals:
     void trWindowClose();

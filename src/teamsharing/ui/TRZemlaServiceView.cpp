@@ -8,19 +8,12 @@
 #include "settings/accounts/TRZemlaServiceItem.h"
 #include "teamsharing/TRSlackAuthHandler.h"
 #include "teamsharing/ui/TRZemlaAccountButton.h"
+#include "teamsharing/ui/TRZemlaSignOut.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
-
-namespace {
-QString serviceViewText(const QString& key)
-{
-    return TRStrings::text(QStringLiteral("SettingsWindow"), key);
-}
-} // namespace
 
 TRZemlaServiceView::TRZemlaServiceView(Environment environment, QWidget* parent)
     : QScrollArea(parent)
@@ -147,47 +140,15 @@ void TRZemlaServiceView::askToSignOut(const std::shared_ptr<TRZemlaAccount>& acc
 {
     if (m_exitAlert)
         return;
-    auto* question = new QMessageBox(window());
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setIcon(QMessageBox::Question);
-    question->setWindowTitle(QStringLiteral("Tavrilen"));
-    question->setText(serviceViewText(QStringLiteral("SignOutAlert"))
-                          .replace(QStringLiteral("%@"), account->teamName().value_or(QString())));
-    question->setInformativeText(serviceViewText(QStringLiteral("SignOutAlertInf")));
-    QPushButton* no
-        = question->addButton(QStringLiteral("&") + serviceViewText(QStringLiteral("No")), QMessageBox::RejectRole);
-    QPushButton* yes
-        = question->addButton(QStringLiteral("&") + serviceViewText(QStringLiteral("Yes")), QMessageBox::AcceptRole);
-    // The safe answer is the one Return and Escape give.
-    question->setDefaultButton(no);
-    question->setEscapeButton(no);
-    question->setWindowModality(Qt::WindowModal);
-    const QPointer<QPushButton> confirm = yes;
-    connect(question, &QMessageBox::buttonClicked, this, [this, account, confirm](QAbstractButton* clicked) {
-        if (clicked == confirm)
-            signOut(account);
-    });
-    m_exitAlert = question;
-    question->open();
+    m_exitAlert
+        = TRZemlaSignOut::ask(this, QStringLiteral("SettingsWindow"), account, [this, account] { signOut(account); });
 }
 
 void TRZemlaServiceView::signOut(const std::shared_ptr<TRZemlaAccount>& account)
 {
     auto zemla = m_env.settings.accounts()->zemla();
-    auto items = zemla->items();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const auto& item) {
-                                   auto held = std::dynamic_pointer_cast<TRZemlaAccount>(item);
-                                   return held && (held == account || held->isEqual(*account));
-                               }),
-                items.end());
-    zemla->setItems(items);
-    // Signing out takes the token out of the keyring as well: a signed-out account keeps no secret.
-    if (!account->clearAccount().ok() && m_env.showMessage)
-        m_env.showMessage(QStringLiteral("Tavrilen"),
-                          TRStrings::getSystemLanguage() == 1
-                              ? QStringLiteral("Ключ доступа команды не удалось удалить из связки ключей.")
-                              : QStringLiteral("The team's access token could not be removed from the keyring."));
+    TRZemlaSignOut::removeAccount(*zemla, account);
+    TRZemlaSignOut::clearToken(*account, m_env.showMessage);
     m_env.settings.flushSettings();
     reloadAccounts();
     if (m_env.notifications)

@@ -71,23 +71,25 @@ QIODevice* TRCloudUploadHandler::bodyDevice()
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(*object->data());
         buffer->open(QIODevice::ReadOnly);
-        m_buffer = std::move(buffer);
-        return m_buffer.get();
+        m_body = std::move(buffer);
+        return m_body.get();
     }
-    if (!m_file) {
-        m_file = std::make_unique<QFile>(object->filepath());
-        if (!m_file->open(QIODevice::ReadOnly)) {
-            m_file.reset();
-            return nullptr;
-        }
-    }
-    return m_file->seek(0) ? m_file.get() : nullptr;
+    auto file = std::make_unique<QFile>(object->filepath());
+    if (!file->open(QIODevice::ReadOnly))
+        return nullptr;
+    m_body = std::move(file);
+    return m_body.get();
 }
 
 void TRCloudUploadHandler::track(QNetworkReply* reply)
 {
     dropReply();
     m_reply = reply;
+    // Qt reads a request's body until the request itself is gone: a start it queued, or a read
+    // the network thread asked for, still comes after abort(). So the body goes with the request,
+    // never before it (a cancel would free the file under the start's feet).
+    if (m_body && reply)
+        m_body.release()->setParent(reply);
 }
 
 void TRCloudUploadHandler::dropReply()
@@ -104,7 +106,7 @@ void TRCloudUploadHandler::stop()
 {
     dropReply();
     m_file.reset();
-    m_buffer.reset();
+    m_body.reset();
     TRUploadConnectionHandler::stop();
 }
 
@@ -145,7 +147,7 @@ void TRCloudUploadHandler::fail(const QString& logName, const QString& reason)
         notices->showNSWithTitle(TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed")),
                                  TRError{logName, 0, reason, {}}, true);
     m_file.reset();
-    m_buffer.reset();
+    m_body.reset();
     TRUploadConnectionHandler::stop();
 }
 

@@ -37,7 +37,8 @@ protected:
     qint64 bodySize() const;
     std::optional<QByteArray> bodyPart(qint64 offset, qint64 length);
     // The whole item as a device to stream from, at its start (its file, or its bytes); none
-    // when its file cannot be read. Kept until the handler stops.
+    // when its file cannot be read. A new one each time: the next request given to track()
+    // takes it and it goes when that request goes.
     QIODevice* bodyDevice();
     // The running request: a new one replaces (and drops) the one before. Its finished signal
     // reaches the handler only while the handler runs.
@@ -60,7 +61,9 @@ protected:
 
 private:
     QPointer<QNetworkReply> m_reply;
+    // The file bodyPart() reads from.
     std::unique_ptr<QFile> m_file;
-    std::unique_ptr<QIODevice> m_buffer;
+    // The body bodyDevice() made, until track() hands it to its request.
+    std::unique_ptr<QIODevice> m_body;
     QString m_waitingAction = QStringLiteral("Waiting");
 };

@@ -231,6 +231,11 @@ ResultCode Editor::Render() {
   return context_.renderer->Render(context_.visible_positioning->CreateConversions());
 }
 
+bool Editor::GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                std::int32_t* height) {
+  return context_.renderer && context_.renderer->GetLastFrameChange(x, y, width, height);
+}
+
 ResultCode Editor::QueryVisualAt(const ScreenPoint& point, std::uint32_t* kind) {
   if (kind == nullptr) return result::kBadArgument;
   return Deliver([&](IEditorState& s) { return s.OnQueryVisualAt(point, kind, context_, this); },

@@ -63,6 +63,8 @@ class Editor : public IEditor, public ICheckable, public StatesSwitcher {
   ResultCode RotateCounterclockwise() override;
   ResultCode RotateClockwise() override;
   ResultCode Render() override;
+  bool GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                          std::int32_t* height) override;
   ResultCode QueryVisualAt(const ScreenPoint& point, std::uint32_t* kind) override;
   ResultCode CursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
                                std::uint16_t* width, float* scale) override;

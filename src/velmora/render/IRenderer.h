@@ -29,6 +29,16 @@ class IRenderer : public ICheckable, public IMeasuresChangedObserverHelper {
   virtual std::shared_ptr<IVisualRenderersFactory> CreateVisualRenderersFactory() = 0;
   // Draws a frame into the host's framebuffer; 48 without conversions.
   virtual ResultCode Render(const std::shared_ptr<IConversions>& conversions) = 0;
+  // What the last Render changed in the host's framebuffer (window pixels from the bottom left;
+  // an empty box when nothing); false when that is not known: the whole framebuffer counts.
+  virtual bool GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                  std::int32_t* height) const {
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    return false;
+  }
   // The hit key at a pixel of the window (from the bottom left); false, out-values untouched,
   // while hit rendering is off, the hit content is stale, or the point is outside the window.
   virtual bool ReadHit(std::uint32_t x, std::uint32_t y, int& kind, std::uint16_t& id,

@@ -12,6 +12,11 @@ TRServerSettingsView::Variant webDAVVariant(TRAccountPageParts& parts)
     variant.name = QStringLiteral("WebDAV");
     variant.portPlaceholder = QStringLiteral("80");
     variant.emptyFolderIsRoot = true;
+    variant.hostNote = parts.russian
+                           ? QStringLiteral("Адрес без http:// или https:// открывается по https://; для сервера без "
+                                            "шифрования впишите http://.")
+                           : QStringLiteral("A host without http:// or https:// is reached over https://; type "
+                                            "http:// for a server without encryption.");
     TRSettingsManager* settings = &parts.settings;
     const TRUploadEnvironment* uploads = &parts.uploads;
     variant.account

@@ -19,6 +19,17 @@
 namespace {
 const QString trWebDAVError = QStringLiteral("WebDAV Upload");
 
+// What TLS libraries say when the other end answers a TLS greeting with plain text: a server
+// of plain http reached over https.
+bool trAnsweredWithoutTls(const QString& error)
+{
+    for (const char* sign : {"wrong version number", "unexpected tls packet", "unknown protocol",
+                             "packet length too long", "http request"})
+        if (error.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString encodedSegments(const QString& path, bool alreadyEncoded)
 {
     QStringList parts;
@@ -198,9 +209,31 @@ void TRUploadWebDAVHandler::failed(const QString& request, int status, const QSt
         if (refused)
             listener->uploadWrongCredentials();
         else
-            listener->uploadConnectionRefused();
+            listener->uploadConnectionFailed(failureReason(status, error));
     }
     TRUploadConnectionHandler::stop();
+}
+
+QString TRUploadWebDAVHandler::failureReason(int status, const QString& error) const
+{
+    const bool russian = TRStrings::getSystemLanguage() == 1;
+    // The address tried: the root, as the host was typed or completed with https://.
+    const QString address = m_listing.isEmpty() ? QString() : m_listing.toDisplayString(QUrl::RemoveUserInfo);
+    if (address.isEmpty())
+        return error;
+    if (m_listing.scheme() == QLatin1String("https") && trAnsweredWithoutTls(error))
+        return russian ? QStringLiteral("%1 ответил без TLS: это сервер http без шифрования, впишите http:// перед "
+                                        "адресом (%2)")
+                             .arg(address, error)
+                       : QStringLiteral("%1 answered without TLS: it is a plain http server, type http:// before the "
+                                        "host (%2)")
+                             .arg(address, error);
+    if (status)
+        return russian ? QStringLiteral("%1 ответил HTTP %2: %3").arg(address).arg(status).arg(error)
+                       : QStringLiteral("%1 answered HTTP %2: %3").arg(address).arg(status).arg(error);
+    return russian
+               ? QStringLiteral("сервер недоступен: проверьте адрес и порт (%1: %2)").arg(address, error)
+               : QStringLiteral("the server cannot be reached, check the host and port (%1: %2)").arg(address, error);
 }
 
 void TRUploadWebDAVHandler::dropReply()

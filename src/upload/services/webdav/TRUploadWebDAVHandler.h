@@ -45,6 +45,8 @@ private:
     void listed(int status, const QString& error);
     void put(int status, const QString& error);
     void failed(const QString& request, int status, const QString& error);
+    // What the user reads of a failure: the address tried and what failed there.
+    QString failureReason(int status, const QString& error) const;
     void dropReply();
     bool isTest() const { return !uploadObj(); }
 

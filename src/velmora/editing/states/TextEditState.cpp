@@ -128,8 +128,10 @@ ResultCode TextEditState::OnEndDrag(const ScreenPoint& point, EditorContext& con
 
 ResultCode TextEditState::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
                                        IStatesSwitcher* switcher) {
+  // Esc ends the typing and keeps what was typed: a new text becomes a shape, an edited one
+  // records its change, each one undo step. Dropping it would lose the user's words for good.
   if (key_code == static_cast<std::uint32_t>(KeyCode::kEscape)) {
-    switcher->PopState(false, context);
+    switcher->PopState(true, context);
     return result::kDone;
   }
   const auto& keyboard = context.keyboard_input_block;

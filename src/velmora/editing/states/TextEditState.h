@@ -14,8 +14,8 @@ class IHasProperties;
 
 // Current while a text is typed (the context's editing_shape): characters and editing keys go
 // to the text, a blinking caret follows its cursor, colour, shadow and width apply to it (as undo
-// steps when editing_properties_shape is set: an existing text or a bubble). A click outside, the
-// text trigger with Enter and the requests of other states commit the editing; Esc, redo and a
+// steps when editing_properties_shape is set: an existing text or a bubble). A click outside, Esc,
+// the text trigger with Enter and the requests of other states commit the editing; redo and a
 // reset drop it. The exit callback of whoever pushed the state decides what becomes of the text.
 // While the caret exists the host captures keyboard text.
 class TextEditState : public ShapeFocusState {

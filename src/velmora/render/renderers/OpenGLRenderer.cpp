@@ -102,7 +102,20 @@ std::shared_ptr<IVisualRenderersFactory> OpenGLRenderer::CreateVisualRenderersFa
       new (std::nothrow) VisualRenderersFactory(context_.opengl_data_, context_.font_chain));
 }
 
+bool OpenGLRenderer::GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                                        std::int32_t* height) const {
+  if (context_.presented_whole) return false;
+  const PixelBox& box = context_.presented;
+  if (x != nullptr) *x = box.x0;
+  if (y != nullptr) *y = box.y0;
+  if (width != nullptr) *width = box.IsEmpty() ? 0 : box.x1 - box.x0;
+  if (height != nullptr) *height = box.IsEmpty() ? 0 : box.y1 - box.y0;
+  return true;
+}
+
 ResultCode OpenGLRenderer::Render(const std::shared_ptr<IConversions>& conversions) {
+  // Until a frame says what it drew, it may have drawn anywhere.
+  context_.presented_whole = true;
   if (considerables_.IsChanged()) hits_stale_ = true;
   considerables_.ResetChanged();
   if (!rendering_scenario_) {

@@ -35,6 +35,8 @@ class OpenGLRenderer : public IRenderer {
   bool IsChanged() const override;
   std::shared_ptr<IVisualRenderersFactory> CreateVisualRenderersFactory() override;
   ResultCode Render(const std::shared_ptr<IConversions>& conversions) override;
+  bool GetLastFrameChange(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                          std::int32_t* height) const override;
   bool ReadHit(std::uint32_t x, std::uint32_t y, int& kind, std::uint16_t& id,
                std::uint8_t& sub_id) override;
   void DisableHitRendering() override;

@@ -41,6 +41,9 @@ struct OpenGLRendererContext {
   bool hits_enabled = true;
   // What the frames drew, for the next frame to draw again only what changed.
   FrameDamage damage;
+  // What the last frame changed in the host's framebuffer: everything, or the box.
+  bool presented_whole = true;
+  PixelBox presented;
 };
 
 }  // namespace velmora

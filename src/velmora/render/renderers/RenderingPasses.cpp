@@ -90,6 +90,9 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
     context.damage.Forget();
     plan.whole_back = scene.IsBackStageChanged() || !context.back_layer_->IsValid();
   }
+  // Only a normal frame drawn in part says what it changed in the host's framebuffer.
+  context.presented_whole = frame != Frame::kNormal || plan.whole_front;
+  context.presented = context.presented_whole ? PixelBox{} : plan.front;
   data.gl->Disable(GL_DEPTH_TEST);
   context.front_layer_->Bind();
   // The viewport may still be a tile's, or the window's before a resize.

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,38 @@ TEST_F(BoxUploadTest, CancellingDuringATokenRefreshKeepsWhatBoxAnswered)
     EXPECT_EQ(box.refreshes(), 1);
     ASSERT_EQ(box.files().size(), 1) << shownText().toStdString();
     EXPECT_FALSE(account->isNull());
+}
+
+// The user's cancel is queued while the refreshed token comes in: it runs after the program has
+// made the direct upload and before Qt starts it. Qt starts it regardless, so the file it reads
+// stays until the request is gone; nothing lands and the refreshed tokens are kept.
+TEST_F(BoxUploadTest, ACancelJustAsTheDirectUploadIsMadeEndsItAndNothingLands)
+{
+    signInDirectly({}, -10);
+    bool cancelQueued = false;
+    // The network's own finished signal comes before the refresh hears of its answer.
+    QObject::connect(&kit.network, &QNetworkAccessManager::finished, &kit.network, [&](QNetworkReply* reply) {
+        if (cancelQueued || !reply->url().path().endsWith(QLatin1String("/oauth2/token")))
+            return;
+        cancelQueued = true;
+        QMetaObject::invokeMethod(
+            &kit.network, [this] { pipeline->manager().cancelProgress(); }, Qt::QueuedConnection);
+    });
+    auto object = TRUploadObject::initWithFilepath(kit.writeFile("cancelled.png", QByteArray(512 * 1024, 'b')),
+                                                   kit.objects);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadBoxCom>(
+        object, pipeline->environment(), &pipeline->links(), client);
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return pipeline->manager().getQueue().empty(); }, 20000));
+    EXPECT_TRUE(cancelQueued) << "the token was never refreshed";
+    EXPECT_FALSE(handler->isActive());
+    // Every request of the upload is gone: Qt has let go of the file.
+    EXPECT_TRUE(waitUntil([&] { return kit.network.findChildren<QNetworkReply*>().isEmpty(); }, 10000));
+    EXPECT_TRUE(box.files().isEmpty()) << "a cancelled upload landed";
+    EXPECT_TRUE(kit.copied.isEmpty());
+    EXPECT_TRUE(kit.historyLines().isEmpty());
+    EXPECT_EQ(kit.settings->accounts()->boxCom()->refreshToken(), box.refreshToken());
 }
 
 TEST_F(BoxUploadTest, EveryFailureEndsTheUploadAndIsShown)

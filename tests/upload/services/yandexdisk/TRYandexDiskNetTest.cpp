@@ -1,7 +1,7 @@
 // The Yandex Disk sign-in, upload and lister against the Disk fake: the sign-in in a (stub)
 // browser that hands the program's address back, the state checked, the token in the keyring
 // only; the upload's chain and its public link; a PUT not answered 201, a refused token and
-// the lister's outcomes.
+// the lister's outcomes; a cancel that comes while the program turns to the PUT.
 #include "support/EventWaits.h"
 #include "support/FakeYandexDisk.h"
 #include "support/QtPrinters.h"
@@ -14,6 +14,7 @@
 #include "upload/services/yandexdisk/TRYandexDiskSignIn.h"
 
 #include <QJsonDocument>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,38 @@ TEST_F(YandexDiskTest, APutNotAnswered201FailsVisiblyAndRecordsNothing)
         EXPECT_TRUE(shownText().contains(QStringLiteral("Status code %1").arg(status))) << shownText().toStdString();
     }
     EXPECT_TRUE(kit.historyLines().isEmpty());
+}
+
+// The user's cancel is queued while the upload address comes in: it runs after the program has
+// made the PUT and before Qt starts it. The PUT starts regardless (Qt starts an aborted request it
+// queued), so its file must stay readable until the request is gone; nothing lands.
+TEST_F(YandexDiskTest, ACancelJustAsThePutIsMadeEndsTheUploadAndNothingLands)
+{
+    signInDirectly();
+    bool cancelQueued = false;
+    // The network's own finished signal comes before the handler hears of the answer.
+    QObject::connect(&kit.network, &QNetworkAccessManager::finished, &kit.network, [&](QNetworkReply* reply) {
+        if (cancelQueued || !reply->url().path().endsWith(QLatin1String("/resources/upload")))
+            return;
+        cancelQueued = true;
+        QMetaObject::invokeMethod(
+            &kit.network, [this] { pipeline->manager().cancelProgress(); }, Qt::QueuedConnection);
+    });
+    auto object = TRUploadObject::initWithFilepath(kit.writeFile("cancelled.png", QByteArray(512 * 1024, 'y')),
+                                                   kit.objects);
+    auto handler = TRUploadConnectionHandler::instanceWithUploadObject<TRUploadYandexDisk>(
+        object, pipeline->environment(), &pipeline->links());
+    handler->setQueueDeleg(&pipeline->manager());
+    pipeline->manager().addHandlerToQueue(handler);
+    ASSERT_TRUE(waitUntil([&] { return pipeline->manager().getQueue().empty(); }, 20000));
+    EXPECT_TRUE(cancelQueued) << "the upload address was never asked for";
+    EXPECT_FALSE(handler->isActive());
+    // Every request of the upload is gone: Qt has let go of the file.
+    EXPECT_TRUE(waitUntil([&] { return kit.network.findChildren<QNetworkReply*>().isEmpty(); }, 10000));
+    EXPECT_TRUE(disk.files().isEmpty()) << "a cancelled upload landed";
+    EXPECT_TRUE(kit.copied.isEmpty());
+    EXPECT_TRUE(kit.historyLines().isEmpty());
+    EXPECT_EQ(kit.notices.count("success"), 0);
 }
 
 TEST_F(YandexDiskTest, ARefusedTokenTellsTheUserToSignInAgain)
