@@ -197,9 +197,15 @@ void TRCroppedController::finish(TRSelectionOutcome outcome)
 
 void TRCroppedController::deliver(const TRSelectionOutcome& outcome)
 {
-    TRSelectionOutcome::Deliver to = outcome.deliver;
-    if (!to)
-        to = [self = keepAlive()](const std::shared_ptr<TRImage>& image) { self->tellMade(image); };
+    // The picture may come long after the selection closed (a window cast's frame, the desktop's
+    // screenshot), when the owner has let the selection go: the delivery keeps it until then.
+    const TRSelectionOutcome::Deliver to
+        = [self = keepAlive(), given = outcome.deliver](const std::shared_ptr<TRImage>& image) {
+              if (given)
+                  given(image);
+              else if (self)
+                  self->tellMade(image);
+          };
     if (outcome.makeLater) {
         outcome.makeLater(to);
         return;

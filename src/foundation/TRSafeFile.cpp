@@ -137,6 +137,14 @@ int safeFileCreateTemporary(const QString& folder, QByteArray* path)
 
 bool writeReplacing(const QString& path, const QByteArray& data, TRError* error, int mode)
 {
+    return writeReplacingIf(path, data, {}, nullptr, error, mode);
+}
+
+bool writeReplacingIf(const QString& path, const QByteArray& data, const std::function<bool()>& stillCurrent,
+                      bool* overtaken, TRError* error, int mode)
+{
+    if (overtaken)
+        *overtaken = false;
     // A link is written through: its target is the file being replaced.
     QString target = path;
     const QFileInfo link(path);
@@ -165,6 +173,15 @@ bool writeReplacing(const QString& path, const QByteArray& data, TRError* error,
     if (::close(fd) != 0 && written) {
         written = false;
         code = errno;
+    }
+    // Asked last, after the slow part (the flush to disk): what changes after it can only be
+    // what comes between this and the rename.
+    if (written && stillCurrent && !stillCurrent()) {
+        ::unlink(temporary.constData());
+        if (overtaken)
+            *overtaken = true;
+        safeFileFail(error, 0, QStringLiteral("%1 was changed meanwhile and is left as it is").arg(path));
+        return false;
     }
     if (written && ::rename(temporary.constData(), safeFileNative(target).constData()) != 0) {
         written = false;

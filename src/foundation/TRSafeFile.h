@@ -22,6 +22,13 @@ inline const QString errorDomain = QStringLiteral("TRSafeFile");
 // (QSaveFile is not used: it reports a short write as success.)
 bool writeReplacing(const QString& path, const QByteArray& data, TRError* error = nullptr, int mode = -1);
 
+// As writeReplacing, but the file is replaced only when stillCurrent(), asked once the new bytes
+// are on disk and just before the replacement, says the file is still the one to replace (so a
+// change another program made meanwhile is not written over). When it says no, false with
+// *overtaken set, the file untouched and no temporary file left.
+bool writeReplacingIf(const QString& path, const QByteArray& data, const std::function<bool()>& stillCurrent,
+                      bool* overtaken, TRError* error = nullptr, int mode = -1);
+
 // Moves a damaged file out of the way ("<path>.bad-<time>", numbered when that is taken) so
 // that nothing written next can destroy it. The new path, or an empty one when it could not
 // be moved.

@@ -23,8 +23,11 @@ VRIWIndowSizeView::VRIWIndowSizeView(QWidget* parent)
         layout->addWidget(field);
         connect(field, &QLineEdit::textEdited, this, [field] {
             const QString digits = digitsOnly(field->text());
-            if (digits != field->text())
+            if (digits != field->text()) {
                 field->setText(digits);
+                // Still the user's edit, which the frame's size does not overwrite.
+                field->setModified(true);
+            }
         });
         connect(field, &QLineEdit::editingFinished, this, [this, field] { applyEdit(field); });
     }
@@ -59,8 +62,12 @@ qint64 VRIWIndowSizeView::fieldValue(const QString& text)
 void VRIWIndowSizeView::setCurrentSize(const QSize& size)
 {
     m_currentSize = size;
-    m_xField->setText(QString::number(size.width()));
-    m_yField->setText(QString::number(size.height()));
+    // The frame tells its size when it has taken the one applied, which may come after the user
+    // went on typing into the other field: what is typed there and not applied yet stays.
+    if (!m_xField->isModified())
+        m_xField->setText(QString::number(size.width()));
+    if (!m_yField->isModified())
+        m_yField->setText(QString::number(size.height()));
 }
 
 void VRIWIndowSizeView::commitChanges()
@@ -79,6 +86,7 @@ void VRIWIndowSizeView::applyEdit(QLineEdit* field)
         field->setText(QString::number(minimumHeight));
     checkAllValues();
     m_currentSize = QSize(int(fieldValue(m_xField->text())), int(fieldValue(m_yField->text())));
+    field->setModified(false);
     if (m_delegate)
         m_delegate(m_currentSize);
     field->end(false);

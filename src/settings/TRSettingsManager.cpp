@@ -450,8 +450,27 @@ bool TRSettingsManager::writeSettingsFile()
     // The file already says this (read at start or written since): no synced write for nothing.
     if (m_knownFile && *m_knownFile == data && QFileInfo::exists(path))
         return true;
-    if (!TRSafeFile::writeReplacing(path, data, &error, 0600))
+    // An editor's save that comes while this one is on its way to the disk (read, written,
+    // flushed) is not written over: the file is left to it, and the watch takes its values once
+    // it has settled, as after any outside edit (the next save takes them first where nothing
+    // watches).
+    const auto stillKnown = [&] {
+        if (!m_knownFile)
+            return true;
+        QFile now(path);
+        return !now.open(QIODevice::ReadOnly) || now.readAll() == *m_knownFile;
+    };
+    bool overtaken = false;
+    if (!TRSafeFile::writeReplacingIf(path, data, stillKnown, &overtaken, &error, 0600)) {
+        if (overtaken) {
+            if (m_environment.log)
+                m_environment.log->addActivity(
+                    QStringLiteral("%1 was edited elsewhere while it was being saved; the edit is kept").arg(path),
+                    TR_LOG_ORIGIN);
+            return false;
+        }
         return fail(error.description);
+    }
     m_knownFile = data;
     return true;
 }

@@ -152,9 +152,17 @@ TEST_F(EditorHandOutSmokeTest, CtrlPPrintsTheImageOntoOnePageOfAPDFFile)
     ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", "--sync", dialog->id, "key", "Return"}), 0);
     const QStringList files = TavrilenProgram::waitForFiles(home, "*.pdf", 1);
     ASSERT_EQ(files.size(), 1) << "errors: " << errors().toStdString();
-    QFile pdf(files[0]);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    const QByteArray content = pdf.readAll();
+    // Read once whole: the printer writes the file as it goes, and its trailer last (a busy
+    // desktop may pause the writing long enough for the size to look settled).
+    QByteArray content;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QFile pdf(files[0]);
+            content = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+            return content.trimmed().endsWith("%%EOF");
+        },
+        20000))
+        << "the PDF file was not finished: " << content.size() << " bytes";
     EXPECT_TRUE(content.startsWith("%PDF-"));
     // One page, and on it the picture at its own size of pixels.
     EXPECT_EQ(content.count("/Type /Page\n") + content.count("/Type /Page\r") + content.count("/Type /Page "), 1)

@@ -2,6 +2,8 @@
 // desktop's does not): windows that rely on translucency must not draw black where the screen
 // should show, and the see-through parts must let clicks through to what lies below.
 #include "capture/TRScreenMaker.h"
+#include "foundation/TRFolders.h"
+#include "foundation/TRUserDefaults.h"
 #include "support/EventWaits.h"
 #include "support/ProgramFixture.h"
 
@@ -14,6 +16,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace nocompositor {
 
@@ -80,29 +84,49 @@ protected:
 TEST_F(NoCompositorSmokeTest, TheRecordingFrameShowsTheScreenThroughItAndLetsClicksThrough)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings({{"Advanced", QJsonObject{{"Always Save Movie", true}}}}));
+    {
+        // As after an earlier run: the autosave question of the recorder's first show ever (which
+        // comes whatever "Always Save Movie" says, and would stand over the frame) is another case's.
+        TRUserDefaults defaults(TRFolders::defaultsFile());
+        defaults.setValue("video_first_show", 1);
+        ASSERT_TRUE(defaults.sync());
+    }
     startInTray();
     ASSERT_EQ(program.runOnce({"--action", "Record Video"}), 0);
     std::optional<TavrilenProgram::Window> frame = program.waitForWindow("Record", 20000);
     ASSERT_TRUE(frame.has_value()) << "no recording frame";
-    // Settled where the window manager put it.
-    tavrilen::test::runEventsFor(1500);
-    frame = program.waitForWindow("Record", 5000);
-    ASSERT_TRUE(frame.has_value());
+    // Settled where the window manager put it: the same place at two looks in a row.
+    bool settled = false;
+    for (int look = 0; look < 20 && frame && !settled; ++look) {
+        tavrilen::test::runEventsFor(300);
+        const std::optional<TavrilenProgram::Window> now = program.waitForWindow("Record", 5000);
+        settled = now && now->geometry == frame->geometry;
+        frame = now;
+    }
+    ASSERT_TRUE(settled) << "the recording frame keeps moving";
     const QRect area = frame->geometry;
 
     ClickCounter below;
     below.setGeometry(area.adjusted(60, 80, -60, -60));
     below.show();
     ASSERT_TRUE(waitUntil([&] { return below.isVisible() && below.windowHandle()->isExposed(); }, 10000));
-    tavrilen::test::runEventsFor(500);
 
-    const QImage picture = shot(area);
+    // Inside the frame, away from its controls: the desktop and the window below, not black,
+    // once the server has drawn the window below.
+    QImage picture;
+    const QList<QPoint> inside{QPoint(30, area.height() - 30), QPoint(area.width() - 30, area.height() / 3),
+                               QPoint(area.width() / 2, area.height() - 100)};
+    const bool seeThrough = waitUntil(
+        [&] {
+            picture = shot(area);
+            return std::all_of(inside.begin(), inside.end(),
+                               [&](const QPoint& at) { return near(picture.pixelColor(at), desktopColour); });
+        },
+        10000);
     picture.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/smoke-nocompositor-recording-frame.png");
-    // Inside the frame, away from its controls: the desktop and the window below, not black.
-    for (const QPoint& inside : {QPoint(30, area.height() - 30), QPoint(area.width() - 30, area.height() / 3),
-                                 QPoint(area.width() / 2, area.height() - 100)})
-        EXPECT_TRUE(near(picture.pixelColor(inside), desktopColour))
-            << "at " << inside.x() << "," << inside.y() << ": " << picture.pixelColor(inside).name().toStdString();
+    for (const QPoint& at : inside)
+        EXPECT_TRUE(seeThrough && near(picture.pixelColor(at), desktopColour))
+            << "at " << at.x() << "," << at.y() << ": " << picture.pixelColor(at).name().toStdString();
     // The border is the frame's own, white while waiting.
     const QColor border = picture.pixelColor(3, area.height() / 2);
     EXPECT_GT(border.lightness(), 200) << border.name().toStdString();

@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace recorder_options {
@@ -63,7 +64,7 @@ protected:
         for (int line = -1; line < height() / 20 + 2; ++line) {
             const int y = line * 20 - offset;
             const int index = line + m_step * 3 / 40;
-            painter.fillRect(10, y + 4, 12, 12, QColor::fromHsv((index * 37) % 360, 180, 220));
+            painter.fillRect(10, y + 4, 12, 12, QColor::fromHsv(((index * 37) % 360 + 360) % 360, 180, 220));
             painter.setPen(QColor(40, 40, 60));
             painter.drawText(30, y + 15, QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog %2")
                                              .arg(index)
@@ -129,6 +130,22 @@ bool isRingYellow(const QColor& colour)
     return colour.red() > 190 && colour.green() > 150 && colour.blue() < 90;
 }
 
+// Whether a picture shows the click's ring around the point: most of 24 points around the
+// middle of the ring (radius 15 to 20) are its yellow. The page's dark lines that scroll below
+// darken a few of them in the encoded picture, never most, and nothing else there is yellow.
+bool showsRing(const QImage& picture, const QPoint& centre)
+{
+    int yellow = 0;
+    const int points = 24;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * M_PI * i / points;
+        const QPoint at
+            = centre + QPoint(int(std::lround(17.5 * std::cos(angle))), int(std::lround(17.5 * std::sin(angle))));
+        yellow += isRingYellow(picture.pixelColor(at)) ? 1 : 0;
+    }
+    return yellow * 2 > points;
+}
+
 class RecorderOptionsSmokeTest : public tavrilen::test::ProgramFixture {
 protected:
     void SetUp() override
@@ -178,13 +195,13 @@ protected:
         return found && found->geometry.size() == size ? found : std::nullopt;
     }
     // Types into the frame's size editor, near its top-right corner: the width, Tab, the height,
-    // Return, as the user does.
+    // Return, as the user does, once the click has given the frame the keyboard.
     static bool typeSize(const TavrilenProgram::Window& frame, const QString& width, const QString& height)
     {
         const QPoint widthField = frame.geometry.topLeft() + QPoint(frame.geometry.width() - 123 + 20, 13 + 9);
-        return xdotool({"mousemove", "--sync", QString::number(widthField.x()), QString::number(widthField.y()),
-                        "click", "1", "sleep", "0.3", "key", "ctrl+a", "type", width})
-               && xdotool({"key", "Tab", "sleep", "0.3", "key", "ctrl+a", "type", height})
+        // xdotool's "type" takes every word after it as text: each ends its own command.
+        return clickAt(widthField) && waitUntil([&] { return TavrilenProgram::hasKeyboardFocus(frame.id); }, 10000)
+               && xdotool({"key", "ctrl+a", "type", width}) && xdotool({"key", "Tab", "key", "ctrl+a", "type", height})
                && xdotool({"key", "Return"});
     }
     // Records until the recorder's counter shows the time, then stops; the new movie.
@@ -217,7 +234,13 @@ protected:
             30000);
         return movie;
     }
-    // The recorder's settings panel, shown from its tray item and given the keys.
+    // The viewer a finished recording opens, a moment after the movie is written.
+    std::optional<TavrilenProgram::Window> viewerOf(const QString& movie) const
+    {
+        return program.waitForWindow(QFileInfo(movie).completeBaseName(), 30000);
+    }
+    // The recorder's settings panel, shown from its tray item and given the keys: once it has the
+    // keyboard's focus, typed keys reach its first control.
     std::optional<TavrilenProgram::Window> showSettings(const QString& item) const
     {
         if (!TestTrayHost::clickMenuItem(item, "Show Settings"))
@@ -298,6 +321,8 @@ TEST_F(RecorderOptionsSmokeTest, TheQualityAndTheClicksChosenInTheSettingsPanelR
         });
     }
     ASSERT_FALSE(low.isEmpty()) << "errors: " << errors().toStdString();
+    // Its viewer opens and takes the keys: the panel is shown after it, not before.
+    ASSERT_TRUE(viewerOf(low).has_value()) << "no viewer of the first movie";
 
     // The frame comes back where it was; the panel again, for the high quality (End, Up).
     // The recorder's tray item comes with the frame: a new one.
@@ -342,12 +367,11 @@ TEST_F(RecorderOptionsSmokeTest, TheQualityAndTheClicksChosenInTheSettingsPanelR
     int ringed = 0;
     for (const QString& name : QDir(pictures).entryList({"*.png"}, QDir::Files)) {
         const QImage picture(pictures + "/" + name);
-        ringed += isRingYellow(picture.pixelColor(centre - QPoint(18, 0)))
-                          && isRingYellow(picture.pixelColor(centre - QPoint(0, 18)))
-                      ? 1
-                      : 0;
+        ringed += showsRing(picture, centre) ? 1 : 0;
     }
+    // A quick click's ring stays 0.4 s (four of the ten pictures a second), then goes.
     EXPECT_GE(ringed, 2) << "pictures with the click's ring";
+    EXPECT_LE(ringed, 10) << "pictures with the click's ring";
     EXPECT_TRUE(program.quitFromMenu());
 }
 

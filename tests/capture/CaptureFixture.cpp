@@ -4,12 +4,11 @@
 #include "platform/TRX11Connection.h"
 #include "platform/TRX11ScreenSource.h"
 #include "platform/TRX11WindowSource.h"
-#include "support/TestEnvironment.h"
 
 CaptureFixture::CaptureFixture(Display display, TRScheduler* otherClock)
     : clock(otherClock ? *otherClock : scheduler)
 {
-    const QString home = tavrilen::test::freshHome();
+    const QString home = m_folder.path();
     log = std::make_unique<TRLogManager>(home + QStringLiteral("/capture-logs"), scheduler);
     settings = std::make_unique<TRSettingsManager>(TRSettingsManager::Environment{
         home + QStringLiteral("/capture-settings"), &notifications, log.get(), nullptr, {}, {}, {}, nullptr, {}});

@@ -10,7 +10,9 @@
 #include "settings/TRSettingsManager.h"
 #include "support/ManualScheduler.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -40,6 +42,10 @@ public:
 // clock and notifications. It records the messages and sounds the service asks for and the
 // notifications it posts.
 class CaptureFixture {
+    // The folder of its own logs and settings (made first, removed last): no case sees what
+    // another logged or stored.
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/capture-fixture-XXXXXX")};
+
 public:
     enum class Display { Fake, X11 };
     explicit CaptureFixture(Display display = Display::Fake, TRScheduler* clock = nullptr);

@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,7 +73,12 @@ public:
         if (onMade)
             onMade(image);
     }
-    void croppedCancelled() override { events << QStringLiteral("cancelled"); }
+    void croppedCancelled() override
+    {
+        events << QStringLiteral("cancelled");
+        if (onCancelled)
+            onCancelled();
+    }
     bool croppedRespondsToVideo() override { return takesVideo; }
     bool croppedRecordVideoRect(const QRectF& rect) override
     {
@@ -86,6 +92,7 @@ public:
     QList<QRectF> videoRects;
     bool takesVideo = false;
     std::function<void(const std::shared_ptr<TRImage>&)> onMade;
+    std::function<void()> onCancelled;
 };
 
 class RecordingRecorder final : public TRAreaRecorder {
@@ -188,11 +195,26 @@ protected:
 
     bool moveTo(TRCroppedController& controller, int x, int y)
     {
+        // The toolkit reports a move only to a point other than the last one it saw, and the
+        // pointer parked between cases is not seen: a move to where an earlier case left the
+        // pointer goes there by the point beside it.
+        if (QPoint(x, y) == s_lastSeen && !moveOnce(controller, x + 1, y))
+            return false;
+        if (!moveOnce(controller, x, y))
+            return false;
+        s_lastSeen = QPoint(x, y);
+        return true;
+    }
+
+    bool moveOnce(TRCroppedController& controller, int x, int y)
+    {
         xdo({"mousemove", QString::number(x), QString::number(y)});
         const QPointF expected = selectionPoint(x, y) - controller.origin();
         return waitUntil(
             [&] { return controller.croppedStarted() ? controller.p2() == expected : controller.p1() == expected; });
     }
+    // Where a selection last saw the pointer, whatever the case.
+    static inline QPoint s_lastSeen{-1, -1};
 
     bool press(TRCroppedController& controller)
     {
@@ -668,7 +690,7 @@ TEST_F(CroppedControllerGuiTest, CtrlCCopiesTheColourUnderThePointer)
     EXPECT_EQ(f.notices.confirmations, QStringList{"Color #12ABEF copied to clipboard"});
     // A confirmation, not an error.
     EXPECT_TRUE(f.notices.errors.isEmpty());
-    EXPECT_TRUE(f.log->errorLog().isEmpty());
+    EXPECT_TRUE(f.log->errorLog().isEmpty()) << QJsonDocument(f.log->errorLog()).toJson().toStdString();
 }
 
 TEST_F(CroppedControllerGuiTest, ThePreviousAreaAfterACountdown)
@@ -980,13 +1002,12 @@ TEST_F(CroppedControllerGuiTest, AClickOnAWindowThatDrawsItsOwnFrameCapturesWhat
     {
         const quint32 extents[] = {20, 24, 10, 30};
         xcb_connection_t* c = f.x->connection();
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, csd.number(), f.x->atom("_GTK_FRAME_EXTENTS"),
-                            XCB_ATOM_CARDINAL, 32, 4, extents);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, csd.number(), f.x->atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL,
+                            32, 4, extents);
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     csd.show();
-    ASSERT_TRUE(waitUntil(
-        [&] { return desktopPixels(*f.x11Screens).pixelColor(650, 400) == QColor(40, 200, 120); }));
+    ASSERT_TRUE(waitUntil([&] { return desktopPixels(*f.x11Screens).pixelColor(650, 400) == QColor(40, 200, 120); }));
     auto controller = make();
     ASSERT_TRUE(open(*controller));
     ASSERT_TRUE(moveTo(*controller, 650, 400));
@@ -1099,6 +1120,43 @@ TEST_F(CroppedControllerGuiTest, WhereTheDesktopCastsWindowsAClickTakesTheCastWi
     cast.answer(nullptr);
     EXPECT_EQ(actions.size(), 1u);
     EXPECT_TRUE(editor.calls.contains(QStringLiteral("showALittle")));
+}
+
+TEST_F(CroppedControllerGuiTest, ThePreviousCastWindowReachesTheActionAfterTheSelectionWasLetGo)
+{
+    FakeWindowCast cast;
+    windowCast = &cast;
+    // The previous area was a cast window (what a click in a selection stores, as above).
+    f.settings->setHasPrevCropArea(true);
+    f.settings->setPrevCropIsWindow(true);
+    const auto frame = std::make_shared<TRImage>(QImage(320, 200, QImage::Format_RGB32));
+    // As the tray menu does, the owner lets the selection go once it hears it closed; the desktop's
+    // frame comes later. With a picture, and without one (the editor comes back).
+    for (const bool gives : {true, false}) {
+        SCOPED_TRACE(gives ? "a frame" : "no frame");
+        actions.clear();
+        editor.calls.clear();
+        std::shared_ptr<TRCroppedController> held = make();
+        const std::weak_ptr<TRCroppedController> watched = held;
+        delegate.onCancelled = [&held] { held.reset(); };
+        watched.lock()->capturePrevRect(QRectF(), false);
+        EXPECT_FALSE(held);
+        clock().advance(200ms);
+        ASSERT_EQ(cast.waiting.size(), 1u);
+        // The delivery runs the selection's code: it is kept until the frame comes.
+        EXPECT_FALSE(watched.expired()) << "the selection went before the desktop's frame came";
+        cast.answer(gives ? frame : nullptr);
+        if (gives) {
+            ASSERT_EQ(actions.size(), 1u);
+            EXPECT_EQ(actions.front(), frame);
+        } else {
+            EXPECT_TRUE(actions.empty());
+            EXPECT_EQ(editor.calls, (QStringList{"hideALittle", "showALittle"}));
+        }
+        // Delivered, the selection goes.
+        EXPECT_TRUE(watched.expired());
+    }
+    delegate.onCancelled = nullptr;
 }
 
 TEST_F(CroppedControllerGuiTest, WhereTheDesktopCastsNoWindowAClickSaysSoAndTheSelectionStays)

@@ -89,4 +89,41 @@ TEST(SafeFileStaleTemporaries, OnlyRegularFilesNamedAsTheWritersTemporariesGo)
     EXPECT_EQ(TRSafeFile::removeStaleTemporaries(home + "/missing"), 0);
 }
 
+// Another program's save that comes while the replacement is on its way to the disk is kept;
+// one that does not come lets the replacement through. No temporary file stays either way.
+TEST(SafeFileReplacingIf, AChangeMadeMeanwhileIsNotWrittenOver)
+{
+    const QString folder = tavrilen::test::useFreshHome() + "/replaced";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/settings.json";
+    const auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(TRSafeFile::writeReplacing(path, "first"));
+    for (const bool editedMeanwhile : {true, false}) {
+        SCOPED_TRACE(editedMeanwhile ? "edited meanwhile" : "left alone");
+        ASSERT_TRUE(TRSafeFile::writeReplacing(path, "first"));
+        bool asked = false;
+        const auto stillCurrent = [&] {
+            asked = true;
+            if (editedMeanwhile) {
+                QFile editor(path); // in place, as an editor saves
+                EXPECT_TRUE(editor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                editor.write("the user's edit");
+            }
+            return contents() == "first";
+        };
+        bool overtaken = true;
+        TRError error;
+        EXPECT_EQ(TRSafeFile::writeReplacingIf(path, "the program's", stillCurrent, &overtaken, &error, 0600),
+                  !editedMeanwhile);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(overtaken, editedMeanwhile);
+        EXPECT_EQ(contents(), editedMeanwhile ? QByteArray("the user's edit") : QByteArray("the program's"));
+        EXPECT_EQ(error.description.isEmpty(), !editedMeanwhile) << error.description.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
+    }
+}
+
 } // namespace safe_file_test

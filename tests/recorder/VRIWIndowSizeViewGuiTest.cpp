@@ -88,3 +88,32 @@ TEST(VRIWIndowSizeViewTest, BothFieldsAreClampedWhenEitherIsApplied)
     type(view.xField(), QStringLiteral("800"));
     EXPECT_EQ(applied, QSize(800, 900));
 }
+
+TEST(VRIWIndowSizeViewTest, TheFramesSizeComingLateLeavesWhatIsBeingTypedInTheOtherField)
+{
+    VRIWIndowSizeView view;
+    QList<QSize> applied;
+    view.setDelegate([&](const QSize& size) { applied << size; });
+    view.setMaxSize(QSize(1440, 900));
+    view.setCurrentSize(QSize(640, 480));
+    view.show();
+    // The width is applied; the user goes on to the height, and the frame reports the size it took
+    // only once the new height is partly or wholly typed (with a stray letter among the digits).
+    type(view.xField(), QStringLiteral("800"));
+    ASSERT_EQ(applied, QList<QSize>{QSize(800, 480)});
+    for (const QString& typed : {QStringLiteral("3"), QStringLiteral("32x0")}) {
+        SCOPED_TRACE(typed.toStdString());
+        view.yField()->selectAll();
+        press(view.yField(), Qt::Key_Backspace);
+        typeText(view.yField(), typed);
+        view.setCurrentSize(QSize(800, 480));
+        EXPECT_EQ(view.xField()->text(), QStringLiteral("800"));
+        EXPECT_EQ(view.yField()->text(), VRIWIndowSizeView::digitsOnly(typed));
+    }
+    press(view.yField(), Qt::Key_Return);
+    EXPECT_EQ(applied.last(), QSize(800, 320));
+    // Once applied, the field shows the frame's size again (after a drag, say).
+    view.setCurrentSize(QSize(700, 350));
+    EXPECT_EQ(view.xField()->text(), QStringLiteral("700"));
+    EXPECT_EQ(view.yField()->text(), QStringLiteral("350"));
+}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace tavrilen::test {
 
@@ -48,20 +49,87 @@ void GuiTestWindow::paintEvent(QPaintEvent*)
     m_painted = true;
 }
 
+namespace {
+xcb_connection_t* toolkitConnection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window manager's frame around a window as the X server has it (the window's ancestor that
+// is a child of the root, border included), on the desktop; empty while no window manager has
+// taken the window into a frame of its own.
+QRect serverFrame(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 32; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr);
+        if (!tree)
+            return {};
+        const xcb_window_t root = tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) {
+            if (current == window)
+                return {};
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr);
+            if (!g)
+                return {};
+            const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+            std::free(g);
+            return frame;
+        }
+        current = parent;
+    }
+    return {};
+}
+
+// Where the X server has the window's top-left pixel, on the desktop.
+std::optional<QPoint> serverPosition(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g)
+        return std::nullopt;
+    const xcb_window_t root = g->root;
+    std::free(g);
+    xcb_translate_coordinates_reply_t* at
+        = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (!at)
+        return std::nullopt;
+    const QPoint position(at->dst_x, at->dst_y);
+    std::free(at);
+    return position;
+}
+} // namespace
+
 bool GuiTestWindow::showAndWait()
 {
-    const auto shown = [this] {
-        return m_painted && windowHandle() && windowHandle()->isExposed()
-               && frameGeometry().height() > geometry().height();
+    // Framed is what the X server says: the toolkit learns of the frame from events that may
+    // come late or not at all on a busy desktop (its frame strut stayed empty there). It must
+    // know where the window manager put the client, though: its coordinates are the tests'.
+    const auto framed = [this] {
+        xcb_connection_t* c = toolkitConnection();
+        if (!c)
+            return frameGeometry().height() > geometry().height();
+        const QRect frame = serverFrame(c, xcb_window_t(winId()));
+        const std::optional<QPoint> position = serverPosition(c, xcb_window_t(winId()));
+        return frame.height() > height() && position && *position == mapToGlobal(QPoint(0, 0));
     };
+    const auto shown
+        = [this, framed] { return m_painted && windowHandle() && windowHandle()->isExposed() && framed(); };
     // A loaded desktop may take a while to map, frame and expose a new window; one that still
     // is not there is shown once more (a map or an expose can be lost on a busy server).
     bool ready = false;
     for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
         if (attempt > 0) {
+            xcb_connection_t* c = toolkitConnection();
+            const std::optional<QPoint> position
+                = c ? serverPosition(c, xcb_window_t(winId())) : std::optional<QPoint>();
             qWarning().noquote() << "GuiTestWindow:" << windowTitle() << "not shown after 15 s: painted" << m_painted
-                                 << "exposed" << (windowHandle() && windowHandle()->isExposed()) << "frame"
-                                 << frameGeometry() << "client" << geometry() << "; shown again";
+                                 << "exposed" << (windowHandle() && windowHandle()->isExposed())
+                                 << "frame in the server" << (c ? serverFrame(c, xcb_window_t(winId())) : QRect())
+                                 << "client in the server" << position.value_or(QPoint(-1, -1))
+                                 << "client in the toolkit" << geometry() << "; shown again";
             hide();
         }
         show();
@@ -114,7 +182,10 @@ QRect GuiTestWindow::clientRect() const
 
 QRect GuiTestWindow::frameRect() const
 {
-    return frameGeometry();
+    // The toolkit's frame strut may lag behind the window manager's frame.
+    xcb_connection_t* c = toolkitConnection();
+    const QRect frame = c ? serverFrame(c, xcb_window_t(winId())) : QRect();
+    return frame.isEmpty() ? frameGeometry() : frame;
 }
 
 void syncToolkitDisplay()

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -218,14 +219,19 @@ void WaylandDesktop::toldAboutShortcutsBefore()
 
 QString WaylandDesktop::keepForInspection(const QString& folder, const QString& caseName)
 {
-    const QString kept = QStringLiteral("/tmp/tavrilen-wayland-failures/") + caseName;
+    // A folder of its own per failure: a copy never replaces a file, so an earlier failure's
+    // files would hide this one's (its crash records above all).
+    const QString kept = QStringLiteral("/tmp/tavrilen-wayland-failures/") + caseName + QLatin1Char('/')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz"));
     QDir().mkpath(kept);
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
         QFile::copy(file.absoluteFilePath(), kept + QLatin1Char('/') + file.fileName());
     // With what the program kept between runs and its logs.
-    for (const QString& file : {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
-                                TRFolders::stateDir() + QStringLiteral("/error.log"),
-                                TRFolders::stateDir() + QStringLiteral("/activity.log")})
+    for (const QString& file :
+         {TRFolders::defaultsFile(), TRFolders::stateDir() + QStringLiteral("/last image.png"),
+          TRFolders::stateDir() + QStringLiteral("/error.log"), TRFolders::stateDir() + QStringLiteral("/activity.log"),
+          // A crash's call stack, which reaches the error log only at the next start.
+          TRFolders::stateDir() + QStringLiteral("/crash-records")})
         QFile::copy(file, kept + QLatin1Char('/') + QFileInfo(file).fileName());
     return kept;
 }

@@ -59,8 +59,8 @@ public:
     // does: the portal back-end's cast sessions are closed. How many were.
     static int stopScreenCasts();
 
-    // Keeps the captures of a failed case below /tmp/tavrilen-wayland-failures/CASE, and says
-    // where.
+    // Keeps the captures of a failed case below /tmp/tavrilen-wayland-failures/CASE/TIME, and
+    // says where.
     static QString keepForInspection(const QString& folder, const QString& caseName);
 
 private:
