@@ -3,6 +3,7 @@
 // countdown, the preferences window, the webcam window without a camera, and the commands that
 // have nothing to act on.
 #include "foundation/TRFolders.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -33,6 +32,7 @@
 
 namespace new_user_shell_smoke {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::runEventsFor;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
@@ -125,28 +125,6 @@ bool run(const QStringList& xdotool)
 {
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
 }
-
-// A window of this test that starts a drag of its content when pressed.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
 
 class NewUserShellSmokeTest : public tavrilen::test::ProgramFixture {
 protected:

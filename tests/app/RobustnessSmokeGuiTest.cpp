@@ -2,19 +2,18 @@
 // moments, idle peers on its socket. Each case starts the real binary in the test's desktop.
 #include "foundation/TRFolders.h"
 #include "platform/TRInstanceChannel.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/TestMovies.h"
 
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
@@ -31,6 +30,7 @@
 
 namespace robustness_smoke {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
@@ -127,28 +127,6 @@ TEST_F(RobustnessSmokeTest, IdleConnectionsOnTheProgramsSocketDoNotKeepALaterSta
         5000));
     EXPECT_TRUE(program.quitFromMenu());
 }
-
-// A widget of the test that drags what it is given, as a file manager does.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
 
 TEST_F(RobustnessSmokeTest, AFifoIsRefusedWithAMessageAndTheProgramGoesOn)
 {

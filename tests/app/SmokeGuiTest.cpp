@@ -14,6 +14,7 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRDropboxAccount.h"
 #include "settings/accounts/TRTavrilenAccount.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/FakeObjectStore.h"
@@ -31,7 +32,6 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,7 +40,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -55,6 +54,7 @@
 
 namespace {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
@@ -1158,28 +1158,6 @@ TEST_F(SmokeLargeUploadTest, AFileHandedOverForUploadIsReadAsItIsSentNotHeldWhol
         << "peak grew by " << growth / (1024 * 1024) << " MB for a " << size / (1024 * 1024) << " MB file";
     EXPECT_TRUE(program.quitFromMenu());
 }
-
-// A window of another program that starts a drag of its content when pressed.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
 
 // Drags from the source onto a point of the screen with the pointer, as a user does.
 bool dragOnto(DragSource& source, const QPoint& target)
