@@ -4,7 +4,7 @@
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
-#include "support/ProgramFixture.h"
+#include "support/PlainDesktopFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +25,7 @@ using tavrilen::test::runEventsFor;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
-// What the desktop shows where no window is: a colour no part of the program draws.
-const QColor desktopColour(0x2E, 0x8B, 0x57);
+const QColor& desktopColour = tavrilen::test::plainDesktopColour;
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
@@ -118,27 +117,8 @@ void saveArtefact(const QImage& image, const QString& name)
 #endif
 }
 
-class NewUserEditorSmokeTest : public tavrilen::test::ProgramFixture {
+class NewUserEditorSmokeTest : public tavrilen::test::PlainDesktopFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_EQ(QProcess::execute("xsetroot", {"-solid", desktopColour.name()}), 0);
-    }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    static bool press(const QString& keys) { return TavrilenProgram::pressKeys(keys); }
-    // The selection's overlay covers the screen.
-    bool waitForOverlay() const
-    {
-        return waitUntil(
-            [this] {
-                for (const auto& window : program.windows())
-                    if (window.geometry == QGuiApplication::primaryScreen()->geometry())
-                        return true;
-                return false;
-            },
-            10000);
-    }
     // An area of 201 × 151 captured with the hot key and a quick drag.
     bool captureArea() const
     {

@@ -7,8 +7,8 @@
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
+#include "support/PlainDesktopFixture.h"
 #include "support/PointerDrag.h"
-#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,8 +37,7 @@ using tavrilen::test::runEventsFor;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
-// What the desktop shows where no window is: a colour no part of the program draws.
-const QColor desktopColour(0x2E, 0x8B, 0x57);
+const QColor& desktopColour = tavrilen::test::plainDesktopColour;
 
 QImage grab(const QRect& rect)
 {
@@ -126,27 +125,8 @@ bool run(const QStringList& xdotool)
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
 }
 
-class NewUserShellSmokeTest : public tavrilen::test::ProgramFixture {
+class NewUserShellSmokeTest : public tavrilen::test::PlainDesktopFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_EQ(QProcess::execute("xsetroot", {"-solid", desktopColour.name()}), 0);
-    }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    static bool press(const QString& keys) { return TavrilenProgram::pressKeys(keys); }
-    // The selection's overlay covers the screen.
-    bool waitForOverlay() const
-    {
-        return waitUntil(
-            [this] {
-                for (const auto& window : program.windows())
-                    if (window.geometry == QGuiApplication::primaryScreen()->geometry())
-                        return true;
-                return false;
-            },
-            10000);
-    }
     static QStringList saved(int count)
     {
         QStringList names;
