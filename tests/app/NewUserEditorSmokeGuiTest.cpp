@@ -41,24 +41,6 @@ QImage grab(const QRect& rect)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// How far pixels of the colour run without a break through the point, across and down: the
-// picture's size in the window, whatever the window's rounded corners let through.
-QSize runThrough(const QImage& image, const QPoint& point, const QColor& colour)
-{
-    if (!near(image.pixelColor(point), colour))
-        return QSize();
-    int left = point.x(), right = point.x(), top = point.y(), bottom = point.y();
-    while (left > 0 && near(image.pixelColor(left - 1, point.y()), colour))
-        --left;
-    while (right + 1 < image.width() && near(image.pixelColor(right + 1, point.y()), colour))
-        ++right;
-    while (top > 0 && near(image.pixelColor(point.x(), top - 1), colour))
-        --top;
-    while (bottom + 1 < image.height() && near(image.pixelColor(point.x(), bottom + 1), colour))
-        ++bottom;
-    return QSize(right - left + 1, bottom - top + 1);
-}
-
 // The rectangle of the colour around the point (its runs across and down through it).
 QRect blockAround(const QImage& image, const QPoint& point, const QColor& colour)
 {
@@ -74,6 +56,14 @@ QRect blockAround(const QImage& image, const QPoint& point, const QColor& colour
     while (bottom + 1 < image.height() && near(image.pixelColor(point.x(), bottom + 1), colour))
         ++bottom;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// How far pixels of the colour run without a break through the point, across and down: the
+// picture's size in the window, whatever the window's rounded corners let through.
+QSize runThrough(const QImage& image, const QPoint& point, const QColor& colour)
+{
+    const QRect block = blockAround(image, point, colour);
+    return block.isNull() ? QSize() : block.size();
 }
 
 // Pixels of the rectangle that are not of the colour.
