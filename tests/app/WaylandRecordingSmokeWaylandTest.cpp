@@ -7,6 +7,7 @@
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
 #include "support/PulseSoundServer.h"
+#include "support/SelectionOverlayWait.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMovies.h"
@@ -345,14 +346,7 @@ TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneWithItsSound
     ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     // The area dragged in the selection with Alt held at the release.
     ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TavrilenProgram::Window& window : program.windows())
-                if (window.geometry.size() == screen)
-                    return true;
-            return false;
-        },
-        20000))
+    ASSERT_TRUE(tavrilen::test::waitForSelectionOverlay(program, screen))
         << "no selection overlay; errors: " << errors().toStdString();
     const int seen = int(tray.registrations().size());
     const QPoint from(300, 200);
