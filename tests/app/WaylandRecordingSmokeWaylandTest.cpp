@@ -2,7 +2,9 @@
 // portal's screen cast: the whole screen and an area, to MP4, which opens in the viewer, is
 // trimmed there and saved as a GIF; a cast the desktop ends from outside keeps what was recorded.
 #include "foundation/TRFolders.h"
+#include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
+#include "support/FailedCaseFiles.h"
 #include "support/MovieProbe.h"
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
@@ -26,8 +28,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace wayland_recording_smoke {
 
@@ -166,17 +166,12 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && !home.isEmpty())
-            std::cout << "movies kept in "
-                      << WaylandDesktop::keepForInspection(
-                             TRFolders::movieDir(),
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .toStdString()
-                      << std::endl;
+            tavrilen::test::keepFilesOfFailedCase(TRFolders::movieDir(), "movies");
         program.stop();
         desktop.hidePattern();
     }
 
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    static QString errors() { return tavrilen::test::errorLogText(); }
 
     // "Record Video": the recorder's own tray item, empty when none came.
     QString recordVideo()
