@@ -510,8 +510,7 @@ TEST_F(NewUserShellSmokeTest, ADropOnTheDropZoneIsAnsweredWithASignThatItWasTake
         data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     const auto zone = program.waitForWindow("Drop Zone");
     ASSERT_TRUE(zone.has_value()) << "no drop zone";

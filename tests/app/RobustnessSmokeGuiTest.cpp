@@ -151,8 +151,7 @@ TEST_F(RobustnessSmokeTest, AFifoIsRefusedWithAMessageAndTheProgramGoesOn)
         data->setUrls({QUrl::fromLocalFile(fifo)});
         return data;
     });
-    source.show();
-    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(source.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     const auto zone = program.waitForWindow("Drop Zone");
     ASSERT_TRUE(zone.has_value()) << "no drop zone";

@@ -1198,8 +1198,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     auto zone = openZone();
     ASSERT_TRUE(zone.has_value()) << "no drop zone";
     ASSERT_TRUE(dragOnto(file, workRow(*zone)));
@@ -1213,8 +1212,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setText("Notes dropped from an editor");
         return data;
     });
-    text.show();
-    ASSERT_TRUE(waitUntil([&] { return text.windowHandle() && text.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(text.showOnScreen());
     zone = openZone();
     ASSERT_TRUE(zone.has_value());
     ASSERT_TRUE(dragOnto(text, workRow(*zone)));
@@ -1228,8 +1226,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setUrls({QUrl("https://example.com/picture.png")});
         return data;
     });
-    link.show();
-    ASSERT_TRUE(waitUntil([&] { return link.windowHandle() && link.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(link.showOnScreen());
     zone = openZone();
     ASSERT_TRUE(zone.has_value());
     ASSERT_TRUE(dragOnto(link, editorRow(*zone)));
@@ -1257,8 +1254,7 @@ TEST_F(SmokeUploadTest, AFileDroppedOnTheDefaultServicesRowIsUploadedThereUnderT
         data->setUrls({QUrl::fromLocalFile(home + "/tray.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     // The panel with its rows for the editor and the two folders, and last the default service's.
     std::optional<TavrilenProgram::Window> zone;

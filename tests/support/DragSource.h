@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/EventWaits.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -19,6 +22,13 @@ public:
     {
         setWindowTitle("Drag source");
         setGeometry(40, 300, 160, 120);
+    }
+
+    // Shows the window and waits until the desktop shows it, so that the pointer can press it.
+    bool showOnScreen()
+    {
+        show();
+        return waitUntil([this] { return windowHandle() && windowHandle()->isExposed(); }, 10000);
     }
 
 protected:
