@@ -5,6 +5,7 @@
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
 #include "support/PlainDesktopFixture.h"
+#include "support/TestArtefacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 namespace new_user_editor_smoke {
 
 using tavrilen::test::runEventsFor;
+using tavrilen::test::saveArtefact;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
@@ -94,17 +96,6 @@ QStringList mappedFiles(pid_t pid)
 bool run(const QStringList& xdotool)
 {
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
-}
-
-void saveArtefact(const QImage& image, const QString& name)
-{
-#ifdef TAVRILEN_TEST_ARTIFACTS
-    QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
-    image.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/" + name + ".png");
-#else
-    Q_UNUSED(image);
-    Q_UNUSED(name);
-#endif
 }
 
 class NewUserEditorSmokeTest : public tavrilen::test::PlainDesktopFixture {

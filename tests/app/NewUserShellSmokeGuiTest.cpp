@@ -9,6 +9,7 @@
 #include "support/HttpsFake.h"
 #include "support/PlainDesktopFixture.h"
 #include "support/PointerDrag.h"
+#include "support/TestArtefacts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ namespace new_user_shell_smoke {
 
 using tavrilen::test::DragSource;
 using tavrilen::test::runEventsFor;
+using tavrilen::test::saveArtefact;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
@@ -45,17 +47,6 @@ QImage grab(const QRect& rect)
         ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-void saveArtefact(const QImage& image, const QString& name)
-{
-#ifdef TAVRILEN_TEST_ARTIFACTS
-    QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
-    image.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/" + name + ".png");
-#else
-    Q_UNUSED(image);
-    Q_UNUSED(name);
-#endif
 }
 
 // Where text lies in the image: its bright pixels (white text) or its dark ones (black text).
