@@ -35,14 +35,6 @@ bool near(const QColor& a, const QColor& b, int tolerance = 10)
            && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-QImage grab(const QRect& rect)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The rectangle of the colour around the point (its runs across and down through it).
 QRect blockAround(const QImage& image, const QPoint& point, const QColor& colour)
 {

@@ -41,14 +41,6 @@ using tavrilen::test::waitUntil;
 
 const QColor& desktopColour = tavrilen::test::plainDesktopColour;
 
-QImage grab(const QRect& rect)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // Where text lies in the image: its bright pixels (white text) or its dark ones (black text).
 bool isInk(QRgb pixel, bool dark)
 {

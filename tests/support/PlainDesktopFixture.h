@@ -5,7 +5,10 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QString>
 
@@ -25,6 +28,14 @@ protected:
     }
     static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
     static bool press(const QString& keys) { return TavrilenProgram::pressKeys(keys); }
+    // What the screen shows in the rectangle.
+    static QImage grab(const QRect& rect)
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
     // The selection's overlay covers the screen.
     bool waitForOverlay() const
     {
