@@ -17,35 +17,16 @@
 # (Flameshot, the busy desktop's programs); runs inside its own headless desktop.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "${_TAVRILEN_BENCH_INNER:-}" ]; then
-  export _TAVRILEN_BENCH_INNER=1
-  exec "$root/tools/headless-desktop" "$0" "$@"
-fi
+bench_name=editor-drags
+. "$root/bench/lib-program-bench.sh"
+bench_in_own_desktop "$0" "$@"
 drags=${1:-50}
-build=${TAVRILEN_BUILD_DIR:-$root/build-release}
-program=$build/bin/tavrilen
-host=$build/bin/tavrilen_test_tray_host
-for f in "$program" "$host"; do
-  [ -x "$f" ] || { echo "editor-drags: $f is missing (see the top of this script)" >&2; exit 1; }
-done
-grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null ||
-  echo "editor-drags: $build is not a Release build: the figures are not representative" >&2
+bench_find_build
 peer=$(command -v flameshot || true)
 [ -n "$peer" ] || echo "editor-drags: flameshot is not installed (tools/deps --bench): Tavrilen alone" >&2
 "$root/bench/busy-desktop.sh" || exit 1
 
-work=$(mktemp -d /tmp/tavrilen-drag-bench.XXXXXX)
-running=
-hostpid=
-cleanup() {
-  [ -n "$running" ] && kill "$running" 2>/dev/null
-  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-       XDG_STATE_HOME=$work/home/.local/state XDG_CACHE_HOME=$work/home/.cache
+bench_fresh_home /tmp/tavrilen-drag-bench.XXXXXX
 mkdir -p "$XDG_CONFIG_HOME/flameshot"
 printf '[General]\nshowStartupLaunchMessage=false\nshowHelp=false\nstartupLaunch=false\ncheckForUpdates=false\nshowDesktopNotification=false\n' \
   > "$XDG_CONFIG_HOME/flameshot/flameshot.ini"
@@ -92,10 +73,7 @@ draw() {
   frames=$(/usr/bin/python3 "$root/bench/support/frame-times.py" --report "$work/changes" "$work/drags")
 }
 
-coproc TRAY { exec "$host" 2>&1; }
-hostpid=$TRAY_PID
-read -r -t 10 line <&"${TRAY[0]}" && [ "$line" = "tray: ready" ] ||
-  { echo "editor-drags: the test tray did not start: $line" >&2; exit 1; }
+bench_start_tray
 
 results=()
 for threads in "not set" 1; do

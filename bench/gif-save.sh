@@ -19,32 +19,13 @@
 # its own headless desktop.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "${_TAVRILEN_BENCH_INNER:-}" ]; then
-  export _TAVRILEN_BENCH_INNER=1
-  exec "$root/tools/headless-desktop" "$0" "$@"
-fi
+bench_name=gif-save
+. "$root/bench/lib-program-bench.sh"
+bench_in_own_desktop "$0" "$@"
 rounds=${1:-3}
-build=${TAVRILEN_BUILD_DIR:-$root/build-release}
-program=$build/bin/tavrilen
-host=$build/bin/tavrilen_test_tray_host
-for f in "$program" "$host" /usr/bin/time; do
-  [ -x "$f" ] || { echo "gif-save: $f is missing (see the top of this script)" >&2; exit 1; }
-done
-grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null ||
-  echo "gif-save: $build is not a Release build: the figures are not representative" >&2
+bench_find_build /usr/bin/time
 
-work=$(mktemp -d /tmp/tavrilen-gif-bench.XXXXXX)
-hostpid=
-running=
-cleanup() {
-  [ -n "$running" ] && kill "$running" 2>/dev/null
-  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-       XDG_STATE_HOME=$work/home/.local/state XDG_CACHE_HOME=$work/home/.cache
+bench_fresh_home /tmp/tavrilen-gif-bench.XXXXXX
 mkdir -p "$XDG_CONFIG_HOME/Tavrilen"
 # GIF at 10 frames a second and full size, as the peer makes it.
 printf '{"Advanced": {"Video File Format": 1, "GIF Frames per second": 10, "GIF Image quality": 100}}\n' \
@@ -55,10 +36,7 @@ ffmpeg -v error -y -loop 1 -framerate 30 -i "$root/bench/fixtures/busy-desktop-1
   "[0:v]split[a][b];[a][b]vstack,crop=1920:1080:0:'mod(4*n,1080)',format=yuv420p" -t 10 -c:v libx264 \
   -preset veryfast "$clip" || { echo "gif-save: ffmpeg could not make the clip" >&2; exit 1; }
 
-coproc TRAY { exec "$host" 2>&1; }
-hostpid=$TRAY_PID
-read -r -t 10 line <&"${TRAY[0]}" && [ "$line" = "tray: ready" ] ||
-  { echo "gif-save: the test tray did not start: $line" >&2; exit 1; }
+bench_start_tray
 "$program" > "$work/program.out" 2>&1 &
 running=$!
 read -r -t 20 line <&"${TRAY[0]}" || { echo "gif-save: no tray item" >&2; cat "$work/program.out" >&2; exit 1; }

@@ -14,32 +14,13 @@
 # (TAVRILEN_BUILD_DIR picks another build folder.)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "${_TAVRILEN_BENCH_INNER:-}" ]; then
-  export _TAVRILEN_BENCH_INNER=1
-  exec "$root/tools/headless-desktop" "$0" "$@"
-fi
-build=${TAVRILEN_BUILD_DIR:-$root/build-release}
-program=$build/bin/tavrilen
-host=$build/bin/tavrilen_test_tray_host
-for f in "$program" "$host"; do
-  [ -x "$f" ] || { echo "viewer_memory: $f is missing; build it first (see the top of this script)" >&2; exit 1; }
-done
-grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null ||
-  echo "viewer_memory: $build is not a Release build: the figures are not representative" >&2
+bench_name=viewer_memory
+. "$root/bench/lib-program-bench.sh"
+bench_in_own_desktop "$0" "$@"
+bench_find_build
 command -v ffmpeg > /dev/null || { echo "viewer_memory: ffmpeg is missing (tools/deps)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/tavrilen-bench.XXXXXX)
-hostpid=
-running=
-cleanup() {
-  [ -n "$running" ] && kill "$running" 2>/dev/null
-  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-       XDG_STATE_HOME=$work/home/.local/state XDG_CACHE_HOME=$work/home/.cache
+bench_fresh_home /tmp/tavrilen-bench.XXXXXX
 mkdir -p "$HOME"
 
 movie() { # name width height seconds source
@@ -50,10 +31,7 @@ movie huge 16000 16000 1 color
 movie square 8192 8192 1 color
 movie uhd 7680 4320 2 testsrc
 
-coproc TRAY { exec "$host" 2>&1; }
-hostpid=$TRAY_PID
-read -r -t 10 line <&"${TRAY[0]}" && [ "$line" = "tray: ready" ] ||
-  { echo "viewer_memory: the test tray did not start: $line" >&2; exit 1; }
+bench_start_tray
 # Each movie meets a program of its own, started for it and idle for 3 s.
 start_program() {
   "$program" > "$work/program.out" 2>&1 &

@@ -4,7 +4,8 @@
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
-#include "support/ProgramFixture.h"
+#include "support/PlainDesktopFixture.h"
+#include "support/TestArtefacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,42 +23,16 @@
 namespace new_user_editor_smoke {
 
 using tavrilen::test::runEventsFor;
+using tavrilen::test::saveArtefact;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
-// What the desktop shows where no window is: a colour no part of the program draws.
-const QColor desktopColour(0x2E, 0x8B, 0x57);
+const QColor& desktopColour = tavrilen::test::plainDesktopColour;
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QImage grab(const QRect& rect)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// How far pixels of the colour run without a break through the point, across and down: the
-// picture's size in the window, whatever the window's rounded corners let through.
-QSize runThrough(const QImage& image, const QPoint& point, const QColor& colour)
-{
-    if (!near(image.pixelColor(point), colour))
-        return QSize();
-    int left = point.x(), right = point.x(), top = point.y(), bottom = point.y();
-    while (left > 0 && near(image.pixelColor(left - 1, point.y()), colour))
-        --left;
-    while (right + 1 < image.width() && near(image.pixelColor(right + 1, point.y()), colour))
-        ++right;
-    while (top > 0 && near(image.pixelColor(point.x(), top - 1), colour))
-        --top;
-    while (bottom + 1 < image.height() && near(image.pixelColor(point.x(), bottom + 1), colour))
-        ++bottom;
-    return QSize(right - left + 1, bottom - top + 1);
 }
 
 // The rectangle of the colour around the point (its runs across and down through it).
@@ -75,6 +50,14 @@ QRect blockAround(const QImage& image, const QPoint& point, const QColor& colour
     while (bottom + 1 < image.height() && near(image.pixelColor(point.x(), bottom + 1), colour))
         ++bottom;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// How far pixels of the colour run without a break through the point, across and down: the
+// picture's size in the window, whatever the window's rounded corners let through.
+QSize runThrough(const QImage& image, const QPoint& point, const QColor& colour)
+{
+    const QRect block = blockAround(image, point, colour);
+    return block.isNull() ? QSize() : block.size();
 }
 
 // Pixels of the rectangle that are not of the colour.
@@ -107,38 +90,8 @@ bool run(const QStringList& xdotool)
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
 }
 
-void saveArtefact(const QImage& image, const QString& name)
-{
-#ifdef TAVRILEN_TEST_ARTIFACTS
-    QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
-    image.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/" + name + ".png");
-#else
-    Q_UNUSED(image);
-    Q_UNUSED(name);
-#endif
-}
-
-class NewUserEditorSmokeTest : public tavrilen::test::ProgramFixture {
+class NewUserEditorSmokeTest : public tavrilen::test::PlainDesktopFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_EQ(QProcess::execute("xsetroot", {"-solid", desktopColour.name()}), 0);
-    }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    static bool press(const QString& keys) { return TavrilenProgram::pressKeys(keys); }
-    // The selection's overlay covers the screen.
-    bool waitForOverlay() const
-    {
-        return waitUntil(
-            [this] {
-                for (const auto& window : program.windows())
-                    if (window.geometry == QGuiApplication::primaryScreen()->geometry())
-                        return true;
-                return false;
-            },
-            10000);
-    }
     // An area of 201 × 151 captured with the hot key and a quick drag.
     bool captureArea() const
     {

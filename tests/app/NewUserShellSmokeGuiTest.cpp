@@ -3,15 +3,16 @@
 // countdown, the preferences window, the webcam window without a camera, and the commands that
 // have nothing to act on.
 #include "foundation/TRFolders.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
 #include "support/HttpsFake.h"
+#include "support/PlainDesktopFixture.h"
 #include "support/PointerDrag.h"
-#include "support/ProgramFixture.h"
+#include "support/TestArtefacts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -33,31 +33,13 @@
 
 namespace new_user_shell_smoke {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::runEventsFor;
+using tavrilen::test::saveArtefact;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
-// What the desktop shows where no window is: a colour no part of the program draws.
-const QColor desktopColour(0x2E, 0x8B, 0x57);
-
-QImage grab(const QRect& rect)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-void saveArtefact(const QImage& image, const QString& name)
-{
-#ifdef TAVRILEN_TEST_ARTIFACTS
-    QDir().mkpath(QStringLiteral(TAVRILEN_TEST_ARTIFACTS));
-    image.save(QStringLiteral(TAVRILEN_TEST_ARTIFACTS) + "/" + name + ".png");
-#else
-    Q_UNUSED(image);
-    Q_UNUSED(name);
-#endif
-}
+const QColor& desktopColour = tavrilen::test::plainDesktopColour;
 
 // Where text lies in the image: its bright pixels (white text) or its dark ones (black text).
 bool isInk(QRgb pixel, bool dark)
@@ -126,49 +108,8 @@ bool run(const QStringList& xdotool)
     return QProcess::execute(QStringLiteral("xdotool"), xdotool) == 0;
 }
 
-// A window of this test that starts a drag of its content when pressed.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
+class NewUserShellSmokeTest : public tavrilen::test::PlainDesktopFixture {
 protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
-
-class NewUserShellSmokeTest : public tavrilen::test::ProgramFixture {
-protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_EQ(QProcess::execute("xsetroot", {"-solid", desktopColour.name()}), 0);
-    }
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
-    static bool press(const QString& keys) { return TavrilenProgram::pressKeys(keys); }
-    // The selection's overlay covers the screen.
-    bool waitForOverlay() const
-    {
-        return waitUntil(
-            [this] {
-                for (const auto& window : program.windows())
-                    if (window.geometry == QGuiApplication::primaryScreen()->geometry())
-                        return true;
-                return false;
-            },
-            10000);
-    }
     static QStringList saved(int count)
     {
         QStringList names;
@@ -552,8 +493,7 @@ TEST_F(NewUserShellSmokeTest, ADropOnTheDropZoneIsAnsweredWithASignThatItWasTake
         data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     const auto zone = program.waitForWindow("Drop Zone");
     ASSERT_TRUE(zone.has_value()) << "no drop zone";

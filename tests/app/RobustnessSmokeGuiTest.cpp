@@ -2,19 +2,18 @@
 // moments, idle peers on its socket. Each case starts the real binary in the test's desktop.
 #include "foundation/TRFolders.h"
 #include "platform/TRInstanceChannel.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/PointerDrag.h"
 #include "support/ProgramFixture.h"
 #include "support/TestMovies.h"
 
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
@@ -31,6 +30,7 @@
 
 namespace robustness_smoke {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::waitUntil;
 
@@ -128,28 +128,6 @@ TEST_F(RobustnessSmokeTest, IdleConnectionsOnTheProgramsSocketDoNotKeepALaterSta
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-// A widget of the test that drags what it is given, as a file manager does.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
-
 TEST_F(RobustnessSmokeTest, AFifoIsRefusedWithAMessageAndTheProgramGoesOn)
 {
     ASSERT_TRUE(TavrilenProgram::writeSettings(
@@ -173,8 +151,7 @@ TEST_F(RobustnessSmokeTest, AFifoIsRefusedWithAMessageAndTheProgramGoesOn)
         data->setUrls({QUrl::fromLocalFile(fifo)});
         return data;
     });
-    source.show();
-    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(source.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     const auto zone = program.waitForWindow("Drop Zone");
     ASSERT_TRUE(zone.has_value()) << "no drop zone";

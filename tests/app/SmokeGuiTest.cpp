@@ -14,6 +14,7 @@
 #include "settings/TRSettingsManager.h"
 #include "settings/accounts/TRDropboxAccount.h"
 #include "settings/accounts/TRTavrilenAccount.h"
+#include "support/DragSource.h"
 #include "support/EventWaits.h"
 #include "support/FakeMakerApi.h"
 #include "support/FakeObjectStore.h"
@@ -31,7 +32,6 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
-#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,7 +40,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -55,6 +54,7 @@
 
 namespace {
 
+using tavrilen::test::DragSource;
 using tavrilen::test::TavrilenProgram;
 using tavrilen::test::TestTrayHost;
 using tavrilen::test::TrayMenuEntry;
@@ -1159,28 +1159,6 @@ TEST_F(SmokeLargeUploadTest, AFileHandedOverForUploadIsReadAsItIsSentNotHeldWhol
     EXPECT_TRUE(program.quitFromMenu());
 }
 
-// A window of another program that starts a drag of its content when pressed.
-class DragSource : public QWidget {
-public:
-    explicit DragSource(std::function<QMimeData*()> content)
-        : m_content(std::move(content))
-    {
-        setWindowTitle("Drag source");
-        setGeometry(40, 300, 160, 120);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override
-    {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_content());
-        drag->exec(Qt::CopyAction);
-    }
-
-private:
-    std::function<QMimeData*()> m_content;
-};
-
 // Drags from the source onto a point of the screen with the pointer, as a user does.
 bool dragOnto(DragSource& source, const QPoint& target)
 {
@@ -1220,8 +1198,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setUrls({QUrl::fromLocalFile(home + "/dropped.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     auto zone = openZone();
     ASSERT_TRUE(zone.has_value()) << "no drop zone";
     ASSERT_TRUE(dragOnto(file, workRow(*zone)));
@@ -1235,8 +1212,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setText("Notes dropped from an editor");
         return data;
     });
-    text.show();
-    ASSERT_TRUE(waitUntil([&] { return text.windowHandle() && text.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(text.showOnScreen());
     zone = openZone();
     ASSERT_TRUE(zone.has_value());
     ASSERT_TRUE(dragOnto(text, workRow(*zone)));
@@ -1250,8 +1226,7 @@ TEST_F(SmokeUploadTest, AFileATextAndALinkDroppedOnTheDropZoneEachGoWhereTheirRo
         data->setUrls({QUrl("https://example.com/picture.png")});
         return data;
     });
-    link.show();
-    ASSERT_TRUE(waitUntil([&] { return link.windowHandle() && link.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(link.showOnScreen());
     zone = openZone();
     ASSERT_TRUE(zone.has_value());
     ASSERT_TRUE(dragOnto(link, editorRow(*zone)));
@@ -1279,8 +1254,7 @@ TEST_F(SmokeUploadTest, AFileDroppedOnTheDefaultServicesRowIsUploadedThereUnderT
         data->setUrls({QUrl::fromLocalFile(home + "/tray.png")});
         return data;
     });
-    file.show();
-    ASSERT_TRUE(waitUntil([&] { return file.windowHandle() && file.windowHandle()->isExposed(); }, 10000));
+    ASSERT_TRUE(file.showOnScreen());
     ASSERT_TRUE(program.clickMenuItem("Drop Zone…"));
     // The panel with its rows for the editor and the two folders, and last the default service's.
     std::optional<TavrilenProgram::Window> zone;

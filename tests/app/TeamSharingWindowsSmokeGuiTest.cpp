@@ -632,6 +632,23 @@ private:
     QString m_path;
 };
 
+// Drags the source's file to the top edge, resting there until the zone opens in the screen's
+// corner; then down onto its second channel row ("general": the channels come by name), under the
+// editor row and the team's header. One run of the pointer: the drag holds this process until it
+// ends, so the caller keeps the source alive until the file has arrived.
+::testing::AssertionResult dropOnTheGeneralChannel(FileDragSource& source)
+{
+    source.show();
+    if (!waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000))
+        return ::testing::AssertionFailure() << "the window the file is dragged from did not show";
+    const QPoint from = source.mapToGlobal(QPoint(80, 60));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
+    if (!tavrilen::test::dragOverTheTopEdgeOnto(from, row))
+        return ::testing::AssertionFailure() << "the drag onto the channel could not be played";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToThatChannel)
 {
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -646,16 +663,7 @@ TEST_F(TeamSharingWindowsSmokeTest, AFileDroppedOnAChannelOfTheDropZoneGoesToTha
     ASSERT_TRUE(waitUntil([&] { return !zemla.listings().isEmpty(); }, 20000));
     runEventsFor(500);
     FileDragSource source(home + "/board.png");
-    source.show();
-    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
-
-    // To the top edge, resting there until the zone opens in the screen's corner; then down onto
-    // its second channel row ("general": the channels come by name), under the editor row and
-    // the team's header. One run of the pointer: the drag holds this process until it ends.
-    const QPoint from = source.mapToGlobal(QPoint(80, 60));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
-    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
+    ASSERT_TRUE(dropOnTheGeneralChannel(source));
     ASSERT_TRUE(waitUntil([&] { return zemla.uploads().size() == 1; }, 20000)) << "errors: " << errors().toStdString();
     const FakeZemla::Upload upload = zemla.uploads()[0];
     EXPECT_TRUE(upload.fields.value("destinations").contains("C1"))
@@ -680,12 +688,7 @@ TEST_F(TeamSharingWindowsSmokeTest, ALargeFileDroppedOnAChannelGoesUpInPartsAndI
     ASSERT_TRUE(waitUntil([&] { return !zemla.listings().isEmpty(); }, 20000));
     runEventsFor(500);
     FileDragSource source(home + "/recording.bin");
-    source.show();
-    ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
-    const QPoint from = source.mapToGlobal(QPoint(80, 60));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint row(available.right() + 1 - 236 + 60, available.top() + 45 + 22 + 10);
-    ASSERT_TRUE(tavrilen::test::dragOverTheTopEdgeOnto(from, row));
+    ASSERT_TRUE(dropOnTheGeneralChannel(source));
     ASSERT_TRUE(waitUntil([&] { return zemla.multiparts().size() == 1 && zemla.multiparts()[0].confirmed; }, 60000))
         << "errors: " << errors().toStdString();
     EXPECT_TRUE(zemla.uploads().isEmpty()) << "a file of more than 10 MiB went in one request";

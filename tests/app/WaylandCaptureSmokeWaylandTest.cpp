@@ -7,6 +7,7 @@
 #include "support/FailedCaseFiles.h"
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
+#include "support/SelectionOverlayWait.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -90,14 +91,7 @@ TEST_F(GnomeWaylandCapture, AnAreaDraggedOverTheStillPictureSavesExactlyThatRect
 {
     ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
     // The selection opens over the picture the desktop gave.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TavrilenProgram::Window& window : program.windows())
-                if (window.geometry.size() == screen)
-                    return true;
-            return false;
-        },
-        20000))
+    ASSERT_TRUE(tavrilen::test::waitForSelectionOverlay(program, screen))
         << "no selection overlay; errors: " << errors().toStdString();
     // Across the quadrants and into the white square, as a user drags.
     const QPoint from(300, 200);

@@ -5,6 +5,7 @@
 #include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
 #include "support/FailedCaseFiles.h"
+#include "support/SelectionOverlayWait.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -179,14 +180,7 @@ TEST_F(KdeWaylandCapture, AClickInTheSelectionCapturesTheWindowTheDesktopCasts)
     }
     start();
     ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TavrilenProgram::Window& window : program.windows())
-                if (window.geometry.size() == screen)
-                    return true;
-            return false;
-        },
-        20000))
+    ASSERT_TRUE(tavrilen::test::waitForSelectionOverlay(program, screen))
         << "no selection overlay; errors: " << errors().toStdString();
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "400", "300", "click", "1"}), 0);
     const QStringList files = saved(1);

@@ -2,11 +2,14 @@
 // portal's screen cast: the whole screen and an area, to MP4, which opens in the viewer, is
 // trimmed there and saved as a GIF; a cast the desktop ends from outside keeps what was recorded.
 #include "foundation/TRFolders.h"
+#include "support/ErrorLogText.h"
 #include "support/EventWaits.h"
+#include "support/FailedCaseFiles.h"
 #include "support/MovieProbe.h"
 #include "support/NotificationWatch.h"
 #include "support/PointerDrag.h"
 #include "support/PulseSoundServer.h"
+#include "support/SelectionOverlayWait.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMovies.h"
@@ -25,8 +28,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace wayland_recording_smoke {
 
@@ -165,17 +166,12 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && !home.isEmpty())
-            std::cout << "movies kept in "
-                      << WaylandDesktop::keepForInspection(
-                             TRFolders::movieDir(),
-                             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                             .toStdString()
-                      << std::endl;
+            tavrilen::test::keepFilesOfFailedCase(TRFolders::movieDir(), "movies");
         program.stop();
         desktop.hidePattern();
     }
 
-    static QString errors() { return TavrilenProgram::logNames("error.log").join(", "); }
+    static QString errors() { return tavrilen::test::errorLogText(); }
 
     // "Record Video": the recorder's own tray item, empty when none came.
     QString recordVideo()
@@ -345,14 +341,7 @@ TEST_F(GnomeWaylandRecording, AnAreaChosenOnTheScreenIsRecordedAloneWithItsSound
     ASSERT_TRUE(program.startInTray(tray)) << "no tray item registered";
     // The area dragged in the selection with Alt held at the release.
     ASSERT_EQ(program.runOnce({"--action", "Capture Area"}), 0);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const TavrilenProgram::Window& window : program.windows())
-                if (window.geometry.size() == screen)
-                    return true;
-            return false;
-        },
-        20000))
+    ASSERT_TRUE(tavrilen::test::waitForSelectionOverlay(program, screen))
         << "no selection overlay; errors: " << errors().toStdString();
     const int seen = int(tray.registrations().size());
     const QPoint from(300, 200);

@@ -6,6 +6,7 @@
 #include "recorder/TRRecordingModule.h"
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
+#include "support/RecordingOutcome.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -23,12 +23,7 @@ using namespace std::chrono_literals;
 using tavrilen::test::MovieProbe;
 using tavrilen::test::waitUntil;
 
-struct Outcome {
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRError error;
-};
+using Outcome = tavrilen::test::RecordingOutcome;
 
 // A monitor of 320 × 240 units whose frames have twice as many pixels each way: red, green and
 // blue bands, 100 units wide each, from 10 units in; the pixels in the layout's byte order.
@@ -91,14 +86,7 @@ protected:
 
     std::unique_ptr<TRRecordingJob> start(const TRRecordingRequest& request, Outcome& outcome)
     {
-        TRRecordingJob::Events events;
-        events.started = [&outcome] { outcome.started = true; };
-        events.finished = [&outcome](bool ok, const TRError& error) {
-            outcome.error = error;
-            outcome.ok = ok;
-            outcome.finished = true;
-        };
-        return m_codec->record(request, std::move(events));
+        return tavrilen::test::startRecording(*m_codec, request, outcome);
     }
 
     TRRecordingCodec* m_codec = nullptr;

@@ -8,6 +8,7 @@
 #include "support/EventWaits.h"
 #include "support/MovieProbe.h"
 #include "support/PulseSoundServer.h"
+#include "support/RecordingOutcome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,12 +70,7 @@ protected:
     }
 };
 
-struct Outcome {
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRError error;
-};
+using Outcome = tavrilen::test::RecordingOutcome;
 
 class RecordingCodecTest : public ::testing::Test {
 protected:
@@ -98,14 +94,7 @@ protected:
 
     std::unique_ptr<TRRecordingJob> start(const TRRecordingRequest& request, Outcome& outcome)
     {
-        TRRecordingJob::Events events;
-        events.started = [&outcome] { outcome.started = true; };
-        events.finished = [&outcome](bool ok, const TRError& error) {
-            outcome.error = error;
-            outcome.ok = ok;
-            outcome.finished = true;
-        };
-        return m_codec->record(request, std::move(events));
+        return tavrilen::test::startRecording(*m_codec, request, outcome);
     }
 
     TRRecordingCodec* m_codec = nullptr;
@@ -334,21 +323,13 @@ TEST(GifEstimateOfARecordingTest, TheEstimateIsWithinFifteenPercentOfTheGifWritt
     request.area = page.geometry();
     request.framerate = 30;
     request.output = folder.filePath(QStringLiteral("scrolling.mp4"));
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec->record(request, events);
-    ASSERT_TRUE(waitUntil([&] { return started || finished; }, 10000));
+    Outcome outcome;
+    auto job = startRecording(*codec, request, outcome);
+    ASSERT_TRUE(waitUntil([&] { return outcome.started || outcome.finished; }, 10000));
     runEventsFor(5000);
     job->finish();
-    ASSERT_TRUE(waitUntil([&] { return finished.load(); }, 20000));
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 20000));
+    ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
 
     const struct {
         double start;
@@ -385,21 +366,13 @@ QString recordPage(TRRecordingCodec& codec, const QString& folder, TRRecordingQu
     request.framerate = 30;
     request.quality = quality;
     request.output = folder + QStringLiteral("/quality-%1.mp4").arg(int(quality));
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> ok{false};
-    TRRecordingJob::Events events;
-    events.started = [&] { started = true; };
-    events.finished = [&](bool success, const TRError&) {
-        ok = success;
-        finished = true;
-    };
-    auto job = codec.record(request, events);
-    if (!waitUntil([&] { return started || finished; }, 10000))
+    Outcome outcome;
+    auto job = startRecording(codec, request, outcome);
+    if (!waitUntil([&] { return outcome.started || outcome.finished; }, 10000))
         return {};
     runEventsFor(2000);
     job->finish();
-    if (!waitUntil([&] { return finished.load(); }, 20000) || !ok)
+    if (!waitUntil([&] { return outcome.finished.load(); }, 20000) || !outcome.ok)
         return {};
     return request.output;
 }

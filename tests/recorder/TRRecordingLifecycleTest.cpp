@@ -124,6 +124,18 @@ protected:
         m_cycle.showRecordWindow();
         m_cycle.startRecord();
     }
+    // A recording stopped while its recorder goes on finishing the movie, and a new one started
+    // meanwhile: the first recorder.
+    FakeRecorder* startAgainWhileTheFirstIsFinishing()
+    {
+        m_recorder.doneAtCreation = false;
+        startRecording();
+        m_scheduler.advance(6000ms);
+        m_cycle.stopRecording();
+        FakeRecorder* first = m_recorder.alive.at(0);
+        startRecording();
+        return first;
+    }
 
     QTemporaryDir m_folder;
     ManualScheduler m_scheduler;
@@ -355,13 +367,8 @@ TEST_F(RecordingLifecycleTest, TwoShowsWithinTheFirstSecondAskOnce)
 
 TEST_F(RecordingLifecycleTest, ANewRecordingKeepsTheRecorderBeforeItUntilThatOneIsDone)
 {
-    m_recorder.doneAtCreation = false;
-    startRecording();
-    m_scheduler.advance(6000ms);
-    m_cycle.stopRecording();
-    FakeRecorder* first = m_recorder.alive.at(0);
     // Started again while the first movie is still being finished: both recorders live.
-    startRecording();
+    FakeRecorder* first = startAgainWhileTheFirstIsFinishing();
     ASSERT_EQ(m_recorder.alive.size(), 2u);
     EXPECT_EQ(m_recorder.alive[0], first);
     EXPECT_EQ(m_cycle.recorder(), m_recorder.alive[1]);
@@ -411,12 +418,7 @@ TEST_F(RecordingLifecycleTest, AFailedRecordingTakesTheFrameBackToWaitingForASta
 
 TEST_F(RecordingLifecycleTest, AnEarlierRecordersFailureLeavesTheRunningRecordingAlone)
 {
-    m_recorder.doneAtCreation = false;
-    startRecording();
-    m_scheduler.advance(6000ms);
-    m_cycle.stopRecording();
-    const TRScreenRecorder* first = m_recorder.alive.at(0);
-    startRecording();
+    const TRScreenRecorder* first = startAgainWhileTheFirstIsFinishing();
     m_frame.events.clear();
     m_cycle.recordingFailed(first);
     EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting);
@@ -445,12 +447,7 @@ TEST_F(RecordingLifecycleTest, TheEndOfTheScreensSourceStopsTheRecordingKeepingI
 
 TEST_F(RecordingLifecycleTest, TheEndOfAnEarlierRecordersSourceLeavesTheRunningRecordingAlone)
 {
-    m_recorder.doneAtCreation = false;
-    startRecording();
-    m_scheduler.advance(6000ms);
-    m_cycle.stopRecording();
-    const TRScreenRecorder* first = m_recorder.alive.at(0);
-    startRecording();
+    const TRScreenRecorder* first = startAgainWhileTheFirstIsFinishing();
     m_recorder.calls.clear();
     m_cycle.recordingSourceEnded(first);
     EXPECT_EQ(m_cycle.state(), TRRecordingLifecycle::State::Starting);
