@@ -704,11 +704,23 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
         },
         20000))
         << errors().toStdString();
-    const QPoint light = last.topLeft() + QPoint(15 + 7, 14 + 7);
-    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(light.x()),
-                                            QString::number(light.y()), "click", "1"}),
-              0);
-    EXPECT_TRUE(gone("Record")) << "the red light left the frame";
+    // Clicked where the frame shows it now: on a busy desktop the frame may still take its place
+    // after two looks saw it still, and the user would click the light where it went.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        const auto frame = program.waitForWindow("Record", 1000);
+        if (!frame) {
+            closed = true;
+            break;
+        }
+        const QPoint light = frame->geometry.topLeft() + QPoint(15 + 7, 14 + 7);
+        // No --sync: it would wait for ever for a move to where the pointer already is.
+        ASSERT_EQ(QProcess::execute("xdotool",
+                                    {"mousemove", QString::number(light.x()), QString::number(light.y()), "click", "1"}),
+                  0);
+        closed = waitUntil([&] { return !program.waitForWindow("Record", 200).has_value(); }, 5000);
+    }
+    EXPECT_TRUE(closed) << "the red light left the frame";
     ASSERT_TRUE(run("Capture screencast"));
     EXPECT_TRUE(shows("Record")) << errors().toStdString(); // left open: the quit closes it
     ASSERT_TRUE(run("Webcam"));
