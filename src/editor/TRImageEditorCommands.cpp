@@ -20,7 +20,7 @@
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
-#include "velmora/IEditor.h"
+#include "velmora/Velmora.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -256,11 +256,11 @@ void TRImageEditor::toolbarRotateCounterclockwise()
 void TRImageEditor::toolbarPrimitiveSet(const QString& tool)
 {
     stopRenaming();
-    const std::uint32_t number = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
-    withEngine([number](velmora::IEditor& editor) { editor.SetTool(number); });
+    const velmora::Tool chosen = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
+    withEngine([chosen](velmora::IEditor& editor) { editor.SetTool(chosen); });
 }
 
-void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
+void TRImageEditor::toolbarVelmoraToolSet(velmora::Tool tool)
 {
     if (!withEngine([tool](velmora::IEditor& editor) { editor.SetTool(tool); }))
         return;
@@ -271,49 +271,49 @@ void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
 void TRImageEditor::toolbarArrow()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(1);
+    toolbarVelmoraToolSet(velmora::Tool::kArrow);
 }
 
 void TRImageEditor::toolbarRectangle()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(2);
+    toolbarVelmoraToolSet(velmora::Tool::kRectangle);
 }
 
 void TRImageEditor::toolbarLine()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(3);
+    toolbarVelmoraToolSet(velmora::Tool::kLine);
 }
 
 void TRImageEditor::toolbarOval()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(4);
+    toolbarVelmoraToolSet(velmora::Tool::kOval);
 }
 
 void TRImageEditor::toolbarPen()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(5);
+    toolbarVelmoraToolSet(velmora::Tool::kPencil);
 }
 
 void TRImageEditor::toolbarText()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(6);
+    toolbarVelmoraToolSet(velmora::Tool::kText);
 }
 
 void TRImageEditor::toolbarBubble()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(7);
+    toolbarVelmoraToolSet(velmora::Tool::kBubble);
 }
 
 void TRImageEditor::toolbarBlur()
 {
     stopRenaming();
-    toolbarVelmoraToolSet(8);
+    toolbarVelmoraToolSet(velmora::Tool::kBlur);
 }
 
 void TRImageEditor::toolbarInsertImage()
@@ -777,7 +777,7 @@ void TRImageEditor::imageEditorWindowDidHide()
     hideShareWindow();
     if (!m_env.settings)
         return;
-    std::optional<std::uint32_t> tool;
+    std::optional<velmora::Tool> tool;
     velmora::EditorProperties properties;
     withEngine([&](velmora::IEditor& editor) {
         tool = editor.GetTool();
@@ -805,13 +805,13 @@ velmora::EditorProperties TRImageEditor::startProperties() const
     return properties;
 }
 
-std::uint32_t TRImageEditor::startTool() const
+velmora::Tool TRImageEditor::startTool() const
 {
-    const std::uint32_t tool
-        = m_env.settings ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
-                         : 0;
+    const velmora::Tool tool = m_env.settings
+        ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
+        : velmora::Tool::kNone;
     // The crop and resize modes are kept under their names too; an editor starts drawing arrows then.
-    return tool != 0 ? tool : 1;
+    return tool != velmora::Tool::kNone ? tool : velmora::Tool::kArrow;
 }
 
 // What the engine reports.
@@ -875,7 +875,7 @@ void TRImageEditor::engineReported(int event)
         return;
     }
     case Event::Tool: {
-        std::optional<std::uint32_t> tool;
+        std::optional<velmora::Tool> tool;
         withEngine([&tool](velmora::IEditor& editor) { tool = editor.GetTool(); });
         if (tool && m_window->bars())
             m_window->bars()->highlightVelmoraTool(*tool);

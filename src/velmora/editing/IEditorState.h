@@ -7,7 +7,9 @@
 #include "velmora/LineWidth.h"
 #include "velmora/ResultCode.h"
 #include "velmora/ScreenPoint.h"
+#include "velmora/ScreenshotPlacement.h"
 #include "velmora/Size.h"
+#include "velmora/Tool.h"
 
 namespace velmora {
 
@@ -62,13 +64,13 @@ class IEditorState {
   virtual ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                                     IStatesSwitcher* switcher) = 0;
   // The creation states switcher already holds the new tool.
-  virtual ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  virtual ResultCode OnSetTool(Tool tool, EditorContext& context,
                                IStatesSwitcher* switcher) = 0;
   virtual ResultCode OnInsertImage(IImage* image, EditorContext& context,
                                    IStatesSwitcher* switcher) = 0;
   virtual ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point,
                                      EditorContext& context, IStatesSwitcher* switcher) = 0;
-  virtual ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement,
+  virtual ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                         EditorContext& context, IStatesSwitcher* switcher) = 0;
   // The visible positioning and the renderer already follow the new size.
   virtual ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,

@@ -39,7 +39,7 @@ ResultCode ViewingState::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
 ResultCode ViewingState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
   return result::kDone;
 }
-ResultCode ViewingState::OnSetTool(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+ResultCode ViewingState::OnSetTool(Tool, EditorContext&, IStatesSwitcher*) {
   return result::kDone;
 }
 ResultCode ViewingState::OnInsertImage(IImage*, EditorContext&, IStatesSwitcher*) {
@@ -49,7 +49,7 @@ ResultCode ViewingState::OnInsertImageAt(IImage*, const ScreenPoint&, EditorCont
                                          IStatesSwitcher*) {
   return result::kNotAvailable;
 }
-ResultCode ViewingState::OnInsertScreenshot(IImage*, std::uint32_t, EditorContext&,
+ResultCode ViewingState::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext&,
                                             IStatesSwitcher*) {
   return result::kNotAvailable;
 }

@@ -107,7 +107,7 @@ ResultCode CreationStateDrag::OnSetLineWidth(LineWidth width, EditorContext& con
   return DragCreationCancel(context, switcher);
 }
 
-ResultCode CreationStateDrag::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode CreationStateDrag::OnSetTool(Tool tool, EditorContext& context,
                                         IStatesSwitcher* switcher) {
   return DragCreationCancel(context, switcher);
 }

@@ -20,7 +20,7 @@ ResultCode DragState::OnInsertImageAt(IImage* image, const ScreenPoint& point,
   return Interrupt(context, switcher);
 }
 
-ResultCode DragState::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+ResultCode DragState::OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                          EditorContext& context, IStatesSwitcher* switcher) {
   return Interrupt(context, switcher);
 }

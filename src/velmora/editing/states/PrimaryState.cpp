@@ -119,7 +119,7 @@ ResultCode PrimaryState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitch
   return result::kDone;
 }
 
-ResultCode PrimaryState::OnSetTool(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+ResultCode PrimaryState::OnSetTool(Tool, EditorContext&, IStatesSwitcher*) {
   return result::kDone;
 }
 
@@ -137,7 +137,7 @@ ResultCode PrimaryState::OnInsertImageAt(IImage* image, const ScreenPoint& point
   return InsertImageCentredAt(point, image, context, *conversions);
 }
 
-Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, std::uint32_t placement,
+Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, ScreenshotPlacement placement,
                                      bool& supported) {
   const float x0 = frame.min.x;
   const float y0 = frame.min.y;
@@ -146,26 +146,27 @@ Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, std::u
   const float ew = w - (x1 - x0);
   const float eh = h - (y1 - y0);
   supported = true;
+  using P = ScreenshotPlacement;
   switch (placement) {
-    case 0: return Point(x1, y0 - eh / 2.0f);
-    case 1: return Point(x1, y1 - h);
-    case 2: return Point(x1, y0);
-    case 5: return Point(x0 - w, y0 - eh / 2.0f);
-    case 6: return Point(x0 - w, y1 - h);
-    case 7: return Point(x0 - w, y0);
-    case 10: return Point(x0 - ew / 2.0f, y1);
-    case 11: return Point(x1 - w, y1);
-    case 12: return Point(x0, y1);
-    case 15: return Point(x0 - ew / 2.0f, y0 - h);
-    case 16: return Point(x1 - w, y0 - h);
-    case 17: return Point(x0, y0 - h);
+    case P::kRightCentred: return Point(x1, y0 - eh / 2.0f);
+    case P::kRightTopsAligned: return Point(x1, y1 - h);
+    case P::kRightBottomsAligned: return Point(x1, y0);
+    case P::kLeftCentred: return Point(x0 - w, y0 - eh / 2.0f);
+    case P::kLeftTopsAligned: return Point(x0 - w, y1 - h);
+    case P::kLeftBottomsAligned: return Point(x0 - w, y0);
+    case P::kAboveCentred: return Point(x0 - ew / 2.0f, y1);
+    case P::kAboveRightEdgesAligned: return Point(x1 - w, y1);
+    case P::kAboveLeftEdgesAligned: return Point(x0, y1);
+    case P::kBelowCentred: return Point(x0 - ew / 2.0f, y0 - h);
+    case P::kBelowRightEdgesAligned: return Point(x1 - w, y0 - h);
+    case P::kBelowLeftEdgesAligned: return Point(x0, y0 - h);
     default:
       supported = false;
       return Point(0.0f, 0.0f);
   }
 }
 
-ResultCode PrimaryState::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+ResultCode PrimaryState::OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                             EditorContext& context, IStatesSwitcher*) {
   const auto conversions = state_forwarding::Conversions(context);
   if (!conversions || !image) return result::kExpired;

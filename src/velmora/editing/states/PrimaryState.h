@@ -37,7 +37,7 @@ class PrimaryState : public EditorState {
   ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                             IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   // A picture of the image's pixel size in the result, centred in the view.
   ResultCode OnInsertImage(IImage* image, EditorContext& context,
@@ -46,7 +46,7 @@ class PrimaryState : public EditorState {
   ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
                              IStatesSwitcher* switcher) override;
   // The same beside the image frame, as the placement says.
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
                             IStatesSwitcher* switcher) override;
@@ -76,7 +76,7 @@ class PrimaryState : public EditorState {
   // Where a screenshot of w x h stage units goes beside the frame for a placement: its minimum
   // corner. Placements outside the table answer the origin and set supported to false.
   static Point ScreenshotCorner(const Rect& frame, float width, float height,
-                                std::uint32_t placement, bool& supported);
+                                ScreenshotPlacement placement, bool& supported);
 
  protected:
   void OnEnter(EditorContext& context) override;

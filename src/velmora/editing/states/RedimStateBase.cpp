@@ -101,7 +101,7 @@ ResultCode RedimStateBase::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwit
   return result::kDone;
 }
 
-ResultCode RedimStateBase::OnSetTool(std::uint32_t, EditorContext& context,
+ResultCode RedimStateBase::OnSetTool(Tool, EditorContext& context,
                                      IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
 }
@@ -116,7 +116,7 @@ ResultCode RedimStateBase::OnInsertImageAt(IImage*, const ScreenPoint&, EditorCo
   return Leave(false, context, switcher);
 }
 
-ResultCode RedimStateBase::OnInsertScreenshot(IImage*, std::uint32_t, EditorContext& context,
+ResultCode RedimStateBase::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext& context,
                                               IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
 }

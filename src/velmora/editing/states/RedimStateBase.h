@@ -37,13 +37,13 @@ class RedimStateBase : public EditorState, public IRedimState {
   ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                             IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   ResultCode OnInsertImage(IImage* image, EditorContext& context,
                            IStatesSwitcher* switcher) override;
   ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
                              IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
                             IStatesSwitcher* switcher) override;

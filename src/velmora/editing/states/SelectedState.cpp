@@ -295,7 +295,7 @@ ResultCode SelectedState::OnSetLineWidth(LineWidth width, EditorContext& context
   return result::kDone;
 }
 
-ResultCode SelectedState::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode SelectedState::OnSetTool(Tool tool, EditorContext& context,
                                     IStatesSwitcher* switcher) {
   return result::kDone;
 }

@@ -102,7 +102,7 @@ ResultCode SelectedStateMarkerMove::OnSetLineWidth(LineWidth width, EditorContex
   return result::kStateSwitched;
 }
 
-ResultCode SelectedStateMarkerMove::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode SelectedStateMarkerMove::OnSetTool(Tool tool, EditorContext& context,
                                               IStatesSwitcher* switcher) {
   switcher->PopState(false, context);
   return result::kStateSwitched;

@@ -102,7 +102,7 @@ ResultCode SelectedStateShapeMove::OnSetLineWidth(LineWidth width, EditorContext
   return result::kStateSwitched;
 }
 
-ResultCode SelectedStateShapeMove::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode SelectedStateShapeMove::OnSetTool(Tool tool, EditorContext& context,
                                              IStatesSwitcher* switcher) {
   switcher->PopState(false, context);
   return result::kStateSwitched;

@@ -34,7 +34,7 @@ class SelectedStateShapeMove : public DragState {
   ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                             IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
 
  protected:

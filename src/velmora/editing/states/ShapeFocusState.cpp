@@ -24,7 +24,7 @@ ResultCode ShapeFocusState::OnInsertImageAt(IImage* image, const ScreenPoint& po
   return EndCommitted(context, switcher);
 }
 
-ResultCode ShapeFocusState::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+ResultCode ShapeFocusState::OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                                EditorContext& context, IStatesSwitcher* switcher) {
   return EndCommitted(context, switcher);
 }

@@ -16,7 +16,7 @@ class ShapeFocusState : public EditorState {
                            IStatesSwitcher* switcher) override;
   ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
                              IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
                             IStatesSwitcher* switcher) override;

@@ -211,7 +211,7 @@ ResultCode TextEditState::OnSetLineWidth(LineWidth width, EditorContext& context
   return result::kDone;
 }
 
-ResultCode TextEditState::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode TextEditState::OnSetTool(Tool tool, EditorContext& context,
                                     IStatesSwitcher* switcher) {
   // The editing ends with the tool change, which is not delivered again.
   switcher->PopState(true, context);

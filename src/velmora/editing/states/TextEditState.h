@@ -41,7 +41,7 @@ class TextEditState : public ShapeFocusState {
   ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                             IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
