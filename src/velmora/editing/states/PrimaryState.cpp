@@ -73,18 +73,6 @@ ResultCode PrimaryState::OnBeginDrag(const ScreenPoint& point, EditorContext& co
   return result::kIgnored;
 }
 
-ResultCode PrimaryState::OnDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
-ResultCode PrimaryState::OnEndDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
-ResultCode PrimaryState::OnKeyPressed(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode PrimaryState::OnTextTyped(std::uint32_t, EditorContext& context,
                                      IStatesSwitcher* switcher) {
   if (!context.visible_positioning || !context.creation_states_factory) return result::kIgnored;
@@ -93,34 +81,6 @@ ResultCode PrimaryState::OnTextTyped(std::uint32_t, EditorContext& context,
   return context.creation_states_factory->SwitchToText(point, switcher, context, true)
              ? result::kStateSwitched
              : result::kIgnored;
-}
-
-ResultCode PrimaryState::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnUndo(EditorContext& context, IStatesSwitcher*) {
-  return context.commands_holder ? context.commands_holder->Undo() : result::kExpired;
-}
-
-ResultCode PrimaryState::OnRedo(EditorContext& context, IStatesSwitcher*) {
-  return context.commands_holder ? context.commands_holder->Redo() : result::kExpired;
-}
-
-ResultCode PrimaryState::OnSetColor(const Color&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetTool(Tool, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
 }
 
 ResultCode PrimaryState::OnInsertImage(IImage* image, EditorContext& context, IStatesSwitcher*) {
@@ -208,37 +168,6 @@ ResultCode PrimaryState::AddImage(IImage* image, EditorContext& context, const R
   return result::kDone;
 }
 
-ResultCode PrimaryState::OnResizeWindow(const Size&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnFit(EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::Fit(context);
-}
-
-ResultCode PrimaryState::OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                                        IStatesSwitcher*) {
-  return state_forwarding::ZoomOriginal(window_centre, context);
-}
-
-ResultCode PrimaryState::OnSetZoom(float factor, const ScreenPoint& centre,
-                                   EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::SetZoom(factor, centre, context);
-}
-
-ResultCode PrimaryState::OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::ScrollX(x, context);
-}
-
-ResultCode PrimaryState::OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::ScrollY(y, context);
-}
-
-ResultCode PrimaryState::OnSetImageScaleFactor(float factor, EditorContext& context,
-                                               IStatesSwitcher*) {
-  return state_forwarding::SetImageScaleFactor(factor, context);
-}
-
 ResultCode PrimaryState::OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher*) {
   return Rotate(true, context);
 }
@@ -260,17 +189,6 @@ ResultCode PrimaryState::Rotate(bool counterclockwise, EditorContext& context) {
   }
   context.commands_holder->CloseComposite();
   return answer;
-}
-
-ResultCode PrimaryState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
-                                         EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::QueryVisualAt(point, kind, context);
-}
-
-ResultCode PrimaryState::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                             std::uint16_t* width, float* scale,
-                                             EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
 }
 
 ResultCode PrimaryState::OnWriteResultImage(IImageWriter* writer, bool flag,

@@ -23,10 +23,6 @@ void RedimStateBase::CancelRedim(EditorContext& context, IStatesSwitcher* switch
   if (switcher != nullptr) switcher->PopState(false, context);
 }
 
-ResultCode RedimStateBase::OnceClick(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode RedimStateBase::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                                        IStatesSwitcher*) {
   dragged_element_.reset();
@@ -73,10 +69,6 @@ ResultCode RedimStateBase::OnKeyPressed(std::uint32_t key_code, EditorContext& c
   return result::kIgnored;
 }
 
-ResultCode RedimStateBase::OnTextTyped(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode RedimStateBase::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
   return result::kIgnored;
 }
@@ -87,18 +79,6 @@ ResultCode RedimStateBase::OnUndo(EditorContext& context, IStatesSwitcher* switc
 
 ResultCode RedimStateBase::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnSetColor(const Color&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode RedimStateBase::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode RedimStateBase::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
 }
 
 ResultCode RedimStateBase::OnSetTool(Tool, EditorContext& context,
@@ -156,17 +136,6 @@ ResultCode RedimStateBase::OnRotateCounterclockwise(EditorContext& context,
 
 ResultCode RedimStateBase::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
-                                           EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::QueryVisualAt(point, kind, context);
-}
-
-ResultCode RedimStateBase::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                               std::uint16_t* width, float* scale,
-                                               EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
 }
 
 ResultCode RedimStateBase::OnWriteResultImage(IImageWriter*, bool, EditorContext& context,

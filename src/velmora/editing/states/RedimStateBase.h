@@ -16,8 +16,6 @@ class ISceneElement;
 class RedimStateBase : public EditorState, public IRedimState {
  public:
  public:
-  ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
   ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
   ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
@@ -26,17 +24,10 @@ class RedimStateBase : public EditorState, public IRedimState {
                        IStatesSwitcher* switcher) override;
   ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
                           IStatesSwitcher* switcher) override;
-  ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                         IStatesSwitcher* switcher) override;
   ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
                             IStatesSwitcher* switcher) override;
   ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetColor(const Color& color, EditorContext& context,
-                        IStatesSwitcher* switcher) override;
-  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
   ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   ResultCode OnInsertImage(IImage* image, EditorContext& context,
@@ -58,11 +49,6 @@ class RedimStateBase : public EditorState, public IRedimState {
                                    IStatesSwitcher* switcher) override;
   ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
   ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;

@@ -29,40 +29,6 @@ ResultCode ShapeFocusState::OnInsertScreenshot(IImage* image, ScreenshotPlacemen
   return EndCommitted(context, switcher);
 }
 
-ResultCode ShapeFocusState::OnResizeWindow(const Size& window_size, EditorContext& context,
-                                           IStatesSwitcher* switcher) {
-  return result::kDone;
-}
-
-ResultCode ShapeFocusState::OnFit(EditorContext& context, IStatesSwitcher* switcher) {
-  return state_forwarding::Fit(context);
-}
-
-ResultCode ShapeFocusState::OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                                           IStatesSwitcher* switcher) {
-  return state_forwarding::ZoomOriginal(window_centre, context);
-}
-
-ResultCode ShapeFocusState::OnSetZoom(float factor, const ScreenPoint& centre,
-                                      EditorContext& context, IStatesSwitcher* switcher) {
-  return state_forwarding::SetZoom(factor, centre, context);
-}
-
-ResultCode ShapeFocusState::OnScrollX(std::int32_t x, EditorContext& context,
-                                      IStatesSwitcher* switcher) {
-  return state_forwarding::ScrollX(x, context);
-}
-
-ResultCode ShapeFocusState::OnScrollY(std::int32_t y, EditorContext& context,
-                                      IStatesSwitcher* switcher) {
-  return state_forwarding::ScrollY(y, context);
-}
-
-ResultCode ShapeFocusState::OnSetImageScaleFactor(float factor, EditorContext& context,
-                                                  IStatesSwitcher* switcher) {
-  return state_forwarding::SetImageScaleFactor(factor, context);
-}
-
 ResultCode ShapeFocusState::OnRotateCounterclockwise(EditorContext& context,
                                                      IStatesSwitcher* switcher) {
   return EndCommitted(context, switcher);
@@ -70,17 +36,6 @@ ResultCode ShapeFocusState::OnRotateCounterclockwise(EditorContext& context,
 
 ResultCode ShapeFocusState::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
   return EndCommitted(context, switcher);
-}
-
-ResultCode ShapeFocusState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
-                                            EditorContext& context, IStatesSwitcher* switcher) {
-  return state_forwarding::QueryVisualAt(point, kind, context);
-}
-
-ResultCode ShapeFocusState::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                                std::uint16_t* width, float* scale,
-                                                EditorContext& context, IStatesSwitcher* switcher) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
 }
 
 ResultCode ShapeFocusState::OnWriteResultImage(IImageWriter* writer, bool flag,

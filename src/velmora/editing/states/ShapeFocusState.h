@@ -18,24 +18,8 @@ class ShapeFocusState : public EditorState {
                              IStatesSwitcher* switcher) override;
   ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
   ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
   ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;

@@ -1,0 +1,139 @@
+#include "velmora/editing/IEditorState.h"
+
+#include "velmora/editing/EditorContext.h"
+#include "velmora/editing/states/StateForwarding.h"
+#include "velmora/model/ICommandsHolder.h"
+
+namespace velmora {
+
+ResultCode IEditorState::OnceClick(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnBeginDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnEndDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnKeyPressed(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnTextTyped(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode IEditorState::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+ResultCode IEditorState::OnUndo(EditorContext& context, IStatesSwitcher*) {
+  return context.commands_holder ? context.commands_holder->Undo() : result::kExpired;
+}
+
+ResultCode IEditorState::OnRedo(EditorContext& context, IStatesSwitcher*) {
+  return context.commands_holder ? context.commands_holder->Redo() : result::kExpired;
+}
+
+ResultCode IEditorState::OnSetColor(const Color&, EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+ResultCode IEditorState::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+ResultCode IEditorState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+ResultCode IEditorState::OnSetTool(Tool, EditorContext&, IStatesSwitcher*) { return result::kDone; }
+
+ResultCode IEditorState::OnInsertImage(IImage*, EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnInsertImageAt(IImage*, const ScreenPoint&, EditorContext&,
+                                        IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext&,
+                                           IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnResizeWindow(const Size&, EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+ResultCode IEditorState::OnFit(EditorContext& context, IStatesSwitcher*) {
+  return state_forwarding::Fit(context);
+}
+
+ResultCode IEditorState::OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
+                                       IStatesSwitcher*) {
+  return state_forwarding::ZoomOriginal(window_centre, context);
+}
+
+ResultCode IEditorState::OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
+                                  IStatesSwitcher*) {
+  return state_forwarding::SetZoom(factor, centre, context);
+}
+
+ResultCode IEditorState::OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher*) {
+  return state_forwarding::ScrollX(x, context);
+}
+
+ResultCode IEditorState::OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher*) {
+  return state_forwarding::ScrollY(y, context);
+}
+
+ResultCode IEditorState::OnSetImageScaleFactor(float factor, EditorContext& context,
+                                              IStatesSwitcher*) {
+  return state_forwarding::SetImageScaleFactor(factor, context);
+}
+
+ResultCode IEditorState::OnRotateCounterclockwise(EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnRotateClockwise(EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
+                                        EditorContext& context, IStatesSwitcher*) {
+  return state_forwarding::QueryVisualAt(point, kind, context);
+}
+
+ResultCode IEditorState::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
+                                            std::uint16_t* width, float* scale,
+                                            EditorContext& context, IStatesSwitcher*) {
+  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
+}
+
+ResultCode IEditorState::OnWriteResultImage(IImageWriter*, bool, EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnStartCrop(EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnStartResize(EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
+}
+
+ResultCode IEditorState::OnResetToPrimary(EditorContext&, IStatesSwitcher*) {
+  return result::kDone;
+}
+
+}  // namespace velmora
