@@ -56,18 +56,18 @@ ResultCode IEditorState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitch
 
 ResultCode IEditorState::OnSetTool(Tool, EditorContext&, IStatesSwitcher*) { return result::kDone; }
 
-ResultCode IEditorState::OnInsertImage(IImage*, EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnInsertImage(IImage*, EditorContext& context, IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
-ResultCode IEditorState::OnInsertImageAt(IImage*, const ScreenPoint&, EditorContext&,
-                                        IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnInsertImageAt(IImage*, const ScreenPoint&, EditorContext& context,
+                                        IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
-ResultCode IEditorState::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext&,
-                                           IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext& context,
+                                           IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
 ResultCode IEditorState::OnResizeWindow(const Size&, EditorContext&, IStatesSwitcher*) {
@@ -101,12 +101,13 @@ ResultCode IEditorState::OnSetImageScaleFactor(float factor, EditorContext& cont
   return state_forwarding::SetImageScaleFactor(factor, context);
 }
 
-ResultCode IEditorState::OnRotateCounterclockwise(EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnRotateCounterclockwise(EditorContext& context,
+                                                  IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
-ResultCode IEditorState::OnRotateClockwise(EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
 ResultCode IEditorState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
@@ -120,20 +121,25 @@ ResultCode IEditorState::OnCursorForLocation(const ScreenPoint& point, std::uint
   return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
 }
 
-ResultCode IEditorState::OnWriteResultImage(IImageWriter*, bool, EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnWriteResultImage(IImageWriter*, bool, EditorContext& context,
+                                            IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
-ResultCode IEditorState::OnStartCrop(EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
-ResultCode IEditorState::OnStartResize(EditorContext&, IStatesSwitcher*) {
-  return result::kNotAvailable;
+ResultCode IEditorState::OnStartResize(EditorContext& context, IStatesSwitcher* switcher) {
+  return OnDocumentRequest(context, switcher);
 }
 
 ResultCode IEditorState::OnResetToPrimary(EditorContext&, IStatesSwitcher*) {
   return result::kDone;
+}
+
+ResultCode IEditorState::OnDocumentRequest(EditorContext&, IStatesSwitcher*) {
+  return result::kNotAvailable;
 }
 
 }  // namespace velmora

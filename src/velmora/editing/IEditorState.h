@@ -44,7 +44,7 @@ class IEditorState {
   // the document, the view follows fit, zoom, scroll and scale requests, the hit and cursor
   // queries are answered from the scene and the cursor advisor, a reset or a new window size
   // needs nothing, and the document-wide requests (insertion, rotation, export, crop, resize)
-  // are not available.
+  // go to OnDocumentRequest.
   virtual ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
                                IStatesSwitcher* switcher);
   virtual ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
@@ -107,6 +107,10 @@ class IEditorState {
   virtual ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher);
   virtual ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher);
   virtual ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher);
+ protected:
+  // What a state that does not take a document-wide request itself (an insertion, a rotation,
+  // the written result, a crop or a resize) answers to it: by default it is not available.
+  virtual ResultCode OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher);
 };
 
 }  // namespace velmora

@@ -86,18 +86,7 @@ ResultCode RedimStateBase::OnSetTool(Tool, EditorContext& context,
   return Leave(false, context, switcher);
 }
 
-ResultCode RedimStateBase::OnInsertImage(IImage*, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnInsertImageAt(IImage*, const ScreenPoint&, EditorContext& context,
-                                           IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnInsertScreenshot(IImage*, ScreenshotPlacement, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
+ResultCode RedimStateBase::OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
 }
 
@@ -127,28 +116,6 @@ ResultCode RedimStateBase::OnScrollY(std::int32_t, EditorContext&, IStatesSwitch
 
 ResultCode RedimStateBase::OnSetImageScaleFactor(float, EditorContext&, IStatesSwitcher*) {
   return result::kIgnored;
-}
-
-ResultCode RedimStateBase::OnRotateCounterclockwise(EditorContext& context,
-                                                    IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnWriteResultImage(IImageWriter*, bool, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnStartResize(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
 }
 
 ResultCode RedimStateBase::OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) {

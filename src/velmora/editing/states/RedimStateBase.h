@@ -15,7 +15,6 @@ class ISceneElement;
 // requests first leave the state and are then delivered again to the state below.
 class RedimStateBase : public EditorState, public IRedimState {
  public:
- public:
   ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
   ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
@@ -30,12 +29,6 @@ class RedimStateBase : public EditorState, public IRedimState {
   ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
   ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
                             IStatesSwitcher* switcher) override;
   ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
@@ -47,12 +40,6 @@ class RedimStateBase : public EditorState, public IRedimState {
   ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
                                    IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
   void FinishRedim(EditorContext& context, IStatesSwitcher* switcher) override;
@@ -63,6 +50,8 @@ class RedimStateBase : public EditorState, public IRedimState {
   virtual bool CanDrag(const std::shared_ptr<ISceneElement>& element) const = 0;
   // The window changed: the rectangle's place in the view did.
   virtual void NotifyVisibleRectChanged() = 0;
+  // The document requests drop the crop or resize.
+  ResultCode OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) override;
   // Leaves the state and has the request delivered again below.
   static ResultCode Leave(bool committed, EditorContext& context, IStatesSwitcher* switcher);
 

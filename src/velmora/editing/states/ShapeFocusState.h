@@ -11,19 +11,8 @@ namespace velmora {
 // a resize) first ends the state as committed and is delivered again below it; the view may be
 // zoomed and scrolled meanwhile, and hits and cursors are answered as usual.
 class ShapeFocusState : public EditorState {
- public:
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
+ protected:
+  ResultCode OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) override;
 };
 
 }  // namespace velmora
