@@ -29,6 +29,29 @@ bool storeIsBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
+
+// Removes each entry (a folder with what it holds; a link is removed, never followed), logging
+// each failure. The count removed.
+int storeRemoveEntries(const TRFileStore& store, const std::vector<std::filesystem::path>& entries)
+{
+    int removed = 0;
+    for (const auto& entry : entries) {
+        std::error_code failure;
+        std::filesystem::remove_all(entry, failure);
+        if (failure) {
+            store.logError(
+                TRError{TRFileManager::errorDomain,
+                        TRFileManager::WriteFailed,
+                        QStringLiteral("Could not remove %1: %2")
+                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
+                        {}},
+                TR_LOG_ORIGIN);
+            continue;
+        }
+        ++removed;
+    }
+    return removed;
+}
 } // namespace
 
 TRFileStore::TRFileStore(TRLogManager* log, TRScheduler* clock)
@@ -144,23 +167,7 @@ bool TRFileStore::cleanDirectory(const QString& path) const
             TR_LOG_ORIGIN);
         return false;
     }
-    qsizetype removed = 0;
-    for (const auto& entry : entries) {
-        std::error_code failure;
-        // A link is removed, never followed.
-        std::filesystem::remove_all(entry, failure);
-        if (failure) {
-            logError(
-                TRError{TRFileManager::errorDomain,
-                        TRFileManager::WriteFailed,
-                        QStringLiteral("Could not remove %1: %2")
-                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
-                        {}},
-                TR_LOG_ORIGIN);
-            continue;
-        }
-        ++removed;
-    }
+    const qsizetype removed = storeRemoveEntries(*this, entries);
     const auto total = qsizetype(entries.size());
     if (removed == total)
         logActivity(QStringLiteral("Cleaned all %1 files").arg(removed), TR_LOG_ORIGIN);
@@ -281,22 +288,7 @@ int TRFileStore::removeOlderThan(const QString& path, int keepDays) const
     for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
         if (lastChange(it->path()) < oldest)
             old.push_back(it->path());
-    int removed = 0;
-    for (const auto& entry : old) {
-        std::error_code failure;
-        std::filesystem::remove_all(entry, failure);
-        if (failure) {
-            logError(
-                TRError{TRFileManager::errorDomain,
-                        TRFileManager::WriteFailed,
-                        QStringLiteral("Could not remove %1: %2")
-                            .arg(QFile::decodeName(entry.c_str()), QString::fromLocal8Bit(failure.message().c_str())),
-                        {}},
-                TR_LOG_ORIGIN);
-            continue;
-        }
-        ++removed;
-    }
+    const int removed = storeRemoveEntries(*this, old);
     if (removed > 0)
         logActivity(QStringLiteral("Removed %1 handed-out files older than %2 days").arg(removed).arg(keepDays),
                     TR_LOG_ORIGIN);
