@@ -31,7 +31,7 @@ class TRCroppedController;
 class TRImageEditorCanvas;
 class TRImageEditorColorPanel;
 class TRImageEditorCropPanel;
-class TRImageEditorRedimPanel;
+class TRImageEditorRedim;
 class TRImageEditorResizePanel;
 class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
@@ -238,9 +238,8 @@ private:
     // The tooltip, the colour and width panels and the export menu (not crop and resize).
     void hideAllPanels();
     void placePanel(QWidget& panel, int rightOfCorner);
-    TRImageEditorRedimPanel* shownRedimPanel() const;
-    void syncRedimValues();
-    void syncRedimPosition();
+    // The drawing tool a bar button, a menu item or its key chose.
+    void selectBarTool(velmora::Tool tool);
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
@@ -284,4 +283,6 @@ private:
     TREditorPanelWidthShadowStroke* m_widthPanel = nullptr;
     TRImageEditorCropPanel* m_cropPanel = nullptr;
     TRImageEditorResizePanel* m_resizePanel = nullptr;
+    // Made with the panels, which live in the window.
+    std::unique_ptr<TRImageEditorRedim> m_redim;
 };
