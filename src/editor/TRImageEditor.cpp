@@ -32,8 +32,7 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
-#include "velmora/KeyCode.h"
-#include "velmora/Tool.h"
+#include "velmora/Velmora.h"
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRWindowTitleField.h"
 
@@ -459,7 +458,7 @@ void TRImageEditor::cancelAllCropsSelectionsAndOther()
         return;
     const bool typing = m_window->canvas().capturingText();
     if (withEngine([typing](velmora::IEditor& editor) {
-            const auto tool = static_cast<velmora::Tool>(editor.GetTool());
+            const velmora::Tool tool = editor.GetTool();
             // A click beside the text ends its typing, as the engine expects.
             if (typing && (tool == velmora::Tool::kText || tool == velmora::Tool::kBubble))
                 editor.Click(velmora::ScreenPoint{0, 0});

@@ -5,7 +5,7 @@
 #include "editor/TRImageEditorToolbarDelegate.h"
 #include "editor/TRImageEditorWindowDelegate.h"
 #include "image/TRImageEditorLink.h"
-#include "velmora/EditorProperties.h"
+#include "velmora/Velmora.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,13 +38,6 @@ class TRImageEditorWindow;
 class TRSettingsManager;
 class TRUserAlerts;
 class QWidget;
-namespace velmora {
-class IEditor;
-class IEditorStatesMaker;
-class ILogger;
-class ITelemetry;
-enum class Tool : std::uint32_t;
-} // namespace velmora
 
 // The image editor: takes the images the program hands it, shows them in the editor window
 // with a fresh engine each, keeps the last one in "last image.png" for the next run, and
@@ -57,6 +50,7 @@ class TRImageEditor : public TRImageEditorLink,
 public:
     struct Environment {
         std::function<QStringList()> fontPaths;
+        // Empty: the engine's own editing states.
         std::shared_ptr<velmora::IEditorStatesMaker> statesMaker;
         std::shared_ptr<velmora::ILogger> logger;
         // Where the last image handed to the editor is kept between runs.
@@ -166,7 +160,7 @@ public:
     void toolbarRotateClockwise() override;
     void toolbarRotateCounterclockwise() override;
     void toolbarPrimitiveSet(const QString& tool) override;
-    void toolbarVelmoraToolSet(std::uint32_t tool) override;
+    void toolbarVelmoraToolSet(velmora::Tool tool) override;
     void toolbarArrow() override;
     void toolbarRectangle() override;
     void toolbarLine() override;
@@ -260,7 +254,7 @@ private:
     static std::shared_ptr<TRImage> blankImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.
     velmora::EditorProperties startProperties() const;
-    std::uint32_t startTool() const;
+    velmora::Tool startTool() const;
 
     Environment m_env;
     std::unique_ptr<TRImageEditorWindow> m_window;

@@ -20,8 +20,7 @@
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
-#include "velmora/IEditor.h"
-#include "velmora/Tool.h"
+#include "velmora/Velmora.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -257,11 +256,11 @@ void TRImageEditor::toolbarRotateCounterclockwise()
 void TRImageEditor::toolbarPrimitiveSet(const QString& tool)
 {
     stopRenaming();
-    const std::uint32_t number = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
-    withEngine([number](velmora::IEditor& editor) { editor.SetTool(number); });
+    const velmora::Tool chosen = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
+    withEngine([chosen](velmora::IEditor& editor) { editor.SetTool(chosen); });
 }
 
-void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
+void TRImageEditor::toolbarVelmoraToolSet(velmora::Tool tool)
 {
     if (!withEngine([tool](velmora::IEditor& editor) { editor.SetTool(tool); }))
         return;
@@ -272,7 +271,7 @@ void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
 void TRImageEditor::selectBarTool(velmora::Tool tool)
 {
     stopRenaming();
-    toolbarVelmoraToolSet(static_cast<std::uint32_t>(tool));
+    toolbarVelmoraToolSet(tool);
 }
 
 void TRImageEditor::toolbarArrow()
@@ -704,7 +703,7 @@ void TRImageEditor::imageEditorWindowDidHide()
     hideShareWindow();
     if (!m_env.settings)
         return;
-    std::optional<std::uint32_t> tool;
+    std::optional<velmora::Tool> tool;
     velmora::EditorProperties properties;
     withEngine([&](velmora::IEditor& editor) {
         tool = editor.GetTool();
@@ -732,13 +731,13 @@ velmora::EditorProperties TRImageEditor::startProperties() const
     return properties;
 }
 
-std::uint32_t TRImageEditor::startTool() const
+velmora::Tool TRImageEditor::startTool() const
 {
-    const std::uint32_t tool
-        = m_env.settings ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
-                         : 0;
+    const velmora::Tool tool = m_env.settings
+        ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
+        : velmora::Tool::kNone;
     // The crop and resize modes are kept under their names too; an editor starts drawing arrows then.
-    return tool != 0 ? tool : static_cast<std::uint32_t>(velmora::Tool::kArrow);
+    return tool != velmora::Tool::kNone ? tool : velmora::Tool::kArrow;
 }
 
 // What the engine reports.
@@ -802,7 +801,7 @@ void TRImageEditor::engineReported(int event)
         return;
     }
     case Event::Tool: {
-        std::optional<std::uint32_t> tool;
+        std::optional<velmora::Tool> tool;
         withEngine([&tool](velmora::IEditor& editor) { tool = editor.GetTool(); });
         if (tool && m_window->bars())
             m_window->bars()->highlightVelmoraTool(*tool);

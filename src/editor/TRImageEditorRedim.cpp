@@ -7,7 +7,7 @@
 #include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRRedimPanelPlacement.h"
-#include "velmora/IEditor.h"
+#include "velmora/Velmora.h"
 
 using velmora::result::IsFailure;
 
