@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 
+#include "foundation/TRDamagedDefaultsNotice.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -7,11 +8,13 @@
 #include "platform/TRDesktopApps.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRFontFiles.h"
+#include "platform/TRMailComposer.h"
 #include "platform/TRX11Connection.h"
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRDropboxSignIn.h"
 #include "settings/TRGoogleDriveAuth.h"
 #include "settings/TRSettingsWindowLink.h"
+#include "shell/TRSignInFallback.h"
 #include "shell/TRStatusMenu.h"
 #include "shell/TRVideoViewerLink.h"
 #include "upload/TRServerManager.h"
@@ -22,13 +25,13 @@
 #include "upload/services/cloudapp/TRCloudAppService.h"
 #include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/evernote/TREvernoteService.h"
+#include "upload/ui/TRCloudAppAllowance.h"
 #include "upload/ui/TROAuthWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
@@ -64,7 +67,7 @@ TRApplication::TRApplication()
               return std::make_unique<TROAuthWindow>(m_oauthRedirects, m_workspace,
                                                      m_endpoints.url(TREndpoints::makerSite, "/oauth/callback"));
           },
-          [this](const QString& text) { showTooltip(text); })
+          [this](const QString& text) { m_tooltip.showMessage(text); })
     , m_signInPrompt(m_settings, [this]() -> TRAuthenticationWindow& { return loginWindow(); })
     , m_signInRedirects(m_oauthRedirects, m_facebook, m_urlSchemes)
     , m_editor(TRImageEditorOnDemand::Environment{
@@ -128,27 +131,7 @@ TRApplication::TRApplication()
     TRDropboxService::registerIn(m_uploads, m_dropbox);
     m_youtube.registerIn(m_uploads);
     // CloudApp; when its allowance is used up the user may send the item to the maker's cloud.
-    TRCloudAppService::registerIn(
-        m_uploads,
-        {[](std::function<void(bool)> answer) {
-             auto* alert = new QMessageBox(QMessageBox::Question,
-                                           TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
-                                           TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
-                                           QMessageBox::Ok | QMessageBox::Cancel);
-             alert->setObjectName(QStringLiteral("cloudAppSpentAlert"));
-             alert->setInformativeText(TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpentDescr")));
-             alert->setAttribute(Qt::WA_DeleteOnClose);
-             QObject::connect(alert, &QMessageBox::finished, alert, [alert, answer](int) {
-                 answer(alert->clickedButton() == alert->button(QMessageBox::Ok));
-             });
-             alert->open();
-         },
-         [this](const std::shared_ptr<TRUploadObject>& object) {
-             m_settings.setDefaultUploadService(0);
-             m_settings.flushSettings();
-             m_notifications.post(TRNotificationName::updateUploadServices);
-             return m_uploads.proxy().uploadObject(object, 0);
-         }});
+    TRCloudAppService::registerIn(m_uploads, trCloudAppAllowance(m_settings, m_notifications, m_uploads.proxy()));
     m_feedback.setNotices(&m_captureMessages);
     m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
@@ -175,7 +158,7 @@ TRApplication::TRApplication()
         if (m_settings.soundEffects())
             m_sounds.prepare();
     });
-    reportDamagedDefaults();
+    trReportDamagedDefaults(m_defaults, m_log, m_alerts);
     // Once the reporter can take it: whether the settings this run started with were there.
     if (m_settings.isFirstInstallation())
         m_usage.applicationInstall();
@@ -321,29 +304,6 @@ TRKeysFontsFeedbackPanes::Environment TRApplication::keysFontsFeedbackPanes()
     return environment;
 }
 
-void TRApplication::reportDamagedDefaults()
-{
-    const QString keptAt = m_defaults.damagedFileKeptAt();
-    if (keptAt.isEmpty())
-        return;
-    m_log.addError(QStringLiteral("User defaults damaged"),
-                   QStringLiteral("%1 had lines that could not be read; it was moved to %2, and what could be read "
-                                  "was kept")
-                       .arg(m_defaults.path(), keptAt),
-                   std::nullopt, TR_LOG_ORIGIN);
-    const bool russian = TRStrings::getSystemLanguage() == 1;
-    const QString title = russian ? QStringLiteral("Файл настроек повреждён") : QStringLiteral("Settings file damaged");
-    const QString text
-        = russian ? QStringLiteral("Часть файла %1 не удалось прочитать; он сохранён как %2, прочитанное оставлено.")
-                        .arg(QFileInfo(m_defaults.path()).fileName(), QFileInfo(keptAt).fileName())
-                  : QStringLiteral("Part of %1 could not be read; it was kept as %2, and what could be read stays.")
-                        .arg(QFileInfo(m_defaults.path()).fileName(), QFileInfo(keptAt).fileName());
-    // Once the event loop runs, like the settings' own alerts.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [this, title, text, keptAt] { m_alerts.showProblem(title, text, keptAt); },
-        Qt::QueuedConnection);
-}
-
 void TRApplication::askScreenshotPermission()
 {
     const bool russian = TRStrings::getSystemLanguage() == 1;
@@ -393,61 +353,24 @@ TRAuthenticationWindow& TRApplication::loginWindow()
     if (!m_loginWindow) {
         m_loginWindow
             = std::make_unique<TRAuthenticationWindow>(m_uploads.environment(), m_uploads.manager(), m_facebook,
-                                                       [this](const QString& text) { showTooltip(text); });
+                                                       [this](const QString& text) { m_tooltip.showMessage(text); });
         QObject::connect(m_loginWindow.get(), &TRAuthenticationWindow::closedByUser, m_loginWindow.get(),
-                         [this] { keepUploadsAwaitingSignIn(); });
+                         [this] { trKeepUploadsAwaitingSignIn(m_uploads.manager(), m_dispatch, m_notificationWindow); });
     }
     return *m_loginWindow;
 }
 
-void TRApplication::keepUploadsAwaitingSignIn()
-{
-    const bool russian = TRStrings::getSystemLanguage() == 1;
-    for (const auto& object : m_uploads.manager().takeObjectsAwaitingSignIn()) {
-        std::shared_ptr<TRImage> image = object->getImage();
-        if (!image && object->data()) {
-            image = std::make_shared<TRImage>(QImage::fromData(*object->data()));
-            image->setTitle(QFileInfo(object->title()).completeBaseName());
-        }
-        if (!image || image->bitmap().isNull()) {
-            m_notificationWindow.showTextMessage(
-                russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.").arg(object->title())
-                        : QStringLiteral("Not signed in: \"%1\" was not uploaded.").arg(object->title()));
-            continue;
-        }
-        // Saving tells the user itself when it fails.
-        const std::optional<QString> saved = m_dispatch.keepImage(*image);
-        if (!saved)
-            continue;
-        m_notificationWindow.showTextMessage(
-            russian
-                ? QStringLiteral("Вход не выполнен, снимок не загружен. Он в буфере обмена и сохранён: %1").arg(*saved)
-                : QStringLiteral("Not signed in: the capture was not uploaded. It is on the clipboard and saved "
-                                 "as %1")
-                      .arg(*saved),
-            *saved);
-    }
-}
-
 void TRApplication::movieSaved(const QString& path)
 {
-    // "Movie saved" under the tray icon when the appearance settings show such tooltips; a click
-    // shows the movie in its folder.
-    m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Movie saved")));
-    m_tooltip.setAction([this, path] {
-        m_workspace.selectFile(path);
-        m_usage.tagTooltipClickWithSource(2);
-    });
+    // "Movie saved" under the tray icon when the appearance settings show such tooltips.
     if (m_settings.appearance()->showStartupTooltip())
-        m_tooltip.showAD();
+        m_tooltip.showSaved(QStringLiteral("Movie saved"), path, revealFile(), &m_usage, 2);
     m_usage.tagTooltipShowWithSource(2);
 }
 
-void TRApplication::showTooltip(const QString& text)
+std::function<void(const QString&)> TRApplication::revealFile()
 {
-    m_tooltip.setText(text);
-    m_tooltip.setAction({});
-    m_tooltip.showAD();
+    return [this](const QString& path) { m_workspace.selectFile(path); };
 }
 
 TRSettingsManager::Environment TRApplication::settingsEnvironment()
@@ -560,12 +483,7 @@ TRDownloader::Environment TRApplication::downloaderEnvironment()
     };
     environment.fileSaved = [this](const QString& path) {
         // A saved download counts as source 0, as the after-capture save does.
-        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("File saved")));
-        m_tooltip.setAction([this, path] {
-            m_workspace.selectFile(path);
-            m_usage.tagTooltipClickWithSource(0);
-        });
-        m_tooltip.showAD();
+        m_tooltip.showSaved(QStringLiteral("File saved"), path, revealFile(), &m_usage, 0);
         m_usage.tagTooltipShowWithSource(0);
     };
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
@@ -634,7 +552,7 @@ TRDropAreaWindow::Environment TRApplication::dropZoneEnvironment()
                                     // The panel closes under the drop: the tooltip under the icon
                                     // tells that it was taken.
                                     [this] {
-                                        showTooltip(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Принято")
+                                        m_tooltip.showMessage(TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Принято")
                                                                                         : QStringLiteral("Drop taken"));
                                     }},
         &m_compositor,
@@ -768,16 +686,7 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
         if (TRSettingsWindowLink* preferences = m_uploads.environment().preferences())
             preferences->showAtAccountWithSelectedService(service);
     };
-    environment.composeEmail = [this](const QString& path, const QString& body) {
-        // An argument list, never a shell: the title names the file.
-        if (!QProcess::startDetached(QStringLiteral("xdg-email"),
-                                     {QStringLiteral("--body"), body, QStringLiteral("--attach"), path}))
-            m_alerts.showProblem(QStringLiteral("E-mail"),
-                                 TRStrings::getSystemLanguage() == 1
-                                     ? QStringLiteral("Почтовая программа не запустилась.")
-                                     : QStringLiteral("No e-mail program could be started."),
-                                 path);
-    };
+    environment.composeEmail = [this](const QString& path, const QString& body) { trComposeEmail(body, path, m_alerts); };
     environment.welcomeAddress = m_endpoints.url(TREndpoints::makerSite, QStringLiteral("/welcome")).toString();
     environment.notifications = &m_notifications;
     environment.handedOutDir = TRFolders::handedOutDir();
@@ -787,17 +696,6 @@ VRIVideoViewer::Environment TRApplication::viewerEnvironment()
     };
     environment.showFileMessage
         = [this](const QString& text, const QString& path) { m_notificationWindow.showTextMessage(text, path); };
-    environment.noSoundOutput = [this, told = std::make_shared<bool>(false)] {
-        // Once per run: every movie after the first plays silently without another word.
-        if (*told)
-            return;
-        *told = true;
-        const QString text = TRStrings::getSystemLanguage() == 1
-                                 ? QStringLiteral("Нет вывода звука: видео воспроизводится без звука.")
-                                 : QStringLiteral("There is no sound output: movies play without sound.");
-        m_log.addActivity(text, TR_LOG_ORIGIN);
-        m_notificationWindow.showTextMessage(text, QString());
-    };
     environment.teamRows = [this](std::function<void(VRIVideoDelivery::Ready)> item,
                                   std::function<void(const std::shared_ptr<TRUploadObject>&)> unsent) {
         return m_teamExport.rows([item = std::move(item)](const TRTeamExport::Ready& ready) { item(ready); },
@@ -834,12 +732,7 @@ TRImageEditorExportEnvironment TRApplication::editorExportEnvironment()
     environment.usage = &m_usage;
     environment.saver = [this] { return &imageSaver(); };
     environment.imageSaved = [this](const QString& path) {
-        m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
-        m_tooltip.setAction([this, path] {
-            m_workspace.selectFile(path);
-            m_usage.tagTooltipClickWithSource(1);
-        });
-        m_tooltip.showAD();
+        m_tooltip.showSaved(QStringLiteral("Image saved"), path, revealFile(), &m_usage, 1);
     };
     environment.openWithApplication = [](const QString& entry, const QString& path, QString* error) {
         return TRDesktopApps::openFileWithApplication(entry, path, error);
@@ -877,11 +770,7 @@ TRImageSaver& TRApplication::imageSaver()
         m_imageSaver = std::make_unique<TRImageSaver>(TRImageSaver::Environment{
             m_settings,
             m_files,
-            [this](const QString& path) {
-                m_tooltip.setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
-                m_tooltip.setAction([this, path] { m_workspace.selectFile(path); });
-                m_tooltip.showAD();
-            },
+            [this](const QString& path) { m_tooltip.showSaved(QStringLiteral("Image saved"), path, revealFile()); },
             &m_usage,
             [] {
                 qreal ratio = 1;
@@ -947,7 +836,7 @@ VRIWindow::Environment TRApplication::recorderEnvironment(TRCaptureDevices& devi
         &m_compositor,
         [this](const QString& text) {
             if (m_settings.appearance()->showStartupTooltip())
-                showTooltip(text);
+                m_tooltip.showMessage(text);
         },
         // In a Wayland session the screen is recorded through the desktop portal's screen cast.
         m_wayland.isWayland() ? &m_wayland.portal() : nullptr,

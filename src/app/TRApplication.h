@@ -154,15 +154,10 @@ private:
     TRKeysFontsFeedbackPanes::Environment keysFontsFeedbackPanes();
     // The login window of the maker's service, made when first needed.
     TRAuthenticationWindow& loginWindow();
-    // The user closed the login window: the captures that waited for the sign-in are kept.
-    void keepUploadsAwaitingSignIn();
-    // The status item's tooltip, as the sign-ins show it ("Logged in").
-    void showTooltip(const QString& text);
     // A movie was written: the recorder's finished recording, or the viewer's save.
     void movieSaved(const QString& path);
-    // A user-defaults file with lines that could not be read was moved aside when it was
-    // opened: the log and the user hear of it.
-    void reportDamagedDefaults();
+    // A click on a "saved" tooltip shows the file in its folder.
+    std::function<void(const QString&)> revealFile();
 
     // Foundation and platform.
     TRSystemScheduler m_scheduler;
