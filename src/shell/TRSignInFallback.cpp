@@ -19,6 +19,8 @@ void trKeepUploadsAwaitingSignIn(TRServerManager& uploads, TRAfterCaptureDispatc
             image = std::make_shared<TRImage>(QImage::fromData(*object->data()));
             image->setTitle(QFileInfo(object->title()).completeBaseName());
         }
+        if (image && !object->savedCopy().isEmpty())
+            image->setSavedCopy(object->savedCopy());
         if (!image || image->bitmap().isNull()) {
             notices.showTextMessage(
                 russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.").arg(object->title())
