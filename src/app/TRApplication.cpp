@@ -1,5 +1,6 @@
 #include "app/TRApplication.h"
 
+#include "app/TRServiceList.h"
 #include "foundation/TRFolders.h"
 #include "foundation/TRStrings.h"
 #include "image/PasteboardHelpers.h"
@@ -16,12 +17,6 @@
 #include "shell/TRVideoViewerLink.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadObject.h"
-#include "upload/services/TRCloudDriveServices.h"
-#include "upload/services/TRStorageServices.h"
-#include "upload/services/box/TRBoxComServices.h"
-#include "upload/services/cloudapp/TRCloudAppService.h"
-#include "upload/services/dropbox/TRDropboxService.h"
-#include "upload/services/evernote/TREvernoteService.h"
 #include "upload/ui/TROAuthWindow.h"
 
 #include <QApplication>
@@ -119,18 +114,13 @@ TRApplication::TRApplication()
     m_progressJobs.setChanged([this] { m_tracker.progressChanged(); });
     m_tracker.addItem(&m_progressJobs);
     // The upload services the program offers besides the maker's cloud.
-    TRStorageServices::registerIn(m_uploads);
     TRGoogleDriveAuth::setInstance(&m_googleDrive);
-    TRCloudDriveServices::registerIn(m_uploads, m_googleDrive);
-    TRBoxComServices::registerIn(m_uploads, [this] { return boxClient(); });
-    TREvernoteService::registerIn(m_uploads);
     TRDropboxSignIn::setInstance(&m_dropbox);
-    TRDropboxService::registerIn(m_uploads, m_dropbox);
-    m_youtube.registerIn(m_uploads);
-    // CloudApp; when its allowance is used up the user may send the item to the maker's cloud.
-    TRCloudAppService::registerIn(
+    registerAllServices(
         m_uploads,
-        {[](std::function<void(bool)> answer) {
+        {m_googleDrive, [this] { return boxClient(); }, m_dropbox, m_youtube,
+         // CloudApp's: when its allowance is used up the user may send the item to the maker's cloud.
+         {[](std::function<void(bool)> answer) {
              auto* alert = new QMessageBox(QMessageBox::Question,
                                            TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
                                            TRStrings::text(QStringLiteral("Server"), QStringLiteral("CloudAppSpent")),
@@ -148,7 +138,7 @@ TRApplication::TRApplication()
              m_settings.flushSettings();
              m_notifications.post(TRNotificationName::updateUploadServices);
              return m_uploads.proxy().uploadObject(object, 0);
-         }});
+          }}});
     m_feedback.setNotices(&m_captureMessages);
     m_wayland.start(m_screenMaker, m_log);
     registerHotkeyActions();
