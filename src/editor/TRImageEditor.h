@@ -31,7 +31,7 @@ class TRCroppedController;
 class TRImageEditorCanvas;
 class TRImageEditorColorPanel;
 class TRImageEditorCropPanel;
-class TRImageEditorRedimPanel;
+class TRImageEditorRedim;
 class TRImageEditorResizePanel;
 class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
@@ -43,6 +43,7 @@ class IEditor;
 class IEditorStatesMaker;
 class ILogger;
 class ITelemetry;
+enum class Tool : std::uint32_t;
 } // namespace velmora
 
 // The image editor: takes the images the program hands it, shows them in the editor window
@@ -243,9 +244,8 @@ private:
     // The tooltip, the colour and width panels and the export menu (not crop and resize).
     void hideAllPanels();
     void placePanel(QWidget& panel, int rightOfCorner);
-    TRImageEditorRedimPanel* shownRedimPanel() const;
-    void syncRedimValues();
-    void syncRedimPosition();
+    // The drawing tool a bar button, a menu item or its key chose.
+    void selectBarTool(velmora::Tool tool);
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
@@ -289,4 +289,6 @@ private:
     TREditorPanelWidthShadowStroke* m_widthPanel = nullptr;
     TRImageEditorCropPanel* m_cropPanel = nullptr;
     TRImageEditorResizePanel* m_resizePanel = nullptr;
+    // Made with the panels, which live in the window.
+    std::unique_ptr<TRImageEditorRedim> m_redim;
 };
