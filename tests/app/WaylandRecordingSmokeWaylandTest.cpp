@@ -185,13 +185,32 @@ protected:
     // Starts the recording with the "Record/Pause" command (a desktop shortcut bound to it runs
     // it so), then waits for the recorder's counter to show `seconds` and stops the recording from
     // the recorder's tray menu at once. The time the recording ran, as the counter tells it.
-    std::optional<double> recordFor(const QString& item, int seconds, const std::function<void()>& during = {})
+    // How long a recording ran as the test can tell it from outside: the counter turned to one
+    // second between two of the test's looks at it, and the recording stopped while the click on
+    // "Finish Recording" was on its way. A busy machine spaces the looks out.
+    struct Ran {
+        double atLeast = 0;
+        double atMost = 0;
+    };
+    std::optional<Ran> recordFor(const QString& item, int seconds, const std::function<void()>& during = {})
     {
         if (program.runOnce({"--action", "Record/Pause"}) != 0)
             return std::nullopt;
-        QElapsedTimer since;
-        bool counting = waitUntil([&] { return TestTrayHost::counterSeconds(item) >= 1; }, 30000);
-        since.start();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastBefore = 0;
+        qint64 firstSeen = 0;
+        const bool counting = waitUntil(
+            [&] {
+                const qint64 lookedAt = clock.elapsed();
+                if (TestTrayHost::counterSeconds(item) < 1) {
+                    lastBefore = lookedAt;
+                    return false;
+                }
+                firstSeen = clock.elapsed();
+                return true;
+            },
+            30000);
         if (!counting) {
             ADD_FAILURE() << "the recording did not start; errors: " << errors().toStdString();
             return std::nullopt;
@@ -204,10 +223,12 @@ protected:
         shownWhileRecording = program.windows();
         if (!waitUntil([&] { return TestTrayHost::counterSeconds(item) >= seconds; }, 30000))
             return std::nullopt;
+        const qint64 clicked = clock.elapsed();
         if (!TestTrayHost::clickMenuItem(item, "Finish Recording"))
             return std::nullopt;
-        // The counter showed one second when it was first seen.
-        return 1.0 + since.elapsed() / 1000.0;
+        const qint64 done = clock.elapsed();
+        // The counter showed one second when it turned.
+        return Ran{1.0 + (clicked - firstSeen) / 1000.0, 1.0 + (done - lastBefore) / 1000.0};
     }
 
     std::optional<TavrilenProgram::Window> viewerOf(const QString& movie)
@@ -266,7 +287,7 @@ TEST_F(GnomeWaylandRecording, AFullScreenRecordingShowsThePatternAndItsBlinkingF
         },
         20000))
         << TestTrayHost::menuLabels(item).join(", ").toStdString();
-    const std::optional<double> ran = recordFor(item, 5);
+    const std::optional<Ran> ran = recordFor(item, 5);
     ASSERT_TRUE(ran.has_value()) << "errors: " << errors().toStdString();
     const QStringList movies = TavrilenProgram::waitForFiles(TRFolders::movieDir(), "*.mp4", 1, 20000);
     ASSERT_EQ(movies.size(), 1) << "errors: " << errors().toStdString();
@@ -277,8 +298,10 @@ TEST_F(GnomeWaylandRecording, AFullScreenRecordingShowsThePatternAndItsBlinkingF
     EXPECT_EQ(movie->width, screen.width());
     EXPECT_EQ(movie->height, screen.height());
     // As long as the recording ran, to a frame.
-    EXPECT_NEAR(movie->duration, *ran, 1.0 / framerate + 0.02) << "the counter ran " << *ran << " s";
-    EXPECT_NEAR(movie->duration, 5.0, 1.0) << "the counter ran " << *ran << " s";
+    const std::string ranText = "the counter ran " + std::to_string(ran->atLeast) + " to " + std::to_string(ran->atMost) + " s";
+    EXPECT_GE(movie->duration, ran->atLeast - 1.0 / framerate - 0.02) << ranText;
+    EXPECT_LE(movie->duration, ran->atMost + 1.0 / framerate + 0.02) << ranText;
+    EXPECT_NEAR(movie->duration, 5.0, 1.0) << ranText;
 
     // The pattern, at the start, the middle and the end, around the recorder's own controls.
     QList<QRect> controls;
