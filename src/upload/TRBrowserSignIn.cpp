@@ -108,6 +108,13 @@ void TRBrowserSignIn::finish(bool signedIn, const QString& error)
         done(signedIn, error);
 }
 
+void TRBrowserSignIn::abandon()
+{
+    m_done = {};
+    drop();
+    ++m_attempt;
+}
+
 void TRBrowserSignIn::drop()
 {
     m_state.clear();

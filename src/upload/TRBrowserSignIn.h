@@ -69,6 +69,8 @@ public:
     // Ends the sign-in: the request is dropped, the sheet hidden and let go, the state
     // forgotten, and done is answered once.
     void finish(bool signedIn, const QString& error);
+    // Ends the sign-in without an answer: the request is dropped, the sheet hidden and let go.
+    void abandon();
 
 private:
     void drop();
