@@ -63,8 +63,7 @@ public:
     HeldSignIn* newest() const { return signIns.isEmpty() ? nullptr : signIns.last().data(); }
 
 private:
-    bool isSignedIn() const override { return account.has_value(); }
-    QString accountName() const override { return account.value_or(QString()); }
+    std::optional<QString> signedInAs() const override { return account; }
     void login() override
     {
         ++logins;
@@ -86,7 +85,7 @@ private:
     void saved(const QString&) override { }
     void reloadSignedIn() override
     {
-        folderReloads << accountName();
+        folderReloads << account.value_or(QString());
         authView()->setPath(QStringLiteral("/"));
     }
     void listFolders(const QString&, Reply reply) override { reply({QStringLiteral("Shots")}, QString()); }

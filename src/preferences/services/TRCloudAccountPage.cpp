@@ -34,7 +34,7 @@ void TRCloudAccountPage::setLogoutLine(TRServiceLogoutLine* line)
     if (m_line)
         m_line->logoutLabel()->setOnClick([this] {
             // The account went while the page was shown: the line signs in again.
-            if (!isSignedIn())
+            if (!signedInAs())
                 return login();
             logout();
         });
@@ -43,7 +43,7 @@ void TRCloudAccountPage::setLogoutLine(TRServiceLogoutLine* line)
 
 void TRCloudAccountPage::reloadCredentials()
 {
-    if (!isSignedIn()) {
+    if (!signedInAs()) {
         showSignedOut();
         return;
     }
@@ -58,7 +58,7 @@ void TRCloudAccountPage::showSignedOut()
 
 void TRCloudAccountPage::showSignedIn()
 {
-    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line, accountName());
+    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line, signedInAs().value_or(QString()));
     // Shown again: locked, and whatever was browsed but not saved is dropped.
     if (m_authView->isEditing())
         m_authView->save();
@@ -102,4 +102,14 @@ TRCloudAccountPage::SignInDone TRCloudAccountPage::trackSignIn(std::function<voi
         if (answered)
             answered(signedIn, error);
     };
+}
+
+void TRCloudAccountPage::dropListing(QObject* lister)
+{
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+        if (it->get() == lister) {
+            it->release()->deleteLater();
+            m_listings.erase(it);
+            return;
+        }
 }

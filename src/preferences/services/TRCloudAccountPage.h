@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TRDirectoryChooserView;
 class TRServiceLogoutLine;
@@ -57,9 +59,8 @@ public:
     TRDirectoryChooserView* authView() const { return m_authView; }
 
 protected:
-    virtual bool isSignedIn() const = 0;
-    // The account as the sign-out line names it.
-    virtual QString accountName() const = 0;
+    // The account as the sign-out line names it; none while signed out.
+    virtual std::optional<QString> signedInAs() const = 0;
     virtual void login() = 0;
     virtual void logout() = 0;
     // The user saved the folder.
@@ -80,12 +81,24 @@ protected:
     SignInDone trackSignIn(std::function<void()> cancel, SignInDone answered);
     QObject* signInUnderWay() const { return m_signIn.get(); }
 
+    // A listing of the service's folders, kept until it has answered.
+    template<class Lister>
+    Lister* keepListing(std::unique_ptr<Lister> lister)
+    {
+        Lister* kept = lister.get();
+        m_listings.push_back(std::move(lister));
+        return kept;
+    }
+    // The listing answered: it goes on a later turn (it answers from inside its own reply).
+    void dropListing(QObject* lister);
+
 private:
     const TRUploadEnvironment& m_uploads;
     TRServiceOAuthView* m_unauthView;
     TRDirectoryChooserView* m_authView;
     QPointer<TRServiceLogoutLine> m_line;
     std::unique_ptr<QObject> m_signIn;
+    std::vector<std::unique_ptr<QObject>> m_listings;
     // The sign-in on the progress line while it runs.
     TRProgressJobs::Job m_signInJob;
     // Counts the sign-ins started: an answer names the one it belongs to.

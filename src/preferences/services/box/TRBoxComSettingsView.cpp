@@ -29,14 +29,12 @@ TRBoxComSettingsView::TRBoxComSettingsView(Environment environment, QSize size, 
 
 TRBoxComSettingsView::~TRBoxComSettingsView() = default;
 
-bool TRBoxComSettingsView::isSignedIn() const
+std::optional<QString> TRBoxComSettingsView::signedInAs() const
 {
-    return !m_env.settings.accounts()->boxCom()->isNull();
-}
-
-QString TRBoxComSettingsView::accountName() const
-{
-    return m_env.settings.accounts()->boxCom()->userName().value_or(QString());
+    const auto account = m_env.settings.accounts()->boxCom();
+    if (account->isNull())
+        return std::nullopt;
+    return account->userName().value_or(QString());
 }
 
 void TRBoxComSettingsView::logout()
@@ -99,19 +97,7 @@ void TRBoxComSettingsView::login()
 
 TRBoxComLister* TRBoxComSettingsView::newLister()
 {
-    m_listers.push_back(std::make_unique<TRBoxComLister>(m_env.uploads, m_env.client));
-    return m_listers.back().get();
-}
-
-void TRBoxComSettingsView::dropLister(TRBoxComLister* lister)
-{
-    // The lister is inside its own reply: it goes on a later turn.
-    for (auto it = m_listers.begin(); it != m_listers.end(); ++it)
-        if (it->get() == lister) {
-            it->release()->deleteLater();
-            m_listers.erase(it);
-            return;
-        }
+    return keepListing(std::make_unique<TRBoxComLister>(m_env.uploads, m_env.client));
 }
 
 QString TRBoxComSettingsView::outcomeText(TRBoxComLister::Outcome outcome, const QString& path,
@@ -137,7 +123,7 @@ void TRBoxComSettingsView::linkLevel(const QString& id, std::vector<TRBoxComList
                                                    const TRBoxComLister::Folder& folder, const QString& error) mutable {
                      if (!self)
                          return;
-                     self->dropLister(lister);
+                     self->dropListing(lister);
                      if (generation != self->m_treeGeneration)
                          return;
                      if (outcome != TRBoxComLister::Outcome::Listed) {
@@ -184,7 +170,7 @@ void TRBoxComSettingsView::listFolders(const QString& path, Reply reply)
                                                  const QString& error) {
         if (!self)
             return;
-        self->dropLister(lister);
+        self->dropListing(lister);
         if (outcome != TRBoxComLister::Outcome::Listed) {
             reply({}, self->outcomeText(outcome, path, error));
             if (outcome == TRBoxComLister::Outcome::SignedOut)

@@ -42,8 +42,7 @@ public:
     bool boxComContinueAuthWithState(const QString& state, const QString& code) override;
 
 private:
-    bool isSignedIn() const override;
-    QString accountName() const override;
+    std::optional<QString> signedInAs() const override;
     void login() override;
     void logout() override;
     void saved(const QString& path) override;
@@ -55,11 +54,9 @@ private:
     void linkLevel(const QString& id, std::vector<TRBoxComLister::Folder> chain, int generation);
     void treeLinked(const std::vector<TRBoxComLister::Folder>& chain);
     TRBoxComLister* newLister();
-    void dropLister(TRBoxComLister* lister);
     QString outcomeText(TRBoxComLister::Outcome outcome, const QString& path, const QString& error) const;
 
     Environment m_env;
-    std::vector<std::unique_ptr<TRBoxComLister>> m_listers;
     // The folder ids of the paths met so far ("/" is "0").
     QMap<QString, QString> m_ids;
     int m_treeGeneration = 0;

@@ -33,13 +33,10 @@ QString TRDropboxSettingsView::shownName(const std::optional<QString>& displayNa
     return *displayName;
 }
 
-bool TRDropboxSettingsView::isSignedIn() const
+std::optional<QString> TRDropboxSettingsView::signedInAs() const
 {
-    return m_env.client.isSignedIn();
-}
-
-QString TRDropboxSettingsView::accountName() const
-{
+    if (!m_env.client.isSignedIn())
+        return std::nullopt;
     return shownName(m_env.settings.accounts()->dropbox()->displayName());
 }
 
@@ -82,8 +79,7 @@ void TRDropboxSettingsView::login()
 void TRDropboxSettingsView::listFolders(const QString& path, Reply reply)
 {
     auto lister = std::make_unique<TRDropboxFolderLister>(m_env.uploads, m_env.client);
-    TRDropboxFolderLister* raw = lister.get();
-    m_listers.push_back(std::move(lister));
+    TRDropboxFolderLister* raw = keepListing(std::move(lister));
     QPointer<TRDropboxSettingsView> self(this);
     raw->list(path, [self, raw, reply, path](TRDropboxFolderLister::Outcome outcome, const QStringList& folders,
                                              const QString& error) {
@@ -104,13 +100,7 @@ void TRDropboxSettingsView::listFolders(const QString& path, Reply reply)
         // A sign-in Dropbox refused has cleared the account: the page shows the sign-in block.
         if (!self->m_env.client.isSignedIn())
             self->showSignedOut();
-        // The lister is inside its own reply: it goes on a later turn.
-        for (auto it = self->m_listers.begin(); it != self->m_listers.end(); ++it)
-            if (it->get() == raw) {
-                it->release()->deleteLater();
-                self->m_listers.erase(it);
-                break;
-            }
+        self->dropListing(raw);
     });
 }
 

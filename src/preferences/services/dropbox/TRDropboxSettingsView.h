@@ -39,8 +39,7 @@ public:
     static QString shownName(const std::optional<QString>& displayName);
 
 private:
-    bool isSignedIn() const override;
-    QString accountName() const override;
+    std::optional<QString> signedInAs() const override;
     void login() override;
     void logout() override;
     void saved(const QString& path) override;
@@ -48,5 +47,4 @@ private:
     void listFolders(const QString& path, Reply reply) override;
 
     Environment m_env;
-    std::vector<std::unique_ptr<TRDropboxFolderLister>> m_listers;
 };

@@ -49,14 +49,12 @@ TREvernoteSettingView::TREvernoteSettingView(Environment environment, QSize size
 
 TREvernoteSettingView::~TREvernoteSettingView() = default;
 
-bool TREvernoteSettingView::isSignedIn() const
+std::optional<QString> TREvernoteSettingView::signedInAs() const
 {
-    return !m_env.settings.accounts()->evernote()->isNull();
-}
-
-QString TREvernoteSettingView::accountName() const
-{
-    return m_env.settings.accounts()->evernote()->displayName().value_or(QString());
+    const auto account = m_env.settings.accounts()->evernote();
+    if (account->isNull())
+        return std::nullopt;
+    return account->displayName().value_or(QString());
 }
 
 void TREvernoteSettingView::logout()

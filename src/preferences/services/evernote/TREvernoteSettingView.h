@@ -38,8 +38,7 @@ public:
     QList<TREvernote::Notebook> notebooks() const { return m_notebooks; }
 
 private:
-    bool isSignedIn() const override;
-    QString accountName() const override;
+    std::optional<QString> signedInAs() const override;
     void login() override;
     void logout() override;
     void saved(const QString& path) override;

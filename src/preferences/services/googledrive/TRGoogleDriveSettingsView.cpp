@@ -32,14 +32,10 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
 
 TRGoogleDriveSettingsView::~TRGoogleDriveSettingsView() = default;
 
-bool TRGoogleDriveSettingsView::isSignedIn() const
+std::optional<QString> TRGoogleDriveSettingsView::signedInAs() const
 {
-    return m_env.signIn.isSignedIn();
-}
-
-QString TRGoogleDriveSettingsView::accountName() const
-{
-    return m_env.signIn.userEmail().value_or(QString());
+    // None while signed out.
+    return m_env.signIn.userEmail();
 }
 
 void TRGoogleDriveSettingsView::logout()

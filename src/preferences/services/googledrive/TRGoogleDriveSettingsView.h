@@ -39,8 +39,7 @@ public:
     void flushCredentials() override;
 
 private:
-    bool isSignedIn() const override;
-    QString accountName() const override;
+    std::optional<QString> signedInAs() const override;
     void login() override;
     void logout() override;
     void saved(const QString& path) override;

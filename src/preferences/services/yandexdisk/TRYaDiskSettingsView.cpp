@@ -24,14 +24,12 @@ TRYaDiskSettingsView::TRYaDiskSettingsView(Environment environment, QSize size, 
 
 TRYaDiskSettingsView::~TRYaDiskSettingsView() = default;
 
-bool TRYaDiskSettingsView::isSignedIn() const
+std::optional<QString> TRYaDiskSettingsView::signedInAs() const
 {
-    return !m_env.settings.accounts()->yandexDisk()->isNull();
-}
-
-QString TRYaDiskSettingsView::accountName() const
-{
-    return m_env.settings.accounts()->yandexDisk()->userName().value_or(QString());
+    const auto account = m_env.settings.accounts()->yandexDisk();
+    if (account->isNull())
+        return std::nullopt;
+    return account->userName().value_or(QString());
 }
 
 void TRYaDiskSettingsView::logout()
@@ -81,8 +79,7 @@ void TRYaDiskSettingsView::listFolders(const QString& path, Reply reply)
         return;
     }
     auto lister = std::make_unique<TRYandexDiskLister>(m_env.uploads, *token);
-    TRYandexDiskLister* raw = lister.get();
-    m_listers.push_back(std::move(lister));
+    TRYandexDiskLister* raw = keepListing(std::move(lister));
     QPointer<TRYaDiskSettingsView> self(this);
     raw->list(path, [self, raw, reply, path](TRYandexDiskLister::Outcome outcome, const QJsonObject& resource,
                                              const QString& error) {
@@ -104,13 +101,7 @@ void TRYaDiskSettingsView::listFolders(const QString& path, Reply reply)
             reply({}, error);
             break;
         }
-        // The lister is inside its own reply: it goes on a later turn.
-        for (auto it = self->m_listers.begin(); it != self->m_listers.end(); ++it)
-            if (it->get() == raw) {
-                it->release()->deleteLater();
-                self->m_listers.erase(it);
-                break;
-            }
+        self->dropListing(raw);
     });
 }
 

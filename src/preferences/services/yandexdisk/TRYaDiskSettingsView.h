@@ -33,8 +33,7 @@ public:
     ~TRYaDiskSettingsView() override;
 
 private:
-    bool isSignedIn() const override;
-    QString accountName() const override;
+    std::optional<QString> signedInAs() const override;
     void login() override;
     void logout() override;
     void saved(const QString& path) override;
@@ -42,5 +41,4 @@ private:
     void listFolders(const QString& path, Reply reply) override;
 
     Environment m_env;
-    std::vector<std::unique_ptr<TRYandexDiskLister>> m_listers;
 };
