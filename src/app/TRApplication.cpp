@@ -409,6 +409,8 @@ void TRApplication::keepUploadsAwaitingSignIn()
             image = std::make_shared<TRImage>(QImage::fromData(*object->data()));
             image->setTitle(QFileInfo(object->title()).completeBaseName());
         }
+        if (image && !object->savedCopy().isEmpty())
+            image->setSavedCopy(object->savedCopy());
         if (!image || image->bitmap().isNull()) {
             m_notificationWindow.showTextMessage(
                 russian ? QStringLiteral("Вход не выполнен: «%1» не загружен.").arg(object->title())

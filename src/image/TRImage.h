@@ -114,6 +114,9 @@ public:
     const std::optional<int>& fromLastSession() const { return m_fromLastSession; }
     void setFromLastSession(const std::optional<int>& value) { m_fromLastSession = value; }
     QScreen* screenID() const { return m_screenID.data(); }
+    // The file "Always Save" wrote this capture to, as it was taken; not carried by copies.
+    const std::optional<QString>& savedCopy() const { return m_savedCopy; }
+    void setSavedCopy(const std::optional<QString>& path) { m_savedCopy = path; }
     void setScreenID(QScreen* screen) { m_screenID = screen; }
     std::int32_t forcefileFormat() const { return m_forcefileFormat; }
     void setForcefileFormat(std::int32_t format) { m_forcefileFormat = format; }
@@ -143,6 +146,7 @@ private:
     std::optional<QString> m_ownerName;
     QStringList m_tags;
     std::optional<int> m_fromLastSession;
+    std::optional<QString> m_savedCopy;
     QPointer<QScreen> m_screenID;
     std::int32_t m_forcefileFormat = 0;
     bool m_isWindowScreen = false;

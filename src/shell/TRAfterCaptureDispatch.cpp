@@ -19,6 +19,7 @@
 #include "shell/TRTagTooltipWindow.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 
 TRAfterCaptureDispatch::TRAfterCaptureDispatch(Environment environment)
@@ -104,7 +105,8 @@ void TRAfterCaptureDispatch::imageAction(const std::shared_ptr<TRImage>& image, 
         });
         return;
     case 2:
-        alwaysSave(*image, sanitizedTitle(*image));
+        // Kept with the capture: an upload that cannot go keeps the capture, not a second copy.
+        image->setSavedCopy(alwaysSave(*image, sanitizedTitle(*image)));
         ++m_pending;
         m_env.scheduler.singleShot(std::chrono::milliseconds(200), [this, image] {
             uploadAfterDelay(image);
@@ -152,6 +154,8 @@ std::optional<QString> TRAfterCaptureDispatch::keepImage(const TRImage& image)
         m_env.clipboard->setMimeData(data.release());
     }
     m_onClipboard = m_env.clipboard != nullptr;
+    if (image.savedCopy() && QFileInfo::exists(*image.savedCopy()))
+        return image.savedCopy();
     return save(image, sanitizedTitle(image));
 }
 

@@ -75,7 +75,7 @@ public:
     void openImageInEditor(const std::shared_ptr<TRImage>& image);
     // An image whose action could not finish: on the clipboard and in the save folder, whatever
     // the copy and save settings say. The saved file's path; none when it could not be written
-    // (the user has been told).
+    // (the user has been told). A capture "Always Save" kept already is not written again.
     std::optional<QString> keepImage(const TRImage& image);
 
     // An image file handed to the program: opened in the editor once start-up has finished,

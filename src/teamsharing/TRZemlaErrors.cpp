@@ -2,8 +2,15 @@
 
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
+#include "settings/TRAccountsSettingItem.h"
+#include "settings/TRSettingsManager.h"
+#include "settings/accounts/TRZemlaAccount.h"
+#include "settings/accounts/TRZemlaServiceItem.h"
 #include "teamsharing/TRZemlaEnvironment.h"
 #include "teamsharing/TRZemlaOutlets.h"
+
+#include <QJsonArray>
+#include <QUrl>
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -55,12 +62,72 @@ Text textFor(const QJsonObject& record, const QString& languageCode)
     return text;
 }
 
+static QStringList heldTokens(const TRZemlaEnvironment& environment)
+{
+    QStringList tokens;
+    if (!environment.settings)
+        return tokens;
+    for (const auto& account : environment.settings->accounts()->zemla()->getAllAccounts()) {
+        const std::optional<QString> token = account->accessToken();
+        if (token && !token->isEmpty())
+            tokens << *token << QString::fromLatin1(QUrl::toPercentEncoding(*token));
+    }
+    return tokens;
+}
+
+static QString tokensCut(QString text, const QStringList& tokens)
+{
+    for (const QString& token : tokens)
+        text.replace(token, QStringLiteral("…"));
+    return text;
+}
+
+static QJsonValue tokensCut(const QJsonValue& value, const QStringList& tokens);
+
+static QJsonObject tokensCut(const QJsonObject& record, const QStringList& tokens)
+{
+    QJsonObject kept;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const bool namesToken = it.key().contains(QLatin1String("token"), Qt::CaseInsensitive);
+        kept.insert(tokensCut(it.key(), tokens),
+                    namesToken && !it.value().isNull() ? QJsonValue(QStringLiteral("…")) : tokensCut(it.value(), tokens));
+    }
+    return kept;
+}
+
+static QJsonValue tokensCut(const QJsonValue& value, const QStringList& tokens)
+{
+    if (value.isString())
+        return tokensCut(value.toString(), tokens);
+    if (value.isObject())
+        return tokensCut(value.toObject(), tokens);
+    if (value.isArray()) {
+        QJsonArray kept;
+        for (const QJsonValue& element : value.toArray())
+            kept.append(tokensCut(element, tokens));
+        return kept;
+    }
+    return value;
+}
+
+QString withoutTokens(const TRZemlaEnvironment& environment, const QString& text)
+{
+    return tokensCut(text, heldTokens(environment));
+}
+
+QJsonObject withoutTokens(const TRZemlaEnvironment& environment, const QJsonObject& record)
+{
+    return tokensCut(record, heldTokens(environment));
+}
+
 void writeError(const TRZemlaEnvironment& environment, const QJsonObject& record, bool descript)
 {
     const QStringList languages = QLocale::system().uiLanguages();
     const Text text = textFor(record, languages.value(0));
+    const QStringList tokens = heldTokens(environment);
     environment.log->addActivity(
-        QStringLiteral("%1 %2").arg(text.title, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))),
+        QStringLiteral("%1 %2").arg(tokensCut(text.title, tokens),
+                                    QString::fromUtf8(QJsonDocument(tokensCut(record, tokens)).toJson(QJsonDocument::Compact))),
         QStringLiteral("+[TRZemlaHandler writeError:descript:]: 88"));
     if (descript) {
         environment.outlets->showMessage(text.title, text.description);

@@ -87,8 +87,9 @@ void TRZemlaSimpleUpload::replied(const QByteArray& body)
         return;
     }
     env().log->addError(QStringLiteral("Zemla Simple Upload"),
-                        QStringLiteral("%1: %2").arg(object.value(QStringLiteral("code")).toVariant().toString(),
-                                                     object.value(QStringLiteral("reason")).toVariant().toString()),
+                        TRZemlaErrors::withoutTokens(
+                            env(), QStringLiteral("%1: %2").arg(object.value(QStringLiteral("code")).toVariant().toString(),
+                                                                object.value(QStringLiteral("reason")).toVariant().toString())),
                         std::nullopt, TR_LOG_ORIGIN);
     TRZemlaErrors::writeError(env(), object, false);
     stop();

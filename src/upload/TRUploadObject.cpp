@@ -89,6 +89,7 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithImage(const std::shared_
             object->m_image = image;
             object->m_source = source;
             object->m_originalId = image->originalId().value_or(QString());
+            object->m_savedCopy = image->imageEdited() ? QString() : image->savedCopy().value_or(QString());
             object->makePreview(image, fileFormat == 0 ? 0 : 1, environment);
             return object;
         }
@@ -121,6 +122,7 @@ std::shared_ptr<TRUploadObject> TRUploadObject::initWithImage(const std::shared_
     if (object->m_title.isEmpty())
         object->m_title = QStringLiteral("Image_") + TRString::randomStringOfLength(trUploadImageTitleRandom);
     object->m_originalId = image->originalId().value_or(QString());
+    object->m_savedCopy = image->imageEdited() ? QString() : image->savedCopy().value_or(QString());
     object->m_source = source;
     object->m_extension = trUploadExtensionForFormat(encoded.format);
     object->m_mime = trUploadMimeForFormat(encoded.format);

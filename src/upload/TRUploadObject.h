@@ -116,6 +116,8 @@ public:
     const QString& source() const { return m_source; }
     void setSource(const QString& source) { m_source = source; }
     const QString& originalId() const { return m_originalId; }
+    // Where the unedited capture was kept already ("Always Save"); empty if it was not.
+    const QString& savedCopy() const { return m_savedCopy; }
     void setOriginalId(const QString& id) { m_originalId = id; }
     const QString& teamID() const { return m_teamID; }
     void setTeamID(const QString& id) { m_teamID = id; }
@@ -179,6 +181,7 @@ private:
     QString m_comments;
     QString m_source;
     QString m_originalId;
+    QString m_savedCopy;
     QString m_teamID;
     QString m_resnapOwnerID;
     QString m_resnapDestinationID;

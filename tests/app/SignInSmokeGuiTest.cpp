@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
@@ -283,6 +284,28 @@ TEST_F(SignInSmokeTest, ClosingTheLoginWindowKeepsTheCaptureOnTheClipboardAndInT
     xdotool({"key", "alt+F4"});
     EXPECT_TRUE(notices.waitFor("Not signed in: the capture was not uploaded")) << notices.describe().toStdString();
     EXPECT_EQ(TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 2).size(), 2);
+    EXPECT_TRUE(program.quitFromMenu());
+    EXPECT_TRUE(api.files().isEmpty());
+}
+
+TEST_F(SignInSmokeTest, WithAlwaysSaveOnTheCaptureThatWaitedForTheLoginIsKeptOnce)
+{
+    ASSERT_TRUE(TavrilenProgram::writeSettings(
+        {{"General", QJsonObject{{"after screenshot", 2}, {"after upload", 1}, {"open in browser", false}}},
+         {"Advanced", QJsonObject{{"Always Save", true}}}}));
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    const QString window = waitForWindow("Tavrilen Login");
+    ASSERT_FALSE(window.isEmpty()) << "no login window; errors: " << errors().toStdString();
+    // "Always Save" kept the capture as it was taken.
+    const QStringList saved = TavrilenProgram::waitForFiles(TRFolders::defaultSaveDir(), "*.png", 1);
+    ASSERT_EQ(saved.size(), 1) << "errors: " << errors().toStdString();
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "alt+F4"});
+    // The notice names the file "Always Save" wrote, and no second copy appears.
+    EXPECT_TRUE(notices.waitFor("saved as " + saved[0])) << notices.describe().toStdString();
+    EXPECT_EQ(QDir(TRFolders::defaultSaveDir()).entryList({"*.png"}, QDir::Files),
+              QStringList{QFileInfo(saved[0]).fileName()});
     EXPECT_TRUE(program.quitFromMenu());
     EXPECT_TRUE(api.files().isEmpty());
 }

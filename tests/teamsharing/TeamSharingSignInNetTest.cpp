@@ -8,6 +8,7 @@
 #include "support/StubBrowser.h"
 #include "teamsharing/TRSlackAuthHandler.h"
 #include "teamsharing/TRSlackChannelLister.h"
+#include "teamsharing/TRZemlaErrors.h"
 #include "teamsharing/TRZemlaFileInfo.h"
 
 #include <QUrlQuery>
@@ -284,6 +285,34 @@ TEST(ChannelListerEntriesTest, ARefusedEntryOfNoUsableAccountCostsAtMostOneListi
             << "a token reached the log";
         EXPECT_EQ(fresh.zemla.problems(), QStringList());
     }
+}
+
+// A failed reply may carry tokens: a listing names each account by its own, a sign-in's last
+// step holds the new one. The error is logged with every one of them cut out.
+TEST_F(ChannelListerTest, AFailedReplyIsLoggedWithoutTheTokensItCarries)
+{
+    const QString held = kit.addAccount(acme, true)->accessToken().value_or(QString());
+    ASSERT_FALSE(held.isEmpty());
+    const QString fresh = QStringLiteral("xoxp-fresh+token/9");
+    const QList<QPair<const char*, QJsonObject>> replies{
+        {"a listing", {{"elsult", true},
+                       {"accounts", QJsonArray{QJsonObject{{"is_valid", false}, {"token", held}}}}}},
+        {"a held token under another name", {{"error", "refused " + held}, {"detail", QJsonArray{held}}}},
+        {"a sign-in's new token", {{"result", false}, {"token", fresh}, {"user", QJsonObject{{"access_token", fresh}}}}},
+        {"an encoded token", {{"message", QString::fromLatin1(QUrl::toPercentEncoding(held))}}},
+    };
+    for (const auto& [label, reply] : replies) {
+        SCOPED_TRACE(label);
+        TRZemlaErrors::writeError(kit.environment, reply, false);
+    }
+    ASSERT_TRUE(kit.waitFor([&] { return kit.log->activityLog().size() >= replies.size(); }));
+    const QByteArray logged = QJsonDocument(kit.log->activityLog()).toJson();
+    EXPECT_FALSE(logged.contains(held.toUtf8())) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QUrl::toPercentEncoding(held))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(fresh.toUtf8())) << logged.toStdString();
+    // What is not a secret stays, so that the log still says what went wrong.
+    EXPECT_TRUE(logged.contains("refused")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("is_valid")) << logged.toStdString();
 }
 
 TEST_F(ChannelListerTest, TheTokensGoAsAJsonPartThatNamesAnEmptyFile)
