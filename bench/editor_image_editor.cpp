@@ -24,7 +24,6 @@
 #include "settings/TRSettingsManager.h"
 #include "support/ProcessWideObjects.h"
 #include "support/TestEnvironment.h"
-#include "velmora/editing/EditorStatesMaker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +54,7 @@ TRImageEditor::Environment editorEnvironment(const QString& folder)
 {
     return TRImageEditor::Environment{
         [] { return QStringList{QString::fromLatin1(dejaVuSans)}; },
-        std::make_shared<velmora::EditorStatesMaker>(),
+        nullptr,
         nullptr,
         folder + QStringLiteral("/last image.png"),
         [] { return QStringLiteral("Image"); },
@@ -186,7 +185,7 @@ void BM_Export4K(benchmark::State& state)
     }
     // A few shapes over the picture, drawn with the engine's tools as the user's drags make them.
     canvas.withEngine([&](velmora::IEditor& engine) {
-        for (std::uint32_t tool : {1u, 2u, 4u, 5u}) {
+        for (velmora::Tool tool : {velmora::Tool::kArrow, velmora::Tool::kRectangle, velmora::Tool::kOval, velmora::Tool::kPencil}) {
             engine.SetTool(tool);
             const int offset = static_cast<int>(tool) * 40;
             engine.BeginDrag({100 + offset, 100 + offset});

@@ -39,7 +39,7 @@
 #include "velmora/model/IVisualsFactory.h"
 #include "velmora/render/gl/ActivationFactory.h"
 #include "velmora/render/gl/StandardOpenGL.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 #include "velmora/text/FontChain.h"
 
 namespace {
@@ -91,7 +91,7 @@ struct Host {
     activation = activations.CreateActivation();
     factory = std::make_unique<velmora::EditorFactory>(
         activation, kWindow, velmora::EditorProperties(),
-        static_cast<std::uint32_t>(velmora::Tool::kArrow), velmora::ModifierBindings(),
+        velmora::Tool::kArrow, velmora::ModifierBindings(),
         velmora::TimerIntervals(), fonts, nullptr, states);
   }
 

@@ -230,14 +230,14 @@ struct AnnotatedEditor {
                                            handler);
     activation = activations.CreateActivation();
     velmora::EditorFactory factory(activation, window, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(velmora::Tool::kArrow),
+                                   velmora::Tool::kArrow,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, maker);
     editor = factory.CreateEditor(&photo);
     if (!editor || maker->context == nullptr) return;
     editor->Render();
     for (const Mark& mark : marks) {
-      editor->SetTool(static_cast<std::uint32_t>(mark.tool));
+      editor->SetTool(mark.tool);
       editor->SetColor(mark.color);
       editor->SetLineWidth(velmora::LineWidth(mark.width));
       editor->BeginDrag(View(mark.drag.front()));

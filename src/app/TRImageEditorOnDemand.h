@@ -29,18 +29,24 @@ public:
     explicit TRImageEditorOnDemand(Environment env);
     ~TRImageEditorOnDemand() override;
 
-    void setImage(const std::shared_ptr<TRImage>& image) override;
-    void show() override;
-    bool isVisible() const override;
-    std::optional<int> visibleImageFileFormat() const override;
-    void hideALittle() override;
-    void showALittle() override;
-    void _insertScreenshot(const std::shared_ptr<TRImage>& image) override;
-    void closeColorPanel() override;
+    // An image or a show loads the editor; the rest has nothing to do before it exists.
+    void setImage(const std::shared_ptr<TRImage>& image) override { m_editor.call(&Link::setImage, image); }
+    void show() override { m_editor.call(&Link::show); }
+    bool isVisible() const override { return m_editor.askIfMade(false, &Link::isVisible); }
+    std::optional<int> visibleImageFileFormat() const override
+    {
+        return m_editor.askIfMade(std::optional<int>(), &Link::visibleImageFileFormat);
+    }
+    void hideALittle() override { m_editor.callIfMade(&Link::hideALittle); }
+    void showALittle() override { m_editor.callIfMade(&Link::showALittle); }
+    void _insertScreenshot(const std::shared_ptr<TRImage>& image) override
+    {
+        m_editor.call(&Link::_insertScreenshot, image);
+    }
+    void closeColorPanel() override { m_editor.callIfMade(&Link::closeColorPanel); }
 
 private:
-    // The editor, made on the first call; none when its library could not be loaded.
-    TRImageEditorLink* editor();
+    using Link = TRImageEditorLink;
 
     Environment m_env;
     TROnDemandPart<TRImageEditorFunctions, TRImageEditorLink> m_editor;

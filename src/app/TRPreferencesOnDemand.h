@@ -37,22 +37,34 @@ public:
     explicit TRPreferencesOnDemand(Environment env);
     ~TRPreferencesOnDemand() override;
 
-    void makeWindowFocus() override;
-    void show() override;
-    void showAtFeedback() override;
-    void showAtGeneralSettings() override;
+    // Before the library there is no window to bring forward.
+    void makeWindowFocus() override { m_preferences.callIfMade(&Link::makeWindowFocus); }
+    void show() override { m_preferences.call(&Link::show); }
+    void showAtFeedback() override { m_preferences.call(&Link::showAtFeedback); }
+    void showAtGeneralSettings() override { m_preferences.call(&Link::showAtGeneralSettings); }
     void showAtAccounts() override;
     void showAtAccountWithSelectedService(int service) override;
-    bool continueDropboxSignIn(const QString& token) override;
-    bool continueEvernoteSignIn(const QString& verifier) override;
-    bool continueBoxSignIn(const QString& state, const QString& code) override;
+    // A browser sign-in's answer goes to the page that started the sign-in, hidden or not; before
+    // the library no page was ever made, so none waits for it and the caller passes it on.
+    bool continueDropboxSignIn(const QString& token) override
+    {
+        return m_preferences.askIfMade(false, &Link::continueDropboxSignIn, token);
+    }
+    bool continueEvernoteSignIn(const QString& verifier) override
+    {
+        return m_preferences.askIfMade(false, &Link::continueEvernoteSignIn, verifier);
+    }
+    bool continueBoxSignIn(const QString& state, const QString& code) override
+    {
+        return m_preferences.askIfMade(false, &Link::continueBoxSignIn, state, code);
+    }
 
     // An edit was stored in the settings: it is written two seconds after the last one.
     void startFlushTimer() { m_flush.start(); }
 
 private:
-    // The window's role, made on the first call; none when the library could not be loaded.
-    TRSettingsWindowLink* preferences();
+    using Link = TRSettingsWindowLink;
+
     // Signed out, asking for the maker's account opens its login window (what the uploads that
     // wait for a sign-in are told to look for); the Account pane's maker page signs in too.
     bool makerSignInFirst() const;

@@ -31,17 +31,17 @@ public:
     ~TRRecorderOnDemand() override;
 
     void showRecordWindow() override;
-    QWidget* recordingWindow() const override;
+    QWidget* recordingWindow() const override
+    {
+        return m_recorder.askIfMade<QWidget*>(nullptr, &TRRecorderLibrary::recordingWindow);
+    }
     // The selection's delegate (the status menu) stores the area for the frame and shows it;
     // being registered is what lets Alt hand areas to the recorder at all.
     void recordArea(const QRectF&) override { }
     // Opens the webcam window ("tavrilen --action Webcam"); while it is open, nothing happens.
-    void showWebcam();
+    void showWebcam() { m_recorder.call(&TRRecorderLibrary::showWebcam); }
 
 private:
-    // The recorder, made on the first call; none when its library could not be loaded.
-    TRRecorderLibrary* recorder();
-
     Environment m_env;
     TROnDemandPart<TRRecorderFunctions, TRRecorderLibrary> m_recorder;
 };

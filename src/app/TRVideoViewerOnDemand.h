@@ -28,15 +28,14 @@ public:
     explicit TRVideoViewerOnDemand(Environment env);
     ~TRVideoViewerOnDemand() override;
 
-    void openVideo(const QString& path) override;
+    void openVideo(const QString& path) override { m_viewer.call(&Library::openVideo, path); }
     // The recorder's finished recording, of that pixel size (empty: read from the file).
-    void openRecording(const QString& path, QSize size);
+    void openRecording(const QString& path, QSize size) { m_viewer.call(&Library::openRecording, path, size); }
     // The viewer once a movie opened in it; none before.
-    TRVideoUploadLink* uploads() const;
+    TRVideoUploadLink* uploads() const { return m_viewer.askIfMade<TRVideoUploadLink*>(nullptr, &Library::uploads); }
 
 private:
-    // The viewer, made on the first call; none when its library could not be loaded.
-    TRVideoViewerLibrary* viewer();
+    using Library = TRVideoViewerLibrary;
 
     Environment m_env;
     TROnDemandPart<TRVideoViewerFunctions, TRVideoViewerLibrary> m_viewer;

@@ -41,9 +41,6 @@ constexpr std::chrono::milliseconds areaShotDelay{200};
 constexpr std::chrono::milliseconds frozenShotDelay{100};
 constexpr std::chrono::milliseconds afterCountdownDelay{100};
 
-// Titles of the program's own windows.
-const QString ownTitles[] = {QStringLiteral("Zemla |"), QStringLiteral("Tavrilen |")};
-
 QString rectText(const QRectF& r)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -85,6 +82,7 @@ TRCroppedController::TRCroppedController(Environment environment)
                                                  m_env.scheduler, m_env.session},
                  *this, &m_input)
     , m_countdown(m_env.scheduler, m_overlays)
+    , m_windowPick(TRSelectionWindowPick::Environment{m_env.screenMaker, m_shots, m_overlays, m_env.settingsWindow})
 {
     m_env.notifications.addObserver(TRNotificationName::cropOneMoreTime, this, [this](auto&&...) {
         // Only the selection that is open starts again.
@@ -286,9 +284,7 @@ void TRCroppedController::feedMagnifier(const QPointF& point)
 
 QRectF TRCroppedController::selection()
 {
-    const TRSelectionGeometry::Selection s = TRSelectionGeometry::selection(m_p1, m_p2, m_input.shift());
-    m_p3 = s.p3;
-    return s.rect;
+    return m_gesture.selection(m_input.shift());
 }
 
 QRectF TRCroppedController::selectedRectOf(const TRFullscreenWindow* window) const
@@ -316,24 +312,9 @@ void TRCroppedController::test()
     m_env.session.setWaitsForOverlays(true);
 }
 
-bool TRCroppedController::isOverlay(quint32 windowNumber) const
-{
-    if (windowNumber == 0)
-        return false;
-    if (m_overlays.contains(windowNumber))
-        return true;
-    const auto entry = m_env.screenMaker.windowInfoWithNumber(windowNumber);
-    return entry && entry->name == TRScreenMaker::overlayMarkerTitle;
-}
-
 void TRCroppedController::setPrevCropSettingsRect(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID)
 {
-    TRSettingsManager& s = m_env.settings;
-    s.setHasPrevCropArea(true);
-    s.setPrevCropIsWindow(isWindow);
-    s.setPrevRect(rect);
-    s.setPrevCropWindowID(qint32(windowID));
-    s.setPrevCropWithTimer(withTimer);
+    m_shots.rememberPrevious(rect, isWindow, withTimer, windowID);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -342,7 +323,7 @@ void TRCroppedController::setPrevCropSettingsRect(const QRectF& rect, bool isWin
 void TRCroppedController::startCrop(const TRCaptureRequest& request)
 {
     const auto self = keepAlive();
-    m_windowModeNumber.reset();
+    m_windowPick.clearShownWindow();
     m_env.session.started(m_env.scheduler.monotonicNow());
     m_env.session.setSelectionActive(true);
     if (m_phase == Phase::Opening || isOpen())
@@ -478,7 +459,6 @@ void TRCroppedController::_setScreens()
 void TRCroppedController::croppedScreenMoved(const QPointF& location)
 {
     const auto self = keepAlive();
-    m_dontMove = false;
     const QPointF point = selectionPoint(location);
     QRectF window;
     const bool highlight = m_env.settings.appearanceHighlight();
@@ -487,7 +467,7 @@ void TRCroppedController::croppedScreenMoved(const QPointF& location)
                                                      windowList(m_request));
     if (m_env.settings.appearanceShowMagni())
         feedMagnifier(point);
-    m_p1 = point;
+    m_gesture.moved(point);
     m_overlays.setX(int(point.x()), int(point.y()));
     if (highlight)
         m_overlays.highlightArea(window);
@@ -499,12 +479,9 @@ void TRCroppedController::croppedScreenStarted(const QPointF& location)
     const auto self = keepAlive();
     if (m_phase != Phase::Open)
         return;
-    m_pressLocation = location;
-    // The anchor is where the button went down, whatever moves were read before. Until the
-    // first drag the selection is that point (a modifier pressed now redraws it).
-    m_p1 = selectionPoint(location);
-    m_p2 = m_p1;
-    if (m_dontMove)
+    // A modifier pressed before the first move redraws the selection of the one point.
+    m_gesture.pressed(location, selectionPoint(location));
+    if (m_gesture.stillSinceOpen())
         reselect();
     m_phase = Phase::Pressed;
 }
@@ -513,22 +490,18 @@ void TRCroppedController::croppedScreenDragged(const QPointF& location)
 {
     const auto self = keepAlive();
     const QPointF point = selectionPoint(location);
-    if (m_spaceHeld) {
-        // The whole selection follows the pointer.
-        const QPointF start = m_spaceStart - m_origin;
-        m_p1 = QPointF(float(m_spaceAnchor.x()) + (float(point.x()) - float(start.x())),
-                       float(m_spaceAnchor.y()) + (float(point.y()) - float(start.y())));
+    if (m_gesture.followWhole(point, m_origin)) {
         reselect();
-        m_overlays.setX(int(m_p1.x()), int(m_p1.y()));
+        m_overlays.setX(int(m_gesture.p1().x()), int(m_gesture.p1().y()));
     }
-    m_p2 = point;
+    m_gesture.dragTo(point);
     if (m_phase == Phase::Pressed)
         reselect();
 }
 
 void TRCroppedController::croppedScreenSpacePressed(const QPointF& location)
 {
-    m_spaceStart = QPointF(location.x() - m_origin.x(), location.y() - m_origin.y() - 0.0001);
+    m_gesture.spaceReported(location, m_origin);
 }
 
 void TRCroppedController::croppedScreenSpaceUnpressed(const QPointF& location)
@@ -538,17 +511,13 @@ void TRCroppedController::croppedScreenSpaceUnpressed(const QPointF& location)
 
 void TRCroppedController::spacebarDOWN()
 {
-    if (m_spaceHeld)
-        return;
-    m_spaceAnchor = m_p1;
     // Taken as drag points are, so that the selection moves by whole points and keeps its size.
-    m_spaceStart = selectionPoint(pointerLocation()) + m_origin;
-    m_spaceHeld = true;
+    m_gesture.spaceDown(selectionPoint(pointerLocation()) + m_origin);
 }
 
 void TRCroppedController::spacebarUP()
 {
-    m_spaceHeld = false;
+    m_gesture.spaceUp();
 }
 
 void TRCroppedController::movePointer(int dx, int dy)
@@ -567,8 +536,8 @@ void TRCroppedController::reselect()
 {
     const auto self = keepAlive();
     QRectF rect = selection();
-    if (m_windowModeNumber) {
-        const auto entry = m_env.screenMaker.windowInfoWithNumber(*m_windowModeNumber);
+    if (const std::optional<quint32> shown = m_windowPick.shownWindow()) {
+        const auto entry = m_env.screenMaker.windowInfoWithNumber(*shown);
         if (!entry) {
             finish(TRSelectionOutcome::cancelled());
             return;
@@ -577,8 +546,8 @@ void TRCroppedController::reselect()
         rect = TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight()).translated(-m_origin);
     }
     if (m_env.settings.appearanceShowMagni())
-        feedMagnifier(m_p3);
-    m_overlays.selectArea(rect, TRSelectionGeometry::cornerCode(m_p1, m_p2));
+        feedMagnifier(m_gesture.p3());
+    m_overlays.selectArea(rect, TRSelectionGeometry::cornerCode(m_gesture.p1(), m_gesture.p2()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -657,33 +626,6 @@ void TRCroppedController::beginWindowCountdown(std::function<void()> finished)
     tellCancelled();
 }
 
-void TRCroppedController::finishTimedWindowPick()
-{
-    if (isOverlay(m_windowNumber))
-        m_windowNumber = m_env.screenMaker.windowNumberAtPoint(m_pickPoint, m_pickWindowNumber);
-    if (m_windowNumber == 0) {
-        finish(TRSelectionOutcome::cancelled());
-        return;
-    }
-    const quint32 number = m_windowNumber;
-    const std::optional<TRScreenInfo> screen = m_clickScreen;
-    if (TRSelectionShots::isDesktop(m_env.screenMaker.windowInfoWithNumber(number))) {
-        finish(TRSelectionOutcome::imageAfterCancel(afterCountdownDelay, [this, number, screen] {
-            m_shots.playShutter();
-            setPrevCropSettingsRect(QRectF(), true, false, number);
-            return m_shots.screen(screen);
-        }));
-        return;
-    }
-    finish(TRSelectionOutcome::image(
-        afterCountdownDelay,
-        [this, number, screen] {
-            m_shots.playShutter();
-            return m_shots.window(number, true, screen);
-        },
-        closingMenus()));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Previous area
 
@@ -758,12 +700,12 @@ void TRCroppedController::capturePrevWithTimerAtRect(const QRectF& rect, bool an
     const auto self = keepAlive();
     releaseMouseAndKey();
     if (m_env.settings.appearanceShowMagni())
-        feedMagnifier(m_p3);
+        feedMagnifier(m_gesture.p3());
     if (m_overlays.isEmpty())
         initCroppedScreenShot2();
     if (m_overlays.isEmpty())
         return;
-    m_overlays.selectArea(rect.translated(-m_origin), TRSelectionGeometry::cornerCode(m_p1, m_p2));
+    m_overlays.selectArea(rect.translated(-m_origin), TRSelectionGeometry::cornerCode(m_gesture.p1(), m_gesture.p2()));
     if (m_env.editor)
         m_env.editor->hideALittle();
     beginCountdown(
@@ -793,8 +735,8 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     const auto self = keepAlive();
     if (m_phase != Phase::Open && m_phase != Phase::Pressed)
         return;
-    m_releaseLocation = location;
-    m_windowModeNumber.reset();
+    m_gesture.released(location);
+    m_windowPick.clearShownWindow();
     if (!m_env.session.acceptEnd(m_env.scheduler.monotonicNow())) {
         finish(TRSelectionOutcome::cancelled());
         return;
@@ -832,7 +774,7 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     // From here on, points are measured from the corner of all screens.
     m_origin = extremes.corner;
 
-    const QPointF p1 = m_p1 + selectionOrigin;
+    const QPointF p1 = m_gesture.p1() + selectionOrigin;
     const bool small = size.width() <= 3 && size.height() <= 3;
     const QPointF pickPoint = small && m_releasePoint.x() != 0 && m_releasePoint.y() != 0 ? m_releasePoint : p1;
     const bool windowPick = m_env.settings.appearanceShotOnClick() && isWindowClick(pickPoint, m_releasePoint)
@@ -849,113 +791,45 @@ void TRCroppedController::croppedScreenEnded(const QPointF& location)
     }
 
     // A click: the window under it.
-    m_clickScreen = m_shots.screenAt(location);
+    const std::optional<TRScreenInfo> clickScreen = m_shots.screenAt(location);
     postCroppedArea(QStringLiteral("Window click"));
-    m_pickPoint = pickPoint;
-    const quint32 n = m_env.screenMaker.windowNumberAtPoint(pickPoint, 0);
-    const bool nIsOverlay = isOverlay(n);
-    // Read before the overlays close: a closed overlay is no longer in the window list.
-    const quint32 belowN = n ? m_env.screenMaker.windowNumberAtPoint(pickPoint, n) : 0;
+    const TRSelectionWindowPick::Click click = m_windowPick.clickAt(pickPoint, clickScreen);
     if (m_request.timed)
-        startTimedWindowPick(n, nIsOverlay, belowN);
+        startTimedWindowPick(click);
     else
-        endWindowPick(n, nIsOverlay, belowN);
+        finish(m_windowPick.now(click, recordsVideo()));
 }
 
-void TRCroppedController::startTimedWindowPick(quint32 n, bool nIsOverlay, quint32 belowN)
+void TRCroppedController::startTimedWindowPick(const TRSelectionWindowPick::Click& click)
 {
     // The window is shown with the countdown, then captured with the pointer.
-    if (!m_env.screenMaker.windowInfoWithNumber(n)) {
+    if (!m_env.screenMaker.windowInfoWithNumber(click.window)) {
         finish(TRSelectionOutcome::cancelled());
         return;
     }
-    m_pickWindowNumber = n;
-    if (nIsOverlay && belowN == 0) {
+    if (click.onOverlay && click.below == 0) {
         // The bare background of a desktop without a desktop window: its screen, as the
         // desktop window would give.
-        const std::optional<TRScreenInfo> screen = m_clickScreen;
+        const std::optional<TRScreenInfo> screen = m_windowPick.clickScreen();
         if (!screen) {
             finish(TRSelectionOutcome::cancelled());
             return;
         }
         const QRectF frame = m_env.screenMaker.frameOf(*screen).translated(-m_origin);
-        m_overlays.selectArea(frame, TRSelectionGeometry::cornerCode(m_p1, m_p2));
-        beginWindowCountdown([this, screen] {
-            finish(TRSelectionOutcome::image(
-                afterCountdownDelay,
-                [this, screen] {
-                    m_shots.playShutter();
-                    return m_shots.screen(screen);
-                },
-                closingMenus()));
-        });
+        m_overlays.selectArea(frame, TRSelectionGeometry::cornerCode(m_gesture.p1(), m_gesture.p2()));
+        beginWindowCountdown([this] { finish(m_windowPick.screenAfterCountdown(closingMenus())); });
         return;
     }
-    m_windowModeNumber = belowN;
     const QPointF pointerTopLeft = TRGeometry::flipped(pointerLocation(), m_env.screenMaker.flipHeight());
-    if (nIsOverlay) {
-        m_windowNumber = belowN;
-    } else {
-        const qint64 under = m_env.screenMaker.windowNumberAtPoint(pointerTopLeft, windowList(m_request));
-        m_windowNumber = under > 0 ? quint32(under) : 0;
-    }
+    const quint32 windowNumber = m_windowPick.aim(click, pointerTopLeft, windowList(m_request));
     const QRectF window = TRGeometry::flipped(
         m_env.screenMaker.windowRectAtPoint(pointerTopLeft, windowList(m_request)), m_env.screenMaker.flipHeight());
-    m_p1 = window.topLeft() - m_origin;
-    m_p2 = window.bottomRight() - m_origin;
+    m_gesture.span(window.topLeft() - m_origin, window.bottomRight() - m_origin);
     reselect();
     if (m_phase == Phase::Finished)
         return; // the window went away
-    setPrevCropSettingsRect(QRectF(), true, true, m_windowNumber);
-    beginWindowCountdown([this] { finishTimedWindowPick(); });
-}
-
-void TRCroppedController::endWindowPick(quint32 n, bool nIsOverlay, quint32 belowN)
-{
-    const std::optional<TRScreenInfo> screen = m_clickScreen;
-    if (nIsOverlay)
-        n = belowN;
-    if (n == 0) {
-        // The bare background of a desktop without a desktop window: what a click on the
-        // desktop window gives, the screen under the click.
-        finish(
-            TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
-        return;
-    }
-    const auto entry = m_env.screenMaker.windowInfoWithNumber(n);
-
-    if (recordsVideo()) {
-        if (!entry) {
-            finish(TRSelectionOutcome::cancelled());
-            return;
-        }
-        finish(
-            TRSelectionOutcome::recording(TRGeometry::flipped(QRectF(entry->bounds), m_env.screenMaker.flipHeight())));
-        return;
-    }
-
-    const QString title = entry && entry->hasName ? entry->name : QString();
-    if (std::any_of(std::begin(ownTitles), std::end(ownTitles),
-                    [&](const QString& own) { return title.contains(own); })) {
-        // One of the program's own windows: the preferences come forward for it.
-        finish(TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, n] {
-            if (m_env.settingsWindow)
-                m_env.settingsWindow->makeWindowFocus();
-            setPrevCropSettingsRect(QRectF(), true, false, n);
-            return m_env.screenMaker.makeWindowScreen(n);
-        }));
-        return;
-    }
-
-    if (TRSelectionShots::isDesktop(entry)) {
-        // The desktop: the whole screen under the click.
-        finish(
-            TRSelectionOutcome::imageAfterCancel(windowShotDelay, [this, screen] { return m_shots.screen(screen); }));
-        return;
-    }
-
-    setPrevCropSettingsRect(QRectF(), true, false, n);
-    finish(TRSelectionOutcome::image(windowShotDelay, [this, n, screen] { return m_shots.window(n, false, screen); }));
+    setPrevCropSettingsRect(QRectF(), true, true, windowNumber);
+    beginWindowCountdown([this] { finish(m_windowPick.afterCountdown(closingMenus())); });
 }
 
 bool TRCroppedController::endCastWindowPick()
@@ -995,7 +869,7 @@ void TRCroppedController::endArea(const QRectF& leftRect, const QRectF& bottomRe
         return;
     }
     // A live area is named after the window under the middle of the press and the release.
-    const QPointF titlePoint = (m_pressLocation + m_releaseLocation) / 2;
+    const QPointF titlePoint = (m_gesture.pressLocation() + m_gesture.releaseLocation()) / 2;
     if (m_request.timed) {
         // The overlays keep the selection and count down; Esc still cancels.
         setPrevCropSettingsRect(area, false, true, 0);

@@ -5,11 +5,13 @@
 #include "capture/TRCursorManager.h"
 #include "capture/TRFullscreenWindowDelegate.h"
 #include "capture/TRSelectionCountdown.h"
+#include "capture/TRSelectionGesture.h"
 #include "capture/TRSelectionInput.h"
 #include "capture/TRSelectionKeys.h"
 #include "capture/TRSelectionOutcome.h"
 #include "capture/TRSelectionOverlays.h"
 #include "capture/TRSelectionShots.h"
+#include "capture/TRSelectionWindowPick.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "platform/TRScreenInfo.h"
@@ -22,7 +24,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -157,16 +158,16 @@ public:
     std::int64_t countdownDigit() const { return m_countdown.digit(); }
     std::int64_t countdownDegrees() const { return m_countdown.degrees(); }
     QPointF origin() const { return m_origin; }
-    QPointF p1() const { return m_p1; }
-    QPointF p2() const { return m_p2; }
-    QPointF p3() const { return m_p3; }
+    QPointF p1() const { return m_gesture.p1(); }
+    QPointF p2() const { return m_gesture.p2(); }
+    QPointF p3() const { return m_gesture.p3(); }
     const std::vector<std::unique_ptr<TRFullscreenWindow>>& windows() const { return m_overlays.windows(); }
     // The rectangle an overlay of this selection reported, in that overlay's coordinates.
     QRectF selectedRectOf(const TRFullscreenWindow* window) const;
     // The selection's rectangle now (p1 to p2, squared with Shift), in selection coordinates.
     QRectF selection();
     // Whether the space bar moves the selection now.
-    bool spaceHeld() const { return m_spaceHeld; }
+    bool spaceHeld() const { return m_gesture.spaceHeld(); }
 
 private:
     bool isOpen() const;
@@ -202,9 +203,7 @@ private:
     void beginCountdown(std::function<void()> finished);
     // A timed window pick: the delegate hears croppedCancelled() now.
     void beginWindowCountdown(std::function<void()> finished);
-    void endWindowPick(quint32 n, bool nIsOverlay, quint32 belowN);
-    void startTimedWindowPick(quint32 n, bool nIsOverlay, quint32 belowN);
-    void finishTimedWindowPick();
+    void startTimedWindowPick(const TRSelectionWindowPick::Click& click);
     void endArea(const QRectF& leftRect, const QRectF& bottomRect);
     // A click where the desktop casts windows instead of listing them; false when it cannot
     // (the user has been told and the selection stays).
@@ -215,7 +214,6 @@ private:
     void postCroppedArea(const QString& text);
     void later(std::chrono::milliseconds delay, std::function<void()> work, bool holdsController = true);
     std::shared_ptr<TRCroppedController> keepAlive();
-    bool isOverlay(quint32 windowNumber) const;
 
     Environment m_env;
     TRSelectionShots m_shots;
@@ -223,6 +221,8 @@ private:
     TRSelectionInput m_input;
     TRSelectionOverlays m_overlays;
     TRSelectionCountdown m_countdown;
+    TRSelectionGesture m_gesture;
+    TRSelectionWindowPick m_windowPick;
     TRCroppedControllerDelegate* m_delegate = nullptr;
     TRCaptureRequest m_request;
     Phase m_phase = Phase::Idle;
@@ -231,23 +231,7 @@ private:
     std::unique_ptr<TRCursorManager::HiddenCursor> m_hiddenCursor;
 
     QPointF m_origin;
-    QPointF m_p1;
-    QPointF m_p2;
-    QPointF m_p3;
-    bool m_dontMove = true;
-    bool m_spaceHeld = false;
-    QPointF m_spaceAnchor;
-    QPointF m_spaceStart;
     QRectF m_finalRect;
-    QPointF m_pressLocation;
-    QPointF m_releaseLocation;
     // The release point on the desktop, in whole points.
     QPointF m_releasePoint;
-    // While set, the selection shows this window's bounds (a timed window pick).
-    std::optional<quint32> m_windowModeNumber;
-    std::optional<TRScreenInfo> m_clickScreen;
-    QPointF m_pickPoint;
-    quint32 m_pickWindowNumber = 0;
-    // The window a timed window pick captures.
-    quint32 m_windowNumber = 0;
 };

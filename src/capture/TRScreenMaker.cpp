@@ -4,7 +4,6 @@
 #include "capture/TRCaptureFeedback.h"
 #include "capture/TRCaptureGeometry.h"
 #include "capture/TRCaptureNotifications.h"
-#include "capture/TRDelayedScreenDelegate.h"
 #include "capture/TRScreenPermission.h"
 #include "capture/TRScreenTimerViewWindow.h"
 #include "capture/TRWindowShadow.h"
@@ -15,7 +14,6 @@
 #include "foundation/TRNotificationCenter.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
-#include "image/TRPngEncoder.h"
 #include "platform/TRDisplaySession.h"
 #include "platform/TRScreenSource.h"
 #include "platform/TRWindowSource.h"
@@ -28,7 +26,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace TRScreenMakerDetail {
@@ -52,12 +49,6 @@ std::shared_ptr<TRImage> withBitmap(const TRImage& from, const QImage& bitmap)
     return result;
 }
 
-// Failures to make the magnifier picture in a row, for the whole process.
-std::atomic<int> magnifierFailures{0};
-
-constexpr int magnifierSize = 120;
-constexpr int magnifierSourceSize = 15;
-
 } // namespace TRScreenMakerDetail
 
 using namespace TRScreenMakerDetail;
@@ -66,48 +57,37 @@ const QString TRScreenMaker::overlayMarkerTitle = QStringLiteral("5f0c2b8e41d7a3
 
 TRScreenMaker::TRScreenMaker(Environment environment)
     : m_env(environment)
+    , m_geometry(m_env.screens)
     , m_storage(*this)
+    , m_lookup(m_env.windows, m_geometry, m_storage, m_env.ownPid)
+    , m_delayed(TRDelayedCapture::Environment{*this, m_geometry, m_env.scheduler, m_env.settings, m_env.notifications,
+                                              m_env.log, m_env.feedback})
 {
 }
 
-TRScreenMaker::~TRScreenMaker()
-{
-    // The shared service outlives the application object; windows cannot be destroyed then.
-    if (!QCoreApplication::instance())
-        (void)m_counterWindow.release();
-    if (m_screenTimer)
-        m_env.scheduler.cancel(m_screenTimer);
-    if (m_observesCounter)
-        m_env.notifications.removeObserver(m_counterObservation);
-}
+TRScreenMaker::~TRScreenMaker() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Screens and geometry
 
 TRScreenMaker::Desktop TRScreenMaker::desktop() const
 {
-    Desktop d;
-    d.screens = m_env.screens.screens();
-    if (!d.screens.isEmpty()) {
-        const QRectF main = d.screens.first().frame();
-        d.flip = main.y() + main.height();
-    }
-    return d;
+    return m_geometry.desktop();
 }
 
 QList<TRScreenInfo> TRScreenMaker::screens() const
 {
-    return m_env.screens.screens();
+    return m_geometry.screens();
 }
 
 qreal TRScreenMaker::flipHeight() const
 {
-    return desktop().flip;
+    return m_geometry.flipHeight();
 }
 
 QRectF TRScreenMaker::frameOf(const TRScreenInfo& screen) const
 {
-    return TRGeometry::flipped(screen.frame(), flipHeight());
+    return m_geometry.frameOf(screen);
 }
 
 bool TRScreenMaker::hasCompositor() const
@@ -122,59 +102,12 @@ QString TRScreenMaker::captureRefusal() const
 
 QScreen* TRScreenMaker::qtScreenFor(const TRScreenInfo& screen)
 {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    for (QScreen* candidate : QGuiApplication::screens())
-        if (candidate->name() == screen.name)
-            return candidate;
-    return nullptr;
-}
-
-double TRScreenMaker::largestFactor(const Desktop& desktop)
-{
-    double factor = 1.0;
-    for (const TRScreenInfo& screen : desktop.screens)
-        factor = std::max<double>(factor, screen.devicePixelRatio);
-    return factor;
+    return TRDesktopGeometry::qtScreenFor(screen);
 }
 
 double TRScreenMaker::largestBackingScaleFactor() const
 {
-    return largestFactor(desktop());
-}
-
-QRect TRScreenMaker::desktopDeviceRect(const Desktop& desktop)
-{
-    QRect all;
-    for (const TRScreenInfo& screen : desktop.screens)
-        all = all.united(screen.geometry);
-    return all;
-}
-
-const TRScreenInfo* TRScreenMaker::screenAt(const QPointF& topLeftPoint, const Desktop& desktop) const
-{
-    for (const TRScreenInfo& screen : desktop.screens)
-        if (screen.frame().contains(topLeftPoint))
-            return &screen;
-    return desktop.screens.isEmpty() ? nullptr : &desktop.screens.first();
-}
-
-QRectF TRScreenMaker::toPoints(const QRect& deviceRect, const Desktop& desktop) const
-{
-    const TRScreenInfo* screen = nullptr;
-    for (const TRScreenInfo& candidate : desktop.screens)
-        if (candidate.geometry.contains(deviceRect.center()))
-            screen = &candidate;
-    if (!screen)
-        return QRectF(deviceRect);
-    return QRectF(screen->toPoints(deviceRect.topLeft()), QSizeF(deviceRect.size()) / screen->devicePixelRatio);
-}
-
-TRWindowEntry TRScreenMaker::inPoints(TRWindowEntry entry, const Desktop& desktop) const
-{
-    entry.bounds = toPoints(entry.bounds, desktop).toRect();
-    return entry;
+    return TRDesktopGeometry::largestFactor(desktop());
 }
 
 void TRScreenMaker::reportFailure(const TRError& error)
@@ -194,7 +127,7 @@ QImage TRScreenMaker::grabDevice(const QRect& deviceRect)
 
 QImage TRScreenMaker::grabPoints(const QRectF& topLeftPoints, const Desktop& desktop)
 {
-    const TRScreenInfo* screen = screenAt(topLeftPoints.center(), desktop);
+    const TRScreenInfo* screen = TRDesktopGeometry::screenAt(topLeftPoints.center(), desktop);
     if (!screen) {
         reportFailure(TRError{
             QStringLiteral("TRScreenCapture"), 2, TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
@@ -292,7 +225,7 @@ std::shared_ptr<TRImage> TRScreenMaker::makeAllShot()
 {
     std::lock_guard lock(m_lock);
     const Desktop d = desktop();
-    const QRect all = desktopDeviceRect(d);
+    const QRect all = TRDesktopGeometry::desktopDeviceRect(d);
     if (all.isEmpty()) {
         reportFailure(TRError{
             QStringLiteral("TRScreenCapture"), 2, TRDisplaySession::captureRefusal(TRDisplaySession::Kind::None), {}});
@@ -311,7 +244,7 @@ std::shared_ptr<TRImage> TRScreenMaker::makeMultipleScreen()
     if (!shot)
         return nullptr;
     // One reading of the window list names the picture and its source.
-    const std::optional<TRWindowEntry> active = activeWindow();
+    const std::optional<TRWindowEntry> active = m_lookup.activeWindow();
     shot->setTitle(titleFor(active && active->hasName ? std::optional<QString>(active->name) : std::nullopt));
     shot->setSource(active ? std::optional<QString>(active->ownerName) : std::nullopt);
     return retinaShrink(shot);
@@ -348,7 +281,7 @@ std::shared_ptr<TRImage> TRScreenMaker::windowScreen(quint32 windowNumber, bool 
     const std::optional<TRWindowEntry> listed = m_env.windows.window(windowNumber);
     if (!listed)
         return nullptr;
-    const TRWindowEntry entry = inPoints(*listed, d);
+    const TRWindowEntry entry = TRDesktopGeometry::inPoints(*listed, d);
     const QRectF bounds(entry.bounds);
     if (entry.layer == TRWindowLayer::desktop && entry.hasName && entry.name.isEmpty()) {
         // The desktop itself: the screen it covers.
@@ -481,8 +414,8 @@ std::shared_ptr<TRImage> TRScreenMaker::croppedScreenFromAllDisplays(const QRect
                                                                      const Desktop& d)
 {
     std::lock_guard lock(m_lock);
-    const double s = largestFactor(d);
-    const QRect all = desktopDeviceRect(d);
+    const double s = TRDesktopGeometry::largestFactor(d);
+    const QRect all = TRDesktopGeometry::desktopDeviceRect(d);
     // The area in the pixels of the picture of the whole desktop, rows counted from its top.
     const QRectF crop((area.x() - origin.x()) * s, all.height() - (area.height() + area.y() - origin.y()) * s,
                       area.width() * s, area.height() * s);
@@ -526,131 +459,37 @@ std::shared_ptr<TRImage> TRScreenMaker::withCursor(const std::shared_ptr<TRImage
 
 void TRScreenMaker::storeMultipleScreen()
 {
-    Desktop d = desktop();
-    if (d.screens.isEmpty())
-        return;
-    if (d.screens.size() > 10)
-        d.screens = d.screens.mid(0, 10);
-    float minX = 2147483648.0f;
-    float minY = 2147483648.0f;
-    for (const TRScreenInfo& screen : d.screens) {
-        const QRectF frame = TRGeometry::flipped(screen.frame(), d.flip);
-        minX = std::min(minX, float(frame.x()));
-        minY = std::min(minY, float(frame.y()));
-    }
-    float unionWidth = 0;
-    float unionHeight = 0;
-    for (const TRScreenInfo& screen : d.screens) {
-        const QRectF frame = TRGeometry::flipped(screen.frame(), d.flip);
-        unionWidth = std::max(unionWidth, float(frame.x() + frame.width() - minX));
-        unionHeight = std::max(unionHeight, float(frame.y() + frame.height() - minY));
-    }
-    const double s = largestFactor(d);
-    auto data = DSCaptureData::data();
-    std::shared_ptr<TRImage> stored;
-    if (d.screens.size() >= 2) {
-        QImage composed(QSizeF(unionWidth * s, unionHeight * s).toSize(), QImage::Format_RGB32);
-        if (composed.isNull())
-            return;
-        composed.fill(Qt::black);
-        QPainter painter(&composed);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        for (const TRScreenInfo& screen : d.screens) {
-            const QImage pixels = displayImage(screen);
-            if (pixels.isNull())
-                return;
-            const QRectF frame = TRGeometry::flipped(screen.frame(), d.flip);
-            // Placed as in the desktop, whose bottom-left corner is the picture's.
-            const QRectF place(frame.x() - minX, frame.y() - minY, frame.width(), frame.height());
-            const QRectF top = TRGeometry::flipped(place, unionHeight);
-            painter.drawImage(QRectF(top.x() * s, top.y() * s, top.width() * s, top.height() * s), pixels);
-        }
-        painter.end();
-        stored = std::make_shared<TRImage>(composed, QSizeF(unionWidth, unionHeight));
-    } else {
-        const QImage raw = displayImage(d.screens.first());
-        if (raw.isNull())
-            return;
-        data->addimageRef(raw);
-        // Data kept in memory for the selection, never a file: the quickest level does.
-        data->addCaptureData(TRPngEncoder::encode(raw, 0, 1));
-        const QSizeF size = QSizeF(desktopDeviceRect(d).size()) / s;
-        if (s > 1.0 || data->count() == 0)
-            stored = std::make_shared<TRImage>(raw, size);
-        else
-            stored = std::make_shared<TRImage>(data->imageAtIndex(0), size);
-    }
-    std::lock_guard lock(m_storedMutex);
-    m_mulScreenshot = stored;
-    m_captureData = data;
+    m_frozen.store(desktop(), [this](const TRScreenInfo& screen) { return displayImage(screen); });
 }
 
 std::shared_ptr<TRImage> TRScreenMaker::storedMultipleScreen() const
 {
-    std::lock_guard lock(m_storedMutex);
-    return m_mulScreenshot;
+    return m_frozen.stored();
 }
 
 std::shared_ptr<DSCaptureData> TRScreenMaker::captureData() const
 {
-    std::lock_guard lock(m_storedMutex);
-    return m_captureData;
+    return m_frozen.captureData();
 }
 
 void TRScreenMaker::storeScaledAreaInX(int x, int y)
 {
-    std::unique_lock lock(m_storedMutex);
-    for (;;) {
-        if (m_magni.isNull())
-            m_magni = QImage(magnifierSize, magnifierSize, QImage::Format_RGB32);
-        if (!m_magni.isNull())
-            break;
-        // Fewer than four failures before this one: try again at once.
-        if (magnifierFailures.fetch_add(1) + 1 < 5) {
-            m_color = QColor();
-            continue;
-        }
-        lock.unlock();
-        m_env.feedback.showError(QStringLiteral("Magnifier failed"),
-                                 QStringLiteral("Failed to init Crop screenshot\nPlease, contact developers."));
-        releaseCroppingResources();
-        m_env.notifications.post(TRNotificationName::cropOneMoreTime);
+    if (m_frozen.storeScaledArea(x, y))
         return;
-    }
-    m_magni.fill(QColor::fromRgbF(244 / 255.0, 244 / 255.0, 244 / 255.0));
-    if (m_mulScreenshot && !m_mulScreenshot->bitmap().isNull()) {
-        // The 15-point square around the pointer, each point an 8 × 8 block; no smoothing.
-        QImage source = m_mulScreenshot->bitmap();
-        const double s = double(source.width()) / m_mulScreenshot->size().width();
-        source.setDevicePixelRatio(1.0);
-        const QRectF square = TRGeometry::flipped(QRectF(x - 7, y - 7, magnifierSourceSize, magnifierSourceSize),
-                                                  m_mulScreenshot->size().height());
-        const QRectF wanted(square.x() * s, square.y() * s, square.width() * s, square.height() * s);
-        const QRectF available = wanted.intersected(QRectF(source.rect()));
-        if (!available.isEmpty()) {
-            const double k = magnifierSize / wanted.width();
-            const QRectF target((available.x() - wanted.x()) * k, (available.y() - wanted.y()) * k,
-                                available.width() * k, available.height() * k);
-            QPainter painter(&m_magni);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(target, source, available);
-        }
-    }
-    const int c = int(double(m_magni.width()) / magnifierSize * 60);
-    m_color = m_magni.pixelColor(c, c);
-    magnifierFailures = 0;
+    m_env.feedback.showError(QStringLiteral("Magnifier failed"),
+                             QStringLiteral("Failed to init Crop screenshot\nPlease, contact developers."));
+    releaseCroppingResources();
+    m_env.notifications.post(TRNotificationName::cropOneMoreTime);
 }
 
 QImage TRScreenMaker::scaledArea() const
 {
-    std::lock_guard lock(m_storedMutex);
-    return m_magni;
+    return m_frozen.scaledArea();
 }
 
 QColor TRScreenMaker::color() const
 {
-    std::lock_guard lock(m_storedMutex);
-    return m_color;
+    return m_frozen.color();
 }
 
 std::shared_ptr<TRImage> TRScreenMaker::makeCroppedScreensFromCache(const QRectF& rect)
@@ -673,13 +512,7 @@ std::shared_ptr<TRImage> TRScreenMaker::makeCroppedScreensFromCache(const QRectF
 
 void TRScreenMaker::releaseCroppingResources()
 {
-    {
-        std::lock_guard lock(m_storedMutex);
-        m_mulScreenshot.reset();
-        m_captureData.reset();
-        m_magni = QImage();
-        m_color = QColor();
-    }
+    m_frozen.release();
     m_storage.releaseResources();
 }
 
@@ -688,99 +521,42 @@ void TRScreenMaker::releaseCroppingResources()
 
 void TRScreenMaker::makeMultipleScreenAfter(int seconds, QObject* delegate)
 {
-    scheduleDelayed(seconds, delegate, true);
+    m_delayed.after(seconds, delegate, true);
 }
 
 void TRScreenMaker::makeFullScreenAfter(int seconds, QObject* delegate)
 {
-    scheduleDelayed(seconds, delegate, false);
-}
-
-void TRScreenMaker::scheduleDelayed(int seconds, QObject* delegate, bool allScreens)
-{
-    std::lock_guard lock(m_lock);
-    if (m_screenTimer) {
-        m_env.scheduler.cancel(m_screenTimer);
-        m_screenTimer = 0;
-    }
-    if (!m_counterWindow)
-        createCounterWindow();
-    m_counterWindow->startCounting();
-    // The picture is taken half a second before the delay ends, once the countdown is gone.
-    const float delay = std::max(0.0f, float(seconds) - 0.5f);
-    QPointer<QObject> target(delegate);
-    m_screenTimer = m_env.scheduler.singleShot(trSeconds(delay), [this, target, allScreens] {
-        {
-            std::lock_guard lock(m_lock);
-            m_screenTimer = 0;
-        }
-        whenScreensReady(
-            [this, target, allScreens] {
-                if (allScreens)
-                    makeMultipleScreenWithDelegate(target.data());
-                else
-                    makeFullScreenWithDelegate(target.data());
-            },
-            [this] { m_env.notifications.post(TRNotificationName::closeStatusBarMenus); });
-    });
-}
-
-void TRScreenMaker::deliverDelayed(const std::shared_ptr<TRImage>& image, QObject* delegate)
-{
-    // A failed capture was shown to the user; the delegate gets no picture for it.
-    if (image) {
-        if (auto* receiver = dynamic_cast<TRDelayedScreenDelegate*>(delegate))
-            receiver->delayedScreenImage(image);
-    }
-    m_env.notifications.post(TRNotificationName::closeStatusBarMenus);
+    m_delayed.after(seconds, delegate, false);
 }
 
 void TRScreenMaker::makeMultipleScreenWithDelegate(QObject* delegate)
 {
-    deliverDelayed(makeMultipleScreen(), delegate);
+    m_delayed.multipleScreenWithDelegate(delegate);
 }
 
 void TRScreenMaker::makeFullScreenWithDelegate(QObject* delegate)
 {
-    if (m_env.settings.soundEffects()) {
-        m_env.log.addActivity(QStringLiteral("Play sound : makeFullScreenWithDelegate. ScreenMaker"), TR_LOG_ORIGIN);
-        m_env.feedback.playSound(QStringLiteral("Grab.aif"));
-    }
-    deliverDelayed(makeFullScreen(), delegate);
+    m_delayed.fullScreenWithDelegate(delegate);
 }
 
 void TRScreenMaker::createCounterWindow()
 {
-    const Desktop d = desktop();
-    const QRectF main = d.screens.isEmpty() ? QRectF() : d.screens.first().frame();
-    m_counterWindow = std::make_unique<TRScreenTimerViewWindow>(main, m_env.scheduler, m_env.notifications);
-    if (!m_observesCounter) {
-        m_observesCounter = true;
-        m_counterObservation = m_env.notifications.addObserver(TRNotificationName::removeFullscreenAfterDelayCounter,
-                                                               nullptr, [this](auto&&...) { stopCounter(); });
-    }
+    m_delayed.createCounterWindow();
 }
 
 void TRScreenMaker::stopCounter()
 {
-    std::lock_guard lock(m_lock);
-    if (m_screenTimer) {
-        m_env.scheduler.cancel(m_screenTimer);
-        m_screenTimer = 0;
-    }
-    if (m_counterWindow)
-        m_counterWindow->hide();
+    m_delayed.stopCounter();
 }
 
 TRScreenTimerViewWindow* TRScreenMaker::counterWindow() const
 {
-    return m_counterWindow.get();
+    return m_delayed.counterWindow();
 }
 
 bool TRScreenMaker::hasPendingDelayedCapture() const
 {
-    std::lock_guard lock(m_lock);
-    return m_screenTimer != 0 && m_env.scheduler.isActive(m_screenTimer);
+    return m_delayed.isPending();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -793,7 +569,7 @@ std::shared_ptr<TRImage> TRScreenMaker::makeCroppedScreen(const QRectF& area)
     if (d.screens.isEmpty())
         return nullptr;
     const TRScreenInfo& main = d.screens.first();
-    const double s = largestFactor(d);
+    const double s = TRDesktopGeometry::largestFactor(d);
     const QRectF crop(area.x() * s, main.geometry.height() - (area.y() + area.height()) * s, area.width() * s,
                       area.height() * s);
     const QImage pixels = grabDevice(crop.translated(main.geometry.topLeft()).toAlignedRect());
@@ -823,12 +599,10 @@ void TRScreenMaker::storeMultipleScreenBelow(quint32 windowNumber)
     // above the given one stay in the picture.
     Q_UNUSED(windowNumber);
     const Desktop d = desktop();
-    const QImage pixels = grabDevice(desktopDeviceRect(d));
+    const QImage pixels = grabDevice(TRDesktopGeometry::desktopDeviceRect(d));
     if (pixels.isNull())
         return;
-    auto stored = std::make_shared<TRImage>(pixels, QSizeF(pixels.size()) / largestFactor(d));
-    std::lock_guard lock(m_storedMutex);
-    m_mulScreenshot = stored;
+    m_frozen.setStored(std::make_shared<TRImage>(pixels, QSizeF(pixels.size()) / TRDesktopGeometry::largestFactor(d)));
 }
 
 void TRScreenMaker::storeWindowsInRect(const QRectF& rect)
@@ -842,7 +616,7 @@ std::shared_ptr<TRImage> TRScreenMaker::windowImageWithWindowsBelow(const TRWind
     const QImage pixels = grabPoints(QRectF(entry.bounds), d);
     if (pixels.isNull())
         return nullptr;
-    return std::make_shared<TRImage>(pixels, QSizeF(pixels.size()) / largestFactor(d));
+    return std::make_shared<TRImage>(pixels, QSizeF(pixels.size()) / TRDesktopGeometry::largestFactor(d));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -850,135 +624,55 @@ std::shared_ptr<TRImage> TRScreenMaker::windowImageWithWindowsBelow(const TRWind
 
 QList<TRWindowEntry> TRScreenMaker::onScreenWindowList() const
 {
-    const Desktop d = desktop();
-    QList<TRWindowEntry> list = m_env.windows.onScreenWindows();
-    for (TRWindowEntry& entry : list)
-        entry = inPoints(entry, d);
-    return list;
+    return m_lookup.onScreenWindowList();
 }
 
 std::optional<TRWindowEntry> TRScreenMaker::windowInfoWithNumber(quint32 windowNumber) const
 {
-    std::optional<TRWindowEntry> entry = m_env.windows.window(windowNumber);
-    if (entry)
-        entry = inPoints(*entry, desktop());
-    return entry;
+    return m_lookup.windowInfoWithNumber(windowNumber);
 }
 
 bool TRScreenMaker::isOwnWindow(const TRWindowEntry& entry) const
 {
-    return m_env.ownPid != 0 && entry.ownerPid == m_env.ownPid;
-}
-
-std::optional<TRWindowEntry> TRScreenMaker::activeWindow() const
-{
-    const QList<TRWindowEntry> list = onScreenWindowList();
-    auto counts = [](const TRWindowEntry& e) { return e.alpha != 0.0 && e.layer < 4; };
-    // The window manager knows which window has the focus; without one, the front-most window.
-    // The program's own window in front names nothing (the preferences, the webcam…).
-    if (const quint32 active = m_env.windows.activeWindow()) {
-        for (const TRWindowEntry& entry : list)
-            if (entry.number == active && counts(entry))
-                return isOwnWindow(entry) ? std::nullopt : std::optional<TRWindowEntry>(entry);
-    }
-    for (const TRWindowEntry& entry : list)
-        if (counts(entry))
-            return isOwnWindow(entry) ? std::nullopt : std::optional<TRWindowEntry>(entry);
-    return std::nullopt;
-}
-
-std::optional<TRWindowEntry> TRScreenMaker::namingWindowAtPoint(const QPointF& point) const
-{
-    const QPointF topLeft = TRGeometry::flipped(point, flipHeight());
-    for (const TRWindowEntry& entry : onScreenWindowList())
-        if (QRectF(entry.bounds).contains(topLeft) && entry.name != overlayMarkerTitle && !isOwnWindow(entry))
-            return entry;
-    return std::nullopt;
+    return m_lookup.isOwnWindow(entry);
 }
 
 std::optional<QString> TRScreenMaker::activeWindowTitle() const
 {
-    const auto entry = activeWindow();
-    if (!entry || !entry->hasName)
-        return std::nullopt;
-    return entry->name;
+    return m_lookup.activeWindowTitle();
 }
 
 std::optional<QString> TRScreenMaker::activeWindowOwner() const
 {
-    const auto entry = activeWindow();
-    if (!entry)
-        return std::nullopt;
-    return entry->ownerName;
+    return m_lookup.activeWindowOwner();
 }
 
 quint32 TRScreenMaker::windowNumberAtPoint(const QPointF& point, quint32 belowWindowWithWindowNumber) const
 {
-    const QPointF topLeft = TRGeometry::flipped(point, flipHeight());
-    bool below = belowWindowWithWindowNumber == 0;
-    for (const TRWindowEntry& entry : onScreenWindowList()) {
-        if (!below) {
-            below = entry.number == belowWindowWithWindowNumber;
-            continue;
-        }
-        if (QRectF(entry.bounds).contains(topLeft))
-            return entry.number;
-    }
-    return 0;
+    return m_lookup.windowNumberAtPoint(point, belowWindowWithWindowNumber);
 }
 
 std::optional<QString> TRScreenMaker::windowTitleAtPoint(const QPointF& point) const
 {
-    const auto entry = namingWindowAtPoint(point);
-    if (!entry || !entry->hasName)
-        return std::nullopt;
-    return entry->name;
+    return m_lookup.windowTitleAtPoint(point);
 }
 
 std::optional<QString> TRScreenMaker::windowOwnerAtPoint(const QPointF& point) const
 {
-    const auto entry = namingWindowAtPoint(point);
-    if (!entry)
-        return std::nullopt;
-    return entry->ownerName;
-}
-
-std::optional<TRWindowEntry> TRScreenMaker::liveWindowAtPoint(const QPointF& point) const
-{
-    for (const TRWindowEntry& entry : onScreenWindowList()) {
-        if (entry.name == overlayMarkerTitle || entry.isDock())
-            continue;
-        const QRect b = entry.bounds;
-        if (b.x() <= point.x() && point.x() <= b.x() + b.width() && b.y() <= point.y()
-            && point.y() <= b.y() + b.height())
-            return entry;
-    }
-    return std::nullopt;
+    return m_lookup.windowOwnerAtPoint(point);
 }
 
 QRectF TRScreenMaker::windowRectAtPoint(const QPointF& point, WindowList list) const
 {
-    if (list == WindowList::Stored)
-        return m_storage.windowRectByPixel(point);
-    const auto entry = liveWindowAtPoint(point);
-    return entry ? QRectF(entry->bounds) : QRectF();
+    return m_lookup.windowRectAtPoint(point, list);
 }
 
 qint64 TRScreenMaker::windowNumberAtPoint(const QPointF& point, WindowList list) const
 {
-    if (list == WindowList::Stored)
-        return m_storage.windowNumberByPixel(point);
-    const auto entry = liveWindowAtPoint(point);
-    return entry ? qint64(entry->number) : -1;
+    return m_lookup.windowNumberAtPoint(point, list);
 }
 
 QRectF TRScreenMaker::windowRectWithNumber(quint32 windowNumber) const
 {
-    for (const TRWindowEntry& entry : onScreenWindowList()) {
-        if (entry.name == overlayMarkerTitle || entry.isDock())
-            continue;
-        if (entry.number == windowNumber)
-            return QRectF(entry.bounds);
-    }
-    return {};
+    return m_lookup.windowRectWithNumber(windowNumber);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "capture/TRDelayedCapture.h"
+#include "capture/TRDesktopGeometry.h"
+#include "capture/TRFrozenDesktop.h"
+#include "capture/TRWindowLookup.h"
 #include "capture/TRWindowStorage.h"
 #include "foundation/TRScheduler.h"
 #include "platform/TRScreenInfo.h"
@@ -155,7 +159,7 @@ public:
     std::optional<QString> windowOwnerAtPoint(const QPointF& point) const;
     // Which list the look-ups by point ask: the windows on screen now, or the stored list (a
     // frozen selection's, taken with its picture).
-    enum class WindowList { Live, Stored };
+    using WindowList = TRWindowLookup::WindowList;
     // Point: top-left origin. Overlays and docks are passed over. The zero rectangle or -1
     // for none.
     QRectF windowRectAtPoint(const QPointF& point, WindowList list = WindowList::Live) const;
@@ -172,10 +176,7 @@ public:
     TRWindowStorage& windowStorage() { return m_storage; }
 
 private:
-    struct Desktop {
-        QList<TRScreenInfo> screens;
-        qreal flip = 0;
-    };
+    using Desktop = TRDesktopGeometry::Desktop;
 
     Desktop desktop() const;
     // Pixels of a rectangle in top-left points, through the screen that holds it; null (and the
@@ -183,12 +184,6 @@ private:
     QImage grabPoints(const QRectF& topLeftPoints, const Desktop& desktop);
     QImage grabDevice(const QRect& deviceRect);
     QImage displayImage(const TRScreenInfo& screen);
-    // The bounding rectangle of all screens in device pixels.
-    static QRect desktopDeviceRect(const Desktop& desktop);
-    static double largestFactor(const Desktop& desktop);
-    const TRScreenInfo* screenAt(const QPointF& topLeftPoint, const Desktop& desktop) const;
-    QRectF toPoints(const QRect& deviceRect, const Desktop& desktop) const;
-    TRWindowEntry inPoints(TRWindowEntry entry, const Desktop& desktop) const;
     std::shared_ptr<TRImage> windowScreen(quint32 windowNumber, bool andMouse);
     std::shared_ptr<TRImage> ownWindowScreen(quint32 windowNumber);
     std::shared_ptr<TRImage> croppedScreen(const QRectF& area, const TRScreenInfo& screen, const Desktop& desktop);
@@ -199,31 +194,14 @@ private:
     std::shared_ptr<TRImage> withCursor(const std::shared_ptr<TRImage>& image, const QPointF& imageTopLeft,
                                         const Desktop& desktop, bool onlyWhenInside);
     QString titleFor(const std::optional<QString>& itemName) const;
-    // The active window, for a name: none when it is this program's.
-    std::optional<TRWindowEntry> activeWindow() const;
-    // The top window at a point (bottom-left origin) that may name a capture: overlays and this
-    // program's windows passed over.
-    std::optional<TRWindowEntry> namingWindowAtPoint(const QPointF& point) const;
-    // The top window of the live list at a point (top-left), overlays and docks passed over.
-    std::optional<TRWindowEntry> liveWindowAtPoint(const QPointF& point) const;
     void reportFailure(const TRError& error);
-    void scheduleDelayed(int seconds, QObject* delegate, bool allScreens);
-    void deliverDelayed(const std::shared_ptr<TRImage>& image, QObject* delegate);
 
     Environment m_env;
+    TRDesktopGeometry m_geometry;
     TRScreenPermission* m_permission = nullptr;
     TRWindowStorage m_storage;
+    TRWindowLookup m_lookup;
     mutable std::recursive_mutex m_lock;
-
-    // The stored picture of all screens and the magnifier.
-    mutable std::mutex m_storedMutex;
-    std::shared_ptr<TRImage> m_mulScreenshot;
-    std::shared_ptr<DSCaptureData> m_captureData;
-    QImage m_magni;
-    QColor m_color;
-
-    std::unique_ptr<TRScreenTimerViewWindow> m_counterWindow;
-    bool m_observesCounter = false;
-    std::uint64_t m_counterObservation = 0;
-    TRScheduler::TimerId m_screenTimer = 0;
+    TRFrozenDesktop m_frozen;
+    TRDelayedCapture m_delayed;
 };

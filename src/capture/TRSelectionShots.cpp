@@ -29,6 +29,16 @@ QString TRSelectionShots::titleAt(const QPointF& point) const
                                      QStringLiteral("image"));
 }
 
+void TRSelectionShots::rememberPrevious(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID) const
+{
+    TRSettingsManager& s = m_env.settings;
+    s.setHasPrevCropArea(true);
+    s.setPrevCropIsWindow(isWindow);
+    s.setPrevRect(rect);
+    s.setPrevCropWindowID(qint32(windowID));
+    s.setPrevCropWithTimer(withTimer);
+}
+
 std::shared_ptr<TRImage> TRSelectionShots::area(const QRectF& area, const QPointF& corner, bool withPointer,
                                                 const QPointF& titlePoint) const
 {

@@ -47,6 +47,9 @@ public:
     std::optional<TRScreenInfo> screenAt(const QPointF& point) const;
     // The template's title for the window at the point.
     QString titleAt(const QPointF& point) const;
+    // Keeps what was captured for "capture the previous area again": the rectangle (desktop
+    // points) or the window, and whether it was timed.
+    void rememberPrevious(const QRectF& rect, bool isWindow, bool withTimer, quint32 windowID) const;
 
     // The desktop itself: the window of the desktop layer without a title.
     static bool isDesktop(const std::optional<TRWindowEntry>& entry);

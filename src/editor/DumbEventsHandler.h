@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/IEventsHandler.h"
+#include "velmora/Velmora.h"
 
 // The font preview's engine reacts to nothing: no redraw requests, no controls to update and no
 // timers (its caret does not blink). Its GL context is made current by the preview itself

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/ILogger.h"
+#include "velmora/Velmora.h"
 
 // The font preview's engine logs nowhere.
 class DumbLogger : public velmora::ILogger {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/ITelemetry.h"
+#include "velmora/Velmora.h"
 
 // The font preview reports no usage.
 class DumbTelemetry : public velmora::ITelemetry {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "velmora/IEventsHandler.h"
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/Velmora.h"
 
 #include <QPointer>
 

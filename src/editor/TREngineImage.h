@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/IImage.h"
+#include "velmora/Velmora.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/Velmora.h"
 
 #include <QOpenGLWidget>
 

@@ -3,16 +3,9 @@
 #include "editor/DumbEventsHandler.h"
 #include "editor/DumbLogger.h"
 #include "editor/DumbTelemetry.h"
+#include "editor/TREngineFonts.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRFontPreviewView.h"
-#include "velmora/KeyCode.h"
-#include "velmora/Log.h"
-#include "velmora/ModifierMask.h"
-#include "velmora/Tool.h"
-#include "velmora/editing/EditorFactory.h"
-#include "velmora/editing/EditorStatesMaker.h"
-#include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/text/FontCollection.h"
 
 #include <QFile>
 #include <QOpenGLContext>
@@ -53,19 +46,6 @@ void TRFontPreviewWindow::updateFonts()
     createEditor();
 }
 
-bool TRFontPreviewWindow::readFonts(velmora::FontCollection& collection, const QStringList& paths)
-{
-    bool any = false;
-    for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        any = collection.AddFont(bytes.constData(), static_cast<std::size_t>(bytes.size())) || any;
-    }
-    return any;
-}
-
 void TRFontPreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -85,30 +65,25 @@ void TRFontPreviewWindow::createEditor()
     m_glView->makeCurrent();
     // One logger serves every engine: the editor installs its own again with its next image.
     velmora::SetLogger(std::make_shared<DumbLogger>());
-    auto events = std::make_shared<DumbEventsHandler>();
     QOpenGLContext* gl = m_glView->context();
-    velmora::ActivationFactory activations(
-        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); }, 0,
-        m_glView->framebuffer(), events);
-    const std::shared_ptr<velmora::IActivation> activation = activations.CreateActivation();
-    if (!activation)
+    velmora::HostParameters parameters;
+    parameters.gl_loader = [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); };
+    parameters.framebuffer = m_glView->framebuffer();
+    parameters.events_handler = std::make_shared<DumbEventsHandler>();
+    const TREngineFonts fonts(m_fontPaths ? m_fontPaths() : QStringList());
+    parameters.fonts = fonts.bytes();
+    parameters.window_size
+        = velmora::Size(static_cast<std::uint32_t>(m_glView->width()), static_cast<std::uint32_t>(m_glView->height()));
+    parameters.properties.color = velmora::Color(1, 0, 0, 1);
+    parameters.properties.line_width = velmora::LineWidth(12);
+    parameters.properties.shadow = true;
+    parameters.tool = velmora::Tool::kText;
+    parameters.telemetry = std::make_shared<DumbTelemetry>();
+    velmora::CreatedEditor created
+        = velmora::CreateEditor(parameters, const_cast<TREngineImage*>(&*pixels), &m_editor);
+    if (!created.editor)
         return;
-    velmora::FontCollection fonts;
-    if (!readFonts(fonts, m_fontPaths ? m_fontPaths() : QStringList()))
-        return;
-    m_editor.reset();
-    const velmora::Size view(static_cast<std::uint32_t>(m_glView->width()),
-                             static_cast<std::uint32_t>(m_glView->height()));
-    velmora::EditorProperties properties;
-    properties.color = velmora::Color(1, 0, 0, 1);
-    properties.line_width = velmora::LineWidth(12);
-    properties.shadow = true;
-    velmora::EditorFactory factory(activation, view, properties, static_cast<std::uint32_t>(velmora::Tool::kText),
-                                   velmora::ModifierBindings(), velmora::TimerIntervals(), fonts.GetFontChain(),
-                                   std::make_shared<DumbTelemetry>(), std::make_shared<velmora::EditorStatesMaker>());
-    m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
-    if (!m_editor)
-        return;
+    m_editor = std::move(created.editor);
     ++m_built;
     // A text shape near the lower left corner, the sample typed into it and ended.
     m_editor->Click(velmora::ScreenPoint{m_glView->x() + 8, m_glView->y() + 7});

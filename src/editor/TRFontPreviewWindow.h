@@ -6,11 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "velmora/Velmora.h"
+
 class TRFontPreviewView;
-namespace velmora {
-class FontCollection;
-class IEditor;
-} // namespace velmora
 
 // Shows how the editor's text tool draws the configured fonts: a second engine of its own, over
 // hosts that do nothing, types a sample line in several scripts into a text shape on a clear
@@ -27,9 +25,6 @@ public:
 
     // After the font settings changed.
     void updateFonts();
-    // Adds every readable file to the collection; true when at least one was added.
-    static bool readFonts(velmora::FontCollection& collection, const QStringList& paths);
-
     bool hasEditor() const { return m_editor != nullptr; }
     // How many engines were built so far.
     int editorsBuilt() const { return m_built; }

@@ -1,9 +1,6 @@
 #include "editor/TRImageEditor.h"
 
-#include "settings/TRSettingsWindowLink.h"
-
 #include "editor/TREditorPanelWidthShadowStroke.h"
-#include "editor/TRImageShadow.h"
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorBars.h"
 #include "editor/TRImageEditorBotbar.h"
@@ -15,6 +12,7 @@
 #include "editor/TRImageEditorExternalEditor.h"
 #include "editor/TRImageEditorImageBridge.h"
 #include "editor/TRImageEditorPrinting.h"
+#include "editor/TRImageEditorRedim.h"
 #include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorSaving.h"
 #include "editor/TRImageEditorSharing.h"
@@ -23,6 +21,7 @@
 #include "editor/TRImageEditorUploading.h"
 #include "editor/TRImageEditorWindow.h"
 #include "editor/TRImageEditorWindowNotices.h"
+#include "editor/TRImageShadow.h"
 #include "editor/TRLastImageWriter.h"
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRNotificationCenter.h"
@@ -32,8 +31,8 @@
 #include "platform/TRFallbackFonts.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
-#include "velmora/KeyCode.h"
-#include "velmora/Tool.h"
+#include "settings/TRSettingsWindowLink.h"
+#include "velmora/Velmora.h"
 #include "widgets/TRContextMenu.h"
 #include "widgets/TRWindowTitleField.h"
 
@@ -95,6 +94,9 @@ void TRImageEditor::makePanels()
     m_widthPanel = new TREditorPanelWidthShadowStroke(*this, m_env.settings, m_env.analytics, m_window.get());
     m_cropPanel = new TRImageEditorCropPanel(*this, m_window.get());
     m_resizePanel = new TRImageEditorResizePanel(*this, m_window.get());
+    m_redim = std::make_unique<TRImageEditorRedim>(
+        *m_window, *m_cropPanel, *m_resizePanel,
+        [this](const std::function<void(velmora::IEditor&)>& call) { return withEngine(call); });
     hidePanels();
     QObject::connect(&m_window->canvas(), &TRImageEditorCanvas::engineReported, m_window.get(),
                      [this](TRImageEditorCanvas::EngineEvent event) { engineReported(static_cast<int>(event)); });
@@ -456,7 +458,7 @@ void TRImageEditor::cancelAllCropsSelectionsAndOther()
         return;
     const bool typing = m_window->canvas().capturingText();
     if (withEngine([typing](velmora::IEditor& editor) {
-            const auto tool = static_cast<velmora::Tool>(editor.GetTool());
+            const velmora::Tool tool = editor.GetTool();
             // A click beside the text ends its typing, as the engine expects.
             if (typing && (tool == velmora::Tool::kText || tool == velmora::Tool::kBubble))
                 editor.Click(velmora::ScreenPoint{0, 0});

@@ -5,7 +5,7 @@
 #include "editor/TRImageEditorToolbarDelegate.h"
 #include "editor/TRImageEditorWindowDelegate.h"
 #include "image/TRImageEditorLink.h"
-#include "velmora/EditorProperties.h"
+#include "velmora/Velmora.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,19 +31,13 @@ class TRCroppedController;
 class TRImageEditorCanvas;
 class TRImageEditorColorPanel;
 class TRImageEditorCropPanel;
-class TRImageEditorRedimPanel;
+class TRImageEditorRedim;
 class TRImageEditorResizePanel;
 class TREditorPanelWidthShadowStroke;
 class TRImageEditorWindow;
 class TRSettingsManager;
 class TRUserAlerts;
 class QWidget;
-namespace velmora {
-class IEditor;
-class IEditorStatesMaker;
-class ILogger;
-class ITelemetry;
-} // namespace velmora
 
 // The image editor: takes the images the program hands it, shows them in the editor window
 // with a fresh engine each, keeps the last one in "last image.png" for the next run, and
@@ -56,6 +50,7 @@ class TRImageEditor : public TRImageEditorLink,
 public:
     struct Environment {
         std::function<QStringList()> fontPaths;
+        // Empty: the engine's own editing states.
         std::shared_ptr<velmora::IEditorStatesMaker> statesMaker;
         std::shared_ptr<velmora::ILogger> logger;
         // Where the last image handed to the editor is kept between runs.
@@ -165,7 +160,7 @@ public:
     void toolbarRotateClockwise() override;
     void toolbarRotateCounterclockwise() override;
     void toolbarPrimitiveSet(const QString& tool) override;
-    void toolbarVelmoraToolSet(std::uint32_t tool) override;
+    void toolbarVelmoraToolSet(velmora::Tool tool) override;
     void toolbarArrow() override;
     void toolbarRectangle() override;
     void toolbarLine() override;
@@ -243,9 +238,8 @@ private:
     // The tooltip, the colour and width panels and the export menu (not crop and resize).
     void hideAllPanels();
     void placePanel(QWidget& panel, int rightOfCorner);
-    TRImageEditorRedimPanel* shownRedimPanel() const;
-    void syncRedimValues();
-    void syncRedimPosition();
+    // The drawing tool a bar button, a menu item or its key chose.
+    void selectBarTool(velmora::Tool tool);
     // The image form for the clipboard: the copy format setting, else the window's file type.
     int clipboardFormat() const;
     int filetype() const;
@@ -260,7 +254,7 @@ private:
     static std::shared_ptr<TRImage> blankImage();
     // What a new engine starts with: the tool, colour, width and shadow of the settings.
     velmora::EditorProperties startProperties() const;
-    std::uint32_t startTool() const;
+    velmora::Tool startTool() const;
 
     Environment m_env;
     std::unique_ptr<TRImageEditorWindow> m_window;
@@ -289,4 +283,6 @@ private:
     TREditorPanelWidthShadowStroke* m_widthPanel = nullptr;
     TRImageEditorCropPanel* m_cropPanel = nullptr;
     TRImageEditorResizePanel* m_resizePanel = nullptr;
+    // Made with the panels, which live in the window.
+    std::unique_ptr<TRImageEditorRedim> m_redim;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/Velmora.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -22,9 +24,9 @@ public:
     // The file type chosen in the top bar: 0 JPEG, 1 PNG, 2 the smaller of both.
     virtual int filetype() const = 0;
     virtual void liteModeInZemla() = 0;
-    // The bottom bar shows the tool (0 none … 8 blur), or the crop or resize mode by its name
-    // ("btnEditor_crop", "btnEditor_resize"), as chosen.
-    virtual void highlightVelmoraTool(std::uint32_t tool) = 0;
+    // The bottom bar shows the tool (none for Tool::kNone), or the crop or resize mode by its
+    // name ("btnEditor_crop", "btnEditor_resize"), as chosen.
+    virtual void highlightVelmoraTool(velmora::Tool tool) = 0;
     virtual void activatePrimWithTitle(const QString& name) = 0;
     virtual void setEditorColor(const QColor& color) = 0;
     virtual void setLineWidth(double width) = 0;

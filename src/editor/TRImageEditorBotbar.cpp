@@ -119,7 +119,7 @@ void TRImageEditorBotbar::activatePrimButton(TREditorImageButton* button)
     button->press();
 }
 
-void TRImageEditorBotbar::highlightVelmoraTool(std::uint32_t tool)
+void TRImageEditorBotbar::highlightVelmoraTool(velmora::Tool tool)
 {
     if (const auto name = TRImageEditorPrimitiveBridge::stringFromVelmoraTool(tool))
         pressButtonWithTitle(*name);

@@ -43,7 +43,7 @@ public:
     bool isTitleInFocus() const override { return false; }
     int filetype() const override { return m_filetype ? m_filetype() : 1; }
     void liteModeInZemla() override { }
-    void highlightVelmoraTool(std::uint32_t tool) override;
+    void highlightVelmoraTool(velmora::Tool tool) override;
     void activatePrimWithTitle(const QString& name) override { pressButtonWithTitle(name); }
     // The slider's value, without an action.
     void setLineWidth(double width) override;

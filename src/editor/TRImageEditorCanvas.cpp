@@ -1,6 +1,7 @@
 #include "editor/TRImageEditorCanvas.h"
 
 #include "editor/TRCanvasHost.h"
+#include "editor/TREngineFonts.h"
 #include "editor/TREngineImage.h"
 #include "editor/TREngineSurface.h"
 #include "editor/TRImageEditorColorBridge.h"
@@ -8,16 +9,6 @@
 #include "editor/TRImageEditorImageBridge.h"
 #include "foundation/TRNativePath.h"
 #include "foundation/TRRegularFile.h"
-#include "velmora/KeyCode.h"
-#include "velmora/Log.h"
-#include "velmora/ModifierMask.h"
-#include "velmora/ResultCode.h"
-#include "velmora/Tool.h"
-#include "velmora/editing/EditorFactory.h"
-#include "velmora/editing/IEditorStatesMaker.h"
-#include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
-#include "velmora/text/FontCollection.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -260,33 +251,33 @@ void TRImageEditorCanvas::buildEngine(const QImage& image)
         velmora::SetLogger(m_env.logger);
     auto host = std::make_shared<TRCanvasHost>(this);
     QOpenGLContext* gl = context();
-    velmora::ActivationFactory activations(
-        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); }, 0, host, host);
-    std::shared_ptr<velmora::IActivation> activation = activations.CreateActivation();
-    if (!activation)
-        return fail(QStringLiteral("Failed to load activition"));
-    velmora::FontCollection fonts;
-    bool anyFont = false;
-    for (const QString& path : m_env.fontPaths ? m_env.fontPaths() : QStringList()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        anyFont = fonts.AddFont(bytes.constData(), static_cast<std::size_t>(bytes.size())) || anyFont;
-    }
-    if (!anyFont)
-        return fail(QStringLiteral("Failed to load fonts"));
-    // The previous document goes before the next is made.
-    m_editor.reset();
+    velmora::HostParameters parameters;
+    parameters.gl_loader = [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); };
+    parameters.framebuffer = host;
+    parameters.events_handler = host;
+    const TREngineFonts fonts(m_env.fontPaths ? m_env.fontPaths() : QStringList());
+    parameters.fonts = fonts.bytes();
     const qreal ratio = devicePixelRatioF();
-    const velmora::Size window(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
-                               static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio))));
-    const velmora::EditorProperties properties
-        = m_env.startProperties ? m_env.startProperties() : velmora::EditorProperties();
-    const std::uint32_t tool = m_env.startTool ? m_env.startTool() : static_cast<std::uint32_t>(velmora::Tool::kArrow);
-    velmora::EditorFactory factory(activation, window, properties, tool, velmora::ModifierBindings(),
-                                   velmora::TimerIntervals(), fonts.GetFontChain(), m_env.telemetry, m_env.statesMaker);
-    m_editor = factory.CreateEditor(const_cast<TREngineImage*>(&*pixels));
+    parameters.window_size = velmora::Size(static_cast<std::uint32_t>(std::max(1.0, std::floor(width() * ratio))),
+                                           static_cast<std::uint32_t>(std::max(1.0, std::floor(height() * ratio))));
+    parameters.properties = m_env.startProperties ? m_env.startProperties() : velmora::EditorProperties();
+    parameters.tool = m_env.startTool ? m_env.startTool() : velmora::Tool::kArrow;
+    parameters.telemetry = m_env.telemetry;
+    parameters.states_maker = m_env.statesMaker;
+    // The previous document goes before the next is made.
+    velmora::CreatedEditor created
+        = velmora::CreateEditor(parameters, const_cast<TREngineImage*>(&*pixels), &m_editor);
+    switch (created.failure) {
+    case velmora::CreationFailure::kNone:
+        break;
+    case velmora::CreationFailure::kActivation:
+        return fail(QStringLiteral("Failed to load activition"));
+    case velmora::CreationFailure::kFonts:
+        return fail(QStringLiteral("Failed to load fonts"));
+    case velmora::CreationFailure::kEditor:
+        return fail(QStringLiteral("Failed to create image editor"));
+    }
+    m_editor = std::move(created.editor);
     if (!m_editor)
         return fail(QStringLiteral("Failed to create image editor"));
     m_appliedRatio = 0;
@@ -331,7 +322,7 @@ bool TRImageEditorCanvas::insertScreenshot(const QImage& image)
         return false;
     velmora::ResultCode inserted = velmora::result::kExpired;
     withEngine([&pixels, &inserted](velmora::IEditor& editor) {
-        inserted = editor.InsertScreenshot(&*pixels, 15);
+        inserted = editor.InsertScreenshot(&*pixels, velmora::ScreenshotPlacement::kBelowCentred);
         editor.Fit();
     });
     update();

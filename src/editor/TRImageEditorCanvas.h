@@ -1,8 +1,6 @@
 #pragma once
 
-#include "velmora/EditorProperties.h"
-#include "velmora/IEditor.h"
-#include "velmora/ScreenPoint.h"
+#include "velmora/Velmora.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -16,12 +14,6 @@
 class QOpenGLContext;
 class TREngineSurface;
 
-namespace velmora {
-class IEditorStatesMaker;
-class ILogger;
-class ITelemetry;
-} // namespace velmora
-
 // The view that hosts the editing engine: an engine is built for every image it is given, over
 // a compatibility GL context (never core), and every call into it is made with that context
 // current. Mouse and keyboard go to the engine in its own terms: y-up device pixels, the
@@ -34,13 +26,14 @@ public:
     struct Environment {
         // The font files of the settings, main font first.
         std::function<QStringList()> fontPaths;
+        // Empty: the engine's own editing states.
         std::shared_ptr<velmora::IEditorStatesMaker> statesMaker;
         std::shared_ptr<velmora::ILogger> logger;
         // Called with the reason when an image could not become an engine.
         std::function<void(const QString&)> failed;
         // What a new engine starts with; none: the engine's defaults and the arrow.
         std::function<velmora::EditorProperties()> startProperties;
-        std::function<std::uint32_t()> startTool;
+        std::function<velmora::Tool()> startTool;
         std::shared_ptr<velmora::ITelemetry> telemetry;
         // The brush pointer wears the current colour.
         std::function<bool()> highlightPointer;

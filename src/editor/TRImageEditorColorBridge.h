@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/Color.h"
+#include "velmora/Velmora.h"
 
 #include <QColor>
 

@@ -8,10 +8,10 @@
 #include "editor/TRImageEditorCropPanel.h"
 #include "editor/TRImageEditorMenu.h"
 #include "editor/TRImageEditorPrimitiveBridge.h"
+#include "editor/TRImageEditorRedim.h"
 #include "editor/TRImageEditorResizePanel.h"
 #include "editor/TRImageEditorTooltips.h"
 #include "editor/TRImageEditorWindow.h"
-#include "editor/TRRedimPanelPlacement.h"
 #include "foundation/TRAnalytics.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
@@ -20,7 +20,7 @@
 #include "image/TRImage.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
-#include "velmora/IEditor.h"
+#include "velmora/Velmora.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -256,11 +256,11 @@ void TRImageEditor::toolbarRotateCounterclockwise()
 void TRImageEditor::toolbarPrimitiveSet(const QString& tool)
 {
     stopRenaming();
-    const std::uint32_t number = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
-    withEngine([number](velmora::IEditor& editor) { editor.SetTool(number); });
+    const velmora::Tool chosen = TRImageEditorPrimitiveBridge::velmoraToolFromString(tool);
+    withEngine([chosen](velmora::IEditor& editor) { editor.SetTool(chosen); });
 }
 
-void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
+void TRImageEditor::toolbarVelmoraToolSet(velmora::Tool tool)
 {
     if (!withEngine([tool](velmora::IEditor& editor) { editor.SetTool(tool); }))
         return;
@@ -268,52 +268,50 @@ void TRImageEditor::toolbarVelmoraToolSet(std::uint32_t tool)
         m_window->bars()->highlightVelmoraTool(tool);
 }
 
-void TRImageEditor::toolbarArrow()
+void TRImageEditor::selectBarTool(velmora::Tool tool)
 {
     stopRenaming();
-    toolbarVelmoraToolSet(1);
+    toolbarVelmoraToolSet(tool);
+}
+
+void TRImageEditor::toolbarArrow()
+{
+    selectBarTool(velmora::Tool::kArrow);
 }
 
 void TRImageEditor::toolbarRectangle()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(2);
+    selectBarTool(velmora::Tool::kRectangle);
 }
 
 void TRImageEditor::toolbarLine()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(3);
+    selectBarTool(velmora::Tool::kLine);
 }
 
 void TRImageEditor::toolbarOval()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(4);
+    selectBarTool(velmora::Tool::kOval);
 }
 
 void TRImageEditor::toolbarPen()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(5);
+    selectBarTool(velmora::Tool::kPencil);
 }
 
 void TRImageEditor::toolbarText()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(6);
+    selectBarTool(velmora::Tool::kText);
 }
 
 void TRImageEditor::toolbarBubble()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(7);
+    selectBarTool(velmora::Tool::kBubble);
 }
 
 void TRImageEditor::toolbarBlur()
 {
-    stopRenaming();
-    toolbarVelmoraToolSet(8);
+    selectBarTool(velmora::Tool::kBlur);
 }
 
 void TRImageEditor::toolbarInsertImage()
@@ -398,67 +396,44 @@ void TRImageEditor::croppedCancelled()
 
 void TRImageEditor::toolbarCrop()
 {
-    if (!withEngine([](velmora::IEditor& editor) { editor.StartCrop(); }))
-        return;
-    if (m_window->bars())
-        m_window->bars()->activatePrimWithTitle(TRImageEditorPrimitiveBridge::stringForCrop());
-    if (!m_cropPanel->isVisible()) {
-        m_resizePanel->hide();
-        m_cropPanel->show();
-        m_cropPanel->raise();
-        m_cropPanel->takeFocus();
-        syncRedimValues();
-        syncRedimPosition();
-    }
+    if (m_redim)
+        m_redim->startCrop();
 }
 
 void TRImageEditor::toolbarCropWidthChanged(std::uint32_t width)
 {
-    withEngine([width](velmora::IEditor& editor) { editor.SetRedimWidth(width); });
-    syncRedimValues();
+    if (m_redim)
+        m_redim->setWidth(width);
 }
 
 void TRImageEditor::toolbarCropHeightChanged(std::uint32_t height)
 {
-    withEngine([height](velmora::IEditor& editor) { editor.SetRedimHeight(height); });
-    syncRedimValues();
+    if (m_redim)
+        m_redim->setHeight(height);
 }
 
 void TRImageEditor::toolbarCropSquare(bool square)
 {
-    velmora::ResultCode result = velmora::result::kDone;
-    if (withEngine([&](velmora::IEditor& editor) { result = editor.SetRedimRegular(square); }) && !IsFailure(result))
-        syncRedimValues();
+    if (m_redim)
+        m_redim->setRegular(square);
 }
 
 void TRImageEditor::toolbarCropFinish()
 {
-    withEngine([](velmora::IEditor& editor) { editor.FinishRedim(); });
+    if (m_redim)
+        m_redim->finish();
 }
 
 void TRImageEditor::toolbarCropCancel()
 {
-    withEngine([](velmora::IEditor& editor) { editor.CancelRedim(); });
+    if (m_redim)
+        m_redim->cancel();
 }
 
 void TRImageEditor::toolbarResize()
 {
-    // A resize always starts with its proportions kept, whatever the panel showed last.
-    if (!withEngine([](velmora::IEditor& editor) {
-            editor.StartResize();
-            editor.SetRedimRegular(true);
-        }))
-        return;
-    if (m_window->bars())
-        m_window->bars()->activatePrimWithTitle(TRImageEditorPrimitiveBridge::stringForResize());
-    if (!m_resizePanel->isVisible()) {
-        m_cropPanel->hide();
-        m_resizePanel->show();
-        m_resizePanel->raise();
-        m_resizePanel->takeFocus();
-        syncRedimValues();
-        syncRedimPosition();
-    }
+    if (m_redim)
+        m_redim->startResize();
 }
 
 void TRImageEditor::toolbarResizeWidthChanged(std::uint32_t width)
@@ -484,55 +459,6 @@ void TRImageEditor::toolbarResizeFinish()
 void TRImageEditor::toolbarResizeCancel()
 {
     toolbarCropCancel();
-}
-
-TRImageEditorRedimPanel* TRImageEditor::shownRedimPanel() const
-{
-    if (m_cropPanel && m_cropPanel->isVisible())
-        return m_cropPanel;
-    if (m_resizePanel && m_resizePanel->isVisible())
-        return m_resizePanel;
-    return nullptr;
-}
-
-void TRImageEditor::syncRedimValues()
-{
-    TRImageEditorRedimPanel* panel = shownRedimPanel();
-    if (!panel)
-        return;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    bool regular = false;
-    bool read = false;
-    withEngine([&](velmora::IEditor& editor) {
-        read = !IsFailure(editor.GetRedimWidth(&width)) && !IsFailure(editor.GetRedimHeight(&height))
-               && !IsFailure(editor.GetRedimRegular(&regular));
-    });
-    // A failed read leaves the panel's previous values.
-    if (read)
-        panel->setWidthHeight(width, height, regular);
-}
-
-void TRImageEditor::syncRedimPosition()
-{
-    TRImageEditorRedimPanel* panel = shownRedimPanel();
-    if (!panel)
-        return;
-    velmora::ScreenPoint low;
-    velmora::ScreenPoint high;
-    bool read = false;
-    withEngine([&](velmora::IEditor& editor) { read = !IsFailure(editor.GetRedimPosition(&low, &high)); });
-    if (!read)
-        return;
-    TRImageEditorCanvas& canvas = m_window->canvas();
-    const qreal s = canvas.devicePixelRatioF();
-    // The rectangle in canvas points, y up as the engine has it.
-    const QRectF rect(low.x / s, low.y / s, (high.x - low.x) / s, (high.y - low.y) / s);
-    const QPointF origin = TRRedimPanelPlacement::origin(rect, QSizeF(panel->size()), QSizeF(canvas.size()));
-    // Back to Qt's y down, then into the window.
-    const QPoint topLeft(static_cast<int>(origin.x()),
-                         static_cast<int>(canvas.height() - origin.y() - panel->height()));
-    panel->move(canvas.mapTo(m_window.get(), topLeft));
 }
 
 // Colour, shadow and line width.
@@ -777,7 +703,7 @@ void TRImageEditor::imageEditorWindowDidHide()
     hideShareWindow();
     if (!m_env.settings)
         return;
-    std::optional<std::uint32_t> tool;
+    std::optional<velmora::Tool> tool;
     velmora::EditorProperties properties;
     withEngine([&](velmora::IEditor& editor) {
         tool = editor.GetTool();
@@ -805,13 +731,13 @@ velmora::EditorProperties TRImageEditor::startProperties() const
     return properties;
 }
 
-std::uint32_t TRImageEditor::startTool() const
+velmora::Tool TRImageEditor::startTool() const
 {
-    const std::uint32_t tool
-        = m_env.settings ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
-                         : 0;
+    const velmora::Tool tool = m_env.settings
+        ? TRImageEditorPrimitiveBridge::velmoraToolFromString(m_env.settings->btnEditorPrimitive())
+        : velmora::Tool::kNone;
     // The crop and resize modes are kept under their names too; an editor starts drawing arrows then.
-    return tool != 0 ? tool : 1;
+    return tool != velmora::Tool::kNone ? tool : velmora::Tool::kArrow;
 }
 
 // What the engine reports.
@@ -875,7 +801,7 @@ void TRImageEditor::engineReported(int event)
         return;
     }
     case Event::Tool: {
-        std::optional<std::uint32_t> tool;
+        std::optional<velmora::Tool> tool;
         withEngine([&tool](velmora::IEditor& editor) { tool = editor.GetTool(); });
         if (tool && m_window->bars())
             m_window->bars()->highlightVelmoraTool(*tool);
@@ -887,13 +813,12 @@ void TRImageEditor::engineReported(int event)
     case Event::Measures:
         return syncMeasures();
     case Event::RedimValues:
-        return syncRedimValues();
+        return m_redim->syncValues();
     case Event::RedimPosition:
-        return syncRedimPosition();
+        return m_redim->syncPosition();
     case Event::RedimFinished:
         engineReported(static_cast<int>(Event::Tool));
-        m_cropPanel->hide();
-        m_resizePanel->hide();
+        m_redim->finished();
         // The keys come back to the canvas from the panels, not from a title being renamed.
         if (!m_window->isTitleInFocus())
             m_window->canvas().setFocus();

@@ -1,7 +1,6 @@
 #include "editor/TRImageEditorEntry.h"
 
 #include "editor/TRVelmoraLogger.h"
-#include "velmora/editing/EditorStatesMaker.h"
 
 #include <QtGlobal>
 
@@ -12,7 +11,6 @@ std::unique_ptr<TRImageEditorLink> makeImageEditor(TRImageEditor::Environment en
     environment.fontPaths = [configuredFonts = std::move(configuredFonts)] {
         return TRImageEditor::fontPaths(configuredFonts ? configuredFonts() : QStringList());
     };
-    environment.statesMaker = std::make_shared<velmora::EditorStatesMaker>();
     environment.logger = std::make_shared<TRVelmoraLogger>(log);
     return std::make_unique<TRImageEditor>(std::move(environment));
 }

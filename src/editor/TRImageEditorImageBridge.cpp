@@ -1,7 +1,7 @@
 #include "editor/TRImageEditorImageBridge.h"
 
 #include "image/TRImage.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/Velmora.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-// By tool number 1 to 8.
+// By tool, Tool::kArrow (1) to Tool::kBlur (8).
 constexpr std::array<const char*, 8> toolNames
     = {"btnEditor_arrow",  "btnEditor_rect", "btnEditor_line",   "btnEditor_oval",
        "btnEditor_pencil", "btnEditor_text", "btnEditor_bubble", "btnEditor_blur"};
@@ -14,19 +14,20 @@ constexpr std::array<const char*, 9> analyticsTitles
 
 } // namespace
 
-std::uint32_t TRImageEditorPrimitiveBridge::velmoraToolFromString(const QString& name)
+velmora::Tool TRImageEditorPrimitiveBridge::velmoraToolFromString(const QString& name)
 {
     for (std::size_t i = 0; i < toolNames.size(); ++i)
         if (name == QLatin1String(toolNames[i]))
-            return static_cast<std::uint32_t>(i + 1);
-    return 0;
+            return static_cast<velmora::Tool>(i + 1);
+    return velmora::Tool::kNone;
 }
 
-std::optional<QString> TRImageEditorPrimitiveBridge::stringFromVelmoraTool(std::uint32_t tool)
+std::optional<QString> TRImageEditorPrimitiveBridge::stringFromVelmoraTool(velmora::Tool tool)
 {
-    if (tool < 1 || tool > toolNames.size())
+    const auto number = static_cast<std::uint32_t>(tool);
+    if (number < 1 || number > toolNames.size())
         return std::nullopt;
-    return QString::fromLatin1(toolNames[tool - 1]);
+    return QString::fromLatin1(toolNames[number - 1]);
 }
 
 std::optional<QString> TRImageEditorPrimitiveBridge::analyticsPrimTitleFromVelmoraVisual(std::uint32_t kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/Velmora.h"
+
 #include <QColor>
 #include <QString>
 
@@ -59,9 +61,9 @@ public:
     virtual void toolbarRotateCounterclockwise() = 0;
 
     // Tools. A name is one of "btnEditor_arrow" … "btnEditor_blur"; the sender already shows it
-    // chosen. A number (0 none … 8 blur) is shown chosen on the bottom bar.
+    // chosen. A tool given as such is shown chosen on the bottom bar.
     virtual void toolbarPrimitiveSet(const QString& tool) = 0;
-    virtual void toolbarVelmoraToolSet(std::uint32_t tool) = 0;
+    virtual void toolbarVelmoraToolSet(velmora::Tool tool) = 0;
     virtual void toolbarArrow() = 0;
     virtual void toolbarRectangle() = 0;
     virtual void toolbarLine() = 0;

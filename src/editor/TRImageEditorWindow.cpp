@@ -232,7 +232,7 @@ int TRImageEditorWindow::filetype() const
     return m_botbar ? m_botbar->filetype() : 1;
 }
 
-void TRImageEditorWindow::highlightVelmoraTool(std::uint32_t tool)
+void TRImageEditorWindow::highlightVelmoraTool(velmora::Tool tool)
 {
     if (m_botbar)
         m_botbar->highlightVelmoraTool(tool);

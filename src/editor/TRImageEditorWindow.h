@@ -90,7 +90,7 @@ public:
     bool isTitleInFocus() const override;
     int filetype() const override;
     void liteModeInZemla() override;
-    void highlightVelmoraTool(std::uint32_t tool) override;
+    void highlightVelmoraTool(velmora::Tool tool) override;
     void activatePrimWithTitle(const QString& name) override;
     void setEditorColor(const QColor& color) override;
     void setLineWidth(double width) override;

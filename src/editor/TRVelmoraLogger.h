@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/ILogger.h"
+#include "velmora/Velmora.h"
 
 class TRLogManager;
 

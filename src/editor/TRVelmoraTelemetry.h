@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/ITelemetry.h"
+#include "velmora/Velmora.h"
 
 class TRAnalytics;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/ITimer.h"
+#include "velmora/Velmora.h"
 
 #include <QTimer>
 

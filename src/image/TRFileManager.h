@@ -1,17 +1,16 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "image/TRFileStore.h"
 #include "image/TRImageData.h"
+#include "image/TRMovieExportJobs.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class TRAdvancedSettingsItem;
@@ -53,10 +52,9 @@ public:
     };
 
     // The movie export's end: the written path, or nothing and what went wrong.
-    using MovieCompletion
-        = std::function<void(const std::optional<QString>& path, const std::optional<TRError>& error)>;
+    using MovieCompletion = TRMovieExportJobs::Completion;
     // The share of the movie export done so far, 0 to 1.
-    using MovieProgress = std::function<void(double fraction)>;
+    using MovieProgress = TRMovieExportJobs::Progress;
 
     static inline const QString errorDomain = QStringLiteral("TRFileManager");
     enum ErrorCode {
@@ -180,48 +178,19 @@ public:
     static QString imageExtension(int format);
 
 private:
-    struct MovieJobs {
-        std::mutex mutex;
-        std::condition_variable idle;
-        int running = 0;
-        std::atomic<bool> cancelled{false};
-    };
-    enum class MoviePlacement { Replace, Unique };
-    struct MovieFormat {
-        int format = 0; // TRAdvancedSettingsItem's video formats
-        int quality = 100;
-        int fps = 10;
-    };
-
     std::shared_ptr<TRAdvancedSettingsItem> advanced() const;
     unsigned jpegQuality() const;
     bool shrinkRetina() const;
     int imageFileFormat() const;
-    // The numbered, then time-stamped names of a base name and extension.
-    std::function<std::optional<QString>(int)> uniqueNames(const QString& base, const QString& extension) const;
     // folder: where the file goes; privateParent instead: a new private folder inside it.
     std::optional<QString> saveNewImage(const TRImage& image, const QString& folder, const QString& privateParent,
                                         const QString& name, int format, bool numbered, TRError* error) const;
-    // Writes encoded data under a new name in the folder (none: a new private folder inside
-    // privateParent); nothing is logged, the failure says why.
-    std::optional<QString> writeImageData(const TRImageData& encoded, const QString& folder,
-                                          const QString& privateParent, const QString& name, bool numbered,
-                                          TRError* failure) const;
-    std::optional<QString> privateFolder(const QString& parent, TRError* error) const;
     QString handedOutDir() const;
-    // Creates the folder with its parents; a failure is logged and, when asked, handed back.
-    bool makeFolder(const QString& folder, TRError* failure = nullptr) const;
-    void saveTmpMovie(const QString& originalPath, double start, double end, const QString& name, MovieFormat kind,
-                      MovieCompletion completion, MovieProgress progress);
-    void startMovieExport(const QString& source, double start, double end, const QString& folder,
-                          const QString& fileName, MoviePlacement placement, MovieCompletion completion,
-                          MovieProgress progress, MovieFormat kind);
-    void deliver(std::function<void()> call) const;
-    void logError(const QString& name, const TRError& error, const QString& from) const;
-    void logActivity(const QString& text, const QString& from) const;
+    void saveTmpMovie(const QString& originalPath, double start, double end, const QString& name,
+                      TRMovieExportJobs::Format kind, MovieCompletion completion, MovieProgress progress);
 
     Environment m_environment;
-    // Lives on the main thread: completions are queued to it and dropped with it.
-    std::unique_ptr<QObject> m_mainThreadContext;
-    std::shared_ptr<MovieJobs> m_movieJobs;
+    TRFileStore m_store;
+    // Declared last: going first, it stops the exports that use the store.
+    TRMovieExportJobs m_movieJobs;
 };

@@ -199,19 +199,8 @@ void TRAfterCaptureDispatch::saveStep(const std::shared_ptr<TRImage>& image, qui
         return;
     // Source 0: the after-capture save.
     constexpr int source = 0;
-    if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip()) {
-        m_env.tooltip->setText(TRStrings::text(QStringLiteral("TagTooltip"), QStringLiteral("Image saved")));
-        const QString saved = *path;
-        auto reveal = m_env.revealFile;
-        const TRAnalytics* usage = m_env.usage;
-        m_env.tooltip->setAction([reveal, saved, usage] {
-            if (reveal)
-                reveal(saved);
-            if (usage)
-                usage->tagTooltipClickWithSource(source);
-        });
-        m_env.tooltip->showAD();
-    }
+    if (m_env.tooltip && m_env.settings.appearance()->showStartupTooltip())
+        m_env.tooltip->showSaved(QStringLiteral("Image saved"), *path, m_env.revealFile, m_env.usage, source);
     // Recorded whether or not the tooltip was shown.
     if (m_env.usage)
         m_env.usage->tagTooltipShowWithSource(source);

@@ -26,6 +26,7 @@
 #include "shell/TRRecorderLink.h"
 #include "shell/TRServerNoticesLink.h"
 #include "shell/TRStatusItemView.h"
+#include "shell/TRStartupSteps.h"
 #include "shell/TRStatusMenu.h"
 #include "shell/TRTagTooltipWindow.h"
 #include "shell/TRToolTipDelayStyle.h"
@@ -130,50 +131,123 @@ void TRAppDelegate::registerAction(const QString& name, std::function<void()> ac
     m_actions.insert(actionKey(name), std::move(action));
 }
 
-void TRAppDelegate::step(const QString& name)
-{
-    if (m_env.trace)
-        m_env.trace(name);
-}
-
 void TRAppDelegate::applicationWillFinishLaunching()
 {
-    step(QStringLiteral("set the product name"));
-    TRFolders::setProductName(QStringLiteral("Tavrilen"));
-
     // Every request makes its own session without a cache, so there is no shared session to
     // reset; the settings manager itself was made by the composition root.
-    step(QStringLiteral("reset the network session"));
-
-    step(QStringLiteral("remove dont_show"));
-    TRUserDefaults& defaults = m_env.defaults;
-    defaults.remove(trDontShowKey);
-    defaults.sync();
-
-    step(QStringLiteral("become the notification centre's delegate"));
-    m_env.notificationCenter.setDelegate(this);
-
-    step(QStringLiteral("close the colour panel"));
-    if (m_env.roles.editor)
-        m_env.roles.editor->closeColorPanel();
-
-    step(QStringLiteral("create the URL-scheme handler"));
-    if (m_env.roles.urlSchemes)
-        m_env.roles.urlSchemes->setupDefaultSchemes();
+    trRunStartupSteps(
+        {
+            {QStringLiteral("set the product name"),
+             done([] { TRFolders::setProductName(QStringLiteral("Tavrilen")); })},
+            {QStringLiteral("remove dont_show"), done([this] {
+                 m_env.defaults.remove(trDontShowKey);
+                 m_env.defaults.sync();
+             })},
+            {QStringLiteral("become the notification centre's delegate"),
+             done([this] { m_env.notificationCenter.setDelegate(this); })},
+            {QStringLiteral("close the colour panel"), done([this] { closeColorPanel(); })},
+            {QStringLiteral("create the URL-scheme handler"), done([this] {
+                 if (m_env.roles.urlSchemes)
+                     m_env.roles.urlSchemes->setupDefaultSchemes();
+             })},
+        },
+        m_env.trace);
 }
 
 bool TRAppDelegate::applicationDidFinishLaunching()
 {
-    step(QStringLiteral("fixDefaultsIfNeeded"));
-    if (!fixDefaultsIfNeeded())
-        return false;
+    // No shared URL cache exists (see applicationWillFinishLaunching), sign-ins happen in the
+    // user's browser, so no cookie of the Slack site is kept here, and the desktop entry offers the
+    // program for files and its URL schemes (what it is given arrives over the instance channel as
+    // the arguments of a later start). Linux desktops give a tray program no application menu bar:
+    // the tray menu and the windows' own menus stand in for it. The composition root made the
+    // capture service with the other parts.
+    return trRunStartupSteps(
+        {
+            {QStringLiteral("fixDefaultsIfNeeded"), [this] { return fixDefaultsIfNeeded(); }},
+            {QStringLiteral("set the tooltip delay"), done([this] { setToolTipDelay(); })},
+            {QStringLiteral("catchAllExceptions"), done([this] { catchAllExceptions(); })},
+            {QStringLiteral("updateLaunchCounter"), done([this] { m_env.settings.updateLaunchCounter(); })},
+            {QStringLiteral("create the image editor"), done([this] {
+                 if (m_env.roles.editor)
+                     m_env.roles.editor->loadWindow();
+             })},
+            {QStringLiteral("schedule checkForLastImage"), done([this] {
+                 m_env.scheduler.scheduledTimer(
+                     lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
+             })},
+            {QStringLiteral("Application start"), done([this] { logActivity(QStringLiteral("Application start")); })},
+            {QStringLiteral("close the colour panel"), done([this] { closeColorPanel(); })},
+            {QStringLiteral("create the status item"), done([this] { createStatusItem(); })},
+            {QStringLiteral("create the status menu"), done([this] { createStatusMenu(); })},
+            {QStringLiteral("Status Menu Item created"), done([this] {
+                 qInfo().noquote() << "Status Menu Item created";
+                 logActivity(QStringLiteral("Status Menu Item created"));
+             })},
+            {QStringLiteral("give the drop zone the status item"), done([this] {
+                 if (m_env.roles.dropZone)
+                     m_env.roles.dropZone->setStatusItemView(m_statusItemView.get());
+             })},
+            {QStringLiteral("open the queued image"), done([this] { m_env.dispatch.runQueuedImage(); })},
+            {QStringLiteral("empty the temporary folder"), done([this] { emptyTemporaryFolder(); })},
+            {QStringLiteral("schedule the rate-us prompt"), done([this] {
+                 if (m_env.settings.isTimeForRatePopup())
+                     m_env.scheduler.scheduledTimer(
+                         rateUsDelaySeconds, [this] { rateUs(); }, false);
+             })},
+            {QStringLiteral("mark initialised"), done([this] { markInitialised(); })},
+            {QStringLiteral("initGATracker"), done([this] { initGATracker(); })},
+            {QStringLiteral("sleepNotifications"), done([this] { sleepNotifications(); })},
+            {QStringLiteral("route the launch notification"), done([this] {
+                 if (m_launchNotification)
+                     m_router.routeLaunchNotification(*std::exchange(m_launchNotification, std::nullopt));
+             })},
+            // The request queue joined the tracker when the composition root built it; the first
+            // refresh hides the line while nothing runs.
+            {QStringLiteral("attach the request queue to the progress line"), done([this] {
+                 m_env.tracker.setDisplay(m_statusMenu);
+                 m_env.tracker.progressChanged();
+             })},
+            {QStringLiteral("show the start-up tooltip"), done([this] {
+                 if (m_env.settings.appearance()->showStartupTooltip())
+                     showStartupTooltip();
+             })},
+            {QStringLiteral("create the analytics client id"), done([this] { createAnalyticsClientId(); })},
+            {QStringLiteral("Preparations finished"), done([this] {
+                 qInfo().noquote() << "Preparations finished";
+                 logActivity(QStringLiteral("Preparations finished"));
+             })},
+            {QStringLiteral("record the version"), done([this] { recordVersion(); })},
+            {QStringLiteral("clear Dropbox once for 3.4.3"), done([this] { clearDropboxOnce(); })},
+            {QStringLiteral("checkForOTN"), done([this] {
+                 if (m_env.roles.serverNotices)
+                     m_env.roles.serverNotices->checkForOTN();
+             })},
+        },
+        m_env.trace);
+}
 
-    // No shared URL cache exists (see the network session above), and sign-ins happen in the
-    // user's browser, so no cookie of the Slack site is kept here.
-    step(QStringLiteral("empty the URL cache"));
-    step(QStringLiteral("delete the Slack cookies"));
+std::function<bool()> TRAppDelegate::done(std::function<void()> step)
+{
+    return [step = std::move(step)] {
+        step();
+        return true;
+    };
+}
 
-    step(QStringLiteral("set the tooltip delay"));
+void TRAppDelegate::closeColorPanel()
+{
+    if (m_env.roles.editor)
+        m_env.roles.editor->closeColorPanel();
+}
+
+void TRAppDelegate::logActivity(const QString& activity)
+{
+    m_env.log.addActivity(activity, TR_LOG_ORIGIN);
+}
+
+void TRAppDelegate::setToolTipDelay()
+{
     TRUserDefaults& defaults = m_env.defaults;
     // Written once: rewriting the same value would cost a synced write at every start.
     if (!defaults.contains(trToolTipDelayKey) || defaults.value(trToolTipDelayKey).toInt() != toolTipDelayMs) {
@@ -182,122 +256,47 @@ bool TRAppDelegate::applicationDidFinishLaunching()
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setStyle(new TRToolTipDelayStyle(toolTipDelayMs));
+}
 
-    step(QStringLiteral("catchAllExceptions"));
-    catchAllExceptions();
-
-    // The desktop entry offers the program for files and its URL schemes; what it is given
-    // arrives over the instance channel as the arguments of a later start.
-    step(QStringLiteral("register the Services provider"));
-
-    step(QStringLiteral("updateLaunchCounter"));
-    TRSettingsManager& settings = m_env.settings;
-    settings.updateLaunchCounter();
-
-    step(QStringLiteral("create the image editor"));
-    if (m_env.roles.editor)
-        m_env.roles.editor->loadWindow();
-
-    step(QStringLiteral("schedule checkForLastImage"));
-    m_env.scheduler.scheduledTimer(
-        lastImageDelaySeconds, [this] { checkForLastImage(); }, false);
-
-    // The composition root made the capture service with the other parts.
-    step(QStringLiteral("create the capture singleton"));
-
-    step(QStringLiteral("Application start"));
-    TRLogManager& log = m_env.log;
-    log.addActivity(QStringLiteral("Application start"), TR_LOG_ORIGIN);
-
-    step(QStringLiteral("close the colour panel"));
-    if (m_env.roles.editor)
-        m_env.roles.editor->closeColorPanel();
-
-    step(QStringLiteral("create the status item"));
-    createStatusItem();
-
-    step(QStringLiteral("create the status menu"));
-    createStatusMenu();
-
-    step(QStringLiteral("Status Menu Item created"));
-    qInfo().noquote() << "Status Menu Item created";
-    log.addActivity(QStringLiteral("Status Menu Item created"), TR_LOG_ORIGIN);
-
-    // Linux desktops give a tray program no application menu bar: the tray menu and the
-    // windows' own menus stand in for it.
-    step(QStringLiteral("initSystemMenu"));
-
-    step(QStringLiteral("give the drop zone the status item"));
-    if (m_env.roles.dropZone)
-        m_env.roles.dropZone->setStatusItemView(m_statusItemView.get());
-
-    step(QStringLiteral("open the queued image"));
-    m_env.dispatch.runQueuedImage();
-
-    step(QStringLiteral("empty the temporary folder"));
-    emptyTemporaryFolder();
-
-    step(QStringLiteral("schedule the rate-us prompt"));
-    if (settings.isTimeForRatePopup())
-        m_env.scheduler.scheduledTimer(
-            rateUsDelaySeconds, [this] { rateUs(); }, false);
-
-    step(QStringLiteral("mark initialised"));
+void TRAppDelegate::markInitialised()
+{
     m_isAppInitialized = true;
     m_env.dispatch.setAppInitialized(true);
     if (m_env.roles.urlSchemes)
         m_env.roles.urlSchemes->setAppInitialized(true);
     performActions(std::exchange(m_queuedActions, {}));
+}
 
-    step(QStringLiteral("initGATracker"));
-    initGATracker();
-
-    step(QStringLiteral("sleepNotifications"));
-    sleepNotifications();
-
-    step(QStringLiteral("route the launch notification"));
-    if (m_launchNotification)
-        m_router.routeLaunchNotification(*std::exchange(m_launchNotification, std::nullopt));
-
-    // The request queue joined the tracker when the composition root built it; the first
-    // refresh hides the line while nothing runs.
-    step(QStringLiteral("attach the request queue to the progress line"));
-    m_env.tracker.setDisplay(m_statusMenu);
-    m_env.tracker.progressChanged();
-
-    step(QStringLiteral("show the start-up tooltip"));
-    if (settings.appearance()->showStartupTooltip())
-        showStartupTooltip();
-
-    step(QStringLiteral("create the analytics client id"));
+void TRAppDelegate::createAnalyticsClientId()
+{
+    TRUserDefaults& defaults = m_env.defaults;
     if (!defaults.contains(trClientIdKey)) {
         defaults.setValue(trClientIdKey, TRString::UUID());
         defaults.sync();
     }
+}
 
-    step(QStringLiteral("Preparations finished"));
-    qInfo().noquote() << "Preparations finished";
-    log.addActivity(QStringLiteral("Preparations finished"), TR_LOG_ORIGIN);
-
-    step(QStringLiteral("record the version"));
+void TRAppDelegate::recordVersion()
+{
+    TRUserDefaults& defaults = m_env.defaults;
+    TRSettingsManager& settings = m_env.settings;
     if (settings.currentVersion() != settings.prevVersion()) {
         defaults.setValue(trUpdateTimeKey, static_cast<double>(m_env.scheduler.now().toMSecsSinceEpoch()) / 1000.0);
         defaults.sync();
         settings.updateprevVersion();
         settings.flushSettings();
     }
+}
 
-    step(QStringLiteral("clear Dropbox once for 3.4.3"));
+void TRAppDelegate::clearDropboxOnce()
+{
+    TRUserDefaults& defaults = m_env.defaults;
+    TRSettingsManager& settings = m_env.settings;
     if (settings.currentVersion() == trDropboxResetVersion && !defaults.contains(trDropboxResetVersion)) {
         defaults.setValue(trDropboxResetVersion, true);
         defaults.sync();
         settings.accounts()->dropbox()->clearAccount();
     }
-
-    step(QStringLiteral("checkForOTN"));
-    if (m_env.roles.serverNotices)
-        m_env.roles.serverNotices->checkForOTN();
-    return true;
 }
 
 void TRAppDelegate::showStartupTooltip()

@@ -150,7 +150,16 @@ public:
 private:
     // Hands a movie to the viewer; false for any other file.
     bool openIfMovie(const QString& path);
-    void step(const QString& name);
+    // A start-up step that always lets the start go on.
+    static std::function<bool()> done(std::function<void()> step);
+    void closeColorPanel();
+    void logActivity(const QString& activity);
+    void setToolTipDelay();
+    // The queued actions run, and the parts that waited for the start hear it is done.
+    void markInitialised();
+    void createAnalyticsClientId();
+    void recordVersion();
+    void clearDropboxOnce();
     void createStatusItem();
     void createStatusMenu();
     void makeStatusItemView();

@@ -14,7 +14,6 @@
 #include "image/TRImage.h"
 #include "image/TRImageEditorLink.h"
 #include "image/TRImageUploadLink.h"
-#include "platform/TRKeyMapping.h"
 #include "platform/TRWorkspace.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRHotkey.h"
@@ -25,6 +24,7 @@
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
 #include "shell/TRDropZoneLink.h"
+#include "shell/TRHotkeyBinder.h"
 #include "shell/TRHotkeyManager.h"
 #include "shell/TRLastUploadsMenu.h"
 #include "shell/TRNotificationWindow.h"
@@ -72,6 +72,7 @@ std::shared_ptr<TRImage> statusMenuClipboardImage(const QMimeData* data)
 TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
     : QMenu(parent)
     , m_env(std::move(environment))
+    , m_hotkeyBinder(m_env.hotkeys, m_env.settings)
 {
     // Progress: the line is a label, created disabled; the tracker shows and hides the group.
     m_progressItem = addMItemWithTitleKey(QStringLiteral("Default Progress Action"), nullptr);
@@ -146,10 +147,6 @@ TRStatusMenu::TRStatusMenu(Environment environment, QWidget* parent)
 TRStatusMenu::~TRStatusMenu()
 {
     m_env.notifications.removeObserver(this);
-    // Their actions would call a menu that is gone.
-    for (const auto& hotkey : m_boundHotkeys)
-        if (hotkey->isActive())
-            m_env.hotkeys.turnOffHotkey(*hotkey);
     if (m_croppedController)
         m_croppedController->setDelegate(nullptr);
 }
@@ -742,23 +739,15 @@ void TRStatusMenu::stopLoadingAnimation()
 
 // Hot keys.
 
-void TRStatusMenu::printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey)
-{
-    if (hotkey && hotkey->isActive())
-        item->setShortcut(TRKeyMapping::keySequence(hotkey->code(), hotkey->mask(), hotkey->characters()));
-    else
-        item->setShortcut(QKeySequence());
-}
-
 void TRStatusMenu::printHotkeys()
 {
     loadUploadFromClipboard();
-    printHotkey(m_captureAreaItem, m_env.settings.hotkeyCroppedScreen());
-    printHotkey(m_captureFullscreenItem, m_env.settings.hotkeyAllScreens());
-    printHotkey(m_capturePreviousArea, m_env.settings.hotkeyPrevCropScreen());
-    printHotkey(m_showTavrilenItem, m_env.settings.hotkeyShowTavrilen());
-    printHotkey(m_recordVideoItem, m_env.settings.hotkeyCaptureScreencast());
-    printHotkey(m_loadFromClipboardMenuItem, m_env.settings.hotkeyImageFromClipboard());
+    TRHotkeyBinder::showOn(*m_captureAreaItem, m_env.settings.hotkeyCroppedScreen());
+    TRHotkeyBinder::showOn(*m_captureFullscreenItem, m_env.settings.hotkeyAllScreens());
+    TRHotkeyBinder::showOn(*m_capturePreviousArea, m_env.settings.hotkeyPrevCropScreen());
+    TRHotkeyBinder::showOn(*m_showTavrilenItem, m_env.settings.hotkeyShowTavrilen());
+    TRHotkeyBinder::showOn(*m_recordVideoItem, m_env.settings.hotkeyCaptureScreencast());
+    TRHotkeyBinder::showOn(*m_loadFromClipboardMenuItem, m_env.settings.hotkeyImageFromClipboard());
     m_quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     if (m_printObserversRegistered)
         return;
@@ -777,12 +766,9 @@ void TRStatusMenu::printHotkeys()
 std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
 {
     TRSettingsManager& settings = m_env.settings;
-    m_boundHotkeys.clear();
+    m_hotkeyBinder.clear();
     const auto bind = [this](const std::shared_ptr<TRHotkey>& hotkey, std::function<void()> action) {
-        if (!hotkey)
-            return;
-        hotkey->setAction(std::move(action));
-        m_boundHotkeys.push_back(hotkey);
+        m_hotkeyBinder.bind(hotkey, std::move(action));
     };
     bind(settings.hotkeyCroppedScreen(), [this] {
         if (!m_croppedController)
@@ -831,23 +817,7 @@ std::vector<std::shared_ptr<TRHotkey>> TRStatusMenu::registerHotKeys()
             commandNotAvailable(m_recordVideoItem->text());
     });
 
-    const auto refused = m_env.hotkeys.turnOn();
-    // A combination an earlier record of ours has is refused quietly: the earlier one wins.
-    // One that another program holds does not work at all, and the user has to know.
-    const auto all = settings.allHotkeys();
-    std::vector<std::shared_ptr<TRHotkey>> heldElsewhere;
-    for (const auto& hotkey : refused) {
-        bool ours = false;
-        for (const auto& other : all) {
-            if (other == hotkey)
-                break;
-            if (other && other->isActive() && !TRHotkeyManager::isRecorderHotkey(*other)
-                && other->code() == hotkey->code() && other->mask() == hotkey->mask())
-                ours = true;
-        }
-        if (!ours)
-            heldElsewhere.push_back(hotkey);
-    }
+    const auto heldElsewhere = m_hotkeyBinder.turnOn();
     tellRefusedHotkeys(heldElsewhere);
     return heldElsewhere;
 }
@@ -856,10 +826,6 @@ void TRStatusMenu::tellRefusedHotkeys(const std::vector<std::shared_ptr<TRHotkey
 {
     if (refused.empty())
         return;
-    QStringList names;
-    for (const auto& hotkey : refused)
-        names << QStringLiteral("%1 (%2)").arg(
-            hotkey->key(), TRKeyMapping::menuText(hotkey->code(), hotkey->mask(), hotkey->characters()));
-    m_env.notificationWindow.showTextMessage(
-        TRStrings::fillPlaceholders(localized(QStringLiteral("HotkeysRefused")), {names.join(QStringLiteral(", "))}));
+    m_env.notificationWindow.showTextMessage(TRStrings::fillPlaceholders(localized(QStringLiteral("HotkeysRefused")),
+                                                                         {TRHotkeyBinder::refusedNames(refused)}));
 }

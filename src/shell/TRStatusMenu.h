@@ -6,6 +6,7 @@
 #include "capture/TRDelayedScreenDelegate.h"
 #include "foundation/TRScheduler.h"
 #include "image/TRImageUploadLink.h"
+#include "shell/TRHotkeyBinder.h"
 #include "shell/TRRoles.h"
 #include "upload/TRProgressDisplay.h"
 
@@ -185,7 +186,6 @@ private:
     void startSelection(const TRCaptureRequest& request = {});
     // The previous area again, into the editor's image when attaching.
     void capturePrevious(bool attach);
-    void printHotkey(QAction* item, const std::shared_ptr<TRHotkey>& hotkey);
     void record(const QString& event);
     // Images open in the editor, videos in the viewer, other files are uploaded: the command
     // is offered once all three are there.
@@ -213,8 +213,8 @@ private:
     std::optional<QRectF> m_pendingRecordingRect;
     // Commands to tell the user are not available, once the current event is handled.
     QStringList m_notAvailable;
-    // The records whose actions call this menu: switched off with it.
-    std::vector<std::shared_ptr<TRHotkey>> m_boundHotkeys;
+    // Switches off, with the menu, the records whose actions call it.
+    TRHotkeyBinder m_hotkeyBinder;
 
     QAction* m_progressItem = nullptr;
     QAction* m_progressCancelItem = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/TRTagTooltipWindow.h"
 
+#include "foundation/TRAnalytics.h"
+#include "foundation/TRStrings.h"
 #include "foundation/ui/TRUnmanagedWindowIcon.h"
 #include "shell/TRTagTooltipView.h"
 
@@ -91,4 +93,25 @@ void TRTagTooltipWindow::viewWasClicked()
     if (m_action)
         m_action();
     hide();
+}
+
+void TRTagTooltipWindow::showMessage(const QString& text)
+{
+    setText(text);
+    setAction({});
+    showAD();
+}
+
+void TRTagTooltipWindow::showSaved(const QString& key, const QString& path,
+                                   std::function<void(const QString& path)> reveal, const TRAnalytics* usage,
+                                   std::optional<int> source)
+{
+    setText(TRStrings::text(QStringLiteral("TagTooltip"), key));
+    setAction([reveal = std::move(reveal), path, usage, source] {
+        if (reveal)
+            reveal(path);
+        if (usage && source)
+            usage->tagTooltipClickWithSource(*source);
+    });
+    showAD();
 }

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class TRAnalytics;
 class TRTagTooltipView;
 
 // The small bubble under the tray icon ("Drop here", "Image saved"). It hides itself six
@@ -35,6 +37,14 @@ public:
     void showAD();
     void hide();
     void viewWasClicked();
+
+    // A text with nothing to click ("Logged in", "Drop taken"), 0.3 seconds later.
+    void showMessage(const QString& text);
+    // "Image saved", "Movie saved", "File saved" (the TagTooltip text `key`), 0.3 seconds later: a
+    // click shows the file in its folder through `reveal` and, where a source is given, counts as
+    // a click on the tooltip of that source.
+    void showSaved(const QString& key, const QString& path, std::function<void(const QString& path)> reveal,
+                   const TRAnalytics* usage = nullptr, std::optional<int> source = std::nullopt);
 
     TRTagTooltipView* view() const { return m_view; }
 

@@ -17,4 +17,7 @@ enum class Tool : std::uint32_t {
   kBlur = 8,
 };
 
+// True for the values above; a host's number cast to Tool may be none of them.
+constexpr bool IsTool(Tool tool) { return static_cast<std::uint32_t>(tool) <= 8; }
+
 }  // namespace velmora

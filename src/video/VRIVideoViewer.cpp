@@ -1,5 +1,6 @@
 #include "video/VRIVideoViewer.h"
 
+#include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
@@ -235,8 +236,8 @@ bool VRIVideoViewer::openMovie(const QString& path, bool fresh)
                 m_bottomPanel->pauseVideo();
                 tell(name, QStringLiteral("The movie cannot be played: %1").arg(why));
             });
-        if (m_player && !m_player->hasSound() && m_env.noSoundOutput)
-            m_env.noSoundOutput();
+        if (m_player && !m_player->hasSound())
+            tellNoSoundOutput();
         m_bottomPanel->movieLoaded(m_player.get());
     } else {
         tell(QFileInfo(path).fileName(), failure.description);
@@ -246,6 +247,19 @@ bool VRIVideoViewer::openMovie(const QString& path, bool fresh)
     m_tbTop->nameField()->setText(title);
     setWindowTitle(title);
     return true;
+}
+
+void VRIVideoViewer::tellNoSoundOutput()
+{
+    if (std::exchange(m_toldNoSoundOutput, true))
+        return;
+    const QString text = TRStrings::getSystemLanguage() == 1
+                             ? QStringLiteral("Нет вывода звука: видео воспроизводится без звука.")
+                             : QStringLiteral("There is no sound output: movies play without sound.");
+    if (m_env.delivery.log)
+        m_env.delivery.log->addActivity(text, TR_LOG_ORIGIN);
+    if (m_env.showFileMessage)
+        m_env.showFileMessage(text, QString());
 }
 
 void VRIVideoViewer::show()

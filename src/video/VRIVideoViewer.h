@@ -72,9 +72,8 @@ public:
         // The synced folder that stands in for iCloud Drive (empty: none chosen), and the message
         // naming a file put there.
         std::function<TRSyncedFolder::Location()> syncedFolder;
+        // Also tells the user, once a run, that movies play without sound (no sound output).
         std::function<void(const QString& title, const QString& path)> showFileMessage;
-        // Tells the user once that movies play without sound (no sound output); none: not told.
-        std::function<void()> noSoundOutput;
         // The export menu's team-sharing rows; a chosen channel gets the item the maker makes.
         // An item made for a channel that was never chosen comes back through unsent.
         std::function<TRTeamExportRows(std::function<void(VRIVideoDelivery::Ready)> item,
@@ -184,6 +183,8 @@ private:
     // only, so it gets an MP4 of the kept part whatever the file-type selector shows.
     void upload(const std::function<bool(const std::shared_ptr<TRUploadObject>&)>& send, int service);
     void tell(const QString& title, const QString& text);
+    // Once a run: every movie after the first plays silently without another word.
+    void tellNoSoundOutput();
     // Copies the movie as delivered into the synced folder under its title, replacing a file of
     // that name only once the copy is whole.
     void copyToSyncedFolder(const TRSyncedFolder::Location& location);
@@ -194,6 +195,7 @@ private:
     void finalCheck();
 
     Environment m_env;
+    bool m_toldNoSoundOutput = false;
     VRIVideoDelivery m_delivery;
     VRIExportController m_exportController;
     VRITopPanel* m_tbTop = nullptr;

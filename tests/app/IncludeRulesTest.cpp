@@ -64,6 +64,15 @@ TEST(IncludeRules, CatchWidgetsInCoreQtInVelmoraAndIncludesAgainstTheLayers)
         {"fetch/main.cpp", "#include \"shell/TRAlertWindow.h\"\n", 1},
         {"fetch/main.cpp", "#include \"app/TRApplication.h\"\n", 1},
         {"fetch/main.cpp", "#include \"widgets/TRArtView.h\"\n", 1},
+        // The engine is reached through its one public header only.
+        {"editor/A.cpp", "#include \"velmora/Velmora.h\"\n", 0},
+        {"editor/A.h", "  #  include <velmora/Velmora.h>\n", 0},
+        {"editor/A.cpp", "#include \"velmora/IEditor.h\"\n", 1},
+        {"editor/A.cpp", "#include \"velmora/editing/EditorFactory.h\"\n", 1},
+        {"editor/A.h", "  # include <velmora/render/gl/ActivationFactory.h>\n", 1},
+        {"shell/A.cpp", "#include \"velmora/text/FontCollection.h\"\n", 1},
+        {"velmora/editing/A.cpp", "#include \"velmora/editing/EditorFactory.h\"\n", 0},
+        {"velmora/A.cpp", "#include \"velmora/Velmora.h\"\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);

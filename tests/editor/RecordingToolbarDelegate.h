@@ -38,7 +38,7 @@ public:
         heard << QStringLiteral("toolbarPrimitiveSet");
         static_cast<void>(tool);
     }
-    void toolbarVelmoraToolSet(std::uint32_t tool) override
+    void toolbarVelmoraToolSet(velmora::Tool tool) override
     {
         heard << QStringLiteral("toolbarVelmoraToolSet");
         static_cast<void>(tool);

@@ -3,8 +3,7 @@
 #include "editor/TREngineImage.h"
 #include "editor/TRImageEditorCanvas.h"
 #include "editor/TRImageEditorWindow.h"
-#include "velmora/KeyCode.h"
-#include "velmora/ModifierMask.h"
+#include "velmora/Velmora.h"
 
 #include <QColor>
 #include <QImage>

@@ -8,7 +8,6 @@
 #include "image/TRImage.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
-#include "velmora/editing/EditorStatesMaker.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TRWidthSlider.h"
@@ -30,7 +29,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         TRImageEditor::Environment env{
             [] { return QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             nullptr,
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Bar"); },
@@ -50,7 +49,7 @@ protected:
     std::uint32_t engineTool()
     {
         std::uint32_t tool = 99;
-        editor->window().canvas().withEngine([&](velmora::IEditor& engine) { tool = engine.GetTool(); });
+        editor->window().canvas().withEngine([&](velmora::IEditor& engine) { tool = static_cast<std::uint32_t>(engine.GetTool()); });
         return tool;
     }
     // The titles of the pressed buttons.
@@ -107,7 +106,7 @@ TEST_F(BottomBarTest, ToolButtonsChooseTheEnginesToolAndOnlyTheChosenOneStaysPre
     EXPECT_EQ(pressed(), QStringList{"btnEditor_oval"});
 
     // The engine's tool changed elsewhere (a shortcut) shows on the bar.
-    editor->toolbarVelmoraToolSet(6);
+    editor->toolbarVelmoraToolSet(velmora::Tool::kText);
     EXPECT_TRUE(waitUntil([&] { return pressed() == QStringList{"btnEditor_text"}; }, 5000))
         << pressed().join(", ").toStdString();
 

@@ -6,7 +6,7 @@
 #include "editor/TRVelmoraTelemetry.h"
 #include "foundation/TRAnalytics.h"
 #include "image/TRImage.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/Velmora.h"
 
 #include <QColorSpace>
 
@@ -23,15 +23,15 @@ TEST(ImageEditorPrimitiveBridgeTest, ToolNamesGoBothWaysAndOtherNamesAreNoTool)
     const QStringList names = {"btnEditor_arrow",  "btnEditor_rect", "btnEditor_line",   "btnEditor_oval",
                                "btnEditor_pencil", "btnEditor_text", "btnEditor_bubble", "btnEditor_blur"};
     for (int i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(Bridge::velmoraToolFromString(names[i]), std::uint32_t(i + 1)) << names[i].toStdString();
-        EXPECT_EQ(Bridge::stringFromVelmoraTool(std::uint32_t(i + 1)), names[i]);
+        EXPECT_EQ(Bridge::velmoraToolFromString(names[i]), static_cast<velmora::Tool>(i + 1)) << names[i].toStdString();
+        EXPECT_EQ(Bridge::stringFromVelmoraTool(static_cast<velmora::Tool>(i + 1)), names[i]);
     }
     // Crop and resize are modes of the bar, not engine tools.
-    EXPECT_EQ(Bridge::velmoraToolFromString(Bridge::stringForCrop()), 0u);
-    EXPECT_EQ(Bridge::velmoraToolFromString(Bridge::stringForResize()), 0u);
-    EXPECT_EQ(Bridge::velmoraToolFromString("btnEditor_Arrow"), 0u);
-    EXPECT_EQ(Bridge::stringFromVelmoraTool(0), std::nullopt);
-    EXPECT_EQ(Bridge::stringFromVelmoraTool(9), std::nullopt);
+    EXPECT_EQ(Bridge::velmoraToolFromString(Bridge::stringForCrop()), velmora::Tool::kNone);
+    EXPECT_EQ(Bridge::velmoraToolFromString(Bridge::stringForResize()), velmora::Tool::kNone);
+    EXPECT_EQ(Bridge::velmoraToolFromString("btnEditor_Arrow"), velmora::Tool::kNone);
+    EXPECT_EQ(Bridge::stringFromVelmoraTool(velmora::Tool::kNone), std::nullopt);
+    EXPECT_EQ(Bridge::stringFromVelmoraTool(static_cast<velmora::Tool>(9)), std::nullopt);
 }
 
 TEST(ImageEditorPrimitiveBridgeTest, DrawnShapesAreCountedUnderTheirTitlesAndOtherKindsNot)

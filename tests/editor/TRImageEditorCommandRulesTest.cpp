@@ -18,14 +18,14 @@ TEST(PrimitiveBridgeTest, NamesAndNumbersGoBothWays)
     const char* names[] = {"btnEditor_arrow",  "btnEditor_rect", "btnEditor_line",   "btnEditor_oval",
                            "btnEditor_pencil", "btnEditor_text", "btnEditor_bubble", "btnEditor_blur"};
     for (std::uint32_t tool = 1; tool <= 8; ++tool) {
-        EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString(names[tool - 1]), tool);
-        EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(tool), QString(names[tool - 1]));
+        EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString(names[tool - 1]), static_cast<velmora::Tool>(tool));
+        EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(static_cast<velmora::Tool>(tool)), QString(names[tool - 1]));
     }
     // The crop and resize modes are no engine tools.
-    EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString("btnEditor_crop"), 0u);
-    EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString(""), 0u);
-    EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(0), std::nullopt);
-    EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(9), std::nullopt);
+    EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString("btnEditor_crop"), velmora::Tool::kNone);
+    EXPECT_EQ(TRImageEditorPrimitiveBridge::velmoraToolFromString(""), velmora::Tool::kNone);
+    EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(velmora::Tool::kNone), std::nullopt);
+    EXPECT_EQ(TRImageEditorPrimitiveBridge::stringFromVelmoraTool(static_cast<velmora::Tool>(9)), std::nullopt);
 }
 
 struct TypedCase {

@@ -20,8 +20,7 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
-#include "velmora/IEditor.h"
-#include "velmora/editing/EditorStatesMaker.h"
+#include "velmora/Velmora.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TRWidthSlider.h"
@@ -131,7 +130,7 @@ protected:
     {
         TRImageEditor::Environment env{
             [] { return QStringList{QString::fromLatin1(dejaVuSans)}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             std::make_shared<TRVelmoraLogger>(TRLogManager::instance()),
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Untitled image"); },
@@ -165,7 +164,7 @@ protected:
     }
     static std::uint32_t tool(TRImageEditor& editor)
     {
-        return ask<std::uint32_t>(editor, [](velmora::IEditor& e) { return e.GetTool(); });
+        return ask<std::uint32_t>(editor, [](velmora::IEditor& e) { return static_cast<std::uint32_t>(e.GetTool()); });
     }
     static velmora::EditorProperties properties(TRImageEditor& editor)
     {
@@ -208,7 +207,7 @@ TEST_F(ImageEditorCommandsTest, ToolCommandsSetTheEnginesTool)
     }
     editor->toolbarPrimitiveSet(QStringLiteral("btnEditor_oval"));
     EXPECT_EQ(tool(*editor), 4u);
-    editor->toolbarVelmoraToolSet(3);
+    editor->toolbarVelmoraToolSet(velmora::Tool::kLine);
     EXPECT_EQ(tool(*editor), 3u);
 }
 

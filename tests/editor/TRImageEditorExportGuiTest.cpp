@@ -27,9 +27,8 @@
 #include "support/EventWaits.h"
 #include "support/PointerDrag.h"
 #include "support/QtPrinters.h"
-#include "velmora/IImageWriter.h"
+#include "velmora/Velmora.h"
 #include "velmora/editing/EditorContext.h"
-#include "velmora/editing/EditorStatesMaker.h"
 #include "velmora/editing/ViewingState.h"
 #include "velmora/editing/ViewingStatesMaker.h"
 
@@ -208,7 +207,7 @@ protected:
     {
         return std::make_unique<TRImageEditor>(TRImageEditor::Environment{
             [] { return QStringList{QString::fromLatin1(exportFont)}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             std::make_shared<TRVelmoraLogger>(TRLogManager::instance()),
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Untitled image"); },

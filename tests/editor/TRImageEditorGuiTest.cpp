@@ -14,7 +14,6 @@
 #include "support/EventWaits.h"
 #include "support/QtPrinters.h"
 #include "velmora/editing/EditorContext.h"
-#include "velmora/editing/EditorStatesMaker.h"
 #include "velmora/editing/IEventsCollector.h"
 #include "velmora/editing/ViewingState.h"
 #include "velmora/editing/ViewingStatesMaker.h"
@@ -123,7 +122,7 @@ public:
             context.events_collector->StartCapturingText();
         return RecordingInputState::OnceClick(p, context, switcher);
     }
-    velmora::ResultCode OnInsertScreenshot(velmora::IImage*, std::uint32_t, velmora::EditorContext&,
+    velmora::ResultCode OnInsertScreenshot(velmora::IImage*, velmora::ScreenshotPlacement, velmora::EditorContext&,
                                            velmora::IStatesSwitcher*) override
     {
         return note(QStringLiteral("picture"));
@@ -479,7 +478,7 @@ TEST_F(ImageEditorTest, WhileATextIsTypedCtrlVAndEditPastePutTheClipboardsTextIn
 // is what the engine's framebuffer holds, read whole.
 TEST_F(ImageEditorTest, WhatTheWindowShowsDuringDragsIsTheWholeFrame)
 {
-    TRImageEditor editor(environment(std::make_shared<velmora::EditorStatesMaker>()));
+    TRImageEditor editor(environment(nullptr));
     editor.setImage(capture(quadrants(600, 400), "Drags"));
     editor.show();
     ASSERT_TRUE(shownWithEngine(editor)) << alerts.shown.join("; ").toStdString();

@@ -5,7 +5,6 @@
 #include "editor/TRImageEditorCursorBridge.h"
 #include "editor/TRImageEditorWindow.h"
 #include "support/EventWaits.h"
-#include "velmora/editing/EditorStatesMaker.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -96,7 +95,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         window = std::make_unique<TRImageEditorWindow>(TRImageEditorCanvas::Environment{
             [] { return QStringList{QString::fromLatin1(canvasFont)}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             nullptr,
             [this](const QString& reason) { failures << reason; },
             [this] { return properties; },
@@ -154,7 +153,7 @@ protected:
     }
 
     velmora::EditorProperties properties;
-    std::uint32_t tool = 1;
+    velmora::Tool tool = velmora::Tool::kArrow;
     QStringList failures;
     QTemporaryDir folder;
     std::unique_ptr<TRImageEditorWindow> window;
@@ -162,7 +161,7 @@ protected:
 
 TEST_F(CanvasInputTest, ThePointerIsTheOneTheEngineAdvisesForTheToolAndTheModifiers)
 {
-    tool = 5; // the pencil, drawn with its brush ring
+    tool = velmora::Tool::kPencil; // drawn with its brush ring
     properties.line_width = velmora::LineWidth(6);
     open(plain(400, 300, Qt::white));
     const QPoint middle = canvas().mapToGlobal(QPoint(canvas().width() / 2, canvas().height() / 2));
@@ -180,7 +179,7 @@ TEST_F(CanvasInputTest, ThePointerIsTheOneTheEngineAdvisesForTheToolAndTheModifi
     EXPECT_TRUE(waitUntil([&] { return canvas().cursor().pixmap().size() == ring; }, 5000));
 
     // Another tool: text is aimed with the I-beam.
-    canvas().withEngine([](velmora::IEditor& engine) { engine.SetTool(6); });
+    canvas().withEngine([](velmora::IEditor& engine) { engine.SetTool(velmora::Tool::kText); });
     ASSERT_TRUE(pointerTo(middle + QPoint(20, 5)));
     EXPECT_TRUE(waitUntil([&] { return canvas().cursor().shape() == Qt::IBeamCursor; }, 5000))
         << canvas().cursor().shape();

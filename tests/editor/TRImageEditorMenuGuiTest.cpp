@@ -10,8 +10,7 @@
 #include "image/TRImage.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
-#include "velmora/IEditor.h"
-#include "velmora/editing/EditorStatesMaker.h"
+#include "velmora/Velmora.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,7 +48,7 @@ protected:
         TRSettingsManager::instance().setBtnEditorPrimitive(QStringLiteral("btnEditor_arrow"));
         TRImageEditor::Environment env{
             [] { return QStringList{QString::fromLatin1(dejaVuSans)}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             std::make_shared<TRVelmoraLogger>(TRLogManager::instance()),
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Untitled image"); },
@@ -74,7 +73,7 @@ protected:
     std::uint32_t tool()
     {
         std::uint32_t number = 0;
-        editor->window().canvas().withEngine([&](velmora::IEditor& e) { number = e.GetTool(); });
+        editor->window().canvas().withEngine([&](velmora::IEditor& e) { number = static_cast<std::uint32_t>(e.GetTool()); });
         return number;
     }
     // A drag with the real pointer across the canvas, in canvas points.

@@ -11,7 +11,6 @@
 #include "settings/TRAppearanceSettingItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
-#include "velmora/editing/EditorStatesMaker.h"
 #include "widgets/TRColorPickerButton.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TREditorTextButton.h"
@@ -54,7 +53,7 @@ protected:
         TRSettingsManager::instance().appearance()->setShowTooltipsAtEditor(true);
         TRImageEditor::Environment env{
             [] { return QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             nullptr,
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Tips"); },

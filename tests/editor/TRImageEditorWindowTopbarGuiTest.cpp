@@ -14,7 +14,6 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "support/EventWaits.h"
-#include "velmora/editing/EditorStatesMaker.h"
 #include "widgets/TRContextMenu.h"
 #include "widgets/TREditorImageButton.h"
 #include "widgets/TREditorTextButton.h"
@@ -43,7 +42,7 @@ protected:
         TRSettingsManager::instance().advanced()->setImageFileFormat(TRAdvancedSettingsItem::JPEG);
         TRImageEditor::Environment env{
             [] { return QStringList{QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}; },
-            std::make_shared<velmora::EditorStatesMaker>(),
+            nullptr,
             nullptr,
             folder.path() + "/last image.png",
             [] { return QStringLiteral("Bar"); },

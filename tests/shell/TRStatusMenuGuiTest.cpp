@@ -375,6 +375,24 @@ TEST_F(StatusMenuTest, DuplicateHotkeyIsRefusedQuietlyAndAKeyHeldElsewhereIsRepo
     EXPECT_NE(menu->croppedController(), nullptr);
 }
 
+TEST_F(StatusMenuTest, AMenuThatGoesLetsGoOfTheHotkeysWhoseActionsCallIt)
+{
+    makeMenu();
+    ASSERT_TRUE(menu->registerHotKeys().empty());
+    const auto area = parts->settings->hotkeyCroppedScreen();
+    ASSERT_TRUE(area && area->isActive());
+    TRGlobalHotkeyRegistrar otherProgram;
+    // While the menu is there, its key is taken.
+    EXPECT_FALSE(otherProgram.registerHotkey(area->code(), area->mask(), [] {}));
+
+    parts->tracker->setDisplay(nullptr);
+    view.reset();
+    menu.reset();
+    // The key is given back (the display may take a moment to hear it).
+    EXPECT_TRUE(
+        tavrilen::test::waitUntil([&] { return otherProgram.registerHotkey(area->code(), area->mask(), [] {}); }));
+}
+
 TEST_F(StatusMenuTest, TheCommandsOfPartsNotBuiltYetAreShownDisabled)
 {
     // Nothing but capture exists.

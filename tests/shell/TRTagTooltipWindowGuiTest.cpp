@@ -1,3 +1,5 @@
+#include "foundation/TRAnalytics.h"
+#include "foundation/TRStrings.h"
 #include "shell/TRTagTooltipView.h"
 #include "shell/TRTagTooltipWindow.h"
 #include "support/ManualScheduler.h"
@@ -5,6 +7,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +103,56 @@ TEST(TagTooltip, OverAnIconInABottomPanelAndNeverPastTheScreensEdge)
     // On a second screen to the right.
     EXPECT_EQ(TRTagTooltipWindow::placement(QRect(3830, 1056, 20, 23), size, QRect(1920, 0, 1920, 1080)),
               QRect(3740, 1027, 100, 29));
+}
+
+TEST(TagTooltip, ASavedTooltipShowsItsFileOnAClickAndCountsTheClickOfItsSource)
+{
+    struct Case {
+        QString key;
+        std::optional<int> source;
+        QStringList counted;
+    };
+    const Case cases[] = {
+        {"Image saved", 1, {"yarlik/click/save image"}},
+        {"Movie saved", 2, {"yarlik/click/save movie"}},
+        {"File saved", 0, {"yarlik/click/save image default"}},
+        // The save panel's tooltip counts nothing.
+        {"Image saved", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        tavrilen::test::ManualScheduler scheduler;
+        TRTagTooltipWindow tooltip(scheduler);
+        QStringList events;
+        const TRAnalytics usage([&](const QString& category, const QString& action, const QString& label) {
+            events << category + "/" + action + "/" + label;
+        });
+        QStringList revealed;
+        tooltip.showSaved(c.key, "/home/user/Pictures/shot.png", [&](const QString& path) { revealed << path; },
+                          &usage, c.source);
+        EXPECT_EQ(tooltip.text(), TRStrings::text("TagTooltip", c.key));
+        EXPECT_FALSE(tooltip.isVisible());
+        scheduler.advance(300ms);
+        ASSERT_TRUE(tooltip.isVisible());
+        EXPECT_TRUE(revealed.isEmpty());
+
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 15), QPointF(10, 15), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tooltip.view(), &release);
+        EXPECT_EQ(revealed, QStringList({"/home/user/Pictures/shot.png"}));
+        EXPECT_EQ(events, c.counted);
+        EXPECT_FALSE(tooltip.isVisible());
+    }
+}
+
+TEST(TagTooltip, AMessageHasNothingToClick)
+{
+    tavrilen::test::ManualScheduler scheduler;
+    TRTagTooltipWindow tooltip(scheduler);
+    tooltip.showSaved("Image saved", "/tmp/a.png", [](const QString&) {});
+    tooltip.showMessage("Logged in");
+    EXPECT_EQ(tooltip.text(), "Logged in");
+    EXPECT_FALSE(tooltip.action());
+    scheduler.advance(300ms);
+    EXPECT_TRUE(tooltip.isVisible());
 }

@@ -152,10 +152,12 @@ ResultCode Editor::SetLineWidth(LineWidth width) {
   return Deliver([&](IEditorState& s) { return s.OnSetLineWidth(width, context_, this); });
 }
 
-ResultCode Editor::SetTool(std::uint32_t tool) {
-  if (context_.creation_states_factory) {
-    context_.creation_states_factory->SetToolQuiet(static_cast<Tool>(tool));
+ResultCode Editor::SetTool(Tool tool) {
+  if (!IsTool(tool)) {
+    LogCritical("[Editor::SetTool] Unknown tool " + std::to_string(static_cast<std::uint32_t>(tool)));
+    return result::kBadArgument;
   }
+  if (context_.creation_states_factory) context_.creation_states_factory->SetToolQuiet(tool);
   return Deliver([&](IEditorState& s) { return s.OnSetTool(tool, context_, this); });
 }
 
@@ -167,7 +169,7 @@ ResultCode Editor::InsertImageAt(IImage* image, const ScreenPoint& point) {
   return Deliver([&](IEditorState& s) { return s.OnInsertImageAt(image, point, context_, this); });
 }
 
-ResultCode Editor::InsertScreenshot(IImage* image, std::uint32_t placement) {
+ResultCode Editor::InsertScreenshot(IImage* image, ScreenshotPlacement placement) {
   return Deliver(
       [&](IEditorState& s) { return s.OnInsertScreenshot(image, placement, context_, this); });
 }
@@ -261,9 +263,8 @@ Measures Editor::GetMeasures() {
   return context_.visible_positioning ? context_.visible_positioning->GetMeasures() : Measures();
 }
 
-std::uint32_t Editor::GetTool() {
-  return static_cast<std::uint32_t>(
-      context_.creation_states_factory ? context_.creation_states_factory->GetTool() : Tool::kNone);
+Tool Editor::GetTool() {
+  return context_.creation_states_factory ? context_.creation_states_factory->GetTool() : Tool::kNone;
 }
 
 UndoRedoState Editor::GetUndoRedoState() {
@@ -272,10 +273,10 @@ UndoRedoState Editor::GetUndoRedoState() {
 
 Version Editor::GetVersion() { return Version::Current(); }
 
-ResultCode Editor::WriteResultImage(IImageWriter* writer, bool flag) {
+ResultCode Editor::WriteResultImage(IImageWriter* writer, bool with_shadow) {
   if (writer == nullptr) return result::kBadArgument;
   return Deliver(
-      [&](IEditorState& s) { return s.OnWriteResultImage(writer, flag, context_, this); });
+      [&](IEditorState& s) { return s.OnWriteResultImage(writer, with_shadow, context_, this); });
 }
 
 ResultCode Editor::StartCrop() {

@@ -47,10 +47,10 @@ class Editor : public IEditor, public ICheckable, public StatesSwitcher {
   ResultCode SetColor(const Color& color) override;
   ResultCode SetShadow(bool shadow) override;
   ResultCode SetLineWidth(LineWidth width) override;
-  ResultCode SetTool(std::uint32_t tool) override;
+  ResultCode SetTool(Tool tool) override;
   ResultCode InsertImage(IImage* image) override;
   ResultCode InsertImageAt(IImage* image, const ScreenPoint& point) override;
-  ResultCode InsertScreenshot(IImage* image, std::uint32_t placement) override;
+  ResultCode InsertScreenshot(IImage* image, ScreenshotPlacement placement) override;
   ResultCode ResizeWindow(const Size& window_size) override;
   ResultCode Fit() override;
   ResultCode ZoomOriginal() override;
@@ -70,10 +70,10 @@ class Editor : public IEditor, public ICheckable, public StatesSwitcher {
                                std::uint16_t* width, float* scale) override;
   EditorProperties GetProperties() override;
   Measures GetMeasures() override;
-  std::uint32_t GetTool() override;
+  Tool GetTool() override;
   UndoRedoState GetUndoRedoState() override;
   Version GetVersion() override;
-  ResultCode WriteResultImage(IImageWriter* writer, bool flag) override;
+  ResultCode WriteResultImage(IImageWriter* writer, bool with_shadow) override;
   ResultCode StartCrop() override;
   ResultCode StartResize() override;
   ResultCode SetRedimWidth(std::uint32_t width) override;

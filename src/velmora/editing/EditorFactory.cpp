@@ -44,7 +44,7 @@ class EditorFactory::Impl {
   std::shared_ptr<IEventsCollector> events_collector;
   ModifierBindings bindings;
   TimerIntervals intervals;
-  std::uint32_t tool = 0;
+  Tool tool = Tool::kNone;
   std::shared_ptr<IActivation> activation;
   std::shared_ptr<IFontChain> font_chain;
   std::shared_ptr<ITelemetry> telemetry;
@@ -78,7 +78,7 @@ void EditorFactory::Impl::BuildContext(EditorContext& context,
   }
   if (states_maker) {
     context.creation_states_factory =
-        states_maker->MakeCreationStatesSwitcher(static_cast<Tool>(tool), context.visuals_factory);
+        states_maker->MakeCreationStatesSwitcher(tool, context.visuals_factory);
   }
   if (context.renderer) {
     context.renderer->AddRenderConsiderable(measures);
@@ -89,7 +89,7 @@ void EditorFactory::Impl::BuildContext(EditorContext& context,
 
 EditorFactory::EditorFactory(const std::shared_ptr<IActivation>& activation,
                              const Size& window_size, const EditorProperties& properties,
-                             std::uint32_t tool, const ModifierBindings& bindings,
+                             Tool tool, const ModifierBindings& bindings,
                              const TimerIntervals& intervals,
                              const std::shared_ptr<IFontChain>& font_chain,
                              const std::shared_ptr<ITelemetry>& telemetry,

@@ -10,6 +10,7 @@
 #include "velmora/ModifierBindings.h"
 #include "velmora/Size.h"
 #include "velmora/TimerIntervals.h"
+#include "velmora/Tool.h"
 
 namespace velmora {
 
@@ -25,7 +26,7 @@ class EditorFactory {
   // The activation's GL context must be current when editors are created. The telemetry may
   // be empty.
   EditorFactory(const std::shared_ptr<IActivation>& activation, const Size& window_size,
-                const EditorProperties& properties, std::uint32_t tool,
+                const EditorProperties& properties, Tool tool,
                 const ModifierBindings& bindings, const TimerIntervals& intervals,
                 const std::shared_ptr<IFontChain>& font_chain,
                 const std::shared_ptr<ITelemetry>& telemetry,

@@ -11,8 +11,8 @@ class ISceneElement;
 class IVisiblePositioning;
 
 // The base of every editing state: runs the stack transitions through the state's hooks and
-// its exit callback, and offers the operations several states share. The input handlers are
-// left to each state.
+// its exit callback, and offers the operations several states share. Every input has its
+// default answer in IEditorState: a state declares only what it does differently.
 class EditorState : public virtual IEditorState {
  public:
   void Enter(EditorContext& context) override;
@@ -35,10 +35,11 @@ class EditorState : public virtual IEditorState {
   static Point GetVisibleCentre(const IVisiblePositioning& visible_positioning);
 
  protected:
-  virtual void OnEnter(EditorContext& context) = 0;
-  virtual void OnExit(bool committed, EditorContext& context) = 0;
-  virtual void OnSuspend(EditorContext& context) = 0;
-  virtual void OnRestore(bool committed, EditorContext& context) = 0;
+  // The state's own part of each transition; nothing by default.
+  virtual void OnEnter(EditorContext&) {}
+  virtual void OnExit(bool, EditorContext&) {}
+  virtual void OnSuspend(EditorContext&) {}
+  virtual void OnRestore(bool, EditorContext&) {}
 
  private:
   bool has_exit_callback_ = false;

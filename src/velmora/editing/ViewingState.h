@@ -25,36 +25,8 @@ class ViewingState : public EditorState, public IRedimState {
                           IStatesSwitcher* switcher) override;
   ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
-  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
   ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetColor(const Color& color, EditorContext& context,
-                        IStatesSwitcher* switcher) override;
-  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
                              IStatesSwitcher* switcher) override;
   ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
@@ -62,9 +34,6 @@ class ViewingState : public EditorState, public IRedimState {
                                  IStatesSwitcher* switcher) override;
   ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
   // No crop or resize is ever under way here.
   std::uint32_t GetRedimWidth() const override { return 0; }
@@ -77,12 +46,6 @@ class ViewingState : public EditorState, public IRedimState {
   ScreenPoint GetRedimMaxCorner() const override { return {}; }
   void FinishRedim(EditorContext&, IStatesSwitcher*) override {}
   void CancelRedim(EditorContext&, IStatesSwitcher*) override {}
-
- protected:
-  void OnEnter(EditorContext&) override {}
-  void OnExit(bool, EditorContext&) override {}
-  void OnSuspend(EditorContext&) override {}
-  void OnRestore(bool, EditorContext&) override {}
 };
 
 }  // namespace velmora

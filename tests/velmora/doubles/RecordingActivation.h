@@ -4,7 +4,7 @@
 
 #include "velmora/doubles/RecordingOpenGL.h"
 #include "velmora/render/gl/IActivation.h"
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/IHostFramebuffer.h"
 
 namespace velmora_test {
 

@@ -100,9 +100,9 @@ ResultCode RecordingState::OnSetLineWidth(velmora::LineWidth width, EditorContex
   return Handle("OnSetLineWidth", context, switcher);
 }
 
-ResultCode RecordingState::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode RecordingState::OnSetTool(velmora::Tool tool, EditorContext& context,
                                      IStatesSwitcher* switcher) {
-  last_value = tool;
+  last_value = static_cast<std::uint32_t>(tool);
   return Handle("OnSetTool", context, switcher);
 }
 
@@ -117,9 +117,9 @@ ResultCode RecordingState::OnInsertImageAt(velmora::IImage*, const ScreenPoint& 
   return Handle("OnInsertImageAt", context, switcher);
 }
 
-ResultCode RecordingState::OnInsertScreenshot(velmora::IImage*, std::uint32_t placement,
+ResultCode RecordingState::OnInsertScreenshot(velmora::IImage*, velmora::ScreenshotPlacement placement,
                                               EditorContext& context, IStatesSwitcher* switcher) {
-  last_value = placement;
+  last_value = static_cast<std::uint32_t>(placement);
   return Handle("OnInsertScreenshot", context, switcher);
 }
 

@@ -60,14 +60,14 @@ class RecordingState : public velmora::EditorState {
                                   velmora::IStatesSwitcher* switcher) override;
   velmora::ResultCode OnSetLineWidth(velmora::LineWidth width, velmora::EditorContext& context,
                                      velmora::IStatesSwitcher* switcher) override;
-  velmora::ResultCode OnSetTool(std::uint32_t tool, velmora::EditorContext& context,
+  velmora::ResultCode OnSetTool(velmora::Tool tool, velmora::EditorContext& context,
                                 velmora::IStatesSwitcher* switcher) override;
   velmora::ResultCode OnInsertImage(velmora::IImage* image, velmora::EditorContext& context,
                                     velmora::IStatesSwitcher* switcher) override;
   velmora::ResultCode OnInsertImageAt(velmora::IImage* image, const velmora::ScreenPoint& point,
                                       velmora::EditorContext& context,
                                       velmora::IStatesSwitcher* switcher) override;
-  velmora::ResultCode OnInsertScreenshot(velmora::IImage* image, std::uint32_t placement,
+  velmora::ResultCode OnInsertScreenshot(velmora::IImage* image, velmora::ScreenshotPlacement placement,
                                          velmora::EditorContext& context,
                                          velmora::IStatesSwitcher* switcher) override;
   velmora::ResultCode OnResizeWindow(const velmora::Size& window_size,

@@ -16,7 +16,7 @@
 #include "velmora/model/IVisiblePositioning.h"
 #include "velmora/render/IRenderer.h"
 #include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 // A frame after a change draws again only where the document changed; what the user sees must
 // be exactly what a frame drawn whole shows, whatever the change uncovered, moved or blurred.
@@ -58,7 +58,7 @@ class ChangedRegionGlTest : public velmora_test::EditorGlTest {
     velmora::ActivationFactory activations(velmora_test::EglContext::Loader(), 0, host, events);
     activation = activations.CreateActivation();
     velmora::EditorFactory factory(activation, kWindow, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(Tool::kRectangle),
+                                   Tool::kRectangle,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, maker);
     editor = factory.CreateEditor(&image);
@@ -77,7 +77,7 @@ class ChangedRegionGlTest : public velmora_test::EditorGlTest {
   }
 
   void Draw(Tool tool, const velmora::Color& color, const Point& from, const Point& to) {
-    ASSERT_EQ(editor->SetTool(static_cast<std::uint32_t>(tool)), result::kDone);
+    ASSERT_EQ(editor->SetTool(tool), result::kDone);
     ASSERT_EQ(editor->SetColor(color), result::kDone);
     Drag(from, to);
     Escape();

@@ -12,7 +12,7 @@
 #include "velmora/model/IStageMeasures.h"
 #include "velmora/model/IVisiblePositioning.h"
 #include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class CropScenarioGlTest : public velmora_test::EditorGlTest {
                                            window_framebuffer, events);
     activation = activations.CreateActivation();
     velmora::EditorFactory factory(activation, window, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(velmora::Tool::kRectangle),
+                                   velmora::Tool::kRectangle,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, maker);
     return factory.CreateEditor(&image);

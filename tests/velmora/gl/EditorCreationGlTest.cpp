@@ -35,7 +35,7 @@ TEST_P(EditorCreationGlTest, AnEditorOverAGeneratedImageIsReadyAndLogsItsVersion
   EXPECT_TRUE(logger->HasInformation(
       "Editor created. Version: 1.3.10 (Orvane)\nvelmora, the image editing engine of Tavrilen"));
   EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
-  EXPECT_EQ(editor->GetTool(), static_cast<std::uint32_t>(velmora::Tool::kArrow));
+  EXPECT_EQ(editor->GetTool(), velmora::Tool::kArrow);
   EXPECT_EQ(states->initial_tool, velmora::Tool::kArrow);
   EXPECT_EQ(editor->Render(), velmora::result::kDone);
   EXPECT_FALSE(Context().renderer->IsChanged());

@@ -26,7 +26,7 @@ std::unique_ptr<velmora::EditorFactory> EditorGlTest::MakeFactory(const velmora:
   activation = activations.CreateActivation();
   return std::make_unique<velmora::EditorFactory>(
       activation, window, velmora::EditorProperties(),
-      static_cast<std::uint32_t>(velmora::Tool::kArrow), velmora::ModifierBindings(),
+      velmora::Tool::kArrow, velmora::ModifierBindings(),
       velmora::TimerIntervals(), fonts, nullptr, states);
 }
 

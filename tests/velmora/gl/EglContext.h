@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "velmora/render/gl/GLProcAddressLoader.h"
+#include "velmora/GLProcAddressLoader.h"
 
 namespace velmora_test {
 

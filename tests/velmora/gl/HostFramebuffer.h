@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "velmora/Size.h"
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/IHostFramebuffer.h"
 #include "velmora/render/gl/IOpenGL.h"
 
 namespace velmora_test {

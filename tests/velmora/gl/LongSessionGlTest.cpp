@@ -14,7 +14,7 @@
 #include "velmora/model/IStageIterator.h"
 #include "velmora/model/IVisiblePositioning.h"
 #include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class LongSessionGlTest : public velmora_test::EditorGlTest {
                                            window_framebuffer, events);
     activation = activations.CreateActivation();
     velmora::EditorFactory factory(activation, kWindow, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(Tool::kRectangle),
+                                   Tool::kRectangle,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, maker);
     editor = factory.CreateEditor(&image);
@@ -149,7 +149,7 @@ TEST_P(LongSessionGlTest, AfterAResetEveryToolStillDraws) {
   std::vector<std::uint8_t> before = ExportedBytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.tool));
-    ASSERT_EQ(editor->SetTool(static_cast<std::uint32_t>(c.tool)), result::kDone);
+    ASSERT_EQ(editor->SetTool(c.tool), result::kDone);
     Draw(c.from, c.to);
     editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
     ASSERT_EQ(editor->Render(), result::kDone);

@@ -16,7 +16,7 @@
 #include "velmora/model/ShapeProperties.h"
 #include "velmora/render/IRenderer.h"
 #include "velmora/render/gl/BuiltInImages.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 namespace {
 

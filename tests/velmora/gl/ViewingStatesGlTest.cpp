@@ -7,7 +7,7 @@
 #include "velmora/gl/EditorGlTest.h"
 #include "velmora/gl/HostFramebuffer.h"
 #include "velmora/render/gl/ActivationFactory.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class ViewingStatesGlTest : public velmora_test::EditorGlTest {
                                            window_framebuffer, events);
     activation = activations.CreateActivation();
     velmora::EditorFactory factory(activation, window, velmora::EditorProperties(),
-                                   static_cast<std::uint32_t>(velmora::Tool::kArrow),
+                                   velmora::Tool::kArrow,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, std::make_shared<velmora::ViewingStatesMaker>());
     return factory.CreateEditor(&image);
@@ -40,7 +40,7 @@ TEST_P(ViewingStatesGlTest, TheImageIsShownAndExportedUnchangedWhateverTheMouseD
   MemoryImage image(320, 200, Coordinates);
   auto editor = CreateViewer(image, Size(400, 300));
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->GetTool(), static_cast<std::uint32_t>(velmora::Tool::kArrow));
+  EXPECT_EQ(editor->GetTool(), velmora::Tool::kArrow);
   EXPECT_EQ(editor->Render(), result::kDone);
 
   // Editing input is refused, and leaves nothing to undo.

@@ -28,11 +28,6 @@ ResultCode DragCreationCancel(EditorContext& context, IStatesSwitcher* switcher)
 
 }  // namespace
 
-ResultCode CreationStateDrag::OnceClick(const ScreenPoint& point, EditorContext& context,
-                                        IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
 ResultCode CreationStateDrag::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                                           IStatesSwitcher* switcher) {
   Point stage;
@@ -66,50 +61,12 @@ ResultCode CreationStateDrag::OnEndDrag(const ScreenPoint& point, EditorContext&
   return result::kStateSwitched;
 }
 
-ResultCode CreationStateDrag::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
-                                           IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode CreationStateDrag::OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                                          IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
 ResultCode CreationStateDrag::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
                                              IStatesSwitcher* switcher) {
   if (context.created_shape && context.keyboard_input_block) {
     context.created_shape->ModifiersChanged(*context.keyboard_input_block);
   }
   return result::kDone;
-}
-
-ResultCode CreationStateDrag::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
-}
-
-ResultCode CreationStateDrag::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
-}
-
-ResultCode CreationStateDrag::OnSetColor(const Color& color, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
-}
-
-ResultCode CreationStateDrag::OnSetShadow(bool shadow, EditorContext& context,
-                                          IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
-}
-
-ResultCode CreationStateDrag::OnSetLineWidth(LineWidth width, EditorContext& context,
-                                             IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
-}
-
-ResultCode CreationStateDrag::OnSetTool(std::uint32_t tool, EditorContext& context,
-                                        IStatesSwitcher* switcher) {
-  return DragCreationCancel(context, switcher);
 }
 
 ResultCode CreationStateDrag::Interrupt(EditorContext& context, IStatesSwitcher* switcher) {

@@ -6,6 +6,7 @@
 #include "velmora/editing/EditorContext.h"
 #include "velmora/editing/IEditorPropertiesHolder.h"
 #include "velmora/editing/IStatesSwitcher.h"
+#include "velmora/editing/ToolTable.h"
 #include "velmora/editing/states/StateForwarding.h"
 #include "velmora/model/Arrow.h"
 #include "velmora/model/Bubble.h"
@@ -57,19 +58,8 @@ bool CreationStatesSwitcher::IsReady() const {
 
 void CreationStatesSwitcher::SetToolQuiet(Tool tool) {
   tool_ = tool;
-  switch (tool) {
-    case Tool::kArrow:
-    case Tool::kBubble:
-    case Tool::kBlur:
-      tool_cursor_ = CursorKind::kArrow;
-      break;
-    case Tool::kText:
-      tool_cursor_ = CursorKind::kTextBeam;
-      break;
-    default:
-      tool_cursor_ = CursorKind::kBrushCircle;
-      break;
-  }
+  const ToolEntry* entry = ToolTable::Find(tool);
+  tool_cursor_ = entry ? entry->cursor : CursorKind::kBrushCircle;
   UpdateToolFlags();
 }
 
@@ -80,27 +70,11 @@ void CreationStatesSwitcher::SetTool(Tool tool) {
 }
 
 void CreationStatesSwitcher::UpdateToolFlags() {
-  switch (tool_) {
-    case Tool::kArrow:
-    case Tool::kRectangle:
-    case Tool::kLine:
-    case Tool::kOval:
-    case Tool::kPencil:
-    case Tool::kBubble:
-    case Tool::kBlur:
-      is_drag_tool_ = true;
-      is_click_tool_ = false;
-      break;
-    case Tool::kText:
-      is_drag_tool_ = false;
-      is_click_tool_ = true;
-      break;
-    default:
-      is_drag_tool_ = false;
-      is_click_tool_ = false;
-      LogCritical("[CreationStatesSwitcher] Unknown tool");
-      break;
-  }
+  const ToolEntry* entry = ToolTable::Find(tool_);
+  // The bubble starts with its arrow's drag; the text alone starts by a click.
+  is_drag_tool_ = entry && entry->drawing != ToolDrawing::kClick;
+  is_click_tool_ = entry && entry->drawing == ToolDrawing::kClick;
+  if (!entry) LogCritical("[CreationStatesSwitcher] Unknown tool");
 }
 
 bool CreationStatesSwitcher::NewShapeProperties(const EditorContext& context,
@@ -113,52 +87,26 @@ bool CreationStatesSwitcher::NewShapeProperties(const EditorContext& context,
 
 bool CreationStatesSwitcher::SwitchToTool(const ScreenPoint& point, IStatesSwitcher* switcher,
                                           EditorContext& context) {
+  const ToolEntry* entry = ToolTable::Find(tool_);
+  if (!entry) {
+    LogCritical("[CreationStatesSwitcher] Switching to unknown tool. Cancelled");
+    return false;
+  }
+  switch (entry->drawing) {
+    case ToolDrawing::kClick:
+      return SwitchToText(point, switcher, context, false);
+    case ToolDrawing::kDragThenText:
+      return SwitchToBubble(switcher, context);
+    case ToolDrawing::kDrag:
+      break;
+  }
   ShapeProperties properties;
   const bool converted = NewShapeProperties(context, properties);
-  const auto make = [&](std::shared_ptr<IShape> (IVisualsFactory::*create)(const ShapeProperties&))
-      -> std::shared_ptr<IShape> {
-    if (!converted || !shapes_factory_) return {};
-    return ((*shapes_factory_).*create)(properties);
-  };
-  switch (tool_) {
-    case Tool::kArrow:
-      return SwitchToDrawn(make(&IVisualsFactory::CreateArrow),
-                           "[CreationStatesSwitcher::SwitchToArrow] arrow is nullptr or not ready",
-                           switcher, context);
-    case Tool::kRectangle:
-      return SwitchToDrawn(
-          make(&IVisualsFactory::CreateRectangle),
-          "[CreationStateSwitcher::SwitchToRectangle] rectangle is nullptr or not ready", switcher,
-          context);
-    case Tool::kLine:
-      return SwitchToDrawn(make(&IVisualsFactory::CreateLine),
-                           "[CreationStatesSwitcher::SwitchToLine] line is nullptr or not ready",
-                           switcher, context);
-    case Tool::kOval:
-      return SwitchToDrawn(make(&IVisualsFactory::CreateOval),
-                           "[CreationStatesSwitcher::SwitchToOval] oval is nullptr or not ready",
-                           switcher, context);
-    case Tool::kPencil:
-      return SwitchToDrawn(make(&IVisualsFactory::CreateBrush),
-                           "[CreationStatesSwitcher::SwitchToBrush] brush is nullptr or not ready",
-                           switcher, context);
-    case Tool::kBlur: {
-      std::shared_ptr<IShape> blur;
-      if (shapes_factory_ && context.stage_measures) {
-        blur = shapes_factory_->CreateBlur(context.stage_measures->GetFrameRect());
-      }
-      return SwitchToDrawn(blur,
-                           "[CreationStatesSwitcher::SwitchToBlur] blur is nullptr or not ready",
-                           switcher, context);
-    }
-    case Tool::kText:
-      return SwitchToText(point, switcher, context, false);
-    case Tool::kBubble:
-      return SwitchToBubble(switcher, context);
-    default:
-      LogCritical("[CreationStatesSwitcher] Switching to unknown tool. Cancelled");
-      return false;
+  std::shared_ptr<IShape> shape;
+  if (shapes_factory_ && entry->make_shape) {
+    shape = entry->make_shape(*shapes_factory_, converted ? &properties : nullptr, context);
   }
+  return SwitchToDrawn(shape, entry->failure, switcher, context);
 }
 
 bool CreationStatesSwitcher::SwitchToDrawn(const std::shared_ptr<IShape>& shape,

@@ -10,6 +10,35 @@ ResultCode DragState::Interrupt(EditorContext& context, IStatesSwitcher* switche
   return result::kStateSwitched;
 }
 
+ResultCode DragState::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
+  return result::kIgnored;
+}
+
+ResultCode DragState::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
+ResultCode DragState::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
+ResultCode DragState::OnSetColor(const Color&, EditorContext& context, IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
+ResultCode DragState::OnSetShadow(bool, EditorContext& context, IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
+ResultCode DragState::OnSetLineWidth(LineWidth, EditorContext& context,
+                                     IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
+ResultCode DragState::OnSetTool(Tool, EditorContext& context, IStatesSwitcher* switcher) {
+  return Interrupt(context, switcher);
+}
+
 ResultCode DragState::OnInsertImage(IImage* image, EditorContext& context,
                                     IStatesSwitcher* switcher) {
   return Interrupt(context, switcher);
@@ -20,14 +49,9 @@ ResultCode DragState::OnInsertImageAt(IImage* image, const ScreenPoint& point,
   return Interrupt(context, switcher);
 }
 
-ResultCode DragState::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+ResultCode DragState::OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                          EditorContext& context, IStatesSwitcher* switcher) {
   return Interrupt(context, switcher);
-}
-
-ResultCode DragState::OnResizeWindow(const Size& window_size, EditorContext& context,
-                                     IStatesSwitcher* switcher) {
-  return result::kDone;
 }
 
 ResultCode DragState::OnFit(EditorContext& context, IStatesSwitcher* switcher) {
@@ -69,25 +93,6 @@ ResultCode DragState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* k
                                       EditorContext& context, IStatesSwitcher* switcher) {
   *kind = 0;
   return result::kIgnored;
-}
-
-ResultCode DragState::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                          std::uint16_t* width, float* scale,
-                                          EditorContext& context, IStatesSwitcher* switcher) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
-}
-
-ResultCode DragState::OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return result::kNotAvailable;
-}
-
-ResultCode DragState::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
-  return result::kNotAvailable;
-}
-
-ResultCode DragState::OnStartResize(EditorContext& context, IStatesSwitcher* switcher) {
-  return result::kNotAvailable;
 }
 
 ResultCode DragState::OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) {

@@ -8,17 +8,26 @@ namespace velmora {
 
 // The base of the states that last one drag (moving a marker or shapes, drawing a new shape):
 // the view does not change during the drag, the result cannot be written, cropped or resized,
-// and an insertion, a rotation or a reset interrupts the drag.
+// and an undo or redo, a change of property or tool, an insertion, a rotation or a reset
+// interrupts the drag. Modifiers are ignored unless the drag follows them.
 class DragState : public EditorState {
  public:
+  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnSetColor(const Color& color, EditorContext& context,
+                        IStatesSwitcher* switcher) override;
+  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
+  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
+                            IStatesSwitcher* switcher) override;
+  ResultCode OnSetTool(Tool tool, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnInsertImage(IImage* image, EditorContext& context,
                            IStatesSwitcher* switcher) override;
   ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
                              IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
   ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
                             IStatesSwitcher* switcher) override;
@@ -32,13 +41,6 @@ class DragState : public EditorState {
   ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
                              IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
  protected:

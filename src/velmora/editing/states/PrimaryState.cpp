@@ -73,18 +73,6 @@ ResultCode PrimaryState::OnBeginDrag(const ScreenPoint& point, EditorContext& co
   return result::kIgnored;
 }
 
-ResultCode PrimaryState::OnDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
-ResultCode PrimaryState::OnEndDrag(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
-ResultCode PrimaryState::OnKeyPressed(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode PrimaryState::OnTextTyped(std::uint32_t, EditorContext& context,
                                      IStatesSwitcher* switcher) {
   if (!context.visible_positioning || !context.creation_states_factory) return result::kIgnored;
@@ -93,34 +81,6 @@ ResultCode PrimaryState::OnTextTyped(std::uint32_t, EditorContext& context,
   return context.creation_states_factory->SwitchToText(point, switcher, context, true)
              ? result::kStateSwitched
              : result::kIgnored;
-}
-
-ResultCode PrimaryState::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnUndo(EditorContext& context, IStatesSwitcher*) {
-  return context.commands_holder ? context.commands_holder->Undo() : result::kExpired;
-}
-
-ResultCode PrimaryState::OnRedo(EditorContext& context, IStatesSwitcher*) {
-  return context.commands_holder ? context.commands_holder->Redo() : result::kExpired;
-}
-
-ResultCode PrimaryState::OnSetColor(const Color&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnSetTool(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
 }
 
 ResultCode PrimaryState::OnInsertImage(IImage* image, EditorContext& context, IStatesSwitcher*) {
@@ -137,7 +97,7 @@ ResultCode PrimaryState::OnInsertImageAt(IImage* image, const ScreenPoint& point
   return InsertImageCentredAt(point, image, context, *conversions);
 }
 
-Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, std::uint32_t placement,
+Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, ScreenshotPlacement placement,
                                      bool& supported) {
   const float x0 = frame.min.x;
   const float y0 = frame.min.y;
@@ -146,26 +106,27 @@ Point PrimaryState::ScreenshotCorner(const Rect& frame, float w, float h, std::u
   const float ew = w - (x1 - x0);
   const float eh = h - (y1 - y0);
   supported = true;
+  using P = ScreenshotPlacement;
   switch (placement) {
-    case 0: return Point(x1, y0 - eh / 2.0f);
-    case 1: return Point(x1, y1 - h);
-    case 2: return Point(x1, y0);
-    case 5: return Point(x0 - w, y0 - eh / 2.0f);
-    case 6: return Point(x0 - w, y1 - h);
-    case 7: return Point(x0 - w, y0);
-    case 10: return Point(x0 - ew / 2.0f, y1);
-    case 11: return Point(x1 - w, y1);
-    case 12: return Point(x0, y1);
-    case 15: return Point(x0 - ew / 2.0f, y0 - h);
-    case 16: return Point(x1 - w, y0 - h);
-    case 17: return Point(x0, y0 - h);
+    case P::kRightCentred: return Point(x1, y0 - eh / 2.0f);
+    case P::kRightTopsAligned: return Point(x1, y1 - h);
+    case P::kRightBottomsAligned: return Point(x1, y0);
+    case P::kLeftCentred: return Point(x0 - w, y0 - eh / 2.0f);
+    case P::kLeftTopsAligned: return Point(x0 - w, y1 - h);
+    case P::kLeftBottomsAligned: return Point(x0 - w, y0);
+    case P::kAboveCentred: return Point(x0 - ew / 2.0f, y1);
+    case P::kAboveRightEdgesAligned: return Point(x1 - w, y1);
+    case P::kAboveLeftEdgesAligned: return Point(x0, y1);
+    case P::kBelowCentred: return Point(x0 - ew / 2.0f, y0 - h);
+    case P::kBelowRightEdgesAligned: return Point(x1 - w, y0 - h);
+    case P::kBelowLeftEdgesAligned: return Point(x0, y0 - h);
     default:
       supported = false;
       return Point(0.0f, 0.0f);
   }
 }
 
-ResultCode PrimaryState::OnInsertScreenshot(IImage* image, std::uint32_t placement,
+ResultCode PrimaryState::OnInsertScreenshot(IImage* image, ScreenshotPlacement placement,
                                             EditorContext& context, IStatesSwitcher*) {
   const auto conversions = state_forwarding::Conversions(context);
   if (!conversions || !image) return result::kExpired;
@@ -207,37 +168,6 @@ ResultCode PrimaryState::AddImage(IImage* image, EditorContext& context, const R
   return result::kDone;
 }
 
-ResultCode PrimaryState::OnResizeWindow(const Size&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode PrimaryState::OnFit(EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::Fit(context);
-}
-
-ResultCode PrimaryState::OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                                        IStatesSwitcher*) {
-  return state_forwarding::ZoomOriginal(window_centre, context);
-}
-
-ResultCode PrimaryState::OnSetZoom(float factor, const ScreenPoint& centre,
-                                   EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::SetZoom(factor, centre, context);
-}
-
-ResultCode PrimaryState::OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::ScrollX(x, context);
-}
-
-ResultCode PrimaryState::OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::ScrollY(y, context);
-}
-
-ResultCode PrimaryState::OnSetImageScaleFactor(float factor, EditorContext& context,
-                                               IStatesSwitcher*) {
-  return state_forwarding::SetImageScaleFactor(factor, context);
-}
-
 ResultCode PrimaryState::OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher*) {
   return Rotate(true, context);
 }
@@ -259,17 +189,6 @@ ResultCode PrimaryState::Rotate(bool counterclockwise, EditorContext& context) {
   }
   context.commands_holder->CloseComposite();
   return answer;
-}
-
-ResultCode PrimaryState::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
-                                         EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::QueryVisualAt(point, kind, context);
-}
-
-ResultCode PrimaryState::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                             std::uint16_t* width, float* scale,
-                                             EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
 }
 
 ResultCode PrimaryState::OnWriteResultImage(IImageWriter* writer, bool flag,

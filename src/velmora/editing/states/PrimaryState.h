@@ -19,26 +19,9 @@ class PrimaryState : public EditorState {
                        IStatesSwitcher* switcher) override;
   ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
-  ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
-                    IStatesSwitcher* switcher) override;
-  ResultCode OnEndDrag(const ScreenPoint& point, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
-                          IStatesSwitcher* switcher) override;
   // Starts a text; the character is delivered again, to the text edit state.
   ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
-  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetColor(const Color& color, EditorContext& context,
-                        IStatesSwitcher* switcher) override;
-  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
   // A picture of the image's pixel size in the result, centred in the view.
   ResultCode OnInsertImage(IImage* image, EditorContext& context,
                            IStatesSwitcher* switcher) override;
@@ -46,27 +29,11 @@ class PrimaryState : public EditorState {
   ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
                              IStatesSwitcher* switcher) override;
   // The same beside the image frame, as the placement says.
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
+  ResultCode OnInsertScreenshot(IImage* image, ScreenshotPlacement placement, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
   // A quarter turn of the document about the view's centre, one undo step.
   ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
   ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
                                 IStatesSwitcher* switcher) override;
   ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
@@ -76,7 +43,7 @@ class PrimaryState : public EditorState {
   // Where a screenshot of w x h stage units goes beside the frame for a placement: its minimum
   // corner. Placements outside the table answer the origin and set supported to false.
   static Point ScreenshotCorner(const Rect& frame, float width, float height,
-                                std::uint32_t placement, bool& supported);
+                                ScreenshotPlacement placement, bool& supported);
 
  protected:
   void OnEnter(EditorContext& context) override;

@@ -23,10 +23,6 @@ void RedimStateBase::CancelRedim(EditorContext& context, IStatesSwitcher* switch
   if (switcher != nullptr) switcher->PopState(false, context);
 }
 
-ResultCode RedimStateBase::OnceClick(const ScreenPoint&, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode RedimStateBase::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                                        IStatesSwitcher*) {
   dragged_element_.reset();
@@ -73,10 +69,6 @@ ResultCode RedimStateBase::OnKeyPressed(std::uint32_t key_code, EditorContext& c
   return result::kIgnored;
 }
 
-ResultCode RedimStateBase::OnTextTyped(std::uint32_t, EditorContext&, IStatesSwitcher*) {
-  return result::kIgnored;
-}
-
 ResultCode RedimStateBase::OnSetModifiers(std::uint32_t, EditorContext&, IStatesSwitcher*) {
   return result::kIgnored;
 }
@@ -89,35 +81,12 @@ ResultCode RedimStateBase::OnRedo(EditorContext& context, IStatesSwitcher* switc
   return Leave(false, context, switcher);
 }
 
-ResultCode RedimStateBase::OnSetColor(const Color&, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode RedimStateBase::OnSetShadow(bool, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode RedimStateBase::OnSetLineWidth(LineWidth, EditorContext&, IStatesSwitcher*) {
-  return result::kDone;
-}
-
-ResultCode RedimStateBase::OnSetTool(std::uint32_t, EditorContext& context,
+ResultCode RedimStateBase::OnSetTool(Tool, EditorContext& context,
                                      IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
 }
 
-ResultCode RedimStateBase::OnInsertImage(IImage*, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnInsertImageAt(IImage*, const ScreenPoint&, EditorContext& context,
-                                           IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnInsertScreenshot(IImage*, std::uint32_t, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
+ResultCode RedimStateBase::OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) {
   return Leave(false, context, switcher);
 }
 
@@ -147,39 +116,6 @@ ResultCode RedimStateBase::OnScrollY(std::int32_t, EditorContext&, IStatesSwitch
 
 ResultCode RedimStateBase::OnSetImageScaleFactor(float, EditorContext&, IStatesSwitcher*) {
   return result::kIgnored;
-}
-
-ResultCode RedimStateBase::OnRotateCounterclockwise(EditorContext& context,
-                                                    IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind,
-                                           EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::QueryVisualAt(point, kind, context);
-}
-
-ResultCode RedimStateBase::OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                               std::uint16_t* width, float* scale,
-                                               EditorContext& context, IStatesSwitcher*) {
-  return state_forwarding::CursorForLocation(point, cursor, width, scale, context);
-}
-
-ResultCode RedimStateBase::OnWriteResultImage(IImageWriter*, bool, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
-}
-
-ResultCode RedimStateBase::OnStartResize(EditorContext& context, IStatesSwitcher* switcher) {
-  return Leave(false, context, switcher);
 }
 
 ResultCode RedimStateBase::OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) {

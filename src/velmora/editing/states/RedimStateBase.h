@@ -15,9 +15,6 @@ class ISceneElement;
 // requests first leave the state and are then delivered again to the state below.
 class RedimStateBase : public EditorState, public IRedimState {
  public:
- public:
-  ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
   ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
   ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
@@ -26,25 +23,12 @@ class RedimStateBase : public EditorState, public IRedimState {
                        IStatesSwitcher* switcher) override;
   ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
                           IStatesSwitcher* switcher) override;
-  ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                         IStatesSwitcher* switcher) override;
   ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
                             IStatesSwitcher* switcher) override;
   ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetColor(const Color& color, EditorContext& context,
-                        IStatesSwitcher* switcher) override;
-  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
   ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
                             IStatesSwitcher* switcher) override;
   ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
@@ -56,17 +40,6 @@ class RedimStateBase : public EditorState, public IRedimState {
   ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
                                    IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 
   void FinishRedim(EditorContext& context, IStatesSwitcher* switcher) override;
@@ -77,6 +50,8 @@ class RedimStateBase : public EditorState, public IRedimState {
   virtual bool CanDrag(const std::shared_ptr<ISceneElement>& element) const = 0;
   // The window changed: the rectangle's place in the view did.
   virtual void NotifyVisibleRectChanged() = 0;
+  // The document requests drop the crop or resize.
+  ResultCode OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) override;
   // Leaves the state and has the request delivered again below.
   static ResultCode Leave(bool committed, EditorContext& context, IStatesSwitcher* switcher);
 

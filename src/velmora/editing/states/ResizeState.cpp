@@ -19,7 +19,7 @@
 
 namespace velmora {
 
-ResultCode ResizeState::OnSetTool(std::uint32_t, EditorContext& context,
+ResultCode ResizeState::OnSetTool(Tool, EditorContext& context,
                                   IStatesSwitcher* switcher) {
   // Choosing a tool keeps the chosen size.
   return Leave(true, context, switcher);

@@ -14,7 +14,7 @@ class ResizePicture;
 // output scales as one undo step; shapes keep their coordinates, so undo is exact.
 class ResizeState : public RedimStateBase {
  public:
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   std::uint32_t GetRedimWidth() const override;
   void SetRedimWidth(std::uint32_t width) override;

@@ -238,24 +238,6 @@ ResultCode SelectedState::OnKeyPressed(std::uint32_t key_code, EditorContext& co
   }
 }
 
-ResultCode SelectedState::OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                                      IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedState::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return result::kDone;
-}
-
-ResultCode SelectedState::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
-  return context.commands_holder ? context.commands_holder->Undo() : result::kExpired;
-}
-
-ResultCode SelectedState::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
-  return context.commands_holder ? context.commands_holder->Redo() : result::kExpired;
-}
-
 ResultCode SelectedState::OnSetColor(const Color& color, EditorContext& context,
                                      IStatesSwitcher* switcher) {
   ApplyToSelection(
@@ -292,11 +274,6 @@ ResultCode SelectedState::OnSetLineWidth(LineWidth width, EditorContext& context
         element->SetLineWidth(value);
         return std::make_shared<LineWidthPropertyChangedCommand>(element, old_value, value);
       });
-  return result::kDone;
-}
-
-ResultCode SelectedState::OnSetTool(std::uint32_t tool, EditorContext& context,
-                                    IStatesSwitcher* switcher) {
   return result::kDone;
 }
 

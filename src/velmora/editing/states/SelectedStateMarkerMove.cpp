@@ -58,56 +58,6 @@ ResultCode SelectedStateMarkerMove::OnEndDrag(const ScreenPoint& point, EditorCo
   return result::kDone;
 }
 
-ResultCode SelectedStateMarkerMove::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
-                                                 IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateMarkerMove::OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                                                IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateMarkerMove::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                                                   IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateMarkerMove::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
-  // The drag is dropped; the request then reaches the selected state.
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateMarkerMove::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateMarkerMove::OnSetColor(const Color& color, EditorContext& context,
-                                               IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateMarkerMove::OnSetShadow(bool shadow, EditorContext& context,
-                                                IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateMarkerMove::OnSetLineWidth(LineWidth width, EditorContext& context,
-                                                   IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateMarkerMove::OnSetTool(std::uint32_t tool, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
 void SelectedStateMarkerMove::OnEnter(EditorContext& context) {
   LogInformation("[MarkerMove] Enter");
   if (context.dragged_marker && context.dragged_marker->HasManipulableTarget()) {

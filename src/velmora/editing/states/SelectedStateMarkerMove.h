@@ -24,21 +24,6 @@ class SelectedStateMarkerMove : public DragState {
                     IStatesSwitcher* switcher) override;
   ResultCode OnEndDrag(const ScreenPoint& point, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
-                          IStatesSwitcher* switcher) override;
-  ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                         IStatesSwitcher* switcher) override;
-  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetColor(const Color& color, EditorContext& context,
-                        IStatesSwitcher* switcher) override;
-  ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
 
  protected:
   void OnEnter(EditorContext& context) override;

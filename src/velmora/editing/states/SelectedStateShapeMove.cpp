@@ -58,56 +58,6 @@ ResultCode SelectedStateShapeMove::OnEndDrag(const ScreenPoint& point, EditorCon
   return result::kDone;
 }
 
-ResultCode SelectedStateShapeMove::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
-                                                IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateShapeMove::OnTextTyped(std::uint32_t code_point, EditorContext& context,
-                                               IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateShapeMove::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                                                  IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode SelectedStateShapeMove::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
-  // The drag is dropped; the request then reaches the selected state.
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateShapeMove::OnRedo(EditorContext& context, IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateShapeMove::OnSetColor(const Color& color, EditorContext& context,
-                                              IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateShapeMove::OnSetShadow(bool shadow, EditorContext& context,
-                                               IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateShapeMove::OnSetLineWidth(LineWidth width, EditorContext& context,
-                                                  IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
-ResultCode SelectedStateShapeMove::OnSetTool(std::uint32_t tool, EditorContext& context,
-                                             IStatesSwitcher* switcher) {
-  switcher->PopState(false, context);
-  return result::kStateSwitched;
-}
-
 void SelectedStateShapeMove::OnEnter(EditorContext& context) {
   LogInformation("[ShapeMove] Enter");
   start_point_ = Point();

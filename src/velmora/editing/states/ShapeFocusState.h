@@ -11,35 +11,8 @@ namespace velmora {
 // a resize) first ends the state as committed and is delivered again below it; the view may be
 // zoomed and scrolled meanwhile, and hits and cursors are answered as usual.
 class ShapeFocusState : public EditorState {
- public:
-  ResultCode OnInsertImage(IImage* image, EditorContext& context,
-                           IStatesSwitcher* switcher) override;
-  ResultCode OnInsertImageAt(IImage* image, const ScreenPoint& point, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnInsertScreenshot(IImage* image, std::uint32_t placement, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnResizeWindow(const Size& window_size, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnFit(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnZoomOriginal(const ScreenPoint& window_centre, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
-  ResultCode OnSetZoom(float factor, const ScreenPoint& centre, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
-  ResultCode OnScrollX(std::int32_t x, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnScrollY(std::int32_t y, EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnSetImageScaleFactor(float factor, EditorContext& context,
-                                   IStatesSwitcher* switcher) override;
-  ResultCode OnRotateCounterclockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnRotateClockwise(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnQueryVisualAt(const ScreenPoint& point, std::uint32_t* kind, EditorContext& context,
-                             IStatesSwitcher* switcher) override;
-  ResultCode OnCursorForLocation(const ScreenPoint& point, std::uint32_t* cursor,
-                                 std::uint16_t* width, float* scale, EditorContext& context,
-                                 IStatesSwitcher* switcher) override;
-  ResultCode OnWriteResultImage(IImageWriter* writer, bool flag, EditorContext& context,
-                                IStatesSwitcher* switcher) override;
-  ResultCode OnStartCrop(EditorContext& context, IStatesSwitcher* switcher) override;
-  ResultCode OnStartResize(EditorContext& context, IStatesSwitcher* switcher) override;
+ protected:
+  ResultCode OnDocumentRequest(EditorContext& context, IStatesSwitcher* switcher) override;
 };
 
 }  // namespace velmora

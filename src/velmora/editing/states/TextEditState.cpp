@@ -111,21 +111,6 @@ ResultCode TextEditState::OnceClick(const ScreenPoint& point, EditorContext& con
   return result::kDone;
 }
 
-ResultCode TextEditState::OnBeginDrag(const ScreenPoint& point, EditorContext& context,
-                                      IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode TextEditState::OnDrag(const ScreenPoint& point, EditorContext& context,
-                                 IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
-ResultCode TextEditState::OnEndDrag(const ScreenPoint& point, EditorContext& context,
-                                    IStatesSwitcher* switcher) {
-  return result::kIgnored;
-}
-
 ResultCode TextEditState::OnKeyPressed(std::uint32_t key_code, EditorContext& context,
                                        IStatesSwitcher* switcher) {
   // Esc ends the typing and keeps what was typed: a new text becomes a shape, an edited one
@@ -152,11 +137,6 @@ ResultCode TextEditState::OnTextTyped(std::uint32_t code_point, EditorContext& c
   const ResultCode answer = context.editing_shape->InsertCharacter(code_point);
   UpdateCursor(context);
   return answer;
-}
-
-ResultCode TextEditState::OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                                         IStatesSwitcher* switcher) {
-  return result::kDone;
 }
 
 ResultCode TextEditState::OnUndo(EditorContext& context, IStatesSwitcher* switcher) {
@@ -211,7 +191,7 @@ ResultCode TextEditState::OnSetLineWidth(LineWidth width, EditorContext& context
   return result::kDone;
 }
 
-ResultCode TextEditState::OnSetTool(std::uint32_t tool, EditorContext& context,
+ResultCode TextEditState::OnSetTool(Tool tool, EditorContext& context,
                                     IStatesSwitcher* switcher) {
   // The editing ends with the tool change, which is not delivered again.
   switcher->PopState(true, context);

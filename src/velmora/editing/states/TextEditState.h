@@ -22,18 +22,10 @@ class TextEditState : public ShapeFocusState {
  public:
   ResultCode OnceClick(const ScreenPoint& point, EditorContext& context,
                        IStatesSwitcher* switcher) override;
-  ResultCode OnBeginDrag(const ScreenPoint& point, EditorContext& context,
-                         IStatesSwitcher* switcher) override;
-  ResultCode OnDrag(const ScreenPoint& point, EditorContext& context,
-                    IStatesSwitcher* switcher) override;
-  ResultCode OnEndDrag(const ScreenPoint& point, EditorContext& context,
-                       IStatesSwitcher* switcher) override;
   ResultCode OnKeyPressed(std::uint32_t key_code, EditorContext& context,
                           IStatesSwitcher* switcher) override;
   ResultCode OnTextTyped(std::uint32_t code_point, EditorContext& context,
                          IStatesSwitcher* switcher) override;
-  ResultCode OnSetModifiers(std::uint32_t modifiers, EditorContext& context,
-                            IStatesSwitcher* switcher) override;
   ResultCode OnUndo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnRedo(EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetColor(const Color& color, EditorContext& context,
@@ -41,7 +33,7 @@ class TextEditState : public ShapeFocusState {
   ResultCode OnSetShadow(bool shadow, EditorContext& context, IStatesSwitcher* switcher) override;
   ResultCode OnSetLineWidth(LineWidth width, EditorContext& context,
                             IStatesSwitcher* switcher) override;
-  ResultCode OnSetTool(std::uint32_t tool, EditorContext& context,
+  ResultCode OnSetTool(Tool tool, EditorContext& context,
                        IStatesSwitcher* switcher) override;
   ResultCode OnResetToPrimary(EditorContext& context, IStatesSwitcher* switcher) override;
 

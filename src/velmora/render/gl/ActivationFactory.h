@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "velmora/IEventsHandler.h"
-#include "velmora/render/gl/GLProcAddressLoader.h"
+#include "velmora/GLProcAddressLoader.h"
 #include "velmora/render/gl/IActivation.h"
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/IHostFramebuffer.h"
 
 namespace velmora {
 

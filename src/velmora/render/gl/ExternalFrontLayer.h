@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "velmora/render/gl/IFrontLayer.h"
-#include "velmora/render/gl/IHostFramebuffer.h"
+#include "velmora/IHostFramebuffer.h"
 #include "velmora/render/gl/IOpenGL.h"
 
 namespace velmora {

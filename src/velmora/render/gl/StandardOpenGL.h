@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "velmora/render/gl/GLProcAddressLoader.h"
+#include "velmora/GLProcAddressLoader.h"
 #include "velmora/render/gl/IOpenGL.h"
 
 namespace velmora {

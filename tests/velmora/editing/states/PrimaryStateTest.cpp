@@ -97,11 +97,11 @@ TEST(PrimaryState, AToolChosenWhileTypingIsKeptWhenTheTextEnds) {
   f.editor->TextTyped('a');
   ASSERT_EQ(f.switcher->GetTool(), Tool::kText);
   // The host's tool change ends the editing; the text is kept and the chosen tool stays.
-  EXPECT_EQ(f.editor->SetTool(static_cast<std::uint32_t>(Tool::kOval)), result::kDone);
+  EXPECT_EQ(f.editor->SetTool(Tool::kOval), result::kDone);
   EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_EQ(f.Document().size(), 1u);
   EXPECT_EQ(f.switcher->GetTool(), Tool::kOval);
-  EXPECT_EQ(f.editor->GetTool(), static_cast<std::uint32_t>(Tool::kOval));
+  EXPECT_EQ(f.editor->GetTool(), Tool::kOval);
   // Esc on a typed text brings the tool of before back.
   f.editor->TextTyped('b');
   f.editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
@@ -117,12 +117,12 @@ TEST(PrimaryState, OnABlurADragWithADrawingToolDrawsAndAClickWithTheTextToolStar
   ASSERT_NE(dynamic_cast<const velmora::Blur*>(blur), nullptr);
   f.Hit(on_blur, *blur);
 
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kRectangle));
+  f.editor->SetTool(Tool::kRectangle);
   f.DragFromTo(on_blur, f.View(Point(170, 170)));
   ASSERT_EQ(f.Document().size(), 2u);
   EXPECT_NE(dynamic_cast<velmora::Rectangle*>(f.Document()[1]), nullptr);
 
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kText));
+  f.editor->SetTool(Tool::kText);
   EXPECT_EQ(f.editor->BeginDrag(on_blur), result::kIgnored);
   EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_EQ(f.editor->Click(on_blur), result::kDone);
@@ -182,14 +182,14 @@ TEST(PrimaryState, AScreenshotGoesBesideTheFrameAsThePlacementSays) {
   };
   for (const auto& c : cases) {
     bool supported = false;
-    EXPECT_EQ(velmora::PrimaryState::ScreenshotCorner(frame, 40, 80, c.placement, supported),
+    EXPECT_EQ(velmora::PrimaryState::ScreenshotCorner(frame, 40, 80, static_cast<velmora::ScreenshotPlacement>(c.placement), supported),
               c.corner)
         << c.placement;
     EXPECT_TRUE(supported) << c.placement;
   }
   for (const std::uint32_t placement : {3u, 4u, 8u, 9u, 13u, 14u, 18u, 1000u}) {
     bool supported = true;
-    EXPECT_EQ(velmora::PrimaryState::ScreenshotCorner(frame, 40, 80, placement, supported),
+    EXPECT_EQ(velmora::PrimaryState::ScreenshotCorner(frame, 40, 80, static_cast<velmora::ScreenshotPlacement>(placement), supported),
               Point(0, 0));
     EXPECT_FALSE(supported) << placement;
   }
@@ -197,7 +197,7 @@ TEST(PrimaryState, AScreenshotGoesBesideTheFrameAsThePlacementSays) {
   ScopedLogger logger;
   StatesFixture f;
   auto image = Image(40, 80);
-  EXPECT_EQ(f.editor->InsertScreenshot(&image, 3), result::kDone);
+  EXPECT_EQ(f.editor->InsertScreenshot(&image, static_cast<velmora::ScreenshotPlacement>(3)), result::kDone);
   EXPECT_TRUE(logger->HasCritical("[PrimaryState] Anchor is not supported"));
   ASSERT_EQ(f.Document().size(), 1u);
   EXPECT_EQ(dynamic_cast<velmora::Picture*>(f.Document()[0])->GetFrameRect(), Rect(0, 0, 40, 80));

@@ -1,4 +1,4 @@
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -143,7 +143,7 @@ TEST(CropState, EscAndOtherRequestsCancelWithoutAStep) {
   f.editor->GetRedimWidth(&width);
   EXPECT_EQ(width, 400u);
   f.editor->SetRedimWidth(100);
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kArrow));
+  f.editor->SetTool(Tool::kArrow);
   EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_EQ(f.editor_fixture->measures->GetFrameRect(), Rect(0, 0, 400, 300));
 }
@@ -228,7 +228,7 @@ TEST(ResizeState, AToolAppliesTheSizeAndUndoDropsIt) {
   Redim f;
   f.editor->StartResize();
   f.editor->SetRedimWidth(100);
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kArrow));
+  f.editor->SetTool(Tool::kArrow);
   EXPECT_EQ(f.editor_fixture->measures->GetScaledSize(), Size(100, 300));
   f.editor->StartResize();
   f.editor->SetRedimWidth(50);

@@ -53,7 +53,7 @@ TEST(EditingScenario, DrawTypeSelectMoveDeleteAndUndoAsAHostWould) {
   EXPECT_EQ(static_cast<int>(f.editor_fixture->telemetry->drawn[0]), 101);
 
   // 2. "Hi" in a text, committed by a click outside.
-  editor.SetTool(static_cast<std::uint32_t>(Tool::kText));
+  editor.SetTool(Tool::kText);
   EXPECT_EQ(editor.Click(f.View(Point(200, 200))), result::kDone);
   EXPECT_EQ(editor.TextTyped('H'), result::kDone);
   EXPECT_EQ(editor.TextTyped('i'), result::kDone);
@@ -66,7 +66,7 @@ TEST(EditingScenario, DrawTypeSelectMoveDeleteAndUndoAsAHostWould) {
 
   // 3. An arrow, selected with a click, the rectangle added with bit 8, both moved by the arrow
   // keys: 1 view pixel, then 5 with the second selection trigger (bit 8 as well by default).
-  editor.SetTool(static_cast<std::uint32_t>(Tool::kArrow));
+  editor.SetTool(Tool::kArrow);
   f.DragFromTo(f.View(Point(250, 60)), f.View(Point(330, 120)));
   ASSERT_EQ(f.Document().size(), 3u);
   auto* arrow = dynamic_cast<velmora::Arrow*>(f.Document()[2]);

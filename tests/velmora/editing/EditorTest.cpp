@@ -182,7 +182,7 @@ TEST(Editor, StoredValuesAreInPlaceWhenTheStateHearsOfThem) {
   f.editor->SetColor(velmora::Color(0.5f, 0, 0));
   f.editor->SetShadow(true);
   f.editor->SetLineWidth(velmora::LineWidth(6));
-  f.editor->SetTool(static_cast<std::uint32_t>(velmora::Tool::kText));
+  f.editor->SetTool(velmora::Tool::kText);
   f.editor->ResizeWindow(velmora::Size(320, 200));
 
   EXPECT_EQ(seen, (std::vector<std::string>{"modifiers 2", "red 0.500000", "shadow 1", "width 6",
@@ -202,7 +202,7 @@ TEST(Editor, ZoomOriginalIsAboutTheWindowCentreRoundedDown) {
 TEST(Editor, ArgumentsAreHandedOnUnchanged) {
   EditorFixture f;
   velmora_test::MemoryImage image(2, 2, velmora_test::Coordinates);
-  f.editor->InsertScreenshot(&image, 15);
+  f.editor->InsertScreenshot(&image, velmora::ScreenshotPlacement::kBelowCentred);
   EXPECT_EQ(f.primary->last_value, 15u);
   f.editor->SetZoom(1.2f, {11, 12});
   EXPECT_EQ(f.primary->last_point, (ScreenPoint{11, 12}));
@@ -325,7 +325,7 @@ TEST(Editor, GettersReadTheParts) {
   f.commands->AddCommand(std::make_shared<editor_test::NoCommand>());
 
   EXPECT_EQ(f.editor->GetProperties().line_width.GetValue(), 4);
-  EXPECT_EQ(f.editor->GetTool(), 8u);
+  EXPECT_EQ(f.editor->GetTool(), velmora::Tool::kBlur);
   EXPECT_EQ(f.editor->GetUndoRedoState().ToUint16(), 1);
   EXPECT_EQ(f.editor->GetMeasures(), f.positioning->GetMeasures());
   const velmora::Version version = f.editor->GetVersion();

@@ -7,7 +7,7 @@
 
 #include "velmora/doubles/RecordingLogger.h"
 #include "velmora/render/gl/ImagePart.h"
-#include "velmora/render/renderers/MemoryImageWriter.h"
+#include "velmora/MemoryImageWriter.h"
 
 namespace {
 

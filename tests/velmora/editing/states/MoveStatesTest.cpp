@@ -112,7 +112,7 @@ TEST(ShapeMove, ADragInterruptedByAToolOrPropertyChangeEndsItsOwnStep) {
     bool changesTheShape;
   };
   const std::vector<Case> cases = {
-      {"tool", [](velmora::Editor& e) { e.SetTool(static_cast<std::uint32_t>(Tool::kOval)); },
+      {"tool", [](velmora::Editor& e) { e.SetTool(Tool::kOval); },
        false},
       {"colour", [](velmora::Editor& e) { e.SetColor(velmora::Color(0.1f, 0.7f, 0.3f, 1)); }, true},
       {"width", [](velmora::Editor& e) { e.SetLineWidth(velmora::LineWidth(12)); }, true},
@@ -138,7 +138,7 @@ TEST(ShapeMove, ADragInterruptedByAToolOrPropertyChangeEndsItsOwnStep) {
     EXPECT_EQ(StatesFixture::Box(f.first), Rect(100, 100, 160, 140));
     EXPECT_TRUE(raised());
     EXPECT_EQ(properties(*f.first) != drawn, c.changesTheShape);
-    f.editor->SetTool(static_cast<std::uint32_t>(Tool::kRectangle));
+    f.editor->SetTool(Tool::kRectangle);
     f.DragFromTo(f.View(Point(300, 200)), f.View(Point(350, 250)));
     ASSERT_EQ(f.Document().size(), 3u);
 

@@ -167,7 +167,7 @@ TEST(DragCreation, RequestsOfOtherStatesWaitOrAreRefusedWhileDrawing) {
   EXPECT_EQ(kind, 0u);
   EXPECT_TRUE(f.CurrentIs<velmora::CreationStateDrag>());
   // A tool change ends the drawing unfinished.
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kOval));
+  f.editor->SetTool(Tool::kOval);
   EXPECT_TRUE(f.CurrentIs<velmora::PrimaryState>());
   EXPECT_TRUE(f.Document().empty());
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
@@ -184,7 +184,7 @@ TEST(DragCreation, ADragThatLeavesNothingToDrawOrHitAddsNothing) {
   EXPECT_TRUE(f.editor_fixture->telemetry->drawn.empty());
   EXPECT_EQ(f.editor->Undo(), result::kNothingToDo);
   // A rectangle of no size is still a dot that can be hit: it is kept.
-  f.editor->SetTool(static_cast<std::uint32_t>(Tool::kRectangle));
+  f.editor->SetTool(Tool::kRectangle);
   f.DragFromTo(at, at);
   EXPECT_EQ(f.Document().size(), 1u);
 }
