@@ -5,6 +5,7 @@
 #include "app/TRFoundationWiring.h"
 #include "app/TRNoticesWiring.h"
 #include "app/TRRecordingWiring.h"
+#include "app/TRServiceList.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRFolders.h"
 #include "image/PasteboardHelpers.h"
@@ -16,12 +17,6 @@
 #include "shell/TRRoles.h"
 #include "shell/TRURLSchemeHandler.h"
 #include "upload/TRUploadObject.h"
-#include "upload/services/TRCloudDriveServices.h"
-#include "upload/services/TRStorageServices.h"
-#include "upload/services/box/TRBoxComServices.h"
-#include "upload/services/cloudapp/TRCloudAppService.h"
-#include "upload/services/dropbox/TRDropboxService.h"
-#include "upload/services/evernote/TREvernoteService.h"
 #include "upload/ui/TRCloudAppAllowance.h"
 
 #include <QClipboard>
@@ -163,15 +158,10 @@ TRURLSchemeHandler::Environment TRUploadsWiring::urlSchemesEnvironment()
 void TRUploadsWiring::registerServices()
 {
     // The upload services the program offers besides the maker's cloud.
-    TRStorageServices::registerIn(pipeline);
     TRGoogleDriveAuth::setInstance(&m_cloud.googleDrive);
-    TRCloudDriveServices::registerIn(pipeline, m_cloud.googleDrive);
-    TRBoxComServices::registerIn(pipeline, [this] { return m_cloud.boxClient(); });
-    TREvernoteService::registerIn(pipeline);
     TRDropboxSignIn::setInstance(&m_cloud.dropbox);
-    TRDropboxService::registerIn(pipeline, m_cloud.dropbox);
-    m_cloud.youtube.registerIn(pipeline);
-    // CloudApp; when its allowance is used up the user may send the item to the maker's cloud.
-    TRCloudAppService::registerIn(
-        pipeline, trCloudAppAllowance(m_foundation.settings, m_foundation.notifications, pipeline.proxy()));
+    registerAllServices(pipeline,
+                        {m_cloud.googleDrive, [this] { return m_cloud.boxClient(); }, m_cloud.dropbox, m_cloud.youtube,
+                         // When CloudApp's allowance is used up the user may send the item to the maker's cloud.
+                         trCloudAppAllowance(m_foundation.settings, m_foundation.notifications, pipeline.proxy())});
 }

@@ -1,5 +1,7 @@
 #include "foundation/TRAnalytics.h"
 
+#include "foundation/TRServiceCatalogue.h"
+
 namespace {
 const QString trNop = QStringLiteral("nop");
 const QString trAccountCategory = QStringLiteral("preferences_account");
@@ -26,30 +28,8 @@ void TRAnalytics::sendGAeventCategory(const QString& category, const QString& wi
 
 QString TRAnalytics::uploadServiceName(int service)
 {
-    switch (service) {
-    case 1:
-        return QStringLiteral("SFTP");
-    case 2:
-        return QStringLiteral("FTP");
-    case 3:
-        return QStringLiteral("WebDAV");
-    case 4:
-        return QStringLiteral("S3");
-    case 5:
-        return QStringLiteral("Dropbox");
-    case 6:
-        return QStringLiteral("Evernote");
-    case 8:
-        return QStringLiteral("BoxCom");
-    case 9:
-        return QStringLiteral("CloudApp");
-    case 10:
-        return QStringLiteral("Google Drive");
-    case 13:
-        return QStringLiteral("iCloud Drive");
-    default:
-        return QStringLiteral("Unknown service");
-    }
+    const QString name = TRServiceCatalogue::text(service, &TRServiceEntry::analyticsName);
+    return name.isEmpty() ? QStringLiteral("Unknown service") : name;
 }
 
 QString TRAnalytics::tagTooltipSourceName(int source)

@@ -1,5 +1,6 @@
 #include "preferences/TRServiceChooser.h"
 
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRStrings.h"
 #include "preferences/TRServiceLine.h"
 
@@ -12,31 +13,14 @@
 #include <algorithm>
 
 namespace {
-struct Row {
-    int service;
-    const char* title;
-    const char* icon; // the image in resources/icons/services
-};
-// Bottom slot first: seen from the top the column reads Tavrilen, FTP, SFTP, WebDAV, Amazon S3,
-// Evernote, Dropbox, Yandex.disk, Box.com, CloudApp, Google Drive, and under them the synced
-// folder (the stand-in for iCloud Drive), whose page is reached from here once it is chosen.
-constexpr Row rows[] = {{13, nullptr, "icloud"},
-                        {10, "Google Drive", "GoogleDrive_16x16"},
-                        {9, "CloudApp", "iconCloudApp_16x16"},
-                        {8, "Box.com", "iconBoxCom_16x16"},
-                        {7, "Yandex.disk", "iconYaDisk_16x16"},
-                        {5, "Dropbox", "iconDropbox_16x16"},
-                        {6, "Evernote", "iconEvernote_16x16"},
-                        {4, "Amazon S3", "iconS3"},
-                        {3, "WebDAV", "iconFTP"},
-                        {1, "SFTP", "iconFTP"},
-                        {2, "FTP", "iconFTP"},
-                        {0, "Tavrilen", "iconTavrilen_16x16"}};
-
-QString chooserRowTitle(const Row& row)
+// Seen from the top the column reads Tavrilen, FTP, SFTP, WebDAV, Amazon S3, Evernote, Dropbox,
+// Yandex.disk, Box.com, CloudApp, Google Drive, and under them the synced folder (the stand-in
+// for iCloud Drive), whose page is reached from here once it is chosen: the catalogue's chooser
+// slots count from the bottom.
+QString chooserRowTitle(const TRServiceEntry& row)
 {
-    if (row.title)
-        return QString::fromLatin1(row.title);
+    if (row.chooserTitle)
+        return QString::fromLatin1(row.chooserTitle);
     return TRStrings::getSystemLanguage() == 1 ? QStringLiteral("Синхр. папка") : QStringLiteral("Synced Folder");
 }
 
@@ -76,12 +60,13 @@ TRServiceChooser::TRServiceChooser(int width, std::function<int()> defaultServic
             other->setSelected(false);
         row->setSelected(true);
     };
-    for (const Row& row : rows) {
+    for (const TRServiceEntry* row : TRServiceCatalogue::inOrder(&TRServiceEntry::chooserSlot)) {
         // Google Drive's picture is drawn a little larger and further in.
-        const bool drive = row.service == 10;
+        const bool drive = row->number == TRServiceCatalogue::numberOf(u"googledrive");
         const QSize iconSize = drive ? QSize(18, 18) : QSize(16, 16);
-        m_rows.push_back(new TRServiceLine(row.service, chooserRowTitle(row), chooserRowIcon(row.icon, iconSize),
-                                           iconSize, drive ? QPointF(3, 0) : QPointF(), isDefault, click, this));
+        m_rows.push_back(new TRServiceLine(row->number, chooserRowTitle(*row),
+                                           chooserRowIcon(row->chooserIcon, iconSize), iconSize,
+                                           drive ? QPointF(3, 0) : QPointF(), isDefault, click, this));
     }
     reorder();
     updateUI();

@@ -1,43 +1,34 @@
 #include "preferences/TRServiceNames.h"
 
-#include <utility>
+#include "foundation/TRServiceCatalogue.h"
 
 namespace {
-const std::pair<const char*, int> cloudNames[] = {
-    {"Dropbox", 5}, {"Yandex.disk", 7}, {"CloudApp", 9}, {"Evernote", 6},
-    {"Box.com", 8}, {"iCloud", 13},     {"Google Drive", 10},
-};
-const std::pair<const char*, int> frameTitles[] = {
-    {"Amazon S3", 4}, {"FTP", 2}, {"sFTP", 1}, {"WebDAV", 3}, {"Tavrilen", 0}, {"iCloud", 13},
-};
+int trServiceInFrame(const QString& name, int frame, int none)
+{
+    for (const TRServiceEntry& entry : TRServiceCatalogue::entries())
+        if ((entry.frames & frame) && name == QLatin1String(entry.frameName))
+            return entry.number;
+    return none;
+}
 } // namespace
 
 namespace TRServiceNames {
 
 int serviceForName(const QString& name)
 {
-    for (const auto& [known, service] : cloudNames)
-        if (name == QLatin1String(known))
-            return service;
-    return -1;
+    return trServiceInFrame(name, TRServiceEntry::cloudFrame, -1);
 }
 
 int serviceForTitle(const QString& title)
 {
-    for (const auto& [known, service] : frameTitles)
-        if (title == QLatin1String(known))
-            return service;
-    return 255;
+    return trServiceInFrame(title, TRServiceEntry::storageFrame, 255);
 }
 
 QString nameForService(int service)
 {
-    for (const auto& [known, number] : frameTitles)
-        if (number == service)
-            return QString::fromLatin1(known);
-    for (const auto& [known, number] : cloudNames)
-        if (number == service)
-            return QString::fromLatin1(known);
+    const TRServiceEntry* entry = TRServiceCatalogue::find(service);
+    if (entry && entry->frames != TRServiceEntry::noFrame)
+        return QString::fromLatin1(entry->frameName);
     return QStringLiteral("Tavrilen");
 }
 

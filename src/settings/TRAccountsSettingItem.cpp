@@ -37,7 +37,7 @@ TRAccountsSettingItem::TRAccountsSettingItem(const QString& key, const Environme
         return false;
     });
     // YouTube is offered only for recordings and asks for its account when it uploads.
-    m_services.registerService(12, TRUploadServiceRegistry::unnamed, [] { return true; });
+    m_services.registerService(u"youtube", [] { return true; });
 }
 
 QStringList TRAccountsSettingItem::clearAllAccounts()

@@ -1,5 +1,7 @@
 #include "settings/TRUploadServiceRegistry.h"
 
+#include "foundation/TRServiceCatalogue.h"
+
 void TRUploadServiceRegistry::registerService(int number, const QString& name, IsConfigured isConfigured)
 {
     std::lock_guard lock(m_mutex);
@@ -25,4 +27,13 @@ QString TRUploadServiceRegistry::serviceName(int number) const
     std::lock_guard lock(m_mutex);
     const auto it = m_services.find(number);
     return it == m_services.end() ? unnamed : it->second.name;
+}
+
+void TRUploadServiceRegistry::registerService(QStringView key, IsConfigured isConfigured)
+{
+    const TRServiceEntry* entry = TRServiceCatalogue::find(key);
+    if (!entry)
+        return;
+    registerService(entry->number, entry->accountName ? QString::fromLatin1(entry->accountName) : unnamed,
+                    std::move(isConfigured));
 }

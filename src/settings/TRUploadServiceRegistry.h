@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <map>
@@ -20,6 +21,9 @@ public:
 
     // Registers the number, replacing an earlier registration of it.
     void registerService(int number, const QString& name, IsConfigured isConfigured);
+    // Registers the catalogue's service of the key under its account name (unnamed where it has
+    // none); a key the catalogue does not know registers nothing.
+    void registerService(QStringView key, IsConfigured isConfigured);
 
     bool isServiceConfigured(int number) const;
     QString serviceName(int number) const;

@@ -1,6 +1,7 @@
 #include "shell/GoogleAnalyticsReporting.h"
 
 #include "foundation/TRLogManager.h"
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRUserDefaults.h"
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRHotkey.h"
@@ -58,28 +59,8 @@ QString trAfterUploadLabel(int code)
 
 QString trDefaultServiceLabel(int service)
 {
-    switch (service) {
-    case 1:
-        return QStringLiteral("sftp");
-    case 2:
-        return QStringLiteral("ftp");
-    case 3:
-        return QStringLiteral("webdav");
-    case 4:
-        return QStringLiteral("s3");
-    case 5:
-        return QStringLiteral("dropbox");
-    case 6:
-        return QStringLiteral("evernote");
-    case 7:
-        return QStringLiteral("yandex");
-    case 8:
-        return QStringLiteral("boxcom");
-    case 9:
-        return QStringLiteral("cloudapp");
-    default:
-        return QStringLiteral("tavrilen");
-    }
+    const QString label = TRServiceCatalogue::text(service, &TRServiceEntry::analyticsDefaultLabel);
+    return label.isEmpty() ? QStringLiteral("tavrilen") : label;
 }
 
 QString trHotkeyLabel(const std::shared_ptr<TRHotkey>& hotkey)

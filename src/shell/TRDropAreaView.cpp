@@ -1,6 +1,7 @@
 #include "shell/TRDropAreaView.h"
 
 #include "foundation/TRNativePath.h"
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRStrings.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
@@ -43,12 +44,12 @@ TRDropAreaView::TRDropAreaView(Environment environment, QWidget* parent)
 
 const std::vector<std::pair<int, QString>>& TRDropAreaView::serviceRows()
 {
-    static const std::vector<std::pair<int, QString>> rows{
-        {2, QStringLiteral("FTP")},           {1, QStringLiteral("sFTP")},     {3, QStringLiteral("WebDAV")},
-        {4, QStringLiteral("Amazon S3")},     {6, QStringLiteral("Evernote")}, {5, QStringLiteral("Dropbox")},
-        {7, QStringLiteral("Yandex.disk")},   {8, QStringLiteral("Box")},      {9, QStringLiteral("CloudApp")},
-        {10, QStringLiteral("Google Drive")},
-    };
+    static const std::vector<std::pair<int, QString>> rows = [] {
+        std::vector<std::pair<int, QString>> listed;
+        for (const TRServiceEntry* entry : TRServiceCatalogue::inOrder(&TRServiceEntry::dropZoneSlot))
+            listed.emplace_back(entry->number, QString::fromLatin1(entry->dropZoneTitle));
+        return listed;
+    }();
     return rows;
 }
 
@@ -131,10 +132,10 @@ void TRDropAreaView::reloadData()
         for (const TRDropAreaTarget& target : m_targets)
             bottom = std::max(bottom, target.frame().top() + target.frame().height());
         const int rowTop = bottom + defaultRowHeight - trRowHeight;
-        m_targets.emplace_back(TRDropAreaTarget::DefaultService,
-                               trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1"))
-                                   .arg(defaultService),
-                               QRect(trSide, rowTop, width, trRowHeight));
+        m_targets.emplace_back(
+            TRDropAreaTarget::DefaultService,
+            trLocalized(QStringLiteral("Upload to %1"), QStringLiteral("Загрузить в %1")).arg(defaultService),
+            QRect(trSide, rowTop, width, trRowHeight));
         // The room below the last row, and the shadow's below the panel.
         height = std::max(height, rowTop + trRowHeight + 31);
     }

@@ -1,6 +1,7 @@
 #include "upload/TRFeedbackHandler.h"
 
 #include "foundation/TRLogManager.h"
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRStrings.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRFeedbackDelegate.h"
@@ -11,25 +12,12 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
-#include <array>
 #include <functional>
 #include <utility>
 
 namespace {
 const QString trFeedbackTable = QStringLiteral("TRNotification");
 
-// The order support reads the services in, with their numbers.
-const std::array<std::pair<int, const char*>, 11> trFeedbackServices{{{4, "Amazon S3"},
-                                                                      {3, "WebDAV"},
-                                                                      {2, "FTP"},
-                                                                      {1, "SFTP"},
-                                                                      {9, "CloudApp"},
-                                                                      {7, "Yandex Disk"},
-                                                                      {8, "Box.com"},
-                                                                      {6, "Evernote"},
-                                                                      {5, "Dropbox"},
-                                                                      {0, "Tavrilen"},
-                                                                      {10, "Google Drive"}}};
 } // namespace
 
 TRFeedbackHandler::TRFeedbackHandler(const TRUploadEnvironment& environment, const QString& message,
@@ -46,9 +34,10 @@ TRFeedbackHandler::~TRFeedbackHandler() = default;
 QStringList TRFeedbackHandler::authorizedServices() const
 {
     QStringList names;
-    for (const auto& [service, name] : trFeedbackServices)
-        if (m_environment.settings->isServiceConfigured(unsigned(service)))
-            names << QString::fromLatin1(name);
+    // In the order support reads them.
+    for (const TRServiceEntry* service : TRServiceCatalogue::inOrder(&TRServiceEntry::feedbackSlot))
+        if (m_environment.settings->isServiceConfigured(unsigned(service->number)))
+            names << QString::fromLatin1(service->feedbackLabel);
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "upload/TRUploadHandlerFactory.h"
 
+#include "foundation/TRServiceCatalogue.h"
 #include "upload/TRUnavailableUploadHandler.h"
 #include "upload/TRUploadObject.h"
 #include "upload/TRUploadTavrilenComplex.h"
@@ -17,6 +18,12 @@ void TRUploadHandlerFactory::registerService(int service, Maker maker)
         m_makers[service] = std::move(maker);
     else
         m_makers.erase(service);
+}
+
+void TRUploadHandlerFactory::registerService(QStringView key, Maker maker)
+{
+    if (const int service = TRServiceCatalogue::numberOf(key); service >= 0)
+        registerService(service, std::move(maker));
 }
 
 bool TRUploadHandlerFactory::isRegistered(int service) const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 class TRUploadConnectionHandler;
 class TRUploadObject;
@@ -36,6 +38,17 @@ public:
 
     // The service's handlers come from the maker from now on (replacing an earlier one).
     void registerService(int service, Maker maker);
+    // The same for the service of the catalogue's key (a key it lacks registers nothing).
+    void registerService(QStringView key, Maker maker);
+    // The service's handlers are of the class, made for the item with the pipeline's environment,
+    // its link step and the further arguments (std::ref for what the handlers refer to, which
+    // outlives the factory).
+    template<class Handler, class... Extra> void registerHandlerClass(QStringView key, Extra... extra)
+    {
+        registerService(key, [this, extra...](const std::shared_ptr<TRUploadObject>& object) {
+            return makeHandler<Handler>(object, extra...);
+        });
+    }
     bool isRegistered(int service) const;
 
     virtual std::shared_ptr<TRUploadConnectionHandler> handlerForService(int service,
@@ -45,6 +58,17 @@ public:
     handlerForTavrilenFolder(const QString& folder, const std::shared_ptr<TRUploadObject>& object);
 
 private:
+    template<class Handler, class... Extra>
+    std::shared_ptr<TRUploadConnectionHandler> makeHandler(const std::shared_ptr<TRUploadObject>& object,
+                                                           const Extra&... extra)
+    {
+        // Some handlers take the link step by reference, the others by address.
+        if constexpr (std::is_constructible_v<Handler, std::shared_ptr<TRUploadObject>, const TRUploadEnvironment&,
+                                              TRURLHandler&, const Extra&...>)
+            return Handler::template instanceWithUploadObject<Handler>(object, m_environment, m_links, extra...);
+        else
+            return Handler::template instanceWithUploadObject<Handler>(object, m_environment, &m_links, extra...);
+    }
     std::shared_ptr<TRUploadConnectionHandler> tavrilenHandler(const std::shared_ptr<TRUploadObject>& object);
 
     const TRUploadEnvironment& m_environment;

@@ -1,21 +1,13 @@
 #include "widgets/TRExportMenuTitles.h"
 
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRStrings.h"
-
-#include <QStringList>
 
 namespace TRExportMenuTitles {
 
 QString serviceTitle(int service)
 {
-    static const QStringList titles
-        = {QStringLiteral("Tavrilen"), QStringLiteral("SFTP"),        QStringLiteral("FTP"),
-           QStringLiteral("WebDAV"),   QStringLiteral("Amazon S3"),   QStringLiteral("Dropbox"),
-           QStringLiteral("Evernote"), QStringLiteral("Yandex.Disk"), QStringLiteral("Box"),
-           QStringLiteral("CloudApp"), QStringLiteral("Google Drive")};
-    if (service == 12)
-        return QStringLiteral("Youtube");
-    return service >= 0 && service < titles.size() ? titles[service] : QString();
+    return TRServiceCatalogue::text(service, &TRServiceEntry::exportTitle);
 }
 
 QString shareServiceTitle(int share)

@@ -4,6 +4,7 @@
 #include "UserInput.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRNotificationCenter.h"
+#include "foundation/TRServiceCatalogue.h"
 #include "foundation/TRSystemScheduler.h"
 #include "preferences/TRBackSFTPView.h"
 #include "preferences/TRDirectoryChooserView.h"
@@ -13,6 +14,7 @@
 #include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRAccountPageParts.h"
 #include "preferences/services/TRAccountPages.h"
+#include "preferences/services/TRServicePageTable.h"
 #include "preferences/services/ftp/TRFTPView.h"
 #include "preferences/services/icloud/TRiCloudSettingsView.h"
 #include "preferences/services/s3/TRS3SettingsView.h"
@@ -447,6 +449,31 @@ TEST_F(AccountPagesTest, EachPageShowsWholeInItsFrameClearOfTheFramesTitleAndBut
             EXPECT_FALSE(pane.serviceFrame()->logoutLine()->isVisible());
         }
     }
+}
+
+// Every service the Account pane's frames show has the page its folder registered; over the parts
+// alone the pages that sign in through the program's sign-ins are not made (and nothing breaks),
+// the others are.
+TEST_F(AccountPagesTest, EveryServiceOfTheFramesHasItsFoldersPage)
+{
+    const TRAccountPages pages(parts());
+    QWidget parent;
+    int framed = 0;
+    for (const TRServiceEntry& entry : TRServiceCatalogue::entries()) {
+        if (entry.frames == TRServiceEntry::noFrame)
+            continue;
+        SCOPED_TRACE(entry.key);
+        ++framed;
+        EXPECT_TRUE(TRServicePageTable::has(entry.number));
+        // The maker's page needs its request queue, which these parts leave out.
+        const bool partsAlone = entry.number == 1 || entry.number == 2 || entry.number == 3 || entry.number == 4
+                                || entry.number == 13;
+        QWidget* page = pages.makePage(entry.number, QSize(400, 300), &parent);
+        EXPECT_EQ(page != nullptr, partsAlone);
+    }
+    EXPECT_EQ(framed, 12);
+    EXPECT_FALSE(TRServicePageTable::has(12)) << "YouTube has no page of its own";
+    EXPECT_EQ(pages.makePage(99, QSize(400, 300), &parent), nullptr);
 }
 
 // On the S3 page in the pane, the frame's "Clear" is the one Clear, and it clears the page.

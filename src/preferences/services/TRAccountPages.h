@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// Makes the page of a service for the Account pane; none for a service whose page is not built.
+// Makes the page of a service for the Account pane over the parts alone; none for a service whose
+// page is not built or needs the program's sign-ins (TRServicePagesMaker makes those).
 class TRAccountPages {
 public:
     explicit TRAccountPages(TRAccountPageParts parts)

@@ -18,9 +18,9 @@ class TRSettingsManager;
 class TRUploadNotices;
 struct TRUploadEnvironment;
 
-// Makes the Account pane's service pages over the program's sign-ins and registrations: the
-// pages of the services signed in through the browser, the cloud drives', then the storage and
-// maker's pages; none for a service whose page is not built.
+// Makes the Account pane's service pages over the program's sign-ins and registrations, through
+// the pages each service's folder registered (TRServicePageTable); none for a service whose page
+// is not built.
 class TRServicePagesMaker {
 public:
     struct Environment {

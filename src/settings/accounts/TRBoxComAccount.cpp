@@ -68,5 +68,5 @@ std::optional<TRError> TRBoxComAccount::legacyRestoreFromString(const QString& l
 
 void TRBoxComAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(8, QStringLiteral("BoxCom"), [this] { return !isNull(); });
+    services.registerService(u"box", [this] { return !isNull(); });
 }

@@ -39,5 +39,5 @@ std::optional<TRError> TRCloudAppAccount::legacyRestoreFromString(const QString&
 
 void TRCloudAppAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(9, QStringLiteral("CloudApp"), [this] { return !isNull(); });
+    services.registerService(u"cloudapp", [this] { return !isNull(); });
 }

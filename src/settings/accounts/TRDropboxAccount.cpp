@@ -138,5 +138,5 @@ void TRDropboxAccount::moveTokenOrReport()
 
 void TRDropboxAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(5, QStringLiteral("Dropbox"), [this] { return !isNull(); });
+    services.registerService(u"dropbox", [this] { return !isNull(); });
 }

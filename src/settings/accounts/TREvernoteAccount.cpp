@@ -53,5 +53,5 @@ std::optional<TRError> TREvernoteAccount::legacyRestoreFromString(const QString&
 
 void TREvernoteAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(6, QStringLiteral("Evernote"), [this] { return !isNull(); });
+    services.registerService(u"evernote", [this] { return !isNull(); });
 }

@@ -19,5 +19,5 @@ void TRFTPAccount::takeLegacyOption(const QString& field)
 
 void TRFTPAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(2, QStringLiteral("FTP"), [this] { return !isNull(); });
+    services.registerService(u"ftp", [this] { return !isNull(); });
 }

@@ -120,7 +120,7 @@ void TRGoogleDriveAccount::fromJSONObject(const QJsonValue& value)
 void TRGoogleDriveAccount::registerService(TRUploadServiceRegistry& services)
 {
     // Ready while the Google sign-in holds a user, whatever the folder fields say.
-    services.registerService(10, QStringLiteral("GoogleDrive"), [this] {
+    services.registerService(u"googledrive", [this] {
         auto* signIn = m_signIn ? m_signIn() : nullptr;
         return signIn && signIn->isSignedIn();
     });

@@ -92,5 +92,5 @@ std::optional<QJsonValue> TRS3Account::toJSONObject() const
 
 void TRS3Account::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(4, QStringLiteral("Amazon S3"), [this] { return !isNull(); });
+    services.registerService(u"s3", [this] { return !isNull(); });
 }

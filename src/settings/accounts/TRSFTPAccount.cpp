@@ -18,5 +18,5 @@ void TRSFTPAccount::takeLegacyOption(const QString& field)
 
 void TRSFTPAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(1, QStringLiteral("sFTP"), [this] { return !isNull(); });
+    services.registerService(u"sftp", [this] { return !isNull(); });
 }

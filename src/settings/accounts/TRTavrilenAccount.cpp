@@ -48,5 +48,5 @@ TRKeychain::Result TRTavrilenAccount::clearAccount()
 
 void TRTavrilenAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(0, QStringLiteral("Tavrilen"), [this] { return !isNull(); });
+    services.registerService(u"tavrilen", [this] { return !isNull(); });
 }

@@ -10,7 +10,7 @@ TRWebDavAccount::TRWebDavAccount(const QString& key, TRKeychain* keychain)
 void TRWebDavAccount::registerService(TRUploadServiceRegistry& services)
 {
     // A WebDAV server is usable only with all three; the record alone says too little.
-    services.registerService(3, QStringLiteral("Webdav"), [this] {
+    services.registerService(u"webdav", [this] {
         return !userName().value_or(QString()).isEmpty() && !host().value_or(QString()).isEmpty()
                && !password().value_or(QString()).isEmpty();
     });

@@ -44,5 +44,5 @@ TRKeychain::Result TRYandexDiskAccount::clearAccount()
 
 void TRYandexDiskAccount::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(7, QStringLiteral("YaDisk"), [this] { return !isNull(); });
+    services.registerService(u"yandexdisk", [this] { return !isNull(); });
 }

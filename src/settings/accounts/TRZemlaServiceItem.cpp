@@ -182,5 +182,5 @@ void TRZemlaServiceItem::fromJSONObject(const QJsonValue& value)
 
 void TRZemlaServiceItem::registerService(TRUploadServiceRegistry& services)
 {
-    services.registerService(23, QStringLiteral("Zemla"), [this] { return !isNull(); });
+    services.registerService(u"zemla", [this] { return !isNull(); });
 }

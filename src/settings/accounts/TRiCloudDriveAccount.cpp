@@ -62,7 +62,7 @@ void TRiCloudDriveAccount::registerService(TRUploadServiceRegistry& services)
 {
     // Available once a synced folder is chosen (or an older setting names the folder itself);
     // the folder is checked again when an item goes there.
-    services.registerService(13, QStringLiteral("Tavrilen"), [this] {
+    services.registerService(u"icloud", [this] {
         const QString synced = syncedFolder();
         if (!synced.isEmpty())
             return QFileInfo(synced).isDir();

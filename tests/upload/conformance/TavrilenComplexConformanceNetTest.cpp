@@ -49,6 +49,9 @@ public:
         }
     }
     void release() override { m_server.release(); }
+    int serviceNumber() const override { return 0; }
+    // Built into the factory, which picks the one way or the other by size: this table runs one way.
+    void registerIn(TRUploadPipeline&) override { }
     std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
                                                            const std::shared_ptr<TRUploadObject>& object) override
     {

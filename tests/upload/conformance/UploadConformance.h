@@ -4,6 +4,7 @@
 #include "upload/SecretWatch.h"
 #include "upload/TRProgressItem.h"
 #include "upload/TRServerManager.h"
+#include "upload/TRUnavailableUploadHandler.h"
 #include "upload/TRUploadConnectionHandler.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/UploadTestKit.h"
@@ -67,6 +68,7 @@ protected:
     {
         watch.reset();
         pipeline = kit.makePipeline();
+        service->registerIn(*pipeline);
         watch = std::make_unique<WatchingQueue>(pipeline->manager());
     }
     void TearDown() override
@@ -83,6 +85,9 @@ protected:
     std::shared_ptr<TRUploadConnectionHandler> upload(const std::shared_ptr<TRUploadObject>& object)
     {
         auto handler = service->makeHandler(*pipeline, object);
+        // The registration the program makes is the one under test: a service missing from the
+        // factory would get the stand-in that only says it is unavailable.
+        EXPECT_EQ(dynamic_cast<TRUnavailableUploadHandler*>(handler.get()), nullptr) << "the service is not registered";
         handler->setQueueDeleg(watch.get());
         pipeline->manager().addHandlerToQueue(handler);
         return handler;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "upload/TRUploadHandlerFactory.h"
+#include "upload/TRUploadPipeline.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,7 +22,8 @@ class UploadTestKit;
 
 // What an upload service's tests provide to join the upload conformance table
 // (UploadConformanceNetTest.cpp): a server for the service with its faults, an account in the
-// settings, and the service's handler. A service joins with one line in its own NetTest file:
+// settings, and the service's registration with the pipeline's handler factory, which makes its
+// handlers by service number as in the program. A service joins with one line in its own NetTest file:
 //   INSTANTIATE_TEST_SUITE_P(S3, UploadConformance, ::testing::Values(UploadServiceRow{"S3", makeS3Fixture}));
 class UploadServiceFixture {
 public:
@@ -43,10 +47,17 @@ public:
     virtual void serve(Behaviour behaviour) = 0;
     // Held and slow replies go now.
     virtual void release() = 0;
+    // The service's number, by which the factory makes its handlers.
+    virtual int serviceNumber() const = 0;
+    // Registers the service with the pipeline's factory the way the program does, with the
+    // fixture's sign-ins and registrations.
+    virtual void registerIn(TRUploadPipeline& pipeline) = 0;
     // The service's handler for the item, with its link step the pipeline's.
     virtual std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
                                                                    const std::shared_ptr<TRUploadObject>& object)
-        = 0;
+    {
+        return pipeline.factory().handlerForService(serviceNumber(), object);
+    }
     // What the server stored, oldest first: the item's name as the service keeps it, its bytes.
     virtual QList<Stored> stored() const = 0;
     // Requests the server has taken in completely.

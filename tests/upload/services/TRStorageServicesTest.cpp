@@ -1,7 +1,5 @@
-// The program's routing of the user's own servers: each service number reaches its handler,
-// for the item given, and the maker's cloud keeps its own.
-#include "upload/services/TRStorageServices.h"
-
+// The program's routing of the user's own servers: each service, registered from its folder,
+// reaches its handler by number for the item given, and the maker's cloud keeps its own.
 #include "support/QtPrinters.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/TRUploadTavrilenSimple.h"
@@ -23,7 +21,10 @@ TEST(StorageServices, EachServiceNumberGetsItsHandlerForTheItem)
 {
     UploadTestKit kit;
     auto pipeline = kit.makePipeline();
-    TRStorageServices::registerIn(*pipeline);
+    TRUploadSFTPHandler::registerIn(*pipeline);
+    TRUploadFTPHandler::registerIn(*pipeline);
+    TRUploadWebDAVHandler::registerIn(*pipeline);
+    TRUploadS3Handler::registerIn(*pipeline);
     const auto object = TRUploadObject::initWithFilepath(kit.writeFile("shot.png", "png"), "image/png", 3, kit.objects);
 
     using Handler = std::shared_ptr<TRUploadConnectionHandler>;

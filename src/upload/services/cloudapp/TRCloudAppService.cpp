@@ -6,11 +6,7 @@ namespace TRCloudAppService {
 
 void registerIn(TRUploadPipeline& pipeline, TRUploadCloudApp::Fallback fallback)
 {
-    const TRUploadEnvironment* env = &pipeline.environment();
-    TRURLHandler* links = &pipeline.links();
-    pipeline.factory().registerService(9, [env, links, fallback](const std::shared_ptr<TRUploadObject>& object) {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadCloudApp>(object, *env, links, fallback);
-    });
+    pipeline.factory().registerHandlerClass<TRUploadCloudApp>(u"cloudapp", std::move(fallback));
 }
 
 } // namespace TRCloudAppService

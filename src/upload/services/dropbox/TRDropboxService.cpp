@@ -7,13 +7,7 @@ namespace TRDropboxService {
 
 void registerIn(TRUploadPipeline& pipeline, TRDropboxClient& client)
 {
-    const TRUploadEnvironment* env = &pipeline.environment();
-    TRURLHandler* link = &pipeline.links();
-    TRDropboxClient* dropbox = &client;
-    pipeline.factory().registerService(5, [env, link, dropbox](const std::shared_ptr<TRUploadObject>& object) {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadDropboxHandler>(object, *env, link,
-                                                                                          *dropbox);
-    });
+    pipeline.factory().registerHandlerClass<TRUploadDropboxHandler>(u"dropbox", std::ref(client));
 }
 
 } // namespace TRDropboxService

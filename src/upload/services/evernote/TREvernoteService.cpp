@@ -5,10 +5,5 @@
 
 void TREvernoteService::registerIn(TRUploadPipeline& pipeline)
 {
-    // The pipeline outlives the factory's makers.
-    const TRUploadEnvironment* env = &pipeline.environment();
-    TRURLHandler* link = &pipeline.links();
-    pipeline.factory().registerService(6, [env, link](const std::shared_ptr<TRUploadObject>& object) {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadEvernote>(object, *env, link);
-    });
+    pipeline.factory().registerHandlerClass<TRUploadEvernote>(u"evernote");
 }

@@ -5,6 +5,7 @@
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPipeline.h"
 
 TRUploadFTPHandler::TRUploadFTPHandler(std::shared_ptr<TRUploadObject> object, const TRUploadEnvironment& environment,
                                        TRURLHandler* links)
@@ -70,4 +71,9 @@ QString TRUploadFTPHandler::baseURL() const
 QString TRUploadFTPHandler::failureTitle() const
 {
     return TRStrings::text(QStringLiteral("Server"), QStringLiteral("UploadingFail"));
+}
+
+void TRUploadFTPHandler::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadFTPHandler>(u"ftp");
 }

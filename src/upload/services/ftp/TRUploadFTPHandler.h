@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TRUploadPipeline;
+
 // Uploads one item to the user's FTP server (service 2) through libcurl on a serial worker of
 // its own, passive or active as the account says. Made without an item it is the settings
 // page's connection test: it logs in and lists the login folder, tells its listener and shows
@@ -22,6 +24,9 @@ public:
 
     void start() override;
     std::optional<int> serviceNumber() const override { return 2; }
+
+    // Makes FTP one of the pipeline's upload services; the pipeline outlives the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline);
 
 protected:
     QString baseURL() const override;

@@ -7,6 +7,7 @@
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/services/TRCloudHTTP.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
 
@@ -113,4 +114,9 @@ void TRUploadGoogleDrive::makePublic(const QString& fileId)
         }
         stop();
     });
+}
+
+void TRUploadGoogleDrive::registerIn(TRUploadPipeline& pipeline, TRGoogleDriveSignIn& signIn)
+{
+    pipeline.factory().registerHandlerClass<TRUploadGoogleDrive>(u"googledrive", std::ref(signIn));
 }

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
+class TRUploadPipeline;
+
 // Uploads one item to the signed-in user's Google Drive (service 10), into the chosen folder or
 // the Drive's root, as a resumable upload: a session is opened with the file's name, folder,
 // type and length, then the bytes go in pieces; a piece lost to a dropped connection or a
@@ -23,6 +25,10 @@ public:
 
     // The direct-download link of a file.
     static QUrl directLink(const QUrl& documentsSite, const QString& fileId);
+
+    // Makes Google Drive one of the pipeline's upload services, through the sign-in; the pipeline
+    // and the sign-in outlive the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline, TRGoogleDriveSignIn& signIn);
 
 private:
     void openSession() override;

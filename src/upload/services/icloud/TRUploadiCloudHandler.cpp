@@ -7,6 +7,7 @@
 #include "settings/TRSettingsWindowLink.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/services/icloud/TRSyncedFolder.h"
 #include "upload/services/icloud/TRUploadiCloud.h"
 
@@ -76,4 +77,9 @@ TRProgress TRUploadiCloudHandler::currentProgress() const
     const auto object = uploadObj();
     return TRProgress::instanceWithSingleIndeterminateAction(
         QStringLiteral("Uploading"), object && object->isImage() ? QStringLiteral("image") : QStringLiteral("file"));
+}
+
+void TRUploadiCloudHandler::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadiCloudHandler>(u"icloud");
 }

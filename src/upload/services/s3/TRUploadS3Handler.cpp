@@ -1,8 +1,8 @@
 #include "upload/services/s3/TRUploadS3Handler.h"
 
 #include "foundation/DataHelpers.h"
-#include "foundation/TRAnalytics.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/TRAnalytics.h"
 #include "foundation/TRCryptoModule.h"
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
@@ -18,6 +18,7 @@
 #include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
 #include "upload/TRUploadPartReader.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/TRVideoUploadLink.h"
 #include "upload/services/TRServerUploadFinish.h"
 #include "upload/services/s3/S3SignatureTools.h"
@@ -410,4 +411,9 @@ TRProgress TRUploadS3Handler::currentProgress() const
                                                                                   : QStringLiteral("file"));
     }
     return TRProgress::instanceWithSingleIndeterminateAction(QStringLiteral("Waiting"), QStringLiteral("response"));
+}
+
+void TRUploadS3Handler::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadS3Handler>(u"s3");
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class TRUploadPipeline;
 class TRURLHandler;
 struct TRUploadEnvironment;
 
@@ -39,6 +40,9 @@ public:
     TRProgress currentProgress() const override;
     bool cancelProgress() override;
     std::optional<int> serviceNumber() const override { return 4; }
+
+    // Makes Amazon S3 one of the pipeline's upload services; the pipeline outlives the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline);
 
 private:
     void hash();

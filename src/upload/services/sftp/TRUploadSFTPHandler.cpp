@@ -6,6 +6,7 @@
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/services/sftp/TRSFTPKnownHosts.h"
 
 TRUploadSFTPHandler::TRUploadSFTPHandler(std::shared_ptr<TRUploadObject> object, const TRUploadEnvironment& environment,
@@ -89,4 +90,9 @@ QString TRUploadSFTPHandler::baseURL() const
 QString TRUploadSFTPHandler::failureTitle() const
 {
     return TRStrings::text(QStringLiteral("TRNotification"), QStringLiteral("Upload Failed"));
+}
+
+void TRUploadSFTPHandler::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadSFTPHandler>(u"sftp");
 }

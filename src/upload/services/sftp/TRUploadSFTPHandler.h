@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TRUploadPipeline;
+
 // Uploads one item to the user's SFTP server (service 1) through libssh2 on a serial worker of
 // its own, signing in with the password or the key file "user/sftp.pem" of the settings folder.
 // The first connection to a server records its key; a changed key is refused, naming both
@@ -26,6 +28,9 @@ public:
     static QString remotePath(const std::optional<QString>& dir, const QString& name);
     // The key file of the settings folder.
     static QString keyFile(const QString& settingsDir);
+
+    // Makes SFTP one of the pipeline's upload services; the pipeline outlives the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline);
 
 protected:
     QString baseURL() const override;

@@ -10,6 +10,7 @@
 #include "upload/TRUploadNotices.h"
 #include "upload/TRUploadObject.h"
 #include "upload/TRUploadPartReader.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/services/TRServerUploadFinish.h"
 #include "upload/services/webdav/TRWebDAVTransfer.h"
 
@@ -268,4 +269,9 @@ TRProgress TRUploadWebDAVHandler::currentProgress() const
                                                                         : QStringLiteral("file"));
     }
     return TRProgress::instanceWithSingleIndeterminateAction(QStringLiteral("Waiting"), QStringLiteral("response"));
+}
+
+void TRUploadWebDAVHandler::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadWebDAVHandler>(u"webdav");
 }

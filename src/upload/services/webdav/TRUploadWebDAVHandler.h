@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class TRUploadPipeline;
 class TRURLHandler;
 class TRWebDAVTransfer;
 struct TRUploadEnvironment;
@@ -39,6 +40,9 @@ public:
     // The file's address under the root: folder and name appended as path segments, each
     // percent-encoded, with one "/" between parts.
     static QUrl fileURL(const QUrl& root, const QString& dir, const QString& name);
+
+    // Makes WebDAV one of the pipeline's upload services; the pipeline outlives the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline);
 
 private:
     void establishConnection();

@@ -7,6 +7,7 @@
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
+#include "upload/TRUploadPipeline.h"
 #include "upload/services/TRCloudHTTP.h"
 #include "upload/services/yandexdisk/TRYandexDiskLister.h"
 
@@ -168,4 +169,9 @@ void TRUploadYandexDisk::failWithReason(const QString& reason)
     if (m_lister)
         m_lister.release()->deleteLater();
     fail(trYandexUploadLog, reason);
+}
+
+void TRUploadYandexDisk::registerIn(TRUploadPipeline& pipeline)
+{
+    pipeline.factory().registerHandlerClass<TRUploadYandexDisk>(u"yandexdisk");
 }

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+class TRUploadPipeline;
 class TRYandexDiskLister;
 
 // Uploads one item to the signed-in user's Yandex Disk (service 7), into the account's folder:
@@ -25,6 +26,9 @@ public:
 
     // The folder joined with the name by one "/".
     static QString diskPath(const QString& folder, const QString& name);
+
+    // Makes Yandex Disk one of the pipeline's upload services; the pipeline outlives the factory's maker.
+    static void registerIn(TRUploadPipeline& pipeline);
 
 private:
     void requestURL();

@@ -41,7 +41,7 @@ void TRYouTubeService::registerIn(TRUploadPipeline& pipeline)
 {
     const TRUploadEnvironment* env = &pipeline.environment();
     TRURLHandler* links = &pipeline.links();
-    pipeline.factory().registerService(12, [this, env, links](const std::shared_ptr<TRUploadObject>& object) {
+    pipeline.factory().registerService(u"youtube", [this, env, links](const std::shared_ptr<TRUploadObject>& object) {
         return TRUploadConnectionHandler::instanceWithUploadObject<VRIYoutubeController>(
             object, *env, links, m_signIn, takeVideo(object.get()));
     });

@@ -2,6 +2,7 @@
 
 #include "foundation/TRLogManager.h"
 #include "foundation/TRScheduler.h"
+#include "foundation/TRServiceCatalogue.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadConnectionHandler.h"
@@ -38,28 +39,8 @@ TRAdminTestController::~TRAdminTestController()
 
 QString TRAdminTestController::shortName(int service)
 {
-    switch (service) {
-    case 1:
-        return QStringLiteral("sftp");
-    case 2:
-        return QStringLiteral("ftp");
-    case 3:
-        return QStringLiteral("webdav");
-    case 4:
-        return QStringLiteral("s3");
-    case 5:
-        return QStringLiteral("dropbox");
-    case 6:
-        return QStringLiteral("evernote");
-    case 7:
-        return QStringLiteral("yandex");
-    case 8:
-        return QStringLiteral("boxcom");
-    case 9:
-        return QStringLiteral("cloudapp");
-    default:
-        return QStringLiteral("Tavrilen");
-    }
+    const QString name = TRServiceCatalogue::text(service, &TRServiceEntry::adminName);
+    return name.isEmpty() ? QStringLiteral("Tavrilen") : name;
 }
 
 void TRAdminTestController::activateAdminWindow()

@@ -4,6 +4,7 @@
 #include "upload/TRUploadPipeline.h"
 #include "upload/conformance/UploadConformance.h"
 #include "upload/services/FaultProxy.h"
+#include "upload/services/box/TRBoxComServices.h"
 #include "upload/services/box/TRUploadBoxCom.h"
 
 #include <QDateTime>
@@ -60,12 +61,10 @@ public:
         m_server.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
+    int serviceNumber() const override { return 8; }
+    void registerIn(TRUploadPipeline& pipeline) override
     {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadBoxCom>(
-            object, pipeline.environment(), &pipeline.links(),
-            [] { return TRBoxComClient{FakeBox::clientId, FakeBox::clientSecret}; });
+        TRBoxComServices::registerIn(pipeline, [] { return TRBoxComClient{FakeBox::clientId, FakeBox::clientSecret}; });
     }
     QList<Stored> stored() const override
     {

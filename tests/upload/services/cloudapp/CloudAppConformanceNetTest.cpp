@@ -7,6 +7,7 @@
 #include "upload/UploadTestKit.h"
 #include "upload/conformance/UploadConformance.h"
 #include "upload/services/FaultProxy.h"
+#include "upload/services/cloudapp/TRCloudAppService.h"
 #include "upload/services/cloudapp/TRUploadCloudApp.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,10 @@ public:
         m_server.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
+    int serviceNumber() const override { return 9; }
+    void registerIn(TRUploadPipeline& pipeline) override
     {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadCloudApp>(
-            object, pipeline.environment(), &pipeline.links(), TRUploadCloudApp::Fallback{});
+        TRCloudAppService::registerIn(pipeline, TRUploadCloudApp::Fallback{});
     }
     QList<Stored> stored() const override
     {

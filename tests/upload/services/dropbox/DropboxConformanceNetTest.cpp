@@ -1,11 +1,12 @@
 // The Dropbox upload joins the upload conformance table against the Dropbox fake, its content
 // calls through a relay that can cut the connection.
+#include "support/FakeDropbox.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/conformance/UploadConformance.h"
 #include "upload/services/FaultProxy.h"
 #include "upload/services/dropbox/TRDropboxClient.h"
+#include "upload/services/dropbox/TRDropboxService.h"
 #include "upload/services/dropbox/TRUploadDropboxHandler.h"
-#include "support/FakeDropbox.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,8 @@ public:
         m_server.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadDropboxHandler>(
-            object, pipeline.environment(), &pipeline.links(), *m_client);
-    }
+    int serviceNumber() const override { return 5; }
+    void registerIn(TRUploadPipeline& pipeline) override { TRDropboxService::registerIn(pipeline, *m_client); }
     QList<Stored> stored() const override
     {
         QList<Stored> files;

@@ -1,10 +1,11 @@
 // The Evernote upload joins the upload conformance table against the Evernote fake (a Python
 // program with its own Thrift codec), through a relay that can cut the note's connection.
+#include "support/FakeEvernote.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/conformance/UploadConformance.h"
 #include "upload/services/FaultProxy.h"
+#include "upload/services/evernote/TREvernoteService.h"
 #include "upload/services/evernote/TRUploadEvernote.h"
-#include "support/FakeEvernote.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,8 @@ public:
         m_fake.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadEvernote>(object, pipeline.environment(),
-                                                                                    &pipeline.links());
-    }
+    int serviceNumber() const override { return 6; }
+    void registerIn(TRUploadPipeline& pipeline) override { TREvernoteService::registerIn(pipeline); }
     QList<Stored> stored() const override
     {
         QList<Stored> notes;

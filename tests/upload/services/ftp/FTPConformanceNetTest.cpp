@@ -57,12 +57,8 @@ public:
         QFile file(m_target + QStringLiteral("/.release"));
         file.open(QIODevice::WriteOnly);
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadFTPHandler>(object, pipeline.environment(),
-                                                                                       &pipeline.links());
-    }
+    int serviceNumber() const override { return 2; }
+    void registerIn(TRUploadPipeline& pipeline) override { TRUploadFTPHandler::registerIn(pipeline); }
     QList<Stored> stored() const override { return m_folder->files(); }
     int requestsReceived() const override
     {

@@ -54,11 +54,10 @@ public:
         m_server.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
+    int serviceNumber() const override { return 10; }
+    void registerIn(TRUploadPipeline& pipeline) override
     {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadGoogleDrive>(
-            object, pipeline.environment(), &pipeline.links(), *m_signedIn->signIn);
+        TRUploadGoogleDrive::registerIn(pipeline, *m_signedIn->signIn);
     }
     QList<Stored> stored() const override
     {

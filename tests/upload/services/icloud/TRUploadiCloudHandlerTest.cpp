@@ -3,13 +3,13 @@
 // history, the clipboard, the notification) without ever reaching the shortener; a destination
 // that is gone or leads out of the synced folder ends the upload with the reason and writes
 // nothing.
+#include "upload/services/icloud/TRUploadiCloudHandler.h"
+
+#include "image/TRImage.h"
 #include "support/EventWaits.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/UploadTestKit.h"
-#include "upload/services/TRCloudDriveServices.h"
-#include "upload/services/icloud/TRUploadiCloudHandler.h"
-#include "image/TRImage.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +30,7 @@ struct SyncedFolderUploadTest : ::testing::Test {
 
     void SetUp() override
     {
-        TRCloudDriveServices::registerSyncedFolder(*pipeline);
+        TRUploadiCloudHandler::registerIn(*pipeline);
         ASSERT_TRUE(QDir().mkpath(synced + "/Shots Here"));
         kit.settings->accounts()->iCloudDrive()->setSyncedFolder(synced);
         kit.settings->accounts()->iCloudDrive()->setPath(QStringLiteral("/Shots%20Here/"));

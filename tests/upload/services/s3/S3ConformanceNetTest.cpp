@@ -47,12 +47,8 @@ public:
         }
     }
     void release() override { m_server->proxy().release(); }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadS3Handler>(object, pipeline.environment(),
-                                                                                      pipeline.links());
-    }
+    int serviceNumber() const override { return 4; }
+    void registerIn(TRUploadPipeline& pipeline) override { TRUploadS3Handler::registerIn(pipeline); }
     QList<Stored> stored() const override
     {
         QList<Stored> files;

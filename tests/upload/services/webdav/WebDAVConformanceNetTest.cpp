@@ -52,12 +52,8 @@ public:
         }
     }
     void release() override { m_proxy->release(); }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadWebDAVHandler>(
-            object, pipeline.environment(), &pipeline.links());
-    }
+    int serviceNumber() const override { return 3; }
+    void registerIn(TRUploadPipeline& pipeline) override { TRUploadWebDAVHandler::registerIn(pipeline); }
     QList<Stored> stored() const override { return m_folder->files(); }
     int requestsReceived() const override { return m_proxy->connections(); }
     QStringList problems() const override { return {}; }

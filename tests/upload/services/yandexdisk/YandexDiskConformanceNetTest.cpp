@@ -54,12 +54,8 @@ public:
         m_server.release();
         m_proxy->release();
     }
-    std::shared_ptr<TRUploadConnectionHandler> makeHandler(TRUploadPipeline& pipeline,
-                                                           const std::shared_ptr<TRUploadObject>& object) override
-    {
-        return TRUploadConnectionHandler::instanceWithUploadObject<TRUploadYandexDisk>(object, pipeline.environment(),
-                                                                                      &pipeline.links());
-    }
+    int serviceNumber() const override { return 7; }
+    void registerIn(TRUploadPipeline& pipeline) override { TRUploadYandexDisk::registerIn(pipeline); }
     QList<Stored> stored() const override
     {
         QList<Stored> files;

@@ -72,9 +72,11 @@ public:
     {
         TRYouTubeVideo video;
         video.title = object->title();
-        return TRUploadConnectionHandler::instanceWithUploadObject<VRIYoutubeController>(
-            object, pipeline.environment(), &pipeline.links(), m_service->signIn(), video);
+        m_service->setVideo(object.get(), video);
+        return UploadServiceFixture::makeHandler(pipeline, object);
     }
+    int serviceNumber() const override { return 12; }
+    void registerIn(TRUploadPipeline& pipeline) override { m_service->registerIn(pipeline); }
     QList<Stored> stored() const override
     {
         QList<Stored> videos;
