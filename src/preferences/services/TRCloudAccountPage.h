@@ -70,7 +70,6 @@ protected:
 
     virtual void showSignedOut();
     void showSignedIn();
-    TRServiceLogoutLine* logoutLine() const { return m_line; }
     QWindow* parentWindowHandle() const;
 
     // A sign-in the page owns, under way: it is on the progress line, whose Cancel lets it go,
