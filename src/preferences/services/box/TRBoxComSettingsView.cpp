@@ -1,18 +1,11 @@
 #include "preferences/services/box/TRBoxComSettingsView.h"
 
 #include "foundation/TRAnalytics.h"
-#include "foundation/ui/TRLabel.h"
 #include "preferences/TRDirectoryChooserView.h"
-#include "preferences/TRServiceLogoutLine.h"
-#include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/services/box/TRBoxComAuth.h"
-#include "widgets/TREditorTextButton.h"
-
-#include <QTextEdit>
-#include <QWindow>
 
 namespace {
 // Deeper than any real folder tree: a tree that links in a loop stops here.
@@ -20,68 +13,50 @@ constexpr int trBoxDeepestTree = 256;
 } // namespace
 
 TRBoxComSettingsView::TRBoxComSettingsView(Environment environment, QSize size, QWidget* parent)
-    : QWidget(parent)
+    : TRCloudAccountPage(environment.uploads,
+                         {title,
+                          environment.russian
+                              ? QStringLiteral("Войдите в Box в браузере, чтобы загружать снимки и видео в свою папку "
+                                               "и получать на них общие ссылки.")
+                              : QStringLiteral("Sign in to Box in your browser to upload captures and videos to a "
+                                               "folder of yours and get shared links to them."),
+                          true},
+                         size, parent)
     , m_env(std::move(environment))
 {
-    resize(size);
-    m_unauthView = TRCloudPageFaces::signInBlock(
-        *this, size, title,
-        m_env.russian ? QStringLiteral("Войдите в Box в браузере, чтобы загружать снимки и видео в свою папку "
-                                       "и получать на них общие ссылки.")
-                      : QStringLiteral("Sign in to Box in your browser to upload captures and videos to a folder "
-                                       "of yours and get shared links to them."),
-        [this] { login(); });
-    m_authView = new TRDirectoryChooserView(
-        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
-    m_authView->setGeometry(QRect(QPoint(), size));
-    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
-    m_authView->hide();
     m_ids.insert(QStringLiteral("/"), TRBoxComLister::root);
 }
 
 TRBoxComSettingsView::~TRBoxComSettingsView() = default;
 
-void TRBoxComSettingsView::setLogoutLine(TRServiceLogoutLine* line)
+std::optional<QString> TRBoxComSettingsView::signedInAs() const
 {
-    m_line = line;
-    if (m_line)
-        m_line->logoutLabel()->setOnClick([this] {
-            auto account = m_env.settings.accounts()->boxCom();
-            if (account->isNull())
-                return login();
-            account->clearAccount();
-            m_env.settings.flushSettings();
-            if (m_env.uploads.analytics)
-                m_env.uploads.analytics->preferencesAccountBoxComDiskLogout();
-            if (m_env.changed)
-                m_env.changed();
-            reloadCredentials();
-        });
+    const auto account = m_env.settings.accounts()->boxCom();
+    if (account->isNull())
+        return std::nullopt;
+    return account->userName().value_or(QString());
+}
+
+void TRBoxComSettingsView::logout()
+{
+    m_env.settings.accounts()->boxCom()->clearAccount();
+    m_env.settings.flushSettings();
+    if (m_env.uploads.analytics)
+        m_env.uploads.analytics->preferencesAccountBoxComDiskLogout();
+    if (m_env.changed)
+        m_env.changed();
     reloadCredentials();
 }
 
-void TRBoxComSettingsView::showUnauth()
+void TRBoxComSettingsView::showSignedOut()
 {
     ++m_treeGeneration;
-    TRCloudPageFaces::showSignedOut(*m_unauthView, *m_authView, m_line);
+    TRCloudAccountPage::showSignedOut();
 }
 
-void TRBoxComSettingsView::showAuth()
-{
-    TRCloudPageFaces::showSignedIn(*m_unauthView, *m_authView, m_line,
-                                   m_env.settings.accounts()->boxCom()->userName().value_or(QString()));
-    if (m_authView->isEditing())
-        m_authView->save();
-}
-
-void TRBoxComSettingsView::reloadCredentials()
+void TRBoxComSettingsView::reloadSignedIn()
 {
     const auto account = m_env.settings.accounts()->boxCom();
-    if (account->isNull()) {
-        showUnauth();
-        return;
-    }
-    showAuth();
     // An absent or unreadable folder id is the root.
     bool number = false;
     const qulonglong value = account->dir().value_or(QString()).toULongLong(&number);
@@ -92,7 +67,8 @@ void TRBoxComSettingsView::reloadCredentials()
 
 bool TRBoxComSettingsView::boxComContinueAuthWithState(const QString& state, const QString& code)
 {
-    return m_authHandler && m_authHandler->goOnWithState(state, code);
+    auto* signIn = qobject_cast<TRBoxComAuth*>(signInUnderWay());
+    return signIn && signIn->goOnWithState(state, code);
 }
 
 void TRBoxComSettingsView::login()
@@ -104,47 +80,24 @@ void TRBoxComSettingsView::login()
                                              m_env.russian);
         return;
     }
-    m_authHandler = std::make_unique<TRBoxComAuth>(m_env.uploads, m_env.client, m_env.makeSheet);
-    // Cancel on the progress line lets the sign-in go.
-    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] {
-        if (m_authHandler)
-            m_authHandler.release()->deleteLater();
-    });
-    QWindow* handle = window() ? window()->windowHandle() : nullptr;
-    QPointer<TRBoxComSettingsView> self(this);
-    m_authHandler->start(handle, [self](bool signedIn, const QString& error) {
-        if (!self)
-            return;
-        self->m_signInJob.reset();
-        // Dropped on a later turn: this runs inside the sign-in.
-        if (self->m_authHandler)
-            self->m_authHandler.release()->deleteLater();
-        if (self->m_env.uploads.analytics)
-            self->m_env.uploads.analytics->preferencesAccountBoxComDiskLogin(signedIn ? std::nullopt
-                                                                                      : std::optional<QString>(error));
-        if (!signedIn)
-            return;
-        self->reloadCredentials();
-        if (self->m_env.changed)
-            self->m_env.changed();
-    });
+    auto signIn = std::make_unique<TRBoxComAuth>(m_env.uploads, m_env.client, m_env.makeSheet);
+    TRBoxComAuth* flow = signIn.get();
+    QWindow* handle = parentWindowHandle();
+    flow->start(handle, keepSignIn(std::move(signIn), [this](bool signedIn, const QString& error) {
+                    if (m_env.uploads.analytics)
+                        m_env.uploads.analytics->preferencesAccountBoxComDiskLogin(
+                            signedIn ? std::nullopt : std::optional<QString>(error));
+                    if (!signedIn)
+                        return;
+                    reloadCredentials();
+                    if (m_env.changed)
+                        m_env.changed();
+                }));
 }
 
 TRBoxComLister* TRBoxComSettingsView::newLister()
 {
-    m_listers.push_back(std::make_unique<TRBoxComLister>(m_env.uploads, m_env.client));
-    return m_listers.back().get();
-}
-
-void TRBoxComSettingsView::dropLister(TRBoxComLister* lister)
-{
-    // The lister is inside its own reply: it goes on a later turn.
-    for (auto it = m_listers.begin(); it != m_listers.end(); ++it)
-        if (it->get() == lister) {
-            it->release()->deleteLater();
-            m_listers.erase(it);
-            return;
-        }
+    return keepListing(std::make_unique<TRBoxComLister>(m_env.uploads, m_env.client));
 }
 
 QString TRBoxComSettingsView::outcomeText(TRBoxComLister::Outcome outcome, const QString& path,
@@ -170,7 +123,7 @@ void TRBoxComSettingsView::linkLevel(const QString& id, std::vector<TRBoxComList
                                                    const TRBoxComLister::Folder& folder, const QString& error) mutable {
                      if (!self)
                          return;
-                     self->dropLister(lister);
+                     self->dropListing(lister);
                      if (generation != self->m_treeGeneration)
                          return;
                      if (outcome != TRBoxComLister::Outcome::Listed) {
@@ -201,7 +154,7 @@ void TRBoxComSettingsView::treeLinked(const std::vector<TRBoxComLister::Folder>&
         for (const auto& child : level->children)
             m_ids.insert(TRDirectoryChooserView::childPath(path, child.name), child.id);
     }
-    m_authView->setPath(path);
+    authView()->setPath(path);
 }
 
 void TRBoxComSettingsView::listFolders(const QString& path, Reply reply)
@@ -217,7 +170,7 @@ void TRBoxComSettingsView::listFolders(const QString& path, Reply reply)
                                                  const QString& error) {
         if (!self)
             return;
-        self->dropLister(lister);
+        self->dropListing(lister);
         if (outcome != TRBoxComLister::Outcome::Listed) {
             reply({}, self->outcomeText(outcome, path, error));
             if (outcome == TRBoxComLister::Outcome::SignedOut)

@@ -1,27 +1,18 @@
 #pragma once
 
-#include "upload/TRProgressJobs.h"
-
-#include "preferences/TRCredentialsPage.h"
 #include "preferences/TROAuthContinuation.h"
-#include "preferences/TRRemoteFolderLister.h"
-#include "preferences/TRServiceViewProtocol.h"
+#include "preferences/services/TRCloudAccountPage.h"
 #include "upload/TROAuthSheet.h"
 #include "upload/services/box/TRBoxComClient.h"
 #include "upload/services/box/TRBoxComLister.h"
 
 #include <QMap>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TRBoxComAuth;
-class TRDirectoryChooserView;
-class TRServiceLogoutLine;
-class TRServiceOAuthView;
 class TRSettingsManager;
 struct TRUploadEnvironment;
 
@@ -31,11 +22,7 @@ struct TRUploadEnvironment;
 // knows folders by id: the saved folder is listed, then its parent, up to the root, so that the
 // chooser shows the saved folder's full path and every folder on the way has its id; the folder
 // the user saves is stored as its id, where uploads go. Signing out clears the account.
-class TRBoxComSettingsView : public QWidget,
-                             public TRServiceViewProtocol,
-                             public TRCredentialsPage,
-                             public TROAuthContinuation,
-                             private TRRemoteFolderLister {
+class TRBoxComSettingsView : public TRCloudAccountPage, public TROAuthContinuation {
 public:
     static inline const QString title = QStringLiteral("BoxCom");
 
@@ -52,36 +39,25 @@ public:
     TRBoxComSettingsView(Environment environment, QSize size, QWidget* parent = nullptr);
     ~TRBoxComSettingsView() override;
 
-    void setLogoutLine(TRServiceLogoutLine* line) override;
-    void reloadCredentials() override;
     bool boxComContinueAuthWithState(const QString& state, const QString& code) override;
 
-    TRServiceOAuthView* unauthView() const { return m_unauthView; }
-    TRDirectoryChooserView* authView() const { return m_authView; }
-
 private:
+    std::optional<QString> signedInAs() const override;
+    void login() override;
+    void logout() override;
+    void saved(const QString& path) override;
+    void reloadSignedIn() override;
+    void showSignedOut() override;
     void listFolders(const QString& path, Reply reply) override;
     // Lists the folder and its ancestors up to the root, then shows its full path.
     void reloadTree(const QString& id);
     void linkLevel(const QString& id, std::vector<TRBoxComLister::Folder> chain, int generation);
     void treeLinked(const std::vector<TRBoxComLister::Folder>& chain);
     TRBoxComLister* newLister();
-    void dropLister(TRBoxComLister* lister);
     QString outcomeText(TRBoxComLister::Outcome outcome, const QString& path, const QString& error) const;
-    void login();
-    void showAuth();
-    void showUnauth();
-    void saved(const QString& path);
 
     Environment m_env;
-    TRServiceOAuthView* m_unauthView;
-    TRDirectoryChooserView* m_authView;
-    QPointer<TRServiceLogoutLine> m_line;
-    std::unique_ptr<TRBoxComAuth> m_authHandler;
-    std::vector<std::unique_ptr<TRBoxComLister>> m_listers;
     // The folder ids of the paths met so far ("/" is "0").
     QMap<QString, QString> m_ids;
     int m_treeGeneration = 0;
-    // The sign-in on the progress line while it runs.
-    TRProgressJobs::Job m_signInJob;
 };

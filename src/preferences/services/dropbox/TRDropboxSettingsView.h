@@ -1,25 +1,15 @@
 #pragma once
 
-#include "upload/TRProgressJobs.h"
-
-#include "preferences/TRCredentialsPage.h"
-#include "preferences/TRRemoteFolderLister.h"
-#include "preferences/TRServiceViewProtocol.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "preferences/services/TRCloudAccountPage.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class TRDirectoryChooserView;
-class TRDropboxAuthFlow;
 class TRDropboxClient;
 class TRDropboxFolderLister;
 class TROAuthSheet;
-class TRServiceLogoutLine;
-class TRServiceOAuthView;
 class TRSettingsManager;
 struct TRUploadEnvironment;
 
@@ -28,10 +18,7 @@ struct TRUploadEnvironment;
 // the remote folder chooser over the account's folders, locked until the user presses edit;
 // the folder saved is the account's directory, where uploads go. Signing out revokes the token
 // and clears the account.
-class TRDropboxSettingsView : public QWidget,
-                              public TRServiceViewProtocol,
-                              public TRCredentialsPage,
-                              private TRRemoteFolderLister {
+class TRDropboxSettingsView : public TRCloudAccountPage {
 public:
     static inline const QString title = QStringLiteral("Dropbox");
 
@@ -48,28 +35,16 @@ public:
     TRDropboxSettingsView(Environment environment, QSize size, QWidget* parent = nullptr);
     ~TRDropboxSettingsView() override;
 
-    void setLogoutLine(TRServiceLogoutLine* line) override;
-    void reloadCredentials() override;
-
-    TRServiceOAuthView* unauthView() const { return m_unauthView; }
-    TRDirectoryChooserView* authView() const { return m_authView; }
     // The name the sign-out line shows: the e-mail address, "Dropbox" when there is none.
     static QString shownName(const std::optional<QString>& displayName);
 
 private:
+    std::optional<QString> signedInAs() const override;
+    void login() override;
+    void logout() override;
+    void saved(const QString& path) override;
+    void reloadSignedIn() override;
     void listFolders(const QString& path, Reply reply) override;
-    void login();
-    void logout();
-    void showAuth();
-    void showUnauth();
-    void saved(const QString& path);
 
     Environment m_env;
-    TRServiceOAuthView* m_unauthView;
-    TRDirectoryChooserView* m_authView;
-    QPointer<TRServiceLogoutLine> m_line;
-    std::unique_ptr<TRDropboxAuthFlow> m_authFlow;
-    std::vector<std::unique_ptr<TRDropboxFolderLister>> m_listers;
-    // The sign-in on the progress line while it runs.
-    TRProgressJobs::Job m_signInJob;
 };

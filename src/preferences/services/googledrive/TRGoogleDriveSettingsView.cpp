@@ -1,40 +1,27 @@
 #include "preferences/services/googledrive/TRGoogleDriveSettingsView.h"
 
-#include "foundation/ui/TRLabel.h"
 #include "preferences/TRDirectoryChooserView.h"
-#include "preferences/TRServiceLogoutLine.h"
-#include "preferences/TRServiceOAuthView.h"
 #include "preferences/services/TRCloudPageFaces.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/services/googledrive/TRGoogleDriveFolders.h"
 #include "upload/services/googledrive/TRGoogleDriveSignIn.h"
-#include "widgets/TREditorTextButton.h"
 
 #include <QJsonArray>
-#include <QTextEdit>
-#include <QWindow>
 
 TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QSize size, QWidget* parent)
-    : QWidget(parent)
+    : TRCloudAccountPage(environment.uploads,
+                         {title,
+                          environment.russian
+                              ? QStringLiteral("Войдите в Google Drive в браузере, чтобы загружать снимки и видео в "
+                                               "свою папку и делиться ссылками на них.")
+                              : QStringLiteral("Sign in to Google Drive in your browser to upload captures and videos "
+                                               "to a folder of yours and share links to them."),
+                          true},
+                         size, parent)
     , m_env(std::move(environment))
     , m_folders(new TRGoogleDriveFolders(m_env.uploads, m_env.signIn, this))
 {
-    resize(size);
-    m_unauthView = TRCloudPageFaces::signInBlock(
-        *this, size, title,
-        m_env.russian ? QStringLiteral("Войдите в Google Drive в браузере, чтобы загружать снимки и видео в свою "
-                                       "папку и делиться ссылками на них.")
-                      : QStringLiteral("Sign in to Google Drive in your browser to upload captures and videos to a "
-                                       "folder of yours and share links to them."),
-        [this] { login(); });
-
-    m_authView = new TRDirectoryChooserView(
-        title, TRDirectoryChooserView::Environment{*this, [this](const QString& path) { saved(path); }, true}, this);
     // The switch for public links is the frame's, beside "Make default".
-    m_authView->setGeometry(0, 0, size.width(), size.height());
-    m_authView->setProgressJobs(m_env.uploads.progressJobs, QStringLiteral("folder list"));
-    m_authView->hide();
-
     QObject::connect(&m_env.signIn, &TRGoogleDriveSignIn::signedInChanged, this, [this] {
         reloadCredentials();
         // Written, so that the Account pane's marks follow the sign-in.
@@ -45,60 +32,28 @@ TRGoogleDriveSettingsView::TRGoogleDriveSettingsView(Environment environment, QS
 
 TRGoogleDriveSettingsView::~TRGoogleDriveSettingsView() = default;
 
-void TRGoogleDriveSettingsView::setLogoutLine(TRServiceLogoutLine* line)
+std::optional<QString> TRGoogleDriveSettingsView::signedInAs() const
 {
-    m_line = line;
-    if (m_line)
-        m_line->logoutLabel()->setOnClick([this] {
-            if (!m_env.signIn.isSignedIn())
-                return login();
-            // The chosen folder stays in the account for the next sign-in.
-            m_env.signIn.signOut();
-            showUnauth();
-            if (m_env.changed)
-                m_env.changed();
-        });
-    reloadCredentials();
+    // None while signed out.
+    return m_env.signIn.userEmail();
 }
 
-void TRGoogleDriveSettingsView::updateLine()
+void TRGoogleDriveSettingsView::logout()
 {
-    if (!m_line)
-        return;
-    const bool signedIn = m_env.signIn.isSignedIn();
-    m_line->setUsername(signedIn ? m_env.signIn.userEmail().value_or(QString()) : QString());
-    m_line->setLogged(signedIn);
-    m_line->setVisible(signedIn);
+    // The chosen folder stays in the account for the next sign-in.
+    m_env.signIn.signOut();
+    showSignedOut();
+    if (m_env.changed)
+        m_env.changed();
 }
 
-void TRGoogleDriveSettingsView::showUnauth()
+void TRGoogleDriveSettingsView::reloadSignedIn()
 {
-    m_authView->hide();
-    m_unauthView->show();
-    updateLine();
-}
-
-void TRGoogleDriveSettingsView::showAuth()
-{
-    m_unauthView->hide();
-    m_authView->show();
-    if (m_authView->isEditing())
-        m_authView->save();
-    updateLine();
-}
-
-void TRGoogleDriveSettingsView::reloadCredentials()
-{
-    if (!m_env.signIn.isSignedIn()) {
-        showUnauth();
-        return;
-    }
-    showAuth();
     const auto account = m_env.settings.accounts()->googleDrive();
     const QString folderId = account->folderId().value_or(QString());
     const QString path = account->path().value_or(QString());
     if (folderId.isEmpty() || path.isEmpty() || path == QLatin1String("/")) {
-        m_authView->setPath(QStringLiteral("/"));
+        authView()->setPath(QStringLiteral("/"));
         return;
     }
     m_ids.insert(path, folderId);
@@ -117,13 +72,13 @@ void TRGoogleDriveSettingsView::reloadCredentials()
             account->setIsNull(true);
             if (self->m_env.changed)
                 self->m_env.changed();
-            self->m_authView->setPath(QStringLiteral("/"));
+            self->authView()->setPath(QStringLiteral("/"));
             if (self->m_env.alert)
                 self->m_env.alert(self, QStringLiteral("Google Drive: folder trashed or not exist"));
             return;
         }
         // Found, or not readable now (kept: a passing failure forgets nothing).
-        self->m_authView->setPath(root ? QStringLiteral("/") : path);
+        self->authView()->setPath(root ? QStringLiteral("/") : path);
     });
 }
 
@@ -141,15 +96,9 @@ void TRGoogleDriveSettingsView::login()
             m_env.russian);
         return;
     }
-    QWindow* handle = window() ? window()->windowHandle() : nullptr;
-    QPointer<TRGoogleDriveSettingsView> self(this);
-    m_signInJob = TRCloudPageFaces::signInJob(m_env.uploads, [this] { m_env.signIn.cancelSignIn(); });
-    m_env.signIn.showSignIn(handle, [self](bool, const QString&) {
-        if (!self)
-            return;
-        self->m_signInJob.reset();
-        self->reloadCredentials();
-    });
+    QWindow* handle = parentWindowHandle();
+    m_env.signIn.showSignIn(handle, trackSignIn([this] { m_env.signIn.cancelSignIn(); },
+                                                [this](bool, const QString&) { reloadCredentials(); }));
 }
 
 void TRGoogleDriveSettingsView::listFolders(const QString& path, Reply reply)

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "upload/TRProgressJobs.h"
-
-#include "preferences/TRCredentialsPage.h"
-#include "preferences/TRRemoteFolderLister.h"
-#include "preferences/TRServiceViewProtocol.h"
+#include "preferences/services/TRCloudAccountPage.h"
 
 #include <QMap>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
-class TRDirectoryChooserView;
 class TRGoogleDriveFolders;
 class TRGoogleDriveSignIn;
-class TRServiceLogoutLine;
-class TRServiceOAuthView;
 class TRSettingsManager;
 struct TRUploadEnvironment;
 
@@ -27,10 +18,7 @@ struct TRUploadEnvironment;
 // Saving keeps the folder's id and its path; saving at the top forgets the folder (uploads land
 // in the Drive's root). A saved folder that Drive says is gone or trashed is forgotten, with
 // an alert; a folder that merely could not be read now is kept.
-class TRGoogleDriveSettingsView : public QWidget,
-                                  public TRServiceViewProtocol,
-                                  public TRCredentialsPage,
-                                  private TRRemoteFolderLister {
+class TRGoogleDriveSettingsView : public TRCloudAccountPage {
 public:
     static inline const QString title = QStringLiteral("Google Drive");
 
@@ -48,31 +36,21 @@ public:
     TRGoogleDriveSettingsView(Environment environment, QSize size, QWidget* parent = nullptr);
     ~TRGoogleDriveSettingsView() override;
 
-    void setLogoutLine(TRServiceLogoutLine* line) override;
-    void reloadCredentials() override;
     void flushCredentials() override;
 
-    TRServiceOAuthView* unauthView() const { return m_unauthView; }
-    TRDirectoryChooserView* authView() const { return m_authView; }
-
 private:
+    std::optional<QString> signedInAs() const override;
+    void login() override;
+    void logout() override;
+    void saved(const QString& path) override;
+    void reloadSignedIn() override;
     void listFolders(const QString& path, Reply reply) override;
     void willEnter(const QString& parent, int row, const QString& child) override;
-    void login();
-    void showAuth();
-    void showUnauth();
-    void saved(const QString& path);
-    void updateLine();
 
     Environment m_env;
-    TRServiceOAuthView* m_unauthView;
-    TRDirectoryChooserView* m_authView;
-    QPointer<TRServiceLogoutLine> m_line;
     TRGoogleDriveFolders* m_folders;
     // The Drive id of each path the user opened or saved (the folder of the row chosen), and
     // the ids of each path's last listing, row by row.
     QMap<QString, QString> m_ids;
     QMap<QString, QStringList> m_rows;
-    // The sign-in on the progress line while it runs.
-    TRProgressJobs::Job m_signInJob;
 };

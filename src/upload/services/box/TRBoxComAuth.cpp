@@ -18,20 +18,11 @@ TRBoxComAuth::TRBoxComAuth(const TRUploadEnvironment& environment, TRBoxComClien
     , m_environment(environment)
     , m_client(std::move(client))
     , m_makeSheet(std::move(makeSheet))
+    , m_signIn(environment, logName)
 {
 }
 
-TRBoxComAuth::~TRBoxComAuth()
-{
-    m_done = {};
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    if (m_sheet)
-        m_sheet->hide();
-}
+TRBoxComAuth::~TRBoxComAuth() = default;
 
 QUrl TRBoxComAuth::authorizationURL(const QString& state) const
 {
@@ -44,54 +35,39 @@ QUrl TRBoxComAuth::authorizationURL(const QString& state) const
 
 void TRBoxComAuth::start(QWindow* window, Done done)
 {
-    m_done = std::move(done);
-    m_state = TRString::randomString();
-    const QUrl address = authorizationURL(m_state);
+    m_signIn.begin(std::move(done));
+    const QUrl address = authorizationURL(m_signIn.setState(TRString::randomString()));
     if (m_environment.settings->areURLSchemesActive() || !m_makeSheet) {
         if (!m_environment.workspace || !m_environment.workspace->openURL(address))
-            fail(QStringLiteral("No browser opens web pages"));
+            m_signIn.fail(QStringLiteral("No browser opens web pages"));
         return;
     }
-    m_sheet = m_makeSheet();
-    if (!m_sheet) {
-        fail(QStringLiteral("No sign-in window"));
+    m_signIn.setSheet(m_makeSheet());
+    TROAuthSheet* sheet = m_signIn.sheet();
+    if (!sheet) {
+        m_signIn.fail(TRBrowserSignIn::noSheetText);
         return;
     }
-    m_sheet->setSchemeToCatch(scheme);
-    m_sheet->loadURL(address);
-    QPointer<TRBoxComAuth> self(this);
-    m_sheet->showForWindow(window, [self](const std::optional<TROAuthSheet::Params>& params) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, params] {
-                if (!self)
-                    return;
-                if (!params)
-                    self->finish(false, QString());
-                else
-                    self->goOnWithState(params->value(QStringLiteral("state")), params->value(QStringLiteral("code")));
-            },
-            Qt::QueuedConnection);
+    sheet->setSchemeToCatch(scheme);
+    sheet->loadURL(address);
+    m_signIn.show(window, [this](const TRBrowserSignIn::Params& params) {
+        goOnWithState(params.value(QStringLiteral("state")), params.value(QStringLiteral("code")));
     });
 }
 
 bool TRBoxComAuth::goOnWithState(const QString& state, const QString& code)
 {
-    if (!m_done)
+    if (!m_signIn.isActive())
         return false;
     if (state.isEmpty() || code.isEmpty()) {
         // Cancelled on Box's page, or a redirect without its answer: nothing to report.
-        finish(false, QString());
+        m_signIn.finish(false, QString());
         return true;
     }
-    // One use: a second answer, or one with another state, is refused.
-    const QString expected = std::exchange(m_state, QString());
-    if (expected.isEmpty() || state != expected) {
+    if (!m_signIn.takeState(state)) {
         m_environment.log->addError(logName, QStringLiteral("Box.com states doesn't match"), std::nullopt,
                                     TR_LOG_ORIGIN);
-        finish(false, QStringLiteral("StatesDoesntMatch"));
+        m_signIn.finish(false, QStringLiteral("StatesDoesntMatch"));
         return true;
     }
     exchange(code);
@@ -108,39 +84,34 @@ void TRBoxComAuth::exchange(const QString& code)
                                                 {QStringLiteral("code"), code},
                                                 {QStringLiteral("client_id"), client.id},
                                                 {QStringLiteral("client_secret"), client.secret}});
-    QNetworkReply* reply = m_environment.network->post(request, form.toUtf8());
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        const QByteArray body = reply->readAll();
-        const auto json = TRCloudHTTP::object(body);
-        const QString accessToken = json ? json->value(QStringLiteral("access_token")).toString() : QString();
-        const QString refreshToken = json ? json->value(QStringLiteral("refresh_token")).toString() : QString();
-        if (TRCloudHTTP::status(reply) != 200 || accessToken.isEmpty() || refreshToken.isEmpty()) {
-            fail(QStringLiteral("Box gave no tokens: %1").arg(TRCloudHTTP::failureText(reply, body)));
-            return;
-        }
-        const double expiresIn = json->value(QStringLiteral("expires_in")).toDouble();
-        requestInfo(accessToken, refreshToken,
-                    TRBoxComRefresher::expiryFrom(TRBoxComRefresher::now(m_environment), expiresIn));
-    });
+    m_signIn.follow(m_environment.network->post(request, form.toUtf8()),
+                    [this](QNetworkReply* reply, const QByteArray& body) {
+                        const auto json = TRCloudHTTP::object(body);
+                        const QString accessToken
+                            = json ? json->value(QStringLiteral("access_token")).toString() : QString();
+                        const QString refreshToken
+                            = json ? json->value(QStringLiteral("refresh_token")).toString() : QString();
+                        if (TRCloudHTTP::status(reply) != 200 || accessToken.isEmpty() || refreshToken.isEmpty()) {
+                            m_signIn.fail(
+                                QStringLiteral("Box gave no tokens: %1").arg(TRCloudHTTP::failureText(reply, body)));
+                            return;
+                        }
+                        const double expiresIn = json->value(QStringLiteral("expires_in")).toDouble();
+                        requestInfo(accessToken, refreshToken,
+                                    TRBoxComRefresher::expiryFrom(TRBoxComRefresher::now(m_environment), expiresIn));
+                    });
 }
 
 void TRBoxComAuth::requestInfo(const QString& accessToken, const QString& refreshToken, std::uint64_t expires)
 {
-    QNetworkReply* reply = m_environment.network->get(
+    QNetworkReply* request = m_environment.network->get(
         TRCloudHTTP::request(m_environment, m_environment.endpoints->url(TREndpoints::boxApi, QStringLiteral("/users/me")),
                              "Bearer " + accessToken.toUtf8()));
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, accessToken, refreshToken, expires] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        const QByteArray body = reply->readAll();
+    m_signIn.follow(request, [this, accessToken, refreshToken, expires](QNetworkReply* reply, const QByteArray& body) {
         const auto json = TRCloudHTTP::object(body);
         const QString name = json ? json->value(QStringLiteral("name")).toString() : QString();
         if (TRCloudHTTP::status(reply) != 200 || name.isEmpty()) {
-            fail(QStringLiteral("Box gave no user: %1").arg(TRCloudHTTP::failureText(reply, body)));
+            m_signIn.fail(QStringLiteral("Box gave no user: %1").arg(TRCloudHTTP::failureText(reply, body)));
             return;
         }
         // The keyring entries are named after the user: the name goes first.
@@ -151,35 +122,13 @@ void TRBoxComAuth::requestInfo(const QString& accessToken, const QString& refres
         if (!keptRefresh.ok()) {
             account->clearAccount();
             m_environment.settings->flushSettings();
-            fail(keptRefresh.message);
+            m_signIn.fail(keptRefresh.message);
             return;
         }
         account->setExpires(expires);
         account->setIsNull(false);
         m_environment.settings->flushSettings();
         m_environment.log->addActivity(QStringLiteral("Signed in to Box"), TR_LOG_ORIGIN);
-        finish(true, QString());
+        m_signIn.finish(true, QString());
     });
-}
-
-void TRBoxComAuth::fail(const QString& reason)
-{
-    m_environment.log->addError(logName, reason, std::nullopt, TR_LOG_ORIGIN);
-    finish(false, reason);
-}
-
-void TRBoxComAuth::finish(bool signedIn, const QString& error)
-{
-    m_state.clear();
-    // A second answer ends the sign-in: the exchange it started goes too, and writes nothing.
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    if (auto sheet = std::move(m_sheet))
-        sheet->hide();
-    if (Done done = std::exchange(m_done, {}))
-        done(signedIn, error);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "upload/TRBrowserSignIn.h"
 #include "upload/TROAuthSheet.h"
 #include "upload/services/box/TRBoxComClient.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkReply;
 class QWindow;
 struct TRUploadEnvironment;
 
@@ -41,20 +40,15 @@ public:
     void start(QWindow* window, Done done);
     // The redirect's answer: true when this sign-in was waiting for one.
     bool goOnWithState(const QString& state, const QString& code);
-    bool isActive() const { return static_cast<bool>(m_done); }
+    bool isActive() const { return m_signIn.isActive(); }
     QUrl authorizationURL(const QString& state) const;
 
 private:
     void exchange(const QString& code);
     void requestInfo(const QString& accessToken, const QString& refreshToken, std::uint64_t expires);
-    void fail(const QString& reason);
-    void finish(bool signedIn, const QString& error);
 
     const TRUploadEnvironment& m_environment;
     TRBoxComClientSource m_client;
     SheetMaker m_makeSheet;
-    std::unique_ptr<TROAuthSheet> m_sheet;
-    QString m_state;
-    Done m_done;
-    QPointer<QNetworkReply> m_reply;
+    TRBrowserSignIn m_signIn;
 };

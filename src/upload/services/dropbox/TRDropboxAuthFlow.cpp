@@ -14,6 +14,7 @@
 
 namespace {
 const QString trDropboxSignInLog = QStringLiteral("Dropbox sign-in");
+const QString trDropboxCancelNote = QStringLiteral("Authorization flow was manually canceled by user!");
 } // namespace
 
 TRDropboxAuthFlow::TRDropboxAuthFlow(const TRUploadEnvironment& environment, TRDropboxClient& client,
@@ -21,21 +22,13 @@ TRDropboxAuthFlow::TRDropboxAuthFlow(const TRUploadEnvironment& environment, TRD
     : QObject(parent)
     , m_environment(environment)
     , m_client(client)
-    , m_sheet(std::move(sheet))
+    , m_signIn(environment, trDropboxSignInLog)
 {
+    m_signIn.setSheet(std::move(sheet));
+    m_signIn.setCancelNote(trDropboxCancelNote);
 }
 
-TRDropboxAuthFlow::~TRDropboxAuthFlow()
-{
-    m_done = {};
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    if (m_sheet)
-        m_sheet->hide();
-}
+TRDropboxAuthFlow::~TRDropboxAuthFlow() = default;
 
 QString TRDropboxAuthFlow::codeChallenge(const QString& verifier)
 {
@@ -62,56 +55,40 @@ QUrl TRDropboxAuthFlow::authorizationURL(const QString& state, const QString& ch
 
 void TRDropboxAuthFlow::start(QWindow* window, Done done)
 {
-    m_done = std::move(done);
-    if (!m_sheet) {
-        finish(false, QStringLiteral("No sign-in window"));
+    m_signIn.begin(std::move(done));
+    TROAuthSheet* sheet = m_signIn.sheet();
+    if (!sheet) {
+        m_signIn.finish(false, TRBrowserSignIn::noSheetText);
         return;
     }
     if (m_client.appKey().isEmpty()) {
-        const QString reason = QStringLiteral("This build has no Dropbox app key");
-        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-        finish(false, reason);
+        m_signIn.fail(QStringLiteral("This build has no Dropbox app key"));
         return;
     }
-    m_state = TRString::randomStringOfLength(32);
+    const QString state = m_signIn.setState(TRString::randomStringOfLength(32));
     m_verifier = TRString::randomStringOfLength(64);
-    m_sheet->setSchemeToCatch(redirectScheme(m_client.appKey()));
-    m_sheet->loadURL(authorizationURL(m_state, codeChallenge(m_verifier)));
-    m_sheet->showForWindow(window, [this](const std::optional<TROAuthSheet::Params>& params) {
-        QMetaObject::invokeMethod(this, [this, params] { caught(params); }, Qt::QueuedConnection);
-    });
+    sheet->setSchemeToCatch(redirectScheme(m_client.appKey()));
+    sheet->loadURL(authorizationURL(state, codeChallenge(m_verifier)));
+    m_signIn.show(window, [this](const TRBrowserSignIn::Params& params) { caught(params); });
 }
 
-void TRDropboxAuthFlow::caught(const std::optional<TROAuthSheet::Params>& params)
+void TRDropboxAuthFlow::caught(const TRBrowserSignIn::Params& params)
 {
-    if (!params) {
-        m_environment.log->addActivity(QStringLiteral("Authorization flow was manually canceled by user!"),
-                                       TR_LOG_ORIGIN);
-        finish(false, QString());
-        return;
-    }
-    const QString state = std::exchange(m_state, QString());
-    if (state.isEmpty() || params->value(QStringLiteral("state")) != state) {
+    if (!m_signIn.takeState(params.value(QStringLiteral("state")))) {
         // Not the page this sign-in opened: its code is not exchanged.
-        const QString reason = QStringLiteral("The sign-in came back with another state");
-        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-        finish(false, reason);
+        m_signIn.fail(TRBrowserSignIn::otherStateText);
         return;
     }
-    const QString code = params->value(QStringLiteral("code"));
+    const QString code = params.value(QStringLiteral("code"));
     if (code.isEmpty()) {
         // Dropbox's error name only: the other values are not logged.
-        const QString error = params->value(QStringLiteral("error"));
+        const QString error = params.value(QStringLiteral("error"));
         if (error == QLatin1String("access_denied")) {
-            m_environment.log->addActivity(QStringLiteral("Authorization flow was manually canceled by user!"),
-                                           TR_LOG_ORIGIN);
-            finish(false, QString());
+            m_signIn.cancel();
             return;
         }
-        const QString reason = QStringLiteral("Dropbox auth failed: %1")
-                                   .arg(error.isEmpty() ? QStringLiteral("no code in the answer") : error.left(64));
-        m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-        finish(false, reason);
+        m_signIn.fail(QStringLiteral("Dropbox auth failed: %1")
+                          .arg(error.isEmpty() ? QStringLiteral("no code in the answer") : error.left(64)));
         return;
     }
     exchange(code);
@@ -127,17 +104,12 @@ void TRDropboxAuthFlow::exchange(const QString& code)
                                                 {QStringLiteral("client_id"), m_client.appKey()},
                                                 {QStringLiteral("code_verifier"), std::exchange(m_verifier, QString())},
                                                 {QStringLiteral("redirect_uri"), redirectURI()}});
-    QNetworkReply* reply = m_environment.network->post(request, form.toUtf8());
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
+    m_signIn.follow(m_environment.network->post(request, form.toUtf8()), [this](QNetworkReply* reply,
+                                                                               const QByteArray& body) {
         const auto json = TRCloudHTTP::object(body);
         const QString access = json ? json->value(QStringLiteral("access_token")).toString() : QString();
         if (TRCloudHTTP::status(reply) != 200 || access.isEmpty()) {
-            const QString reason = QStringLiteral("Dropbox auth failed: %1").arg(TRCloudHTTP::failureText(reply, body));
-            m_environment.log->addError(trDropboxSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-            finish(false, reason);
+            m_signIn.fail(QStringLiteral("Dropbox auth failed: %1").arg(TRCloudHTTP::failureText(reply, body)));
             return;
         }
         const qint64 lifetime = qint64(json->value(QStringLiteral("expires_in")).toDouble());
@@ -149,7 +121,7 @@ void TRDropboxAuthFlow::exchange(const QString& code)
         if (!kept.ok()) {
             m_environment.log->addError(trDropboxSignInLog, kept.message, std::nullopt, TR_LOG_ORIGIN);
             account->clearAccount();
-            finish(false, kept.message);
+            m_signIn.finish(false, kept.message);
             return;
         }
         account->setIsNull(false);
@@ -164,29 +136,20 @@ void TRDropboxAuthFlow::exchange(const QString& code)
 
 void TRDropboxAuthFlow::readAccount(const QString& token)
 {
-    QNetworkReply* reply = m_client.rpc(QStringLiteral("users/get_current_account"), QJsonObject(), token);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
-        const auto json = TRCloudHTTP::object(body);
-        const QString email = json ? json->value(QStringLiteral("email")).toString() : QString();
-        if (TRCloudHTTP::status(reply) == 200 && !email.isEmpty()) {
-            m_environment.settings->accounts()->dropbox()->setDisplayName(email);
-            m_environment.settings->flushSettings();
-        } else {
-            // The sign-in stands; the page shows "Dropbox" instead of the address.
-            m_environment.log->addError(trDropboxSignInLog,
-                                        QStringLiteral("The account could not be read: %1")
-                                            .arg(TRCloudHTTP::failureText(reply, body)),
-                                        std::nullopt, TR_LOG_ORIGIN);
-        }
-        finish(true, QString());
-    });
-}
-
-void TRDropboxAuthFlow::finish(bool signedIn, const QString& error)
-{
-    if (Done done = std::exchange(m_done, {}))
-        done(signedIn, error);
+    m_signIn.follow(m_client.rpc(QStringLiteral("users/get_current_account"), QJsonObject(), token),
+                    [this](QNetworkReply* reply, const QByteArray& body) {
+                        const auto json = TRCloudHTTP::object(body);
+                        const QString email = json ? json->value(QStringLiteral("email")).toString() : QString();
+                        if (TRCloudHTTP::status(reply) == 200 && !email.isEmpty()) {
+                            m_environment.settings->accounts()->dropbox()->setDisplayName(email);
+                            m_environment.settings->flushSettings();
+                        } else {
+                            // The sign-in stands; the page shows "Dropbox" instead of the address.
+                            m_environment.log->addError(trDropboxSignInLog,
+                                                        QStringLiteral("The account could not be read: %1")
+                                                            .arg(TRCloudHTTP::failureText(reply, body)),
+                                                        std::nullopt, TR_LOG_ORIGIN);
+                        }
+                        m_signIn.finish(true, QString());
+                    });
 }

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "upload/TRBrowserSignIn.h"
 #include "upload/TROAuthSheet.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QNetworkReply;
 class QWindow;
 class TRDropboxClient;
 struct TRUploadEnvironment;
@@ -40,16 +39,12 @@ public:
 
 private:
     QString redirectURI() const;
-    void caught(const std::optional<TROAuthSheet::Params>& params);
+    void caught(const TRBrowserSignIn::Params& params);
     void exchange(const QString& code);
     void readAccount(const QString& token);
-    void finish(bool signedIn, const QString& error);
 
     const TRUploadEnvironment& m_environment;
     TRDropboxClient& m_client;
-    std::unique_ptr<TROAuthSheet> m_sheet;
-    QString m_state;
+    TRBrowserSignIn m_signIn;
     QString m_verifier;
-    Done m_done;
-    QPointer<QNetworkReply> m_reply;
 };

@@ -25,6 +25,7 @@ TREvernoteAuth::TREvernoteAuth(Environment environment, Success success, Error e
     , m_env(std::move(environment))
     , m_success(std::move(success))
     , m_error(std::move(error))
+    , m_signIn(m_env.uploads, trEvernoteAuthLog)
 {
 }
 
@@ -76,43 +77,40 @@ QUrl TREvernoteAuth::authorizationURL() const
     return url;
 }
 
-QNetworkReply* TREvernoteAuth::get(const QUrl& url)
+void TREvernoteAuth::get(const QUrl& url, TRBrowserSignIn::Answer answer)
 {
-    QNetworkReply* reply = m_env.uploads.network->get(TRCloudHTTP::request(m_env.uploads, url));
-    m_reply = reply;
-    return reply;
+    m_signIn.follow(m_env.uploads.network->get(TRCloudHTTP::request(m_env.uploads, url)), std::move(answer));
 }
 
 void TREvernoteAuth::start()
 {
     stop();
     m_active = true;
-    m_sheet = m_env.makeSheet ? m_env.makeSheet() : nullptr;
-    if (!m_sheet) {
+    // The user's Cancel on the sheet ends the sign-in with nothing further.
+    m_signIn.begin([this](bool, const QString&) { stop(); });
+    m_signIn.setSheet(m_env.makeSheet ? m_env.makeSheet() : nullptr);
+    TROAuthSheet* sheet = m_signIn.sheet();
+    if (!sheet) {
         fail({}, TRError{QStringLiteral("No sign-in window"), 0, QStringLiteral("No sign-in window"), {}});
         return;
     }
     if (m_env.uploads.settings->areURLSchemesActive()) {
         m_callback = schemeCallback;
-        m_sheet->setSchemeToCatch(scheme);
+        sheet->setSchemeToCatch(scheme);
     } else {
         // The browser comes back to this computer instead of the program's address.
-        m_callback = m_sheet->listenForRedirect(QStringLiteral("/oauth/callback")).toString(QUrl::FullyEncoded);
+        m_callback = sheet->listenForRedirect(QStringLiteral("/oauth/callback")).toString(QUrl::FullyEncoded);
         if (m_callback.isEmpty()) {
             fail({}, TRError{QStringLiteral("No sign-in window"), 0,
                              QStringLiteral("No local port for the sign-in's answer"), {}});
             return;
         }
     }
-    QNetworkReply* reply = get(setupRequest());
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { firstLegDone(reply); });
+    get(setupRequest(), [this](QNetworkReply* reply, const QByteArray& body) { firstLegDone(reply, body); });
 }
 
-void TREvernoteAuth::firstLegDone(QNetworkReply* reply)
+void TREvernoteAuth::firstLegDone(QNetworkReply* reply, const QByteArray& body)
 {
-    reply->deleteLater();
-    m_reply = nullptr;
-    const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError && TRCloudHTTP::status(reply) == 0) {
         fail(body, TRError{QStringLiteral("Connection"), int(reply->error()), TRCloudHTTP::failureText(reply, body), {}});
         return;
@@ -135,27 +133,14 @@ void TREvernoteAuth::firstLegDone(QNetworkReply* reply)
 
 void TREvernoteAuth::requestUserPermission()
 {
-    m_sheet->loadURL(authorizationURL());
-    QPointer<TREvernoteAuth> self(this);
-    m_sheet->showForWindow(m_authWindow, [self](const std::optional<TROAuthSheet::Params>& params) {
-        if (!self)
+    m_signIn.sheet()->loadURL(authorizationURL());
+    m_signIn.show(m_authWindow, [this](const TRBrowserSignIn::Params& params) {
+        if (!m_active)
             return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, params] {
-                if (!self || !self->m_active)
-                    return;
-                if (!params) {
-                    // Cancelled by the user: nothing further.
-                    self->stop();
-                    return;
-                }
-                self->goOnWithVerifier(params->contains(QStringLiteral("oauth_verifier"))
-                                           ? std::optional<QString>(params->value(QStringLiteral("oauth_verifier")))
-                                           : std::nullopt,
-                                       params->value(QStringLiteral("oauth_token")));
-            },
-            Qt::QueuedConnection);
+        goOnWithVerifier(params.contains(QStringLiteral("oauth_verifier"))
+                             ? std::optional<QString>(params.value(QStringLiteral("oauth_verifier")))
+                             : std::nullopt,
+                         params.value(QStringLiteral("oauth_token")));
     });
 }
 
@@ -174,15 +159,11 @@ void TREvernoteAuth::goOnWithVerifier(const std::optional<QString>& verifier, co
         return;
     }
     m_verifier = *verifier;
-    QNetworkReply* reply = get(setupRequest2());
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { secondLegDone(reply); });
+    get(setupRequest2(), [this](QNetworkReply* reply, const QByteArray& body) { secondLegDone(reply, body); });
 }
 
-void TREvernoteAuth::secondLegDone(QNetworkReply* reply)
+void TREvernoteAuth::secondLegDone(QNetworkReply* reply, const QByteArray& body)
 {
-    reply->deleteLater();
-    m_reply = nullptr;
-    const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError || TRCloudHTTP::status(reply) != 200) {
         fail(body, TRError{QStringLiteral("Connection"), int(reply->error()), TRCloudHTTP::failureText(reply, body), {}});
         return;
@@ -245,8 +226,7 @@ void TREvernoteAuth::lookUpUser(const QString& token, const QString& userId, con
             m_env.uploads.settings->flushSettings();
             m_env.uploads.log->addActivity(QStringLiteral("Signed in to Evernote"), TR_LOG_ORIGIN);
             m_active = false;
-            if (m_sheet)
-                m_sheet->hide();
+            m_signIn.abandon();
             if (Success success = std::exchange(m_success, {}))
                 success();
         },
@@ -265,19 +245,12 @@ void TREvernoteAuth::fail(const QByteArray& data, const TRError& error, const QS
 void TREvernoteAuth::stop()
 {
     m_active = false;
-    if (QNetworkReply* reply = m_reply.data()) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_signIn.abandon();
     if (m_userStore) {
         // It may be the caller: it goes on a later turn.
         m_userStore->abort();
         m_userStore.release()->deleteLater();
     }
-    if (auto sheet = std::move(m_sheet))
-        sheet->hide();
     m_token.clear();
     m_verifier.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TRError.h"
+#include "upload/TRBrowserSignIn.h"
 #include "upload/TROAuthSheet.h"
 
 #include <QByteArray>
@@ -61,20 +62,19 @@ public:
 
 private:
     QUrl oauthURL(bool secondLeg) const;
-    void firstLegDone(QNetworkReply* reply);
+    void firstLegDone(QNetworkReply* reply, const QByteArray& body);
     void requestUserPermission();
-    void secondLegDone(QNetworkReply* reply);
+    void secondLegDone(QNetworkReply* reply, const QByteArray& body);
     void lookUpUser(const QString& token, const QString& userId, const QString& prefix);
     void fail(const QByteArray& data, const TRError& error, const QString& logReason = {});
-    QNetworkReply* get(const QUrl& url);
+    void get(const QUrl& url, TRBrowserSignIn::Answer answer);
 
     Environment m_env;
     Success m_success;
     Error m_error;
-    std::unique_ptr<TROAuthSheet> m_sheet;
+    TRBrowserSignIn m_signIn;
     std::unique_ptr<TREvernoteStore> m_userStore;
     QPointer<QWindow> m_authWindow;
-    QPointer<QNetworkReply> m_reply;
     QString m_callback;
     QString m_token;
     QString m_verifier;

@@ -27,6 +27,7 @@ bool trDriveRussian()
 TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, QObject* parent)
     : QObject(parent)
     , m_env(std::move(environment))
+    , m_signIn(m_env.uploads, serviceName() + QStringLiteral(" sign-in"))
 {
     // The keyring is read when the sign-in is first asked about (load()), not at start: the
     // program waiting in the tray opens no keyring connection for it.
@@ -36,18 +37,18 @@ TRGoogleDriveSignIn::TRGoogleDriveSignIn(Environment environment, Service servic
     : QObject(parent)
     , m_env(std::move(environment))
     , m_service(std::move(service))
+    , m_signIn(m_env.uploads, serviceName() + QStringLiteral(" sign-in"))
 {
     // Read on first use, as the other constructor's.
 }
 
 TRGoogleDriveSignIn::~TRGoogleDriveSignIn()
 {
-    for (QNetworkReply* reply : {m_signInReply.data(), m_refreshReply.data()})
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-        }
+    if (QNetworkReply* reply = m_refreshReply.data()) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void TRGoogleDriveSignIn::load() const
@@ -155,78 +156,44 @@ QUrl TRGoogleDriveSignIn::authorizationURL(const QUrl& redirect, const QString& 
 
 void TRGoogleDriveSignIn::showSignIn(QWindow* window, SignInDone done)
 {
-    ++m_attempt;
-    dropSheet();
-    if (m_signInReply) {
-        m_signInReply->disconnect(this);
-        m_signInReply->abort();
-    }
-    m_done = std::move(done);
+    // A sign-in shown again starts over: the one before is let go without an answer.
+    m_signIn.setSheet(nullptr);
+    m_signIn.begin(std::move(done));
     if (!hasRegistration()) {
-        failSignIn(QStringLiteral("This build has no registration with %1").arg(serviceName()));
+        m_signIn.fail(QStringLiteral("This build has no registration with %1").arg(serviceName()));
         return;
     }
-    m_sheet = m_env.makeSheet ? m_env.makeSheet() : nullptr;
-    if (!m_sheet) {
-        failSignIn(QStringLiteral("No sign-in window"));
+    m_signIn.setSheet(m_env.makeSheet ? m_env.makeSheet() : nullptr);
+    TROAuthSheet* sheet = m_signIn.sheet();
+    if (!sheet) {
+        m_signIn.fail(TRBrowserSignIn::noSheetText);
         return;
     }
-    m_redirect = m_sheet->listenForRedirect(QStringLiteral("/"));
+    m_redirect = sheet->listenForRedirect(QStringLiteral("/"));
     if (m_redirect.isEmpty()) {
-        failSignIn(QStringLiteral("No local port for the browser to come back to"));
+        m_signIn.fail(QStringLiteral("No local port for the browser to come back to"));
         return;
     }
-    m_state = TRString::randomStringOfLength(32);
+    const QString state = m_signIn.setState(TRString::randomStringOfLength(32));
     m_verifier = TRString::randomStringOfLength(64);
-    m_sheet->loadURL(authorizationURL(m_redirect, m_state, codeChallenge(m_verifier)));
-    const int attempt = ++m_attempt;
-    m_sheet->showForWindow(window, [this, attempt](const std::optional<TROAuthSheet::Params>& params) {
-        // The sheet calls this from its own hiding: it goes on a later turn, and only while
-        // no later sign-in replaced this one.
-        QMetaObject::invokeMethod(
-            this,
-            [this, attempt, params] {
-                if (attempt == m_attempt)
-                    caught(params);
-            },
-            Qt::QueuedConnection);
-    });
+    sheet->loadURL(authorizationURL(m_redirect, state, codeChallenge(m_verifier)));
+    m_signIn.show(window, [this](const TRBrowserSignIn::Params& params) { caught(params); });
 }
 
-void TRGoogleDriveSignIn::dropSheet()
+void TRGoogleDriveSignIn::caught(const TRBrowserSignIn::Params& params)
 {
-    if (!m_sheet)
-        return;
-    std::unique_ptr<TROAuthSheet> sheet = std::move(m_sheet);
-    sheet->hide();
-    // Deleted once its own signal handling is over.
-    if (auto* object = dynamic_cast<QObject*>(sheet.get())) {
-        sheet.release();
-        object->deleteLater();
-    }
-}
-
-void TRGoogleDriveSignIn::caught(const std::optional<TROAuthSheet::Params>& params)
-{
-    dropSheet();
-    if (!params) {
-        finishSignIn(false, QString());
-        return;
-    }
-    if (params->value(QStringLiteral("state")) != m_state || m_state.isEmpty()) {
+    if (!m_signIn.takeState(params.value(QStringLiteral("state")))) {
         // Not the page this sign-in opened: nothing from it is used.
-        m_state.clear();
-        failSignIn(QStringLiteral("The sign-in came back with another state"));
+        m_signIn.fail(TRBrowserSignIn::otherStateText);
         return;
     }
-    m_state.clear();
-    if (params->contains(QStringLiteral("error"))) {
-        failSignIn(QStringLiteral("Google refused the sign-in: %1").arg(params->value(QStringLiteral("error"))));
+    if (params.contains(QStringLiteral("error"))) {
+        m_signIn.fail(QStringLiteral("Google refused the sign-in: %1").arg(params.value(QStringLiteral("error"))));
         return;
     }
-    const QString code = params->value(QStringLiteral("code"));
+    const QString code = params.value(QStringLiteral("code"));
     if (code.isEmpty()) {
-        failSignIn(QStringLiteral("The sign-in came back without a code"));
+        m_signIn.fail(QStringLiteral("The sign-in came back without a code"));
         return;
     }
     exchange(code);
@@ -249,25 +216,24 @@ void TRGoogleDriveSignIn::exchange(const QString& code)
     if (const QString secret = m_env.clientSecret ? m_env.clientSecret() : QString(); !secret.isEmpty())
         fields.append({QStringLiteral("client_secret"), secret});
     m_verifier.clear();
-    QNetworkReply* reply = postForm(m_env.uploads.endpoints->url(TREndpoints::googleToken), fields);
-    m_signInReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
-        const auto json = TRCloudHTTP::object(body);
-        const QString access = json ? json->value(QStringLiteral("access_token")).toString() : QString();
-        if (TRCloudHTTP::status(reply) != 200 || access.isEmpty()) {
-            failSignIn(QStringLiteral("Google did not give a token: %1").arg(TRCloudHTTP::failureText(reply, body)));
-            return;
-        }
-        Tokens tokens;
-        tokens.access = access;
-        tokens.refresh = json->value(QStringLiteral("refresh_token")).toString();
-        tokens.expires = m_env.uploads.scheduler->now().addSecs(
-            qint64(json->value(QStringLiteral("expires_in")).toDouble(3600)));
-        m_pending = tokens;
-        readEmail();
-    });
+    m_signIn.follow(postForm(m_env.uploads.endpoints->url(TREndpoints::googleToken), fields),
+                    [this](QNetworkReply* reply, const QByteArray& body) {
+                        const auto json = TRCloudHTTP::object(body);
+                        const QString access
+                            = json ? json->value(QStringLiteral("access_token")).toString() : QString();
+                        if (TRCloudHTTP::status(reply) != 200 || access.isEmpty()) {
+                            m_signIn.fail(QStringLiteral("Google did not give a token: %1")
+                                              .arg(TRCloudHTTP::failureText(reply, body)));
+                            return;
+                        }
+                        Tokens tokens;
+                        tokens.access = access;
+                        tokens.refresh = json->value(QStringLiteral("refresh_token")).toString();
+                        tokens.expires = m_env.uploads.scheduler->now().addSecs(
+                            qint64(json->value(QStringLiteral("expires_in")).toDouble(3600)));
+                        m_pending = tokens;
+                        readEmail();
+                    });
 }
 
 void TRGoogleDriveSignIn::readEmail()
@@ -276,12 +242,9 @@ void TRGoogleDriveSignIn::readEmail()
                          ? m_env.uploads.endpoints->url(TREndpoints::googleUserInfo)
                          : TRCloudHTTP::withQuery(m_env.uploads.endpoints->url(TREndpoints::googleDrive, QStringLiteral("/about")),
                                                   {{QStringLiteral("fields"), QStringLiteral("user(emailAddress)")}});
-    QNetworkReply* reply = m_env.uploads.network->get(
+    QNetworkReply* request = m_env.uploads.network->get(
         TRCloudHTTP::request(m_env.uploads, url, "Bearer " + m_pending->access.toUtf8()));
-    m_signInReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
+    m_signIn.follow(request, [this](QNetworkReply* reply, const QByteArray& body) {
         const auto json = TRCloudHTTP::object(body);
         const QString email = !json ? QString()
                               : m_service ? json->value(QStringLiteral("email")).toString()
@@ -291,7 +254,7 @@ void TRGoogleDriveSignIn::readEmail()
                                                     .toString();
         if (TRCloudHTTP::status(reply) != 200 || email.isEmpty()) {
             m_pending.reset();
-            failSignIn(QStringLiteral("Google did not name the account: %1").arg(TRCloudHTTP::failureText(reply, body)));
+            m_signIn.fail(QStringLiteral("Google did not name the account: %1").arg(TRCloudHTTP::failureText(reply, body)));
             return;
         }
         m_pending->email = email;
@@ -300,45 +263,24 @@ void TRGoogleDriveSignIn::readEmail()
         m_pending.reset();
         if (!store()) {
             m_tokens.reset();
-            failSignIn(trDriveRussian() ? QStringLiteral("Вход не сохранён: связка ключей недоступна.")
-                                 : QStringLiteral("The sign-in could not be kept: the keyring refused it."));
+            m_signIn.fail(trDriveRussian() ? QStringLiteral("Вход не сохранён: связка ключей недоступна.")
+                                           : QStringLiteral("The sign-in could not be kept: the keyring refused it."));
             return;
         }
         m_env.uploads.log->addActivity(QStringLiteral("Signed in to %1").arg(serviceName()), TR_LOG_ORIGIN);
-        finishSignIn(true, QString());
+        m_signIn.finish(true, QString());
         emit signedInChanged();
     });
 }
 
 void TRGoogleDriveSignIn::cancelSignIn()
 {
-    ++m_attempt;
-    dropSheet();
-    if (QNetworkReply* reply = m_signInReply.data()) {
-        m_signInReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    finishSignIn(false, QString());
+    m_signIn.cancel();
 }
 
 bool TRGoogleDriveSignIn::hasRegistration() const
 {
     return m_env.clientId && !m_env.clientId().isEmpty();
-}
-
-void TRGoogleDriveSignIn::failSignIn(const QString& reason)
-{
-    dropSheet();
-    m_env.uploads.log->addError(serviceName() + QStringLiteral(" sign-in"), reason, std::nullopt, TR_LOG_ORIGIN);
-    finishSignIn(false, reason);
-}
-
-void TRGoogleDriveSignIn::finishSignIn(bool signedIn, const QString& error)
-{
-    if (SignInDone done = std::exchange(m_done, {}))
-        done(signedIn, error);
 }
 
 void TRGoogleDriveSignIn::accessToken(TokenReply reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/TRGoogleDriveAuth.h"
+#include "upload/TRBrowserSignIn.h"
 #include "upload/TROAuthSheet.h"
 
 #include <QDateTime>
@@ -69,7 +70,7 @@ public:
 
     // Opens Google's sign-in in the browser with a sheet over the window.
     void showSignIn(QWindow* window, SignInDone done);
-    bool isSigningIn() const { return m_sheet != nullptr; }
+    bool isSigningIn() const { return m_signIn.sheet() != nullptr; }
     // The sign-in address handed to the browser (for the sheet's "open again").
     QUrl authorizationURL(const QUrl& redirect, const QString& state, const QString& challenge) const;
 
@@ -99,28 +100,22 @@ private:
     // Reads the keyring item; a keyring that was locked or absent is asked again next time.
     void load() const;
     bool store();
-    void caught(const std::optional<TROAuthSheet::Params>& params);
+    void caught(const TRBrowserSignIn::Params& params);
     void exchange(const QString& code);
     void readEmail();
-    void finishSignIn(bool signedIn, const QString& error);
     void refresh();
     void refreshed(const std::optional<QString>& token, const QString& error);
-    void dropSheet();
     QNetworkReply* postForm(const QUrl& url, const QList<QPair<QString, QString>>& fields);
-    void failSignIn(const QString& reason);
 
     Environment m_env;
     std::optional<Service> m_service;
     mutable std::optional<Tokens> m_tokens;
     mutable bool m_loaded = false;
-    std::unique_ptr<TROAuthSheet> m_sheet;
-    SignInDone m_done;
-    QString m_state;
+    // After the service: its log name is the service's.
+    TRBrowserSignIn m_signIn;
     QString m_verifier;
     QUrl m_redirect;
     std::optional<Tokens> m_pending;
-    QPointer<QNetworkReply> m_signInReply;
     QPointer<QNetworkReply> m_refreshReply;
     std::vector<TokenReply> m_waitingForToken;
-    int m_attempt = 0;
 };

@@ -18,22 +18,13 @@ TRYandexDiskSignIn::TRYandexDiskSignIn(const TRUploadEnvironment& environment, s
                                        const QString& clientId, QObject* parent)
     : QObject(parent)
     , m_environment(environment)
-    , m_sheet(std::move(sheet))
     , m_clientId(clientId)
+    , m_signIn(environment, trYandexSignInLog)
 {
+    m_signIn.setSheet(std::move(sheet));
 }
 
-TRYandexDiskSignIn::~TRYandexDiskSignIn()
-{
-    m_done = {};
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    if (m_sheet)
-        m_sheet->hide();
-}
+TRYandexDiskSignIn::~TRYandexDiskSignIn() = default;
 
 QUrl TRYandexDiskSignIn::authorizationURL(const QString& state) const
 {
@@ -45,41 +36,31 @@ QUrl TRYandexDiskSignIn::authorizationURL(const QString& state) const
 
 void TRYandexDiskSignIn::start(QWindow* window, Done done)
 {
-    m_done = std::move(done);
-    if (!m_sheet) {
-        finish(false, QStringLiteral("No sign-in window"));
+    m_signIn.begin(std::move(done));
+    TROAuthSheet* sheet = m_signIn.sheet();
+    if (!sheet) {
+        m_signIn.finish(false, TRBrowserSignIn::noSheetText);
         return;
     }
-    m_state = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_sheet->setSchemeToCatch(scheme);
-    m_sheet->setUseFragmentInsteadOfQuery(true);
-    m_sheet->loadURL(authorizationURL(m_state));
-    m_sheet->showForWindow(window, [this](const std::optional<TROAuthSheet::Params>& params) {
-        QMetaObject::invokeMethod(this, [this, params] { caught(params); }, Qt::QueuedConnection);
-    });
+    const QString state = m_signIn.setState(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    sheet->setSchemeToCatch(scheme);
+    sheet->setUseFragmentInsteadOfQuery(true);
+    sheet->loadURL(authorizationURL(state));
+    m_signIn.show(window, [this](const TRBrowserSignIn::Params& params) { caught(params); });
 }
 
-void TRYandexDiskSignIn::caught(const std::optional<TROAuthSheet::Params>& params)
+void TRYandexDiskSignIn::caught(const TRBrowserSignIn::Params& params)
 {
-    if (!params) {
-        finish(false, QString());
-        return;
-    }
-    const QString state = std::exchange(m_state, QString());
-    if (state.isEmpty() || params->value(QStringLiteral("state")) != state) {
+    if (!m_signIn.takeState(params.value(QStringLiteral("state")))) {
         // Not the page this sign-in opened: its token is not taken.
-        m_environment.log->addError(trYandexSignInLog, QStringLiteral("The sign-in came back with another state"),
-                                    std::nullopt, TR_LOG_ORIGIN);
-        finish(false, QStringLiteral("The sign-in came back with another state"));
+        m_signIn.fail(TRBrowserSignIn::otherStateText);
         return;
     }
-    const QString token = params->value(QStringLiteral("access_token"));
+    const QString token = params.value(QStringLiteral("access_token"));
     if (token.isEmpty()) {
         // The parameters' names only: a value may be a secret.
-        const QString reason = QStringLiteral("No token provided in parameters: %1")
-                                   .arg(params->value(QStringLiteral("error"), params->keys().join(QStringLiteral(", "))));
-        m_environment.log->addError(trYandexSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-        finish(false, reason);
+        m_signIn.fail(QStringLiteral("No token provided in parameters: %1")
+                          .arg(params.value(QStringLiteral("error"), params.keys().join(QStringLiteral(", ")))));
         return;
     }
     requestInfo(token);
@@ -89,18 +70,13 @@ void TRYandexDiskSignIn::requestInfo(const QString& token)
 {
     const QUrl url = TRCloudHTTP::withQuery(m_environment.endpoints->url(TREndpoints::yandexLogin, QStringLiteral("/info")),
                                             {{QStringLiteral("format"), QStringLiteral("json")}});
-    QNetworkReply* reply
+    QNetworkReply* request
         = m_environment.network->get(TRCloudHTTP::request(m_environment, url, "OAuth " + token.toUtf8()));
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, token] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
+    m_signIn.follow(request, [this, token](QNetworkReply* reply, const QByteArray& body) {
         const auto json = TRCloudHTTP::object(body);
         const QString login = json ? json->value(QStringLiteral("login")).toString() : QString();
         if (TRCloudHTTP::status(reply) != 200 || login.isEmpty()) {
-            const QString reason = QStringLiteral("No login provided: %1").arg(TRCloudHTTP::failureText(reply, body));
-            m_environment.log->addError(trYandexSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
-            finish(false, reason);
+            m_signIn.fail(QStringLiteral("No login provided: %1").arg(TRCloudHTTP::failureText(reply, body)));
             return;
         }
         const auto account = m_environment.settings->accounts()->yandexDisk();
@@ -111,18 +87,12 @@ void TRYandexDiskSignIn::requestInfo(const QString& token)
             const QString reason = !kept.ok() ? kept.message : named.message;
             m_environment.log->addError(trYandexSignInLog, reason, std::nullopt, TR_LOG_ORIGIN);
             account->clearAccount();
-            finish(false, reason);
+            m_signIn.finish(false, reason);
             return;
         }
         account->setPath(QStringLiteral("/"));
         m_environment.settings->flushSettings();
         m_environment.log->addActivity(QStringLiteral("Signed in to Yandex Disk"), TR_LOG_ORIGIN);
-        finish(true, QString());
+        m_signIn.finish(true, QString());
     });
-}
-
-void TRYandexDiskSignIn::finish(bool signedIn, const QString& error)
-{
-    if (Done done = std::exchange(m_done, {}))
-        done(signedIn, error);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "upload/TRBrowserSignIn.h"
 #include "upload/TROAuthSheet.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
-class QNetworkReply;
 class QWindow;
 struct TRUploadEnvironment;
 
@@ -36,14 +35,10 @@ public:
     QUrl authorizationURL(const QString& state) const;
 
 private:
-    void caught(const std::optional<TROAuthSheet::Params>& params);
+    void caught(const TRBrowserSignIn::Params& params);
     void requestInfo(const QString& token);
-    void finish(bool signedIn, const QString& error);
 
     const TRUploadEnvironment& m_environment;
-    std::unique_ptr<TROAuthSheet> m_sheet;
     const QString m_clientId;
-    QString m_state;
-    Done m_done;
-    QPointer<QNetworkReply> m_reply;
+    TRBrowserSignIn m_signIn;
 };
