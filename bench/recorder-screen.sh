@@ -206,7 +206,12 @@ for rate in $rates; do
     done
   done
 done
-# The encoders' quality on the same pictures.
+# The encoders' sizes at equal quality on the same pictures: the sizes do not hang on the cores,
+# and the module records the clip in real time, so it runs on the desktop's cores.
 if [ -x "$build/bin/bench_recorder_screen" ]; then
-  TAVRILEN_BENCH_RATES="$rates" taskset -c "$cores" "$build/bin/bench_recorder_screen"
+  echo "== size at equal SSIM on the same pictures (bench_recorder_screen)"
+  TAVRILEN_BENCH_RATES="$rates" "$build/bin/bench_recorder_screen" 2>&1 | grep -E '^(BM_|Load)'
+else
+  echo "$bench_name: $build/bin/bench_recorder_screen is missing: no size at equal SSIM" >&2
+  exit 1
 fi
