@@ -13,8 +13,8 @@ extern "C" {
 #include <vector>
 
 // The pictures of a lossless clip of a 32-bit screen as the recording module's screen track
-// meets a screen's: one at each frame time of the clip's rate, in real time from the first, each
-// converted as the X screen's pictures are (TRX11ScreenGrabber::convertedFromBgra). So the
+// meets a screen's: each stamped at its frame time of the clip's rate, each converted as the X
+// screen's pictures are (TRX11ScreenGrabber::convertedFromBgra). So the
 // recorder's encoding gets the very pictures another encoder is given from the same clip.
 class ClipScreenGrabber final : public TRScreenGrabber {
 public:
@@ -32,6 +32,8 @@ public:
         if (!codec)
             return false;
         m_decoder.reset(avcodec_alloc_context3(codec));
+        // Decoded on threads of its own, so that the pictures keep their pace.
+        m_decoder->thread_count = 0;
         if (avcodec_parameters_to_context(m_decoder.get(), parameters) < 0
             || avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
             return false;
@@ -52,7 +54,9 @@ public:
         if (m_given == 0)
             m_start = av_gettime();
         *at = m_start + av_rescale(m_given, 1000000, m_framerate);
-        const std::int64_t wait = *at - av_gettime();
+        // Given at half the clip's pace: the encoder's bytes do not hang on the pace, and a busy
+        // machine must not make the track leave a picture out (every later one would shift).
+        const std::int64_t wait = m_start + av_rescale(m_given, 2000000, m_framerate) - av_gettime();
         if (wait > 0)
             av_usleep(unsigned(wait));
         ++m_given;

@@ -88,7 +88,10 @@ movie_facts() { # FILE: length, pictures
     -of default=nw=1:nk=1 "$1" | tr '\n' ' '
 }
 note_movie() { # SIDE RATE FILE CPU_MS
-  local length frames
+  local length frames kind
+  # Both movies are what common players take, of the whole screen.
+  kind=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,pix_fmt,width,height -of csv=p=0 "$3")
+  [ "$kind" = "h264,1920,1080,yuv420p" ] || { echo "$bench_name: $1's movie is $kind" >&2; exit 1; }
   read -r frames length <<< "$(movie_facts "$3")"
   add "$1_$2_movie_s" "$length"
   add "$1_$2_fps" "$(awk -v f="$frames" -v l="$length" 'BEGIN {printf "%.1f", f / l}')"

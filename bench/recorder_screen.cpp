@@ -4,8 +4,9 @@
 // pictures are a lossless grab of the moving busy desktop (bench/busy-desktop.sh --moving), ten
 // seconds at each rate asked for, made first; then
 //   Tavrilen   the module's screen track and muxer (TRFFmpegScreenTrack, TRFFmpegMuxer) record the
-//              clip's pictures as they record a screen's: paced at the clip's rate, each
-//              converted as an X screen's picture is, at the default quality ("High");
+//              clip's pictures as they record a screen's: stamped at the clip's rate (given at
+//              half its pace, so none is left out), each converted as an X screen's picture is,
+//              at the default quality ("High");
 //   ffmpeg     encodes the same clip with its defaults (-preset veryfast -threads 2, its own
 //              conversion to yuv420p), and again at other rate factors, for its size-to-SSIM
 //              curve.
@@ -172,7 +173,14 @@ void BM_SizeAtEqualQuality(benchmark::State& state)
         state.counters["ffmpeg_ssim"] = curve[23].first;
         state.counters["ffmpeg_kib_at_ssim"] = atEqual;
         state.counters["size_ratio"] = atEqual > 0 ? kibOf(ours) / atEqual : 0;
-        if (atEqual == 0)
+        // A picture left out would shift every later one against the clip's.
+        if (framesIn(ours) != given)
+            state.SkipWithError(QStringLiteral("the module left pictures out (%1 of %2): the clip came too slowly")
+                                    .arg(framesIn(ours))
+                                    .arg(given)
+                                    .toStdString()
+                                    .c_str());
+        else if (atEqual == 0)
             state.SkipWithError("Tavrilen's SSIM lies outside ffmpeg's curve");
     }
 }
