@@ -54,9 +54,9 @@ public:
         if (m_given == 0)
             m_start = av_gettime();
         *at = m_start + av_rescale(m_given, 1000000, m_framerate);
-        // Given at half the clip's pace: the encoder's bytes do not hang on the pace, and a busy
+        // Given at a quarter of the clip's pace: the encoder's bytes do not hang on the pace, and a busy
         // machine must not make the track leave a picture out (every later one would shift).
-        const std::int64_t wait = m_start + av_rescale(m_given, 2000000, m_framerate) - av_gettime();
+        const std::int64_t wait = m_start + av_rescale(m_given, 4000000, m_framerate) - av_gettime();
         if (wait > 0)
             av_usleep(unsigned(wait));
         ++m_given;
@@ -65,8 +65,7 @@ public:
     trff::Frame picture() override
     {
         m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_width, m_height, AVPixelFormat(m_frame->format),
-                                            m_width, m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                                            nullptr));
+                                            m_width, m_height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
         if (!m_scaler)
             return {};
         std::uint8_t* planes[4] = {m_bgra.data(), nullptr, nullptr, nullptr};

@@ -4,8 +4,8 @@
 // pictures are a lossless grab of the moving busy desktop (bench/busy-desktop.sh --moving), ten
 // seconds at each rate asked for, made first; then
 //   Tavrilen   the module's screen track and muxer (TRFFmpegScreenTrack, TRFFmpegMuxer) record the
-//              clip's pictures as they record a screen's: stamped at the clip's rate (given at
-//              half its pace, so none is left out), each converted as an X screen's picture is,
+//              clip's pictures as they record a screen's: stamped at the clip's rate (given at a
+//              quarter of its pace, so none is left out), each converted as an X screen's picture is,
 //              at the default quality ("High");
 //   ffmpeg     encodes the same clip with its defaults (-preset veryfast -threads 2, its own
 //              conversion to yuv420p), and again at other rate factors, for its size-to-SSIM
@@ -61,9 +61,10 @@ QString clipAt(int rate)
     const QString path = work().filePath(QStringLiteral("desktop-%1.mkv").arg(rate));
     const QString r = QString::number(rate);
     const QString given = qEnvironmentVariable("TAVRILEN_BENCH_CLIP");
-    const QStringList input = given.isEmpty() ? QStringList{"-f", "x11grab", "-framerate", r, "-video_size", "1920x1080",
-                                                            "-i", qEnvironmentVariable("DISPLAY")}
-                                              : QStringList{"-i", given};
+    const QStringList input
+        = given.isEmpty() ? QStringList{"-f",          "x11grab",   "-framerate", r,
+                                        "-video_size", "1920x1080", "-i",         qEnvironmentVariable("DISPLAY")}
+                          : QStringList{"-i", given};
     const bool made = QProcess::execute(QStringLiteral("ffmpeg"),
                                         QStringList{"-v", "error", "-y"} + input
                                             + QStringList{"-t", QString::number(seconds), "-vf",
@@ -115,8 +116,8 @@ bool recordClip(const QString& clip, int rate, const QString& movie, int* given)
 
 bool encodeWithFfmpeg(const QString& clip, const QString& movie, std::optional<int> rateFactor)
 {
-    QStringList arguments{"-v", "error", "-y", "-i", clip, "-fps_mode", "passthrough", "-c:v", "libx264", "-preset",
-                          "veryfast", "-threads", "2", "-pix_fmt", "yuv420p"};
+    QStringList arguments{"-v",      "error",   "-y",       "-i",       clip, "-fps_mode", "passthrough", "-c:v",
+                          "libx264", "-preset", "veryfast", "-threads", "2",  "-pix_fmt",  "yuv420p"};
     if (rateFactor)
         arguments << "-crf" << QString::number(*rateFactor);
     return QProcess::execute(QStringLiteral("ffmpeg"), arguments << movie) == 0;
