@@ -3,9 +3,9 @@
 #include "foundation/TRModuleLoader.h"
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRHTTPRequest.h"
+#include "upload/TRTransferThreads.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
@@ -268,7 +268,7 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
     m_job->done = std::move(done);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    QThreadPool::globalInstance()->start([job] { job->run(job); });
+    TRTransferThreads::start([job] { job->run(job); });
 }
 
 QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)

@@ -2,9 +2,9 @@
 
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRCurlPut.h"
+#include "upload/TRTransferThreads.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 
 #include <atomic>
@@ -197,7 +197,7 @@ TRWebDAVTransfer::TRWebDAVTransfer(Options options, Ended listed, Progress progr
     m_job->stored = std::move(stored);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    QThreadPool::globalInstance()->start([job] { job->run(); });
+    TRTransferThreads::start([job] { job->run(); });
 }
 
 TRWebDAVTransfer::~TRWebDAVTransfer()
