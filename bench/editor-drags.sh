@@ -87,6 +87,9 @@ for threads in "not set" 1; do
   xdotool windowactivate --sync "$editor"
   pause 2
   draw "$running" "$editor"
+  # A program that ended during the drags has no figure: say so, with what it printed.
+  kill -0 "$running" 2>/dev/null ||
+    { echo "editor-drags: Tavrilen ended during the drags:" >&2; tail -n 40 "$work/program.out" >&2; exit 1; }
   results+=("Tavrilen (LP_NUM_THREADS $threads): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
   kill "$running"; wait "$running" 2>/dev/null; running=
   read -r -t 5 line <&"${TRAY[0]}" # the item going
