@@ -4,7 +4,7 @@
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRHTTPRequest.h"
 #include "upload/TRTransferPace.h"
-#include "upload/TRTransferThreads.h"
+#include "foundation/TRWorkThreads.h"
 
 #include <QCoreApplication>
 
@@ -267,7 +267,7 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
     m_job->done = std::move(done);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    TRTransferThreads::start([job] { job->run(job); });
+    TRWorkThreads::start([job] { job->run(job); });
 }
 
 QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)

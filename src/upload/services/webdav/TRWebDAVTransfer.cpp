@@ -3,7 +3,7 @@
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRCurlPut.h"
 #include "upload/TRTransferPace.h"
-#include "upload/TRTransferThreads.h"
+#include "foundation/TRWorkThreads.h"
 
 #include <QCoreApplication>
 
@@ -195,7 +195,7 @@ TRWebDAVTransfer::TRWebDAVTransfer(Options options, Ended listed, Progress progr
     m_job->stored = std::move(stored);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    TRTransferThreads::start([job] { job->run(); });
+    TRWorkThreads::start([job] { job->run(); });
 }
 
 TRWebDAVTransfer::~TRWebDAVTransfer()
