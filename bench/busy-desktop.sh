@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# usage: bench/busy-desktop.sh
+# usage: bench/busy-desktop.sh [--moving]
 # Fills the current X display (a headless desktop) with what a working desktop shows, so that
 # captures and encoders meet real pixels: a photographic wallpaper, terminals showing source
-# code, a picture viewer, a clock, a calculator. Everything is placed in proportion to the
+# code, a picture viewer, a clock, a calculator. With --moving the screen keeps changing as a
+# working one does: one terminal scrolls source code at 30 lines a second (paced by the clock,
+# so every recording of it meets the same motion) and the clock shows its seconds hand. Everything is placed in proportion to the
 # screen, so a 4K screen shows as much as a 1080p one, drawn at twice the size. Returns once
 # every window is mapped, and fails (status 1, the reason on stderr) when a program it needs is
 # missing or a window did not come: a benchmark must not measure another screen than this one.
@@ -11,6 +13,8 @@
 # The committed fixture bench/fixtures/busy-desktop-1920x1080.png was made with it:
 #   tools/headless-desktop sh -c 'bench/busy-desktop.sh && import -window root bench/fixtures/busy-desktop-1920x1080.png'
 set -eu
+moving=
+[ "${1:-}" = --moving ] && moving=1
 for program in xdpyinfo xwininfo convert display xterm xclock xcalc; do
   if ! command -v "$program" >/dev/null; then
     echo "busy-desktop.sh: $program is missing (tools/deps --bench)" >&2
@@ -43,7 +47,17 @@ term() { # COLUMNS ROWS X Y FILE
 }
 term 110 58 10 10 "$root/src/capture/TRScreenMaker.cpp"
 term 100 40 720 60 "$root/src/image/TRPngEncoder.cpp"
-term 90 30 980 520 "$root/src/image/TRFileManager.cpp"
+if [ -n "$moving" ]; then
+  # A line every 1/30 s; read's timeout on a descriptor nothing writes to is the pause (no
+  # process per line). The text is every source of the capture and image folders, over and over.
+  cat "$root"/src/capture/*.cpp "$root"/src/image/*.cpp > "$work/scroll.txt"
+  cp "$root/bench/busy-scroll.sh" "$work/scroll.sh"
+  xterm -fa 'DejaVu Sans Mono' -fs $(( 9 * scale )) -bg '#1e1e1e' -fg '#d4d4d4' \
+    -geometry "90x30+$(( 980 * scale ))+$(( 520 * scale ))" -e bash "$work/scroll.sh" "$work/scroll.txt" 3>&- &
+  windows=$(( windows + 1 ))
+else
+  term 90 30 980 520 "$root/src/image/TRFileManager.cpp"
+fi
 xterm -fa 'DejaVu Sans Mono' -fs $(( 10 * scale )) -bg '#fdf6e3' -fg '#333333' -geometry "70x22+$(( 1180 * scale ))+$(( 40 * scale ))" \
   -hold -e ls -l "$root/src/image" "$root/src/capture" 3>&- &
 windows=$(( windows + 1 ))
@@ -52,7 +66,7 @@ sleep 1
 display -geometry "+$(( 430 * scale ))+$(( 430 * scale ))" -resize "$(( 100 * scale ))%" wizard: 3>&- &
 display -geometry "+$(( 1500 * scale ))+$(( 600 * scale ))" -resize "$(( 60 * scale ))%" logo: 3>&- &
 windows=$(( windows + 2 ))
-xclock -name busyclock -analog -geometry "$(( 180 * scale ))x$(( 180 * scale ))+$(( 1700 * scale ))+$(( 860 * scale ))" 3>&- &
+xclock -name busyclock -analog ${moving:+-update 1} -geometry "$(( 180 * scale ))x$(( 180 * scale ))+$(( 1700 * scale ))+$(( 860 * scale ))" 3>&- &
 xcalc -geometry "$(( 230 * scale ))x$(( 300 * scale ))+$(( 60 * scale ))+$(( 720 * scale ))" 3>&- &
 windows=$(( windows + 2 ))
 
@@ -70,4 +84,5 @@ if [ "$mapped" -lt "$windows" ]; then
   exit 1
 fi
 sleep 1
-rm -rf "$work" # display has read the wallpaper by now
+# display has read the wallpaper by now; the scrolling terminal keeps its text open.
+[ -n "$moving" ] && rm -f "$work/wallpaper.png" || rm -rf "$work"

@@ -1,28 +1,35 @@
-// Ten seconds of a 1920×1080 screen recorded at 30 fps, by the recording module as the program
-// records (its own threads, libx264 "veryfast" tuned for a file) beside the ffmpeg program's
-// x11grab with the same encoder and preset and the same 4:2:0 pictures (-pix_fmt yuv420p), run
-// as its users run it, one after the other in one run on one busy desktop (bench/busy-desktop.sh).
-// Each side records in a process of its own, so that its CPU time and peak memory are its
-// whole process's. Reported per recording, beside the wall time (manual time):
-//   seconds    the movie's duration (ffprobe), which every rate below is divided by;
-//   fps        frames in the movie per second of it (ffprobe counts them);
-//   new_fps    pictures newly grabbed per second: ffmpeg repeats a late picture to keep its
-//              constant rate (its "dup_frames" are taken off); Tavrilen shows the previous
-//              picture longer instead, so its fps is its new_fps;
-//   cpu_cores  CPU time of the recording process per second of wall time;
-//   rss_mib    the recording process's peak resident memory (everything it maps, libraries
-//              included; for Tavrilen the forked bench process with the recording module);
-//   mib        the movie's size;
-//   ssim, psnr the movie's pictures against a lossless grab of the same desktop taken just
-//              before (the clock's hand moves in both alike).
-//
-// Run from a Release build inside a headless desktop of that size:
-//   TAVRILEN_DESKTOP_SCREEN=1920x1080x24 tools/headless-desktop sh -c 'bench/busy-desktop.sh;
+// The size of a movie at equal quality: the recording module's encoding of a screen beside
+// ffmpeg's libx264 "veryfast" as its x11grab users run it, both with 2 encoder threads, given the
+// very same pictures. A recording of a moving screen never meets the same pictures twice, so the
+// pictures are a lossless grab of the moving busy desktop (bench/busy-desktop.sh --moving), ten
+// seconds at each rate asked for, made first; then
+//   Tavrilen   the module's screen track and muxer (TRFFmpegScreenTrack, TRFFmpegMuxer) record the
+//              clip's pictures as they record a screen's: stamped at the clip's rate (given at a
+//              quarter of its pace, so none is left out), each converted as an X screen's picture is,
+//              at the default quality ("High");
+//   ffmpeg     encodes the same clip with its defaults (-preset veryfast -threads 2, its own
+//              conversion to yuv420p), and again at other rate factors, for its size-to-SSIM
+//              curve.
+// Each movie is compared picture by picture with the clip (ffmpeg's ssim filter, the clip in
+// yuv420p by swscale: the chroma of ffmpeg's own conversion is closer to it than libyuv's, so
+// the luma's SSIM is reported too). Reported per rate:
+//   kib, ssim, ssim_y        the movie's size and its mean SSIM (all planes; luma alone);
+//   ffmpeg_kib, ffmpeg_ssim  ffmpeg's movie at its defaults;
+//   ffmpeg_kib_at_ssim       the size of ffmpeg's movie at Tavrilen's SSIM, interpolated on its
+//                            curve (log size, linear in SSIM, between the neighbouring factors);
+//   size_ratio               kib / ffmpeg_kib_at_ssim: the goal is <= 1.
+//   frames                   pictures in Tavrilen's movie (the clip's count when none was left out).
+// The recording's CPU and memory are the running program's, in bench/recorder-screen.sh, which
+// runs this at its end. By hand, from a Release build, inside a headless desktop of that size:
+//   TAVRILEN_DESKTOP_SCREEN=1920x1080x24 tools/headless-desktop sh -c 'bench/busy-desktop.sh --moving &&
 //     build-release/bin/bench_recorder_screen'
+// TAVRILEN_BENCH_RATES lists the rates ("60 30" by default); TAVRILEN_BENCH_CLIP names a clip to
+// take the pictures from instead of the desktop (its first ten seconds, each picture in turn).
+#include "ClipScreenGrabber.h"
 #include "RecorderBenchParts.h"
-#include "RecordingJobRun.h"
-#include "recorder/TRRecordingCodec.h"
-#include "recorder/TRRecordingModule.h"
+#include "recorder/TRRecordingTimeline.h"
+#include "recorder/media/TRFFmpegMuxer.h"
+#include "recorder/media/TRFFmpegScreenTrack.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,161 +37,161 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include <cmath>
+#include <map>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int seconds = 10;
-constexpr int framerate = 30;
 
-// The desktop as it is now, losslessly: the reference both movies are compared with.
-struct Reference {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("desktop.png"));
-    bool ready = false;
-};
-
-Reference& reference()
+QTemporaryDir& work()
 {
-    static Reference grabbed = [] {
-        Reference made;
-        made.ready = QProcess::execute(QStringLiteral("ffmpeg"),
-                                       {"-v", "error", "-y", "-f", "x11grab", "-video_size", "1920x1080", "-i",
-                                        qEnvironmentVariable("DISPLAY"), "-frames:v", "1", made.path})
-                     == 0;
-        return made;
-    }();
-    return grabbed;
+    static QTemporaryDir folder;
+    return folder;
 }
 
-// Mean SSIM and PSNR of every picture of the movie against the reference.
-std::pair<double, double> qualityOf(const QString& movie)
+// The lossless clip of the desktop at the rate, grabbed once: its path, empty when it failed.
+// Its pictures are stamped one frame apart, so that every encoder takes each of them once.
+QString clipAt(int rate)
 {
-    if (!reference().ready)
-        return {0, 0};
+    static std::map<int, QString> clips;
+    if (clips.count(rate))
+        return clips[rate];
+    const QString path = work().filePath(QStringLiteral("desktop-%1.mkv").arg(rate));
+    const QString r = QString::number(rate);
+    const QString given = qEnvironmentVariable("TAVRILEN_BENCH_CLIP");
+    const QStringList input
+        = given.isEmpty() ? QStringList{"-f",          "x11grab",   "-framerate", r,
+                                        "-video_size", "1920x1080", "-i",         qEnvironmentVariable("DISPLAY")}
+                          : QStringList{"-i", given};
+    const bool made = QProcess::execute(QStringLiteral("ffmpeg"),
+                                        QStringList{"-v", "error", "-y"} + input
+                                            + QStringList{"-t", QString::number(seconds), "-vf",
+                                                          "setpts=N/" + r + "/TB", "-fps_mode", "passthrough", "-c:v",
+                                                          "libx264rgb", "-preset", "ultrafast", "-qp", "0", path})
+                      == 0;
+    return clips[rate] = made ? path : QString();
+}
+
+struct Quality {
+    double all = 0;
+    double luma = 0;
+};
+
+// Mean SSIM of the movie's pictures against the clip's, in order.
+Quality qualityOf(const QString& movie, const QString& clip, int rate)
+{
     QProcess ffmpeg;
+    const QString r = QString::number(rate);
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-hide_banner", "-nostats", "-i", movie, "-loop", "1", "-i", reference().path, "-lavfi",
-                  "[1:v]format=yuv420p[ref];[0:v]format=yuv420p[m];[m][ref]ssim=shortest=1;[0:v]format=yuv420p[m2];"
-                  "[1:v]format=yuv420p[ref2];[m2][ref2]psnr=shortest=1",
+                 {"-hide_banner", "-nostats", "-i", movie, "-i", clip, "-lavfi",
+                  "[0:v]setpts=N/" + r + "/TB[m];[1:v]setpts=N/" + r + "/TB,format=yuv420p[c];[m][c]ssim=shortest=1",
                   "-f", "null", "-"});
     ffmpeg.waitForFinished(600000);
     const QString log = QString::fromUtf8(ffmpeg.readAllStandardError());
-    const auto ssim = QRegularExpression(QStringLiteral("SSIM .* All:([0-9.]+)")).match(log);
-    const auto psnr = QRegularExpression(QStringLiteral("PSNR .* average:([0-9.inf]+)")).match(log);
-    return {ssim.hasMatch() ? ssim.captured(1).toDouble() : 0, psnr.hasMatch() ? psnr.captured(1).toDouble() : 0};
+    const auto found = QRegularExpression(QStringLiteral("SSIM Y:([0-9.]+).* All:([0-9.]+)")).match(log);
+    return found.hasMatch() ? Quality{found.captured(2).toDouble(), found.captured(1).toDouble()} : Quality{};
 }
 
-void report(benchmark::State& state, double wall, const rusage& usage, const QString& movie, int duplicated)
+// The clip recorded by the module's screen track, as TRFFmpegScreenRecording records a screen
+// without sound; false when the movie could not be written.
+bool recordClip(const QString& clip, int rate, const QString& movie, int* given)
 {
-    const double length = durationOf(movie);
-    const int frames = framesIn(movie);
-    const auto [ssim, psnr] = qualityOf(movie);
-    state.SetIterationTime(wall);
-    state.counters["seconds"] = length;
-    state.counters["fps"] = length > 0 ? frames / length : 0;
-    state.counters["new_fps"] = length > 0 ? (frames - duplicated) / length : 0;
-    state.counters["cpu_cores"] = cpuSeconds(usage) / wall;
-    state.counters["rss_mib"] = double(usage.ru_maxrss) / 1024;
-    state.counters["mib"] = double(QFile(movie).size()) / (1024 * 1024);
-    state.counters["ssim"] = ssim;
-    state.counters["psnr"] = psnr;
+    ClipScreenGrabber grabber;
+    if (!grabber.open(clip, rate))
+        return false;
+    QString why;
+    TRFFmpegMuxer muxer;
+    TRFFmpegScreenTrack screen;
+    if (!muxer.open(movie, &why) || !screen.open(grabber, rate, muxer, &why) || !muxer.start(&why))
+        return false;
+    TRRecordingTimeline timeline;
+    timeline.start(av_gettime());
+    const std::atomic<bool> stop{false};
+    screen.run(timeline, stop, muxer);
+    *given = grabber.given();
+    return muxer.finish(&why);
 }
 
-// Runs the work in a child process: its wall time and its whole process's usage.
-bool inChild(const std::function<int()>& work, double* wall, rusage* usage)
+bool encodeWithFfmpeg(const QString& clip, const QString& movie, std::optional<int> rateFactor)
 {
-    const auto begin = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(work());
-    int status = 0;
-    wait4(pid, &status, 0, usage);
-    *wall = std::chrono::duration<double>(Clock::now() - begin).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QStringList arguments{"-v",      "error",   "-y",       "-i",       clip, "-fps_mode", "passthrough", "-c:v",
+                          "libx264", "-preset", "veryfast", "-threads", "2",  "-pix_fmt",  "yuv420p"};
+    if (rateFactor)
+        arguments << "-crf" << QString::number(*rateFactor);
+    return QProcess::execute(QStringLiteral("ffmpeg"), arguments << movie) == 0;
 }
 
-int recordWithTavrilen(const QString& output)
+double kibOf(const QString& path)
 {
-    TRError error;
-    TRRecordingCodec* codec = TRRecordingModule::codec(&error);
-    if (!codec)
-        return 2;
-    TRRecordingRequest request;
-    request.display = qEnvironmentVariable("DISPLAY");
-    request.area = QRect(0, 0, 1920, 1080);
-    request.framerate = framerate;
-    request.output = output;
-    RecordingJobRun run(*codec, request);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const bool ok = run.finish();
-    return ok ? 0 : 1;
+    return double(QFile(path).size()) / 1024;
 }
 
-void BM_TavrilenRecording(benchmark::State& state)
+void BM_SizeAtEqualQuality(benchmark::State& state)
 {
+    const int rate = int(state.range(0));
     for (auto _ : state) {
-        QTemporaryDir folder;
-        const QString output = folder.filePath(QStringLiteral("tavrilen.mp4"));
-        double wall = 0;
-        rusage usage{};
-        if (!inChild([&] { return recordWithTavrilen(output); }, &wall, &usage)) {
-            state.SkipWithError("the recording failed");
+        const QString clip = clipAt(rate);
+        if (clip.isEmpty()) {
+            state.SkipWithError("the desktop could not be grabbed");
             return;
         }
-        report(state, wall, usage, output, 0);
-        // What the forked process held before it recorded (the bench process it copies).
-        rusage self{};
-        getrusage(RUSAGE_SELF, &self);
-        state.counters["base_rss_mib"] = double(self.ru_maxrss) / 1024;
-    }
-}
-BENCHMARK(BM_TavrilenRecording)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-
-void BM_FfmpegX11grab(benchmark::State& state)
-{
-    for (auto _ : state) {
-        QTemporaryDir folder;
-        const QString output = folder.filePath(QStringLiteral("ffmpeg.mp4"));
-        const QString progress = folder.filePath(QStringLiteral("progress.txt"));
-        const QByteArray display = qgetenv("DISPLAY");
-        const QByteArray out = output.toUtf8();
-        const QByteArray progressPath = progress.toUtf8();
-        const QByteArray duration = QByteArray::number(seconds);
-        const QByteArray rate = QByteArray::number(framerate);
-        double wall = 0;
-        rusage usage{};
-        const bool ok = inChild(
-            [&] {
-                execlp("ffmpeg", "ffmpeg", "-loglevel", "error", "-y", "-progress", progressPath.constData(), "-f",
-                       "x11grab", "-framerate", rate.constData(), "-video_size", "1920x1080", "-i",
-                       display.constData(), "-t", duration.constData(), "-c:v", "libx264", "-preset", "veryfast",
-                       "-pix_fmt", "yuv420p", out.constData(), static_cast<char*>(nullptr));
-                return 127;
-            },
-            &wall, &usage);
-        if (!ok) {
-            state.SkipWithError("ffmpeg failed");
+        const QString ours = work().filePath(QStringLiteral("tavrilen-%1.mp4").arg(rate));
+        int given = 0;
+        if (!recordClip(clip, rate, ours, &given)) {
+            state.SkipWithError("the recording module could not record the clip");
             return;
         }
-        // The last progress report counts the pictures it repeated.
-        QFile file(progress);
-        int duplicated = 0;
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : file.readAll().split('\n'))
-                if (line.startsWith("dup_frames="))
-                    duplicated = line.mid(11).toInt();
-        report(state, wall, usage, output, duplicated);
+        const Quality quality = qualityOf(ours, clip, rate);
+        // ffmpeg's curve: its default factor (23) and its neighbours.
+        std::map<int, std::pair<double, double>> curve; // factor -> (SSIM, KiB)
+        for (int factor : {17, 19, 21, 23, 25, 27, 29}) {
+            const QString movie = work().filePath(QStringLiteral("ffmpeg-%1-%2.mp4").arg(rate).arg(factor));
+            if (!encodeWithFfmpeg(clip, movie, factor == 23 ? std::nullopt : std::optional<int>(factor))) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            curve[factor] = {qualityOf(movie, clip, rate).all, kibOf(movie)};
+        }
+        // Between the neighbouring factors whose SSIM brackets ours (the curve falls with the factor).
+        double atEqual = 0;
+        for (auto finer = curve.begin(), coarser = std::next(finer); coarser != curve.end(); ++finer, ++coarser) {
+            const auto [ssimFine, kibFine] = finer->second;
+            const auto [ssimCoarse, kibCoarse] = coarser->second;
+            if (quality.all <= ssimFine && quality.all >= ssimCoarse && ssimFine > ssimCoarse) {
+                const double t = (ssimFine - quality.all) / (ssimFine - ssimCoarse);
+                atEqual = std::exp(std::log(kibFine) + t * (std::log(kibCoarse) - std::log(kibFine)));
+            }
+        }
+        state.SetIterationTime(1);
+        state.counters["frames"] = framesIn(ours);
+        state.counters["clip_frames"] = given;
+        state.counters["kib"] = kibOf(ours);
+        state.counters["ssim"] = quality.all;
+        state.counters["ssim_y"] = quality.luma;
+        state.counters["ffmpeg_kib"] = curve[23].second;
+        state.counters["ffmpeg_ssim"] = curve[23].first;
+        state.counters["ffmpeg_kib_at_ssim"] = atEqual;
+        state.counters["size_ratio"] = atEqual > 0 ? kibOf(ours) / atEqual : 0;
+        // A picture left out would shift every later one against the clip's.
+        if (framesIn(ours) != given)
+            state.SkipWithError(QStringLiteral("the module left pictures out (%1 of %2): the clip came too slowly")
+                                    .arg(framesIn(ours))
+                                    .arg(given)
+                                    .toStdString()
+                                    .c_str());
+        else if (atEqual == 0)
+            state.SkipWithError("Tavrilen's SSIM lies outside ffmpeg's curve");
     }
 }
-BENCHMARK(BM_FfmpegX11grab)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void rates(benchmark::internal::Benchmark* benchmark)
+{
+    const QString asked = qEnvironmentVariable("TAVRILEN_BENCH_RATES", QStringLiteral("60 30"));
+    for (const QString& rate : asked.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        benchmark->Arg(rate.toInt());
+}
+BENCHMARK(BM_SizeAtEqualQuality)->Apply(rates)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -154,6 +154,14 @@ TEST_F(RecordingCodecTest, TheMovieShowsTheScreensColours)
     ASSERT_TRUE(waitUntil([&] { return outcome.finished.load(); }, 10000));
     ASSERT_TRUE(outcome.ok) << outcome.error.description.toStdString();
 
+    // The movie states the conversion its pictures had, so that players of an HD movie do not
+    // take it for BT.709's.
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              "stream=color_space,color_range", "-of", "csv=p=0", asked.output});
+    ASSERT_TRUE(ffprobe.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toStdString(), "tv,smpte170m");
+
     const QString still = m_folder.filePath(QStringLiteral("colours.png"));
     ASSERT_TRUE(runFfmpeg({"-sseof", "-0.3", "-i", asked.output, "-frames:v", "1", still}));
     const QImage picture(still);

@@ -46,6 +46,10 @@ bool TRFFmpegScreenTrack::open(TRScreenGrabber& grabber, int framerate, TRFFmpeg
     m_encoder->width = m_width;
     m_encoder->height = m_height;
     m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    // The movie says how its pictures were converted (limited-range BT.601, as every grabber
+    // converts): players take an HD movie that says nothing for BT.709 and shift its colours.
+    m_encoder->colorspace = AVCOL_SPC_SMPTE170M;
+    m_encoder->color_range = AVCOL_RANGE_MPEG;
     m_encoder->time_base = AVRational{1, framerate};
     m_encoder->framerate = AVRational{framerate, 1};
     // A file, not a stream: B-frames, the encoder's look-ahead and a key frame every ten seconds

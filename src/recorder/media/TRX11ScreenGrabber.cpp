@@ -18,7 +18,32 @@ bool convertsWithLibyuv(AVPixelFormat format)
 {
     return format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_BGRA;
 }
+
+// An empty picture of the encoder's format; null when there is no memory for it.
+trff::Frame x11EncoderPicture(int width, int height)
+{
+    trff::Frame frame(av_frame_alloc());
+    if (!frame)
+        return {};
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return {};
+    return frame;
+}
 } // namespace
+
+trff::Frame TRX11ScreenGrabber::convertedFromBgra(const std::uint8_t* pixels, int stride, int width, int height)
+{
+    trff::Frame frame = x11EncoderPicture(width, height);
+    if (!frame)
+        return {};
+    // libyuv's "ARGB" is FFmpeg's BGRA: blue first in memory. Limited-range BT.601, as swscale.
+    const int converted = libyuv::ARGBToI420(pixels, stride, frame->data[0], frame->linesize[0], frame->data[1],
+                                             frame->linesize[1], frame->data[2], frame->linesize[2], width, height);
+    return converted == 0 ? std::move(frame) : trff::Frame{};
+}
 
 bool TRX11ScreenGrabber::open(const QString& display, const QRect& area, int framerate, bool drawCursor, QString* why)
 {
@@ -84,22 +109,14 @@ bool TRX11ScreenGrabber::grab(const std::atomic<bool>& stop, std::int64_t* at)
 trff::Frame TRX11ScreenGrabber::picture()
 {
     const AVPacket& grabbed = *m_packet;
-    trff::Frame frame(av_frame_alloc());
+    if (!grabbed.data)
+        return {};
+    if (convertsWithLibyuv(m_sourceFormat))
+        return convertedFromBgra(grabbed.data, m_width * 4, m_width, m_height);
+    trff::Frame frame = x11EncoderPicture(m_width, m_height);
     trff::Frame source(av_frame_alloc());
-    if (!frame || !source || !grabbed.data)
+    if (!frame || !source)
         return {};
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = m_width;
-    frame->height = m_height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        return {};
-    if (convertsWithLibyuv(m_sourceFormat)) {
-        // libyuv's "ARGB" is FFmpeg's BGRA: blue first in memory. Limited-range BT.601, as swscale.
-        const int converted = libyuv::ARGBToI420(grabbed.data, m_width * 4, frame->data[0], frame->linesize[0],
-                                                 frame->data[1], frame->linesize[1], frame->data[2],
-                                                 frame->linesize[2], m_width, m_height);
-        return converted == 0 ? std::move(frame) : trff::Frame{};
-    }
     // The grabbed picture as a frame that holds the grabber's buffer (no copy).
     source->format = m_sourceFormat;
     source->width = m_width;

@@ -17,6 +17,10 @@ public:
     bool grab(const std::atomic<bool>& stop, std::int64_t* at) override;
     trff::Frame picture() override;
 
+    // A 32-bit screen's pixels (FFmpeg's BGRA or BGR0 rows) in the encoder's YUV 4:2:0, as the
+    // recordings of such screens are converted; null when they cannot be.
+    static trff::Frame convertedFromBgra(const std::uint8_t* pixels, int stride, int width, int height);
+
 private:
     trff::Input m_input;
     trff::Scaler m_scaler;
