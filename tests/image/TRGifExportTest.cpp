@@ -55,11 +55,15 @@ TEST_F(TRGifExportTest, TheTrimmedPartBecomesAGifAtTheChosenRateAndSizeAndTheEst
         int fps;
         int quality;
         int width, height;
+        bool large = false; // a 4-s 1280x720 movie, whose frames the estimate maps only in part
     };
     QDir().mkpath(home + "/gifs");
-    for (const Case& c : {Case{10, 50, 160, 120}, Case{5, 100, 320, 240}}) {
-        SCOPED_TRACE(c.fps);
-        const QString target = home + QString("/gifs/clip%1.gif").arg(c.fps);
+    const QString large = home + "/large.mp4";
+    ASSERT_TRUE(TestMovies::make(large, 4, 1280, 720));
+    for (const Case& c : {Case{10, 50, 160, 120}, Case{5, 100, 320, 240}, Case{12, 75, 960, 540, true}}) {
+        SCOPED_TRACE(QString("%1 fps, %2x%3").arg(c.fps).arg(c.width).arg(c.height).toStdString());
+        const QString movie = c.large ? large : this->movie;
+        const QString target = home + QString("/gifs/clip%1-%2.gif").arg(c.fps).arg(c.width);
         const auto estimate = TRFileManager::estimateGifSize(movie, 0.2, 0.7, c.quality, c.fps);
         GifOutcome outcome;
         files->saveMovie(movie, 0.2, 0.7, target, TRAdvancedSettingsItem::GIF, c.quality, c.fps, outcome.completion());
@@ -69,9 +73,10 @@ TEST_F(TRGifExportTest, TheTrimmedPartBecomesAGifAtTheChosenRateAndSizeAndTheEst
         EXPECT_EQ(TestMovies::probe(target, "stream=codec_name"), "gif");
         EXPECT_EQ(TestMovies::probe(target, "stream=width").toInt(), c.width);
         EXPECT_EQ(TestMovies::probe(target, "stream=height").toInt(), c.height);
-        // Five seconds at the rate, each frame shown 1/fps s.
-        EXPECT_NEAR(TestMovies::frameCount(target), 5 * c.fps, 1);
-        EXPECT_NEAR(TestMovies::duration(target), 5.0, 1.0 / c.fps + 0.011);
+        // Half the movie at the rate, each frame shown 1/fps s.
+        const double seconds = c.large ? 2.0 : 5.0;
+        EXPECT_NEAR(TestMovies::frameCount(target), seconds * c.fps, 1);
+        EXPECT_NEAR(TestMovies::duration(target), seconds, 1.0 / c.fps + 0.011);
         const double written = double(QFileInfo(target).size());
         ASSERT_TRUE(estimate.has_value());
         EXPECT_NEAR(double(*estimate), written, written * 0.15) << "estimate " << *estimate << ", written " << written;
