@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,37 @@ TEST_F(TRGifExportTest, TheTrimmedPartBecomesAGifAtTheChosenRateAndSizeAndTheEst
         ASSERT_TRUE(estimate.has_value());
         EXPECT_NEAR(double(*estimate), written, written * 0.15) << "estimate " << *estimate << ", written " << written;
     }
+}
+
+// The frames are mapped onto the palette on several threads, a band of rows each, and joined
+// again: the GIF holds the same pixels and timings as the same filters give in one thread, so the
+// file is byte for byte what ffmpeg's two passes of them write.
+TEST_F(TRGifExportTest, TheGifIsWhatTheSameFiltersGiveInOneThread)
+{
+    const QString large = home + "/large.mp4";
+    ASSERT_TRUE(TestMovies::make(large, 3, 1280, 720));
+    const QString target = home + "/large.gif";
+    GifOutcome outcome;
+    files->saveMovie(large, 0, 1, target, TRAdvancedSettingsItem::GIF, 100, 10, outcome.completion());
+    outcome.wait();
+    ASSERT_TRUE(outcome.path.has_value()) << (outcome.error ? outcome.error->description.toStdString() : "");
+    const QString palette = home + "/palette.png";
+    const QString reference = home + "/reference.gif";
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-y", "-threads", "1", "-i", large, "-vf",
+                                           "fps=10,palettegen=stats_mode=diff", palette}),
+              0);
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-v", "error", "-y", "-threads", "1", "-i", large, "-i", palette,
+                                           "-filter_threads", "1", "-lavfi",
+                                           "fps=10[x];[x][1:v]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle",
+                                           reference}),
+              0);
+    QFile ours(target);
+    QFile theirs(reference);
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    const QByteArray written = ours.readAll();
+    EXPECT_GT(written.size(), 0);
+    EXPECT_TRUE(written == theirs.readAll()) << "the GIF differs from the filters' own";
 }
 
 TEST_F(TRGifExportTest, AFileThatIsNoMovieGivesAnErrorAndLeavesTheTargetAlone)

@@ -65,6 +65,8 @@ public:
         m_encoder->height = first->height;
         m_encoder->pix_fmt = AV_PIX_FMT_PAL8;
         m_encoder->time_base = timeBase;
+        // The movie's pixel shape goes into the file's header, as it would from the filters' own tool.
+        m_encoder->sample_aspect_ratio = first->sample_aspect_ratio;
         int result = avcodec_open2(m_encoder.get(), codec, nullptr);
         if (result < 0)
             return movieFail(error, TRMovieExporter::NoEncoder,
