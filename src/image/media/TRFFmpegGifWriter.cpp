@@ -604,11 +604,10 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     // The GIF's first frame is written whole, every later one only where it changed from the one
     // before. A short GIF is made of all its frames. Of a longer one, a few changes are measured
     // on their two frames: a repeated frame, when there are any, and changes to a new picture
-    // taken by that activity, one of each of as many groups of as many changes, from the
-    // stillest to the busiest. Of a group, the earliest change among the middle half of its
-    // activities is taken: as representative as the middle one, and the movie is decoded only up
-    // to the last sample, so early samples cost the least. The others are reckoned from the
-    // measured ones of the nearest activity (repeated frames as the repeated one).
+    // taken by that activity, the middle one in time of each of as many groups of as many
+    // changes, from the stillest to the busiest (the start of a recording is often unlike the
+    // rest). The others are reckoned from the measured ones of the nearest activity (repeated
+    // frames as the repeated one).
     struct Sample {
         int change = 0; // frame change-1 to frame change
         double activity = 0;
@@ -622,8 +621,12 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
         (changed[std::size_t(change)] ? changes : repeats).push_back(change);
     const bool whole = total <= 2 * samplePairs + 1;
     if (!whole) {
+        const auto middleOf = [](std::vector<int> members) {
+            std::nth_element(members.begin(), members.begin() + std::ptrdiff_t(members.size() / 2), members.end());
+            return members[members.size() / 2];
+        };
         if (!repeats.empty())
-            samples.push_back({repeats.front(), 0, true});
+            samples.push_back({middleOf(repeats), 0, true});
         std::stable_sort(changes.begin(), changes.end(), [&activity](int a, int b) {
             return activity[std::size_t(a)] < activity[std::size_t(b)];
         });
@@ -634,9 +637,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
             const std::size_t to = count * (group + 1) / groups;
             if (to <= from)
                 continue;
-            const std::size_t quarter = (to - from) / 4;
-            const int change = *std::min_element(changes.begin() + std::ptrdiff_t(from + quarter),
-                                                  changes.begin() + std::ptrdiff_t(to - quarter));
+            const int change
+                = middleOf(std::vector<int>(changes.begin() + std::ptrdiff_t(from), changes.begin() + std::ptrdiff_t(to)));
             samples.push_back({change, activity[std::size_t(change)], false});
         }
     }
