@@ -1,16 +1,22 @@
 #include "image/media/TRFFmpegGifWriter.h"
 
 #include "image/TRMovieExporter.h"
+#include "image/media/TRGifFrameMapper.h"
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
@@ -59,6 +65,8 @@ public:
         m_encoder->height = first->height;
         m_encoder->pix_fmt = AV_PIX_FMT_PAL8;
         m_encoder->time_base = timeBase;
+        // The movie's pixel shape goes into the file's header, as it would from the filters' own tool.
+        m_encoder->sample_aspect_ratio = first->sample_aspect_ratio;
         int result = avcodec_open2(m_encoder.get(), codec, nullptr);
         if (result < 0)
             return movieFail(error, TRMovieExporter::NoEncoder,
@@ -179,18 +187,26 @@ bool TRFFmpegGifWriter::openSource(const QString& source, TRError* error, int de
     if (video < 0 || !decoder)
         return movieFail(error, TRMovieExporter::NoVideo, QStringLiteral("%1 has no video to convert").arg(source));
     m_video = m_input->streams[video];
-    m_decoder.reset(avcodec_alloc_context3(decoder));
+    if (!openDecoder(decoderThreads, error))
+        return false;
+    m_duration = movieDuration(m_input.get());
+    if (!(m_duration > 0))
+        return movieFail(error, TRMovieExporter::NotAMovie, QStringLiteral("%1 has no duration").arg(source));
+    return true;
+}
+
+bool TRFFmpegGifWriter::openDecoder(int threads, TRError* error)
+{
+    const AVCodec* decoder = avcodec_find_decoder(m_video->codecpar->codec_id);
+    m_decoder.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), m_video->codecpar) < 0)
         return movieFail(error, TRMovieExporter::EncodingFailed, QStringLiteral("The movie's video cannot be decoded"));
     m_decoder->pkt_timebase = m_video->time_base;
-    m_decoder->thread_count = decoderThreads;
+    m_decoder->thread_count = threads;
     const int result = avcodec_open2(m_decoder.get(), decoder, nullptr);
     if (result < 0)
         return movieFail(error, TRMovieExporter::EncodingFailed,
                          QStringLiteral("The movie's video cannot be decoded: %1").arg(movieAvError(result)));
-    m_duration = movieDuration(m_input.get());
-    if (!(m_duration > 0))
-        return movieFail(error, TRMovieExporter::NotAMovie, QStringLiteral("%1 has no duration").arg(source));
     return true;
 }
 
@@ -400,20 +416,109 @@ bool TRFFmpegGifWriter::convert(Range range, int fps, int quality, const QString
         return movieFail(error, TRMovieExporter::EmptyRange,
                          QStringLiteral("The part of the movie to convert is empty"));
 
+    // The second pass: this thread decodes, takes the frame rate's frames and scales them into
+    // the palette's colours; threads of their own map bands of their rows onto the palette, and
+    // another encodes the frames in order.
+    // Its decoding is the lesser share of the work: a decoder of one thread keeps up, and each
+    // further thread would hold another set of the movie's pictures beside the mapping's.
+    if (!openDecoder(mappingPassDecoderThreads, error))
+        return false;
+    malloc_trim(0); // the first pass's pictures go back before the second's come
+
     GifOutput gif;
-    const bool mapped = pass(
-        range,
-        QStringLiteral("[in]%1[x];[x][pal]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle[out]").arg(frames),
-        palette.get(), 0.3, 1.0,
-        [&](AVFrame* frame, AVRational base) {
-            if (!gif.isOpen() && !gif.open(output, frame, base, error))
+    TRError handed;
+    std::unique_ptr<TRGifFrameMapper> mapper;
+    const auto startMapper = [&](const AVFrame* frame, AVRational base) {
+        const int bands = std::min(mappingThreads(), std::max(1, frame->height / mappingBandRows));
+        std::vector<TRGifFrameMapper::Mapping> mappings;
+        std::vector<int> tops;
+        AVRational mappedBase = base;
+        for (int band = 0; band < bands; ++band) {
+            // Bands start on the dither pattern's rows.
+            const int top = frame->height * band / bands / mappingBandRows * mappingBandRows;
+            const int bottom
+                = band + 1 == bands ? frame->height : frame->height * (band + 1) / bands / mappingBandRows * mappingBandRows;
+            tops.push_back(top);
+            FrameShape shape;
+            shape.width = frame->width;
+            shape.height = bottom - top;
+            shape.format = frame->format;
+            shape.timeBase = base;
+            shape.aspect = frame->sample_aspect_ratio.num ? frame->sample_aspect_ratio : AVRational{1, 1};
+            auto graph = std::make_shared<Graph>();
+            if (!makeGraph(QStringLiteral("[in][pal]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle[out]"),
+                           shape, palette.get(), graph.get(), error))
                 return false;
-            frame->pict_type = AV_PICTURE_TYPE_NONE;
-            return gif.encode(frame, &written->frames, error);
+            mappedBase = graph->outBase;
+            const int height = frame->height;
+            mappings.push_back([graph, top, bottom, height](const AVFrame* whole) {
+                MovieFrame mapped;
+                MovieFrame in(av_frame_clone(whole));
+                MovieFrame out(av_frame_alloc());
+                if (!in || !out)
+                    return mapped;
+                in->crop_top = size_t(top);
+                in->crop_bottom = size_t(height - bottom);
+                if (av_frame_apply_cropping(in.get(), 0) < 0 || av_buffersrc_add_frame(graph->in, in.get()) < 0)
+                    return mapped;
+                // The palette came first, so each band leaves the mapping as it goes in.
+                if (av_buffersink_get_frame(graph->out, out.get()) >= 0)
+                    mapped = std::move(out);
+                return mapped;
+            });
+        }
+        const int width = frame->width;
+        const int height = frame->height;
+        const auto join = [tops, width, height](const std::vector<MovieFrame>& parts) {
+            MovieFrame whole(av_frame_alloc());
+            MovieFrame none;
+            if (!whole || parts.empty())
+                return none;
+            whole->format = parts.front()->format;
+            whole->width = width;
+            whole->height = height;
+            if (av_frame_get_buffer(whole.get(), 0) < 0 || av_frame_copy_props(whole.get(), parts.front().get()) < 0)
+                return none;
+            for (std::size_t band = 0; band < parts.size(); ++band) {
+                const AVFrame* part = parts[band].get();
+                av_image_copy_plane(whole->data[0] + std::ptrdiff_t(tops[band]) * whole->linesize[0], whole->linesize[0],
+                                    part->data[0], part->linesize[0], width, part->height);
+            }
+            std::memcpy(whole->data[1], parts.front()->data[1], AVPALETTE_SIZE);
+            return whole;
+        };
+        mapper = std::make_unique<TRGifFrameMapper>(
+            std::move(mappings), join,
+            [&gif, &handed, &written, &output, mappedBase](AVFrame* mapped) {
+                if (!gif.isOpen() && !gif.open(output, mapped, mappedBase, &handed))
+                    return false;
+                mapped->pict_type = AV_PICTURE_TYPE_NONE;
+                return gif.encode(mapped, &written->frames, &handed);
+            },
+            mappingWaiting);
+        return true;
+    };
+    const auto mappingFailed = [&] {
+        if (mapper && !mapper->mappingFailed()) {
+            if (error)
+                *error = handed;
+            return false;
+        }
+        return movieFail(error, TRMovieExporter::EncodingFailed, QStringLiteral("The GIF's frames could not be mapped"));
+    };
+    const bool mapped = pass(
+        range, QStringLiteral("[in]%1,format=bgra[out]").arg(frames), nullptr, 0.3, 1.0,
+        [&](AVFrame* frame, AVRational base) {
+            if (!mapper && !startMapper(frame, base))
+                return false;
+            return mapper->add(frame) || mappingFailed();
         },
         error);
     if (!mapped)
         return false;
+    if (mapper && !mapper->finish())
+        return mappingFailed();
+    mapper.reset();
     if (!gif.isOpen())
         return movieFail(error, TRMovieExporter::EmptyRange,
                          QStringLiteral("The part of the movie to convert is empty"));
@@ -500,8 +605,9 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     // before. A short GIF is made of all its frames. Of a longer one, a few changes are measured
     // on their two frames: a repeated frame, when there are any, and changes to a new picture
     // taken by that activity, the middle one in time of each of as many groups of as many
-    // changes, from the stillest to the busiest. The others are reckoned from the measured ones
-    // of the nearest activity (repeated frames as the repeated one).
+    // changes, from the stillest to the busiest (the start of a recording is often unlike the
+    // rest). The others are reckoned from the measured ones of the nearest activity (repeated
+    // frames as the repeated one).
     struct Sample {
         int change = 0; // frame change-1 to frame change
         double activity = 0;
@@ -614,7 +720,7 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     if (sampled.empty())
         return std::nullopt;
 
-    // The palette of the samples, then the samples mapped and encoded as the conversion does it.
+    // The samples as the GIF's filters see them: scaled, in the colours the palette works in.
     FrameShape shape;
     shape.width = sampled.front()->width;
     shape.height = sampled.front()->height;
@@ -623,34 +729,161 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     shape.aspect = sampled.front()->sample_aspect_ratio.num ? sampled.front()->sample_aspect_ratio : AVRational{1, 1};
     const QString scale = gifScale(shape.width, shape.height, quality);
     const QString scaled = scale.isEmpty() ? QStringLiteral("null") : scale.mid(1);
-    MovieFrame palette;
     MovieFrame filtered(av_frame_alloc());
     if (!filtered)
         return std::nullopt;
-    const auto feed = [&](Graph& graph, const std::function<bool(AVFrame*, AVRational)>& take) {
-        for (AVFrame* frame : sampled) {
+    const auto feed = [&](Graph& graph, const std::vector<AVFrame*>& frames,
+                          const std::function<bool(AVFrame*, AVRational)>& take) {
+        for (AVFrame* frame : frames) {
             if (av_buffersrc_add_frame_flags(graph.in, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0
                 || !drain(graph, filtered.get(), take, nullptr))
                 return false;
         }
         return av_buffersrc_add_frame(graph.in, nullptr) >= 0 && drain(graph, filtered.get(), take, nullptr);
     };
+    Graph shaping;
+    if (!makeGraph(QStringLiteral("[in]%1,format=bgra[out]").arg(scaled), shape, nullptr, &shaping, nullptr))
+        return std::nullopt;
+    // One frame shaped; the decoded one is let go (only the shaped rows are kept).
+    const auto shapeOne = [&](AVFrame* frame) {
+        MovieFrame got;
+        const bool ok = av_buffersrc_add_frame_flags(shaping.in, frame, 0) >= 0
+                        && drain(shaping, filtered.get(), [&got](AVFrame* out, AVRational) {
+                               got.reset(av_frame_clone(out));
+                               return bool(got);
+                           }, nullptr);
+        av_frame_unref(frame);
+        return ok ? std::move(got) : MovieFrame();
+    };
+    // Of a large frame only some rows are mapped and encoded: for each sample the rows its change
+    // touches, and where those are more than the share of the rows mapped, bands of them spread evenly
+    // over the change, their bytes counted in proportion to the rows they stand for. Rows go in
+    // bands whose first row keeps its place in the dither's pattern.
+    MovieFrame first = shapeOne(sampled.front());
+    if (!first)
+        return std::nullopt;
+    const int width = first->width;
+    const int height = first->height;
+    const int canvasRows = whole || height < bandedRows
+                               ? height
+                               : (height / mappedShare + bandRows - 1) / bandRows * bandRows;
+    struct Rows {
+        std::vector<int> rows;
+        double share = 1; // the rows stood for, per row mapped
+    };
+    const auto rowsOf = [&](int from, int to) {
+        Rows made;
+        from = from / bandRows * bandRows;
+        to = std::min(height, (to + bandRows - 1) / bandRows * bandRows);
+        if (to - from <= canvasRows) {
+            for (int row = from; row < to; ++row)
+                made.rows.push_back(row);
+            return made;
+        }
+        const int bands = (to - from + bandRows - 1) / bandRows;
+        const int every = (bands * bandRows + canvasRows - 1) / canvasRows;
+        for (int band = every / 2; band < bands; band += every) {
+            for (int row = from + band * bandRows; row < std::min(to, from + (band + 1) * bandRows); ++row)
+                made.rows.push_back(row);
+        }
+        made.share = double(to - from) / double(made.rows.size());
+        return made;
+    };
+    // The rows in which two frames differ; none when they are the same.
+    const auto changedRows = [&](const AVFrame* one, const AVFrame* other) -> std::pair<int, int> {
+        const auto differs = [&](int row) {
+            return std::memcmp(one->data[0] + std::ptrdiff_t(row) * one->linesize[0],
+                               other->data[0] + std::ptrdiff_t(row) * other->linesize[0], std::size_t(width) * 4)
+                   != 0;
+        };
+        int first = 0;
+        while (first < height && !differs(first))
+            ++first;
+        if (first == height)
+            return {0, 0};
+        int last = height;
+        while (last > first && !differs(last - 1))
+            --last;
+        return {first, last};
+    };
+    // A frame's rows on a canvas of the same rows for every frame; the canvas's rows left over
+    // come from a frame both of a pair share, so they are no change.
+    std::vector<MovieFrame> canvases;
+    const auto paint = [&](const AVFrame* frame, const AVFrame* rest, const Rows& rows) {
+        MovieFrame canvas(av_frame_alloc());
+        if (!canvas)
+            return false;
+        canvas->format = AV_PIX_FMT_BGRA;
+        canvas->width = width;
+        canvas->height = canvasRows;
+        canvas->sample_aspect_ratio = frame->sample_aspect_ratio;
+        if (av_frame_get_buffer(canvas.get(), 0) < 0)
+            return false;
+        for (int row = 0; row < canvasRows; ++row) {
+            const bool own = std::size_t(row) < rows.rows.size();
+            const AVFrame* from = own ? frame : rest;
+            const int at = own ? rows.rows[std::size_t(row)] : row % height;
+            std::memcpy(canvas->data[0] + std::ptrdiff_t(row) * canvas->linesize[0],
+                        from->data[0] + std::ptrdiff_t(at) * from->linesize[0], std::size_t(width) * 4);
+        }
+        canvas->pts = int64_t(canvases.size());
+        canvases.push_back(std::move(canvas));
+        return true;
+    };
+    std::vector<double> shares(sampled.size(), 1.0);
+    if (canvasRows == height) {
+        first->pts = 0;
+        canvases.push_back(std::move(first));
+        for (std::size_t i = 1; i < sampled.size(); ++i) {
+            canvases.push_back(shapeOne(sampled[i]));
+            if (!canvases.back())
+                return std::nullopt;
+            canvases.back()->pts = int64_t(i);
+        }
+    } else {
+        const Rows all = rowsOf(0, height);
+        shares[0] = all.share;
+        if (!paint(first.get(), first.get(), all))
+            return std::nullopt;
+        first.reset();
+        for (std::size_t i = 1; i + 1 < sampled.size(); i += 2) {
+            const MovieFrame before = shapeOne(sampled[i]);
+            const MovieFrame after = shapeOne(sampled[i + 1]);
+            if (!before || !after)
+                return std::nullopt;
+            const auto [from, to] = changedRows(before.get(), after.get());
+            const Rows rows = rowsOf(from, to);
+            shares[i + 1] = rows.share;
+            if (!paint(before.get(), before.get(), rows) || !paint(after.get(), before.get(), rows))
+                return std::nullopt;
+        }
+    }
+    sampled.clear();
+    std::vector<AVFrame*> painted;
+    for (MovieFrame& canvas : canvases)
+        painted.push_back(canvas.get());
+
+    // The palette of the samples, then the samples mapped and encoded as the conversion does it.
+    FrameShape canvasShape = shape;
+    canvasShape.width = width;
+    canvasShape.height = canvasRows;
+    canvasShape.format = AV_PIX_FMT_BGRA;
+    MovieFrame palette;
     Graph gathering;
-    if (!makeGraph(QStringLiteral("[in]%1,palettegen=stats_mode=diff[out]").arg(scaled), shape, nullptr, &gathering,
-                   nullptr)
-        || !feed(gathering, [&palette](AVFrame* frame, AVRational) {
-               palette.reset(av_frame_clone(frame));
-               return true;
-           })
+    if (!makeGraph(QStringLiteral("[in]palettegen=stats_mode=diff[out]"), canvasShape, nullptr, &gathering, nullptr)
+        || !feed(gathering, painted,
+                 [&palette](AVFrame* frame, AVRational) {
+                     palette.reset(av_frame_clone(frame));
+                     return true;
+                 })
         || !palette)
         return std::nullopt;
     Graph mapping;
     GifOutput gif;
     Written written;
-    if (!makeGraph(QStringLiteral("[in]%1[x];[x][pal]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle[out]")
-                       .arg(scaled),
-                   shape, palette.get(), &mapping, nullptr)
-        || !feed(mapping,
+    if (!makeGraph(QStringLiteral("[in][pal]paletteuse=dither=bayer:bayer_scale=5:diff_mode=rectangle[out]"),
+                   canvasShape, palette.get(), &mapping, nullptr)
+        || !feed(mapping, painted,
                  [&](AVFrame* frame, AVRational base) {
                      if (!gif.isOpen() && !gif.open(QString(), frame, base, nullptr))
                          return false;
@@ -672,7 +905,7 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
         const std::size_t second = secondAt[i];
         if (second == 0 || second >= written.frames.size())
             continue;
-        samples[i].bytes = double(written.frames[second]);
+        samples[i].bytes = double(written.frames[second]) * shares[second];
         measured.push_back(samples[i]);
     }
     std::vector<Sample> byActivity;
@@ -706,5 +939,10 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
         later += reckoned(activity[std::size_t(change)]);
     for (std::size_t i = 0; i < repeats.size(); ++i)
         later += repeated ? *repeated : (byActivity.empty() ? 0.0 : byActivity.front().bytes);
-    return std::uint64_t(double(fixed + written.frames.front()) + later);
+    return std::uint64_t(double(fixed) + double(written.frames.front()) * shares[0] + later);
+}
+
+int TRFFmpegGifWriter::mappingThreads()
+{
+    return std::clamp(av_cpu_count(), 1, 2);
 }

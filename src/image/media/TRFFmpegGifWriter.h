@@ -10,7 +10,8 @@
 // Turns a part of a movie into an animated GIF with libavfilter: a first pass over the part
 // gathers the colours (palettegen), a second maps each frame onto that palette (paletteuse) and
 // encodes it, keeping only the rectangle that changed. Frames stream through both passes, so a
-// long movie never sits in memory. One writer per conversion, on the calling thread.
+// long movie never sits in memory. One writer per conversion, called on one thread; the second
+// pass maps and encodes on threads of its own while that thread decodes.
 class TRFFmpegGifWriter {
 public:
     TRFFmpegGifWriter(const std::atomic<bool>& cancelled, const TRMovieCodec::Progress& progress);
@@ -32,6 +33,20 @@ public:
     // A compressed picture this small says only that nothing changed (a still screen's pictures
     // take some 20 bytes at any size); a change of a few pixels takes more.
     static constexpr int unchangedPictureBytes = 64;
+    // Of a frame this many rows high or more, the estimate maps at most this share of the
+    // frame's rows (one in so many), in bands of so many rows (the dither's pattern).
+    static constexpr int bandedRows = 480;
+    static constexpr int mappedShare = 6;
+    static constexpr int bandRows = 8;
+
+    // The threads that map bands of the GIF's frames onto its palette: two where the program may
+    // use two processors or more (the encoder, which takes the frames in turn, is then the
+    // slowest step; a third thread holds more pictures for no speed). Bands start on rows of the
+    // dither's pattern; so many frames wait at most; the mapping pass decodes on so many threads.
+    static int mappingThreads();
+    static constexpr int mappingBandRows = 8;
+    static constexpr int mappingWaiting = 2;
+    static constexpr int mappingPassDecoderThreads = 1;
 
 private:
     struct Range {
@@ -61,6 +76,7 @@ private:
 
     // decoderThreads: 0 for the decoder's own choice.
     bool openSource(const QString& source, TRError* error, int decoderThreads = 0);
+    bool openDecoder(int threads, TRError* error);
     // The chain between "in" and "out" (and "pal", fed the palette, when one is given).
     static bool makeGraph(const QString& chain, const FrameShape& shape, const AVFrame* palette, Graph* made,
                           TRError* error);
