@@ -206,6 +206,32 @@ TEST_F(EvernoteSmokeTest, SignInPickANotebookOnThePageAndAHandedFileBecomesAShar
     EXPECT_EQ(homeFilesHolding(fake.authToken()), QStringList());
 }
 
+TEST_F(EvernoteSmokeTest, CancelOnTheSignInWindowEndsTheSignInOnTheTrayMenuToo)
+{
+    // The user reads Evernote's authorisation page, then cancels the sign-in window instead.
+    fake.set("holdSignIn", true);
+    writeSettings();
+    startInTray();
+    ASSERT_TRUE(openPage());
+    ASSERT_TRUE(click(QPoint(118 + 21 + 186, 64 + 37 + 107)));
+    ASSERT_TRUE(waitUntil([&] { return menuLabels().value(0) == "Signing in"; }, 10000))
+        << menuLabels().join(" | ").toStdString();
+    const auto sheet = program.waitForWindow("Sign in");
+    ASSERT_TRUE(sheet) << errors().toStdString();
+    // Cancel sits in the window's bottom right corner.
+    const QRect area = TavrilenProgram::clientArea(sheet->id);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(area.right() - 20 - 30),
+                                            QString::number(area.bottom() - 16 - 10), "sleep", "0.2", "click", "1"}),
+              0);
+    EXPECT_TRUE(waitUntil([&] { return !program.waitForWindow("Sign in", 0); }, 10000)) << "the sign-in window stayed";
+    EXPECT_TRUE(waitUntil([&] { return menuLabels().value(0) != "Signing in"; }, 10000))
+        << "the tray still shows the cancelled sign-in: " << menuLabels().join(" | ").toStdString();
+    // The held authorisation page may answer now: nothing waits for it.
+    fake.set("holdSignIn", QJsonValue());
+    fake.release();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
 TEST_F(EvernoteSmokeTest, AnUploadOverTheMonthlyLimitIsToldToTheUserAndTheNextOneStillGoesThrough)
 {
     writeSettings();

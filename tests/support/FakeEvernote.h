@@ -55,7 +55,7 @@ public:
     QString authToken() const;
 
     // A control value ("serverError", "delayMs", "refuseToken", "denySignIn", "forgeToken",
-    // "firstLegBad", "userStoreFails", "uploadLimit", "shareFails", "notebooks", "prefixPort",
+    // "firstLegBad", "holdSignIn" (the authorisation page answers on release()), "userStoreFails", "uploadLimit", "shareFails", "notebooks", "prefixPort",
     // "userId", "username"); null removes it.
     void set(const QString& key, const QJsonValue& value);
     // Held answers go now.

@@ -155,6 +155,12 @@ class Fake:
                 return
             time.sleep(0.05)
 
+    def hold(self, start_release):
+        """Holds an answer until the test releases it (at most a minute)."""
+        deadline = time.time() + 60
+        while time.time() < deadline and self.control().get("release", 0) == start_release:
+            time.sleep(0.05)
+
     # --- OAuth 1 -----------------------------------------------------------------------------
     def check_oauth(self, pairs, second):
         names = [k for k, _ in pairs]
@@ -332,17 +338,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         fake = self.fake
         path, _, query = self.path.partition("?")
+        release = fake.control().get("release", 0)
         with fake.lock:
             fake.requests += 1
             if path == "/oauth":
                 status, kind, body = fake.oauth(query)
                 fake.save()
                 return self.answer(status, body, kind)
-            if path == "/OAuth.action":
+            fake.save()
+        if path == "/OAuth.action":
+            if fake.control().get("holdSignIn"):
+                # The user still reading the authorisation page: it answers once the test releases it.
+                fake.hold(release)
+            with fake.lock:
                 status, headers, body = fake.authorize(query)
                 fake.save()
-                return self.answer(status, body, headers=headers)
-            fake.save()
+            return self.answer(status, body, headers=headers)
         self.answer(404, b"not here")
 
     def do_POST(self):

@@ -93,7 +93,8 @@ void TREvernoteSettingView::login()
     TREvernoteAuth* flow = signIn.get();
     *answer = keepSignIn(std::move(signIn), [this](bool signedIn, const QString& error) {
         if (!signedIn) {
-            if (m_env.uploads.analytics)
+            // A cancel is no failed sign-in.
+            if (m_env.uploads.analytics && !error.isEmpty())
                 m_env.uploads.analytics->preferencesAccountEvernoteDiskLogin(error);
             reloadCredentials();
             return;

@@ -86,8 +86,13 @@ void TREvernoteAuth::start()
 {
     stop();
     m_active = true;
-    // The user's Cancel on the sheet ends the sign-in with nothing further.
-    m_signIn.begin([this](bool, const QString&) { stop(); });
+    // The user's Cancel on the sheet ends the sign-in: whoever asked hears it as an error without
+    // a description, so nothing is told to the user, but the sign-in's progress ends.
+    m_signIn.begin([this](bool, const QString&) {
+        stop();
+        if (Error report = std::exchange(m_error, {}))
+            report({}, TRError{});
+    });
     m_signIn.setSheet(m_env.makeSheet ? m_env.makeSheet() : nullptr);
     TROAuthSheet* sheet = m_signIn.sheet();
     if (!sheet) {

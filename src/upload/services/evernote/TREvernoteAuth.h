@@ -40,7 +40,7 @@ public:
         std::function<QString()> consumerSecret;
     };
     using Success = std::function<void()>;
-    // The reply's bytes (may be empty) and what went wrong.
+    // The reply's bytes (may be empty) and what went wrong (no description: the user cancelled).
     using Error = std::function<void(const QByteArray& data, const TRError& error)>;
 
     TREvernoteAuth(Environment environment, Success success, Error error, QObject* parent = nullptr);

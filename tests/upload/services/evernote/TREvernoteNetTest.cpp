@@ -193,6 +193,40 @@ TEST_F(EvernoteTest, AFailedSignInEndsWithItsErrorAndStoresNothing)
     EXPECT_TRUE(kit.logText().contains("another token"));
 }
 
+TEST_F(EvernoteTest, CancelOnTheSignInSheetEndsTheSignInAsNotSignedInWithoutAReason)
+{
+    // The user reads the authorisation page and cancels the sheet instead of agreeing.
+    fake.set("holdSignIn", true);
+    kit.settings->setURLSchemesActive(true);
+    Outcome outcome;
+    TREvernoteAuth auth({kit.environment, [this] { return sheets.make(); }, [] { return FakeEvernote::consumerKey; },
+                         [] { return FakeEvernote::consumerSecret; }},
+                        [&] {
+                            outcome.signedIn = true;
+                            outcome.answered = true;
+                        },
+                        [&](const QByteArray&, const TRError& error) {
+                            outcome.error = error;
+                            outcome.answered = true;
+                        });
+    auth.start();
+    ASSERT_TRUE(waitUntil([&] { return sheets.newest && sheets.newest->isWaiting() && !sheets.browser.visited().isEmpty(); },
+                          15000));
+    sheets.newest->hide();
+    EXPECT_TRUE(waitUntil([&] { return outcome.answered; }, 15000)) << "the cancel was never answered";
+    EXPECT_FALSE(outcome.signedIn);
+    EXPECT_EQ(outcome.error.description, QString()) << "a cancel is not a failure to tell";
+    EXPECT_FALSE(auth.isActive());
+
+    // The authorisation page answering after the cancel goes nowhere.
+    const int endedBefore = sheets.browser.ended();
+    fake.set("holdSignIn", QJsonValue());
+    fake.release();
+    ASSERT_TRUE(waitUntil([&] { return sheets.browser.ended() > endedBefore; }, 15000));
+    EXPECT_EQ(fake.legs().size(), 1) << "the verifier of a cancelled sign-in was exchanged";
+    EXPECT_TRUE(kit.settings->accounts()->evernote()->isNull());
+}
+
 TEST_F(EvernoteTest, ASignInOfAnotherUserForgetsTheNotebookOfThePreviousOne)
 {
     struct Row {
