@@ -8,10 +8,10 @@
 # Reported for each: the CPU time of the program's process over the drags (every thread: Mesa's
 # llvmpipe threads too), the wall time, and the frame interval while dragging (the times the X
 # server saw the editor's window change, bench/support/frame-times.py), with nothing set (the
-# program gives llvmpipe one thread of its own accord) and again with one llvmpipe thread
-# (LP_NUM_THREADS=1); the sides take turns. Targets: Tavrilen's CPU <= 2x Flameshot's with
-# nothing set; frame interval median <= 16 ms, p99 <= 33 ms with one thread (the pointer moves
-# every 16 ms plus xdotool's own time, so the interval cannot be shorter than that).
+# program has llvmpipe draw in its own thread, no worker, of its own accord) and again with one
+# llvmpipe thread (LP_NUM_THREADS=1); the sides take turns. Targets: Tavrilen's CPU <= 2x
+# Flameshot's with nothing set; frame interval median <= 16 ms, p99 <= 33 ms with one thread (the
+# pointer moves every 16 ms plus xdotool's own time, so the interval cannot be shorter than that).
 # Uses an optimised build (TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release
 # tools/build --target tavrilen --target tavrilen_test_tray_host) and tools/deps --bench
 # (Flameshot, the busy desktop's programs); runs inside its own headless desktop.
@@ -87,6 +87,9 @@ for threads in "not set" 1; do
   xdotool windowactivate --sync "$editor"
   pause 2
   draw "$running" "$editor"
+  # A program that ended during the drags has no figure: say so, with what it printed.
+  kill -0 "$running" 2>/dev/null ||
+    { echo "editor-drags: Tavrilen ended during the drags:" >&2; tail -n 40 "$work/program.out" >&2; exit 1; }
   results+=("Tavrilen (LP_NUM_THREADS $threads): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
   kill "$running"; wait "$running" 2>/dev/null; running=
   read -r -t 5 line <&"${TRAY[0]}" # the item going

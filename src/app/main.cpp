@@ -114,11 +114,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     // On Mesa's software rasteriser (llvmpipe, desktops without a GPU driver) the editor's frames
     // redraw the small rectangle a drag changed; with a worker thread per core llvmpipe spends
-    // most of a frame waking and joining them (two thirds of a drag's CPU, measured), and one
-    // worker draws a drag with less CPU and steadier frames than two or more. Only llvmpipe
-    // reads this, and a value the user set stays.
+    // most of a frame waking and joining them (two thirds of a drag's CPU, measured). With none
+    // (0) it draws in the thread that asks, and a frame's several hand-overs (each layer the
+    // next pass reads, the read-back) cost no wake-ups: a drag takes about a tenth less CPU than
+    // with one worker. Only llvmpipe reads this, and a value the user set stays.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
-        qputenv("LP_NUM_THREADS", "1");
+        qputenv("LP_NUM_THREADS", "0");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(TRFolders::productName());

@@ -5,8 +5,6 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
-#include <cstring>
-
 TREngineSurface::TREngineSurface(const QSurfaceFormat& format)
     : m_format(format)
 {
@@ -77,7 +75,10 @@ bool TREngineSurface::resize(const QSize& pixels)
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(wanted, format);
     m_framebuffer->bind();
-    m_frame = QImage(wanted, QImage::Format_RGBX8888);
+    // The window's own format (0xffRRGGBB): Qt paints the frame into the window as a plain copy,
+    // where a frame of another format is converted on each paint, spread over Qt's worker
+    // threads.
+    m_frame = QImage(wanted, QImage::Format_RGB32);
     m_frame.fill(Qt::black);
     return true;
 }
@@ -115,14 +116,18 @@ void TREngineSurface::readBack(const QRect& rect)
     QOpenGLFunctions* gl = m_context->functions();
     m_framebuffer->bind();
     // GL's rows run from the bottom: the rectangle is read into scratch rows of its width and
-    // turned the right way up into the frame.
+    // turned the right way up into the frame, each pixel in the frame's format.
     const std::size_t rowBytes = std::size_t(area.width()) * 4;
     m_rows.resize(rowBytes * std::size_t(area.height()));
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const int height = m_framebuffer->size().height();
     gl->glReadPixels(area.x(), height - area.y() - area.height(), area.width(), area.height(), GL_RGBA,
                      GL_UNSIGNED_BYTE, m_rows.data());
-    for (int row = 0; row < area.height(); ++row)
-        std::memcpy(m_frame.scanLine(area.y() + area.height() - 1 - row) + std::size_t(area.x()) * 4,
-                    m_rows.data() + std::size_t(row) * rowBytes, rowBytes);
+    for (int row = 0; row < area.height(); ++row) {
+        const unsigned char* from = m_rows.data() + std::size_t(row) * rowBytes;
+        auto* to = reinterpret_cast<quint32*>(m_frame.scanLine(area.y() + area.height() - 1 - row)) + area.x();
+        // The engine's frame is opaque: its alpha is not the window's.
+        for (int column = 0; column < area.width(); ++column, from += 4)
+            to[column] = 0xff000000u | quint32(from[0]) << 16 | quint32(from[1]) << 8 | quint32(from[2]);
+    }
 }

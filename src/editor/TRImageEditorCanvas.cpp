@@ -489,7 +489,10 @@ void TRImageEditorCanvas::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
     m_lastMoved = at;
     m_needsCursorUpdate = true;
-    update();
+    // The frame after the gesture asks for the pointer again; the window shows only what that
+    // frame changed (a repaint of the whole canvas at every mouse-up painted more pixels than
+    // all the frames of the drag).
+    requestFrame();
 }
 
 void TRImageEditorCanvas::leaveEvent(QEvent* event)

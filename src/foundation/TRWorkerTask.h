@@ -1,15 +1,16 @@
 #pragma once
 
+#include "foundation/TRWorkThreads.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
 #include <utility>
 
-// Runs blocking work on the shared worker pool and hands its result to `done` on the thread of
+// Runs blocking work on the program's work threads and hands its result to `done` on the thread of
 // the context object, never once the context is gone. The worker never touches the context: a
 // watcher that belongs to it receives the result, so its lifetime is checked on its own thread.
 namespace TRWorkerTask {
@@ -27,7 +28,7 @@ void run(QObject* context, std::function<Result()> work, std::function<void(cons
     });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+    TRWorkThreads::start([promise, work = std::move(work)] {
         promise->addResult(work());
         promise->finish();
     });

@@ -4,6 +4,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRLogManager.h"
 #include "foundation/TRSafeFile.h"
+#include "foundation/TRWorkThreads.h"
 #include "image/TRFileManager.h"
 #include "image/TRMovieExporter.h"
 #include "settings/TRAdvancedSettingsItem.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -63,7 +63,7 @@ void TRMovieExportJobs::start(const QString& source, double start, double end, c
     }
     const auto [base, extension] = exportMovieNameParts(fileName);
     auto names = m_store.uniqueNames(base, extension);
-    QThreadPool::globalInstance()->start([this, jobs, source, start, end, folder, fileName, placement, names, kind,
+    TRWorkThreads::start([this, jobs, source, start, end, folder, fileName, placement, names, kind,
                                           completion = std::move(completion), progress = std::move(progress)] {
         TRError error;
         std::optional<QString> path;

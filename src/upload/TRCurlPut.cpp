@@ -3,15 +3,16 @@
 #include "foundation/TRModuleLoader.h"
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRHTTPRequest.h"
+#include "upload/TRTransferPace.h"
+#include "foundation/TRWorkThreads.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
 
 namespace {
-// Progress goes to the main thread at most this often.
+// Progress goes to the main thread after this much of the body at the least.
 constexpr qint64 trCurlProgressStep = 256 * 1024;
 // What is kept of an answer's body.
 constexpr qsizetype trCurlBodyLimit = 1024 * 1024;
@@ -80,7 +81,7 @@ struct TRCurlPut::Job {
 
     std::atomic<bool> cancelled{false};
     qint64 offset = 0;
-    qint64 reported = 0;
+    TRTransferPace pace{trCurlProgressStep};
     Headers received;
     QByteArray answer;
     std::weak_ptr<Job> weakSelf;
@@ -145,9 +146,7 @@ int TRCurlPut::Job::transfer(void* data, curl_off_t, curl_off_t, curl_off_t, cur
     if (job->cancelled.load())
         return 1;
     const qint64 written = qint64(uploaded);
-    if (written - job->reported >= trCurlProgressStep
-        || (std::uint64_t(written) == job->body.size() && written > job->reported)) {
-        job->reported = written;
+    if (job->pace.report(written, qint64(job->body.size()))) {
         if (const auto self = job->weakSelf.lock())
             job->post(
                 [written](Job& running) {
@@ -268,7 +267,7 @@ TRCurlPut::TRCurlPut(const QUrl& url, const Headers& headers, const TRUploadPart
     m_job->done = std::move(done);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    QThreadPool::globalInstance()->start([job] { job->run(job); });
+    TRWorkThreads::start([job] { job->run(job); });
 }
 
 QByteArray TRCurlPut::proxyURL(const QNetworkProxy& given)

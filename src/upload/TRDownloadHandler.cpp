@@ -6,6 +6,7 @@
 #include "foundation/TRNotificationCenter.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRWorkThreads.h"
 #include "image/TRFileManager.h"
 #include "image/TRFilenameTemplate.h"
 #include "image/TRImage.h"
@@ -22,7 +23,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadPool>
 
 namespace {
 constexpr auto trDownloadConvertDelay = std::chrono::seconds(1);
@@ -292,7 +292,7 @@ void TRDownloadHandler::convert()
     TRFileManager* files = m_environment.files;
     std::weak_ptr<bool> alive = m_alive;
     QPointer<TRDownloadHandler> self(this);
-    QThreadPool::globalInstance()->start([source, folder, name, files, alive, self] {
+    TRWorkThreads::start([source, folder, name, files, alive, self] {
         std::optional<QString> written;
         std::uint64_t size = 0;
         QFile original(source);

@@ -4,6 +4,7 @@
 #include "foundation/TRFolders.h"
 #include "foundation/TRScheduler.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRWorkThreads.h"
 #include "image/TRFileManager.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadNotices.h"
@@ -13,7 +14,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSysInfo>
-#include <QThreadPool>
 
 #include <array>
 
@@ -168,7 +168,7 @@ bool TRHTTPRequest::startWithSuccess(Success success, Progress progress, Failure
         // Files are read and every byte copied away from the main thread.
         TRMultipartBody parts(m_postValues, m_postData, m_postFiles);
         QPointer<TRHTTPRequest> self(this);
-        QThreadPool::globalInstance()->start([parts = std::move(parts), self]() mutable {
+        TRWorkThreads::start([parts = std::move(parts), self]() mutable {
             TRError error;
             auto built = parts.build(&error);
             QMetaObject::invokeMethod(

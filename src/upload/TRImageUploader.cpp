@@ -2,6 +2,7 @@
 
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
+#include "foundation/TRWorkThreads.h"
 #include "settings/TRSettingsManager.h"
 #include "upload/TRServerManager.h"
 #include "upload/TRUploadNotices.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 TRImageUploader::TRImageUploader(UploaderProxy& uploads, TRServerManager& queue, TRUploadObject::Environment objects,
                                  std::function<TRUploadNotices*()> notices, TRLogManager& log)
@@ -26,7 +26,7 @@ void TRImageUploader::makeObject(std::function<std::shared_ptr<TRUploadObject>()
                                  std::function<void(const std::shared_ptr<TRUploadObject>&)> then)
 {
     QPointer<TRImageUploader> self(this);
-    QThreadPool::globalInstance()->start([maker = std::move(maker), then = std::move(then), self]() mutable {
+    TRWorkThreads::start([maker = std::move(maker), then = std::move(then), self]() mutable {
         std::shared_ptr<TRUploadObject> object = maker();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

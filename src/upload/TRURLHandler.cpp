@@ -79,13 +79,15 @@ void TRURLHandler::handleURL(const QString& link, std::shared_ptr<TRLastUpload> 
 
 void TRURLHandler::record(const QString& link, const std::shared_ptr<TRLastUpload>& item)
 {
+    // The link the user waits for goes on the clipboard first: the history's file is written
+    // to the disk before it returns (tens of milliseconds on a busy disk).
+    const auto copy = m_environment.settings->afterUploadCopyLink();
+    if ((copy == 1 || copy == 2) && m_environment.copyText)
+        m_environment.copyText(link);
     if (item) {
         item->setUrl(link);
         m_history.addItem(*item);
     }
-    const auto copy = m_environment.settings->afterUploadCopyLink();
-    if ((copy == 1 || copy == 2) && m_environment.copyText)
-        m_environment.copyText(link);
 }
 
 void TRURLHandler::finishWithURL(const QString& link, const std::shared_ptr<TRLastUpload>& item, const Done& success)

@@ -1,6 +1,7 @@
 #include "video/TRVideoSaver.h"
 
 #include "foundation/StringHelpers.h"
+#include "foundation/TRWorkThreads.h"
 #include "video/TRVideoSaverPanel.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QThreadPool>
 
 TRVideoSaver::TRVideoSaver(Environment environment)
     : m_env(std::move(environment))
@@ -124,7 +124,7 @@ void TRVideoSaver::calculateVolume()
     const int quality = m_prefsView->quality();
     const int fps = m_prefsView->fps();
     // A short run of the GIF is encoded: a worker does it, the panel stays live.
-    QThreadPool::globalInstance()->start([self, estimate, request, quality, fps] {
+    TRWorkThreads::start([self, estimate, request, quality, fps] {
         const auto bytes = estimate ? estimate(request.moviePath, request.start, request.end, quality, fps)
                                     : std::optional<std::uint64_t>();
         QMetaObject::invokeMethod(

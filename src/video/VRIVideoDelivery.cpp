@@ -3,6 +3,7 @@
 #include "foundation/TRLogManager.h"
 #include "foundation/TRStrings.h"
 #include "foundation/TRUserAlerts.h"
+#include "foundation/TRWorkThreads.h"
 #include "image/TRFileManager.h"
 #include "upload/TRProgressTracker.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 bool deliveryInRussian()
@@ -101,7 +101,7 @@ void VRIVideoDelivery::makeObject(const QString& file, const QString& title, boo
     const std::weak_ptr<VRIVideoDelivery*> self = m_self;
     const TRUploadObject::Environment objects = m_env.objects;
     // Reading a movie into an item takes a while: a worker does it.
-    QThreadPool::globalInstance()->start([self, objects, file, title, working, ready = std::move(ready)] {
+    TRWorkThreads::start([self, objects, file, title, working, ready = std::move(ready)] {
         std::shared_ptr<TRUploadObject> object = TRUploadObject::initWithFilepath(file, title, objects);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

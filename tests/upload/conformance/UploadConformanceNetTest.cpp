@@ -3,7 +3,11 @@
 #include "support/QtPrinters.h"
 #include "upload/conformance/UploadConformance.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace tavrilen::test {
 
@@ -111,6 +115,32 @@ TEST_P(UploadConformance, ACancelStopsTheUploadAndRecordsNothing)
     EXPECT_TRUE(kit.copied.isEmpty());
     EXPECT_TRUE(kit.historyLines().isEmpty());
     EXPECT_EQ(kit.notices.count("success"), 0);
+}
+
+// Qt's painter spreads large fills and image conversions over its shared pool of threads and
+// waits for them on the main thread: an upload that kept one of that pool's threads while its
+// server took its time kept the tray's progress, and every window's drawing, waiting with it
+// (on a machine of one core the pool has that one thread). With the pool cut to one thread,
+// work given to it runs while the upload waits for its server.
+TEST_P(UploadConformance, AnUploadWaitingForItsServerLeavesQtsSharedThreadsFree)
+{
+    QThreadPool* shared = QThreadPool::globalInstance();
+    struct Restore {
+        QThreadPool* pool;
+        int threads;
+        ~Restore() { pool->setMaxThreadCount(threads); }
+    } restore{shared, shared->maxThreadCount()};
+    shared->setMaxThreadCount(1);
+    service->serve(UploadServiceFixture::Behaviour::Hold);
+    upload(file("waiting.bin", bytes(1024 * 1024)));
+    ASSERT_TRUE(waitUntil([this] { return service->requestsReceived() > 0; }, 15000));
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    shared->start([ran] { ran->store(true); });
+    const bool free = waitUntil([ran] { return ran->load(); }, 5000);
+    pipeline->manager().cancelProgress();
+    service->release();
+    EXPECT_TRUE(free) << "work on Qt's shared threads waited for the upload";
+    EXPECT_TRUE(pipeline->manager().getQueue().empty());
 }
 
 TEST_P(UploadConformance, ProgressOnlyRisesAndReachesTheEnd)

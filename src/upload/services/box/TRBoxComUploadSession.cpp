@@ -2,6 +2,7 @@
 
 #include "foundation/TREndpoints.h"
 #include "foundation/TRLogManager.h"
+#include "foundation/TRWorkThreads.h"
 #include "upload/TRUploadEnvironment.h"
 #include "upload/TRUploadObject.h"
 #include "upload/TRUploadPartReader.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -123,7 +123,7 @@ void TRBoxComUploadSession::nextPart()
     TRUploadPart part = m_reader->part(std::uint64_t(m_offset), std::uint64_t(length));
     QPointer<TRBoxComUploadSession> self(this);
     // Read and hashed away from the main thread: the parts of a large file add up.
-    QThreadPool::globalInstance()->start([self, part = std::move(part), whole = m_wholeHash]() {
+    TRWorkThreads::start([self, part = std::move(part), whole = m_wholeHash]() {
         TRError error;
         auto bytes = part.bytes(&error);
         QByteArray digest;

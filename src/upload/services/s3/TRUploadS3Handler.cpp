@@ -12,6 +12,7 @@
 #include "settings/TRSettingsManager.h"
 #include "upload/TRHTTPRequest.h"
 #include "upload/TRLastUpload.h"
+#include "foundation/TRWorkThreads.h"
 #include "upload/TRURLHandler.h"
 #include "upload/TRUploadConnectionDelegate.h"
 #include "upload/TRUploadEnvironment.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 
@@ -117,7 +117,7 @@ void TRUploadS3Handler::hash()
     // when this is the first digest).
     QPointer<TRUploadS3Handler> self(this);
     const QString path = object->filepath();
-    QThreadPool::globalInstance()->start([self, path] {
+    TRWorkThreads::start([self, path] {
         const bool crypto = TRCryptoModule::functions() != nullptr;
         const auto digest = crypto ? TRData::sha256FromFile(path) : std::nullopt;
         const std::optional<QString> hash = digest ? std::optional<QString>(TRData::hex(*digest)) : std::nullopt;

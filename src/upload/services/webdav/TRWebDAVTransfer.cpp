@@ -2,15 +2,16 @@
 
 #include "upload/TRCurlFunctions.h"
 #include "upload/TRCurlPut.h"
+#include "upload/TRTransferPace.h"
+#include "foundation/TRWorkThreads.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 
 #include <atomic>
 
 namespace {
-// Progress goes to the main thread at most this often.
+// Progress goes to the main thread after this much of the body at the least.
 constexpr qint64 trDavProgressStep = 256 * 1024;
 const QByteArray trDavPropfind = QByteArrayLiteral(
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
@@ -26,7 +27,7 @@ struct TRWebDAVTransfer::Job {
     std::atomic<bool> cancelled{false};
     bool putting = false;
     qint64 offset = 0;
-    qint64 reported = 0;
+    TRTransferPace pace{trDavProgressStep};
     std::optional<QString> partError;
     // libcurl, from the curl module (loaded when the transfer starts).
     const TRCurlFunctions* lib = nullptr;
@@ -79,10 +80,7 @@ struct TRWebDAVTransfer::Job {
         if (job->cancelled.load())
             return 1;
         const qint64 written = qint64(uploaded);
-        if (job->putting && job->progress
-            && (written - job->reported >= trDavProgressStep
-                || (std::uint64_t(written) == job->options.body->size() && written > job->reported))) {
-            job->reported = written;
+        if (job->putting && job->progress && job->pace.report(written, qint64(job->options.body->size()))) {
             job->post([written](Job& running) { running.progress(written); });
         }
         return 0;
@@ -197,7 +195,7 @@ TRWebDAVTransfer::TRWebDAVTransfer(Options options, Ended listed, Progress progr
     m_job->stored = std::move(stored);
     m_job->weakSelf = m_job;
     std::shared_ptr<Job> job = m_job;
-    QThreadPool::globalInstance()->start([job] { job->run(); });
+    TRWorkThreads::start([job] { job->run(); });
 }
 
 TRWebDAVTransfer::~TRWebDAVTransfer()

@@ -99,10 +99,13 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   SetWindowViewport(data, *conversions);
   if (plan.whole_front || !plan.front.IsEmpty()) {
     if (!plan.whole_front) Clip(data, plan.front);
-    if (frame == Frame::kNormal) {
+    // The checkerboard is opaque and drawn without blending: it covers what a clear would give.
+    const bool checkered = data.checkers_program && data.checkers_program->IsReady();
+    if (frame == Frame::kNormal && !checkered) {
       data.gl->ClearColor(0, 0, 0, 1);
       data.gl->Clear(GL_COLOR_BUFFER_BIT);
     }
+    data.alpha_blending->Disable();
     Checkerboard(data, *conversions);
     if (!plan.whole_front) Unclip(data);
   }

@@ -87,8 +87,9 @@ TEST_F(HostClearingItsFramebuffer, EveryFrameIsDrawnWholeFromTheCachedDocument) 
   Add(11, Rect(20, 20, 60, 60));
   Frame();
   Frame();
-  // The front layer again, the document from its cache.
-  EXPECT_EQ(activation->gl->Count("Clear"), 1);
+  // The front layer again, the document from its cache: the opaque checkerboard under it
+  // covers the layer, so nothing is cleared first.
+  EXPECT_EQ(activation->gl->Count("Clear"), 0);
   EXPECT_GT(activation->gl->Count("DrawArrays"), 0);
 }
 

@@ -140,7 +140,9 @@ TEST_F(SceneRendererTest, AnUnchangedFrameDoesNotRedrawTheBackLayer) {
   // Nothing changed: the cached document is composed with one quad, its framebuffer untouched.
   auto second = Frame();
   EXPECT_FALSE(Binds(second, back_framebuffer));
-  EXPECT_EQ(gl->Count("Clear"), 1);  // the front only: the hits are still those of the document
+  // Nothing cleared: the front's opaque checkerboard covers it, and the hits are still those of
+  // the document.
+  EXPECT_EQ(gl->Count("Clear"), 0);
   const auto textures = gl->CallsOf("BindTexture");
   EXPECT_TRUE(std::any_of(textures.begin(), textures.end(),
                           [&](const auto& call) { return call.args[1] == back_texture; }));
