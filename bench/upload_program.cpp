@@ -24,6 +24,7 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRSettingsManager.h"
 #include "support/KeyringControl.h"
+#include "support/NoiseFile.h"
 #include "support/S3ReadBack.h"
 #include "support/PeerProcess.h"
 #include "support/TavrilenProgram.h"
@@ -91,18 +92,7 @@ double cpuMsOf(pid_t pid)
 QString makeSource(int mebibytes)
 {
     const QString path = benchHome + QStringLiteral("/source.bin");
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    quint32 state = 11;
-    for (int i = 0; i < mebibytes; ++i) {
-        for (char& byte : block) {
-            state = state * 1664525u + 1013904223u;
-            byte = char(state >> 24);
-        }
-        out.write(block);
-    }
-    out.close();
+    writeNoiseFile(path, mebibytes);
     sourceHash = sha256OfFile(path);
     return path;
 }

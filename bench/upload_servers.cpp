@@ -31,6 +31,7 @@
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
+#include "support/NoiseFile.h"
 #include "support/PeerProcess.h"
 #include "support/S3ReadBack.h"
 #include "support/TestEnvironment.h"
@@ -91,19 +92,8 @@ struct Bench {
     QString file(int mebibytes)
     {
         const QString path = home + QStringLiteral("/bench-%1.bin").arg(mebibytes);
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            QByteArray block(1024 * 1024, Qt::Uninitialized);
-            quint32 state = 11;
-            for (int i = 0; i < mebibytes; ++i) {
-                for (char& byte : block) {
-                    state = state * 1664525u + 1013904223u;
-                    byte = char(state >> 24);
-                }
-                out.write(block);
-            }
-        }
+        if (!QFile::exists(path))
+            writeNoiseFile(path, mebibytes);
         if (!hashes.contains(mebibytes))
             hashes.insert(mebibytes, sha256OfFile(path));
         return path;
