@@ -24,6 +24,8 @@
 #include "platform/TRSecretServiceKeychain.h"
 #include "settings/TRSettingsManager.h"
 #include "support/KeyringControl.h"
+#include "support/NoiseFile.h"
+#include "support/S3ReadBack.h"
 #include "support/PeerProcess.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
@@ -90,18 +92,7 @@ double cpuMsOf(pid_t pid)
 QString makeSource(int mebibytes)
 {
     const QString path = benchHome + QStringLiteral("/source.bin");
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    quint32 state = 11;
-    for (int i = 0; i < mebibytes; ++i) {
-        for (char& byte : block) {
-            state = state * 1664525u + 1013904223u;
-            byte = char(state >> 24);
-        }
-        out.write(block);
-    }
-    out.close();
+    writeNoiseFile(path, mebibytes);
     sourceHash = sha256OfFile(path);
     return path;
 }
@@ -121,27 +112,12 @@ using Stored = std::function<QByteArray(const QString& name)>;
 
 QString s3Endpoint()
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(serverOf("s3").value("sslPort").toInt());
+    return s3BenchEndpoint(benchServers);
 }
 
 QByteArray s3Stored(const QString& name)
 {
-    const QJsonObject s3 = serverOf("s3");
-    const QString ca = benchServers.value("ca").toString();
-    const QString url = s3Endpoint() + QStringLiteral("/bench/") + name;
-    const QString copy = benchHome + QStringLiteral("/read-back.bin");
-    QFile::remove(copy);
-    const PeerRun get = runPeer("curl", {"-sS", "-f", "--cacert", ca, "-o", copy, url});
-    const QByteArray hash = get.ok ? sha256OfFile(copy) : QByteArray();
-    QFile::remove(copy);
-    runPeer("curl",
-            {"-sS", "-f", "-o", "/dev/null", "--cacert", ca, "--aws-sigv4", "aws:amz:us-east-1:s3", "-H",
-             "x-amz-content-sha256: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "-X",
-             "DELETE", "-K", "-", url},
-            QStringLiteral("user = \"%1:%2\"\n")
-                .arg(s3.value("accessKey").toString(), s3.value("secretKey").toString())
-                .toUtf8());
-    return hash;
+    return s3StoredHash(benchServers, benchHome, name);
 }
 
 QByteArray davStored(const QString& name)

@@ -31,7 +31,9 @@
 #include "platform/TRWorkspace.h"
 #include "settings/TRSettingsManager.h"
 #include "support/FakeKeychain.h"
+#include "support/NoiseFile.h"
 #include "support/PeerProcess.h"
+#include "support/S3ReadBack.h"
 #include "support/TestEnvironment.h"
 #include "upload/TRUploadPipeline.h"
 #include "upload/services/ftp/TRUploadFTPHandler.h"
@@ -90,19 +92,8 @@ struct Bench {
     QString file(int mebibytes)
     {
         const QString path = home + QStringLiteral("/bench-%1.bin").arg(mebibytes);
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            QByteArray block(1024 * 1024, Qt::Uninitialized);
-            quint32 state = 11;
-            for (int i = 0; i < mebibytes; ++i) {
-                for (char& byte : block) {
-                    state = state * 1664525u + 1013904223u;
-                    byte = char(state >> 24);
-                }
-                out.write(block);
-            }
-        }
+        if (!QFile::exists(path))
+            writeNoiseFile(path, mebibytes);
         if (!hashes.contains(mebibytes))
             hashes.insert(mebibytes, sha256OfFile(path));
         return path;
@@ -341,29 +332,13 @@ void measureInTurns(benchmark::State& state, const Stored& stored, const Maker& 
 // version 4; the bucket "bench" is made by upload_servers.sh.
 QString s3Endpoint()
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(bench().server("s3").value("sslPort").toInt());
+    return s3BenchEndpoint(bench().servers);
 }
 
 // The object, read back anonymously (the uploads make it public) and then deleted.
 QByteArray s3Stored(const QString& name)
 {
-    const QJsonObject s3 = bench().server("s3");
-    const QString ca = bench().servers.value("ca").toString();
-    const QString url = s3Endpoint() + QStringLiteral("/bench/") + name;
-    const QString copy = bench().home + QStringLiteral("/read-back.bin");
-    QFile::remove(copy);
-    const PeerRun get = runPeer("curl", {"-sS", "-f", "--cacert", ca, "-o", copy, url});
-    const QByteArray hash = get.ok ? sha256OfFile(copy) : QByteArray();
-    QFile::remove(copy);
-    // radosgw wants the payload's hash on every signed request: that of the empty body.
-    runPeer("curl",
-            {"-sS", "-f", "-o", "/dev/null", "--cacert", ca, "--aws-sigv4", "aws:amz:us-east-1:s3", "-H",
-             "x-amz-content-sha256: e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "-X",
-             "DELETE", "-K", "-", url},
-            QStringLiteral("user = \"%1:%2\"\n")
-                .arg(s3.value("accessKey").toString(), s3.value("secretKey").toString())
-                .toUtf8());
-    return hash;
+    return s3StoredHash(bench().servers, bench().home, name);
 }
 
 void useS3()

@@ -85,7 +85,10 @@ int main(int argc, char** argv)
         refused(file, TRFileRefusal::forOpening(file));
     for (const QString& file : asked.uploads)
         refused(file, TRFileRefusal::forUpload(file));
-    TRInstanceChannel channel(TRInstanceChannel::defaultSocketPath());
+    // A running program that is busy (it has only just started, or the machine is loaded) may
+    // take seconds to take a command: it is waited for longer than the channel's default.
+    constexpr int runningProgramAnswerMs = 8000;
+    TRInstanceChannel channel(TRInstanceChannel::defaultSocketPath(), runningProgramAnswerMs);
     const TRInstanceChannel::Role role = channel.claim(handedOver, workingDirectory);
     switch (role) {
     case TRInstanceChannel::Role::Forwarded:

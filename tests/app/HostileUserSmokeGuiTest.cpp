@@ -15,8 +15,10 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,6 +27,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtEndian>
@@ -47,6 +50,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -581,6 +585,10 @@ public:
         setGeometry(40, 300, 160, 120);
     }
     QByteArray uriList;
+    // Where the button is let go once the target there has taken the drag (the pointer shows
+    // that it may drop), as a user waits for it on a busy desktop: a release before the target
+    // answered would end the drag without a drop. Null: the pointer's own release ends the drag.
+    std::optional<QPoint> releaseOnceTakenAt;
 
 protected:
     void mousePressEvent(QMouseEvent*) override
@@ -589,7 +597,24 @@ protected:
         auto* data = new QMimeData;
         data->setData("text/uri-list", uriList);
         drag->setMimeData(data);
+        Qt::DropAction taken = Qt::IgnoreAction;
+        connect(drag, &QDrag::actionChanged, drag, [&taken](Qt::DropAction action) { taken = action; });
+        // The drag runs its own event loop: the release is watched for from there.
+        QTimer watch;
+        QElapsedTimer waited;
+        waited.start();
+        if (releaseOnceTakenAt) {
+            watch.callOnTimeout([&] {
+                // At the latest after 20 s, when the target refused the drag.
+                if ((taken != Qt::IgnoreAction && QCursor::pos() == *releaseOnceTakenAt) || waited.elapsed() > 20000) {
+                    watch.stop();
+                    QProcess::startDetached("xdotool", {"mouseup", "1"});
+                }
+            });
+            watch.start(20);
+        }
         drag->exec(Qt::CopyAction);
+        watch.stop();
     }
 };
 
@@ -641,8 +666,11 @@ TEST_F(HostileUserSmokeTest, HostileFilesDraggedOntoTheDropZoneAndTheEditorAreRe
     source.show();
     ASSERT_TRUE(waitUntil([&] { return source.windowHandle() && source.windowHandle()->isExposed(); }, 10000));
     const QPoint from = source.mapToGlobal(QPoint(80, 60));
-    const auto dragTo = [&](const QPoint& to) {
-        return tavrilen::test::dragWithPointer({from, from + QPoint(20, 20), to - QPoint(5, 0), to});
+    // A drop the target is to take is let go once it took it; one it refuses while it is
+    // dragged, at once.
+    const auto dragTo = [&](const QPoint& to, bool taken = true) {
+        source.releaseOnceTakenAt = taken ? std::optional<QPoint>(to) : std::nullopt;
+        return tavrilen::test::dragWithPointer({from, from + QPoint(20, 20), to - QPoint(5, 0), to}, 0.3, !taken);
     };
     // The zone closes once it took a drop: it is opened from the tray menu for each.
     const auto dropOnZone = [&](const QByteArray& path) {
@@ -676,8 +704,8 @@ TEST_F(HostileUserSmokeTest, HostileFilesDraggedOntoTheDropZoneAndTheEditorAreRe
         SCOPED_TRACE(c.label);
         notices.clear();
         source.uriList = uri(c.path);
-        ASSERT_TRUE(dragTo(canvas));
         // A name that is no picture's the canvas refuses while it is dragged (the pointer says so).
+        ASSERT_TRUE(dragTo(canvas, c.path.endsWith(".png")));
         if (c.path.endsWith(".png")) {
             EXPECT_TRUE(notices.waitFor("Failed to load image")) << notices.describe().toStdString();
         }

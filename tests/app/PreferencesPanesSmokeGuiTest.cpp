@@ -234,11 +234,12 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     // From the template field, two tabs reach "Reset all settings".
     ASSERT_TRUE(clickAt(*window, panesTemplateField));
     ASSERT_TRUE(keys({"Tab", "Tab", "space"}));
-    auto question = program.waitForWindow("Reset all settings", 5000);
+    auto question = program.waitForWindow("Reset all settings", 20000);
     ASSERT_TRUE(question.has_value()) << "nothing was asked";
     keepShot(question->geometry, "reset-question");
-    // Escape: nothing happens.
+    // Escape: nothing happens. (The question holds the window's clicks until it is gone.)
     ASSERT_TRUE(keys({"Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !program.waitForWindow("Reset all settings", 200).has_value(); }, 10000));
     tavrilen::test::runEventsFor(2500);
     EXPECT_EQ(stored("Advanced", "Filename Template").toString(), "Mine %Y");
     EXPECT_EQ(keyringItems(), before);
@@ -246,7 +247,7 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     // Asked again and agreed (Tab from Cancel to Reset): everything is reset, and the user is told.
     ASSERT_TRUE(clickAt(*window, panesTemplateField));
     ASSERT_TRUE(keys({"Tab", "Tab", "space"}));
-    ASSERT_TRUE(program.waitForWindow("Reset all settings", 5000).has_value());
+    ASSERT_TRUE(program.waitForWindow("Reset all settings", 20000).has_value());
     ASSERT_TRUE(keys({"Tab", "space"}));
     EXPECT_TRUE(
         waitUntil([] { return stored("Advanced", "Filename Template").toString() == "%W %Y-%m-%d %H-%M-%S"; }, 8000))

@@ -692,8 +692,13 @@ TEST_F(SmokeTest, EveryActionNameRunsItsCommandOrSaysItIsNotAvailable)
         EXPECT_TRUE(gone(command.window));
     }
     // The recording frame, by the menu's name and by the hot key's; once it has come to rest,
-    // its red light closes it.
+    // its red light closes it. Its first show asks once whether every movie is saved to the
+    // movies folder, a question that holds the frame's clicks until it is answered: the user
+    // answers it first (its first button takes Return).
     ASSERT_TRUE(run("Record Video"));
+    ASSERT_TRUE(shows("Tavrilen")) << "the frame's first show asked nothing; errors: " << errors().toStdString();
+    EXPECT_TRUE(keysIn("Tavrilen", "Return"));
+    EXPECT_TRUE(gone("Tavrilen"));
     QRect last;
     ASSERT_TRUE(waitUntil(
         [&] {

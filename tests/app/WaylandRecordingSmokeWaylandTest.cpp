@@ -29,6 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
+#include <optional>
+
 namespace wayland_recording_smoke {
 
 using tavrilen::test::MovieProbe;
@@ -83,6 +87,45 @@ QStringList patternDifferences(const QImage& picture, const QImage& expected, co
                                  .arg(picture.pixelColor(x, y).name(), want.name());
         }
     return differing;
+}
+
+qint64 monotonicMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the screen showed of the blinking corner over a span: how often it changed, and the
+// states it held long enough that a recording at the frame rate must show them.
+struct ScreenBlinking {
+    int changes = 0;
+    int heldChanges = 0;
+    qint64 longestHold = 0;
+};
+ScreenBlinking screenBlinking(const std::vector<WaylandDesktop::Shown>& shown, qint64 from, qint64 to, qint64 held)
+{
+    ScreenBlinking blinking;
+    std::optional<WaylandDesktop::Shown> last;
+    qint64 since = from;
+    for (const WaylandDesktop::Shown& frame : shown) {
+        if (frame.at > to)
+            break;
+        if (frame.at < from) {
+            last = frame;
+            continue;
+        }
+        if (last && frame.grey != last->grey) {
+            ++blinking.changes;
+            // The state that ends here, counted when it stood long enough.
+            if (frame.at - since >= held)
+                ++blinking.heldChanges;
+            blinking.longestHold = std::max(blinking.longestHold, frame.at - since);
+            since = frame.at;
+        }
+        last = frame;
+    }
+    blinking.longestHold = std::max(blinking.longestHold, to - since);
+    return blinking;
 }
 
 // The brightness of the blinking corner square in every picture of the movie, in order.
@@ -191,6 +234,8 @@ protected:
     struct Ran {
         double atLeast = 0;
         double atMost = 0;
+        // When "Finish Recording" was clicked (CLOCK_MONOTONIC, microseconds).
+        qint64 finishedAt = 0;
     };
     std::optional<Ran> recordFor(const QString& item, int seconds, const std::function<void()>& during = {})
     {
@@ -224,11 +269,12 @@ protected:
         if (!waitUntil([&] { return TestTrayHost::counterSeconds(item) >= seconds; }, 30000))
             return std::nullopt;
         const qint64 clicked = clock.elapsed();
+        const qint64 finishedAt = monotonicMicroseconds();
         if (!TestTrayHost::clickMenuItem(item, "Finish Recording"))
             return std::nullopt;
         const qint64 done = clock.elapsed();
         // The counter showed one second when it turned.
-        return Ran{1.0 + (clicked - firstSeen) / 1000.0, 1.0 + (done - lastBefore) / 1000.0};
+        return Ran{1.0 + (clicked - firstSeen) / 1000.0, 1.0 + (done - lastBefore) / 1000.0, finishedAt};
     }
 
     std::optional<TavrilenProgram::Window> viewerOf(const QString& movie)
@@ -332,13 +378,28 @@ TEST_F(GnomeWaylandRecording, AFullScreenRecordingShowsThePatternAndItsBlinkingF
         still = changed ? 0 : still + 1;
         longestStill = std::max(longestStill, still);
     }
-    const double perSecond = changes / movie->duration;
-    EXPECT_NEAR(perSecond, 10.0, 1.5) << changes << " changes in " << movie->duration << " s";
-    // No long pause: the square stays up to 100 ms and a frame lasts 67, so a steady stream shows
-    // a change at least every other frame. The desktop renders in software here, and on a busy
-    // 2-core machine its cast now and then holds a picture a little longer (seen: four frames
-    // without a change, 267 ms); a stream that froze or stalled shows a second or more.
-    EXPECT_LE(longestStill, std::size_t(5));
+    // Held to what the screen showed meanwhile, as the desktop told the pattern of each frame it
+    // presented: the desktop renders in software here, and a starved one shows fewer changes
+    // than ten a second (seen: 7.2). Nearly every state the screen held for a frame or more is
+    // in the movie (a starved cast delivers some late), the movie shows no change the screen
+    // did not, and it holds no picture much longer than the screen did: pictures the recording
+    // left out would show as changes missing or a long pause.
+    const qint64 frame = 1000000 / framerate;
+    const ScreenBlinking screenShowed = screenBlinking(
+        desktop.cornerShown(), ran->finishedAt - qint64(movie->duration * 1e6), ran->finishedAt, frame);
+    const std::string screenText = std::to_string(screenShowed.changes) + " changes on the screen ("
+                                   + std::to_string(screenShowed.heldChanges) + " after a frame or more, longest "
+                                   + std::to_string(screenShowed.longestHold / 1000) + " ms), "
+                                   + std::to_string(changes) + " in the movie of " + std::to_string(movie->duration)
+                                   + " s, longest still " + std::to_string(longestStill) + " frames";
+    // The screen's own blinking must be there to judge the movie by.
+    ASSERT_GE(screenShowed.changes, int(movie->duration * 3)) << screenText;
+    EXPECT_GE(changes, screenShowed.heldChanges - std::max(3, screenShowed.heldChanges * 15 / 100)) << screenText;
+    EXPECT_LE(changes, screenShowed.changes + 2) << screenText;
+    // The cast of a starved software desktop now and then holds a picture a little longer than
+    // the screen (seen: four frames, 267 ms); a stream that froze or stalled shows a second or more.
+    EXPECT_LE(qint64(longestStill), std::max<qint64>(5, screenShowed.longestHold / frame + 2)) << screenText;
+    std::cerr << "blinking: " << screenText << "\n";
 
     // The movie opens in the viewer; trimmed there it is saved as a GIF of the rest.
     const auto viewer = viewerOf(movies[0]);

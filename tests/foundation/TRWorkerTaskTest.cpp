@@ -1,8 +1,9 @@
 #include "foundation/TRWorkerTask.h"
 #include "support/EventWaits.h"
+#include "support/OneSharedThread.h"
 
 #include <QObject>
-#include <QThreadPool>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ namespace tavrilen::test {
 // window from drawing.
 TEST(WorkerTask, BlockingWorkLeavesQtsSharedThreadsFreeAndAnswersOnTheContextsThread)
 {
-    QThreadPool* shared = QThreadPool::globalInstance();
-    struct Restore {
-        QThreadPool* pool;
-        int threads;
-        ~Restore() { pool->setMaxThreadCount(threads); }
-    } restore{shared, shared->maxThreadCount()};
-    shared->setMaxThreadCount(1);
+    const OneSharedThread oneThread;
 
     QObject context;
     auto release = std::make_shared<std::atomic<bool>>(false);
@@ -44,9 +39,7 @@ TEST(WorkerTask, BlockingWorkLeavesQtsSharedThreadsFreeAndAnswersOnTheContextsTh
         });
     ASSERT_TRUE(waitUntil([started] { return started->load(); }, 5000));
 
-    auto ran = std::make_shared<std::atomic<bool>>(false);
-    shared->start([ran] { ran->store(true); });
-    const bool free = waitUntil([ran] { return ran->load(); }, 5000);
+    const bool free = OneSharedThread::runsWorkWithin(5000);
     release->store(true);
     EXPECT_TRUE(free) << "work on Qt's shared threads waited for the program's own";
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));

@@ -64,10 +64,14 @@ TEST(GlobalHotkeys, HeldKeyFiresOnlyOnItsFinalRelease)
     TRGlobalHotkeyRegistrar registrar;
     int fired = 0;
     ASSERT_TRUE(registrar.registerHotkey(key5, command | option, [&] { ++fired; }));
+    // The headless desktop keeps its keys from repeating (a starved typist's keys would repeat);
+    // a user's desktop repeats a held key, as here for this case.
+    ASSERT_EQ(QProcess::execute("xset", {"r", "on", "r", "rate", "600", "25"}), 0);
     xdotool({"keydown", "ctrl+alt+5"});
     // Long enough for the server's auto-repeat (600 ms delay, then 25 per second).
     settle(1200);
     xdotool({"keyup", "ctrl+alt+5"});
+    QProcess::execute("xset", {"r", "off"});
     settle(0, &fired, 1);
     settle();
     EXPECT_EQ(fired, 1);

@@ -7,6 +7,8 @@
 #include "support/SharedSegments.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -186,13 +188,17 @@ TEST_F(X11ScreenSource, KeptWhileCapturingTheSegmentComesAfterTheFirstGrabAndGoe
     EXPECT_EQ(qAlpha(first.pixel(1919, 1079)), 255);
 
     // Shortly after, the screen-sized segment takes the small one's place; the next grabs use it
-    // and read the same pixels.
+    // and read the same pixels, the window manager's panel left out (its clock may turn
+    // meanwhile, on a busy machine between two grabs).
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto workAreaOf = [&](const QImage& screen) { return screen.copy(workArea); };
     clock.advance(TRX11ScreenSource::segmentDelay);
     EXPECT_EQ(ownSegments(), 1);
     EXPECT_GE(ownSegmentBytes(), 1920 * 1080 * 4);
     QImage second = source.grab(desktop).image;
     EXPECT_TRUE(source.lastGrabUsedSharedMemory());
-    EXPECT_EQ(second, first);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_TRUE(workAreaOf(second) == workAreaOf(first));
 
     // Grabs keep it; once they stop, it goes, even the one a picture still held then.
     clock.advance(29s);
@@ -206,7 +212,7 @@ TEST_F(X11ScreenSource, KeptWhileCapturingTheSegmentComesAfterTheFirstGrabAndGoe
     EXPECT_EQ(ownSegments(), 0);
 
     // After the quiet spell, the same again.
-    EXPECT_EQ(source.grab(desktop).image, first);
+    EXPECT_TRUE(workAreaOf(source.grab(desktop).image) == workAreaOf(first));
     EXPECT_FALSE(source.lastGrabUsedSharedMemory());
     clock.advance(TRX11ScreenSource::segmentDelay);
     EXPECT_EQ(ownSegments(), 1);

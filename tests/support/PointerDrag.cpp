@@ -10,7 +10,7 @@
 
 namespace tavrilen::test {
 
-bool dragWithPointer(const QList<QPoint>& path, double pauseSeconds)
+bool dragWithPointer(const QList<QPoint>& path, double pauseSeconds, bool release)
 {
     if (path.isEmpty())
         return false;
@@ -19,10 +19,11 @@ bool dragWithPointer(const QList<QPoint>& path, double pauseSeconds)
         "mousemove", QString::number(path[0].x()), QString::number(path[0].y()), "sleep", pause, "mousedown", "1"};
     for (qsizetype i = 1; i < path.size(); ++i)
         arguments << "sleep" << pause << "mousemove" << QString::number(path[i].x()) << QString::number(path[i].y());
-    arguments << "sleep"
-              << "0.5"
-              << "mouseup"
-              << "1";
+    if (release)
+        arguments << "sleep"
+                  << "0.5"
+                  << "mouseup"
+                  << "1";
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
     return waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 20000)

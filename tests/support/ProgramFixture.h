@@ -2,6 +2,7 @@
 
 #include "support/KeyringControl.h"
 #include "support/NotificationWatch.h"
+#include "support/StubBrowserRuns.h"
 #include "support/TavrilenProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTrayHost.h"
@@ -65,6 +66,8 @@ protected:
     }
 
     QString home;
+    // Stopped after the program (members end in reverse order).
+    StubBrowserRuns stubBrowsers;
     // Without the test's tray, the program's icon goes into the window manager's panel, the
     // way X panels take icons (XEmbed).
     bool offerTray = true;

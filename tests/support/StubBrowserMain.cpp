@@ -13,8 +13,35 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <unistd.h>
+
+// While it runs, a file named by its process ID in TAVRILEN_STUB_BROWSER_RUNS, if set: the case
+// that started it stops its process group at its end (StubBrowserRuns.h).
+class RunMark {
+public:
+    RunMark()
+    {
+        const QString folder = qEnvironmentVariable("TAVRILEN_STUB_BROWSER_RUNS");
+        if (folder.isEmpty() || ::setpgid(0, 0) != 0)
+            return;
+        m_path = folder + QLatin1Char('/') + QString::number(::getpid());
+        QFile mark(m_path);
+        if (!mark.open(QIODevice::WriteOnly))
+            m_path.clear();
+    }
+    ~RunMark()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+
+private:
+    QString m_path;
+};
+
 int main(int argc, char** argv)
 {
+    const RunMark running;
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)

@@ -42,14 +42,33 @@ bool WaylandDesktop::showPattern(const QSize& size)
     if (!size.isEmpty())
         arguments << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     m_pattern->start(QStringLiteral("/usr/bin/python3"), arguments);
-    QByteArray said;
+    m_patternSaid.clear();
     return waitUntil(
                [&] {
-                   said += m_pattern->readAllStandardOutput();
-                   return said.contains("drawn") || m_pattern->state() == QProcess::NotRunning;
+                   m_patternSaid += m_pattern->readAllStandardOutput();
+                   return m_patternSaid.contains("drawn") || m_pattern->state() == QProcess::NotRunning;
                },
                20000)
-           && said.contains("drawn");
+           && m_patternSaid.contains("drawn");
+}
+
+std::vector<WaylandDesktop::Shown> WaylandDesktop::cornerShown()
+{
+    std::vector<Shown> shown;
+    if (!m_pattern)
+        return shown;
+    m_patternSaid += m_pattern->readAllStandardOutput();
+    // Whole lines only: the last may still be on its way.
+    for (const QByteArray& line : m_patternSaid.left(m_patternSaid.lastIndexOf('\n') + 1).split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        bool ok = false;
+        if (words.size() == 3 && words[0] == "shown") {
+            const qint64 at = words[2].toLongLong(&ok);
+            if (ok)
+                shown.push_back(Shown{words[1] == "1", at});
+        }
+    }
+    return shown;
 }
 
 void WaylandDesktop::hidePattern()
@@ -59,6 +78,7 @@ void WaylandDesktop::hidePattern()
     m_pattern->kill();
     m_pattern->waitForFinished(5000);
     m_pattern.reset();
+    m_patternSaid.clear();
 }
 
 QImage WaylandDesktop::expectedPattern(const QSize& screen)

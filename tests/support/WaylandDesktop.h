@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tavrilen::test {
 
@@ -26,6 +27,14 @@ public:
     // shown it; false when it did not.
     bool showPattern(const QSize& size = {});
     void hidePattern();
+    // What the screen showed of the blinking corner since the pattern window opened, as the
+    // compositor told the pattern of each frame it presented: oldest first.
+    struct Shown {
+        bool grey = false;
+        // CLOCK_MONOTONIC, microseconds.
+        qint64 at = 0;
+    };
+    std::vector<Shown> cornerShown();
     // The pattern as the screen of that size shows it, without the corner that blinks.
     static QImage expectedPattern(const QSize& screen);
     // The corner square that blinks, left out of every comparison.
@@ -65,6 +74,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_pattern;
+    QByteArray m_patternSaid;
 };
 
 } // namespace tavrilen::test

@@ -45,15 +45,33 @@ public:
         return true;
     }
 
+    // Waits for room while the queue is full; false once it is closed.
+    bool pushWhenRoom(trff::Frame frame, std::int64_t index)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [this] { return m_closed || m_items.size() < m_capacity; });
+            if (m_closed)
+                return false;
+            m_items.push_back(Item{std::move(frame), index});
+        }
+        m_ready.notify_one();
+        return true;
+    }
+
     // The next picture; waits for one. Nothing once the queue is closed and empty.
     std::optional<Item> pop()
     {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_closed || !m_items.empty(); });
-        if (m_items.empty())
-            return std::nullopt;
-        Item item = std::move(m_items.front());
-        m_items.pop_front();
+        std::optional<Item> item;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return m_closed || !m_items.empty(); });
+            if (m_items.empty())
+                return std::nullopt;
+            item = std::move(m_items.front());
+            m_items.pop_front();
+        }
+        m_room.notify_one();
         return item;
     }
 
@@ -65,12 +83,14 @@ public:
             m_closed = true;
         }
         m_ready.notify_all();
+        m_room.notify_all();
     }
 
 private:
     const std::size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    std::condition_variable m_room;
     std::deque<Item> m_items;
     bool m_closed = false;
 };

@@ -115,7 +115,7 @@ void TRFFmpegScreenRecording::run()
     while (!m_stop && !flowing() && av_gettime() < givesUpAt)
         av_usleep(2000);
     m_timeline.start(av_gettime());
-    std::thread picture([&] { videoEnd = screen.run(m_timeline, m_stop, muxer); });
+    std::thread picture([&] { videoEnd = screen.run(m_timeline, m_stop, m_stopAt, muxer); });
     if (m_events.started)
         m_events.started();
     picture.join();

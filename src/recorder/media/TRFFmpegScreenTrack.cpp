@@ -79,7 +79,7 @@ bool TRFFmpegScreenTrack::open(TRScreenGrabber& grabber, int framerate, TRFFmpeg
 }
 
 std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop,
-                                      TRFFmpegMuxer& muxer)
+                                      const std::atomic<std::int64_t>& stopAt, TRFFmpegMuxer& muxer)
 {
     // Grabbing and converting keep their own thread, so a slow encode never makes a grab late:
     // the converted pictures queue up for the encoding thread, which encodes and writes them.
@@ -87,6 +87,7 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
     std::atomic<bool> failed{false};
     std::thread encoder([&] { encodeFrom(queue, muxer, failed); });
     std::int64_t lastIndex = -1;
+    trff::Frame lastPicture;
     std::int64_t at = 0;
     while (!failed.load() && !muxer.failed() && m_grabber->grab(stop, &at)) {
         const std::optional<std::int64_t> movieTime = timeline.movieTime(at);
@@ -105,10 +106,31 @@ std::int64_t TRFFmpegScreenTrack::run(const TRRecordingTimeline& timeline, const
             trff::Frame picture = m_grabber->picture();
             if (picture && m_clicks)
                 m_clicks->drawOn(*picture, at);
-            if (!picture)
+            if (!picture) {
                 failed = true;
-            else if (queue.push(std::move(picture), index))
-                lastIndex = index;
+            } else {
+                trff::Frame kept(av_frame_clone(picture.get()));
+                if (queue.push(std::move(picture), index)) {
+                    lastIndex = index;
+                    lastPicture = std::move(kept);
+                }
+            }
+        }
+    }
+    // On a busy machine the grabs may not have caught up with the stop (the thread was held
+    // back, or the last pictures found the queue full): the last picture stays on screen to
+    // where the user stopped, so the movie's picture ends with its sound. It is repeated frame
+    // by frame: a track whose time stamps jump at its end reads as shorter than it shows.
+    const std::optional<std::int64_t> stoppedAt = stop.load() && stopAt.load() > 0
+                                                      ? timeline.movieTime(stopAt.load())
+                                                      : std::nullopt;
+    if (stoppedAt && lastPicture) {
+        const std::int64_t endIndex = av_rescale(*stoppedAt, m_framerate, 1000000);
+        while (lastIndex + 1 < endIndex && !failed.load() && !muxer.failed()) {
+            trff::Frame again(av_frame_clone(lastPicture.get()));
+            if (!again || !queue.pushWhenRoom(std::move(again), lastIndex + 1))
+                break;
+            ++lastIndex;
         }
     }
     queue.close();

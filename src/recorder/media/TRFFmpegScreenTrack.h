@@ -30,8 +30,10 @@ public:
     bool open(TRScreenGrabber& grabber, int framerate, TRFFmpegMuxer& muxer, QString* why);
     // Grabs and converts on the calling thread and encodes and writes on another until stop is
     // set or the file cannot be written; then encodes what was grabbed and flushes the encoder.
-    // Where the picture ends in the movie, in microseconds.
-    std::int64_t run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop, TRFFmpegMuxer& muxer);
+    // After a stop at stopAt (the capture clock's time, set before stop) the last picture lasts
+    // to there. Where the picture ends in the movie, in microseconds.
+    std::int64_t run(const TRRecordingTimeline& timeline, const std::atomic<bool>& stop,
+                     const std::atomic<std::int64_t>& stopAt, TRFFmpegMuxer& muxer);
 
 private:
     // Sets failed as soon as a picture cannot be encoded or written (the grabbing then ends).

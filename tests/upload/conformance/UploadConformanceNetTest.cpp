@@ -1,13 +1,10 @@
 // The behaviour every upload service must show, as a table of cases over the services that
 // joined (each instantiates the suite in its own NetTest file with its UploadServiceFixture).
+#include "support/OneSharedThread.h"
 #include "support/QtPrinters.h"
 #include "upload/conformance/UploadConformance.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
 namespace tavrilen::test {
 
@@ -124,19 +121,11 @@ TEST_P(UploadConformance, ACancelStopsTheUploadAndRecordsNothing)
 // work given to it runs while the upload waits for its server.
 TEST_P(UploadConformance, AnUploadWaitingForItsServerLeavesQtsSharedThreadsFree)
 {
-    QThreadPool* shared = QThreadPool::globalInstance();
-    struct Restore {
-        QThreadPool* pool;
-        int threads;
-        ~Restore() { pool->setMaxThreadCount(threads); }
-    } restore{shared, shared->maxThreadCount()};
-    shared->setMaxThreadCount(1);
+    const OneSharedThread oneThread;
     service->serve(UploadServiceFixture::Behaviour::Hold);
     upload(file("waiting.bin", bytes(1024 * 1024)));
     ASSERT_TRUE(waitUntil([this] { return service->requestsReceived() > 0; }, 15000));
-    auto ran = std::make_shared<std::atomic<bool>>(false);
-    shared->start([ran] { ran->store(true); });
-    const bool free = waitUntil([ran] { return ran->load(); }, 5000);
+    const bool free = OneSharedThread::runsWorkWithin(5000);
     pipeline->manager().cancelProgress();
     service->release();
     EXPECT_TRUE(free) << "work on Qt's shared threads waited for the upload";

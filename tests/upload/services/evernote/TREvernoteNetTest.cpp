@@ -67,20 +67,27 @@ protected:
     {
         kit.settings->setURLSchemesActive(schemes);
         Outcome outcome;
-        TREvernoteAuth auth({kit.environment, [this] { return sheets.make(); }, [] { return FakeEvernote::consumerKey; },
-                             [] { return FakeEvernote::consumerSecret; }},
-                            [&] {
-                                outcome.signedIn = true;
-                                outcome.answered = true;
-                            },
-                            [&](const QByteArray&, const TRError& error) {
-                                outcome.error = error;
-                                outcome.answered = true;
-                            });
-        auth.start();
+        const auto auth = makeAuth(outcome);
+        auth->start();
         EXPECT_TRUE(waitUntil([&] { return outcome.answered; }, 15000));
-        EXPECT_FALSE(auth.isActive() && !outcome.signedIn) << "a failed sign-in kept running";
+        EXPECT_FALSE(auth->isActive() && !outcome.signedIn) << "a failed sign-in kept running";
         return outcome;
+    }
+    // A sign-in that answers into the outcome.
+    std::unique_ptr<TREvernoteAuth> makeAuth(Outcome& outcome)
+    {
+        return std::make_unique<TREvernoteAuth>(
+            TREvernoteAuth::Environment{kit.environment, [this] { return sheets.make(); },
+                                        [] { return FakeEvernote::consumerKey; },
+                                        [] { return FakeEvernote::consumerSecret; }},
+            [&outcome] {
+                outcome.signedIn = true;
+                outcome.answered = true;
+            },
+            [&outcome](const QByteArray&, const TRError& error) {
+                outcome.error = error;
+                outcome.answered = true;
+            });
     }
     std::shared_ptr<TRUploadConnectionHandler> queue(const std::shared_ptr<TRUploadObject>& object)
     {
@@ -199,24 +206,15 @@ TEST_F(EvernoteTest, CancelOnTheSignInSheetEndsTheSignInAsNotSignedInWithoutARea
     fake.set("holdSignIn", true);
     kit.settings->setURLSchemesActive(true);
     Outcome outcome;
-    TREvernoteAuth auth({kit.environment, [this] { return sheets.make(); }, [] { return FakeEvernote::consumerKey; },
-                         [] { return FakeEvernote::consumerSecret; }},
-                        [&] {
-                            outcome.signedIn = true;
-                            outcome.answered = true;
-                        },
-                        [&](const QByteArray&, const TRError& error) {
-                            outcome.error = error;
-                            outcome.answered = true;
-                        });
-    auth.start();
+    const auto auth = makeAuth(outcome);
+    auth->start();
     ASSERT_TRUE(waitUntil([&] { return sheets.newest && sheets.newest->isWaiting() && !sheets.browser.visited().isEmpty(); },
                           15000));
     sheets.newest->hide();
     EXPECT_TRUE(waitUntil([&] { return outcome.answered; }, 15000)) << "the cancel was never answered";
     EXPECT_FALSE(outcome.signedIn);
     EXPECT_EQ(outcome.error.description, QString()) << "a cancel is not a failure to tell";
-    EXPECT_FALSE(auth.isActive());
+    EXPECT_FALSE(auth->isActive());
 
     // The authorisation page answering after the cancel goes nowhere.
     const int endedBefore = sheets.browser.ended();
