@@ -98,48 +98,51 @@ TEST(PngEncoder, BandsJoinIntoOneStreamThatStrictDecodersReadToItsEnd)
     // Each band is deflated on its own and ends with a final block, which the encoder turns into
     // an ordinary one and follows with an empty stored block: the join must leave one zlib stream
     // that ends exactly with the image's rows and its checksum, and the pixels whole.
-    const QImage screenshot
-        = QImage(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage screenshot = QImage(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"))
+                                  .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(screenshot.isNull());
-    const QImage images[] = {screenshot, busyImage(1920, 1080, false), busyImage(1023, 517, true),
-                             busyImage(640, 2000, false)};
-    for (const QImage& original : images) {
-        const bool alpha = original.hasAlphaChannel();
-        SCOPED_TRACE(testing::Message() << original.width() << "x" << original.height() << " alpha " << alpha);
-        const QByteArray png = TRPngEncoder::encode(original, 3);
-        const std::vector<QByteArray> chunks = idatData(png);
-        ASSERT_GE(chunks.size(), 4u);
-        for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
-            EXPECT_TRUE(chunks[i].endsWith(QByteArray("\x00\x00\xff\xff", 4))) << "band " << i;
-        QByteArray stream;
-        for (const QByteArray& chunk : chunks)
-            stream += chunk;
+    const QImage images[]
+        = {screenshot, busyImage(1920, 1080, false), busyImage(1023, 517, true), busyImage(640, 2000, false)};
+    // The default level, and the quickest, which the frozen desktop's pictures are kept in.
+    for (const int level : {-1, 1})
+        for (const QImage& original : images) {
+            const bool alpha = original.hasAlphaChannel();
+            SCOPED_TRACE(testing::Message()
+                         << original.width() << "x" << original.height() << " alpha " << alpha << " level " << level);
+            const QByteArray png = TRPngEncoder::encode(original, 3, level);
+            const std::vector<QByteArray> chunks = idatData(png);
+            ASSERT_GE(chunks.size(), 4u);
+            for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
+                EXPECT_TRUE(chunks[i].endsWith(QByteArray("\x00\x00\xff\xff", 4))) << "band " << i;
+            QByteArray stream;
+            for (const QByteArray& chunk : chunks)
+                stream += chunk;
 
-        // zlib reads the stream to its end mark, checks its checksum, and nothing is left over.
-        const size_t rowBytes = size_t(original.width()) * (alpha ? 4 : 3) + 1;
-        std::vector<uchar> rows(rowBytes * size_t(original.height()) + 1);
-        z_stream inflater{};
-        ASSERT_EQ(inflateInit(&inflater), Z_OK);
-        inflater.next_in = reinterpret_cast<Bytef*>(stream.data());
-        inflater.avail_in = uInt(stream.size());
-        inflater.next_out = rows.data();
-        inflater.avail_out = uInt(rows.size());
-        EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
-        EXPECT_EQ(inflater.avail_in, 0u);
-        EXPECT_EQ(inflater.total_out, rows.size() - 1);
-        inflateEnd(&inflater);
+            // zlib reads the stream to its end mark, checks its checksum, and nothing is left over.
+            const size_t rowBytes = size_t(original.width()) * (alpha ? 4 : 3) + 1;
+            std::vector<uchar> rows(rowBytes * size_t(original.height()) + 1);
+            z_stream inflater{};
+            ASSERT_EQ(inflateInit(&inflater), Z_OK);
+            inflater.next_in = reinterpret_cast<Bytef*>(stream.data());
+            inflater.avail_in = uInt(stream.size());
+            inflater.next_out = rows.data();
+            inflater.avail_out = uInt(rows.size());
+            EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
+            EXPECT_EQ(inflater.avail_in, 0u);
+            EXPECT_EQ(inflater.total_out, rows.size() - 1);
+            inflateEnd(&inflater);
 
-        // libpng reads the same pixels.
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.constData(), size_t(png.size()))) << image.message;
-        image.format = PNG_FORMAT_BGRA; // QImage's ARGB32 in memory
-        QImage read(int(image.width), int(image.height), QImage::Format_ARGB32);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.bits(), int(read.bytesPerLine()), nullptr))
-            << image.message;
-        read.setColorSpace(original.colorSpace()); // the file's own, which the encoder does not write
-        EXPECT_EQ(read, original.convertToFormat(QImage::Format_ARGB32));
-    }
+            // libpng reads the same pixels.
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.constData(), size_t(png.size()))) << image.message;
+            image.format = PNG_FORMAT_BGRA; // QImage's ARGB32 in memory
+            QImage read(int(image.width), int(image.height), QImage::Format_ARGB32);
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.bits(), int(read.bytesPerLine()), nullptr))
+                << image.message;
+            read.setColorSpace(original.colorSpace()); // the file's own, which the encoder does not write
+            EXPECT_EQ(read, original.convertToFormat(QImage::Format_ARGB32));
+        }
 }
 
 TEST(PngEncoder, NarrowPicturesAreCutIntoBandsOfAtLeast128KiB)
@@ -152,7 +155,7 @@ TEST(PngEncoder, NarrowPicturesAreCutIntoBandsOfAtLeast128KiB)
     };
     const Case cases[] = {
         {8, 100000, 20}, // 25 filtered bytes a row: 5,243 rows a band, not 24
-        {1, 100000, 4},  // 5 bytes a row (with alpha): 26,215 rows a band
+        {1, 100000, 4}, // 5 bytes a row (with alpha): 26,215 rows a band
         {1920, 1080, 45}, // screenshots keep their bands of 24 rows
         {5000, 100, 5},
     };
