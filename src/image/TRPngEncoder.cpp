@@ -22,13 +22,14 @@ namespace TRPngEncoder {
 namespace {
 // Rows per band. Each band is deflated on its own, with nothing before it as deflate's window,
 // and ends with a block of its own; bands of 24 rows (138 KB of a 1080p screen's samples) lose
-// 0.1 % against bands five times as long and share the work well. The bands do not depend on
+// under 0.1 % against bands five times as long and share the work well. The bands do not depend on
 // the thread count, so the output is the same on every machine.
 constexpr int rowsPerBand = 24;
 
 // libdeflate's levels. The default: on the busy-desktop screenshot level 6 makes files 1.4 % larger
 // than zlib's level 7 with the band above as its window (1.3 % larger than libpng's at zlib's
-// strongest) for a third of zlib's work; level 7 adds 20 % of work for 0.1 %.
+// strongest) in a third of zlib's time, half with the inflating that joins the bands (below);
+// levels 7 to 9 cost more for 0.1 %.
 constexpr int defaultLevel = 6;
 constexpr int strongestLevel = 12;
 // A band holds at least 128 KiB of samples: every band pays for its own code tables and starts

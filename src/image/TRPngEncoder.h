@@ -12,7 +12,7 @@ namespace TRPngEncoder {
 // The PNG file of the image: RGB when it is opaque, RGBA otherwise. An empty array for a null
 // or zero-sized image, or when memory runs out. threads <= 0 uses the ideal thread count. level:
 // libdeflate's, 1 (quickest) to 12; the default (-1) is its level 6, which on screenshots makes
-// files smaller than libpng's at zlib's strongest level for a third of the work of zlib's level 7.
+// files within 2 % of libpng's at zlib's strongest level for half the work of zlib's level 7.
 QByteArray encode(const QImage& image, int threads = 0, int level = -1);
 
 } // namespace TRPngEncoder
