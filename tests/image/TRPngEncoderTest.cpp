@@ -93,6 +93,23 @@ TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
     }
 }
 
+TEST(PngEncoder, RowsReferBackIntoTheRowsAboveThemWithinTheirBand)
+{
+    // Noise that repeats every 4 rows (18 KB of samples, within deflate's reach): past a band's
+    // first period its rows are copies of the rows above them, which deflate says in a few bytes.
+    const QImage period = busyImage(1500, 4, false);
+    QImage repeated(1500, 480, QImage::Format_RGB32);
+    for (int y = 0; y < repeated.height(); ++y)
+        std::memcpy(repeated.scanLine(y), period.constScanLine(y % 4), size_t(repeated.bytesPerLine()));
+    const QByteArray png = TRPngEncoder::encode(repeated, 8);
+    EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), repeated);
+    // Each band starts afresh and pays for the noise once; one that paid for every period in it
+    // (30 rows, 7.5 periods) would come to nearly four times this bound.
+    const int bands = idatChunks(png);
+    EXPECT_EQ(bands, 16);
+    EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 2 * bands);
+}
+
 TEST(PngEncoder, BandsJoinIntoOneStreamThatStrictDecodersReadToItsEnd)
 {
     // Each band is deflated on its own and ends with a final block, which the encoder turns into
