@@ -568,15 +568,20 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     // How much the movie changes about each GIF frame, read from the sizes of its compressed
     // pictures near that frame's time: demuxing alone, nothing decoded. A picture's size says as
     // much about its kind (a B-frame is small however much moves) as about the change, so the
-    // sizes are summed over a few pictures about the frame.
+    // sizes are averaged over a few pictures about the frame. Keyframes are left out: their
+    // size is the whole picture's, however little changed, and would make the frames about them
+    // (the part's start among them) look the busiest.
     std::vector<double> activity(std::size_t(total), 0.0);
+    std::vector<int> counted(std::size_t(total), 0);
     std::vector<bool> changed(std::size_t(total), false);
+    double pictureSeconds = 1.0 / 30;
     {
         MoviePacket packet(av_packet_alloc());
         if (!packet)
             return std::nullopt;
         const AVRational rate = m_video->avg_frame_rate.num > 0 ? m_video->avg_frame_rate : m_video->r_frame_rate;
-        const double pictureSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
+        if (rate.num > 0)
+            pictureSeconds = av_q2d(av_inv_q(rate));
         const double reach = std::max(0.5 / fps, activityPictures * pictureSeconds);
         const int64_t origin = m_video->start_time != AV_NOPTS_VALUE ? m_video->start_time : 0;
         av_seek_frame(m_input.get(), m_video->index, movieStreamTime(m_video, std::max(0.0, range.from - reach)),
@@ -586,8 +591,10 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
                 const double at = double(packet->pts - origin) * av_q2d(m_video->time_base) - range.from;
                 const int first = std::max(1, int(std::ceil((at - reach) * fps)));
                 const int last = std::min(total - 1, int(std::floor((at + reach) * fps)));
-                for (int slot = first; slot <= last; ++slot)
+                for (int slot = first; slot <= last && !(packet->flags & AV_PKT_FLAG_KEY); ++slot) {
                     activity[std::size_t(slot)] += packet->size;
+                    ++counted[std::size_t(slot)];
+                }
                 // The frame rate takes each picture into the GIF frame nearest to its time. A
                 // frame whose pictures are all of the smallest kind (nothing but "as before")
                 // repeats the one before, and so does a frame that gets no picture at all.
@@ -600,14 +607,18 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
             av_packet_unref(packet.get());
         }
         av_packet_unref(packet.get());
+        for (std::size_t slot = 0; slot < activity.size(); ++slot)
+            activity[slot] /= std::max(1, counted[slot]);
     }
     // The GIF's first frame is written whole, every later one only where it changed from the one
     // before. A short GIF is made of all its frames. Of a longer one, a few changes are measured
     // on their two frames: a repeated frame, when there are any, and changes to a new picture
-    // taken by that activity, the middle one in time of each of as many groups of as many
-    // changes, from the stillest to the busiest (the start of a recording is often unlike the
-    // rest). The others are reckoned from the measured ones of the nearest activity (repeated
-    // frames as the repeated one).
+    // taken by that activity, one of each of as many groups of as many changes, from the
+    // stillest to the busiest. Of a group, the earliest change among the middle half of its
+    // activities is taken: as representative of the group as its middle one, and the movie is
+    // decoded only up to the last sample (its keyframes are often far apart), so early samples
+    // cost the least. The others are reckoned from the measured ones of the nearest activity
+    // (repeated frames as the repeated one).
     struct Sample {
         int change = 0; // frame change-1 to frame change
         double activity = 0;
@@ -637,8 +648,9 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
             const std::size_t to = count * (group + 1) / groups;
             if (to <= from)
                 continue;
-            const int change
-                = middleOf(std::vector<int>(changes.begin() + std::ptrdiff_t(from), changes.begin() + std::ptrdiff_t(to)));
+            const std::size_t quarter = (to - from) / 4;
+            const int change = *std::min_element(changes.begin() + std::ptrdiff_t(from + quarter),
+                                                  changes.begin() + std::ptrdiff_t(to - quarter));
             samples.push_back({change, activity[std::size_t(change)], false});
         }
     }
@@ -687,7 +699,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     for (const int frame : wanted)
         wantedTimes.push_back(range.from + double(frame) / fps);
     std::sort(wantedTimes.begin(), wantedTimes.end());
-    const auto near = [&wantedTimes](double seconds) {
+    const double nearSeconds = 1.0 / fps + nearPictures * pictureSeconds;
+    const auto near = [&wantedTimes, nearSeconds](double seconds) {
         const auto next = std::lower_bound(wantedTimes.begin(), wantedTimes.end(), seconds - nearSeconds);
         return next != wantedTimes.end() && *next <= seconds + nearSeconds;
     };
