@@ -60,11 +60,11 @@ inline uchar paeth(uchar a, uchar b, uchar c)
 
 // The resolver that picks a clone runs while the library is being loaded, before a sanitizer's
 // runtime is ready, and crashes there when the sanitizers instrument it: sanitized builds (the
-// fuzz build) keep the default version only.
-#if defined(__SANITIZE_ADDRESS__)
+// fuzz build, a ThreadSanitizer build) keep the default version only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TR_FILTER_CLONES
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define TR_FILTER_CLONES
 #endif
 #endif
