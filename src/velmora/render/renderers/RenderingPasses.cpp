@@ -94,13 +94,25 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   context.presented_whole = frame != Frame::kNormal || plan.whole_front;
   context.presented = context.presented_whole ? PixelBox{} : plan.front;
   data.gl->Disable(GL_DEPTH_TEST);
+  const bool checkered = data.checkers_program && data.checkers_program->IsReady();
+  // A frame drawn in part starts its pixels from the back layer over the checkerboard, kept
+  // from the frames before; a back layer drawn again whole, or in part under a front drawn
+  // whole, leaves that copy behind.
+  IBackLayer* base = context.base_layer_ && context.base_layer_->IsReady()
+                         ? context.base_layer_.get()
+                         : nullptr;
+  const bool from_base = base != nullptr && frame == Frame::kNormal && !plan.whole_front &&
+                         checkered && data.texture_program;
+  if (base != nullptr && (frame != Frame::kNormal || plan.whole_back ||
+                          (!from_base && !plan.back.IsEmpty()))) {
+    base->Invalidate();
+  }
   context.front_layer_->Bind();
   // The viewport may still be a tile's, or the window's before a resize.
   SetWindowViewport(data, *conversions);
-  if (plan.whole_front || !plan.front.IsEmpty()) {
+  if (!from_base && (plan.whole_front || !plan.front.IsEmpty())) {
     if (!plan.whole_front) Clip(data, plan.front);
     // The checkerboard is opaque and drawn without blending: it covers what a clear would give.
-    const bool checkered = data.checkers_program && data.checkers_program->IsReady();
     if (frame == Frame::kNormal && !checkered) {
       data.gl->ClearColor(0, 0, 0, 1);
       data.gl->Clear(GL_COLOR_BUFFER_BIT);
@@ -117,7 +129,12 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   if (plan.whole_front) {
     ComposePass(frame, context, *conversions);
   } else if (!plan.front.IsEmpty()) {
-    ComposePass(frame, context, *conversions, &plan.front);
+    if (from_base && !base->IsValid()) {
+      BasePass(context, *conversions);
+    } else if (from_base && !plan.back.IsEmpty()) {
+      BasePass(context, *conversions, &plan.back);
+    }
+    ComposePass(frame, context, *conversions, &plan.front, from_base);
   }
   // A blur's copy shares the hit layer's texture: what it overwrote is within the plan's hits.
   const bool hits_overwritten = hits_valid && !context.hit_layer_->IsValid();
@@ -172,14 +189,38 @@ void RenderingPasses::BackPass(OpenGLRendererContext& context, const IConversion
   back.Validate();
 }
 
+void RenderingPasses::BasePass(OpenGLRendererContext& context, const IConversions& conversions,
+                               const PixelBox* clip) {
+  OpenGLData& data = *context.opengl_data_;
+  IBackLayer& base = *context.base_layer_;
+  base.Bind();
+  SetWindowViewport(data, conversions);
+  if (clip != nullptr) Clip(data, *clip);
+  // The same two passes a front drawn whole starts with, so the copy is exact.
+  data.alpha_blending->Disable();
+  Checkerboard(data, conversions);
+  data.alpha_blending->EnableCompositionBlend();
+  context.back_layer_->BindTexture();
+  DrawTextureOverLayer(data);
+  data.alpha_blending->Disable();
+  if (clip != nullptr) Unclip(data);
+  base.Validate();
+}
+
 void RenderingPasses::ComposePass(Frame frame, OpenGLRendererContext& context,
-                                  const IConversions& conversions, const PixelBox* clip) {
+                                  const IConversions& conversions, const PixelBox* clip,
+                                  bool from_base) {
   OpenGLData& data = *context.opengl_data_;
   IFrontLayer& front = *context.front_layer_;
   front.Bind();
   SetWindowViewport(data, conversions);
   if (clip != nullptr) Clip(data, *clip);
-  if (frame == Frame::kNormal && data.texture_program) {
+  if (from_base) {
+    // Opaque and copied as it is: no blending.
+    data.alpha_blending->Disable();
+    context.base_layer_->BindTexture();
+    DrawTextureOverLayer(data);
+  } else if (frame == Frame::kNormal && data.texture_program) {
     data.alpha_blending->EnableCompositionBlend();
     context.back_layer_->BindTexture();
     DrawTextureOverLayer(data);

@@ -39,9 +39,15 @@ class RenderingPasses {
   static void BackPass(OpenGLRendererContext& context, const IConversions& conversions,
                        const PixelBox* clip = nullptr);
   // The back layer (unless the frame is a resize frame) and the front stage onto the front
-  // layer; with a clip, only those pixels.
+  // layer; with a clip, only those pixels. From the base, the front's pixels start as a copy of
+  // the base layer (which the caller has brought up to date) instead of being cleared.
   static void ComposePass(Frame frame, OpenGLRendererContext& context,
-                          const IConversions& conversions, const PixelBox* clip = nullptr);
+                          const IConversions& conversions, const PixelBox* clip = nullptr,
+                          bool from_base = false);
+  // The checkerboard and the back layer over it into the base layer; with a clip, only those
+  // pixels.
+  static void BasePass(OpenGLRendererContext& context, const IConversions& conversions,
+                       const PixelBox* clip = nullptr);
   // One element (a composite's children in turn) drawn alone and composed onto target.
   // Unless whole_window, its clear, shadow and composition cover only the window pixels about
   // its bounds, and of those only the clip's; an element wholly outside the clip is not drawn.
