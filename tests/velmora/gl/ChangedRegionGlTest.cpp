@@ -302,6 +302,43 @@ TEST_P(ChangedRegionGlTest, ShapesDrawnOverASeeThroughPictureShowAsAFrameDrawnWh
   EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
 }
 
+TEST_P(ChangedRegionGlTest, TheFramesOfADragShowWhatAFrameDrawnWholeWould) {
+  MemoryImage see_through{kWindow.GetWidth(), kWindow.GetHeight(), SeeThroughPattern};
+  const struct {
+    Tool tool;
+    Point from;
+    Point to;
+  } drags[] = {{Tool::kArrow, Point(60, 240), Point(320, 40)},
+               {Tool::kRectangle, Point(80, 60), Point(300, 230)},
+               {Tool::kBlur, Point(90, 70), Point(250, 200)}};
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(static_cast<int>(drag.tool));
+    Start(&see_through);
+    ASSERT_NE(editor, nullptr);
+    // Beneath the drags: a shape of the document and a blur.
+    Draw(Tool::kArrow, kRed, Point(40, 60), Point(300, 220));
+    Draw(Tool::kBlur, kRed, Point(200, 150), Point(330, 260));
+    ASSERT_EQ(editor->Render(), result::kDone);
+    ASSERT_EQ(editor->SetTool(drag.tool), result::kDone);
+    ASSERT_EQ(editor->SetColor(kBlue), result::kDone);
+    ASSERT_EQ(editor->BeginDrag(View(drag.from)), result::kDone);
+    // A frame at every step; the frames after a few steps drawn in part are compared.
+    for (int step = 1; step <= 6; ++step) {
+      const float t = static_cast<float>(step) / 6.0f;
+      editor->Drag(View(Point(drag.from.x + (drag.to.x - drag.from.x) * t,
+                              drag.from.y + (drag.to.y - drag.from.y) * t)));
+      if (step % 3 == 0) {
+        ExpectShownAsWhole("step " + std::to_string(step) + " of a drag");
+      } else {
+        ASSERT_EQ(editor->Render(), result::kDone);
+      }
+    }
+    editor->EndDrag(View(drag.to));
+    ExpectShownAsWhole("the end of a drag");
+  }
+  EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
+}
+
 VELMORA_ON_BOTH_CONTEXTS(ChangedRegionGlTest);
 
 }  // namespace changed_region_gl_test

@@ -216,10 +216,24 @@ void RenderingPasses::ComposePass(Frame frame, OpenGLRendererContext& context,
   SetWindowViewport(data, conversions);
   if (clip != nullptr) Clip(data, *clip);
   if (from_base) {
+    // One element over the copy (a drag's shape): drawn alone first, so that the front layer is
+    // drawn in one go (each change of target has the driver draw what came before).
+    ISceneElement* sole = clip != nullptr ? SoleElement(context, conversions, *clip) : nullptr;
+    Alone alone;
+    const bool drawn =
+        sole != nullptr && DrawAlone(context, *sole, conversions, false, clip, alone);
+    front.Bind();
+    if (clip != nullptr) Clip(data, *clip);
     // Opaque and copied as it is: no blending.
     data.alpha_blending->Disable();
     context.base_layer_->BindTexture();
     DrawTextureOverLayer(data);
+    if (sole != nullptr) {
+      if (drawn) ComposeAlone(context, *sole, conversions, front, alone, clip);
+      if (clip != nullptr) Unclip(data);
+      front.Validate();
+      return;
+    }
   } else if (frame == Frame::kNormal && data.texture_program) {
     data.alpha_blending->EnableCompositionBlend();
     context.back_layer_->BindTexture();
@@ -265,16 +279,25 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
       return;
     }
   }
+  Alone alone;
+  if (!DrawAlone(context, element, conversions, whole_window, clip, alone)) return;
+  ComposeAlone(context, element, conversions, target, alone, clip);
+}
+
+bool RenderingPasses::DrawAlone(OpenGLRendererContext& context, IRenderable& element,
+                                const IConversions& conversions, bool whole_window,
+                                const PixelBox* clip, Alone& alone) {
   OpenGLData& data = *context.opengl_data_;
   // The clear, the drawing, the shadow and the composition touch only the part of the window
   // the element can paint (and of that, only the clip); the rest of the rendering layer is
   // never composed, whatever it holds.
-  PixelBox box;
-  bool bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
+  PixelBox& box = alone.box;
+  bool& bounded = alone.bounded;
+  bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
   if (clip != nullptr) {
     box = bounded ? box.Intersected(*clip) : *clip;
     bounded = true;
-    if (box.IsEmpty()) return;
+    if (box.IsEmpty()) return false;
   }
   // The shadow reads the rendering layer a little above each pixel it draws: that much more of
   // it is cleared and drawn.
@@ -292,7 +315,14 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
   SetWindowViewport(data, conversions);
   element.Render(conversions);
-  if (bounded) Clip(data, box);
+  return true;
+}
+
+void RenderingPasses::ComposeAlone(OpenGLRendererContext& context, IRenderable& element,
+                                   const IConversions& conversions, IBuffer& target,
+                                   const Alone& alone, const PixelBox* clip) {
+  OpenGLData& data = *context.opengl_data_;
+  if (alone.bounded) Clip(data, alone.box);
   const int shadow_kind = element.GetShadowKind();
   if (shadow_kind != 0) ShadowPass(context, shadow_kind, conversions, target);
   float opacity = 1.0f;
@@ -300,9 +330,26 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
   CompositionPass(context, opacity, target);
   if (clip != nullptr) {
     Clip(data, *clip);
-  } else if (bounded) {
+  } else if (alone.bounded) {
     Unclip(data);
   }
+}
+
+ISceneElement* RenderingPasses::SoleElement(OpenGLRendererContext& context,
+                                            const IConversions& conversions,
+                                            const PixelBox& clip) {
+  ISceneElement* sole = nullptr;
+  auto stage = context.scene_->CreateFrontStageIterator();
+  if (!stage) return nullptr;
+  for (; stage->HasCurrent(); stage->Next()) {
+    ISceneElement* element = stage->GetCurrent();
+    if (element == nullptr) continue;
+    PixelBox box;
+    if (FrameDamage::ElementBox(*element, conversions, box) && !box.Overlaps(clip)) continue;
+    if (sole != nullptr || element->IsComposite() || element->NeedsBackground()) return nullptr;
+    sole = element;
+  }
+  return sole;
 }
 
 void RenderingPasses::ShadowPass(OpenGLRendererContext& context, int kind,
