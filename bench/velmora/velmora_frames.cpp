@@ -317,8 +317,9 @@ void BM_EditorUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorUnchangedFrame)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame, then what it changed read back from the host's framebuffer.
-void DragFrame(AnnotatedEditor& host, std::vector<std::uint8_t>& rows) {
+// The frame, then what it changed read back from the host's framebuffer; false if it changed
+// nothing.
+bool DragFrame(AnnotatedEditor& host, std::vector<std::uint8_t>& rows) {
   host.editor->Render();
   std::int32_t x = 0, y = 0, w = kWidth, h = kHeight;
   if (!host.editor->GetLastFrameChange(&x, &y, &w, &h)) {
@@ -327,11 +328,12 @@ void DragFrame(AnnotatedEditor& host, std::vector<std::uint8_t>& rows) {
     w = kWidth;
     h = kHeight;
   }
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   rows.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer->GetFramebuffer());
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   benchmark::DoNotOptimize(rows.data());
+  return true;
 }
 
 void BM_EditorDragFrames(benchmark::State& state) {
@@ -345,19 +347,20 @@ void BM_EditorDragFrames(benchmark::State& state) {
   glFinish();
   std::vector<std::uint8_t> rows;
   int i = 0;
+  int unchanged = 0;
   for (auto _ : state) {
     ++i;
-    const float x = static_cast<float>(300 + (i * 37) % 900);
-    const float y = static_cast<float>(260 + (i * 53) % 420);
-    host.editor->BeginDrag(velmora::ScreenPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    // The places of bench/editor-drags.sh.
+    const std::int32_t x = 300 + (i * 37) % 900;
+    const std::int32_t y = 260 + (i * 53) % 420;
+    host.editor->BeginDrag(velmora::ScreenPoint{x, y});
     DragFrame(host, rows);
-    for (int step = 1; step <= 20; ++step) {
-      host.editor->Drag(velmora::ScreenPoint{static_cast<std::int32_t>(x + 8 * step),
-                                             static_cast<std::int32_t>(y + 5 * step)});
+    for (std::int32_t step = 1; step <= 20; ++step) {
+      host.editor->Drag(velmora::ScreenPoint{x + 8 * step, y + 5 * step});
       DragFrame(host, rows);
     }
-    host.editor->EndDrag(velmora::ScreenPoint{static_cast<std::int32_t>(x + 160), static_cast<std::int32_t>(y + 100)});
-    DragFrame(host, rows);
+    host.editor->EndDrag(velmora::ScreenPoint{x + 160, y + 100});
+    if (!DragFrame(host, rows)) ++unchanged;
     glFinish();
     state.PauseTiming();
     host.editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
@@ -366,9 +369,14 @@ void BM_EditorDragFrames(benchmark::State& state) {
     glFinish();
     state.ResumeTiming();
   }
+  if (unchanged != 0) state.SkipWithError("a drag drew no arrow");
   state.SetLabel(ThreadsLabel());
 }
-BENCHMARK(BM_EditorDragFrames)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_EditorDragFrames)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_EditorClickToSelectionFrame(benchmark::State& state) {
   AnnotatedEditor& host = Editor(static_cast<int>(state.range(0)));

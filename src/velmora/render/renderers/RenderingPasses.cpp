@@ -98,13 +98,12 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   // A frame drawn in part starts its pixels from the back layer over the checkerboard, kept
   // from the frames before; a back layer drawn again whole, or in part under a front drawn
   // whole, leaves that copy behind.
-  IBackLayer* base = context.base_layer_ && context.base_layer_->IsReady()
-                         ? context.base_layer_.get()
-                         : nullptr;
+  IBackLayer* base =
+      context.base_layer_ && context.base_layer_->IsReady() ? context.base_layer_.get() : nullptr;
   const bool from_base = base != nullptr && frame == Frame::kNormal && !plan.whole_front &&
                          checkered && data.texture_program;
-  if (base != nullptr && (frame != Frame::kNormal || plan.whole_back ||
-                          (!from_base && !plan.back.IsEmpty()))) {
+  if (base != nullptr &&
+      (frame != Frame::kNormal || plan.whole_back || (!from_base && !plan.back.IsEmpty()))) {
     base->Invalidate();
   }
   context.front_layer_->Bind();
@@ -336,8 +335,7 @@ void RenderingPasses::ComposeAlone(OpenGLRendererContext& context, IRenderable& 
 }
 
 ISceneElement* RenderingPasses::SoleElement(OpenGLRendererContext& context,
-                                            const IConversions& conversions,
-                                            const PixelBox& clip) {
+                                            const IConversions& conversions, const PixelBox& clip) {
   ISceneElement* sole = nullptr;
   auto stage = context.scene_->CreateFrontStageIterator();
   if (!stage) return nullptr;

@@ -81,8 +81,8 @@ class RenderingPasses {
                            const PixelBox* clip);
   // The front stage's one element within the clip, drawn alone, none if there are more (or it
   // is a group or reads what is beneath it).
-  static ISceneElement* SoleElement(OpenGLRendererContext& context,
-                                    const IConversions& conversions, const PixelBox& clip);
+  static ISceneElement* SoleElement(OpenGLRendererContext& context, const IConversions& conversions,
+                                    const PixelBox& clip);
   // Draws only within box until Unclip.
   static void Clip(OpenGLData& data, const PixelBox& box);
   static void Unclip(OpenGLData& data);
