@@ -25,6 +25,7 @@
 #include "settings/TRSettingsManager.h"
 #include "support/KeyringControl.h"
 #include "support/NoiseFile.h"
+#include "support/S3BenchAccount.h"
 #include "support/S3ReadBack.h"
 #include "support/PeerProcess.h"
 #include "support/TavrilenProgram.h"
@@ -395,15 +396,7 @@ int main(int argc, char** argv)
     const QJsonObject s3 = serverOf("s3");
     if (s3.contains("sslPort")) {
         writeAccount(4, [&](TRSettingsManager& settings) {
-            auto account = settings.accounts()->s3();
-            account->setAccessKey(s3.value("accessKey").toString());
-            account->setSecretKey(s3.value("secretKey").toString());
-            account->setBucket(QStringLiteral("bench"));
-            account->setBucketRegion(QStringLiteral("us-east-1"));
-            account->setDir(QStringLiteral("/"));
-            account->setUseSSL(true);
-            account->setSignatureVersion(TRS3Account::SignatureV4);
-            account->setIsNull(false);
+            setUpS3BenchAccount(*settings.accounts()->s3(), s3);
         });
         PeerSession boto3;
         const QJsonObject task{{"endpoint", s3Endpoint()},

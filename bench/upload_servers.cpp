@@ -33,6 +33,7 @@
 #include "support/FakeKeychain.h"
 #include "support/NoiseFile.h"
 #include "support/PeerProcess.h"
+#include "support/S3BenchAccount.h"
 #include "support/S3ReadBack.h"
 #include "support/TestEnvironment.h"
 #include "upload/TRUploadPipeline.h"
@@ -344,16 +345,7 @@ QByteArray s3Stored(const QString& name)
 void useS3()
 {
     bench().endpoints.setUrl(TREndpoints::amazonS3, QUrl(s3Endpoint()));
-    const QJsonObject s3 = bench().server("s3");
-    auto account = bench().settings->accounts()->s3();
-    account->setAccessKey(s3.value("accessKey").toString());
-    account->setSecretKey(s3.value("secretKey").toString());
-    account->setBucket(QStringLiteral("bench"));
-    account->setBucketRegion(QStringLiteral("us-east-1"));
-    account->setDir(QStringLiteral("/"));
-    account->setUseSSL(true);
-    account->setSignatureVersion(TRS3Account::SignatureV4);
-    account->setIsNull(false);
+    setUpS3BenchAccount(*bench().settings->accounts()->s3(), bench().server("s3"));
 }
 
 void BM_S3_Ours(benchmark::State& state)
