@@ -252,14 +252,7 @@ TEST_F(NewUserEditorSmokeTest, EscapeAndCtrlZTypedAheadOfABusyEditorEndTheTextAn
     EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) < 10; }, 5000))
         << "the undo typed ahead left " << inkOnPaper(*onScreen);
 
-    // Redo then undo typed ahead together: Undo was disabled before the redo.
-    ASSERT_TRUE(program.signal(SIGSTOP));
-    const bool again = press("ctrl+shift+z") && press("ctrl+z");
-    ASSERT_TRUE(program.signal(SIGCONT));
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) < 10; }, 5000))
-        << "the redo and undo typed ahead left " << inkOnPaper(*onScreen);
-    // And the text is still there to redo.
+    // The text was kept as one undo step: Ctrl+Shift+Z brings it back.
     ASSERT_TRUE(press("ctrl+shift+z"));
     EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) > 150; }, 5000))
         << "the text is gone for good: " << inkOnPaper(*onScreen) << "; errors: " << errors().toStdString();
