@@ -239,14 +239,23 @@ protected:
                 != 0
             || !type("Wmg"))
             return std::nullopt;
-        tavrilen::test::runEventsFor(1500);
-        const QImage after = shot(area);
-        QImage changed(capture.size(), QImage::Format_Grayscale8);
-        changed.fill(0);
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (!near(before.pixelColor(x, y), after.pixelColor(x, y), 40))
-                    changed.setPixelColor(x, y, Qt::white);
+        // The text once the editor has drawn it: changed, and the same in two shots running.
+        QImage changed;
+        QImage previous;
+        waitUntil(
+            [&] {
+                const QImage after = shot(area);
+                changed = QImage(capture.size(), QImage::Format_Grayscale8);
+                changed.fill(0);
+                for (int y = 0; y < after.height(); ++y)
+                    for (int x = 0; x < after.width(); ++x)
+                        if (!near(before.pixelColor(x, y), after.pixelColor(x, y), 40))
+                            changed.setPixelColor(x, y, Qt::white);
+                const bool steady = after == previous && count(changed) > 40;
+                previous = after;
+                return steady;
+            },
+            10000);
         return changed;
     }
     static int count(const QImage& mask)
