@@ -248,11 +248,16 @@ protected:
         const QPoint at = *origin + QPoint(30, 60);
         if (QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
                 != 0
-            || !type("Wmg") || !keys("Escape"))
+            || !type("Wmg"))
             return std::nullopt;
+        // The text shows as it is typed (with its editing frame), before any other key.
+        QImage changed;
+        if (!waitUntil([&] { return count(changed = changedPixels(before, shot(area))) > 40; }, 10000))
+            ADD_FAILURE() << "the typed text does not show: " << count(changed) << " pixels changed";
         // Escape ends the typing: the text is drawn whole once its editing frame and caret are
         // gone (keys are taken in their order).
-        QImage changed;
+        if (!keys("Escape"))
+            return std::nullopt;
         if (!waitUntil(
                 [&] {
                     changed = changedPixels(before, shot(area));
