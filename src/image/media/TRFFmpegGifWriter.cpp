@@ -648,9 +648,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
             const std::size_t to = count * (group + 1) / groups;
             if (to <= from)
                 continue;
-            const std::size_t quarter = (to - from) / 4;
-            const int change = *std::min_element(changes.begin() + std::ptrdiff_t(from + quarter),
-                                                  changes.begin() + std::ptrdiff_t(to - quarter));
+            const int change
+                = middleOf(std::vector<int>(changes.begin() + std::ptrdiff_t(from), changes.begin() + std::ptrdiff_t(to)));
             samples.push_back({change, activity[std::size_t(change)], false});
         }
     }
