@@ -154,8 +154,11 @@ protected:
         if (!run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
             || !run({"type", "--delay", "30", "Hello"}))
             return failed("the click and the word were not typed");
-        if (!waitUntil([&] { return inkOnPaper(onScreen) > 150; }, 5000))
+        if (!waitUntil([&] { return inkOnPaper(onScreen) > 150; }, 5000)) {
+            // Where the text went, if anywhere: the whole editor as it shows.
+            saveArtefact(grab(TavrilenProgram::clientArea(editor->id)), "new-user-typed-text-not-shown");
             return failed("the typed text does not show: " + std::to_string(inkOnPaper(onScreen)));
+        }
         return onScreen;
     }
 

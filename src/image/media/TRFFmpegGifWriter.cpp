@@ -568,11 +568,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     // How much the movie changes about each GIF frame, read from the sizes of its compressed
     // pictures near that frame's time: demuxing alone, nothing decoded. A picture's size says as
     // much about its kind (a B-frame is small however much moves) as about the change, so the
-    // sizes are averaged over a few pictures about the frame. Keyframes are left out: their
-    // size is the whole picture's, however little changed, and would make the frames about them
-    // (the part's start among them) look the busiest.
+    // sizes are summed over a few pictures about the frame.
     std::vector<double> activity(std::size_t(total), 0.0);
-    std::vector<int> counted(std::size_t(total), 0);
     std::vector<bool> changed(std::size_t(total), false);
     double pictureSeconds = 1.0 / 30;
     {
@@ -591,10 +588,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
                 const double at = double(packet->pts - origin) * av_q2d(m_video->time_base) - range.from;
                 const int first = std::max(1, int(std::ceil((at - reach) * fps)));
                 const int last = std::min(total - 1, int(std::floor((at + reach) * fps)));
-                for (int slot = first; slot <= last && !(packet->flags & AV_PKT_FLAG_KEY); ++slot) {
+                for (int slot = first; slot <= last; ++slot)
                     activity[std::size_t(slot)] += packet->size;
-                    ++counted[std::size_t(slot)];
-                }
                 // The frame rate takes each picture into the GIF frame nearest to its time. A
                 // frame whose pictures are all of the smallest kind (nothing but "as before")
                 // repeats the one before, and so does a frame that gets no picture at all.
@@ -607,18 +602,14 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
             av_packet_unref(packet.get());
         }
         av_packet_unref(packet.get());
-        for (std::size_t slot = 0; slot < activity.size(); ++slot)
-            activity[slot] /= std::max(1, counted[slot]);
     }
     // The GIF's first frame is written whole, every later one only where it changed from the one
     // before. A short GIF is made of all its frames. Of a longer one, a few changes are measured
     // on their two frames: a repeated frame, when there are any, and changes to a new picture
-    // taken by that activity, one of each of as many groups of as many changes, from the
-    // stillest to the busiest. Of a group, the earliest change among the middle half of its
-    // activities is taken: as representative of the group as its middle one, and the movie is
-    // decoded only up to the last sample (its keyframes are often far apart), so early samples
-    // cost the least. The others are reckoned from the measured ones of the nearest activity
-    // (repeated frames as the repeated one).
+    // taken by that activity, the middle one in time of each of as many groups of as many
+    // changes, from the stillest to the busiest (the start of a recording is often unlike the
+    // rest). The others are reckoned from the measured ones of the nearest activity (repeated
+    // frames as the repeated one).
     struct Sample {
         int change = 0; // frame change-1 to frame change
         double activity = 0;
