@@ -3,13 +3,18 @@
 // DIR") and ImageMagick's import run as their users run them, one after the other on one busy
 // desktop (bench/busy-desktop.sh, which fails when its windows do not come).
 //
+// Tavrilen's capture is started three ways: the key pressed by the benchmark itself through XTest
+// on a connection it holds (the clock starts with the press, as the user's wait does: the key
+// goes straight to the program's grab); the key pressed by xdotool (its start, 30-40 ms, counted
+// in); the command a desktop shortcut runs ("tavrilen --action", a second process handing it over).
+//
 // Each benchmark reports the wall time per capture (manual time) and, per capture:
 //   cpu_ms     every process of the step: for Tavrilen the running program's share and the
 //              helper that presses the key (xdotool) or hands over the command (a second
 //              tavrilen); for a peer its whole process, start to exit;
 //   x_cpu_ms   the X server's share (reading the screen), beside it, for all alike;
 //   bytes      the size of the last file; threads: the encoder threads Tavrilen uses (the peers
-//              encode on one).
+//              encode on one); load1: the one-minute load average at the end of the run.
 // The headline is wall and CPU together: Tavrilen's encoder spreads over every core, so its wall
 // time alone says nothing of the work (compare cpu_ms, and x_cpu_ms, beside the time).
 // A peer that exits with a status other than 0 fails its benchmark. The first capture after a
@@ -17,9 +22,11 @@
 // resident memory after the first and after 20 captures are measured too.
 //
 // Run from a Release build, with tools/deps --bench, inside a headless desktop of the size to
-// measure (repetitions give medians):
-//   TAVRILEN_DESKTOP_SCREEN=3840x2160x24 tools/headless-desktop
+// measure (repetitions give medians; interleaved, so that the machine's load meets every side
+// alike), on the cores to measure with:
+//   TAVRILEN_DESKTOP_SCREEN=3840x2160x24 taskset -c 7-10 tools/headless-desktop
 //     build-release/bin/bench_capture_process --benchmark_repetitions=3
+//     --benchmark_enable_random_interleaving=true
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -39,10 +47,15 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -319,13 +332,66 @@ Desktop& desktop()
     return d;
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').first().toDouble() : -1;
+}
+
 void reportCommon(benchmark::State& state, double cpuMs, double xCpuMs, qint64 bytes)
 {
     const double n = double(state.iterations());
     state.counters["cpu_ms"] = cpuMs / n;
     state.counters["x_cpu_ms"] = xCpuMs / n;
     state.counters["bytes"] = double(bytes);
+    state.counters["load1"] = loadAverage();
 }
+
+// Presses a chord of keys through XTest on a connection of its own, held open: the press costs
+// a request, as a real key's does, and nothing starts.
+class KeyPresser {
+public:
+    KeyPresser()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection) == 0)
+            m_symbols = xcb_key_symbols_alloc(m_connection);
+    }
+    ~KeyPresser()
+    {
+        if (m_symbols)
+            xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+
+    // Presses the keys in order and lets go of them in reverse; false when one has no key.
+    bool press(std::initializer_list<xcb_keysym_t> chord)
+    {
+        if (!m_symbols)
+            return false;
+        std::vector<xcb_keycode_t> keys;
+        for (const xcb_keysym_t symbol : chord) {
+            xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, symbol);
+            if (!codes || codes[0] == XCB_NO_SYMBOL) {
+                std::free(codes);
+                return false;
+            }
+            keys.push_back(codes[0]);
+            std::free(codes);
+        }
+        for (const xcb_keycode_t key : keys)
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        return xcb_flush(m_connection) > 0;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_key_symbols_t* m_symbols = nullptr;
+};
 
 // Our program: the trigger (a process that presses the key or hands over the command), then the
 // file. The program's own CPU is read over the whole run, after it has gone quiet.
@@ -362,6 +428,43 @@ void measureTavrilen(benchmark::State& state, const QStringList& trigger)
         state.ResumeTiming();
     }
     reportCommon(state, processCpuMs(program) - programBefore + helperCpu, processCpuMs(d.xServer) - xBefore, bytes);
+    state.counters["threads"] = QThread::idealThreadCount();
+    state.counters["rss_MiB"] = statusKiB(program, "VmRSS") / 1024.0;
+}
+
+// The key pressed by the benchmark's own connection: from the press to the file.
+void BM_TavrilenKeyPress(benchmark::State& state)
+{
+    Desktop& d = desktop();
+    if (!d.ready) {
+        state.SkipWithError(qPrintable(d.problem));
+        return;
+    }
+    KeyPresser keys;
+    FolderWatch watch(d.pictures);
+    const pid_t program = d.tavrilen.pid();
+    const double programBefore = processCpuMs(program);
+    const double xBefore = processCpuMs(d.xServer);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        if (!keys.press({XK_Control_L, XK_Alt_L, XK_6})) {
+            state.SkipWithError("the keys could not be pressed (XTest)");
+            return;
+        }
+        const std::optional<QString> file = watch.next(20000);
+        const double wall = millisecondsSince(started);
+        if (!file) {
+            state.SkipWithError("no file came");
+            return;
+        }
+        state.SetIterationTime(wall / 1000.0);
+        bytes = QFileInfo(*file).size();
+        state.PauseTiming();
+        QThread::msleep(300);
+        state.ResumeTiming();
+    }
+    reportCommon(state, processCpuMs(program) - programBefore, processCpuMs(d.xServer) - xBefore, bytes);
     state.counters["threads"] = QThread::idealThreadCount();
     state.counters["rss_MiB"] = statusKiB(program, "VmRSS") / 1024.0;
 }
@@ -538,6 +641,7 @@ void BM_TavrilenResidentMemory(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_TavrilenKeyPress)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_TavrilenHotKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_TavrilenAction)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Scrot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -9,7 +9,8 @@
 # llvmpipe threads too), the wall time, and the frame interval while dragging (the times the X
 # server saw the editor's window change, bench/support/frame-times.py), with nothing set (the
 # program has llvmpipe draw in its own thread, no worker, of its own accord) and again with one
-# llvmpipe thread (LP_NUM_THREADS=1); the sides take turns. Targets: Tavrilen's CPU <= 2x
+# llvmpipe thread (LP_NUM_THREADS=1); the sides take turns. The first session on a fresh shader
+# cache is reported apart: it compiles llvmpipe's shaders once. Targets: Tavrilen's CPU <= 2x
 # Flameshot's with nothing set; frame interval median <= 16 ms, p99 <= 33 ms with one thread (the
 # pointer moves every 16 ms plus xdotool's own time, so the interval cannot be shorter than that).
 # Uses an optimised build (TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release
@@ -76,8 +77,17 @@ draw() {
 bench_start_tray
 
 results=()
-for threads in "not set" 1; do
+# The first session after installing compiles llvmpipe's shaders into Mesa's cache (a home of
+# its own here, so it starts empty); later sessions find them there. Both are timed: the first
+# once, then nothing set and one llvmpipe thread as every later session meets them.
+for session in first "not set" 1; do
+  threads=$session; [ "$session" = first ] && threads="not set"
   if [ "$threads" = 1 ]; then export LP_NUM_THREADS=1; else unset LP_NUM_THREADS; fi
+  if [ "$session" = first ]; then
+    rm -rf "$XDG_CACHE_HOME/mesa_shader_cache"; cache="a fresh shader cache"
+  else
+    cache="the shader cache filled"
+  fi
   # Tavrilen: the editor over the screenshot, its default tool (the arrow).
   "$program" > "$work/program.out" 2>&1 &
   running=$!
@@ -90,7 +100,7 @@ for threads in "not set" 1; do
   # A program that ended during the drags has no figure: say so, with what it printed.
   kill -0 "$running" 2>/dev/null ||
     { echo "editor-drags: Tavrilen ended during the drags:" >&2; tail -n 40 "$work/program.out" >&2; exit 1; }
-  results+=("Tavrilen (LP_NUM_THREADS $threads): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
+  results+=("Tavrilen (LP_NUM_THREADS $threads, $cache): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
   kill "$running"; wait "$running" 2>/dev/null; running=
   read -r -t 5 line <&"${TRAY[0]}" # the item going
   # Flameshot: its editor over the screen; a selection of the whole screen, then its arrow.
@@ -110,7 +120,7 @@ for threads in "not set" 1; do
     xdotool key a
     pause 0.5
     draw "$running" "$overlay"
-    results+=("Flameshot (LP_NUM_THREADS $threads, which it does not use): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
+    results+=("Flameshot (LP_NUM_THREADS $threads, which it does not use; $cache): $drags drags, CPU $cpu_ms ms, wall $wall_ms ms; $frames")
     xdotool key Escape
     pause 1
     kill "$running" 2>/dev/null; wait "$running" 2>/dev/null; running=

@@ -9,7 +9,10 @@
 // from this one), so that its wall time, CPU time and peak resident memory are its own; the
 // sides take turns, round after round (the machine's load moves while they run), and the
 // figures are the medians over the rounds: wall_ms, cpu_ms, max_rss_mib and bytes per side,
-// and for the estimate its CPU as a share of the conversion's and its error against the GIF.
+// and for the estimate its CPU as a share of the conversion's and its error against the GIF;
+// beside it the same share less what starting a child costs (start_cpu_ms: loading the media
+// libraries and opening the movie, which the running program does not pay per estimate), and
+// the machine's load.
 // The program's own memory while the user saves (the estimate, then the GIF, in the running
 // program) is measured by bench/gif-save.sh.
 // Targets: conversion wall <= 0.8x ffmpeg's two passes, peak memory <= 1.2x theirs; the
@@ -118,6 +121,13 @@ ChildRun gifRun(const QStringList& command)
     return run;
 }
 
+// The machine's load over the last minute, printed beside each round's figures.
+double gifLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -170,7 +180,10 @@ void gifInterleaved(benchmark::State& state, const GifClip& clip)
                  onePass});
             const ChildRun estimated
                 = gifRun({gifSelf, QStringLiteral("--gif-child=estimate"), clip.movie, estimateFile});
-            if (!converted.ok || !gathered.ok || !mapped.ok || !single.ok || !estimated.ok) {
+            // What starting a child costs (loading the media libraries and opening the movie: the
+            // estimate of an empty part), which the running program pays once, not per estimate.
+            const ChildRun started = gifRun({gifSelf, QStringLiteral("--gif-child=start"), clip.movie, estimateFile});
+            if (!converted.ok || !gathered.ok || !mapped.ok || !single.ok || !estimated.ok || !started.ok) {
                 state.SkipWithError("a conversion or the estimate failed");
                 return;
             }
@@ -186,6 +199,12 @@ void gifInterleaved(benchmark::State& state, const GifClip& clip)
             figures["estimate_error_pct"].push_back(written > 0 ? (guessed - written) * 100.0 / written : 0);
             figures["estimate_cpu_share_pct"].push_back(converted.cpuMs > 0 ? estimated.cpuMs * 100.0 / converted.cpuMs
                                                                             : 0);
+            figures["start_cpu_ms"].push_back(started.cpuMs);
+            figures["estimate_cpu_share_less_start_pct"].push_back(
+                converted.cpuMs > started.cpuMs
+                    ? std::max(0.0, estimated.cpuMs - started.cpuMs) * 100.0 / (converted.cpuMs - started.cpuMs)
+                    : 0);
+            figures["load_1min"].push_back(gifLoad());
         }
     }
     for (const auto& [name, values] : figures)
@@ -206,10 +225,13 @@ void BM_GifScreenRecording(benchmark::State& state)
     gifInterleaved(state, gifFixture().recording);
 }
 
-// The child's work: the program's conversion or its estimate, in a process of its own.
-// (By hand: --gif-child=convert|estimate MOVIE OUTPUT [START END FPS QUALITY].)
+// The child's work: the program's conversion or its estimate, in a process of its own, or
+// what starting one costs (start: the estimate of an empty part).
+// (By hand: --gif-child=convert|estimate|start MOVIE OUTPUT [START END FPS QUALITY].)
 int gifChild(const char* what, const char* movie, const char* output, const QStringList& more)
 {
+    if (std::strcmp(what, "start") == 0)
+        return TRMovieExporter::estimateGifSize(QString::fromLocal8Bit(movie), 0, 0, 10, 100) == 0u ? 0 : 1;
     const std::atomic<bool> never{false};
     const double start = more.value(0, QStringLiteral("0")).toDouble();
     const double end = more.value(1, QStringLiteral("1")).toDouble();

@@ -10,6 +10,10 @@
 //   BM_EditorUnchangedFrame          IEditor::Render when nothing changed, hit layer included;
 //                                    the host keeps its framebuffer between paints, as the
 //                                    program's canvas does, so the engine has nothing to draw.
+//   BM_EditorDragFrames              an arrow drawn by a drag as a 60 Hz mouse gives it (a press,
+//                                    20 moves of 8 x 5 pixels, a release), a frame after each
+//                                    and the changed pixels read back as the program's canvas
+//                                    does; then undone, untimed. Time per drag, CPU of the process.
 //   BM_EditorClickToSelectionFrame   a click on a shape, then the frame that shows it selected
 //                                    (the selection is left untimed); the argument is the number
 //                                    of shapes (10 or 200).
@@ -312,6 +316,67 @@ void BM_EditorUnchangedFrame(benchmark::State& state) {
   state.SetLabel(ThreadsLabel());
 }
 BENCHMARK(BM_EditorUnchangedFrame)->Arg(10)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame, then what it changed read back from the host's framebuffer; false if it changed
+// nothing.
+bool DragFrame(AnnotatedEditor& host, std::vector<std::uint8_t>& rows) {
+  host.editor->Render();
+  std::int32_t x = 0, y = 0, w = kWidth, h = kHeight;
+  if (!host.editor->GetLastFrameChange(&x, &y, &w, &h)) {
+    x = 0;
+    y = 0;
+    w = kWidth;
+    h = kHeight;
+  }
+  if (w <= 0 || h <= 0) return false;
+  rows.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer->GetFramebuffer());
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  benchmark::DoNotOptimize(rows.data());
+  return true;
+}
+
+void BM_EditorDragFrames(benchmark::State& state) {
+  AnnotatedEditor& host = Editor(static_cast<int>(state.range(0)));
+  if (!host.Ready()) {
+    state.SkipWithError("no editor on GL");
+    return;
+  }
+  host.editor->SetTool(velmora::Tool::kArrow);
+  host.editor->Render();
+  glFinish();
+  std::vector<std::uint8_t> rows;
+  int i = 0;
+  int unchanged = 0;
+  for (auto _ : state) {
+    ++i;
+    // The places of bench/editor-drags.sh.
+    const std::int32_t x = 300 + (i * 37) % 900;
+    const std::int32_t y = 260 + (i * 53) % 420;
+    host.editor->BeginDrag(velmora::ScreenPoint{x, y});
+    DragFrame(host, rows);
+    for (std::int32_t step = 1; step <= 20; ++step) {
+      host.editor->Drag(velmora::ScreenPoint{x + 8 * step, y + 5 * step});
+      DragFrame(host, rows);
+    }
+    host.editor->EndDrag(velmora::ScreenPoint{x + 160, y + 100});
+    if (!DragFrame(host, rows)) ++unchanged;
+    glFinish();
+    state.PauseTiming();
+    host.editor->KeyPressed(static_cast<std::uint32_t>(velmora::KeyCode::kEscape));
+    host.editor->Undo();
+    host.editor->Render();
+    glFinish();
+    state.ResumeTiming();
+  }
+  if (unchanged != 0) state.SkipWithError("a drag drew no arrow");
+  state.SetLabel(ThreadsLabel());
+}
+BENCHMARK(BM_EditorDragFrames)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_EditorClickToSelectionFrame(benchmark::State& state) {
   AnnotatedEditor& host = Editor(static_cast<int>(state.range(0)));

@@ -22,10 +22,12 @@
 #include <QOpenGLContext>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -293,6 +295,15 @@ bool TRImageEditorCanvas::withEngine(const std::function<void(velmora::IEditor&)
     if (!m_editor)
         return false;
     makeCurrent();
+    ++m_engineCalls;
+    struct Left {
+        TRImageEditorCanvas& canvas;
+        ~Left()
+        {
+            if (--canvas.m_engineCalls == 0 && std::exchange(canvas.m_reportsAfterCall, false))
+                QMetaObject::invokeMethod(&canvas, &TRImageEditorCanvas::deliverEngineReports, Qt::QueuedConnection);
+        }
+    } left{*this};
     call(*m_editor);
     return true;
 }
@@ -567,6 +578,11 @@ void TRImageEditorCanvas::keyReleaseEvent(QKeyEvent* event)
 
 bool TRImageEditorCanvas::event(QEvent* event)
 {
+    // A key is matched to the menus' shortcuts after this: they are told what the engine
+    // reported first, so that keys typed ahead of a busy editor (Escape then Ctrl+Z) find Undo as
+    // the previous key left it, not as it was before.
+    if (event->type() == QEvent::ShortcutOverride)
+        deliverEngineReports();
     // Touchpad pinches, where the X server reports gestures (XInput 2.4); rotation and swipes
     // mean nothing to the editor.
     if (event->type() == QEvent::NativeGesture) {
@@ -724,9 +740,30 @@ bool TRImageEditorCanvas::pasteText(QString text)
 
 void TRImageEditorCanvas::reportEngineEvent(EngineEvent event)
 {
-    // Queued: the listener may call the engine, which is still inside the call that reported.
-    QMetaObject::invokeMethod(
-        this, [this, event] { emit engineReported(event); }, Qt::QueuedConnection);
+    // Kept for later: the listener may call the engine, which is still inside the call that
+    // reported. Told on the next turn of the event loop, or before the next key if that is sooner.
+    m_pendingReports.push_back(event);
+    if (m_pendingReports.size() == 1)
+        QMetaObject::invokeMethod(this, &TRImageEditorCanvas::deliverEngineReports, Qt::QueuedConnection);
+}
+
+void TRImageEditorCanvas::deliverEngineReports()
+{
+    if (m_pendingReports.empty())
+        return;
+    // Asked for from a loop run inside a call into the engine: once that call is over.
+    if (m_engineCalls > 0) {
+        m_reportsAfterCall = true;
+        return;
+    }
+    // What the listeners' own calls report meanwhile waits for the next delivery, after these.
+    const std::vector<EngineEvent> reports = std::exchange(m_pendingReports, {});
+    const QPointer<TRImageEditorCanvas> alive(this);
+    for (const EngineEvent event : reports) {
+        if (!alive)
+            return;
+        emit engineReported(event);
+    }
 }
 
 void TRImageEditorCanvas::setCapturingText(bool on)

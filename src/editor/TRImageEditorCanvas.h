@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QOpenGLContext;
 class TREngineSurface;
@@ -87,7 +88,8 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // The engine's host reports here; listeners hear it on the next turn of the event loop.
+    // The engine's host reports here; listeners hear it on the next turn of the event loop, or
+    // before the next key is matched to a shortcut if that comes first.
     void reportEngineEvent(EngineEvent event);
     // The engine has a new frame to draw: it is drawn, and what it changed shown, on the next
     // turn of the event loop.
@@ -145,6 +147,9 @@ private:
     void releaseEngine();
     velmora::ScreenPoint toEngine(const QPointF& point) const;
     void typeText(const QString& text, bool withLines = false);
+    // Tells the listeners what the engine reported since the last time, in order; nothing while
+    // a call into the engine is under way.
+    void deliverEngineReports();
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
 
     Environment m_env;
@@ -162,6 +167,11 @@ private:
     // Where the pointer was last seen over the canvas.
     QPointF m_lastMoved;
     bool m_frameRequested = false;
+    // Reports of the engine not told yet, and how deep calls into the engine are nested now.
+    std::vector<EngineEvent> m_pendingReports;
+    int m_engineCalls = 0;
+    // A delivery came while the engine was being called: it is made once the call is over.
+    bool m_reportsAfterCall = false;
     // False while the engine's frame is drawn and waits for its paint.
     bool m_frameShown = true;
     // The pointer is asked for again after the frame that follows a mouse-up.

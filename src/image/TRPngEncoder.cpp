@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <malloc.h>
 #include <zlib.h>
 
@@ -19,42 +20,32 @@
 namespace TRPngEncoder {
 
 namespace {
-// Rows per band. Each band starts with the rows above it as deflate's window and ends with a
-// block of its own, so small bands lose nothing and share the work well. The bands do not
-// depend on the thread count, so the output is the same on every machine.
+// Rows per band. Each band is deflated on its own, with nothing before it as deflate's window,
+// and ends with a block of its own; bands of 24 rows (138 KB of a 1080p screen's samples) lose
+// under 0.1 % against bands five times as long and share the work well. The bands do not depend on
+// the thread count, so the output is the same on every machine.
 constexpr int rowsPerBand = 24;
 
-// zlib's settings: the strategy for filtered image data and the larger hash, as the usual PNG
-// writers use them.
-constexpr int deflateStrategy = Z_FILTERED;
-constexpr int deflateMemoryLevel = 9;
-// The default effort: level 7 with lazy matching as long as matches go and a short search. On
-// real screenshots this gives smaller files than level 8 (and ImageMagick's) for the work of
-// level 7: screens repeat long runs, which lazy matching finds, and rarely reward long searches.
-// A chain of 32 (not 128) does 11 % less work on the busy-desktop screenshot for 0.2 % more bytes,
-// still below libpng at zlib's strongest level.
-constexpr int defaultLevel = 7;
-constexpr int tunedGoodLength = 8;
-constexpr int tunedLazyMatch = 258;
-constexpr int tunedNiceLength = 258;
-constexpr int tunedChain = 32;
-// Rows filtered at a time before deflate takes them: the buffers stay small and in the cache.
-constexpr int rowsPerChunk = 8;
-constexpr int outputChunkSize = 64 * 1024;
-// How far back deflate refers.
-constexpr int deflateWindow = 32 * 1024;
-// A band's window is the last 32 KiB of filtered rows above it, made again by the band: for a
-// narrow picture that is thousands of rows, and bands of 24 rows filtered each row up to 340
-// times over (30 times at 8 pixels wide). A band holds at least four windows' worth of rows, so
-// that making its window costs at most a quarter of its own work. Pictures from 1,820 pixels
-// wide (1,365 with alpha) keep bands of 24 rows.
-constexpr int minimumBandBytes = 4 * deflateWindow;
+// libdeflate's levels. The default: on the busy-desktop screenshot level 6 makes files 1.4 % larger
+// than zlib's level 7 with the band above as its window (1.3 % larger than libpng's at zlib's
+// strongest) in a third of zlib's time, half with the inflating that joins the bands (below);
+// levels 7 to 9 cost more for 0.1 %.
+constexpr int defaultLevel = 6;
+constexpr int strongestLevel = 12;
+// A band holds at least 128 KiB of samples: every band pays for its own code tables and starts
+// with no history to refer to, which in a narrow picture of a few bytes a row would be paid every
+// few hundred bytes. Pictures from 1,820 pixels wide (1,365 with alpha) keep bands of 24 rows.
+constexpr int minimumBandBytes = 128 * 1024;
+// A stored block of no bytes after a band's last block (a non-final one: zlib's sync flush
+// writes the same): it brings the band's end to a byte boundary, where the next band's stream
+// starts.
+constexpr uchar emptyStoredBlock[4] = {0x00, 0x00, 0xff, 0xff};
 
 struct Band {
     int firstRow = 0;
     int rowCount = 0;
     QByteArray deflated;
-    uLong adler = 1;
+    uint32_t adler = 1;
     uLong filteredLength = 0;
     bool ok = false;
 };
@@ -69,11 +60,11 @@ inline uchar paeth(uchar a, uchar b, uchar c)
 
 // The resolver that picks a clone runs while the library is being loaded, before a sanitizer's
 // runtime is ready, and crashes there when the sanitizers instrument it: sanitized builds (the
-// fuzz build) keep the default version only.
-#if defined(__SANITIZE_ADDRESS__)
+// fuzz build, a ThreadSanitizer build) keep the default version only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TR_FILTER_CLONES
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define TR_FILTER_CLONES
 #endif
 #endif
@@ -139,12 +130,12 @@ void appendChunk(QByteArray& png, const char type[4], std::initializer_list<QByt
     qToBigEndian<quint32>(static_cast<quint32>(length), header);
     std::memcpy(header + 4, type, 4);
     png.append(reinterpret_cast<const char*>(header), 8);
-    uLong crc = crc32(0, header + 4, 4);
+    uint32_t crc = libdeflate_crc32(0, header + 4, 4);
     for (const QByteArrayView piece : pieces) {
         if (piece.isEmpty())
-            continue; // crc32() of a null buffer answers 0, not the running value
+            continue;
         png.append(piece);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+        crc = libdeflate_crc32(crc, piece.data(), size_t(piece.size()));
     }
     uchar tail[4];
     qToBigEndian<quint32>(static_cast<quint32>(crc), tail);
@@ -190,133 +181,125 @@ void pngRowBytes(const QImage& pixels, int y, int bpp, uchar* out)
     }
 }
 
-// What one worker keeps from band to band: its deflate state and buffers, made once per image.
-// Nothing here grows with the band or the image but the band's own output.
+// What one worker keeps from band to band: its compressor, the inflater that finds the band's
+// last block, and its buffers, made once per image. Nothing here grows with the image.
 class BandWorker {
 public:
-    // level: zlib's, or -1 for the tuned default.
-    BandWorker(int rowLength, int level)
+    BandWorker(int rowLength, int bandRows, int level)
         : m_length(rowLength)
-        , m_tuned(level < 0)
+        , m_bandBytes(size_t(rowLength + 1) * size_t(bandRows))
+        , m_compressor(libdeflate_alloc_compressor(level))
         , m_rows(new uchar[size_t(rowLength) * 2])
         , m_zeros(new uchar[size_t(rowLength)]())
         , m_candidates(new uchar[size_t(rowLength) * 4])
-        , m_filtered(new uchar[size_t(rowLength + 1) * rowsPerChunk])
-        , m_output(new uchar[outputChunkSize])
-        , m_dictionaryRows((deflateWindow + rowLength) / (rowLength + 1))
-        , m_dictionary(new uchar[size_t(rowLength + 1) * size_t(m_dictionaryRows)])
+        // One byte to spare: the inflater then never stops for want of room before the end.
+        , m_filtered(new uchar[m_bandBytes + 1])
     {
-        m_ready = deflateInit2(&m_stream, m_tuned ? defaultLevel : level, Z_DEFLATED, -15, deflateMemoryLevel,
-                               deflateStrategy)
-                  == Z_OK;
+        if (m_compressor) {
+            m_outputSize = libdeflate_deflate_compress_bound(m_compressor, m_bandBytes) + 1 + sizeof emptyStoredBlock;
+            m_output.reset(new uchar[m_outputSize]);
+        }
+        m_inflating = inflateInit2(&m_inflater, -15) == Z_OK;
     }
     ~BandWorker()
     {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        libdeflate_free_compressor(m_compressor);
+        if (m_inflating)
+            inflateEnd(&m_inflater);
     }
     BandWorker(const BandWorker&) = delete;
     BandWorker& operator=(const BandWorker&) = delete;
 
-    // Filters and deflates the band's rows. A full flush ends the band on a byte boundary with no
-    // reference to what follows, so the bands' streams can simply be joined; only the last band
-    // finishes the stream.
+    // Filters and deflates the band's rows. Every band but the last is made to end on a byte
+    // boundary without the final-block mark, so that the bands' streams joined are one stream.
     void compress(const QImage& pixels, int bpp, bool last, Band* band)
     {
         band->ok = false;
-        // A reset brings back the level's own settings: the tuning follows it.
-        if (!m_ready || deflateReset(&m_stream) != Z_OK
-            || (m_tuned
-                && deflateTune(&m_stream, tunedGoodLength, tunedLazyMatch, tunedNiceLength, tunedChain) != Z_OK))
-            return;
+        if (!m_compressor || !m_inflating)
+            return; // out of memory
         uchar* buffers[2] = {m_rows.get(), m_rows.get() + m_length};
         const uchar* previous = m_zeros.get();
         if (band->firstRow > 0) {
-            if (!primeWithRowsAbove(pixels, bpp, band->firstRow))
-                return;
+            // The filters look at the row above, the band before's last.
+            pngRowBytes(pixels, band->firstRow - 1, bpp, buffers[1]);
             previous = buffers[1];
         }
-        uLong adler = adler32(0, nullptr, 0);
-        for (int done = 0; done < band->rowCount;) {
-            const int rows = std::min(rowsPerChunk, band->rowCount - done);
-            for (int r = 0; r < rows; ++r) {
-                uchar* current = buffers[(done + r) % 2];
-                pngRowBytes(pixels, band->firstRow + done + r, bpp, current);
-                filterRow(current, previous, m_length, bpp, m_filtered.get() + size_t(r) * (m_length + 1),
-                          m_candidates.get());
-                previous = current;
-            }
-            done += rows;
-            const uInt bytes = uInt(rows) * uInt(m_length + 1);
-            adler = adler32(adler, m_filtered.get(), bytes);
-            const bool end = done == band->rowCount;
-            if (!deflateInto(m_filtered.get(), bytes, end ? (last ? Z_FINISH : Z_FULL_FLUSH) : Z_NO_FLUSH, band))
-                return;
+        for (int r = 0; r < band->rowCount; ++r) {
+            uchar* current = buffers[r % 2];
+            pngRowBytes(pixels, band->firstRow + r, bpp, current);
+            filterRow(current, previous, m_length, bpp, m_filtered.get() + size_t(r) * (m_length + 1),
+                      m_candidates.get());
+            previous = current;
         }
-        band->adler = adler;
-        band->filteredLength = uLong(band->rowCount) * uLong(m_length + 1);
+        const size_t filtered = size_t(band->rowCount) * size_t(m_length + 1);
+        band->adler = libdeflate_adler32(1, m_filtered.get(), filtered);
+        band->filteredLength = uLong(filtered);
+        size_t size = libdeflate_deflate_compress(m_compressor, m_filtered.get(), filtered, m_output.get(),
+                                                  m_outputSize - 1 - sizeof emptyStoredBlock);
+        if (size == 0 || (!last && !continueAfter(filtered, &size)))
+            return;
+        band->deflated.append(reinterpret_cast<const char*>(m_output.get()), qsizetype(size));
         band->ok = true;
     }
 
 private:
-    // The stream's last 32 KiB before the band are the filtered rows above it, which the band
-    // before has written (filtering depends on nothing but the row and the one above it): made
-    // again here and given to deflate as its window, so that the band refers back into them as if
-    // the stream had never been cut. The raw row above the band ends in the second row buffer.
-    bool primeWithRowsAbove(const QImage& pixels, int bpp, int firstRow)
+    // libdeflate ends every stream with a final block, whose start it does not tell: inflating the
+    // band finds it (zlib stops at each block's end when asked). Its mark is cleared, and an empty
+    // stored block after it ends the band on a byte boundary. The band inflates into its own
+    // filtered rows (the same bytes again), which also checks that it is whole.
+    bool continueAfter(size_t filtered, size_t* size)
     {
-        const int rows = std::min(firstRow, m_dictionaryRows);
-        const int start = firstRow - rows;
-        // Row r's raw bytes go to the buffer of its distance's parity from the last one.
-        const auto bufferOf
-            = [this, firstRow](int row) { return m_rows.get() + ((firstRow - 1 - row) % 2 == 0 ? m_length : 0); };
-        const uchar* above = m_zeros.get();
-        if (start > 0) {
-            pngRowBytes(pixels, start - 1, bpp, bufferOf(start - 1));
-            above = bufferOf(start - 1);
-        }
-        for (int row = start; row < firstRow; ++row) {
-            uchar* current = bufferOf(row);
-            pngRowBytes(pixels, row, bpp, current);
-            filterRow(current, above, m_length, bpp, m_dictionary.get() + size_t(row - start) * (m_length + 1),
-                      m_candidates.get());
-            above = current;
-        }
-        const size_t total = size_t(rows) * size_t(m_length + 1);
-        const size_t used = std::min<size_t>(total, deflateWindow);
-        return deflateSetDictionary(&m_stream, m_dictionary.get() + (total - used), uInt(used)) == Z_OK;
-    }
-
-    // Deflates the input into the band's output; after a full flush or the finish every byte
-    // of it is out.
-    bool deflateInto(uchar* input, uInt bytes, int flush, Band* band)
-    {
-        m_stream.next_in = input;
-        m_stream.avail_in = bytes;
-        int result = Z_OK;
-        do {
-            m_stream.next_out = m_output.get();
-            m_stream.avail_out = outputChunkSize;
-            result = deflate(&m_stream, flush);
-            if (result == Z_STREAM_ERROR)
+        uchar* stream = m_output.get();
+        if (inflateReset(&m_inflater) != Z_OK)
+            return false;
+        m_inflater.next_in = stream;
+        m_inflater.avail_in = uInt(*size);
+        m_inflater.next_out = m_filtered.get();
+        m_inflater.avail_out = uInt(m_bandBytes + 1);
+        size_t finalBlockBit = 0; // where the block being inflated starts, in bits
+        for (;;) {
+            if (inflate(&m_inflater, Z_BLOCK) != Z_OK)
                 return false;
-            band->deflated.append(reinterpret_cast<const char*>(m_output.get()),
-                                  qsizetype(outputChunkSize - m_stream.avail_out));
-        } while (m_stream.avail_out == 0);
-        return m_stream.avail_in == 0 && (flush != Z_FINISH || result == Z_STREAM_END);
+            // data_type: the bits inflate holds but has not used, +64 in a final block, +128 at
+            // the end of a block.
+            const int state = m_inflater.data_type;
+            if (!(state & 128))
+                continue; // not yet at a block's end: nothing else stops it, it is given room
+            const size_t unused = size_t(state & 63);
+            const size_t at = size_t(m_inflater.next_in - stream) * 8 - unused;
+            if (state & 64) {
+                // The final block ended: there the band's bytes must end too, and its rows.
+                if (m_inflater.next_in != stream + *size || unused >= 8 || m_inflater.total_out != filtered)
+                    return false;
+                break;
+            }
+            finalBlockBit = at;
+        }
+        stream[finalBlockBit / 8] &= uchar(~(1u << (finalBlockBit % 8)));
+        // The stored block's three header bits (all zero) come right after the last block; the
+        // padding after them up to the byte boundary is zero too.
+        const int padding = int(m_inflater.data_type & 7);
+        size_t end = *size;
+        if (padding > 0)
+            stream[end - 1] &= uchar((1u << (8 - padding)) - 1);
+        if (padding < 3)
+            stream[end++] = 0;
+        std::memcpy(stream + end, emptyStoredBlock, sizeof emptyStoredBlock);
+        *size = end + sizeof emptyStoredBlock;
+        return true;
     }
 
     const int m_length;
-    const bool m_tuned;
+    const size_t m_bandBytes;
+    libdeflate_compressor* m_compressor;
     std::unique_ptr<uchar[]> m_rows;
     std::unique_ptr<uchar[]> m_zeros;
     std::unique_ptr<uchar[]> m_candidates;
     std::unique_ptr<uchar[]> m_filtered;
+    size_t m_outputSize = 0;
     std::unique_ptr<uchar[]> m_output;
-    const int m_dictionaryRows;
-    std::unique_ptr<uchar[]> m_dictionary;
-    z_stream m_stream{};
-    bool m_ready = false;
+    z_stream m_inflater{};
+    bool m_inflating = false;
 };
 
 QByteArray pngEncodeImage(const QImage& image, int threads, int level)
@@ -335,6 +318,7 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     if (threads <= 0)
         threads = std::max(1, QThread::idealThreadCount());
     const int rowLength = pixels.width() * bpp;
+    const int libdeflateLevel = level < 0 ? defaultLevel : std::clamp(level, 1, strongestLevel);
     const int bandRows = std::max(rowsPerBand, (minimumBandBytes + rowLength) / (rowLength + 1));
     const int bandCount = std::max(1, (height + bandRows - 1) / bandRows);
     std::vector<Band> bands(static_cast<size_t>(bandCount));
@@ -352,7 +336,7 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
     std::vector<std::unique_ptr<BandWorker>> workers;
     workers.reserve(size_t(workerCount));
     for (int i = 0; i < workerCount; ++i)
-        workers.push_back(std::make_unique<BandWorker>(rowLength, level));
+        workers.push_back(std::make_unique<BandWorker>(rowLength, bandRows, libdeflateLevel));
     for (Band& band : bands)
         band.deflated.reserve(qsizetype(band.rowCount) * (rowLength + 1) / 4);
 
@@ -396,11 +380,10 @@ QByteArray pngEncodeImage(const QImage& image, int threads, int level)
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredLength));
     }
     // zlib header: deflate, 32 KiB window, no dictionary, and the level's class.
-    const int zlibLevel = level < 0 ? defaultLevel : level;
-    const char zlibHeader[2] = {char(0x78), zlibLevel < 2    ? char(0x01)
-                                            : zlibLevel < 6  ? char(0x5E)
-                                            : zlibLevel == 6 ? char(0x9C)
-                                                             : char(0xDA)};
+    const char zlibHeader[2] = {char(0x78), libdeflateLevel < 2    ? char(0x01)
+                                            : libdeflateLevel < 6  ? char(0x5E)
+                                            : libdeflateLevel == 6 ? char(0x9C)
+                                                                   : char(0xDA)};
     char checksum[4];
     qToBigEndian<quint32>(static_cast<quint32>(adler), checksum);
 

@@ -1,6 +1,7 @@
 // What a new user meets first in the shipped program's editor: a full-screen capture fitted to the
-// window it opens in, a text kept when Escape ends its typing, the editor opened by its hot key
-// and its tray item on the very first run, and a copy-only capture that leaves the editor alone.
+// window it opens in, a text kept when Escape ends its typing (and undone by a Ctrl+Z typed right
+// after, even ahead of a busy editor), the editor opened by its hot key and its tray item on the
+// very first run, and a copy-only capture that leaves the editor alone.
 #include "foundation/TRFolders.h"
 #include "support/EventWaits.h"
 #include "support/GuiTestWindow.h"
@@ -18,7 +19,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace new_user_editor_smoke {
 
@@ -99,6 +103,67 @@ protected:
                && run({"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove", "300",
                        "250", "mouseup", "1"});
     }
+
+    static inline const QColor paper{255, 255, 190};
+
+    // Pixels of the captured paper on screen that are not the paper's colour.
+    static int inkOnPaper(const QRect& onScreen)
+    {
+        return inkIn(grab(onScreen), QRect(QPoint(), onScreen.size()), paper);
+    }
+
+    // A capture of a plain paper in the editor, the text tool chosen with its key, a click into the
+    // picture and "Hello" typed, still being typed: where the picture is on screen.
+    std::optional<QRect> typeHelloIntoACapture()
+    {
+        const auto failed = [](const std::string& why) {
+            ADD_FAILURE() << why;
+            return std::optional<QRect>();
+        };
+        if (!TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
+                                             {"Advanced", QJsonObject{{"Filename Template", "Smoke text"}}},
+                                             {"Image Editor", QJsonObject{{"Color", "0000FF"}}}}))
+            return failed("the settings were not written");
+        m_paper = std::make_unique<tavrilen::test::GuiTestWindow>("Paper", paper, QRect(50, 50, 400, 300));
+        if (!m_paper->showAndWait())
+            return failed("the paper window does not show");
+        startInTray();
+        if (!captureArea())
+            return failed("the area was not captured");
+        const auto editor = program.waitForWindow("Smoke text", 15000);
+        if (!editor)
+            return failed("no editor window; errors: " + errors().toStdString());
+        const QRect client = TavrilenProgram::clientArea(editor->id);
+        QRect picture;
+        if (!waitUntil(
+                [&] {
+                    const QImage shot = grab(client);
+                    picture = blockAround(shot, QPoint(shot.width() / 2, shot.height() / 2), paper);
+                    return picture.width() >= 190 && picture.height() >= 140;
+                },
+                10000))
+            return failed("the capture is not in the editor: " + std::to_string(picture.width()) + " x "
+                          + std::to_string(picture.height()));
+        const QRect onScreen = picture.translated(client.topLeft());
+        if (inkOnPaper(onScreen) >= 10)
+            return failed("the capture is not plain: " + std::to_string(inkOnPaper(onScreen)));
+
+        if (!press("ctrl+6"))
+            return failed("the text tool's key was not pressed");
+        const QPoint at = onScreen.topLeft() + QPoint(30, 50);
+        if (!run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
+            || !run({"type", "--delay", "30", "Hello"}))
+            return failed("the click and the word were not typed");
+        if (!waitUntil([&] { return inkOnPaper(onScreen) > 150; }, 5000)) {
+            // Where the text went, if anywhere: the whole editor as it shows.
+            saveArtefact(grab(TavrilenProgram::clientArea(editor->id)), "new-user-typed-text-not-shown");
+            return failed("the typed text does not show: " + std::to_string(inkOnPaper(onScreen)));
+        }
+        return onScreen;
+    }
+
+private:
+    std::unique_ptr<tavrilen::test::GuiTestWindow> m_paper;
 };
 
 // A capture of the whole 1920 × 1080 screen opens in a window a little smaller than the screen:
@@ -161,44 +226,39 @@ TEST_F(NewUserEditorSmokeTest, AFullScreenCaptureIsFittedToTheWindowItOpensInAnd
 // Ctrl+Z could not bring it back); it is one undo step, which Ctrl+Shift+Z redoes.
 TEST_F(NewUserEditorSmokeTest, EscapeEndsTheTypingOfATextAndKeepsTheTextAsOneUndoStep)
 {
-    const QColor paper(255, 255, 190);
-    ASSERT_TRUE(TavrilenProgram::writeSettings({{"General", QJsonObject{{"after screenshot", 0}}},
-                                                {"Advanced", QJsonObject{{"Filename Template", "Smoke text"}}},
-                                                {"Image Editor", QJsonObject{{"Color", "0000FF"}}}}));
-    tavrilen::test::GuiTestWindow under("Paper", paper, QRect(50, 50, 400, 300));
-    ASSERT_TRUE(under.showAndWait());
-    startInTray();
-    ASSERT_TRUE(captureArea());
-    const auto editor = program.waitForWindow("Smoke text", 15000);
-    ASSERT_TRUE(editor.has_value()) << "no editor window; errors: " << errors().toStdString();
-    const QRect client = TavrilenProgram::clientArea(editor->id);
-    QRect picture;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QImage shot = grab(client);
-            picture = blockAround(shot, QPoint(shot.width() / 2, shot.height() / 2), paper);
-            return picture.width() >= 190 && picture.height() >= 140;
-        },
-        10000))
-        << "the capture is not in the editor: " << picture.width() << " x " << picture.height();
-    const QRect onScreen = picture.translated(client.topLeft());
-    const auto ink = [&] { return inkIn(grab(onScreen), QRect(QPoint(), onScreen.size()), paper); };
-    ASSERT_LT(ink(), 10);
-
-    // The text tool, a click into the picture, a word.
-    ASSERT_TRUE(press("ctrl+6"));
-    const QPoint at = onScreen.topLeft() + QPoint(30, 50);
-    ASSERT_TRUE(run({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
-    ASSERT_TRUE(run({"type", "--delay", "30", "Hello"}));
-    ASSERT_TRUE(waitUntil([&] { return ink() > 150; }, 5000)) << "the typed text does not show: " << ink();
+    const std::optional<QRect> onScreen = typeHelloIntoACapture();
+    ASSERT_TRUE(onScreen.has_value());
     ASSERT_TRUE(press("Escape"));
 
     // Ended and kept: one Ctrl+Z takes the whole word away, Ctrl+Shift+Z brings it back.
     ASSERT_TRUE(press("ctrl+z"));
-    EXPECT_TRUE(waitUntil([&] { return ink() < 10; }, 5000)) << "the undo left " << ink();
+    EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) < 10; }, 5000))
+        << "the undo left " << inkOnPaper(*onScreen);
     ASSERT_TRUE(press("ctrl+shift+z"));
-    EXPECT_TRUE(waitUntil([&] { return ink() > 150; }, 5000))
-        << "the text Escape ended is gone for good: " << ink() << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) > 150; }, 5000))
+        << "the text Escape ended is gone for good: " << inkOnPaper(*onScreen)
+        << "; errors: " << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu());
+}
+
+// Escape and Ctrl+Z typed while the editor is busy (here: stopped) reach it together, and are
+// carried out in their order: the text ends and is undone. Ctrl+Z was lost, the Undo item still
+// disabled from while the text was typed.
+TEST_F(NewUserEditorSmokeTest, EscapeAndCtrlZTypedAheadOfABusyEditorEndTheTextAndUndoIt)
+{
+    const std::optional<QRect> onScreen = typeHelloIntoACapture();
+    ASSERT_TRUE(onScreen.has_value());
+    ASSERT_TRUE(program.signal(SIGSTOP));
+    const bool pressed = press("Escape") && press("ctrl+z");
+    ASSERT_TRUE(program.signal(SIGCONT));
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) < 10; }, 5000))
+        << "the undo typed ahead left " << inkOnPaper(*onScreen);
+
+    // The text was kept as one undo step: Ctrl+Shift+Z brings it back.
+    ASSERT_TRUE(press("ctrl+shift+z"));
+    EXPECT_TRUE(waitUntil([&] { return inkOnPaper(*onScreen) > 150; }, 5000))
+        << "the text is gone for good: " << inkOnPaper(*onScreen) << "; errors: " << errors().toStdString();
     EXPECT_TRUE(program.quitFromMenu());
 }
 

@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace keys_fonts_feedback_smoke {
 
 using tavrilen::test::TavrilenProgram;
@@ -227,10 +229,19 @@ protected:
         const QString last = TRFolders::stateDir() + "/last image.png";
         if (!editor || !waitUntil([&] { return QFileInfo::exists(last); }, 5000))
             return std::nullopt;
-        tavrilen::test::runEventsFor(1000);
         const QImage capture = QImage(last).convertToFormat(QImage::Format_RGB32);
-        const std::optional<QPoint> origin = findCapture(capture, editor->geometry);
-        if (capture.size() != QSize(201, 151) || !origin)
+        if (capture.size() != QSize(201, 151))
+            return std::nullopt;
+        // Where the editor keeps it: found at the same place twice running (not while the window
+        // still settles).
+        std::optional<QPoint> origin;
+        if (!waitUntil(
+                [&] {
+                    const std::optional<QPoint> previous = origin;
+                    origin = findCapture(capture, editor->geometry);
+                    return origin && origin == previous;
+                },
+                10000))
             return std::nullopt;
         const QRect area(*origin, capture.size());
         const QImage before = shot(area);
@@ -239,15 +250,45 @@ protected:
                 != 0
             || !type("Wmg"))
             return std::nullopt;
-        tavrilen::test::runEventsFor(1500);
-        const QImage after = shot(area);
-        QImage changed(capture.size(), QImage::Format_Grayscale8);
+        // The text shows as it is typed (with its editing frame), before any other key.
+        QImage changed;
+        if (!waitUntil([&] { return count(changed = changedPixels(before, shot(area))) > 40; }, 10000))
+            ADD_FAILURE() << "the typed text does not show: " << count(changed) << " pixels changed";
+        // Escape ends the typing: the text is drawn whole once its editing frame and caret are
+        // gone (keys are taken in their order).
+        if (!keys("Escape"))
+            return std::nullopt;
+        if (!waitUntil(
+                [&] {
+                    changed = changedPixels(before, shot(area));
+                    return count(changed) > 40 && longestColumnRun(changed) < 40;
+                },
+                10000))
+            ADD_FAILURE() << "the text typed and ended does not show alone: " << count(changed)
+                          << " pixels changed, the tallest column " << longestColumnRun(changed);
+        return changed;
+    }
+    static QImage changedPixels(const QImage& before, const QImage& after)
+    {
+        QImage changed(before.size(), QImage::Format_Grayscale8);
         changed.fill(0);
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x)
                 if (!near(before.pixelColor(x, y), after.pixelColor(x, y), 40))
                     changed.setPixelColor(x, y, Qt::white);
         return changed;
+    }
+    // The tallest unbroken run of changed pixels down one column: the frame round a text being
+    // typed and its caret are far taller than the letters.
+    static int longestColumnRun(const QImage& mask)
+    {
+        int longest = 0;
+        for (int x = 0; x < mask.width(); ++x)
+            for (int y = 0, run = 0; y < mask.height(); ++y) {
+                run = mask.pixelColor(x, y).value() > 0 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        return longest;
     }
     static int count(const QImage& mask)
     {

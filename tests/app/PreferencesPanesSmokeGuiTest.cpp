@@ -11,6 +11,7 @@
 #include "support/EventWaits.h"
 #include "support/KeyringControl.h"
 #include "support/ProgramFixture.h"
+#include "support/SelectionOverlayWait.h"
 
 #include <QDate>
 #include <QDir>
@@ -271,21 +272,65 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
 TEST_F(PreferencesPanesSmokeTest, TheMagnifierOfTheNextSelectionFollowsItsBox)
 {
     startInTray();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
     // The area around the pointer while a selection runs.
     const QPoint pointer(300, 500);
     const QRect around(pointer - QPoint(180, 180), QSize(360, 360));
+    // The column of the overlay's cross in a shot of the area: darker than both of its glowing
+    // neighbours on most rows (the magnifier and its readout cover a third at most).
+    auto crossColumn = [](const QImage& image) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            int rows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const int grey = qGray(image.pixel(x, y));
+                rows += grey < qGray(image.pixel(x - 1, y)) && grey < qGray(image.pixel(x + 1, y));
+            }
+            if (rows > image.height() * 3 / 4)
+                return x;
+        }
+        return -1;
+    };
+    // The area once the overlay has drawn itself for the pointer at x (its cross there) and
+    // shows the same in two shots running.
+    auto shownFor = [&](int x, QImage* image) {
+        QImage last;
+        return waitUntil(
+            [&] {
+                const QImage now = shot(around);
+                const bool steady = now == last && crossColumn(now) == x - around.x();
+                last = now;
+                if (steady)
+                    *image = now;
+                return steady;
+            },
+            10000);
+    };
+    auto overlayShown = [&] {
+        for (const TavrilenProgram::Window& shown : program.windows())
+            if (shown.geometry.size() == screen)
+                return true;
+        return false;
+    };
     auto selectionShot = [&]() -> QImage {
-        if (!TavrilenProgram::pressKeys("ctrl+alt+5"))
+        if (!TavrilenProgram::pressKeys("ctrl+alt+5") || !tavrilen::test::waitForSelectionOverlay(program, screen))
             return {};
-        tavrilen::test::runEventsFor(1500);
+        // A move away and back: the overlay draws for where the pointer is now, not where it was.
+        QImage image;
         QProcess::execute("xdotool", {"mousemove", QString::number(pointer.x() + 3), QString::number(pointer.y())});
-        tavrilen::test::runEventsFor(300);
+        const bool moved = shownFor(pointer.x() + 3, &image);
         QProcess::execute("xdotool", {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
-        tavrilen::test::runEventsFor(700);
-        const QImage image = shot(around);
+        const bool back = moved && shownFor(pointer.x(), &image);
+        if (!back)
+            ADD_FAILURE() << "the overlay did not draw itself at the pointer; its cross is at x "
+                          << around.x() + crossColumn(shot(around));
         TavrilenProgram::pressKeys("Escape");
-        tavrilen::test::runEventsFor(1000);
-        return image;
+        EXPECT_TRUE(waitUntil([&] { return !overlayShown(); }, 10000)) << "Escape left the overlay";
+        return back ? image : QImage();
+    };
+    // The preferences closed, as the next selection would otherwise show them.
+    auto closePreferences = [&] {
+        return keys({"ctrl+w"})
+               && waitUntil([&] { return !program.waitForWindow("Tavrilen | Interface", 100).has_value(); }, 5000);
     };
     auto differing = [](const QImage& a, const QImage& b) {
         int count = 0;
@@ -304,9 +349,10 @@ TEST_F(PreferencesPanesSmokeTest, TheMagnifierOfTheNextSelectionFollowsItsBox)
     ASSERT_TRUE(clickAt(*window, QPoint(198, 64 + 244 - 190 - 9)));
     EXPECT_TRUE(waitUntil([] { return stored("Appearance", "Show Magnifier") == QJsonValue(false); }, 6000))
         << QJsonDocument(settingsFile().value("Appearance").toObject()).toJson().toStdString();
-    ASSERT_TRUE(keys({"ctrl+w"}));
+    ASSERT_TRUE(closePreferences());
 
     const QImage without = selectionShot();
+    ASSERT_FALSE(without.isNull());
     // The magnifier is 120 points square: that much of the area changed.
     EXPECT_GT(differing(withMagnifier, without), 120 * 60);
 
@@ -314,8 +360,9 @@ TEST_F(PreferencesPanesSmokeTest, TheMagnifierOfTheNextSelectionFollowsItsBox)
     ASSERT_TRUE(window.has_value());
     ASSERT_TRUE(clickAt(*window, QPoint(198, 64 + 244 - 190 - 9)));
     EXPECT_TRUE(waitUntil([] { return stored("Appearance", "Show Magnifier") == QJsonValue(true); }, 6000));
-    ASSERT_TRUE(keys({"ctrl+w"}));
+    ASSERT_TRUE(closePreferences());
     const QImage again = selectionShot();
+    ASSERT_FALSE(again.isNull());
     EXPECT_LT(differing(withMagnifier, again), differing(withMagnifier, without) / 4);
     EXPECT_TRUE(program.quitFromMenu());
 }

@@ -9,8 +9,11 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 QImage busyImage(int width, int height, bool withAlpha)
@@ -40,6 +43,19 @@ int idatChunks(const QByteArray& png)
         at += 12 + qsizetype(length);
     }
     return count;
+}
+
+// The IDAT chunks' data, one after the other, in order.
+std::vector<QByteArray> idatData(const QByteArray& png)
+{
+    std::vector<QByteArray> chunks;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            chunks.push_back(png.mid(at + 8, qsizetype(length)));
+        at += 12 + qsizetype(length);
+    }
+    return chunks;
 }
 
 QImage decode(const QByteArray& png)
@@ -77,32 +93,86 @@ TEST(PngEncoder, DecodesToTheSamePixelsForEveryShapeAndThreadCount)
     }
 }
 
-TEST(PngEncoder, BandsReferBackIntoTheRowsAboveThem)
+TEST(PngEncoder, RowsReferBackIntoTheRowsAboveThemWithinTheirBand)
 {
-    // Noise that repeats every 4 rows (18 KB of samples, within deflate's reach): past the first
-    // period every band is a copy of what lies above it, which only a band that starts from the
-    // rows above can say in a few bytes.
+    // Noise that repeats every 4 rows (18 KB of samples, within deflate's reach): past a band's
+    // first period its rows are copies of the rows above them, which deflate says in a few bytes.
     const QImage period = busyImage(1500, 4, false);
     QImage repeated(1500, 480, QImage::Format_RGB32);
     for (int y = 0; y < repeated.height(); ++y)
         std::memcpy(repeated.scanLine(y), period.constScanLine(y % 4), size_t(repeated.bytesPerLine()));
     const QByteArray png = TRPngEncoder::encode(repeated, 8);
     EXPECT_EQ(decode(png).convertToFormat(QImage::Format_RGB32), repeated);
-    // Twenty bands each starting afresh would pay for the noise twenty times over.
-    EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 8);
+    // Each band starts afresh and pays for the noise once; one that paid for every period in it
+    // (30 rows, 7.5 periods) would come to nearly four times this bound.
+    const int bands = idatChunks(png);
+    EXPECT_EQ(bands, 16);
+    EXPECT_LT(png.size(), TRPngEncoder::encode(period, 1).size() * 2 * bands);
 }
 
-TEST(PngEncoder, NarrowPicturesAreCutIntoBandsFarLongerThanTheWindowEachOneMakesAgain)
+TEST(PngEncoder, BandsJoinIntoOneStreamThatStrictDecodersReadToItsEnd)
 {
-    // Every band filters the 32 KiB of rows above it again as its window: with bands of 24 rows,
-    // a picture 8 pixels wide filtered each row 30 times over.
+    // Each band is deflated on its own and ends with a final block, which the encoder turns into
+    // an ordinary one and follows with an empty stored block: the join must leave one zlib stream
+    // that ends exactly with the image's rows and its checksum, and the pixels whole.
+    const QImage screenshot = QImage(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"))
+                                  .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screenshot.isNull());
+    const QImage images[]
+        = {screenshot, busyImage(1920, 1080, false), busyImage(1023, 517, true), busyImage(640, 2000, false)};
+    // The default level, and the quickest, which the frozen desktop's pictures are kept in.
+    for (const int level : {-1, 1})
+        for (const QImage& original : images) {
+            const bool alpha = original.hasAlphaChannel();
+            SCOPED_TRACE(testing::Message()
+                         << original.width() << "x" << original.height() << " alpha " << alpha << " level " << level);
+            const QByteArray png = TRPngEncoder::encode(original, 3, level);
+            const std::vector<QByteArray> chunks = idatData(png);
+            ASSERT_GE(chunks.size(), 4u);
+            for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
+                EXPECT_TRUE(chunks[i].endsWith(QByteArray("\x00\x00\xff\xff", 4))) << "band " << i;
+            QByteArray stream;
+            for (const QByteArray& chunk : chunks)
+                stream += chunk;
+
+            // zlib reads the stream to its end mark, checks its checksum, and nothing is left over.
+            const size_t rowBytes = size_t(original.width()) * (alpha ? 4 : 3) + 1;
+            std::vector<uchar> rows(rowBytes * size_t(original.height()) + 1);
+            z_stream inflater{};
+            ASSERT_EQ(inflateInit(&inflater), Z_OK);
+            inflater.next_in = reinterpret_cast<Bytef*>(stream.data());
+            inflater.avail_in = uInt(stream.size());
+            inflater.next_out = rows.data();
+            inflater.avail_out = uInt(rows.size());
+            EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
+            EXPECT_EQ(inflater.avail_in, 0u);
+            EXPECT_EQ(inflater.total_out, rows.size() - 1);
+            inflateEnd(&inflater);
+
+            // libpng reads the same pixels.
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.constData(), size_t(png.size()))) << image.message;
+            image.format = PNG_FORMAT_BGRA; // QImage's ARGB32 in memory
+            QImage read(int(image.width), int(image.height), QImage::Format_ARGB32);
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.bits(), int(read.bytesPerLine()), nullptr))
+                << image.message;
+            read.setColorSpace(original.colorSpace()); // the file's own, which the encoder does not write
+            EXPECT_EQ(read, original.convertToFormat(QImage::Format_ARGB32));
+        }
+}
+
+TEST(PngEncoder, NarrowPicturesAreCutIntoBandsOfAtLeast128KiB)
+{
+    // Every band pays for its own code tables and starts with nothing to refer back to: with bands
+    // of 24 rows, a picture 8 pixels wide would pay for them every 600 bytes.
     struct Case {
         int width, height;
         int bands;
     };
     const Case cases[] = {
         {8, 100000, 20}, // 25 filtered bytes a row: 5,243 rows a band, not 24
-        {1, 100000, 4},  // 5 bytes a row (with alpha): 26,215 rows a band
+        {1, 100000, 4}, // 5 bytes a row (with alpha): 26,215 rows a band
         {1920, 1080, 45}, // screenshots keep their bands of 24 rows
         {5000, 100, 5},
     };
@@ -127,7 +197,7 @@ TEST(PngEncoder, OutputDoesNotDependOnThreadCountAndIsCompact)
     EXPECT_LT(TRPngEncoder::encode(flat).size(), 4000);
 }
 
-TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesItAtItsStrongest)
+TEST(PngEncoder, ARealScreenshotIsAtMostAFewBytesInAHundredLargerThanLibpngMakesItAtItsStrongest)
 {
     const QImage screenshot(QStringLiteral(TAVRILEN_BENCH_FIXTURES "/busy-desktop-1920x1080.png"));
     ASSERT_EQ(screenshot.size(), QSize(1920, 1080));
@@ -140,7 +210,9 @@ TEST(PngEncoder, ARealScreenshotIsNoLargerThanLibpngMakesItAtItsStrongest)
     writer.setQuality(0);
     ASSERT_TRUE(writer.write(pixels));
     const QByteArray ours = TRPngEncoder::encode(pixels);
-    EXPECT_LE(ours.size(), buffer.data().size());
+    // Bands deflated on their own by libdeflate's level 6 come to 1.3 % more than that here, for a
+    // third of the work; 2 % is the most they may cost.
+    EXPECT_LE(ours.size(), buffer.data().size() * 102 / 100);
     // The same pixels (the file's colour space aside, which the encoder does not write).
     QImage back = decode(ours).convertToFormat(QImage::Format_RGB32);
     back.setColorSpace(pixels.colorSpace());

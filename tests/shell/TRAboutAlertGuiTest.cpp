@@ -171,7 +171,7 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
     for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
         if (!block.text().isEmpty())
             paragraphs << block.text();
-    ASSERT_EQ(paragraphs.size(), 24) << paragraphs.join('\n').toStdString();
+    ASSERT_EQ(paragraphs.size(), 25) << paragraphs.join('\n').toStdString();
     EXPECT_EQ(paragraphs.first(), "Third-party components");
     // What the program loads, each with its licence as Debian builds it.
     for (const char* expected : {"FFmpeg © 2000-2023 the FFmpeg developers (GPL 2 or later (built with its GPL parts))",
@@ -180,6 +180,7 @@ TEST_F(AboutAlertTest, TheCreditsListEachComponentAndOpenOnlyWebLinksLeavingTheP
                                  "libyuv © 2011-2023 The LibYuv Project Authors (BSD 3-Clause)",
                                  "ICU © 1991-2023 Unicode, Inc. (Unicode License)",
                                  "libssh2 © 2004-2023 the libssh2 authors (BSD 3-Clause)",
+                                 "libdeflate © 2016-2022 Eric Biggers (MIT)",
                                  "OpenSSL © 1998-2023 The OpenSSL Project Authors (Apache License 2.0)",
                                  "Apache Thrift © 2006-2022 The Apache Software Foundation (Apache License 2.0)"})
         EXPECT_TRUE(paragraphs.contains(QString::fromUtf8(expected))) << expected;

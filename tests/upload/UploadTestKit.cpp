@@ -101,6 +101,11 @@ void UploadTestKit::reloadSettings()
 
 UploadTestKit::~UploadTestKit()
 {
+    // Handlers and requests a test dropped outside a callback wait for an event loop to delete
+    // them, and a test's waits never delete those: they would live on into later tests, their
+    // session threads (which they join when they go) still running on this kit's log and
+    // settings. They go now, while all they use is still here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SecretWatch::archive(QStringLiteral("the logs of a test"), logText());
 }
 

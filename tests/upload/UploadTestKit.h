@@ -82,6 +82,11 @@ struct RecordingWorkspace : TRWorkspace {
 // recorders for the notification window, the preferences, the browser and the clipboard.
 // The logs are handed to the secret watch when the kit goes.
 class UploadTestKit {
+    // First made and last gone: the log cancels its write timer here when it goes, and a line
+    // logged from a worker meanwhile sets one.
+    TRSystemScheduler m_systemClock;
+    TRScheduler* m_clock = nullptr;
+
 public:
     explicit UploadTestKit(TRKeychain* keychain = nullptr, TRScheduler* scheduler = nullptr);
     ~UploadTestKit();
@@ -126,8 +131,6 @@ public:
 
 private:
     void makeSettings();
-    TRSystemScheduler m_systemClock;
-    TRScheduler* m_clock = nullptr;
 };
 
 } // namespace tavrilen::test

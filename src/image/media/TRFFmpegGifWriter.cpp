@@ -571,12 +571,14 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     // sizes are summed over a few pictures about the frame.
     std::vector<double> activity(std::size_t(total), 0.0);
     std::vector<bool> changed(std::size_t(total), false);
+    double pictureSeconds = 1.0 / 30;
     {
         MoviePacket packet(av_packet_alloc());
         if (!packet)
             return std::nullopt;
         const AVRational rate = m_video->avg_frame_rate.num > 0 ? m_video->avg_frame_rate : m_video->r_frame_rate;
-        const double pictureSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
+        if (rate.num > 0)
+            pictureSeconds = av_q2d(av_inv_q(rate));
         const double reach = std::max(0.5 / fps, activityPictures * pictureSeconds);
         const int64_t origin = m_video->start_time != AV_NOPTS_VALUE ? m_video->start_time : 0;
         av_seek_frame(m_input.get(), m_video->index, movieStreamTime(m_video, std::max(0.0, range.from - reach)),
@@ -687,7 +689,8 @@ std::optional<std::uint64_t> TRFFmpegGifWriter::estimate(const QString& source, 
     for (const int frame : wanted)
         wantedTimes.push_back(range.from + double(frame) / fps);
     std::sort(wantedTimes.begin(), wantedTimes.end());
-    const auto near = [&wantedTimes](double seconds) {
+    const double nearSeconds = 1.0 / fps + nearPictures * pictureSeconds;
+    const auto near = [&wantedTimes, nearSeconds](double seconds) {
         const auto next = std::lower_bound(wantedTimes.begin(), wantedTimes.end(), seconds - nearSeconds);
         return next != wantedTimes.end() && *next <= seconds + nearSeconds;
     };

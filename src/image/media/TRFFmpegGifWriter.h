@@ -24,9 +24,10 @@ public:
     // changes between them (a GIF of no more frames than that is measured whole): one pass that
     // decodes the part up to the last pair, and only those frames mapped and encoded.
     static constexpr int samplePairs = 8;
-    // Pictures this close to a wanted frame's time are all decoded (the reordering of B-frames
-    // and the frame rate's choice of picture stay exact).
-    static constexpr double nearSeconds = 0.5;
+    // Pictures within one GIF frame and so many of the movie's pictures of a wanted frame's time
+    // are all decoded (the frame rate's choice of picture stays exact); elsewhere pictures no
+    // other picture refers to are skipped.
+    static constexpr double nearPictures = 2;
     static constexpr int estimateDecoderThreads = 1;
     // The movie's pictures on either side of a GIF frame whose sizes tell how much changes there.
     static constexpr double activityPictures = 4.5;

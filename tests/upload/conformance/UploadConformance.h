@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 // The fixture of the upload conformance table: one service (the parameter) with its server,
@@ -107,8 +108,9 @@ protected:
     static QByteArray bytes(int size)
     {
         QByteArray data(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i)
-            data[i] = char((i * 131 + i / 977) & 0xFF);
+        // Unsigned: past 16 MiB the product no longer fits an int.
+        for (std::uint32_t i = 0; i < std::uint32_t(size); ++i)
+            data[qsizetype(i)] = char((i * 131 + i / 977) & 0xFF);
         return data;
     }
     void expectOneLink()

@@ -48,10 +48,16 @@ std::uint32_t Pattern(std::uint32_t x, std::uint32_t y) {
   return (red << 24) | (green << 16) | (blue << 8) | 0xFFu;
 }
 
+// The same, see-through in bands and half see-through elsewhere: the checkerboard shows through.
+std::uint32_t SeeThroughPattern(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t alpha = ((x / 40 + y / 30) % 3) == 0 ? 0u : ((x / 40) % 2 != 0 ? 255u : 128u);
+  return (Pattern(x, y) & 0xFFFFFF00u) | alpha;
+}
+
 class ChangedRegionGlTest : public velmora_test::EditorGlTest {
  public:
-  // A new editor over the picture, its first frame drawn.
-  void Start() {
+  // A new editor over the picture (the striped one unless given), its first frame drawn.
+  void Start(velmora::IImage* picture = nullptr) {
     editor.reset();
     maker = std::make_shared<RegionStatesMaker>();
     host = std::make_shared<velmora_test::HostFramebuffer>(gl, kWindow);
@@ -61,7 +67,7 @@ class ChangedRegionGlTest : public velmora_test::EditorGlTest {
                                    Tool::kRectangle,
                                    velmora::ModifierBindings(), velmora::TimerIntervals(), fonts,
                                    nullptr, maker);
-    editor = factory.CreateEditor(&image);
+    editor = factory.CreateEditor(picture != nullptr ? picture : &image);
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(maker->context, nullptr);
     ASSERT_EQ(editor->Render(), result::kDone);
@@ -268,6 +274,68 @@ TEST_P(ChangedRegionGlTest, HitsFollowTheChangedRegionBesideABlur) {
   ASSERT_EQ(editor->Render(), result::kDone);
   EXPECT_NE(kind_at(blue_only), 0u);
   ExpectShownAsWhole("the redone rectangle beside a blur");
+  EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
+}
+
+TEST_P(ChangedRegionGlTest, ShapesDrawnOverASeeThroughPictureShowAsAFrameDrawnWholeWould) {
+  // Frames drawn in part start from the picture over the checkerboard kept from earlier frames:
+  // each shape that joins or leaves the picture, and each change of the view, must show in it.
+  MemoryImage see_through{kWindow.GetWidth(), kWindow.GetHeight(), SeeThroughPattern};
+  Start(&see_through);
+  ASSERT_NE(editor, nullptr);
+  Draw(Tool::kArrow, kRed, Point(40, 60), Point(300, 220));
+  ASSERT_EQ(editor->Render(), result::kDone);
+  // Across the first one: its frames start from a picture that holds the first arrow now.
+  Draw(Tool::kArrow, kBlue, Point(60, 240), Point(320, 40));
+  ExpectShownAsWhole("an arrow drawn across another");
+  Draw(Tool::kRectangle, kYellow, Point(100, 80), Point(260, 200));
+  ASSERT_EQ(editor->Render(), result::kDone);
+  ASSERT_EQ(editor->Undo(), result::kDone);
+  ASSERT_EQ(editor->Render(), result::kDone);
+  Draw(Tool::kLine, kRed, Point(90, 150), Point(270, 150));
+  ExpectShownAsWhole("a line drawn where an undone rectangle was");
+  // Zoomed in: every cached layer is of the old view.
+  ASSERT_EQ(editor->SetZoom(2.0f, View(Point(200, 150))), result::kDone);
+  ASSERT_EQ(editor->Render(), result::kDone);
+  Draw(Tool::kArrow, kYellow, Point(150, 110), Point(250, 190));
+  ExpectShownAsWhole("an arrow drawn after a zoom");
+  EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
+}
+
+TEST_P(ChangedRegionGlTest, TheFramesOfADragShowWhatAFrameDrawnWholeWould) {
+  MemoryImage see_through{kWindow.GetWidth(), kWindow.GetHeight(), SeeThroughPattern};
+  const struct {
+    Tool tool;
+    Point from;
+    Point to;
+  } drags[] = {{Tool::kArrow, Point(60, 240), Point(320, 40)},
+               {Tool::kRectangle, Point(80, 60), Point(300, 230)},
+               {Tool::kBlur, Point(90, 70), Point(250, 200)}};
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(static_cast<int>(drag.tool));
+    Start(&see_through);
+    ASSERT_NE(editor, nullptr);
+    // Beneath the drags: a shape of the document and a blur.
+    Draw(Tool::kArrow, kRed, Point(40, 60), Point(300, 220));
+    Draw(Tool::kBlur, kRed, Point(200, 150), Point(330, 260));
+    ASSERT_EQ(editor->Render(), result::kDone);
+    ASSERT_EQ(editor->SetTool(drag.tool), result::kDone);
+    ASSERT_EQ(editor->SetColor(kBlue), result::kDone);
+    ASSERT_EQ(editor->BeginDrag(View(drag.from)), result::kDone);
+    // A frame at every step; the frames after a few steps drawn in part are compared.
+    for (int step = 1; step <= 6; ++step) {
+      const float t = static_cast<float>(step) / 6.0f;
+      editor->Drag(View(Point(drag.from.x + (drag.to.x - drag.from.x) * t,
+                              drag.from.y + (drag.to.y - drag.from.y) * t)));
+      if (step % 3 == 0) {
+        ExpectShownAsWhole("step " + std::to_string(step) + " of a drag");
+      } else {
+        ASSERT_EQ(editor->Render(), result::kDone);
+      }
+    }
+    editor->EndDrag(View(drag.to));
+    ExpectShownAsWhole("the end of a drag");
+  }
   EXPECT_TRUE(logger->critical.empty()) << logger->critical.front();
 }
 

@@ -64,6 +64,7 @@ OpenGLRenderer::OpenGLRenderer(const std::shared_ptr<IActivation>& activation,
     IOpenGLManager& manager = *data->opengl_manager;
     const Size window = visible_positioning->GetWindowSize();
     context_.back_layer_ = manager.CreateBackLayer(window);
+    context_.base_layer_ = manager.CreateBackLayer(window);
     context_.hit_layer_ = manager.GetHitLayer(window);
     context_.duplication_layer_ = manager.GetDuplicationLayer(window);
     context_.rendering_layer_ = manager.CreateRenderingLayer(window);
@@ -86,6 +87,7 @@ bool OpenGLRenderer::IsReady() const {
 void OpenGLRenderer::Resize(const Size& size) {
   if (context_.front_layer_) context_.front_layer_->Resize(size);
   if (context_.back_layer_) context_.back_layer_->Resize(size);
+  if (context_.base_layer_) context_.base_layer_->Resize(size);
   if (context_.hit_layer_) context_.hit_layer_->Resize(size);
   if (context_.duplication_layer_) context_.duplication_layer_->Resize(size);
   if (context_.rendering_layer_) context_.rendering_layer_->Resize(size);
@@ -333,6 +335,7 @@ bool OpenGLRenderer::SavePart(std::uint32_t x0, std::uint32_t y0, std::uint32_t 
 void OpenGLRenderer::UseNormalScenario() {
   if (rendering_scenario_ != context_.normal_scenario && context_.back_layer_) {
     context_.back_layer_->Invalidate();
+    if (context_.base_layer_) context_.base_layer_->Invalidate();
   }
   rendering_scenario_ = context_.normal_scenario;
   hits_stale_ = true;
@@ -346,6 +349,7 @@ void OpenGLRenderer::UseResizeScenario() {
 void OpenGLRenderer::HandleMeasuresChanged() {
   if (context_.front_layer_) context_.front_layer_->Invalidate();
   if (context_.back_layer_) context_.back_layer_->Invalidate();
+  if (context_.base_layer_) context_.base_layer_->Invalidate();
   if (context_.hit_layer_) context_.hit_layer_->Invalidate();
   if (context_.duplication_layer_) context_.duplication_layer_->Invalidate();
 }

@@ -27,6 +27,10 @@ struct OpenGLRendererContext {
   std::shared_ptr<OpenGLData> opengl_data_;
   std::shared_ptr<IFrontLayer> front_layer_;
   std::shared_ptr<IBackLayer> back_layer_;
+  // The back layer composed over the checkerboard, which a frame drawn in part starts its
+  // pixels from (one copy instead of the checkerboard and a blend); optional. Kept while the
+  // back layer and the view stay, and mended where the back layer is drawn again in part.
+  std::shared_ptr<IBackLayer> base_layer_;
   std::shared_ptr<IHitLayer> hit_layer_;
   std::shared_ptr<IDuplicationLayer> duplication_layer_;
   std::shared_ptr<IRenderingLayer> rendering_layer_;

@@ -94,13 +94,24 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   context.presented_whole = frame != Frame::kNormal || plan.whole_front;
   context.presented = context.presented_whole ? PixelBox{} : plan.front;
   data.gl->Disable(GL_DEPTH_TEST);
+  const bool checkered = data.checkers_program && data.checkers_program->IsReady();
+  // A frame drawn in part starts its pixels from the back layer over the checkerboard, kept
+  // from the frames before; a back layer drawn again whole, or in part under a front drawn
+  // whole, leaves that copy behind.
+  IBackLayer* base =
+      context.base_layer_ && context.base_layer_->IsReady() ? context.base_layer_.get() : nullptr;
+  const bool from_base = base != nullptr && frame == Frame::kNormal && !plan.whole_front &&
+                         checkered && data.texture_program;
+  if (base != nullptr &&
+      (frame != Frame::kNormal || plan.whole_back || (!from_base && !plan.back.IsEmpty()))) {
+    base->Invalidate();
+  }
   context.front_layer_->Bind();
   // The viewport may still be a tile's, or the window's before a resize.
   SetWindowViewport(data, *conversions);
-  if (plan.whole_front || !plan.front.IsEmpty()) {
+  if (!from_base && (plan.whole_front || !plan.front.IsEmpty())) {
     if (!plan.whole_front) Clip(data, plan.front);
     // The checkerboard is opaque and drawn without blending: it covers what a clear would give.
-    const bool checkered = data.checkers_program && data.checkers_program->IsReady();
     if (frame == Frame::kNormal && !checkered) {
       data.gl->ClearColor(0, 0, 0, 1);
       data.gl->Clear(GL_COLOR_BUFFER_BIT);
@@ -117,7 +128,12 @@ ResultCode RenderingPasses::DrawFrame(Frame frame, OpenGLRendererContext& contex
   if (plan.whole_front) {
     ComposePass(frame, context, *conversions);
   } else if (!plan.front.IsEmpty()) {
-    ComposePass(frame, context, *conversions, &plan.front);
+    if (from_base && !base->IsValid()) {
+      BasePass(context, *conversions);
+    } else if (from_base && !plan.back.IsEmpty()) {
+      BasePass(context, *conversions, &plan.back);
+    }
+    ComposePass(frame, context, *conversions, &plan.front, from_base);
   }
   // A blur's copy shares the hit layer's texture: what it overwrote is within the plan's hits.
   const bool hits_overwritten = hits_valid && !context.hit_layer_->IsValid();
@@ -172,14 +188,52 @@ void RenderingPasses::BackPass(OpenGLRendererContext& context, const IConversion
   back.Validate();
 }
 
+void RenderingPasses::BasePass(OpenGLRendererContext& context, const IConversions& conversions,
+                               const PixelBox* clip) {
+  OpenGLData& data = *context.opengl_data_;
+  IBackLayer& base = *context.base_layer_;
+  base.Bind();
+  SetWindowViewport(data, conversions);
+  if (clip != nullptr) Clip(data, *clip);
+  // The same two passes a front drawn whole starts with, so the copy is exact.
+  data.alpha_blending->Disable();
+  Checkerboard(data, conversions);
+  data.alpha_blending->EnableCompositionBlend();
+  context.back_layer_->BindTexture();
+  DrawTextureOverLayer(data);
+  data.alpha_blending->Disable();
+  if (clip != nullptr) Unclip(data);
+  base.Validate();
+}
+
 void RenderingPasses::ComposePass(Frame frame, OpenGLRendererContext& context,
-                                  const IConversions& conversions, const PixelBox* clip) {
+                                  const IConversions& conversions, const PixelBox* clip,
+                                  bool from_base) {
   OpenGLData& data = *context.opengl_data_;
   IFrontLayer& front = *context.front_layer_;
   front.Bind();
   SetWindowViewport(data, conversions);
   if (clip != nullptr) Clip(data, *clip);
-  if (frame == Frame::kNormal && data.texture_program) {
+  if (from_base) {
+    // One element over the copy (a drag's shape): drawn alone first, so that the front layer is
+    // drawn in one go (each change of target has the driver draw what came before).
+    ISceneElement* sole = clip != nullptr ? SoleElement(context, conversions, *clip) : nullptr;
+    Alone alone;
+    const bool drawn =
+        sole != nullptr && DrawAlone(context, *sole, conversions, false, clip, alone);
+    front.Bind();
+    if (clip != nullptr) Clip(data, *clip);
+    // Opaque and copied as it is: no blending.
+    data.alpha_blending->Disable();
+    context.base_layer_->BindTexture();
+    DrawTextureOverLayer(data);
+    if (sole != nullptr) {
+      if (drawn) ComposeAlone(context, *sole, conversions, front, alone, clip);
+      if (clip != nullptr) Unclip(data);
+      front.Validate();
+      return;
+    }
+  } else if (frame == Frame::kNormal && data.texture_program) {
     data.alpha_blending->EnableCompositionBlend();
     context.back_layer_->BindTexture();
     DrawTextureOverLayer(data);
@@ -224,16 +278,25 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
       return;
     }
   }
+  Alone alone;
+  if (!DrawAlone(context, element, conversions, whole_window, clip, alone)) return;
+  ComposeAlone(context, element, conversions, target, alone, clip);
+}
+
+bool RenderingPasses::DrawAlone(OpenGLRendererContext& context, IRenderable& element,
+                                const IConversions& conversions, bool whole_window,
+                                const PixelBox* clip, Alone& alone) {
   OpenGLData& data = *context.opengl_data_;
   // The clear, the drawing, the shadow and the composition touch only the part of the window
   // the element can paint (and of that, only the clip); the rest of the rendering layer is
   // never composed, whatever it holds.
-  PixelBox box;
-  bool bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
+  PixelBox& box = alone.box;
+  bool& bounded = alone.bounded;
+  bounded = !whole_window && FrameDamage::ElementBox(element, conversions, box);
   if (clip != nullptr) {
     box = bounded ? box.Intersected(*clip) : *clip;
     bounded = true;
-    if (box.IsEmpty()) return;
+    if (box.IsEmpty()) return false;
   }
   // The shadow reads the rendering layer a little above each pixel it draws: that much more of
   // it is cleared and drawn.
@@ -251,7 +314,14 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
   data.gl->Clear(GL_COLOR_BUFFER_BIT);
   SetWindowViewport(data, conversions);
   element.Render(conversions);
-  if (bounded) Clip(data, box);
+  return true;
+}
+
+void RenderingPasses::ComposeAlone(OpenGLRendererContext& context, IRenderable& element,
+                                   const IConversions& conversions, IBuffer& target,
+                                   const Alone& alone, const PixelBox* clip) {
+  OpenGLData& data = *context.opengl_data_;
+  if (alone.bounded) Clip(data, alone.box);
   const int shadow_kind = element.GetShadowKind();
   if (shadow_kind != 0) ShadowPass(context, shadow_kind, conversions, target);
   float opacity = 1.0f;
@@ -259,9 +329,25 @@ void RenderingPasses::ElementPass(OpenGLRendererContext& context, IRenderable& e
   CompositionPass(context, opacity, target);
   if (clip != nullptr) {
     Clip(data, *clip);
-  } else if (bounded) {
+  } else if (alone.bounded) {
     Unclip(data);
   }
+}
+
+ISceneElement* RenderingPasses::SoleElement(OpenGLRendererContext& context,
+                                            const IConversions& conversions, const PixelBox& clip) {
+  ISceneElement* sole = nullptr;
+  auto stage = context.scene_->CreateFrontStageIterator();
+  if (!stage) return nullptr;
+  for (; stage->HasCurrent(); stage->Next()) {
+    ISceneElement* element = stage->GetCurrent();
+    if (element == nullptr) continue;
+    PixelBox box;
+    if (FrameDamage::ElementBox(*element, conversions, box) && !box.Overlaps(clip)) continue;
+    if (sole != nullptr || element->IsComposite() || element->NeedsBackground()) return nullptr;
+    sole = element;
+  }
+  return sole;
 }
 
 void RenderingPasses::ShadowPass(OpenGLRendererContext& context, int kind,

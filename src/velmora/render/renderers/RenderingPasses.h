@@ -11,6 +11,7 @@ namespace velmora {
 class IBuffer;
 class IConversions;
 class IRenderable;
+class ISceneElement;
 class IStageIterator;
 class ITexture;
 struct OpenGLData;
@@ -39,9 +40,15 @@ class RenderingPasses {
   static void BackPass(OpenGLRendererContext& context, const IConversions& conversions,
                        const PixelBox* clip = nullptr);
   // The back layer (unless the frame is a resize frame) and the front stage onto the front
-  // layer; with a clip, only those pixels.
+  // layer; with a clip, only those pixels. From the base, the front's pixels start as a copy of
+  // the base layer (which the caller has brought up to date) instead of being cleared.
   static void ComposePass(Frame frame, OpenGLRendererContext& context,
-                          const IConversions& conversions, const PixelBox* clip = nullptr);
+                          const IConversions& conversions, const PixelBox* clip = nullptr,
+                          bool from_base = false);
+  // The checkerboard and the back layer over it into the base layer; with a clip, only those
+  // pixels.
+  static void BasePass(OpenGLRendererContext& context, const IConversions& conversions,
+                       const PixelBox* clip = nullptr);
   // One element (a composite's children in turn) drawn alone and composed onto target.
   // Unless whole_window, its clear, shadow and composition cover only the window pixels about
   // its bounds, and of those only the clip's; an element wholly outside the clip is not drawn.
@@ -58,6 +65,24 @@ class RenderingPasses {
   static void PrepareDuplication(OpenGLRendererContext& context, ITexture& source, IBuffer& target);
 
  private:
+  // Where an element drawn alone into the rendering layer is composed: its box (of the clip).
+  struct Alone {
+    PixelBox box;
+    bool bounded = false;
+  };
+  // The element alone into the rendering layer (ElementPass's first half); false when it has
+  // nothing within the clip.
+  static bool DrawAlone(OpenGLRendererContext& context, IRenderable& element,
+                        const IConversions& conversions, bool whole_window, const PixelBox* clip,
+                        Alone& alone);
+  // Its shadow and itself onto target (the second half).
+  static void ComposeAlone(OpenGLRendererContext& context, IRenderable& element,
+                           const IConversions& conversions, IBuffer& target, const Alone& alone,
+                           const PixelBox* clip);
+  // The front stage's one element within the clip, drawn alone, none if there are more (or it
+  // is a group or reads what is beneath it).
+  static ISceneElement* SoleElement(OpenGLRendererContext& context, const IConversions& conversions,
+                                    const PixelBox& clip);
   // Draws only within box until Unclip.
   static void Clip(OpenGLData& data, const PixelBox& box);
   static void Unclip(OpenGLData& data);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tavrilen::test {
 
 namespace s3_payload_test {
@@ -24,8 +26,9 @@ namespace s3_payload_test {
 QByteArray bytesOf(int size)
 {
     QByteArray data(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        data[i] = char((i * 131 + i / 977) & 0xFF);
+    // Unsigned: past 16 MiB the product no longer fits an int.
+    for (std::uint32_t i = 0; i < std::uint32_t(size); ++i)
+        data[qsizetype(i)] = char((i * 131 + i / 977) & 0xFF);
     return data;
 }
 
