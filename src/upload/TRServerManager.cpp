@@ -49,8 +49,8 @@ TRServerManager::~TRServerManager()
     // What still runs is stopped, and reports to nobody. The handlers only the queue held go with
     // it: left to the event loop they never went when the program quit (none runs after its
     // queue), and an SFTP or FTP session's thread, which its handler joins only when it goes, ran
-    // on into the program's teardown, on a log already freed. A cancelled session ends at its
-    // next check, and its handler waits for it here.
+    // on into the program's teardown, where it could still write into the freed log. A cancelled
+    // session ends at its next check, and its handler waits for it here.
     for (auto& handler : std::exchange(m_queue, {})) {
         handler->setQueueDeleg(nullptr);
         handler->stop();

@@ -1679,9 +1679,9 @@ TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKe
 }
 
 // An upload still waiting for its server when the user quits ends with the program: its session's
-// thread is cancelled and joined while the log and settings it uses are still there. Left to an
-// event loop that no longer runs, it went on into the program's teardown and wrote into freed
-// memory. The quit does not wait for the server to answer.
+// thread is cancelled and joined while the log and settings it uses are still there (left to an
+// event loop that no longer ran, it went on into the program's teardown), and the quit does not
+// wait for the server to answer.
 TEST_F(SmokeServerTest, QuittingWhileAnFTPUploadWaitsForItsServerEndsTheUploadAndThenTheProgramCleanly)
 {
     // Takes the connection and never greets: the FTP session waits on its thread.
