@@ -18,11 +18,13 @@
 // Targets: conversion wall <= 0.8x ffmpeg's two passes, peak memory <= 1.2x theirs; the
 // estimate within 15 % of the GIF at <= 10 % of the conversion's CPU.
 // Run from a Release build: build-release/bin/bench_image_gif [--benchmark_filter=...]
-// (TAVRILEN_GIF_ROUNDS sets the rounds, 3 by default.)
+// (TAVRILEN_GIF_ROUNDS sets the rounds, 3 by default; BM_GifEstimateAcrossSettings holds the estimate
+// to the GIF over the settings users pick, on more movies given in TAVRILEN_GIF_MOVIES.)
 #include "image/TRMovieExporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -215,6 +218,75 @@ void gifInterleaved(benchmark::State& state, const GifClip& clip)
     state.counters["rounds"] = rounds;
 }
 
+// The estimate against the GIF written at the settings users pick (the part, the frame rate, the
+// quality), on the fixture's clips and on movies given in TAVRILEN_GIF_MOVIES (paths joined by
+// ':'; recordings made by the program itself are the ones that matter: bench/recorder-screen.sh
+// keeps its movies in TAVRILEN_KEEP_MOVIES). One line per case on stderr; the counters are the
+// largest and the mean error, and the largest share of a conversion's CPU an estimate took (both
+// less what starting a child costs, as estimate_cpu_share_less_start_pct).
+void BM_GifEstimateAcrossSettings(benchmark::State& state)
+{
+    QStringList movies;
+    for (const GifClip* clip : {&gifFixture().scrolling, &gifFixture().recording}) {
+        if (!clip->ready) {
+            state.SkipWithError("ffmpeg could not make the clip (tools/deps)");
+            return;
+        }
+        movies << clip->movie;
+    }
+    for (const QString& movie : qEnvironmentVariable("TAVRILEN_GIF_MOVIES").split(u':', Qt::SkipEmptyParts))
+        movies << movie;
+    struct Setting {
+        const char* start;
+        const char* end;
+        const char* fps;
+        const char* quality;
+    };
+    const Setting settings[] = {{"0", "1", "10", "100"}, {"0.2", "0.8", "10", "50"}, {"0", "1", "5", "75"},
+                                {"0", "1", "30", "100"}, {"0.1", "1", "40", "60"},   {"0.2", "0.7", "12", "75"}};
+    const QString dir = gifFixture().dir.path();
+    const QString gif = dir + QStringLiteral("/setting.gif");
+    const QString estimateFile = dir + QStringLiteral("/setting-estimate.txt");
+    double worst = 0;
+    double sum = 0;
+    double worstShare = 0;
+    int cases = 0;
+    for (auto _ : state) {
+        for (const QString& movie : movies) {
+            // What the running program pays once and a child pays each time (see gifInterleaved).
+            const ChildRun started = gifRun({gifSelf, QStringLiteral("--gif-child=start"), movie, estimateFile});
+            for (const Setting& setting : settings) {
+                const QStringList more{setting.start, setting.end, setting.fps, setting.quality};
+                const ChildRun converted
+                    = gifRun(QStringList{gifSelf, QStringLiteral("--gif-child=convert"), movie, gif} + more);
+                const ChildRun estimated = gifRun(
+                    QStringList{gifSelf, QStringLiteral("--gif-child=estimate"), movie, estimateFile} + more);
+                QFile result(estimateFile);
+                const double written = double(QFile(gif).size());
+                if (!started.ok || !converted.ok || !estimated.ok || !result.open(QIODevice::ReadOnly) || written <= 0) {
+                    state.SkipWithError(qPrintable(QStringLiteral("the conversion or the estimate of %1 failed").arg(movie)));
+                    return;
+                }
+                const double error = (result.readAll().trimmed().toDouble() - written) * 100.0 / written;
+                const double share = std::max(0.0, estimated.cpuMs - started.cpuMs) * 100.0
+                                     / std::max(1.0, converted.cpuMs - started.cpuMs);
+                std::fprintf(stderr, "%s part %s-%s, %s fps, quality %s: GIF %.0f bytes, estimate %+.1f %%, %.1f %% of the conversion's CPU (less a child's start)\n",
+                             qPrintable(QFileInfo(movie).fileName()), setting.start, setting.end, setting.fps,
+                             setting.quality, written, error, share);
+                worst = std::max(worst, std::abs(error));
+                worstShare = std::max(worstShare, share);
+                sum += std::abs(error);
+                ++cases;
+            }
+        }
+    }
+    state.counters["max_abs_error_pct"] = worst;
+    state.counters["mean_abs_error_pct"] = cases ? sum / cases : 0;
+    state.counters["max_cpu_share_pct"] = worstShare;
+    state.counters["cases"] = cases;
+    state.counters["load_1min"] = gifLoad();
+}
+
 void BM_GifScrollingScreen(benchmark::State& state)
 {
     gifInterleaved(state, gifFixture().scrolling);
@@ -255,6 +327,7 @@ int gifChild(const char* what, const char* movie, const char* output, const QStr
 
 BENCHMARK(BM_GifScrollingScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GifScreenRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GifEstimateAcrossSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -24,6 +24,8 @@
 # The quality the two encoders give at a size is compared on the very same pictures by
 # bench_recorder_screen (bench/recorder_screen.cpp), which this script runs at the end with the
 # rates recorded; a recording of a moving screen never meets the same pictures twice.
+# TAVRILEN_KEEP_MOVIES=DIR keeps the program's movies there (tavrilen-RATE-ROUND.mp4), for
+# bench_image_gif's estimate across settings.
 # Uses an optimised build: TAVRILEN_BUILD_DIR=build-release TAVRILEN_BUILD_TYPE=Release \
 #   tools/build --target tavrilen --target tavrilen_test_tray_host --target bench_recorder_screen
 # Needs ffmpeg, xdotool, GNU time and the busy desktop's programs (tools/deps, tools/deps --bench).
@@ -151,6 +153,7 @@ record_with_tavrilen() { # RATE
   add tavrilen_${rate}_peak_pss_mib $(( $(sort -n "$work/pss" | tail -n1) / 1024 ))
   note_movie tavrilen "$rate" "$path" "$spent"
   cp "$path" "$work/tavrilen-$rate.mp4"
+  [ -n "${TAVRILEN_KEEP_MOVIES:-}" ] && cp "$path" "$TAVRILEN_KEEP_MOVIES/tavrilen-$rate-$round.mp4"
   kill "$running"; wait "$running" 2>/dev/null; running=
   # The tray's line for the items that went.
   while read -r -t 2 line <&"${TRAY[0]}"; do :; done

@@ -16,6 +16,7 @@
 #include "settings/TRAdvancedSettingsItem.h"
 #include "settings/TRSettingsManager.h"
 #include "settings/TRSettingsWindowLink.h"
+#include "shell/TRActiveStateWatch.h"
 #include "shell/TRAfterCaptureDispatch.h"
 #include "shell/TRAnalyticsLink.h"
 #include "shell/TRAppIconEngine.h"
@@ -96,12 +97,8 @@ TRAppDelegate::TRAppDelegate(Environment environment, QObject* parent)
         if (m_statusMenu)
             m_statusMenu->userRatedApp();
     };
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationInactive)
-                applicationDidResignActive();
-        });
-    }
+    m_activeState = std::make_unique<TRActiveStateWatch>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+                                                         [this] { applicationDidResignActive(); });
 }
 
 TRAppDelegate::~TRAppDelegate()

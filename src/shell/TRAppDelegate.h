@@ -20,6 +20,7 @@
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class TRActiveStateWatch;
 class TRAfterCaptureDispatch;
 class TRCaptureFeedback;
 class TREndpoints;
@@ -183,4 +184,6 @@ private:
     std::unique_ptr<TRSleepWatcher> m_sleepWatcher;
     QStringList m_queuedActions;
     std::optional<QVariantMap> m_launchNotification;
+    // The user leaving the program for another one cancels an area selection.
+    std::unique_ptr<TRActiveStateWatch> m_activeState;
 };

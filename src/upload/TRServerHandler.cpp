@@ -2,12 +2,24 @@
 
 #include "upload/TRQueueDelegate.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 TRServerHandler::TRServerHandler(QObject* parent)
     : QObject(parent)
 {
 }
 
 TRServerHandler::~TRServerHandler() = default;
+
+void TRServerHandler::release(std::shared_ptr<TRServerHandler> handler)
+{
+    const QPointer<TRServerHandler> last = handler.get();
+    handler.reset();
+    // A handler held elsewhere has no deletion waiting yet: its last holder deletes it.
+    if (last)
+        QCoreApplication::sendPostedEvents(last, QEvent::DeferredDelete);
+}
 
 void TRServerHandler::start()
 {

@@ -32,6 +32,11 @@ public:
         return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* handler) { handler->deleteLater(); });
     }
 
+    // Lets go of a handler, from outside its own callbacks: when that was its last holder it is
+    // deleted now rather than from the event loop, which no longer runs once the program quits
+    // (an SFTP or FTP handler ends its session's thread only when it is deleted).
+    static void release(std::shared_ptr<TRServerHandler> handler);
+
     // Becomes active; subclasses do their work and call the base.
     virtual void start();
     // Ends the handler: subclasses cancel their work and call the base, which clears the

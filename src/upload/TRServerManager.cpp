@@ -46,13 +46,20 @@ TRServerManager::~TRServerManager()
 {
     if (m_environment.notifications)
         m_environment.notifications->removeObserver(m_servicesObserver);
-    // What still runs is stopped, and reports to nobody.
-    for (const auto& handler : std::exchange(m_queue, {})) {
+    // What still runs is stopped, and reports to nobody. The handlers only the queue held go with
+    // it: left to the event loop they never went when the program quit (none runs after its
+    // queue), and an SFTP or FTP session's thread, which its handler joins only when it goes, ran
+    // on into the program's teardown, where it could still write into the freed log. A cancelled
+    // session ends at its next check, and its handler waits for it here.
+    for (auto& handler : std::exchange(m_queue, {})) {
         handler->setQueueDeleg(nullptr);
         handler->stop();
+        TRServerHandler::release(std::move(handler));
     }
-    for (const auto& handler : std::exchange(m_windingDown, {}))
+    for (auto& handler : std::exchange(m_windingDown, {})) {
         handler->setQueueDeleg(nullptr);
+        TRServerHandler::release(std::move(handler));
+    }
 }
 
 void TRServerManager::tellUser(const QString& text)

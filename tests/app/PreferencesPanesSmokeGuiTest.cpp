@@ -229,7 +229,9 @@ TEST_F(PreferencesResetSmokeTest, ResetAllAsksFirstThenEverySettingIsBackAndNoAc
     const QString last = TRFolders::stateDir() + "/last image.png";
     ASSERT_TRUE(TavrilenProgram::pressKeys("super+alt+6"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(last); }, 10000)) << "the user's key did not capture";
-    tavrilen::test::runEventsFor(1000);
+    // The capture shows in the editor before the user goes on.
+    ASSERT_TRUE(program.waitForWindow(QString("Mine %1").arg(QDate::currentDate().year()), 20000).has_value())
+        << "the capture did not open in the editor";
     auto window = openPane("Advanced");
     ASSERT_TRUE(window.has_value());
     // From the template field, two tabs reach "Reset all settings".

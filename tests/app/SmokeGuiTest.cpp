@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QWindow>
 
 #include <sys/wait.h>
@@ -1674,6 +1676,39 @@ TEST_F(SmokeServerTest, WithAnSFTPAccountAsDefaultACaptureIsUploadedAndTheHostKe
     ASSERT_TRUE(known.open(QIODevice::ReadOnly)) << known.fileName().toStdString();
     EXPECT_TRUE(known.readAll().contains(sftp.value("hostKey").toString().toUtf8()));
     EXPECT_EQ(known.permissions() & 0x0077, 0);
+}
+
+// An upload still waiting for its server when the user quits ends with the program: its session's
+// thread is cancelled and joined while the log and settings it uses are still there (left to an
+// event loop that no longer ran, it went on into the program's teardown), and the quit does not
+// wait for the server to answer.
+TEST_F(SmokeServerTest, QuittingWhileAnFTPUploadWaitsForItsServerEndsTheUploadAndThenTheProgramCleanly)
+{
+    // Takes the connection and never greets: the FTP session waits on its thread.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    writeSettings(2, [&](TRSettingsManager& settings) {
+        auto account = settings.accounts()->ftp();
+        ASSERT_TRUE(account->setHost(QStringLiteral("127.0.0.1")).ok());
+        account->setPort(silent.serverPort());
+        ASSERT_TRUE(account->setUserName(QStringLiteral("user")).ok());
+        ASSERT_TRUE(account->setPassword(QStringLiteral("quit-while-waiting")).ok());
+        account->setBaseURL(QStringLiteral("https://ftp.example.com/shots"));
+        account->setIsNull(false);
+    });
+    const QString output = home + QStringLiteral("/program-output");
+    program.setOutputFile(output);
+    startInTray();
+    ASSERT_TRUE(TavrilenProgram::pressKeys("ctrl+alt+6"));
+    ASSERT_TRUE(waitUntil([&silent] { return silent.hasPendingConnections(); }, 20000))
+        << "the capture's upload never reached the server; errors: " << errors().toStdString();
+    EXPECT_TRUE(program.quitFromMenu()) << "the program did not end by itself with status 0";
+    QFile printed(output);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(printed.readAll());
+    for (const QString& fault : {QStringLiteral("Sanitizer"), QStringLiteral("malloc"), QStringLiteral("free()"),
+                                 QStringLiteral("terminate called"), QStringLiteral("Dead object")})
+        EXPECT_FALSE(text.contains(fault)) << text.toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 
 #include <QDir>
 
@@ -259,6 +260,40 @@ TEST_F(ServerManagerTest, AHandlerThatWindsDownKeepsItsItemUntilItHasAndLeavesTh
     quick->finishOnItsOwn();
     EXPECT_EQ(quick->dealocs, 1);
     EXPECT_EQ(manager.windingDownCount(), 0u);
+}
+
+TEST_F(ServerManagerTest, AQueueThatGoesStopsWhatRunsAndTakesTheHandlersOnlyItHeldWithIt)
+{
+    // As when the program quits: no event loop runs after its queue goes, so a handler left to
+    // one for deletion would never go (and an upload's session thread, which its handler joins
+    // when it goes, would run on).
+    QPointer<ScriptedHandler> running, windingDown;
+    std::shared_ptr<ScriptedHandler> heldElsewhere;
+    {
+        TRServerManager queue(kit.environment, nullptr);
+        auto first = TRServerHandler::make<ScriptedHandler>(object(), 0, "running");
+        auto winding = TRServerHandler::make<WindingHandler>(object(), 0, "winding down");
+        heldElsewhere = TRServerHandler::make<ScriptedHandler>(object(), 0, "held elsewhere");
+        for (const std::shared_ptr<ScriptedHandler>& made :
+             {first, std::shared_ptr<ScriptedHandler>(winding), heldElsewhere}) {
+            made->setQueueDeleg(&queue);
+            queue.addHandlerToQueue(made);
+        }
+        winding->finishOnItsOwn();
+        ASSERT_EQ(queue.windingDownCount(), 1u);
+        running = first.get();
+        windingDown = winding.get();
+        first.reset();
+        winding.reset();
+        ASSERT_FALSE(running.isNull());
+        ASSERT_FALSE(windingDown.isNull());
+    }
+    EXPECT_TRUE(running.isNull()) << "a handler only the queue held outlived it";
+    EXPECT_TRUE(windingDown.isNull()) << "a handler winding down outlived its queue";
+    // One the test still holds stays the test's, stopped, and tells nobody.
+    EXPECT_EQ(heldElsewhere->stops, 1);
+    EXPECT_FALSE(heldElsewhere->isActive());
+    EXPECT_EQ(heldElsewhere->queueDeleg(), nullptr);
 }
 
 TEST_F(ServerManagerTest, PausedUploadsWaitForTheUserNotForTheQueue)

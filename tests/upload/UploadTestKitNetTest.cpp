@@ -41,9 +41,10 @@ TEST(UploadTestKitTest, AnUploadLeftRunningEndsWithTheKitItRanOn)
         pipeline->manager().addHandlerToQueue(handler);
         ASSERT_TRUE(waitUntil([&silent] { return silent.hasPendingConnections(); }, 15000));
         left = handler.get();
-        handler.reset();
-        // The queue goes with the upload still waiting for its server, as when the program quits.
+        // The queue goes with the upload still waiting for its server; the test, still holding
+        // it, drops it only then: its deletion waits for an event loop.
         pipeline.reset();
+        handler.reset();
         EXPECT_FALSE(left.isNull()) << "the handler went before the kit did: nothing is left to check";
     }
     EXPECT_TRUE(left.isNull()) << "the handler outlived its kit, and with it the thread of its session";

@@ -83,10 +83,12 @@ TRServerSettingsView::TRServerSettingsView(TRAccountPageParts parts, Variant var
 TRServerSettingsView::~TRServerSettingsView()
 {
     disconnectChildren();
-    // A test still running tells nobody.
+    // A test still running tells nobody, and goes with the page: its session's thread ends while
+    // the log it writes to is still there (no event loop deletes it once the program quits).
     if (m_handler) {
         m_handler->setDelegate(nullptr);
         m_handler->stop();
+        TRServerHandler::release(std::move(m_handler));
     }
 }
 
