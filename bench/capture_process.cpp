@@ -27,6 +27,8 @@
 //   TAVRILEN_DESKTOP_SCREEN=3840x2160x24 taskset -c 7-10 tools/headless-desktop
 //     build-release/bin/bench_capture_process --benchmark_repetitions=3
 //     --benchmark_enable_random_interleaving=true
+#include "support/LoadAverage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -332,19 +334,13 @@ Desktop& desktop()
     return d;
 }
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').first().toDouble() : -1;
-}
-
 void reportCommon(benchmark::State& state, double cpuMs, double xCpuMs, qint64 bytes)
 {
     const double n = double(state.iterations());
     state.counters["cpu_ms"] = cpuMs / n;
     state.counters["x_cpu_ms"] = xCpuMs / n;
     state.counters["bytes"] = double(bytes);
-    state.counters["load1"] = loadAverage();
+    state.counters["load1"] = bench_support::oneMinuteLoad();
 }
 
 // Presses a chord of keys through XTest on a connection of its own, held open: the press costs

@@ -21,6 +21,7 @@
 // (TAVRILEN_GIF_ROUNDS sets the rounds, 3 by default; BM_GifEstimateAcrossSettings holds the estimate
 // to the GIF over the settings users pick, on more movies given in TAVRILEN_GIF_MOVIES.)
 #include "image/TRMovieExporter.h"
+#include "support/LoadAverage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -124,13 +125,6 @@ ChildRun gifRun(const QStringList& command)
     return run;
 }
 
-// The machine's load over the last minute, printed beside each round's figures.
-double gifLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
-}
-
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -207,7 +201,7 @@ void gifInterleaved(benchmark::State& state, const GifClip& clip)
                 converted.cpuMs > started.cpuMs
                     ? std::max(0.0, estimated.cpuMs - started.cpuMs) * 100.0 / (converted.cpuMs - started.cpuMs)
                     : 0);
-            figures["load_1min"].push_back(gifLoad());
+            figures["load_1min"].push_back(bench_support::oneMinuteLoad());
         }
     }
     for (const auto& [name, values] : figures)
@@ -284,7 +278,7 @@ void BM_GifEstimateAcrossSettings(benchmark::State& state)
     state.counters["mean_abs_error_pct"] = cases ? sum / cases : 0;
     state.counters["max_cpu_share_pct"] = worstShare;
     state.counters["cases"] = cases;
-    state.counters["load_1min"] = gifLoad();
+    state.counters["load_1min"] = bench_support::oneMinuteLoad();
 }
 
 void BM_GifScrollingScreen(benchmark::State& state)
