@@ -108,8 +108,10 @@ bool recordClip(const QString& clip, int rate, const QString& movie, int* given)
         return false;
     TRRecordingTimeline timeline;
     timeline.start(av_gettime());
+    // Never stopped: the clip's end ends the recording, and its last picture ends the movie.
     const std::atomic<bool> stop{false};
-    screen.run(timeline, stop, muxer);
+    const std::atomic<std::int64_t> stopAt{0};
+    screen.run(timeline, stop, stopAt, muxer);
     *given = grabber.given();
     return muxer.finish(&why);
 }
