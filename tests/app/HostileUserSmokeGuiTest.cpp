@@ -557,13 +557,14 @@ TEST_F(HostileUserSmokeTest, AKillDuringAMovieExportLeavesNoHalfFileWhereTheUser
         const auto panel = program.waitForWindow("Save As");
         ASSERT_TRUE(panel.has_value()) << "no save panel";
         ASSERT_TRUE(typeIntoPanelInSteps(*panel, folder + "/" + c.file));
-        // Killed while the export writes.
+        // Killed while the export writes. A GIF writes only after its palette pass has read the
+        // whole 40-s movie, which on two busy cores took more than half a minute.
         ASSERT_TRUE(waitUntil(
             [&] {
                 const QStringList found = temporaries();
                 return !found.isEmpty() && QFileInfo(folder + "/" + found.first()).size() > 0;
             },
-            30000))
+            120000))
             << "the export did not start: " << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
         ASSERT_TRUE(program.signal(SIGKILL));
         ASSERT_NE(program.waitForExit(10000), -1);
